@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the program and runs it on the bundled sample database.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="$(bash "$root/scripts/build.sh" | tail -n 1)"
+exec "$build_dir/carteva" "$@"
