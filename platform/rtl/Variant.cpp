@@ -76,6 +76,14 @@ Variant Variant::FromInteger(int64_t value, TVarType type)
   return Variant(value).AsType(type);
 }
 
+Variant Variant::FromBytes(const QByteArray &bytes)
+{
+  Variant v;
+  v.FType = varByteArray;
+  v.FBytes = bytes;
+  return v;
+}
+
 bool Variant::IsText() const { return IsTextType(FType); }
 
 bool Variant::IsIntegral() const
@@ -315,6 +323,7 @@ QString VarTypeName(TVarType type)
   case varUInt64: return QStringLiteral("UInt64");
   case varOleStrByRef: return QStringLiteral("OleStr ByRef");
   case varString: return QStringLiteral("String");
+  case varByteArray: return QStringLiteral("Array Byte");
   case varUString: return QStringLiteral("UnicodeString");
   default: return QStringLiteral("$%1").arg(type, 4, 16, QLatin1Char('0')).toUpper();
   }
@@ -355,6 +364,12 @@ TVariantRelationship VarCompareValue(const Variant &a, const Variant &b)
     if (a.IsNull() && b.IsNull())
       return vrEqual;
     return a.IsNull() ? vrLessThan : vrGreaterThan;
+  }
+  if (a.IsByteArray() || b.IsByteArray()) {
+    if (!(a.IsByteArray() && b.IsByteArray()))
+      throw EVariantError(QStringLiteral("Invalid variant operation"));
+    const int c = a.Bytes().compare(b.Bytes());
+    return c < 0 ? vrLessThan : (c > 0 ? vrGreaterThan : vrEqual);
   }
   if (a.IsEmpty() && b.IsEmpty())
     return vrEqual;

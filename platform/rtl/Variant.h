@@ -3,6 +3,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +31,8 @@ enum : TVarType {
   varOleStrByRef = 72,
   varString = 256,
   varUString = 258,
+  varArray = 0x2000,
+  varByteArray = varArray | varByte,
 };
 
 class EVariantError : public Exception
@@ -87,6 +90,8 @@ public:
   static Variant FromText(const QString &value, TVarType type);
   // An integer with a given integer type code, range-checked (EVariantOverflowError).
   static Variant FromInteger(int64_t value, TVarType type);
+  // An array of bytes (type varByteArray), as blobs travel.
+  static Variant FromBytes(const QByteArray &bytes);
 
   TVarType VarType() const { return FType; }
   bool IsEmpty() const { return FType == varEmpty; }
@@ -94,6 +99,12 @@ public:
   bool IsText() const;
   bool IsIntegral() const;
   bool IsFloat() const;
+  bool IsByteArray() const { return FType == varByteArray; }
+
+  // The bytes of a byte array (empty for other types); the mutable form lets a reader fill
+  // an array it created large enough.
+  const QByteArray &Bytes() const { return FBytes; }
+  QByteArray &Bytes() { return FBytes; }
 
   // Conversions; EVariantTypeCastError for null and unconvertible values, EVariantOverflowError
   // for numbers outside the target's range.
@@ -133,6 +144,7 @@ private:
   int64_t FInteger = 0;  // integers (uint64 as its bit pattern), booleans, currency units
   double FFloat = 0;     // single, double, date
   QString FText;
+  QByteArray FBytes;
 };
 
 // The name of a type code as messages show it ("Integer", "UnicodeString", ...).
