@@ -1,0 +1,52 @@
+#include "gis/core/GisPasswordList.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <mutex>
+
+QString TGIS_PasswordList::NameOf(const QString &name, const QString &key)
+{
+  return AnsiUpperCase(name + QLatin1Char('.') + key);
+}
+
+void TGIS_PasswordList::Add(const QString &name, const QString &key, const QString &value)
+{
+  if (value.isEmpty())
+    return;
+  std::lock_guard guard(*this);
+  oList.SetValues(NameOf(name, key), value);
+}
+
+QString TGIS_PasswordList::Get(const QString &name, const QString &key) const
+{
+  std::lock_guard guard(*this);
+  return oList.Values(NameOf(name, key));
+}
+
+bool TGIS_PasswordList::Check(const QString &name, const QString &key, const QString &value) const
+{
+  std::lock_guard guard(*this);
+  return oList.Values(NameOf(name, key)) == value;
+}
+
+void TGIS_PasswordList::Merge(const TGIS_PasswordList *other)
+{
+  if (!other || other == this)
+    return;
+  // Only this list's lock is taken: the other list is read as its owner leaves it.
+  std::lock_guard guard(*this);
+  for (qsizetype i = 0; i < other->oList.Count(); ++i)
+    oList.SetValues(other->oList.Names(i), other->oList.ValueFromIndex(i));
+}
+
+void TGIS_PasswordList::Clear()
+{
+  std::lock_guard guard(*this);
+  oList.Clear();
+}
+
+TGIS_PasswordList &GisPasswordCache()
+{
+  static TGIS_PasswordList cache;
+  return cache;
+}

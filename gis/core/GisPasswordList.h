@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gis/core/GisThreadClass.h"
+#include "platform/rtl/StringList.h"
+
+// Passwords entered for data sources, kept for the session under NAME.KEY (upper-cased).
+// Shared between threads: every operation takes the list's lock.
+class TGIS_PasswordList : public TGIS_ThreadClass
+{
+public:
+  // An empty value is ignored; otherwise it replaces what was stored under name and key.
+  void Add(const QString &name, const QString &key, const QString &value);
+  QString Get(const QString &name, const QString &key) const;
+  // Whether the stored value equals value exactly (case-sensitive).
+  bool Check(const QString &name, const QString &key, const QString &value) const;
+  // Copies every entry of the other list, replacing equal names; nothing for nil.
+  void Merge(const TGIS_PasswordList *other);
+  void Clear();
+
+private:
+  static QString NameOf(const QString &name, const QString &key);
+  TStringList oList;
+};
+
+// The process-wide cache: data-source layers look a password up here before asking for it,
+// and store what they obtain; closing the viewer clears it.
+TGIS_PasswordList &GisPasswordCache();
