@@ -2,7 +2,7 @@
 # Configures and builds into build/ (build-asan/ with SANITIZE=1).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" >&2
 
 build_dir="$root/build"
 extra=()
@@ -11,6 +11,7 @@ if [ "${SANITIZE:-0}" = "1" ]; then
   extra+=(-DCARTEVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 
-cmake -S "$root" -B "$build_dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+# Build output goes to stderr so that callers can take the build folder from stdout.
+cmake -S "$root" -B "$build_dir" -G Ninja "${extra[@]}" >&2
+cmake --build "$build_dir" --parallel "$(nproc)" >&2
 echo "$build_dir"

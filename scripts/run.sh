@@ -2,5 +2,5 @@
 # Builds the program and runs it on the bundled sample database.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$(bash "$root/scripts/build.sh" | tail -n 1)"
+build_dir="$(bash "$root/scripts/build.sh")"
 exec "$build_dir/carteva" "$@"

@@ -2,7 +2,7 @@
 # Builds everything and runs every test (SANITIZE=1 runs them under ASan and UBSan).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$(bash "$root/scripts/build.sh" | tail -n 1)"
+build_dir="$(bash "$root/scripts/build.sh")"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
