@@ -66,6 +66,13 @@ QString ParseParamString(const QString &text, const QString &defaultValue)
 
 QString FormatParamString(const QString &text)
 {
+  // A text that the reader would otherwise take for the verbatim prefix or for "no value" is
+  // itself written verbatim, so that it reads back as it was. (A line break cannot be written
+  // verbatim: such a text takes the escaped form below.)
+  const bool readsAsSomethingElse = text.startsWith(QLatin1Char('@')) || text == kNil;
+  if (readsAsSomethingElse && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    return QLatin1Char('@') + text;
+
   QString result;
   result.reserve(text.size() + text.size() / 8);
   const qsizetype n = text.size();

@@ -14,7 +14,8 @@
 QString ParseParamString(const QString &text, const QString &defaultValue);
 
 // The text to store, on one line: every line break (CR LF, a lone CR or a lone LF) becomes "\n" and a
-// backslash is doubled; everything else, a leading "@" included, is copied.
+// backslash is doubled; everything else is copied. A text beginning with "@", or the text "nil", is
+// written behind the verbatim prefix "@" instead (when it has no line break), so it reads back unchanged.
 QString FormatParamString(const QString &text);
 
 // Reads a character set number from its name or its decimal number ("ANSI" or "0", "RUSSIAN" or

@@ -54,7 +54,13 @@ TEST(FormatParamString, Table)
       {"", ""},
       {"plain text", "plain text"},
       {"a\\b", "a\\\\b"},
-      {"@x\\y", "@x\\\\y"},
+      // Texts the reader would take for the verbatim prefix or for "no value" go verbatim.
+      {"@x\\y", "@@x\\y"},
+      {"@MS Gothic", "@@MS Gothic"},
+      {"@", "@@"},
+      {"nil", "@nil"},
+      {"Nil", "Nil"},
+      {"@a\nb", "@a\\nb"},
       // Every line break becomes one "\n", whichever way it was typed.
       {"a\r\nb", "a\\nb"},
       {"a\rb", "a\\nb"},
@@ -81,6 +87,9 @@ TEST(ParamString, FormattedTextReadsBackWithWindowsLineBreaks)
       {"typed\nhere\n", "typed\r\nhere\r\n"},
       {"old\rmac", "old\r\nmac"},
       {"\\", "\\"},
+      {"@MS Gothic", "@MS Gothic"},
+      {"@x\\y", "@x\\y"},
+      {"nil", "nil"},
       {"\xD0\x96 \\\\ \xE2\x82\xAC", "\xD0\x96 \\\\ \xE2\x82\xAC"},
   };
   for (const Case &c : cases) {
