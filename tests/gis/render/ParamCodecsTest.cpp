@@ -1,4 +1,4 @@
-#include "gis/render/GisParamCodecs.h"
+#include "gis/render/GisParamsCodecs.h"
 
 #include <gtest/gtest.h>
 
