@@ -1,6 +1,6 @@
 #include "gis/core/GisLayerPaths.h"
 
-#include "gis/core/GisParamString.h"
+#include "gis/render/GisParamsCodecs.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/StringList.h"

@@ -1,6 +1,7 @@
 #include "gis/core/GisUtilsLists.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -9,8 +10,7 @@ namespace {
 
 [[noreturn]] void RaiseBadParam(const QString &name, const QString &value)
 {
-  // TODO(messages): GIS_RS_ERR_BADPARAM
-  throw EGIS_Exception(QStringLiteral("0110 Invalid parameter \"%s\""), name + QLatin1Char('=') + value, 0);
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPARAM), name + QLatin1Char('=') + value, 0);
 }
 
 } // namespace

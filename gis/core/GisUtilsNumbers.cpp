@@ -1,6 +1,7 @@
 #include "gis/core/GisUtilsNumbers.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,8 +51,7 @@ QString GisFloatToStrDot(double value)
 QString GisFloatToStrDotRounded(int digits, double value)
 {
   if (digits < -20 || digits > 20)
-    // TODO(messages): GIS_RS_ERR_BADPARAM
-    throw EGIS_Exception(QStringLiteral("0110 Invalid parameter \"%s\""),
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPARAM),
                          QStringLiteral("Digits=%1").arg(digits), 0);
   // Powers of ten up to 10^22 are exact doubles. The scaled value is kept exactly as the
   // rounded product (or quotient) plus its error, so that 2.675 (in binary slightly below

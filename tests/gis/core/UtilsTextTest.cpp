@@ -1,4 +1,3 @@
-#include "gis/core/GisParamString.h"
 #include "gis/core/GisUtilsText.h"
 
 #include <gtest/gtest.h>
@@ -53,42 +52,4 @@ TEST(TOrdinalIStringComparer, HashesUpperCasedUtf16LittleEndian)
   const uint32_t expected = GisHashLittle(bytes, sizeof bytes, 0);
   EXPECT_EQ(uint32_t(TIStringComparer::Ordinal().GetHashCode(QStringLiteral("ab\u00C9\u20AC"))), expected);
   EXPECT_EQ(uint32_t(TIStringComparer::Ordinal().GetHashCode(QString())), 0xdeadbeefu);
-}
-
-TEST(GisParamString, ReadsEscapesVerbatimMarkAndDefault)
-{
-  struct Case { const char16_t *stored; const char16_t *read; };
-  const Case cases[] = {
-      {u"nil", u"<default>"},
-      {u"", u"<default>"},
-      {u"NIL", u"NIL"},
-      {u"a\\nb", u"a\r\nb"},
-      {u"c:\\\\data\\\\x", u"c:\\data\\x"},
-      {u"c:\\data\\x", u"c:\\data\\x"},       // other backslash sequences stay
-      {u"end\\", u"end\\"},                    // a final lone backslash stays
-      {u"@a\\nb", u"a\\nb"},                   // verbatim from the second character
-      {u"@", u"@"},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(ParseParamString(QString::fromUtf16(c.stored), QStringLiteral("<default>")), QString::fromUtf16(c.read))
-        << QString::fromUtf16(c.stored).toStdString();
-}
-
-TEST(GisParamString, WritesEveryLineEndAsOneEscape)
-{
-  struct Case { const char16_t *text; const char16_t *stored; };
-  const Case cases[] = {
-      {u"a\r\nb", u"a\\nb"},
-      {u"a\rb", u"a\\nb"},
-      {u"a\nb", u"a\\nb"},
-      {u"a\n\nb", u"a\\n\\nb"},
-      {u"c:\\x", u"c:\\\\x"},
-      {u"@x", u"@x"},
-  };
-  for (const Case &c : cases) {
-    const QString text = QString::fromUtf16(c.text);
-    EXPECT_EQ(FormatParamString(text), QString::fromUtf16(c.stored));
-  }
-  const QString windowsText = QStringLiteral("line 1\r\nc:\\data\r\n");
-  EXPECT_EQ(ParseParamString(FormatParamString(windowsText), QString()), windowsText);
 }
