@@ -127,6 +127,7 @@ TFontStyles ParseParamFontStyle(const QString &text, TFontStyles defaultValue);
 // "NORMAL" for no style, else the words of the styles in the order above joined by ":".
 QString FormatParamFontStyle(TFontStyles value);
 
-// TODO(bitmap): ParseParamBitmap (text, default bitmap) comes with TGIS_Bitmap: "nil" gives a copy of
-// the default (none when there is none), an empty text no bitmap, any other text a bitmap loaded from
-// that file, or a copy of the default when it cannot be loaded.
+// TODO(bitmap): std::unique_ptr<TGIS_Bitmap> ParseParamBitmap(const QString &text,
+// const TGIS_Bitmap *defaultValue) comes with TGIS_Bitmap: "nil" gives a copy of the default (none when
+// there is none), an empty text no bitmap, any other text a bitmap loaded from that file, or a copy of
+// the default when loading raises. A bitmap is written as its Path by the INI object.
