@@ -1,43 +1,45 @@
 #include "gis/render/GisParamsCodecs.h"
 
+#include "gis/core/GisUtilsNumbers.h"
+#include "gis/render/GisParamsCodecsImpl.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <limits>
+
+using GisParamsCodecsImpl::IsNil;
 
 namespace {
 
-// What the INI object returns for a key it does not have.
-const QString kNil = QStringLiteral("nil");
-
-struct CharsetName
+struct BooleanWord
 {
   const char *name;
-  int value;
+  bool value;
 };
 
-// The character sets that have names in stored texts.
-constexpr CharsetName kCharsets[] = {
-    {"ANSI", 0},         {"DEFAULT", 1},      {"SYMBOL", 2},    {"MAC", 77},
-    {"SHIFTJIS", 128},   {"HANGEUL", 129},    {"JOHAB", 130},   {"GB2312", 134},
-    {"CHINESEBIG5", 136}, {"GREEK", 161},     {"TURKISH", 162}, {"VIETNAMESE", 163},
-    {"HEBREW", 177},     {"ARABIC", 178},     {"BALTIC", 186},  {"RUSSIAN", 204},
-    {"THAI", 222},       {"EASTEUROPE", 238}, {"OEM", 255},
+constexpr BooleanWord kBooleanWords[] = {
+    {"YES", true}, {"TRUE", true}, {"1", true}, {"NO", false}, {"FALSE", false}, {"0", false},
 };
-
-constexpr int kDefaultCharset = 1;
-
-const CharsetName *CharsetOf(int value)
-{
-  for (const CharsetName &charset : kCharsets) {
-    if (charset.value == value)
-      return &charset;
-  }
-  return nullptr;
-}
 
 } // namespace
 
+bool GisParamsCodecsImpl::ReadParamInteger(const QString &text, std::int32_t &value)
+{
+  if (TryStrToInt(text, value))
+    return true;
+  // A hexadecimal number is the bit pattern of the value, so it may use the top bit.
+  std::int64_t wide;
+  if (!TryStrToInt64(text, wide) || wide < 0 || wide > std::numeric_limits<std::uint32_t>::max())
+    return false;
+  if (!text.contains(QLatin1Char('$')) && !text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+    return false;
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+  return true;
+}
+
 QString ParseParamString(const QString &text, const QString &defaultValue)
 {
-  if (text.isEmpty() || text == kNil)
+  if (text.isEmpty() || IsNil(text))
     return defaultValue;
   if (text.size() > 1 && text.front() == QLatin1Char('@'))
     return text.mid(1);
@@ -69,7 +71,7 @@ QString FormatParamString(const QString &text)
   // A text that the reader would otherwise take for the verbatim prefix or for "no value" is
   // itself written verbatim, so that it reads back as it was. (A line break cannot be written
   // verbatim: such a text takes the escaped form below.)
-  const bool readsAsSomethingElse = text.startsWith(QLatin1Char('@')) || text == kNil;
+  const bool readsAsSomethingElse = text.startsWith(QLatin1Char('@')) || IsNil(text);
   if (readsAsSomethingElse && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
     return QLatin1Char('@') + text;
 
@@ -93,19 +95,49 @@ QString FormatParamString(const QString &text)
   return result;
 }
 
-int ParseParamFontCharset(const QString &text, int defaultValue)
+bool ParseParamBoolean(const QString &text, bool defaultValue)
 {
-  for (const CharsetName &charset : kCharsets) {
-    if (SameText(text, QLatin1String(charset.name)) || text == IntToStr(charset.value))
-      return charset.value;
+  for (const BooleanWord &word : kBooleanWords) {
+    if (SameText(text, QLatin1String(word.name)))
+      return word.value;
   }
   return defaultValue;
 }
 
-QString FormatParamFontCharset(int value)
+QString FormatParamBoolean(bool value)
 {
-  const CharsetName *charset = CharsetOf(value);
-  if (!charset)
-    charset = CharsetOf(kDefaultCharset);
-  return QLatin1String(charset->name);
+  return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+std::int32_t ParseParamInteger(const QString &text, std::int32_t defaultValue)
+{
+  if (text.isEmpty())
+    return 0;
+  if (SameText(text, QStringLiteral("RENDER")))
+    return GIS_RENDER_SIZE;
+  std::int32_t value;
+  return GisParamsCodecsImpl::ReadParamInteger(text, value) ? value : defaultValue;
+}
+
+QString FormatParamInteger(std::int32_t value)
+{
+  return IntToStr(value);
+}
+
+double ParseParamFloat(const QString &text, double defaultValue)
+{
+  if (text.isEmpty())
+    return 0;
+  if (IsNil(text))
+    return defaultValue;
+  try {
+    return GisStrToFloatAnySep(text);
+  } catch (const Exception &) {
+    return defaultValue;
+  }
+}
+
+QString FormatParamFloat(double value)
+{
+  return GisFloatToStrDot(value);
 }
