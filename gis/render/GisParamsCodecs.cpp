@@ -23,20 +23,6 @@ constexpr BooleanWord kBooleanWords[] = {
 
 } // namespace
 
-bool GisParamsCodecsImpl::ReadParamInteger(const QString &text, std::int32_t &value)
-{
-  if (TryStrToInt(text, value))
-    return true;
-  // A hexadecimal number is the bit pattern of the value, so it may use the top bit.
-  std::int64_t wide;
-  if (!TryStrToInt64(text, wide) || wide < 0 || wide > std::numeric_limits<std::uint32_t>::max())
-    return false;
-  if (!text.contains(QLatin1Char('$')) && !text.contains(QLatin1Char('x'), Qt::CaseInsensitive))
-    return false;
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
-  return true;
-}
-
 QString ParseParamString(const QString &text, const QString &defaultValue)
 {
   if (text.isEmpty() || IsNil(text))
@@ -116,7 +102,7 @@ std::int32_t ParseParamInteger(const QString &text, std::int32_t defaultValue)
   if (SameText(text, QStringLiteral("RENDER")))
     return GIS_RENDER_SIZE;
   std::int32_t value;
-  return GisParamsCodecsImpl::ReadParamInteger(text, value) ? value : defaultValue;
+  return TryStrToInt(text, value) ? value : defaultValue;
 }
 
 QString FormatParamInteger(std::int32_t value)

@@ -43,7 +43,7 @@ bool ReadColorTriplet(const QString &text, TColor &color)
     return false;
   std::int32_t channels[3];
   for (int i = 0; i < 3; ++i) {
-    if (!GisParamsCodecsImpl::ReadParamInteger(parts[i], channels[i]))
+    if (!TryStrToInt(parts[i], channels[i]))
       return false;
   }
   color = GisMakeColor(channels[0], channels[1], channels[2]);
@@ -61,7 +61,7 @@ TColor ReadColor(const QString &text, TColor defaultValue)
     return ReadColorTriplet(text, color) ? color : defaultValue;
   }
   std::int32_t number;
-  if (!GisParamsCodecsImpl::ReadParamInteger(Trim(text), number))
+  if (!TryStrToInt(Trim(text), number))
     return defaultValue;
   return ColorOfNumber(number);
 }

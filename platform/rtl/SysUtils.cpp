@@ -167,18 +167,51 @@ QString IntToHex(uint64_t value, int digits)
   return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
 }
 
+static bool IsHexadecimal(const QString &text)
+{
+  const QString t = text.trimmed();
+  const qsizetype at = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+  return t.mid(at, 1) == QLatin1String("$") || t.mid(at, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0;
+}
+
 bool TryStrToInt(const QString &text, int32_t &value)
 {
   int64_t wide;
-  if (!ParseInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), wide))
-    return false;
-  value = int32_t(wide);
-  return true;
+  if (ParseInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), wide)) {
+    value = int32_t(wide);
+    return true;
+  }
+  // A hexadecimal number is the value's bit pattern and may use the top bit ($FFFFFFFF is -1).
+  if (IsHexadecimal(text) &&
+      ParseInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), wide)) {
+    value = int32_t(uint32_t(wide));
+    return true;
+  }
+  return false;
 }
 
 bool TryStrToInt64(const QString &text, int64_t &value)
 {
-  return ParseInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), value);
+  if (ParseInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), value))
+    return true;
+  if (!IsHexadecimal(text))
+    return false;
+  // As for 32 bits: the top bit of a hexadecimal number is the sign. Read the lower digits
+  // on their own and put the top one back in.
+  const QString t = text.trimmed();
+  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    return false;
+  const qsizetype digitsAt = t.startsWith(QLatin1Char('$')) ? 1 : 2;
+  const QString digits = t.mid(digitsAt);
+  if (digits.size() != 16)
+    return false;
+  int64_t low;
+  bool topOk = false;
+  const uint64_t top = digits.left(1).toULongLong(&topOk, 16);
+  if (!topOk || !ParseInteger(QLatin1Char('$') + digits.mid(1), 0, std::numeric_limits<int64_t>::max(), low))
+    return false;
+  value = int64_t((top << 60) | uint64_t(low));
+  return true;
 }
 
 int32_t StrToInt(const QString &text)

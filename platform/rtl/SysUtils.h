@@ -40,6 +40,7 @@ QString IntToStr(int64_t value);
 QString IntToHex(uint64_t value, int digits);
 
 // Integers: optional blanks before, an optional sign, decimal digits or "$"/"0x" hexadecimal.
+// A hexadecimal number is the bit pattern of the value: "$FFFFFFFF" reads as -1.
 bool TryStrToInt(const QString &text, int32_t &value);
 bool TryStrToInt64(const QString &text, int64_t &value);
 int32_t StrToInt(const QString &text);     // EConvertError "'x' is not a valid integer value"

@@ -42,6 +42,8 @@ TEST(Numbers, StrToIntAcceptsDelphiFormsAndRaisesOnTheRest)
       {"42", true, 42},   {"-17", true, -17}, {"+5", true, 5},    {"  7", true, 7},
       {"$FF", true, 255}, {"0x1f", true, 31}, {"2147483647", true, INT32_MAX},
       {"-2147483648", true, INT32_MIN},       {"2147483648", false, 0}, {"7 ", false, 0},
+      {"$FFFFFFFF", true, -1}, {"$80000000", true, INT32_MIN}, {"0xFF00000D", true, int32_t(0xFF00000Du)},
+      {"$100000000", false, 0}, {"4294967295", false, 0},
       {"", false, 0},     {"1.5", false, 0},  {"abc", false, 0},  {"-", false, 0},
   };
   for (const auto &c : cases) {
@@ -57,6 +59,9 @@ TEST(Numbers, StrToIntAcceptsDelphiFormsAndRaisesOnTheRest)
     EXPECT_EQ(e.Message(), QStringLiteral("'12a' is not a valid integer value"));
   }
   EXPECT_EQ(StrToInt64(QStringLiteral("-9223372036854775808")), INT64_MIN);
+  EXPECT_EQ(StrToInt64(QStringLiteral("$FFFFFFFFFFFFFFFF")), -1);
+  EXPECT_EQ(StrToInt64(QStringLiteral("$8000000000000000")), INT64_MIN);
+  EXPECT_EQ(StrToInt64(QStringLiteral("$FFFFFFFF")), 0xFFFFFFFFll);
   EXPECT_EQ(StrToIntDef(QStringLiteral("x"), -3), -3);
 }
 
