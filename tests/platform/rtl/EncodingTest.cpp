@@ -38,8 +38,9 @@ TEST(Encoding, SingleByteCodePagesDecodeEveryByteAndEncodeItBack)
     const QByteArray back = encoding->GetBytes(text);
     // Bytes the code page leaves undefined outside the C1 range read as U+FFFD, which encodes as "?".
     for (int b = 0; b < 256; ++b)
-      if (text[b] != QChar(0xFFFD))
+      if (text[b] != QChar(0xFFFD)) {
         EXPECT_EQ(uint8_t(back[b]), b) << codePage << " byte " << b;
+      }
   }
 }
 
