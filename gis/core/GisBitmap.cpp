@@ -3,6 +3,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
+#include "gis/core/GisStreamAdapters.h"
 #include "gis/core/GisUtilsFiles.h"
 
 #include <QFile>
@@ -49,9 +50,15 @@ void TGIS_Bitmap::LoadFromFile(const QString &fileName)
   FPath = path;
 }
 
-void TGIS_Bitmap::LoadFromStream(QIODevice &stream)
+void TGIS_Bitmap::LoadFromStream(TStream &stream)
 {
-  LoadPicture(stream, QString());
+  TGIS_StreamAdapter adapter(stream);
+  try {
+    LoadPicture(adapter, QString());
+  } catch (const EGIS_Exception &) {
+    adapter.RaiseStreamFailure();  // a stream that failed is no picture of the wrong format
+    throw;
+  }
   FPath.clear();
 }
 

@@ -5,6 +5,7 @@
 
 class QIODevice;
 class QMimeData;
+class TStream;
 
 // A bitmap that remembers the file it was last loaded from. Pictures of any format the image
 // readers know (BMP, JPEG, PNG, GIF and the like) are loaded converted to a bitmap: 32-bit ARGB
@@ -25,9 +26,9 @@ public:
   // The path is made absolute (against the current folder) and the file found as the kernel
   // finds files; Path becomes the absolute path.
   virtual void LoadFromFile(const QString &fileName);
-  // The picture read from the stream's current position; Path becomes empty.
-  // TODO(streams): take the platform stream class (through TGIS_StreamAdapter) once it is in the tree.
-  virtual void LoadFromStream(QIODevice &stream);
+  // The picture read from the stream's current position; Path becomes empty. A failure of the
+  // stream itself is raised as the stream raised it.
+  virtual void LoadFromStream(TStream &stream);
   // The image of clipboard data; Path becomes empty. Data without an image raises the
   // wrong-format error.
   virtual void LoadFromClipboardFormat(const QMimeData &data);

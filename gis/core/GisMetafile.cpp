@@ -3,6 +3,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
+#include "gis/core/GisStreamAdapters.h"
 #include "gis/core/GisUtilsFiles.h"
 
 #include <QBuffer>
@@ -28,6 +29,16 @@ QString WindowsMetafileKind(const QByteArray &head)
       (word(4) == 0x0100 || word(4) == 0x0300))
     return QStringLiteral("WMF");
   return QString();
+}
+
+// The picture in its file format.
+QByteArray PictureBytes(QPicture &picture)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer);
+  return bytes;
 }
 
 QString Quoted(const QString &prefix, const QString &reference)
@@ -114,11 +125,17 @@ void TGIS_Metafile::LoadFromFile(const QString &fileName)
   FPath = path;
 }
 
-void TGIS_Metafile::LoadFromStream(QIODevice &stream)
+void TGIS_Metafile::LoadFromStream(TStream &stream)
 {
   if (!FMetafile)
     return;
-  ReadPicture(stream, QString());
+  TGIS_StreamAdapter adapter(stream);
+  try {
+    ReadPicture(adapter, QString());
+  } catch (const EGIS_Exception &) {
+    adapter.RaiseStreamFailure();  // a stream that failed is no picture of the wrong format
+    throw;
+  }
   FPath.clear();
 }
 
@@ -144,13 +161,15 @@ void TGIS_Metafile::SaveToFile(const QString &fileName)
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, int32_t(file.error()));
 }
 
-void TGIS_Metafile::SaveToStream(QIODevice &stream)
+void TGIS_Metafile::SaveToStream(TStream &stream)
 {
   if (!FMetafile)
     return;
   PostCanvas();
-  if (!FMetafile->save(&stream))
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), QString(), 0);
+  // Written as a whole, so that a short write raises the stream's own error instead of leaving a
+  // truncated picture behind a reported success.
+  const QByteArray bytes = PictureBytes(*FMetafile);
+  stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 void TGIS_Metafile::SaveToClipboardFormat(QMimeData &data)
@@ -158,11 +177,7 @@ void TGIS_Metafile::SaveToClipboardFormat(QMimeData &data)
   if (!FMetafile)
     return;
   PostCanvas();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  FMetafile->save(&buffer);
-  data.setData(GisMetafileMimeType(), bytes);
+  data.setData(GisMetafileMimeType(), PictureBytes(*FMetafile));
 }
 
 QString GisMetafileMimeType()

@@ -12,6 +12,7 @@ class QMimeData;
 class QPaintDevice;
 class QPainter;
 class QPicture;
+class TStream;
 
 // A recorded vector picture with an optional drawing canvas. The picture is a QPicture in its
 // own file format; its size is its bounding rectangle in pixels at 96 dots per inch. Windows
@@ -41,14 +42,16 @@ public:
   // Path set to the absolute path. A file that cannot be opened raises the read error
   // (GIS_RS_ERR_FILEREAD), one that is no picture the wrong-format error.
   void LoadFromFile(const QString &fileName);
-  // With a picture: read from the stream; Path becomes empty.
-  // TODO(streams): take the platform stream class (through TGIS_StreamAdapter) once it is in the tree.
-  void LoadFromStream(QIODevice &stream);
+  // With a picture: read from the stream's current position to its end; Path becomes empty. A
+  // failure of the stream itself is raised as the stream raised it.
+  void LoadFromStream(TStream &stream);
   void LoadFromClipboardFormat(const QMimeData &data);
   // With a picture: the canvas is closed, then the picture written. A file that cannot be
   // written raises the write error (GIS_RS_ERR_FILEWRITE).
   void SaveToFile(const QString &fileName);
-  void SaveToStream(QIODevice &stream);
+  // With a picture: the canvas is closed, then the picture written at the stream's position; a
+  // failing write raises as the stream raises it.
+  void SaveToStream(TStream &stream);
   void SaveToClipboardFormat(QMimeData &data);
 
   QPicture *Metafile() const { return FMetafile.get(); }

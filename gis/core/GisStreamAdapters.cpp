@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
@@ -22,6 +25,12 @@ TFileTime LocalFileTimeNow()
   if (text.isEmpty())
     text = QStringLiteral("OLE error %1").arg(uint32_t(code), 8, 16, QLatin1Char('0')).toUpper();
   throw EOleSysError(text, code);
+}
+
+// A transfer of up to the given count as the platform stream moves them: at most 2 GiB at a time.
+int32_t Chunk(qint64 count)
+{
+  return int32_t(std::min<qint64>(count, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -59,35 +68,73 @@ int32_t TGIS_OleStream::Write(const void *buffer, int32_t count)
   return int32_t(n);
 }
 
-int32_t TGIS_OleStream::Seek(int32_t offset, uint16_t origin)
+int64_t TGIS_OleStream::Seek(int64_t offset, TSeekOrigin origin)
 {
   QIODevice &stream = Stream();
   qint64 base;
   switch (origin) {
-  case 0: base = 0; break;
-  case 1: base = stream.pos(); break;
-  case 2: base = stream.size(); break;
+  case soBeginning: base = 0; break;
+  case soCurrent: base = stream.pos(); break;
+  case soEnd: base = stream.size(); break;
   default: RaiseOle(nullptr, STG_E_INVALIDFUNCTION);
   }
   const qint64 target = base + offset;
   if (target < 0)
     RaiseOle(nullptr, STG_E_INVALIDFUNCTION);
-  if (!stream.seek(target))
+  // Asking for the position is no move, so it works on sequential streams too.
+  if (target != stream.pos() && !stream.seek(target))
     RaiseOle(&stream, STG_E_SEEKERROR);
-  return int32_t(uint32_t(uint64_t(stream.pos())));
+  return stream.pos();
 }
 
-TGIS_StreamAdapter::TGIS_StreamAdapter(QIODevice &stream) : FStream(&stream)
+int32_t TGIS_OleStream::Seek(int32_t offset, uint16_t origin)
 {
-  if (!stream.isOpen())
-    return;
+  if (origin > soEnd)
+    RaiseOle(nullptr, STG_E_INVALIDFUNCTION);
+  return int32_t(uint32_t(uint64_t(Seek(int64_t(offset), TSeekOrigin(origin)))));
+}
+
+TGIS_StreamAdapter::TGIS_StreamAdapter(TStream &stream) : FStream(&stream), FLifetime(stream.Lifetime())
+{
   // Unbuffered: a read-ahead would move the wrapped stream beyond what was asked.
-  open(stream.openMode() | QIODevice::Unbuffered);
-  if (!stream.isSequential())
-    QIODevice::seek(stream.pos());
+  open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+  QIODevice::seek(stream.Position());
 }
 
 TGIS_StreamAdapter::~TGIS_StreamAdapter() = default;
+
+TStream &TGIS_StreamAdapter::Stream() const
+{
+  if (FLifetime.expired())
+    throw EStreamError(QStringLiteral("The stream is gone"));
+  return *FStream;
+}
+
+TStream &TGIS_StreamAdapter::Placed()
+{
+  TStream &stream = Stream();
+  if (stream.Position() != pos())
+    stream.Seek(pos(), soBeginning);
+  return stream;
+}
+
+template <typename R, typename F>
+R TGIS_StreamAdapter::Guarded(R failed, F call) const
+{
+  try {
+    return call();
+  } catch (...) {
+    if (!FFailure)
+      FFailure = std::current_exception();
+    return failed;
+  }
+}
+
+void TGIS_StreamAdapter::RaiseStreamFailure() const
+{
+  if (FFailure)
+    std::rethrow_exception(FFailure);
+}
 
 HRESULT TGIS_StreamAdapter::Stat(TStatStg *statstg, uint32_t /*grfStatFlag*/)
 {
@@ -95,10 +142,8 @@ HRESULT TGIS_StreamAdapter::Stat(TStatStg *statstg, uint32_t /*grfStatFlag*/)
     return S_OK;
   try {
     *statstg = TStatStg{};
-    if (!FStream)
-      return E_UNEXPECTED;
     statstg->dwType = STGTY_STREAM;
-    statstg->cbSize = uint64_t(std::max<qint64>(FStream->size(), 0));
+    statstg->cbSize = uint64_t(std::max<int64_t>(Stream().Size(), 0));
     const TFileTime now = LocalFileTimeNow();
     statstg->mtime = now;
     statstg->ctime = now;
@@ -112,38 +157,25 @@ HRESULT TGIS_StreamAdapter::Stat(TStatStg *statstg, uint32_t /*grfStatFlag*/)
 
 bool TGIS_StreamAdapter::isSequential() const
 {
-  return !FStream || FStream->isSequential();
+  return false;
 }
 
 qint64 TGIS_StreamAdapter::size() const
 {
-  return FStream ? FStream->size() : 0;
+  return Guarded(qint64(0), [this] { return qint64(Stream().Size()); });
 }
 
 bool TGIS_StreamAdapter::seek(qint64 pos)
 {
-  if (!FStream || !QIODevice::seek(pos))
-    return false;
-  return FStream->isSequential() || FStream->seek(pos);
-}
-
-QIODevice *TGIS_StreamAdapter::Placed()
-{
-  if (!FStream)
-    return nullptr;
-  if (!FStream->isSequential() && FStream->pos() != pos() && !FStream->seek(pos()))
-    return nullptr;
-  return FStream;
+  return QIODevice::seek(pos) && Guarded(false, [this, pos] { return Stream().Seek(pos, soBeginning) == pos; });
 }
 
 qint64 TGIS_StreamAdapter::readData(char *data, qint64 maxSize)
 {
-  QIODevice *stream = Placed();
-  return stream ? stream->read(data, maxSize) : -1;
+  return Guarded(qint64(-1), [&] { return qint64(Placed().Read(data, Chunk(maxSize))); });
 }
 
 qint64 TGIS_StreamAdapter::writeData(const char *data, qint64 maxSize)
 {
-  QIODevice *stream = Placed();
-  return stream ? stream->write(data, maxSize) : -1;
+  return Guarded(qint64(-1), [&] { return qint64(Placed().Write(data, Chunk(maxSize))); });
 }

@@ -57,6 +57,13 @@ void TStream::WriteBuffer(const void *_buffer, int64_t _count)
   }
 }
 
+std::weak_ptr<const void> TStream::Lifetime() const
+{
+  if (!FLifetime)
+    FLifetime = std::make_shared<const char>();
+  return FLifetime;
+}
+
 int64_t CheckedSeekTarget(int64_t target)
 {
   if (target < 0)

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <cstdint>
+#include <memory>
 
 // Where a seek offset counts from.
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -69,6 +70,15 @@ public:
   // Exactly count bytes, or EReadError / EWriteError.
   void ReadBuffer(void *_buffer, int64_t _count);
   void WriteBuffer(const void *_buffer, int64_t _count);
+
+  // Lives exactly as long as the stream. Whoever refers to a stream it does not own keeps this weakly,
+  // so that a stream destroyed meanwhile is a failure of the next call, never a dangling access.
+  std::weak_ptr<const void> Lifetime() const;
+
+private:
+  // Made on first request: most streams are never referred to this way. Like the stream itself it
+  // belongs to one user at a time.
+  mutable std::shared_ptr<const char> FLifetime;
 };
 
 // Rejects a seek target before the start of a stream.

@@ -1,6 +1,9 @@
 #include "gis/core/GisBitmap.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/gis/core/FailingStream.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -74,8 +77,7 @@ TEST(TGIS_Bitmap, FailedLoadsRaiseAndKeepPictureAndPath)
 
   TGIS_Bitmap bitmap;
   bitmap.LoadFromFile(good);
-  QBuffer empty;
-  empty.open(QIODevice::ReadOnly);
+  TMemoryStream empty;
   QMimeData noImage;
   noImage.setText(QStringLiteral("text"));
   const struct { const char *What; std::function<void()> Call; const char *Number; } cases[] = {
@@ -106,8 +108,7 @@ TEST(TGIS_Bitmap, OnlyFileLoadsAndBitmapSourcesLeaveAPath)
   EXPECT_EQ(bitmap.Path(), QString());
 
   bitmap.Assign(fromFile);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TFileStream file(path, fmOpenRead);
   bitmap.LoadFromStream(file);
   EXPECT_EQ(bitmap.Path(), QString());
   EXPECT_EQ(bitmap.size(), QSize(3, 2));
@@ -119,4 +120,41 @@ TEST(TGIS_Bitmap, OnlyFileLoadsAndBitmapSourcesLeaveAPath)
   EXPECT_EQ(bitmap.Path(), QString());
   EXPECT_EQ(bitmap.size(), QSize(5, 4));
   EXPECT_EQ(bitmap.format(), QImage::Format_ARGB32);
+}
+
+TEST(TGIS_Bitmap, ReadsAPictureFromAMemoryStreamAtItsPosition)
+{
+  QImage picture(2, 5, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 255, 0, 255));
+  picture.setPixel(1, 4, qRgba(0, 0, 0, 0));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  TMemoryStream memory;
+  memory.WriteBuffer("prefix", 6);
+  memory.WriteBuffer(bytes.constData(), bytes.size());
+  memory.SetPosition(6);
+
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromStream(memory);
+  EXPECT_EQ(bitmap.Path(), QString());
+  EXPECT_EQ(bitmap.size(), QSize(2, 5));
+  EXPECT_EQ(bitmap.format(), QImage::Format_ARGB32);
+  EXPECT_EQ(bitmap.pixel(0, 0), qRgba(0, 255, 0, 255));
+  EXPECT_EQ(qAlpha(bitmap.pixel(1, 4)), 0);
+}
+
+TEST(TGIS_Bitmap, AFailingStreamRaisesItsOwnError)
+{
+  TFailingStream failing;
+  failing.SetSize(100);
+  TGIS_Bitmap bitmap;
+  try {
+    bitmap.LoadFromStream(failing);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("device gone"));
+  }
+  EXPECT_TRUE(bitmap.isNull());
 }

@@ -1,5 +1,8 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisMetafile.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/gis/core/FailingStream.h"
 
 #include <QFile>
 #include <QImage>
@@ -142,4 +145,42 @@ TEST(TGIS_Metafile, SavesAndLoadsPicturesButRefusesWindowsMetafiles)
     }
     EXPECT_EQ(loaded.Path(), QString()) << c.Name;  // unchanged by the failed load
   }
+}
+
+TEST(TGIS_Metafile, SavesToAndLoadsFromPlatformStreams)
+{
+  TGIS_Metafile metafile;
+  DrawSquare(metafile);
+  TMemoryStream memory;
+  memory.WriteBuffer("prefix", 6);
+  metafile.SaveToStream(memory);  // closes the canvas first, writes at the position
+  EXPECT_EQ(metafile.Canvas(), nullptr);
+  EXPECT_GT(memory.Size(), 6);
+
+  TGIS_Metafile loaded;
+  memory.SetPosition(6);
+  loaded.LoadFromStream(memory);
+  EXPECT_EQ(loaded.Path(), QString());
+  EXPECT_EQ(GisMetafileWidthPx(*loaded.Metafile()), 40);
+  EXPECT_EQ(Rendered(*loaded.Metafile(), 40, 30).pixel(12, 12), qRgb(255, 0, 0));
+
+  memory.SetPosition(0);  // "prefix" is no picture
+  EXPECT_THROW(loaded.LoadFromStream(memory), EGIS_Exception);
+}
+
+TEST(TGIS_Metafile, StreamFailuresRaiseTheStreamsErrors)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("square.pic"));
+  TGIS_Metafile metafile;
+  DrawSquare(metafile);
+  metafile.SaveToFile(path);
+
+  TFileStream readOnly(path, fmOpenRead);
+  EXPECT_THROW(metafile.SaveToStream(readOnly), EWriteError);  // no success for a picture not written
+
+  TGIS_Metafile loaded;
+  TFailingStream failing;
+  failing.SetSize(100);
+  EXPECT_THROW(loaded.LoadFromStream(failing), EReadError);
 }

@@ -1,4 +1,5 @@
 #include "gis/core/GisStreamAdapters.h"
+#include "platform/rtl/MemoryStream.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -6,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 TEST(TGIS_StreamAdapter, StatReportsTypeSizeTimesAndLocks)
 {
-  QByteArray bytes(1000, 'x');
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  TGIS_StreamAdapter adapter(buffer);
+  TMemoryStream memory;
+  memory.SetSize(1000);
+  TGIS_StreamAdapter adapter(memory);
 
   TStatStg stat;
   std::memset(&stat, 0xAB, sizeof stat);
@@ -33,14 +34,22 @@ TEST(TGIS_StreamAdapter, StatReportsTypeSizeTimesAndLocks)
 
 TEST(TGIS_StreamAdapter, AStreamGoneIsAnUnexpectedFailure)
 {
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->open(QIODevice::ReadWrite);
-  TGIS_StreamAdapter adapter(*buffer);
-  buffer.reset();
+  auto memory = std::make_unique<TMemoryStream>();
+  memory->WriteBuffer("abc", 3);
+  memory->SetPosition(0);
+  TGIS_StreamAdapter adapter(*memory);
+  char c;
+  EXPECT_EQ(adapter.read(&c, 1), 1);
+  adapter.RaiseStreamFailure();  // nothing failed so far
+
+  memory.reset();
   TStatStg stat;
   EXPECT_EQ(adapter.Stat(&stat, 0), E_UNEXPECTED);
-  char c;
   EXPECT_EQ(adapter.read(&c, 1), -1);
+  EXPECT_EQ(adapter.write("x", 1), -1);
+  EXPECT_EQ(adapter.size(), 0);
+  EXPECT_FALSE(adapter.seek(0));
+  EXPECT_THROW(adapter.RaiseStreamFailure(), EStreamError);
 }
 
 TEST(TGIS_StreamAdapter, HandsAPictureInMemoryToAReader)
@@ -49,16 +58,39 @@ TEST(TGIS_StreamAdapter, HandsAPictureInMemoryToAReader)
   picture.fill(Qt::green);
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  buffer.write("head");
+  buffer.open(QIODevice::WriteOnly);
   picture.save(&buffer, "PNG");
-  buffer.seek(4);  // the adapter starts where the stream is
+  TMemoryStream memory;
+  memory.WriteBuffer("head", 4);
+  memory.WriteBuffer(bytes.constData(), bytes.size());
+  memory.SetPosition(4);  // the adapter starts where the stream is
 
-  TGIS_StreamAdapter adapter(buffer);
+  TGIS_StreamAdapter adapter(memory);
   QImageReader reader(&adapter);
   const QImage read = reader.read();
   EXPECT_EQ(read.size(), QSize(4, 3));
   EXPECT_EQ(read.pixel(0, 0), qRgb(0, 255, 0));
+}
+
+TEST(TGIS_StreamAdapter, TransfersGoToTheStreamAtTheDevicePosition)
+{
+  TMemoryStream memory;
+  memory.WriteBuffer("0123456789", 10);
+  memory.SetPosition(2);
+  TGIS_StreamAdapter adapter(memory);
+  EXPECT_EQ(adapter.pos(), 2);
+  EXPECT_EQ(adapter.read(3), QByteArray("234"));
+  EXPECT_EQ(memory.Position(), 5);
+
+  memory.SetPosition(0);  // moved behind the adapter's back: the adapter's position counts
+  EXPECT_EQ(adapter.write("ab", 2), 2);
+  EXPECT_EQ(QByteArray(memory.Memory(), int(memory.Size())), QByteArray("01234ab789"));
+
+  EXPECT_TRUE(adapter.seek(12));  // past the end, as the stream allows
+  EXPECT_EQ(memory.Position(), 12);
+  EXPECT_EQ(adapter.write("z", 1), 1);
+  EXPECT_EQ(adapter.size(), 13);
+  EXPECT_EQ(QByteArray(memory.Memory(), int(memory.Size())), QByteArray("01234ab789\0\0z", 13));
 }
 
 TEST(TGIS_OleStream, ReadWriteAndSeekGoToTheWrappedStream)
@@ -94,6 +126,29 @@ TEST(TGIS_OleStream, ReadWriteAndSeekGoToTheWrappedStream)
       EXPECT_EQ(e.ErrorCode, c.Code);
     }
   }
+}
+
+TEST(TGIS_OleStream, ServesAsAPlatformStream)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  TGIS_OleStream ole(buffer);
+  TStream &stream = ole;
+  stream.WriteBuffer("0123456789", 10);
+  EXPECT_EQ(stream.Size(), 10);
+  EXPECT_EQ(stream.Position(), 10);
+  EXPECT_EQ(stream.Seek(int64_t(-4), soEnd), 6);
+  EXPECT_EQ(buffer.pos(), 6);
+  char read[4];
+  stream.ReadBuffer(read, 4);
+  EXPECT_EQ(QByteArray(read, 4), QByteArray("6789"));
+  EXPECT_THROW(stream.ReadBuffer(read, 1), EReadError);  // at the end
+  stream.SetPosition(1);
+  EXPECT_EQ(stream.Read(read, 2), 2);
+  EXPECT_EQ(QByteArray(read, 2), QByteArray("12"));
+  EXPECT_THROW(stream.Seek(int64_t(-1), soBeginning), EOleSysError);
+  EXPECT_EQ(stream.Position(), 3);  // unmoved by the refused seek
 }
 
 TEST(TGIS_OleStream, FailingCallsRaise)
