@@ -1,0 +1,160 @@
+#include "app/voxAppInstances.h"
+
+#include "app/voxBasicFunctions.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// How long a peer may take to connect, to send the message, or to finish it.
+constexpr int PeerTimeoutMs = 3000;
+
+std::unique_ptr<TvoxAppInstances> &Group()
+{
+  static std::unique_ptr<TvoxAppInstances> group;
+  return group;
+}
+
+void ReleaseAtShutDown()
+{
+  TvoxAppInstances::Release();
+}
+
+} // namespace
+
+TvoxAppInstances &TvoxAppInstances::Join(const QString &instanceGuid)
+{
+  std::unique_ptr<TvoxAppInstances> &group = Group();
+  if (group) {
+    if (group->FInstanceGuid.compare(instanceGuid, Qt::CaseInsensitive) != 0)
+      throw EvoxAppInstanceException(QStringLiteral("AppInstances created with different instance Guid"));
+    return *group;
+  }
+  std::unique_ptr<TvoxAppInstances> joined(new TvoxAppInstances(instanceGuid));
+  joined->Listen();
+  group = std::move(joined);
+  // The socket must close while the application object (and its event dispatcher) still exists.
+  qRemovePostRoutine(ReleaseAtShutDown);
+  qAddPostRoutine(ReleaseAtShutDown);
+  return *group;
+}
+
+TvoxAppInstances *TvoxAppInstances::Current()
+{
+  return Group().get();
+}
+
+void TvoxAppInstances::Release()
+{
+  Group().reset();
+}
+
+TvoxAppInstances::TvoxAppInstances(const QString &instanceGuid)
+    : FInstanceGuid(instanceGuid), FServerName(ServerName(instanceGuid))
+{
+}
+
+TvoxAppInstances::~TvoxAppInstances() = default;
+
+QString TvoxAppInstances::ServerName(const QString &instanceGuid)
+{
+  QString id = CompactGUIDString(instanceGuid).toUpper();
+  static const QRegularExpression plain(QStringLiteral("^[0-9A-Z]{1,64}$"));
+  if (!plain.match(id).hasMatch())
+    id = QString::fromLatin1(QCryptographicHash::hash(instanceGuid.toUtf8(), QCryptographicHash::Sha1).toHex());
+  // The runtime folder belongs to the user alone; without one the user's id keeps names apart.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty())
+    return runtime + QStringLiteral("/instance-") + id;
+  return QDir::tempPath() + QStringLiteral("/instance-%1-").arg(getuid()) + id;
+}
+
+QByteArray TvoxAppInstances::ActivationMessage()
+{
+  return QByteArrayLiteral("Kelvo.ActivateInstance.1\n");
+}
+
+void TvoxAppInstances::Listen()
+{
+  // Joining is one step for all processes of the user: look for a first instance, else become it.
+  QLockFile lock(FServerName + QStringLiteral(".lock"));
+  if (!lock.tryLock(PeerTimeoutMs))
+    throw Exception(QStringLiteral("Can't lock the instance group: '%1'").arg(lock.fileName()));
+
+  QLocalSocket probe;
+  probe.connectToServer(FServerName);
+  if (probe.waitForConnected(PeerTimeoutMs)) {
+    probe.abort();
+    return;
+  }
+  // Nobody answers: a socket file left by a process that ended abruptly is taken over.
+  QLocalServer::removeServer(FServerName);
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(FServerName))
+    throw Exception(QStringLiteral("Can't open the instance group: %1").arg(server->errorString()));
+  QObject::connect(server.get(), &QLocalServer::newConnection, [this] { Accept(); });
+  FServer = std::move(server);
+}
+
+void TvoxAppInstances::Accept()
+{
+  // A peer is heard once it has closed its end: what it sent must then be exactly the
+  // activation message. Anything else, or a peer that is too slow, is dropped unread.
+  struct Peer
+  {
+    QByteArray Received;
+    bool Rejected = false;
+  };
+  while (QLocalSocket *socket = FServer->nextPendingConnection()) {
+    auto peer = std::make_shared<Peer>();
+    const auto reject = [socket, peer] {
+      peer->Rejected = true;
+      socket->abort();
+    };
+    QTimer::singleShot(PeerTimeoutMs, socket, reject);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, peer, reject] {
+      peer->Received += socket->readAll();
+      if (!ActivationMessage().startsWith(peer->Received))
+        reject();
+    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, peer] {
+      socket->deleteLater();
+      if (peer->Rejected)
+        return;
+      peer->Received += socket->readAll();
+      if (peer->Received == ActivationMessage() && OnActivationRequest)
+        OnActivationRequest();
+    });
+  }
+}
+
+bool TvoxAppInstances::ActivateFirstInstance()
+{
+  if (IsFirstInstance()) {
+    if (OnActivationRequest)
+      OnActivationRequest();
+    return true;
+  }
+  QLocalSocket socket;
+  socket.connectToServer(FServerName);
+  if (!socket.waitForConnected(PeerTimeoutMs))
+    return false;
+  socket.write(ActivationMessage());
+  if (!socket.waitForBytesWritten(PeerTimeoutMs))
+    return false;
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState)
+    socket.waitForDisconnected(PeerTimeoutMs);
+  return true;
+}

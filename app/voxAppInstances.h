@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/rtl/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+// Raised by instance handling.
+class EvoxAppInstanceException : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+// The group of the running instances of one product, per user: the first process to join holds
+// a local socket named after the group's GUID, and later processes find it there. A later
+// process can ask the first one to come forward by sending it the fixed activation message;
+// the first one accepts nothing else on its socket.
+//
+// A process joins one group, once; it stays in it until Release (at the latest when the
+// application object goes), which frees the socket for the next process to start.
+class TvoxAppInstances
+{
+public:
+  // The process's group, joined on the first call. EvoxAppInstanceException "AppInstances
+  // created with different instance Guid" when the process is in a group of another GUID
+  // (GUIDs compare without regard to case); Exception with the reason when the group cannot be
+  // reached.
+  static TvoxAppInstances &Join(const QString &instanceGuid);
+  // The process's group, nullptr before it joined one.
+  static TvoxAppInstances *Current();
+  // Leaves the group.
+  static void Release();
+
+  ~TvoxAppInstances();
+  TvoxAppInstances(const TvoxAppInstances &) = delete;
+  TvoxAppInstances &operator=(const TvoxAppInstances &) = delete;
+
+  const QString &InstanceGuid() const { return FInstanceGuid; }
+  // Whether this process holds the group.
+  bool IsFirstInstance() const { return FServer != nullptr; }
+  // 1 for the first instance; 2 for a later one (the first one and this process; further
+  // instances are not counted).
+  int InstanceCount() const { return IsFirstInstance() ? 1 : 2; }
+
+  // In a later instance, sends the activation message to the first one; false when it could
+  // not be delivered. In the first instance, calls OnActivationRequest itself.
+  bool ActivateFirstInstance();
+  // Called in the first instance when another instance asks it to come forward.
+  std::function<void()> OnActivationRequest;
+
+  // The local socket of a group: a per-user path made from the GUID.
+  static QString ServerName(const QString &instanceGuid);
+  static QByteArray ActivationMessage();
+
+private:
+  explicit TvoxAppInstances(const QString &instanceGuid);
+  void Listen();
+  void Accept();
+
+  QString FInstanceGuid;
+  QString FServerName;
+  std::unique_ptr<QLocalServer> FServer;
+};

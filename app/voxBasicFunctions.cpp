@@ -1,0 +1,146 @@
+#include "app/voxBasicFunctions.h"
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QUuid>
+
+#include <dlfcn.h>
+
+QString CreateCompactGUIDString()
+{
+  return GUIDToCompactString(QUuid::createUuid());
+}
+
+QString GUIDToCompactString(const QUuid &guid)
+{
+  QString text = IntToHex(guid.data1, 8) + IntToHex(guid.data2, 4) + IntToHex(guid.data3, 4);
+  for (uchar byte : guid.data4)
+    text += IntToHex(byte, 2);
+  return text;
+}
+
+QString CompactGUIDString(const QString &guidText)
+{
+  QString text = guidText;
+  text.remove(QLatin1Char('-')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+  return text;
+}
+
+QString BoolToText(bool value, const QString &falseText, const QString &trueText)
+{
+  return value ? trueText : falseText;
+}
+
+bool TextToBoolDef(const QString &text, bool defaultValue, const QString &falseText, const QString &trueText)
+{
+  if (text == falseText)
+    return false;
+  if (text == trueText)
+    return true;
+  return defaultValue;
+}
+
+QString ReplaceAllRepeatedly(const QString &text, const QString &oldPattern, const QString &newPattern,
+                             TReplaceFlags flags)
+{
+  if (oldPattern.isEmpty())
+    return text;
+  if (newPattern.contains(oldPattern))
+    throw EConvertError(QStringLiteral("The replacement '%1' contains the replaced text '%2'")
+                            .arg(newPattern, oldPattern));
+  QString result = text;
+  while (result.contains(oldPattern)) {
+    const QString next = StringReplace(result, oldPattern, newPattern, flags);
+    if (next == result)
+      break;
+    result = next;
+  }
+  return result;
+}
+
+bool IsDebuggerAttached()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return false;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("TracerPid:"))
+      return line.mid(10).trimmed().toLongLong() != 0;
+  return false;
+}
+
+TTabletCapabilities GetTabletCapabilities()
+{
+  return {};
+}
+
+bool IsTouchReady()
+{
+  const TTabletCapabilities capabilities = GetTabletCapabilities();
+  return capabilities.testFlag(tcTabletPC) && capabilities.testFlag(tcReady) &&
+         capabilities.testFlag(tcIntegratedTouch);
+}
+
+bool IsDllFunctionAvailable(const QString &moduleName, const QString &functionName)
+{
+  const QByteArray module = QFile::encodeName(moduleName);
+  const QByteArray function = functionName.toUtf8();
+  // A library already in the process is only looked at; any other is loaded for the test. Both
+  // handles hold a reference, which is given back.
+  void *handle = dlopen(module.constData(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle)
+    handle = dlopen(module.constData(), RTLD_LAZY | RTLD_LOCAL);
+  if (!handle)
+    return false;
+  const bool found = dlsym(handle, function.constData()) != nullptr;
+  dlclose(handle);
+  return found;
+}
+
+bool IsLayeredSplashSupported()
+{
+  // -2: not tested yet; then 0 or 1.
+  static int cache = -2;
+  if (cache == -2) {
+    cache = 0;
+    try {
+      static const QStringList withoutComposition = {QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                                     QStringLiteral("linuxfb"), QStringLiteral("vnc")};
+      if (qGuiApp && !withoutComposition.contains(QGuiApplication::platformName()) &&
+          QImageReader::supportedImageFormats().contains("png"))
+        cache = 1;
+    } catch (...) {
+      cache = 0;
+    }
+  }
+  return cache == 1;
+}
+
+QString GetMemIniFileText(const TMemIniFile &iniFile)
+{
+  TStringList lines;
+  iniFile.GetStrings(lines);
+  return lines.Text();
+}
+
+void SetMemIniFileText(TMemIniFile &iniFile, const QString &text)
+{
+  TStringList lines;
+  lines.SetText(text);
+  iniFile.SetStrings(lines);
+}
+
+bool CanCreateTextFile(const QString &fileName)
+{
+  if (fileName.isEmpty())
+    return false;
+  // An existing file is not emptied: the probe must not lose what the caller is about to replace.
+  QFile file(fileName);
+  return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}

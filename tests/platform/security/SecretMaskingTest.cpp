@@ -1,0 +1,23 @@
+#include "platform/security/SecretMasking.h"
+
+#include <gtest/gtest.h>
+
+TEST(SecretMasking, MasksPasswordValuesOfConnectionTexts)
+{
+  struct Case { const char *text; const char *masked; };
+  const Case cases[] = {
+      {"Database=C:\\x.db;Password=s3cret;SQLiteAdvanced=temp_store=MEMORY",
+       "Database=C:\\x.db;Password=***;SQLiteAdvanced=temp_store=MEMORY"},
+      {"DRIVER={FreeTDS};SERVER=db;UID=sa;PWD=abc", "DRIVER={FreeTDS};SERVER=db;UID=sa;PWD=***"},
+      {"pwd = {a;b}};c};UID=u", "pwd = {***};UID=u"},
+      {"PASSWORD=\"x;y\";User=u", "PASSWORD=\"***\";User=u"},
+      {"Storage=SQL\r\nPassword=line secret\r\nUser=u", "Storage=SQL\r\nPassword=***\r\nUser=u"},
+      {"EncryptionPassword=k;Password=p", "EncryptionPassword=***;Password=***"},
+      {"Password=;User=u", "Password=;User=u"},
+      {"PWD={unterminated;rest", "PWD={***"},
+      {"No secrets: Passwords are set elsewhere.", "No secrets: Passwords are set elsewhere."},
+      {"", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(MaskSecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
+}
