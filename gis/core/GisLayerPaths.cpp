@@ -3,10 +3,12 @@
 #include "gis/render/GisParamsCodecs.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/sources/GisLayerConnector.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -61,6 +63,18 @@ QString AbsoluteOf(const QString &base, const QString &path)
   if (query < 0)
     return GisExpandFileNameIn(folder, path);
   return GisExpandFileNameIn(folder, path.left(query)) + path.mid(query, kMaxQueryLength);
+}
+
+// The path with the values of password entries and of a web address's password replaced.
+QString MaskedSecrets(const QString &path)
+{
+  static const QRegularExpression entry(QStringLiteral(R"((^|[;&?\r\n])(\s*(?:password|pwd)\s*=)[^;&\r\n]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@\s:]*:)[^/@\s]*@)"));
+  QString result = path;
+  result.replace(entry, QStringLiteral("\\1\\2***"));
+  result.replace(userInfo, QStringLiteral("\\1***@"));
+  return result;
 }
 
 inline char16_t Folded(QChar c)
@@ -133,6 +147,20 @@ QString GisRelativePath(const QString &base, const QString &path)
 QString GisUncRoot(const QString &path)
 {
   return UncRootOf(GisResolveAliases(path));
+}
+
+QString GisPathForDisplay(const QString &path)
+{
+  if (!GisIsSqlLayerConfig(path))
+    return MaskedSecrets(path);
+  QString result = QStringLiteral("SQL");
+  for (const QString &key : {QStringLiteral("Storage"), QStringLiteral("Dialect"), QStringLiteral("Layer")}) {
+    QString value;
+    GisSqlConfigValue(path, key, value);
+    if (!value.isEmpty())
+      result += QLatin1Char(':') + value;
+  }
+  return result;
 }
 
 QString GisExistingFileDir(const QString &fileName)
