@@ -4,12 +4,12 @@
 // reported time is ours; the counter "vs_reference" is our time divided by the reference's (below 1 is
 // faster than the reference).
 
+#include "bench/AgainstReference.h"
 #include "gis/core/GisPointsAndExtents.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -43,35 +43,13 @@ std::vector<TGIS_Extent> RandomExtents(std::size_t count, unsigned seed)
   return extents;
 }
 
-// Runs ours and the reference once per iteration; both return a value that keeps their work alive.
-template <class Ours, class Reference>
-void AgainstReference(benchmark::State &state, Ours ours, Reference reference)
-{
-  using Clock = std::chrono::steady_clock;
-  double oursTotal = 0;
-  double referenceTotal = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(ours());
-    const auto middle = Clock::now();
-    benchmark::DoNotOptimize(reference());
-    const auto end = Clock::now();
-    const double oursSeconds = std::chrono::duration<double>(middle - start).count();
-    oursTotal += oursSeconds;
-    referenceTotal += std::chrono::duration<double>(end - middle).count();
-    state.SetIterationTime(oursSeconds);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * ItemCount));
-  state.counters["vs_reference"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
-}
-
 double CheckSum(const TGIS_Extent &e) { return e.XMin + e.YMin + e.XMax + e.YMax; }
 
 void PointsExtents_UnionFold(benchmark::State &state)
 {
   const std::vector<TGIS_Extent> extents = RandomExtents(ItemCount, 1);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         TGIS_Extent total = GisNoExtent();
         for (const TGIS_Extent &e : extents)
@@ -96,7 +74,7 @@ void PointsExtents_Overlap(benchmark::State &state)
   const std::vector<TGIS_Extent> extents = RandomExtents(ItemCount, 2);
   const TGIS_Extent query = GisMakeExtent(-300, -250, 350, 400);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         int count = 0;
         for (const TGIS_Extent &e : extents)
@@ -118,7 +96,7 @@ void PointsExtents_Intersection(benchmark::State &state)
   const std::vector<TGIS_Extent> extents = RandomExtents(ItemCount, 3);
   const TGIS_Extent query = GisMakeExtent(-300, -250, 350, 400);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         double sum = 0;
         for (const TGIS_Extent &e : extents)
@@ -142,7 +120,7 @@ void PointsExtents_PointsDistance(benchmark::State &state)
 {
   const std::vector<TGIS_Point> points = RandomPoints(ItemCount + 1, 4);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         double sum = 0;
         for (std::size_t i = 0; i < ItemCount; ++i)
@@ -177,7 +155,7 @@ void PointsExtents_PointToSegmentDistance(benchmark::State &state)
   const std::vector<TGIS_Point> vertices = RandomPoints(ItemCount + 1, 5);
   const std::vector<TGIS_Point> probes = RandomPoints(ItemCount, 6);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         double sum = 0;
         for (std::size_t i = 0; i < ItemCount; ++i)
@@ -197,7 +175,7 @@ void PointsExtents_SegmentsDistance(benchmark::State &state)
   const std::vector<TGIS_Point> a = RandomPoints(ItemCount + 1, 7);
   const std::vector<TGIS_Point> b = RandomPoints(ItemCount + 1, 8);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         double sum = 0;
         for (std::size_t i = 0; i < ItemCount; ++i)
@@ -218,7 +196,7 @@ void PointsExtents_NearestPointOnSegment(benchmark::State &state)
   const std::vector<TGIS_Point> vertices = RandomPoints(ItemCount + 1, 9);
   const std::vector<TGIS_Point> probes = RandomPoints(ItemCount, 10);
   AgainstReference(
-      state,
+      state, ItemCount,
       [&] {
         double sum = 0;
         for (std::size_t i = 0; i < ItemCount; ++i) {

@@ -5,6 +5,7 @@
 // query's time divided by the hand-written predicate's (how many times slower the general
 // evaluator is than code written for this one predicate).
 
+#include "bench/AgainstReference.h"
 #include "gis/vector/GisSqlQuery.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -65,43 +66,33 @@ void Query_AttributeSearch(benchmark::State &state)
     return binding < 0 ? Variant() : (*current)[size_t(binding)];
   };
 
-  using Clock = std::chrono::steady_clock;
-  double queryTotal = 0;
-  double referenceTotal = 0;
-  std::size_t queryHits = 0;
-  std::size_t referenceHits = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
+  const auto byQuery = [&] {
     std::size_t hits = 0;
     for (const TRow &row : rows) {
       current = &row;
       hits += query.ParseAsBoolean(nullptr, false, 0, value, bind);
     }
-    const auto middle = Clock::now();
-    // The same predicate by hand, with the rules the query applies: texts without regard to case.
-    std::size_t referenceCount = 0;
+    return hits;
+  };
+  // The same predicate by hand, with the rules the query applies: texts without regard to case.
+  const auto byHand = [&] {
+    std::size_t hits = 0;
     for (const TRow &row : rows) {
       const bool first = row[1].AsInt64() > 1000 && row[2].AsDouble() <= 500.5;
       const QString name = row[0].AsString();
       const bool second = name.startsWith(QLatin1String("AB"), Qt::CaseInsensitive) &&
                           row[3].AsString().compare(QLatin1String("zz"), Qt::CaseInsensitive) != 0;
-      referenceCount += first || second;
+      hits += first || second;
     }
-    const auto end = Clock::now();
-    benchmark::DoNotOptimize(hits);
-    benchmark::DoNotOptimize(referenceCount);
-    queryHits = hits;
-    referenceHits = referenceCount;
-    const double querySeconds = std::chrono::duration<double>(middle - start).count();
-    queryTotal += querySeconds;
-    referenceTotal += std::chrono::duration<double>(end - middle).count();
-    state.SetIterationTime(querySeconds);
-  }
-  if (queryHits != referenceHits)
+    return hits;
+  };
+  const std::size_t hits = byQuery();
+  if (hits != byHand()) {
     state.SkipWithError("the query and the reference disagree");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * RowCount));
-  state.counters["hits"] = double(queryHits);
-  state.counters["vs_reference"] = referenceTotal > 0 ? queryTotal / referenceTotal : 0;
+    return;
+  }
+  AgainstReference(state, RowCount, byQuery, byHand);
+  state.counters["hits"] = double(hits);
 }
 
 } // namespace

@@ -141,8 +141,9 @@ TEST(CsEllipsoid, ClosedFormToGeodeticIsWithinBoundsOfProj)
 {
   for (const auto &c : ProjCart) {
     const TGIS_Point3D p = WGS84().ToGeodetic({c.X, c.Y, c.Z, 7});
-    if (c.Lat != 90)
+    if (c.Lat != 90) {
       EXPECT_NEAR(p.X, c.Lon * Deg, 1e-9) << c.Lon << " " << c.Lat;
+    }
     EXPECT_NEAR(p.Y, c.Lat * Deg, 1e-9) << c.Lon << " " << c.Lat;
     EXPECT_NEAR(p.Z, c.H, 0.01) << c.Lon << " " << c.Lat;
     EXPECT_EQ(p.M, 7);

@@ -49,8 +49,9 @@ TEST(Numbers, StrToIntAcceptsDelphiFormsAndRaisesOnTheRest)
   for (const auto &c : cases) {
     int32_t value = 0;
     EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.In), value), c.Ok) << c.In;
-    if (c.Ok)
+    if (c.Ok) {
       EXPECT_EQ(value, c.Out) << c.In;
+    }
   }
   try {
     StrToInt(QStringLiteral("12a"));
@@ -75,8 +76,9 @@ TEST(Numbers, StrToFloatIsLocaleIndependent)
   for (const auto &c : cases) {
     double value = 0;
     EXPECT_EQ(TryStrToFloat(QString::fromLatin1(c.In), value), c.Ok) << c.In;
-    if (c.Ok)
+    if (c.Ok) {
       EXPECT_DOUBLE_EQ(value, c.Out) << c.In;
+    }
   }
   EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("1,5"), QLatin1Char(',')), 1.5);
   EXPECT_THROW(StrToFloat(QStringLiteral("x")), EConvertError);

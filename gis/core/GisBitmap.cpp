@@ -1,0 +1,80 @@
+#include "gis/core/GisBitmap.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFiles.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+
+namespace {
+
+// The picture in a bitmap format: 32-bit ARGB with an alpha channel, 24-bit otherwise.
+QImage AsBitmap(const QImage &picture)
+{
+  return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+}
+
+} // namespace
+
+TGIS_Bitmap::TGIS_Bitmap() = default;
+
+TGIS_Bitmap::~TGIS_Bitmap() = default;
+
+void TGIS_Bitmap::Assign(const QImage &source)
+{
+  QImage::operator=(source);
+  const auto *bitmap = dynamic_cast<const TGIS_Bitmap *>(&source);
+  FPath = bitmap ? bitmap->FPath : QString();
+}
+
+void TGIS_Bitmap::LoadPicture(QIODevice &device, const QString &reference)
+{
+  QImageReader reader(&device);
+  const QImage picture = reader.read();
+  if (picture.isNull())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, int32_t(reader.error()));
+  QImage::operator=(AsBitmap(picture));
+}
+
+void TGIS_Bitmap::LoadFromFile(const QString &fileName)
+{
+  const QString path = GisAbsolutePath(QString(), fileName);
+  QFile file(GisLocateFile(path));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), path, int32_t(file.error()));
+  LoadPicture(file, path);
+  FPath = path;
+}
+
+void TGIS_Bitmap::LoadFromStream(QIODevice &stream)
+{
+  LoadPicture(stream, QString());
+  FPath.clear();
+}
+
+void TGIS_Bitmap::LoadFromClipboardFormat(const QMimeData &data)
+{
+  const QImage picture = data.hasImage() ? qvariant_cast<QImage>(data.imageData()) : QImage();
+  if (picture.isNull())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), QString(), 0);
+  QImage::operator=(AsBitmap(picture));
+  FPath.clear();
+}
+
+void TGIS_Bitmap::LoadFromResourceName(const QString &name)
+{
+  const QString resource = name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/") + name;
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), resource, int32_t(file.error()));
+  LoadPicture(file, resource);
+  FPath.clear();
+}
+
+void TGIS_Bitmap::LoadFromResourceID(int id)
+{
+  LoadFromResourceName(QString::number(id));
+}

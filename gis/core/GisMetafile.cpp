@@ -1,0 +1,181 @@
+#include "gis/core/GisMetafile.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QPicture>
+#include <QtEndian>
+
+namespace {
+
+// "WMF" or "EMF" when the bytes begin a Windows metafile, else the empty text.
+QString WindowsMetafileKind(const QByteArray &head)
+{
+  const auto word = [&head](qsizetype at) { return qFromLittleEndian<quint16>(head.constData() + at); };
+  const auto dword = [&head](qsizetype at) { return qFromLittleEndian<quint32>(head.constData() + at); };
+  if (head.size() >= 44 && dword(0) == 1 && dword(40) == 0x464D4520)  // " EMF"
+    return QStringLiteral("EMF");
+  if (head.size() >= 4 && dword(0) == 0x9AC6CDD7)  // the placeable header's key
+    return QStringLiteral("WMF");
+  // The plain header: type 1 (memory) or 2 (disk), 9 words long, version 1 or 3.
+  if (head.size() >= 6 && (word(0) == 1 || word(0) == 2) && word(2) == 9 &&
+      (word(4) == 0x0100 || word(4) == 0x0300))
+    return QStringLiteral("WMF");
+  return QString();
+}
+
+QString Quoted(const QString &prefix, const QString &reference)
+{
+  return reference.isEmpty() ? prefix : prefix + QStringLiteral(" \"") + reference + QLatin1Char('"');
+}
+
+} // namespace
+
+TGIS_Metafile::TGIS_Metafile() : FMetafile(std::make_unique<QPicture>()) {}
+
+TGIS_Metafile::~TGIS_Metafile()
+{
+  // The canvas paints on the picture: it goes first.
+  GisFreeAndNil(FCanvas);
+  GisFreeAndNil(FMetafile);
+}
+
+void TGIS_Metafile::CreateCanvas(QPaintDevice * /*referenceDevice*/)
+{
+  if (!FMetafile || FCanvas)
+    return;
+  FMetafile->setBoundingRect(QRect(0, 0, FWidth, FHeight));
+  FCanvas = std::make_unique<QPainter>(FMetafile.get());
+  FCanvas->setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void TGIS_Metafile::PostCanvas()
+{
+  GisFreeAndNil(FCanvas);
+}
+
+void TGIS_Metafile::SetWidth(int32_t value)
+{
+  PostCanvas();
+  FWidth = value;
+}
+
+void TGIS_Metafile::SetHeight(int32_t value)
+{
+  PostCanvas();
+  FHeight = value;
+}
+
+void TGIS_Metafile::Assign(TGIS_Metafile *source)
+{
+  if (source == this)
+    return;
+  PostCanvas();
+  if (source && source->FMetafile) {
+    source->PostCanvas();
+    FPath = source->FPath;
+    FWidth = source->FWidth;
+    FHeight = source->FHeight;
+    FMetafile = std::make_unique<QPicture>(*source->FMetafile);
+  } else {
+    FPath.clear();
+    GisFreeAndNil(FMetafile);
+  }
+}
+
+void TGIS_Metafile::ReadPicture(QIODevice &device, const QString &reference)
+{
+  const QString kind = WindowsMetafileKind(device.peek(44));
+  if (!kind.isEmpty())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_UNSUPPORTEDFEATURE), Quoted(kind, reference), 0);
+  // Checked here so that other data is refused without the picture reader's complaints.
+  QPicture picture;
+  if (!device.peek(4).startsWith("QPIC") || !picture.load(&device))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, 0);
+  PostCanvas();
+  *FMetafile = picture;
+}
+
+void TGIS_Metafile::LoadFromFile(const QString &fileName)
+{
+  if (!FMetafile)
+    return;
+  const QString path = GisAbsolutePath(QString(), fileName);
+  QFile file(GisLocateFile(path));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), path, int32_t(file.error()));
+  ReadPicture(file, path);
+  FPath = path;
+}
+
+void TGIS_Metafile::LoadFromStream(QIODevice &stream)
+{
+  if (!FMetafile)
+    return;
+  ReadPicture(stream, QString());
+  FPath.clear();
+}
+
+void TGIS_Metafile::LoadFromClipboardFormat(const QMimeData &data)
+{
+  if (!FMetafile)
+    return;
+  QByteArray bytes = data.data(GisMetafileMimeType());
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  ReadPicture(buffer, QString());
+  FPath.clear();
+}
+
+void TGIS_Metafile::SaveToFile(const QString &fileName)
+{
+  if (!FMetafile)
+    return;
+  PostCanvas();
+  const QString path = GisLocateFile(GisAbsolutePath(QString(), fileName));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !FMetafile->save(&file))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, int32_t(file.error()));
+}
+
+void TGIS_Metafile::SaveToStream(QIODevice &stream)
+{
+  if (!FMetafile)
+    return;
+  PostCanvas();
+  if (!FMetafile->save(&stream))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), QString(), 0);
+}
+
+void TGIS_Metafile::SaveToClipboardFormat(QMimeData &data)
+{
+  if (!FMetafile)
+    return;
+  PostCanvas();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  FMetafile->save(&buffer);
+  data.setData(GisMetafileMimeType(), bytes);
+}
+
+QString GisMetafileMimeType()
+{
+  return QStringLiteral("application/x-qpicture");
+}
+
+int32_t GisMetafileWidthPx(const QPicture &metafile)
+{
+  return metafile.boundingRect().width();
+}
+
+int32_t GisMetafileHeightPx(const QPicture &metafile)
+{
+  return metafile.boundingRect().height();
+}

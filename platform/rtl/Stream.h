@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/rtl/Exception.h"
+
+#include <cstdint>
+
+// Where a seek offset counts from.
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// Failures of streams. Read and Write never raise at the end of data (they return the count that
+// moved); only the exact transfers ReadBuffer and WriteBuffer raise EReadError and EWriteError when
+// fewer bytes move than asked.
+class EStreamError : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
+class EReadError : public EStreamError
+{
+public:
+  EReadError();
+  using EStreamError::EStreamError;
+};
+
+class EWriteError : public EStreamError
+{
+public:
+  EWriteError();
+  using EStreamError::EStreamError;
+};
+
+// A file that cannot be opened or created; OSErrorCode is the errno of the failure.
+class EFOpenError : public EStreamError
+{
+public:
+  EFOpenError(const QString &message, int osErrorCode) : EStreamError(message), OSErrorCode(osErrorCode) {}
+  int OSErrorCode = 0;
+};
+
+class EFCreateError : public EFOpenError
+{
+public:
+  using EFOpenError::EFOpenError;
+};
+
+// The general stream: a sequence of bytes with a position. Counts of single transfers are 32-bit, as
+// the stored formats and the read/write notifications count them; positions and sizes are 64-bit.
+class TStream
+{
+public:
+  TStream() = default;
+  TStream(const TStream &) = delete;
+  TStream &operator=(const TStream &) = delete;
+  virtual ~TStream();
+
+  // Up to count bytes; the number that moved (0 at the end of data or for count < 1).
+  virtual int32_t Read(void *_buffer, int32_t _count) = 0;
+  virtual int32_t Write(const void *_buffer, int32_t _count) = 0;
+  // The new position. A target before the start raises EStreamError.
+  virtual int64_t Seek(int64_t _offset, TSeekOrigin _origin) = 0;
+
+  virtual int64_t Position();
+  void SetPosition(int64_t value) { Seek(value, soBeginning); }
+  virtual int64_t Size();
+  // Streams that cannot change their size raise EStreamError.
+  virtual void SetSize(int64_t value);
+
+  // Exactly count bytes, or EReadError / EWriteError.
+  void ReadBuffer(void *_buffer, int64_t _count);
+  void WriteBuffer(const void *_buffer, int64_t _count);
+};
+
+// Rejects a seek target before the start of a stream.
+int64_t CheckedSeekTarget(int64_t target);
