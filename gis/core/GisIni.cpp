@@ -1,5 +1,7 @@
 #include "gis/core/GisIni.h"
 
+#include "gis/core/GisBitmap.h"
+#include "gis/core/GisCodePages.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -16,10 +18,6 @@ namespace {
 
 // Numbered families and indexes are searched up to this number.
 constexpr int32_t kMaxNumber = GIS_INI_NO_SECTION - 1;
-
-// The system's ANSI code page.
-// TODO(codepage): GisSystemCodePage () once the code pages are in.
-constexpr int32_t kSystemCodePage = 1252;
 
 const QString kNil = QStringLiteral("nil");
 const QString kName = QStringLiteral("Name");
@@ -57,7 +55,7 @@ QString GisIniStoredName(const QString &name)
 }
 
 TGIS_Ini::TGIS_Ini(TNoLayerSelection, const QString &path)
-    : FSysCodePage(kSystemCodePage), FGisCodePage(kSystemCodePage), iniPath(GisAbsolutePath(QString(), path))
+    : FSysCodePage(GisSystemCodePage()), FGisCodePage(GisSystemCodePage()), iniPath(GisAbsolutePath(QString(), path))
 {
   FIniObj = std::make_unique<TGIS_IniFile>(iniPath);
 }
@@ -513,6 +511,19 @@ TGIS_3DLayerType TGIS_Ini::Read3DLayerType(const QString &key, TGIS_3DLayerType 
 void TGIS_Ini::Write3DLayerType(const QString &key, TGIS_3DLayerType value, TGIS_3DLayerType defaultValue)
 {
   WriteWith(FormatParam3DLayerType, key, value, defaultValue);
+}
+
+std::unique_ptr<TGIS_Bitmap> TGIS_Ini::ReadBitmap(const QString &key, const TGIS_Bitmap *defaultValue) const
+{
+  return ParseParamBitmap(GetAbsolutePath(ReadRawValue(key)), defaultValue);
+}
+
+void TGIS_Ini::WriteBitmap(const QString &key, const TGIS_Bitmap *value, const TGIS_Bitmap *defaultValue)
+{
+  const auto stored = [this](const TGIS_Bitmap *bitmap) {
+    return bitmap == nullptr ? QString() : GetRelativePath(bitmap->Path());
+  };
+  WriteRawValue(key, stored(value), stored(defaultValue));
 }
 
 void TGIS_Ini::ReadZone(const QString &key, TStringList &list) const

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class TGIS_Bitmap;
 class TGIS_IniFile;
 class TGIS_LayerAbstract;
 class TStringList;
@@ -156,9 +157,12 @@ public:
   TGIS_3DLayerType Read3DLayerType(const QString &key, TGIS_3DLayerType defaultValue) const;
   void Write3DLayerType(const QString &key, TGIS_3DLayerType value, TGIS_3DLayerType defaultValue);
 
-  // TODO(bitmap): ReadBitmap (key, default) gives ParseParamBitmap of the stored text resolved by
-  // GetAbsolutePath; WriteBitmap (key, value, default) writes each TGIS_Bitmap as its Path through
-  // GetRelativePath, a missing one as the empty text. Both come with TGIS_Bitmap.
+  // A picture named by its file: the stored path resolved by GetAbsolutePath and loaded
+  // (ParseParamBitmap: an empty text gives no bitmap, "nil" or a file that does not load a copy
+  // of the default). Written as the bitmap's Path through GetRelativePath, a missing bitmap as
+  // the empty text.
+  std::unique_ptr<TGIS_Bitmap> ReadBitmap(const QString &key, const TGIS_Bitmap *defaultValue) const;
+  void WriteBitmap(const QString &key, const TGIS_Bitmap *value, const TGIS_Bitmap *defaultValue);
 
   // A list stored as the keys <key>1, <key>2, ...: ReadZone fills the list with their texts
   // (escapes expanded) up to the first absent key, and leaves the list alone when <key>1 is

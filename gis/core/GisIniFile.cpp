@@ -1,5 +1,6 @@
 #include "gis/core/GisIniFile.h"
 
+#include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFiles.h"
@@ -54,8 +55,7 @@ QString DecodeFile(const QString &fileName, const QByteArray &bytes)
     // characters beyond ASCII is practically never valid UTF-8.
     text = *utf8;
   } else {
-    // TODO(codepage): decode with GisCodePageToWide (bytes, 0), the system's ANSI code page.
-    text = QString::fromLatin1(bytes);
+    text = GisCodePageToWide(bytes, 0);
   }
   if (text.contains(QChar(u'\0')))
     RaiseBadFormat(fileName, QStringLiteral("The file holds NUL characters: it is no text."));

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class TGIS_Bitmap;
 
 // The value codecs of style and configuration texts: each parse function turns a stored text into a
 // value, falling back to the given default for a text it cannot read, and never raises; each format
@@ -127,7 +130,8 @@ TFontStyles ParseParamFontStyle(const QString &text, TFontStyles defaultValue);
 // "NORMAL" for no style, else the words of the styles in the order above joined by ":".
 QString FormatParamFontStyle(TFontStyles value);
 
-// TODO(bitmap): std::unique_ptr<TGIS_Bitmap> ParseParamBitmap(const QString &text,
-// const TGIS_Bitmap *defaultValue) comes with TGIS_Bitmap: "nil" gives a copy of the default (none when
-// there is none), an empty text no bitmap, any other text a bitmap loaded from that file, or a copy of
-// the default when loading raises. A bitmap is written as its Path by the INI object.
+// Pictures ------------------------------------------------------------------------------------------
+
+// A new bitmap loaded from the file the text names. An empty text gives no bitmap; "nil", or a file
+// that does not load, gives a copy of the default (no bitmap when there is none). Never raises.
+std::unique_ptr<TGIS_Bitmap> ParseParamBitmap(const QString &text, const TGIS_Bitmap *defaultValue);

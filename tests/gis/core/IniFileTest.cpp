@@ -206,9 +206,9 @@ TEST_F(GisIniFileOnDisk, ReadsEveryEncodingAndLineEnd)
   }
 
   // Without a mark, bytes that are no UTF-8 are text in the ANSI code page.
-  WriteBytes(PathOf(QStringLiteral("ansi.ini")), QByteArray("[S]\r\nk=caf\xE9\r\n"));
+  WriteBytes(PathOf(QStringLiteral("ansi.ini")), QByteArray("[S]\r\nk=caf\xE9 \x80\r\n"));
   TGIS_IniFile ansi(PathOf(QStringLiteral("ansi.ini")));
-  EXPECT_EQ(ansi.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("café"));
+  EXPECT_EQ(ansi.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("café €"));
 }
 
 TEST_F(GisIniFileOnDisk, AMissingFileIsEmpty)

@@ -1,3 +1,4 @@
+#include "gis/core/GisBitmap.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisIni.h"
 #include "gis/core/GisIniFile.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -373,6 +375,31 @@ TEST_F(GisIniOnDisk, PathsAreRelativeToTheIniFolder)
   EXPECT_EQ(relative.GetRelativePath(PathOf(QStringLiteral("data/roads.shp"))), QStringLiteral("data/roads.shp"));
   relative.SetUseRelativePath(false);
   EXPECT_EQ(relative.GetRelativePath(PathOf(QStringLiteral("data/roads.shp"))), PathOf(QStringLiteral("data/roads.shp")));
+}
+
+TEST_F(GisIniOnDisk, BitmapsAreStoredByRelativePath)
+{
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pics")));
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(PathOf(QStringLiteral("pics/fill.png")), "PNG"));
+  TGIS_Bitmap bitmap;
+  bitmap.LoadFromFile(PathOf(QStringLiteral("pics/fill.png")));
+
+  TGIS_Ini ini(nullptr, PathOf(QStringLiteral("layer.ini")));
+  ini.WriteBitmap(QStringLiteral("Area.Bitmap"), &bitmap, nullptr);
+  EXPECT_EQ(ini.ReadRawValue(QStringLiteral("Area.Bitmap")), QStringLiteral("pics/fill.png"));
+  const std::unique_ptr<TGIS_Bitmap> read = ini.ReadBitmap(QStringLiteral("Area.Bitmap"), nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Path(), PathOf(QStringLiteral("pics/fill.png")));
+
+  // The default is compared in the same form: equal to it, the key goes.
+  ini.WriteBitmap(QStringLiteral("Area.Bitmap"), &bitmap, &bitmap);
+  EXPECT_EQ(ini.ReadRawValue(QStringLiteral("Area.Bitmap")), QStringLiteral("nil"));
+  EXPECT_EQ(ini.ReadBitmap(QStringLiteral("Area.Bitmap"), nullptr), nullptr);
+  ini.WriteBitmap(QStringLiteral("Area.Bitmap"), nullptr, &bitmap);
+  EXPECT_EQ(ini.ReadRawValue(QStringLiteral("Area.Bitmap")), QString());
+  EXPECT_EQ(ini.ReadBitmap(QStringLiteral("Area.Bitmap"), &bitmap), nullptr);
 }
 
 TEST_F(GisIniOnDisk, SaveKeepsABackupAndReplacesTheFile)
