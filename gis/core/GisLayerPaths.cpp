@@ -1,12 +1,15 @@
 #include "gis/core/GisLayerPaths.h"
 
-#include "gis/render/GisParamsCodecs.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/render/GisParamsCodecs.h"
+#include "gis/sources/GisLayerConnector.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/security/SecretMasking.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -133,6 +136,20 @@ QString GisRelativePath(const QString &base, const QString &path)
 QString GisUncRoot(const QString &path)
 {
   return UncRootOf(GisResolveAliases(path));
+}
+
+QString GisPathForDisplay(const QString &path)
+{
+  if (!GisIsSqlLayerConfig(path))
+    return MaskSecrets(path);
+  QString result = QStringLiteral("SQL");
+  for (const QString &key : {QStringLiteral("Storage"), QStringLiteral("Dialect"), QStringLiteral("Layer")}) {
+    QString value;
+    GisSqlConfigValue(path, key, value);
+    if (!value.isEmpty())
+      result += QLatin1Char(':') + value;
+  }
+  return result;
 }
 
 QString GisExistingFileDir(const QString &fileName)

@@ -34,6 +34,12 @@ QString GisRelativePath(const QString &base, const QString &path);
 // "\\srv\share\p"); the empty text for any other path.
 QString GisUncRoot(const QString &path);
 
+// A short form of a path for messages: an SQL layer configuration gives "SQL" followed by ":"
+// and each non-empty value of its Storage, Dialect and Layer entries; any other path is given
+// as written, except that password values (Password= and PWD= entries, the password of a web
+// address's user part) are masked, since messages are shown and logged.
+QString GisPathForDisplay(const QString &path);
+
 // The folder of an existing file, with a trailing separator, when that folder exists;
 // otherwise the empty text.
 QString GisExistingFileDir(const QString &fileName);

@@ -60,5 +60,8 @@ QString MaskSecrets(const QString &text)
     from = std::max(end, start);
   }
   result += QStringView(text).mid(copied);
+  // The password of a web address ("scheme://user:password@host").
+  static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@\s:]*:)[^/@\s]*@)"));
+  result.replace(userInfo, QStringLiteral("\\1***@"));
   return result;
 }

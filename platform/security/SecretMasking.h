@@ -6,5 +6,6 @@
 // before the "=") replaced by "***", so that connection texts can be shown and logged. A value
 // runs to the next ";" or line end; a value in braces or quotes runs to its closing brace or
 // quote (a doubled closing character stays inside), and the closing character is kept.
-// Everything else is left as it is.
+// The password of a web address ("https://user:secret@host/...") is masked too. Everything else is
+// left as it is.
 QString MaskSecrets(const QString &text);

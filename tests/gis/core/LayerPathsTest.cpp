@@ -186,3 +186,22 @@ TEST_F(GisLayerPathsOnDisk, PushAndPopBracketTheFilesFolder)
   EXPECT_EQ(GisGetCurrentDir(), before);
   EXPECT_EQ(QDir::currentPath(), processDir);
 }
+
+TEST(GisLayerPaths, PathsForDisplay)
+{
+  struct Case { QString path; QString shown; };
+  const Case cases[] = {
+      {QStringLiteral("Storage=Native\\nLayer=roads"), QStringLiteral("SQL:Native:roads")},
+      {QStringLiteral("Dialect=MSSQL\\nLayer= roads \\nStorage=Native\\nADO=Provider=x"),
+       QStringLiteral("SQL:Native:MSSQL:roads")},
+      {QStringLiteral("/data/roads.shp"), QStringLiteral("/data/roads.shp")},
+      {kWeb, kWeb},
+      // Secrets of other paths are never shown.
+      {QStringLiteral("[Connection]\r\nServer=db\r\nPassword=secret\r\npwd = s2;User=u"),
+       QStringLiteral("[Connection]\r\nServer=db\r\nPassword=***\r\npwd = ***;User=u")},
+      {QStringLiteral("https://user:secret@maps.example.org/wms?PWD=s2&x=1"),
+       QStringLiteral("https://user:***@maps.example.org/wms?PWD=***")},  // the value runs to ";" or the line end
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(GisPathForDisplay(c.path), c.shown) << c.path.toStdString();
+}

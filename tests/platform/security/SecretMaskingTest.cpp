@@ -16,6 +16,8 @@ TEST(SecretMasking, MasksPasswordValuesOfConnectionTexts)
       {"Password=;User=u", "Password=;User=u"},
       {"PWD={unterminated;rest", "PWD={***"},
       {"No secrets: Passwords are set elsewhere.", "No secrets: Passwords are set elsewhere."},
+      {"https://user:secret@tiles.example/x?a=1", "https://user:***@tiles.example/x?a=1"},
+      {"https://user@tiles.example/x", "https://user@tiles.example/x"},
       {"", ""},
   };
   for (const Case &c : cases)

@@ -1,0 +1,58 @@
+#include "gis/core/GisIniProject.h"
+
+#include "gis/core/GisIniFile.h"
+#include "gis/render/GisParamsCodecs.h"
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+const QString kPath = QStringLiteral("Path");
+const QString kConfig = QStringLiteral("Config");
+
+} // namespace
+
+TGIS_IniProject::TGIS_IniProject(TGIS_LayerAbstract *layer, const QString &path)
+    : TGIS_Ini(TNoLayerSelection{}, path)
+{
+  SetLayer(layer);
+}
+
+QString TGIS_IniProject::LayerSectionName(int32_t n, int32_t k) const
+{
+  if (n == 0)
+    return GIS_INI_PROJECT_HEADER;
+  return TGIS_Ini::LayerSectionName(n, k);
+}
+
+QString TGIS_IniProject::SubLayerSectionName(int32_t n, int32_t m, int32_t k) const
+{
+  if (n == 0)
+    return GIS_INI_PROJECT_HEADER;
+  return TGIS_Ini::SubLayerSectionName(n, m, k);
+}
+
+int32_t TGIS_IniProject::GetPrjLayersCount() const
+{
+  int32_t count = 0;
+  while (count < GIS_INI_NO_SECTION - 1 &&
+         !IniObj()->ReadString(LayerSectionName(count + 1, 0), kPath, QString()).isEmpty())
+    ++count;
+  return count;
+}
+
+QString TGIS_IniProject::GetPrjLayerName(int32_t n) const
+{
+  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kName, QString()), QString());
+}
+
+QString TGIS_IniProject::GetPrjLayerPath(int32_t n) const
+{
+  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kPath, QString()), QString());
+}
+
+QString TGIS_IniProject::GetPrjLayerConfig(int32_t n) const
+{
+  if (const std::optional<QString> config = IniObj()->FindValue(LayerSectionName(n, 0), kConfig))
+    return *config;
+  return GetPrjLayerPath(n);
+}

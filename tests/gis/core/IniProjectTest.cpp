@@ -1,0 +1,183 @@
+#include "gis/core/GisIniFile.h"
+#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "platform/rtl/StringList.h"
+#include "tests/gis/core/IniTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace IniTestSupport;
+
+namespace {
+
+// A project of three layers (the third a web layer with two sub-layers), a further style section
+// of the first layer and of a sub-layer, and two groups, as it is stored: sorted keys, an empty
+// line first and after every section.
+const QStringList kProject = {
+    "",
+    "[VarovEDE]",
+    "BackgroundColor=WHITE",
+    "CS.EPSG=4326",
+    "IncrementalPaint=YES",
+    "voxProjectTitle=City map",
+    "",
+    "[VarovEDE Layer1]",
+    "Active=YES",
+    "Name=roads",
+    "Path=data\\\\roads.shp",
+    "",
+    "[VarovEDE Layer1 1]",
+    "Area.Color=RED",
+    "MaxScale=0.0001",
+    "Style=detail",
+    "",
+    "[VarovEDE Layer2]",
+    "Caption=Rzeki Łodzi",
+    "Comments=Main rivers\\nupdated 2020",
+    "Config=config\\\\rivers.ini",
+    "Name=rivers",
+    "Path=data\\\\rivers.shp?DK-SHP",
+    "",
+    "[VarovEDE Layer3]",
+    "Name=wms",
+    "Path=https://maps.example.org/wms?SERVICE=WMS",
+    "",
+    "[VarovEDE Layer3.0]",
+    "Name=borders",
+    "Path=borders",
+    "",
+    "[VarovEDE Layer3.0 1]",
+    "Line.Width=3",
+    "",
+    "[VarovEDE Layer3.1]",
+    "Name=cities",
+    "",
+    "[VarovEDE Hierarchy]",
+    "Index1=Transport=roads",
+    "Index2=Water=rivers",
+    "",
+    "[VarovEDE Group1]",
+    "Caption=Transport network",
+    "Name=Transport",
+    "",
+    "[VarovEDE Group2]",
+    "Name=Water",
+    "",
+};
+
+std::unique_ptr<TGIS_LayerAbstract> Layer(const QString &name)
+{
+  auto layer = std::make_unique<TGIS_LayerAbstract>();
+  layer->SetName(name);
+  return layer;
+}
+
+class GisIniProjectFile : public ::testing::Test
+{
+protected:
+  void SetUp() override { WriteBytes(path, SavedBytes(kProject)); }
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("city.dezed"));
+};
+
+} // namespace
+
+TEST_F(GisIniProjectFile, ListsTheLayers)
+{
+  const TGIS_IniProject project(nullptr, path);
+  ASSERT_EQ(project.PrjLayersCount(), 3);
+  struct Case { int32_t n; const char *name; const char *path; const char *config; };
+  const Case cases[] = {
+      {1, "roads", "data\\roads.shp", "data\\roads.shp"},
+      {2, "rivers", "data\\rivers.shp?DK-SHP", "config\\\\rivers.ini"},  // Config as stored
+      {3, "wms", "https://maps.example.org/wms?SERVICE=WMS", "https://maps.example.org/wms?SERVICE=WMS"},
+      {4, "", "", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(project.GetPrjLayerName(c.n), QString::fromUtf8(c.name)) << c.n;
+    EXPECT_EQ(project.GetPrjLayerPath(c.n), QString::fromUtf8(c.path)) << c.n;
+    EXPECT_EQ(project.GetPrjLayerConfig(c.n), QString::fromUtf8(c.config)) << c.n;
+  }
+}
+
+TEST_F(GisIniProjectFile, ReadsBackKeyByKey)
+{
+  TGIS_IniProject project(nullptr, path);
+  const auto roads = Layer(QStringLiteral("roads"));
+  const auto rivers = Layer(QStringLiteral("rivers"));
+  const auto wms = Layer(QStringLiteral("wms"));
+  const auto borders = Layer(QStringLiteral("borders"));
+  const auto cities = Layer(QStringLiteral("cities"));
+  const auto transport = Layer(QStringLiteral("Transport"));
+  const auto water = Layer(QStringLiteral("Water"));
+
+  // Each case selects a section the way its reader does, then reads one key.
+  struct Case { std::function<bool()> select; const char *section; const char *key; const char *value; };
+  const Case cases[] = {
+      {[&] { project.SetLayer(nullptr); return project.SetSection(0); }, "VarovEDE", "BackgroundColor", "WHITE"},
+      {[&] { return project.SetSection(0); }, "VarovEDE", "voxProjectTitle", "City map"},
+      {[&] { project.SetLayer(roads.get()); return project.SetSection(0); }, "VarovEDE Layer1", "Active", "YES"},
+      {[&] { return project.SetSection(1); }, "VarovEDE Layer1 1", "Style", "detail"},
+      {[&] { return !project.SetSection(2); }, "VarovEDE Layer1 2", "Style", "none"},
+      {[&] { project.SetLayer(rivers.get()); return !project.SetSection(1); }, "VarovEDE Layer2 1", "Name", "none"},
+      {[&] { return project.SetSection(0); }, "VarovEDE Layer2", "Caption", "Rzeki Łodzi"},
+      {[&] { return project.SetSection(0); }, "VarovEDE Layer2", "Comments", "Main rivers\r\nupdated 2020"},
+      {[&] { project.SetLayer(wms.get()); project.SetSubLayer(borders.get()); return project.SetSubSection(0); },
+       "VarovEDE Layer3.0", "Path", "borders"},
+      {[&] { return project.SetSubSection(1); }, "VarovEDE Layer3.0 1", "Line.Width", "3"},
+      {[&] { project.SetSubLayer(cities.get()); return !project.SetSubSection(1); }, "VarovEDE Layer3.1 1", "Name", "none"},
+      {[&] { return project.SetSubSection(0); }, "VarovEDE Layer3.1", "Name", "cities"},
+      {[&] { project.SetGroup(transport.get()); return project.SetGroupSection(0); }, "VarovEDE Group1", "Caption",
+       "Transport network"},
+      {[&] { project.SetGroup(water.get()); return !project.SetGroupSection(1); }, "VarovEDE Group2 1", "Name", "none"},
+      {[&] { return project.SetGroupSection(0); }, "VarovEDE Group2", "Name", "Water"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_TRUE(c.select()) << c.section;
+    EXPECT_EQ(project.Section(), QString::fromUtf8(c.section));
+    EXPECT_EQ(project.ReadString(QLatin1String(c.key), QStringLiteral("none")), QString::fromUtf8(c.value)) << c.section;
+  }
+
+  project.SetLayer(roads.get());
+  project.SetSection(1);
+  EXPECT_EQ(project.ReadColor(QStringLiteral("Area.Color"), clBlack), clRed);
+  EXPECT_EQ(project.ReadFloat(QStringLiteral("MaxScale"), 0), 0.0001);
+  project.SetLayer(nullptr);
+  EXPECT_EQ(project.ReadInteger(QStringLiteral("CS.EPSG"), 0), 4326);
+  EXPECT_TRUE(project.ReadBoolean(QStringLiteral("IncrementalPaint"), false));
+
+  TStringList hierarchy;
+  project.IniObj()->ReadSectionValues(QStringLiteral("VarovEDE Hierarchy"), hierarchy);
+  EXPECT_EQ(hierarchy.Lines(), (QStringList{"Index1=Transport=roads", "Index2=Water=rivers"}));
+}
+
+TEST_F(GisIniProjectFile, SavesByteForByte)
+{
+  TGIS_IniProject project(nullptr, path);
+  project.WriteString(QStringLiteral("voxProjectTitle"), QStringLiteral("City map"), QString());
+  project.Save();
+  EXPECT_EQ(ReadBytes(path), SavedBytes(kProject));
+  EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("city.~dezed"))), SavedBytes(kProject));
+
+  // The same text moved in and out as lines.
+  TStringList lines;
+  project.IniObj()->GetStrings(lines);
+  EXPECT_EQ(QStringList{QString()} + lines.Lines(), kProject);
+}
+
+TEST(GisIniProject, CountsLayersUpToTheFirstWithoutPath)
+{
+  TGIS_IniProject project(nullptr, QString());
+  project.IniObj()->SetStrings(Lines({"[VarovEDE Layer1]", "Path=a", "[VarovEDE Layer2]", "Path=b",
+                                      "[VarovEDE Layer4]", "Path=d"}));
+  EXPECT_EQ(project.PrjLayersCount(), 2);
+  project.IniObj()->WriteString(QStringLiteral("VarovEDE Layer3"), QStringLiteral("Path"), QStringLiteral("c"));
+  EXPECT_EQ(project.PrjLayersCount(), 4);
+  project.IniObj()->WriteString(QStringLiteral("VarovEDE Layer1"), QStringLiteral("Path"), QString());
+  EXPECT_EQ(project.PrjLayersCount(), 0);
+}
