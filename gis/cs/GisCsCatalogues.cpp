@@ -1,7 +1,5 @@
 #include "gis/cs/GisCsCatalogues.h"
 
-#include "gis/cs/GisCsBase.h"
-
 #include "platform/rtl/Exception.h"
 
 #include <array>
@@ -13,9 +11,9 @@ namespace {
 
 struct TSlot
 {
-  std::atomic<TGIS_CSAbstractList *> Instance{nullptr};
+  std::atomic<TGIS_Object *> Instance{nullptr};
   std::mutex Lock;
-  std::unique_ptr<TGIS_CSAbstractList> Owned;
+  std::unique_ptr<TGIS_Object> Owned;
   std::atomic<std::thread::id> Creator{};
 };
 
@@ -44,16 +42,16 @@ TRegistry &Registry()
 
 } // namespace
 
-TGIS_CSAbstractList *GisCSCatalogueInstance(TGIS_CSCatalogue _slot, TGIS_CSCatalogueFactory _create)
+TGIS_Object *GisCSCatalogueInstance(TGIS_CSCatalogue _slot, TGIS_CSCatalogueFactory _create)
 {
   TSlot &slot = Registry().Slots[std::size_t(_slot)];
-  if (TGIS_CSAbstractList *ready = slot.Instance.load(std::memory_order_acquire))
+  if (TGIS_Object *ready = slot.Instance.load(std::memory_order_acquire))
     return ready;
 
   if (slot.Creator.load() == std::this_thread::get_id())
     throw Exception(QStringLiteral("Catalogue used while it is being created"));
   std::lock_guard<std::mutex> lock(slot.Lock);
-  if (TGIS_CSAbstractList *ready = slot.Instance.load(std::memory_order_acquire))
+  if (TGIS_Object *ready = slot.Instance.load(std::memory_order_acquire))
     return ready;
   slot.Creator.store(std::this_thread::get_id());
   try {

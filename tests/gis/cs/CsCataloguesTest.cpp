@@ -88,8 +88,17 @@ TEST(CsCatalogues, FreedFromTheLastToTheFirst)
   FreedSlots.clear();
   GisCSCatalogue<TRecordingList<gisCSCatalogueTransforms>>(gisCSCatalogueTransforms);
   GisCSCatalogue<TRecordingList<gisCSCatalogueDatums>>(gisCSCatalogueDatums);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueEsriDatumsMap>>(gisCSCatalogueEsriDatumsMap);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueEsriGeocsMap>>(gisCSCatalogueEsriGeocsMap);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueEsriProjcsMap>>(gisCSCatalogueEsriProjcsMap);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueUnknownSystem>>(gisCSCatalogueUnknownSystem);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueGeographicSystems>>(gisCSCatalogueGeographicSystems);
   GisCSFreeCatalogues();
-  EXPECT_EQ(FreedSlots, (std::vector<int>{gisCSCatalogueDatums, gisCSCatalogueTransforms}));
+  // The geographic catalogue, the shared unknown system, the ESRI name maps, then what they refer to.
+  EXPECT_EQ(FreedSlots, (std::vector<int>{gisCSCatalogueGeographicSystems, gisCSCatalogueUnknownSystem,
+                                          gisCSCatalogueEsriDatumsMap, gisCSCatalogueEsriGeocsMap,
+                                          gisCSCatalogueEsriProjcsMap, gisCSCatalogueDatums,
+                                          gisCSCatalogueTransforms}));
 }
 
 TEST(CsCatalogues, MadeAfreshAfterShutDown)
