@@ -5,7 +5,8 @@
 class TGIS_CSAbstractList;
 
 // The process-wide catalogues, in the order in which each may use the ones before it (a datum
-// refers to a transformation and an ellipsoid, a transformation to ellipsoids). Shut-down frees
+// refers to a transformation and an ellipsoid, a transformation to ellipsoids, a projection to a
+// datum and an ellipsoid). Shut-down frees
 // them from the last to the first, so no entry outlives what it refers to.
 enum TGIS_CSCatalogue {
   gisCSCatalogueUnits,
@@ -13,6 +14,7 @@ enum TGIS_CSCatalogue {
   gisCSCatalogueEllipsoids,
   gisCSCatalogueTransforms,
   gisCSCatalogueDatums,
+  gisCSCatalogueProjections,
   gisCSCatalogueCount
 };
 
@@ -32,7 +34,7 @@ T *GisCSCatalogue(TGIS_CSCatalogue _slot)
       _slot, []() -> std::unique_ptr<TGIS_CSAbstractList> { return std::make_unique<T>(nullptr); }));
 }
 
-// Frees the catalogues in the order datums, transformations, ellipsoids, prime meridians, units.
+// Frees the catalogues in the order projections, datums, transformations, ellipsoids, prime meridians, units.
 // Runs by itself when the process ends; a program may call it earlier, after its last use of a
 // catalogue entry. A later accessor call makes a fresh catalogue.
 void GisCSFreeCatalogues();
