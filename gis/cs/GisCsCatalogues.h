@@ -6,15 +6,17 @@
 
 // The process-wide catalogues and shared objects, in the order in which each may use the ones
 // before it (a datum refers to a transformation and an ellipsoid, a transformation to ellipsoids,
-// a geographic system to a datum). Shut-down frees them from the last to the first, so no entry
-// outlives what it refers to: the geographic catalogue first, then the shared unknown system, the
-// ESRI name maps (datums, geographic systems, projected systems) and the component catalogues.
+// a projection to a datum and an ellipsoid, a geographic system to a datum). Shut-down frees them
+// from the last to the first, so no entry outlives what it refers to: the geographic catalogue
+// first, then the shared unknown system, the ESRI name maps (datums, geographic systems, projected
+// systems), the projections and the component catalogues.
 enum TGIS_CSCatalogue {
   gisCSCatalogueUnits,
   gisCSCataloguePrimeMeridians,
   gisCSCatalogueEllipsoids,
   gisCSCatalogueTransforms,
   gisCSCatalogueDatums,
+  gisCSCatalogueProjections,
   gisCSCatalogueEsriProjcsMap,
   gisCSCatalogueEsriGeocsMap,
   gisCSCatalogueEsriDatumsMap,

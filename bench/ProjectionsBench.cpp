@@ -1,0 +1,154 @@
+// Projecting and unprojecting a million points in UTM zone 33 and in web Mercator, on working
+// copies from the projection list as a projected coordinate system uses them.
+//
+// items_per_second is points per second. The web Mercator runs are also timed against the bare
+// spherical formulas over the same points ("vs_bare": our time over theirs), which shows what the
+// shared steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
+
+#include "gis/cs/GisCsDatum.h"
+#include "gis/cs/GisCsProjList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t PointCount = 1000000;
+constexpr double Deg = std::numbers::pi / 180;
+constexpr double WebRadius = 6378137;
+
+std::vector<TGIS_Point3D> RandomPoints(double _lon_min, double _lon_max, double _lat_min, double _lat_max)
+{
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> lon(_lon_min, _lon_max), lat(_lat_min, _lat_max);
+  std::vector<TGIS_Point3D> points(PointCount);
+  for (TGIS_Point3D &p : points)
+    p = {lon(random) * Deg, lat(random) * Deg, 0, 0};
+  return points;
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> Utm33()
+{
+  auto utm = GisCSProjListInstance()->ByEPSG(810063)->CreateCopy();
+  utm->SetZone(33);
+  utm->SetDatum(GisCSDatumListInstance()->ByEPSG(6326));
+  return utm;
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> WebMercator()
+{
+  auto web = GisCSProjListInstance()->ByEPSG(1024)->CreateCopy();
+  web->SetDatum(GisCSDatumListInstance()->ByEPSG(6326));
+  return web;
+}
+
+const std::vector<TGIS_Point3D> &Utm33Points()
+{
+  static const std::vector<TGIS_Point3D> points = RandomPoints(12, 18, -80, 84);
+  return points;
+}
+
+const std::vector<TGIS_Point3D> &WorldPoints()
+{
+  static const std::vector<TGIS_Point3D> points = RandomPoints(-180, 180, -85, 85);
+  return points;
+}
+
+std::vector<TGIS_Point3D> Projected(TGIS_CSProjAbstract &_proj, std::vector<TGIS_Point3D> _points)
+{
+  for (TGIS_Point3D &p : _points)
+    _proj.Project3D_Ref(p);
+  return _points;
+}
+
+// Runs the operation over a fresh copy of the points per iteration; only the loop is timed.
+template <class Operation>
+void OverPoints(benchmark::State &state, const std::vector<TGIS_Point3D> &_source, Operation _op)
+{
+  std::vector<TGIS_Point3D> work(_source.size());
+  for (auto _ : state) {
+    work = _source;
+    const auto start = std::chrono::steady_clock::now();
+    for (TGIS_Point3D &p : work)
+      _op(p);
+    benchmark::DoNotOptimize(work.data());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * _source.size()));
+}
+
+void Projections_UtmForward(benchmark::State &state)
+{
+  auto utm = Utm33();
+  OverPoints(state, Utm33Points(), [&](TGIS_Point3D &p) { utm->Project3D_Ref(p); });
+}
+
+void Projections_UtmInverse(benchmark::State &state)
+{
+  auto utm = Utm33();
+  const std::vector<TGIS_Point3D> projected = Projected(*utm, Utm33Points());
+  OverPoints(state, projected, [&](TGIS_Point3D &p) { utm->Unproject3D_Ref(p); });
+}
+
+// Ours and the bare formulas over fresh copies of the same points, only the loops timed; our time
+// is reported.
+template <class Ours, class Bare>
+void AgainstBare(benchmark::State &state, const std::vector<TGIS_Point3D> &_source, Ours _ours, Bare _bare)
+{
+  using Clock = std::chrono::steady_clock;
+  std::vector<TGIS_Point3D> work(_source.size());
+  double oursTotal = 0, bareTotal = 0;
+  for (auto _ : state) {
+    work = _source;
+    const auto start = Clock::now();
+    for (TGIS_Point3D &p : work)
+      _ours(p);
+    benchmark::DoNotOptimize(work.data());
+    const double oursSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    work = _source;
+    const auto again = Clock::now();
+    for (TGIS_Point3D &p : work)
+      _bare(p);
+    benchmark::DoNotOptimize(work.data());
+    bareTotal += std::chrono::duration<double>(Clock::now() - again).count();
+    oursTotal += oursSeconds;
+    state.SetIterationTime(oursSeconds);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * _source.size()));
+  state.counters["vs_bare"] = bareTotal > 0 ? oursTotal / bareTotal : 0;
+}
+
+void Projections_WebMercatorForward(benchmark::State &state)
+{
+  auto web = WebMercator();
+  AgainstBare(
+      state, WorldPoints(), [&](TGIS_Point3D &p) { web->Project3D_Ref(p); },
+      [](TGIS_Point3D &p) {
+        p.X = WebRadius * p.X;
+        p.Y = WebRadius * std::log(std::tan(std::numbers::pi / 4 + 0.5 * p.Y));
+      });
+}
+
+void Projections_WebMercatorInverse(benchmark::State &state)
+{
+  auto web = WebMercator();
+  const std::vector<TGIS_Point3D> projected = Projected(*web, WorldPoints());
+  AgainstBare(
+      state, projected, [&](TGIS_Point3D &p) { web->Unproject3D_Ref(p); },
+      [](TGIS_Point3D &p) {
+        p.X = p.X / WebRadius;
+        p.Y = std::numbers::pi / 2 - 2 * std::atan(std::exp(-p.Y / WebRadius));
+      });
+}
+
+} // namespace
+
+BENCHMARK(Projections_UtmForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_UtmInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_WebMercatorForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_WebMercatorInverse)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,109 @@
+#include "gis/cs/GisCsProjList.h"
+
+#include "gis/cs/GisCsCatalogues.h"
+#include "gis/cs/GisCsProjections.h"
+#include "gis/cs/projections/GisCsProjMercator.h"
+#include "gis/cs/projections/GisCsProjTransverseMercator.h"
+
+namespace {
+
+constexpr TGIS_CSProjRegistration Registrations[] = {
+#include "gis/cs/GisCsProjListData.inc"
+};
+
+using TProjFactory = std::unique_ptr<TGIS_CSProjAbstract> (*)(int32_t, const QString &);
+
+template <class T>
+std::unique_ptr<TGIS_CSProjAbstract> Make(int32_t _epsg, const QString &_wkt)
+{
+  return std::make_unique<T>(_epsg, _wkt);
+}
+
+struct TProjClass
+{
+  const char16_t *Name;
+  TProjFactory Create;
+};
+
+// Every projection class built into the program: the one place where a new class is made known.
+constexpr TProjClass ProjClasses[] = {
+    {u"TGIS_CSProjMercator", &Make<TGIS_CSProjMercator>},
+    {u"TGIS_CSProjMercator_1SP_Spherical", &Make<TGIS_CSProjMercator_1SP_Spherical>},
+    {u"TGIS_CSProjMillerCylindrical", &Make<TGIS_CSProjMillerCylindrical>},
+    {u"TGIS_CSProjTransverseMercator", &Make<TGIS_CSProjTransverseMercator>},
+    {u"TGIS_CSProjTransverseMercatorSouthOriented", &Make<TGIS_CSProjTransverseMercatorSouthOriented>},
+    {u"TGIS_CSProjUniversalTransverseMercator", &Make<TGIS_CSProjUniversalTransverseMercator>},
+};
+
+TProjFactory FactoryOf(QStringView _class_name)
+{
+  for (const TProjClass &cls : ProjClasses)
+    if (_class_name == QStringView(cls.Name))
+      return cls.Create;
+  return nullptr;
+}
+
+} // namespace
+
+std::span<const TGIS_CSProjRegistration> GisCSProjRegistrations()
+{
+  return Registrations;
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> GisCSProjCreate(const QString &_class_name, int32_t _epsg, const QString &_wkt)
+{
+  const TProjFactory create = FactoryOf(_class_name);
+  return create ? create(_epsg, _wkt) : nullptr;
+}
+
+// ----- TGIS_CSProjList -----
+
+TGIS_CSProjList::TGIS_CSProjList() : TGIS_CSProjList(GisCSProjListInstance())
+{
+}
+
+TGIS_CSProjList::TGIS_CSProjList(TGIS_CSProjList *_lst) : TGIS_CSAbstractList(_lst, true, true)
+{
+  if (bOwn)
+    Init();
+}
+
+void TGIS_CSProjList::Init()
+{
+  TLock lock(StorageLock());
+  Clear();
+  for (const TGIS_CSProjRegistration &row : Registrations)
+    if (const TProjFactory create = FactoryOf(QStringView(row.ClassName)))
+      Add(create(row.Code, QString::fromUtf16(row.Name)), row.Master);
+}
+
+TGIS_CSProjAbstract *TGIS_CSProjList::Add(std::unique_ptr<TGIS_CSProjAbstract> _proj, int32_t _master)
+{
+  if (!_proj)
+    return nullptr;
+  TLock lock(StorageLock());
+  auto *added = static_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::Add(std::move(_proj)));
+  if (_master > 0)
+    Alias(added->EPSG(), _master);
+  return added;
+}
+
+TGIS_CSProjAbstract *TGIS_CSProjList::ByEPSG(int32_t _epsg) const
+{
+  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::ByEPSG(_epsg));
+}
+
+TGIS_CSProjAbstract *TGIS_CSProjList::ByWKT(const QString &_wkt) const
+{
+  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::ByWKT(_wkt));
+}
+
+TGIS_CSProjAbstract *TGIS_CSProjList::GetItem(int32_t _index) const
+{
+  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::GetItem(_index));
+}
+
+TGIS_CSProjList *GisCSProjListInstance()
+{
+  return GisCSCatalogue<TGIS_CSProjList>(gisCSCatalogueProjections);
+}

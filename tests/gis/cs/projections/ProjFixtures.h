@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <numbers>
+#include <vector>
+
+// A reference table recorded with PROJ (tests/fixtures/projections, see the header of each file):
+// longitude and latitude in degrees, easting and northing in metres, one point per line.
+struct TProjFixtureRow
+{
+  double Lon;
+  double Lat;
+  double E;
+  double N;
+};
+
+inline constexpr double Deg = std::numbers::pi / 180;
+
+inline std::vector<TProjFixtureRow> ReadProjFixture(const QString &_name)
+{
+  std::vector<TProjFixtureRow> rows;
+  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/projections/") + _name + QStringLiteral(".txt"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return rows;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+      continue;
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() == 4)
+      rows.push_back({parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()});
+  }
+  return rows;
+}
