@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  qt6-pdf-dev libsqlcipher0 sqlcipher
 )
 
 missing=()

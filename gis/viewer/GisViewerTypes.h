@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Enumerations of the viewer that reach beyond it: the canvas back end a viewer draws with, and
+// the mouse mode of a map window. Values are in their stored order.
+
+enum TGIS_GdiType : std::uint8_t {
+  gisGDI32,
+  gisGDIPLUS,
+};
+
+enum TGIS_ViewerMode : std::uint8_t {
+  gisSelect,
+  gisDrag,
+  gisZoom,
+  gisEdit,
+  gisZoomEx,
+  gisUserDefined,
+};

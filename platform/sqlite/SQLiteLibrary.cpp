@@ -1,0 +1,126 @@
+#include "platform/sqlite/SQLiteLibrary.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString LoadErrorText(const QString &text, int number)
+{
+  return QStringLiteral("%1 (errno %2)").arg(text).arg(number);
+}
+
+// The loader's reason without the file name it puts in front.
+QString LoaderMessage(const QString &fileName)
+{
+  const char *raw = dlerror();
+  QString text = raw ? QString::fromLocal8Bit(raw) : QStringLiteral("Unknown error");
+  const QString prefix = fileName + QStringLiteral(": ");
+  if (text.startsWith(prefix))
+    text.remove(0, prefix.size());
+  return text;
+}
+
+// The loader does not always leave an error number; then the file itself tells whether it
+// could not be read or is no loadable library.
+int LoadErrorNumber(const QByteArray &encodedName, int loaderErrno)
+{
+  if (loaderErrno != 0)
+    return loaderErrno;
+  const int fd = ::open(encodedName.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  ::close(fd);
+  return ENOEXEC;
+}
+
+template <typename Function>
+bool Bind(void *handle, const char *name, Function &target)
+{
+  target = reinterpret_cast<Function>(dlsym(handle, name));
+  return target != nullptr;
+}
+
+// Binds every entry point; the name of the first missing one, or nullptr.
+const char *BindAll(void *handle, TSQLiteApi &api)
+{
+#define CARTEVA_BIND(field)                                                                          \
+  if (!Bind(handle, "sqlite3_" #field, api.field))                                                  \
+    return "sqlite3_" #field;
+  CARTEVA_BIND(open_v2)
+  CARTEVA_BIND(close)
+  CARTEVA_BIND(errmsg)
+  CARTEVA_BIND(prepare_v2)
+  CARTEVA_BIND(step)
+  CARTEVA_BIND(finalize)
+  CARTEVA_BIND(reset)
+  CARTEVA_BIND(exec)
+  CARTEVA_BIND(column_count)
+  CARTEVA_BIND(column_name)
+  CARTEVA_BIND(column_decltype)
+  CARTEVA_BIND(column_type)
+  CARTEVA_BIND(column_blob)
+  CARTEVA_BIND(column_bytes)
+  CARTEVA_BIND(column_double)
+  CARTEVA_BIND(column_text)
+  CARTEVA_BIND(column_int)
+  CARTEVA_BIND(column_int64)
+  CARTEVA_BIND(clear_bindings)
+  CARTEVA_BIND(bind_parameter_count)
+  CARTEVA_BIND(bind_parameter_index)
+  CARTEVA_BIND(bind_parameter_name)
+  CARTEVA_BIND(bind_blob)
+  CARTEVA_BIND(bind_double)
+  CARTEVA_BIND(bind_int)
+  CARTEVA_BIND(bind_int64)
+  CARTEVA_BIND(bind_null)
+  CARTEVA_BIND(bind_text)
+  CARTEVA_BIND(bind_value)
+  CARTEVA_BIND(libversion)
+  CARTEVA_BIND(changes)
+#undef CARTEVA_BIND
+  Bind(handle, "sqlite3_key", api.key);  // only an engine with encryption has it
+  return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<TSQLiteLibrary> TSQLiteLibrary::Load(const QString &absolutePath, QString &errorText)
+{
+  errorText.clear();
+  if (!absolutePath.startsWith(QLatin1Char('/'))) {
+    errorText = LoadErrorText(QStringLiteral("The library path is not absolute"), EINVAL);
+    return nullptr;
+  }
+  const QByteArray encodedName = QFile::encodeName(absolutePath);
+  errno = 0;
+  void *handle = dlopen(encodedName.constData(), RTLD_NOW | RTLD_LOCAL);
+  const int loaderErrno = errno;
+  if (!handle) {
+    const QString message = LoaderMessage(absolutePath);
+    errorText = LoadErrorText(message, LoadErrorNumber(encodedName, loaderErrno));
+    return nullptr;
+  }
+  std::shared_ptr<TSQLiteLibrary> library(new TSQLiteLibrary(handle, absolutePath));
+  if (const char *missing = BindAll(handle, library->FApi)) {
+    errorText = LoadErrorText(QStringLiteral("Missing entry point %1").arg(QLatin1String(missing)), ENOSYS);
+    return nullptr;
+  }
+  return library;
+}
+
+TSQLiteLibrary::TSQLiteLibrary(void *handle, const QString &fileName) : FHandle(handle), FFileName(fileName) {}
+
+TSQLiteLibrary::~TSQLiteLibrary()
+{
+  dlclose(FHandle);
+}
+
+QString TSQLiteLibrary::Version() const
+{
+  return QString::fromUtf8(FApi.libversion());
+}
