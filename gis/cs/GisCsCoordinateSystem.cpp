@@ -5,6 +5,7 @@
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographic.h"
+#include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsUnits.h"
 
 #include "platform/rtl/FileStream.h"
@@ -29,9 +30,11 @@ bool PassesUnchanged(const TGIS_CSCoordinateSystem &_self, const TGIS_CSCoordina
 }
 
 // The geographic system whose ellipsoid measures distances for a system: a geographic system is its
-// own. Projected systems give the geographic system they rest on.
+// own, a projected system the one it rests on.
 TGIS_CSGeographicCoordinateSystem *WorkingGeocs(TGIS_CSCoordinateSystem *_cs)
 {
+  if (auto *projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(_cs))
+    return projected->Geocs();
   return dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(_cs);
 }
 

@@ -1,0 +1,273 @@
+#include "gis/cs/GisCsValidArea.h"
+
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/cs/GisCsRingOverlap.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+namespace {
+
+constexpr double FirstStep = 0.17453292519943295;  // 10 degrees, also the first radius
+constexpr double SmallestStep = 1e-7;
+constexpr double LargestRadius = 2 * std::numbers::pi;
+constexpr double RayAngle = 0.08726646259971647;  // 5 degrees
+constexpr int RayCount = 72;
+
+// A densified edge is cut into this many steps.
+constexpr int EdgeSteps = 18;
+// The inner rectangle leaves this part of the width and of the height free on each side.
+constexpr double InnerMargin = 0.1;
+
+// An extent this much narrower than the valid area counts as a line.
+constexpr double RelativeTolerance = 1e-7;
+// An edge this close to the origin (radians) runs through it.
+constexpr double OriginTolerance = 1e-7;
+// A projected extent this narrow counts as a line.
+constexpr double ProjectedTolerance = 1e-10;
+
+bool PointInExtent(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
+{
+  return _extent.XMin <= _ptg.X && _ptg.X <= _extent.XMax && _extent.YMin <= _ptg.Y && _ptg.Y <= _extent.YMax;
+}
+
+void Grow(TGIS_Extent &_extent, const TGIS_Point &_ptg)
+{
+  _extent.XMin = std::min(_extent.XMin, _ptg.X);
+  _extent.YMin = std::min(_extent.YMin, _ptg.Y);
+  _extent.XMax = std::max(_extent.XMax, _ptg.X);
+  _extent.YMax = std::max(_extent.YMax, _ptg.Y);
+}
+
+// |_size / _whole| < 1e-7 without dividing: also false for a NaN, true for an infinite whole.
+bool Negligible(double _size, double _whole)
+{
+  return std::fabs(_size) < RelativeTolerance * std::fabs(_whole);
+}
+
+TGIS_Extent Inner(const TGIS_Extent &_extent)
+{
+  const double dx = (_extent.XMax - _extent.XMin) * InnerMargin;
+  const double dy = (_extent.YMax - _extent.YMin) * InnerMargin;
+  return {_extent.XMin + dx, _extent.YMin + dy, _extent.XMax - dx, _extent.YMax - dy};
+}
+
+std::array<TGIS_Point, 4> Corners(const TGIS_Extent &_extent)
+{
+  return {{{_extent.XMin, _extent.YMin},
+           {_extent.XMin, _extent.YMax},
+           {_extent.XMax, _extent.YMax},
+           {_extent.XMax, _extent.YMin}}};
+}
+
+// The outline of an extent as a ring of 72 points: each corner followed by 17 points along the
+// edge to the next corner, up the left edge first, then along the top, down the right edge and
+// back along the bottom.
+std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
+{
+  const std::array<TGIS_Point, 4> corners = Corners(_extent);
+  std::vector<TGIS_Point> ring;
+  ring.reserve(4 * EdgeSteps);
+  for (std::size_t c = 0; c < corners.size(); ++c) {
+    const TGIS_Point &from = corners[c];
+    const TGIS_Point &to = corners[(c + 1) % corners.size()];
+    const double dx = (to.X - from.X) / EdgeSteps;
+    const double dy = (to.Y - from.Y) / EdgeSteps;
+    for (int i = 0; i < EdgeSteps; ++i)
+      ring.push_back({from.X + i * dx, from.Y + i * dy});
+  }
+  return ring;
+}
+
+template <class Side>
+std::vector<TGIS_Point> RingOf(const std::vector<TGIS_CSAreaSample> &_samples, Side _side)
+{
+  std::vector<TGIS_Point> ring;
+  ring.reserve(_samples.size());
+  for (const TGIS_CSAreaSample &sample : _samples)
+    ring.push_back(sample.*_side);
+  return ring;
+}
+
+std::optional<TGIS_Extent> Grown(const TGIS_Extent &_extent, bool _any)
+{
+  return _any ? std::optional<TGIS_Extent>(_extent) : std::nullopt;
+}
+
+} // namespace
+
+TGIS_CSValidArea::TGIS_CSValidArea(TGIS_CSCoordinateSystem &_cs, const TGIS_Point &_origin_wgs,
+                                   const TGIS_Extent &_extent_wgs)
+    : FCS(_cs), FOriginWGS(_origin_wgs), FExtentWGS(_extent_wgs)
+{
+}
+
+bool TGIS_CSValidArea::FromWGS(const TGIS_Point &_wgs, TGIS_Point &_projected)
+{
+  try {
+    _projected = FCS.FromWGS(_wgs);
+    return FCS.Error() <= 0;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool TGIS_CSValidArea::ToWGS(const TGIS_Point &_projected, TGIS_Point &_wgs)
+{
+  try {
+    _wgs = FCS.ToWGS(_projected);
+    return FCS.Error() <= 0;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+const TGIS_Point &TGIS_CSValidArea::OriginProjected()
+{
+  if (!FOriginProjected) {
+    TGIS_Point projected{GIS_CS_GROWING_EXTENT.XMin, GIS_CS_GROWING_EXTENT.YMin};
+    FromWGS(FOriginWGS, projected);
+    FOriginProjected = projected;
+  }
+  return *FOriginProjected;
+}
+
+std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::Ray(double _angle, const TGIS_Extent &_limit,
+                                                      const TGIS_Extent *_projected_limit)
+{
+  const double dx = std::sin(_angle);
+  const double dy = -std::cos(_angle);
+  std::optional<TGIS_CSAreaSample> last;
+  double radius = FirstStep;
+  double step = FirstStep;
+  while (radius < LargestRadius && step >= SmallestStep) {
+    TGIS_CSAreaSample sample{{FOriginWGS.X + dx * radius, FOriginWGS.Y + dy * radius}, {}};
+    TGIS_Point back;
+    const bool good = PointInExtent(sample.WGS, _limit) && FromWGS(sample.WGS, sample.Projected) &&
+                      ToWGS(sample.Projected, back) &&
+                      (!_projected_limit || PointInExtent(sample.Projected, *_projected_limit));
+    if (good) {
+      last = sample;
+      radius += step;
+    } else {
+      radius -= step;
+      step /= 2;
+      radius += step;
+    }
+  }
+  return last;
+}
+
+const std::vector<TGIS_CSAreaSample> &TGIS_CSValidArea::Boundary()
+{
+  if (!FBoundary) {
+    std::vector<TGIS_CSAreaSample> boundary;
+    boundary.reserve(RayCount);
+    for (int i = 0; i < RayCount; ++i)
+      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, FExtentWGS, nullptr))
+        boundary.push_back(*sample);
+    FBoundary = std::move(boundary);
+  }
+  return *FBoundary;
+}
+
+const TGIS_Extent &TGIS_CSValidArea::ExtentProjected()
+{
+  if (!FExtentProjected)
+    FExtentProjected = ExtentFromWGS(FExtentWGS).value_or(GIS_CS_GROWING_EXTENT);
+  return *FExtentProjected;
+}
+
+TGIS_CSExtentMethod TGIS_CSValidArea::MethodFromWGS(const TGIS_Extent &_extent) const
+{
+  const TGIS_Extent &v = FExtentWGS;
+  const TGIS_Point &o = FOriginWGS;
+  if (Negligible(_extent.XMin - _extent.XMax, v.XMin - v.XMax) ||
+      Negligible(_extent.YMin - _extent.YMax, v.YMin - v.YMax) || std::fabs(_extent.XMin - o.X) < OriginTolerance ||
+      std::fabs(_extent.YMin - o.Y) < OriginTolerance || std::fabs(_extent.XMax - o.X) < OriginTolerance ||
+      std::fabs(_extent.YMax - o.Y) < OriginTolerance)
+    return gisCSExtentByCorners;
+  return PointInExtent(o, Inner(_extent)) ? gisCSExtentByRays : gisCSExtentByBoundary;
+}
+
+TGIS_CSExtentMethod TGIS_CSValidArea::MethodToWGS(const TGIS_Extent &_extent)
+{
+  if (std::fabs(_extent.XMin - _extent.XMax) < ProjectedTolerance ||
+      std::fabs(_extent.YMin - _extent.YMax) < ProjectedTolerance)
+    return gisCSExtentByCorners;
+  const TGIS_Extent &v = ExtentProjected();
+  if (Negligible(_extent.XMin - _extent.XMax, v.XMin - v.XMax) ||
+      Negligible(_extent.YMin - _extent.YMax, v.YMin - v.YMax))
+    return gisCSExtentByCorners;
+  return PointInExtent(OriginProjected(), Inner(_extent)) ? gisCSExtentByRays : gisCSExtentByBoundary;
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_extent)
+{
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  TGIS_Point projected;
+  switch (MethodFromWGS(_extent)) {
+  case gisCSExtentByCorners:
+    for (const TGIS_Point &corner : Corners(_extent))
+      if (PointInExtent(corner, FExtentWGS) && FromWGS(corner, projected)) {
+        Grow(result, projected);
+        any = true;
+      }
+    break;
+  case gisCSExtentByRays: {
+    const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
+    for (int i = 0; i < RayCount; ++i)
+      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
+        Grow(result, sample->Projected);
+        any = true;
+      }
+    break;
+  }
+  case gisCSExtentByBoundary:
+    for (const TGIS_Point &point :
+         GisCSRingOverlapPoints(Densified(_extent), RingOf(Boundary(), &TGIS_CSAreaSample::WGS)))
+      if (FromWGS(point, projected)) {
+        Grow(result, projected);
+        any = true;
+      }
+    break;
+  }
+  return Grown(result, any);
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentToWGS(const TGIS_Extent &_extent)
+{
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  TGIS_Point wgs;
+  switch (MethodToWGS(_extent)) {
+  case gisCSExtentByCorners:
+    for (const TGIS_Point &corner : Corners(_extent))
+      if (ToWGS(corner, wgs) && PointInExtent(wgs, FExtentWGS)) {
+        Grow(result, wgs);
+        any = true;
+      }
+    break;
+  case gisCSExtentByRays:
+    for (int i = 0; i < RayCount; ++i)
+      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, FExtentWGS, &_extent)) {
+        Grow(result, sample->WGS);
+        any = true;
+      }
+    break;
+  case gisCSExtentByBoundary:
+    for (const TGIS_Point &point :
+         GisCSRingOverlapPoints(Densified(_extent), RingOf(Boundary(), &TGIS_CSAreaSample::Projected)))
+      if (ToWGS(point, wgs)) {
+        Grow(result, wgs);
+        any = true;
+      }
+    break;
+  }
+  return Grown(result, any);
+}
