@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-qpa-plugins libssl-dev libgl-dev libvulkan-dev
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher

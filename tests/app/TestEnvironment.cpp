@@ -1,3 +1,4 @@
+#include "app/voxAppHelper.h"
 #include "app/voxApplication.h"
 #include "app/voxAppInstances.h"
 
@@ -33,6 +34,8 @@ public:
 
   void TearDown() override
   {
+    // As the program ends: the helper (made by a test that reports through it) goes first.
+    FreeAppHelper();
     TvoxAppInstances::Release();
     application.reset();
     folders.reset();
