@@ -8,10 +8,12 @@
 
 namespace {
 
+// Never destroyed: application-event components may be destroyed by other objects' static
+// destructors at exit (the application helper among them), after this list would be gone.
 std::vector<TvoxAppEvents *> &Components()
 {
-  static std::vector<TvoxAppEvents *> components;
-  return components;
+  static auto *components = new std::vector<TvoxAppEvents *>;
+  return *components;
 }
 
 } // namespace
