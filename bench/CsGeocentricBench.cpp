@@ -117,8 +117,8 @@ void CsGeocentric_RoundTrip(benchmark::State &state)
 void CsGeocentric_SevenParameterShift(benchmark::State &state)
 {
   const double rx = 0.202 * ArcSecond, ry = 0.045 * ArcSecond, rz = -2.455 * ArcSecond, ds = 6.7e-6;
-  const TGIS_CSTransformPositionVector7Params shift(-1, QStringLiteral("DHDN to WGS 84"), 7004, 1, 0, 598.1, 73.7,
-                                                    418.2, rx, ry, rz, ds, 0, 0, 0);
+  const TGIS_CSTransformPositionVector7Params shift(
+      {-1, QStringLiteral("DHDN to WGS 84"), 7004, 1, 0, 598.1, 73.7, 418.2, rx, ry, rz, ds, 0, 0, 0});
   const TGIS_CSEllipsoid &bessel = *GisCSEllipsoidListInstance()->ByEPSG(7004);
   const TGIS_CSEllipsoid &wgs = *GisCSEllipsoidListInstance()->ByEPSG(7030);
   const TReferenceEllipsoid from{bessel.SemiMajor(), bessel.EcntrMajor()};

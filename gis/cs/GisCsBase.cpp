@@ -202,6 +202,20 @@ TGIS_CSAbstract *TGIS_CSAbstractList::ByWKT(const QString &_wkt) const
   return FindByWKT(_wkt);
 }
 
+TGIS_CSAbstract *TGIS_CSAbstractList::ByCodeOrName(int32_t _epsg, const QString &_wkt, const QString &_name,
+                                                   const QString &_prefix, qsizetype _max_length) const
+{
+  TGIS_CSAbstract *result = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
+  if (result || _wkt.isEmpty())
+    return result;
+  result = ByWKT(_name);
+  if (result)
+    return result;
+  if (UpperCase(_name).startsWith(_prefix))
+    return ByWKT(_name.mid(_prefix.size(), _max_length));
+  return ByWKT(_prefix + _name);
+}
+
 void TGIS_CSAbstractList::Clear()
 {
   TLock lock(StorageLock());

@@ -106,42 +106,26 @@ protected:
   TGIS_ThreadClass &StorageLock() const { return *FLockOwner; }
   using TLock = std::lock_guard<TGIS_ThreadClass>;
 
-  // The first entry from position 1 on (position 0 is never examined) that is no alias and passes
-  // the test: the search by value of the typed lists.
+  // The lookup of the prepares: by code (above 0); failing that, when _wkt is not empty, by the
+  // normalised name _name, then by _name with _prefix taken off (the rest, at most _max_length
+  // characters when that is 0 or more) or put on: ESRI names carry a prefix before the name
+  // (D_WGS_1984, GCS_WGS_1984), and either form finds the other.
+  TGIS_CSAbstract *ByCodeOrName(int32_t _epsg, const QString &_wkt, const QString &_name, const QString &_prefix,
+                                qsizetype _max_length = -1) const;
+
+  // The first entry of the kind from position _from on (position 0 only when asked for) that is
+  // no alias and passes the test: the search by value of the typed lists.
   template <class Kind, class Test>
-  Kind *FirstByValue(Test _test) const
+  Kind *FirstByValue(Test _test, std::size_t _from = 1) const
   {
     const auto &list = FStorage->oList;
-    for (std::size_t i = 1; i < list.size(); ++i) {
+    for (std::size_t i = _from; i < list.size(); ++i) {
       if (list[i]->MasterEPSG() > 0)
         continue;
       if (auto *entry = dynamic_cast<Kind *>(list[i]); entry && _test(*entry))
         return entry;
     }
     return nullptr;
-  }
-
-  // The find-or-create of the typed lists, under the lock: by code (above 0), by the normalised
-  // name (when _wkt is given), else the first entry by value; failing all, the entry with the
-  // code whatever its values; failing that, _add(name) registers a new entry, named _custom
-  // when the name is empty. An alias found leads on to its entry.
-  template <class Kind, class Test, class AddNew>
-  Kind *PrepareEntry(int32_t _epsg, const QString &_wkt, const QString &_custom, Test _test, AddNew _add)
-  {
-    TLock lock(StorageLock());
-    const QString name = GisCSNormalizeName(_wkt);
-    Kind *result = _epsg > 0 ? dynamic_cast<Kind *>(ByEPSG(_epsg)) : nullptr;
-    if (!_wkt.isEmpty() && !result)
-      result = dynamic_cast<Kind *>(ByWKT(name));
-    if (!result || !_test(*result))
-      result = FirstByValue<Kind>(_test);
-    if (!result)
-      result = dynamic_cast<Kind *>(ByEPSG(_epsg));
-    if (!result)
-      result = _add(name.isEmpty() ? _custom : name);
-    if (result && result->MasterEPSG() != 0)
-      result = dynamic_cast<Kind *>(ByEPSG(result->MasterEPSG()));
-    return result;
   }
 
   bool bOwn;
@@ -166,6 +150,81 @@ private:
   std::unique_ptr<TStorage> FOwnStorage;
   TStorage *FStorage;
   TGIS_ThreadClass *FLockOwner;
+};
+
+// A catalogue of one kind of entry, TItem: the lookups give that kind (nil for an entry of another
+// kind, such as an alias entry), and the kinds' own Add, Fix and Prepare are built on the typed
+// steps below.
+template <class TItem>
+class TGIS_CSTypedList : public TGIS_CSAbstractList
+{
+public:
+  TItem *ByEPSG(int32_t _epsg) const override { return dynamic_cast<TItem *>(TGIS_CSAbstractList::ByEPSG(_epsg)); }
+  TItem *ByWKT(const QString &_wkt) const override { return dynamic_cast<TItem *>(TGIS_CSAbstractList::ByWKT(_wkt)); }
+  // The entry at a position; nil for an alias entry, which is not of the kind.
+  TItem *GetItem(int32_t _index) const { return dynamic_cast<TItem *>(TGIS_CSAbstractList::GetItem(_index)); }
+
+protected:
+  using TGIS_CSAbstractList::TGIS_CSAbstractList;
+
+  // Registers a new entry: TItem(_epsg, name, _values...) with _wkt made unique as the name.
+  template <class... TValues>
+  TItem *AddEntry(int32_t _epsg, const QString &_wkt, const TValues &..._values)
+  {
+    TLock lock(StorageLock());
+    const QString name = MakeUniqueWKT(_epsg, _wkt);
+    return static_cast<TItem *>(TGIS_CSAbstractList::Add(std::make_unique<TItem>(_epsg, name, _values...)));
+  }
+
+  // Gives the entry of code _epsg the values of such an entry (the base Fix).
+  template <class... TValues>
+  TItem *FixEntry(int32_t _epsg, const QString &_wkt, const TValues &..._values)
+  {
+    TLock lock(StorageLock());
+    const TItem definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _values...);
+    return dynamic_cast<TItem *>(TGIS_CSAbstractList::Fix(definition));
+  }
+
+  // The base lookup of the prepares, typed.
+  TItem *ByCodeOrName(int32_t _epsg, const QString &_wkt, const QString &_name, const QString &_prefix,
+                      qsizetype _max_length = -1) const
+  {
+    return dynamic_cast<TItem *>(TGIS_CSAbstractList::ByCodeOrName(_epsg, _wkt, _name, _prefix, _max_length));
+  }
+
+  // The final entry of an alias; any other entry (or nil) as it is.
+  TItem *Master(TItem *_entry) const
+  {
+    if (_entry && _entry->MasterEPSG() != 0)
+      return ByEPSG(_entry->MasterEPSG());
+    return _entry;
+  }
+
+  // The find-or-create of the typed lists, under the lock: by code (above 0) or else by the
+  // normalised name (when _wkt is given), and an entry so found that passes the test goes through
+  // _found (as it is, by default); else the first entry by value; failing that, the entry with the
+  // code whatever its values; failing that, _add(name) registers a new entry, named _custom when
+  // the name is empty. An alias found leads on to its entry.
+  template <class Test, class AddNew, class Found = TItem *(*)(TItem *)>
+  TItem *PrepareEntry(int32_t _epsg, const QString &_wkt, const QString &_custom, Test _test, AddNew _add,
+                      Found _found = [](TItem *_entry) { return _entry; })
+  {
+    TLock lock(StorageLock());
+    const QString name = GisCSNormalizeName(_wkt);
+    TItem *result = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
+    if (!_wkt.isEmpty() && !result)
+      result = ByWKT(name);
+    if (result && _test(*result)) {
+      result = _found(result);
+    } else {
+      result = FirstByValue<TItem>(_test);
+      if (!result)
+        result = ByEPSG(_epsg);
+      if (!result)
+        result = _add(name.isEmpty() ? _custom : name);
+    }
+    return Master(result);
+  }
 };
 
 // Walks a list in order: MoveNext before each Current. Holds no lock between steps.

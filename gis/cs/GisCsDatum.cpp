@@ -6,10 +6,6 @@
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsTransformList.h"
 
-#include "platform/rtl/SysUtils.h"
-
-#include <cmath>
-
 namespace {
 
 // One step of filling the catalogue: a datum added, an alias name for a datum, or a datum given a
@@ -39,18 +35,7 @@ constexpr int32_t UnspecifiedDatumOffset = 1000;
 constexpr double LongitudeLimit = 3.1413017653811277;
 constexpr double LatitudeLimit = 1.570505438586231;
 
-constexpr double TranslationTolerance = 1e-4;
-constexpr double ValueTolerance = 1e-10;
-
-// The parameters of "no transformation": all of them 0.
-bool IsIdentity(const TGIS_CSTransformParams &_p)
-{
-  for (std::size_t i = 0; i < _p.size(); ++i)
-    if (!(std::fabs(_p[i]) < (i < 3 ? TranslationTolerance : ValueTolerance)))
-      return false;
-  return true;
-}
-
+// ESRI datum names carry it before the name (D_WGS_1984).
 const QString ESRIPrefix = QStringLiteral("D_");
 
 } // namespace
@@ -98,41 +83,13 @@ void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D &_ptg) const
     FTransform->FromWGS3D_Ref(_ptg);
 }
 
-TGIS_Point TGIS_CSDatum::ToWGS(const TGIS_Point &_ptg) const
-{
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
-  ToWGS3D_Ref(p);
-  return {p.X, p.Y};
-}
-
-TGIS_Point TGIS_CSDatum::FromWGS(const TGIS_Point &_ptg) const
-{
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
-  FromWGS3D_Ref(p);
-  return {p.X, p.Y};
-}
-
-TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D &_ptg) const
-{
-  TGIS_Point3D p = _ptg;
-  ToWGS3D_Ref(p);
-  return p;
-}
-
-TGIS_Point3D TGIS_CSDatum::FromWGS3D(const TGIS_Point3D &_ptg) const
-{
-  TGIS_Point3D p = _ptg;
-  FromWGS3D_Ref(p);
-  return p;
-}
-
 // ----- TGIS_CSDatumList -----
 
 TGIS_CSDatumList::TGIS_CSDatumList() : TGIS_CSDatumList(GisCSDatumListInstance())
 {
 }
 
-TGIS_CSDatumList::TGIS_CSDatumList(TGIS_CSDatumList *_lst) : TGIS_CSAbstractList(_lst, true, true)
+TGIS_CSDatumList::TGIS_CSDatumList(TGIS_CSDatumList *_lst) : TGIS_CSTypedList(_lst, true, true)
 {
   if (bOwn)
     Init();
@@ -160,34 +117,12 @@ void TGIS_CSDatumList::Init()
 
 TGIS_CSDatum *TGIS_CSDatumList::Add(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _transform)
 {
-  TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  return static_cast<TGIS_CSDatum *>(
-      TGIS_CSAbstractList::Add(std::make_unique<TGIS_CSDatum>(_epsg, name, _ellipsoid, _transform)));
+  return AddEntry(_epsg, _wkt, _ellipsoid, _transform);
 }
 
 TGIS_CSDatum *TGIS_CSDatumList::Fix(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _transform)
 {
-  TLock lock(StorageLock());
-  const TGIS_CSDatum definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _ellipsoid, _transform);
-  return dynamic_cast<TGIS_CSDatum *>(TGIS_CSAbstractList::Fix(definition));
-}
-
-TGIS_CSDatum *TGIS_CSDatumList::FindByCodeOrName(int32_t _epsg, const QString &_wkt, const QString &_name) const
-{
-  TGIS_CSDatum *result = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
-  if (_wkt.isEmpty())
-    return result;
-  if (!result)
-    result = ByWKT(_name);
-  if (!result) {
-    // ESRI datum names carry "D_" before the name (D_WGS_1984); either form finds the other.
-    if (UpperCase(_name).startsWith(ESRIPrefix))
-      result = ByWKT(_name.mid(ESRIPrefix.size()));
-    else
-      result = ByWKT(ESRIPrefix + _name);
-  }
-  return result;
+  return FixEntry(_epsg, _wkt, _ellipsoid, _transform);
 }
 
 TGIS_CSDatum *TGIS_CSDatumList::ByEllipsoid(int32_t _ellipsoid) const
@@ -196,13 +131,6 @@ TGIS_CSDatum *TGIS_CSDatumList::ByEllipsoid(int32_t _ellipsoid) const
     return ByEPSG(WGS84DatumCode);
   const int64_t code = int64_t(_ellipsoid) - UnspecifiedDatumOffset;
   return code > 0 ? ByEPSG(int32_t(code)) : nullptr;
-}
-
-TGIS_CSDatum *TGIS_CSDatumList::Master(TGIS_CSDatum *_datum) const
-{
-  if (_datum && _datum->MasterEPSG() != 0)
-    return ByEPSG(_datum->MasterEPSG());
-  return _datum;
 }
 
 TGIS_CSDatum *TGIS_CSDatumList::Prepare(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _transform)
@@ -223,7 +151,7 @@ TGIS_CSDatum *TGIS_CSDatumList::Prepare(int32_t _epsg, const QString &_wkt, int3
     return t->EPSG() == _transform && t->Number() == 1;
   };
 
-  TGIS_CSDatum *result = FindByCodeOrName(_epsg, _wkt, name);
+  TGIS_CSDatum *result = ByCodeOrName(_epsg, _wkt, name, ESRIPrefix);
   if (!result && _transform <= 0)
     result = ByEllipsoid(_ellipsoid);
   if (!result || !fits(*result)) {
@@ -251,10 +179,10 @@ TGIS_CSDatum *TGIS_CSDatumList::PrepareEx(int32_t _epsg, const QString &_wkt, in
   const TGIS_CSTransformParams params{_a, _b, _c, _d, _e, _f, _g, _h, _i, _j};
   const auto fits = [&](const TGIS_CSDatum &d) {
     const TGIS_CSTransformAbstract *t = d.Transform();
-    return t ? GisCSTransformMatches(*t, _method, _ellipsoid, params) : IsIdentity(params);
+    return t ? GisCSTransformMatches(*t, _method, _ellipsoid, params) : GisCSTransformIsIdentity(params);
   };
 
-  TGIS_CSDatum *result = FindByCodeOrName(_epsg, _wkt, name);
+  TGIS_CSDatum *result = ByCodeOrName(_epsg, _wkt, name, ESRIPrefix);
   if (result && !fits(*result))
     result = nullptr;
   if (!result)
@@ -289,21 +217,6 @@ TGIS_CSDatum *TGIS_CSDatumList::PrepareEx(int32_t _epsg, const QString &_wkt, in
     }
   }
   return Master(result);
-}
-
-TGIS_CSDatum *TGIS_CSDatumList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSDatum *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSDatum *TGIS_CSDatumList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSDatum *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSDatum *TGIS_CSDatumList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSDatum *>(TGIS_CSAbstractList::GetItem(_index));
 }
 
 TGIS_CSDatumList *GisCSDatumListInstance()

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisTypes.h"
 #include "gis/cs/GisCsBase.h"
+#include "gis/cs/GisCsWGSConversions.h"
 
 class TGIS_CSEllipsoid;
 class TGIS_CSTransformAbstract;
@@ -9,7 +10,7 @@ class TGIS_CSTransformAbstract;
 // A geodetic datum: an ellipsoid and, optionally, the transformation that moves its positions to
 // WGS 84 (X longitude and Y latitude in radians, Z height in metres). Both are entries of the
 // process-wide catalogues; the datum never frees them.
-class TGIS_CSDatum : public TGIS_CSAbstract
+class TGIS_CSDatum : public TGIS_CSAbstract, public TGIS_CSWGSConversions<TGIS_CSDatum>
 {
 public:
   // EGIS_Exception when the ellipsoid catalogue has no entry for _ellipsoid. A transformation code
@@ -25,11 +26,6 @@ public:
   // antimeridian, or any point of a datum without a transformation, stays as it is.
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) const;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) const;
-  // A 2D position goes through with height 0.
-  TGIS_Point ToWGS(const TGIS_Point &_ptg) const;
-  TGIS_Point FromWGS(const TGIS_Point &_ptg) const;
-  TGIS_Point3D ToWGS3D(const TGIS_Point3D &_ptg) const;
-  TGIS_Point3D FromWGS3D(const TGIS_Point3D &_ptg) const;
 
 private:
   bool Transforms(const TGIS_Point3D &_ptg) const;
@@ -40,7 +36,7 @@ private:
 };
 
 // The datum catalogue: codes and names unique.
-class TGIS_CSDatumList final : public TGIS_CSAbstractList
+class TGIS_CSDatumList final : public TGIS_CSTypedList<TGIS_CSDatum>
 {
 public:
   // A view of the process-wide catalogue.
@@ -64,19 +60,11 @@ public:
   virtual TGIS_CSDatum *PrepareEx(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _method,
                                   int32_t _area, double _a, double _b, double _c, double _d, double _e,
                                   double _f, double _g, double _h, double _i, double _j);
-  TGIS_CSDatum *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSDatum *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSDatum *GetItem(int32_t _index) const;
 
 private:
-  // By code (above 0), by name, and by the name with "D_" taken off or put on.
-  TGIS_CSDatum *FindByCodeOrName(int32_t _epsg, const QString &_wkt, const QString &_name) const;
   // The catalogue's datum for an ellipsoid: WGS 84 for its ellipsoid, else the datum whose code is
   // the ellipsoid's less 1000 (the "not specified" datum of that ellipsoid).
   TGIS_CSDatum *ByEllipsoid(int32_t _ellipsoid) const;
-  // The final entry of an alias.
-  TGIS_CSDatum *Master(TGIS_CSDatum *_datum) const;
 };
 
 // The process-wide datum catalogue.

@@ -180,7 +180,7 @@ TGIS_CSEllipsoidList::TGIS_CSEllipsoidList() : TGIS_CSEllipsoidList(GisCSEllipso
 {
 }
 
-TGIS_CSEllipsoidList::TGIS_CSEllipsoidList(TGIS_CSEllipsoidList *_lst) : TGIS_CSAbstractList(_lst, true, true)
+TGIS_CSEllipsoidList::TGIS_CSEllipsoidList(TGIS_CSEllipsoidList *_lst) : TGIS_CSTypedList(_lst, true, true)
 {
   if (bOwn)
     Init();
@@ -206,18 +206,13 @@ void TGIS_CSEllipsoidList::Init()
 TGIS_CSEllipsoid *TGIS_CSEllipsoidList::Add(int32_t _epsg, const QString &_wkt, double _semi_major,
                                             double _inv_flattering)
 {
-  TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  return static_cast<TGIS_CSEllipsoid *>(TGIS_CSAbstractList::Add(
-      std::make_unique<TGIS_CSEllipsoid>(_epsg, name, _semi_major, _inv_flattering)));
+  return AddEntry(_epsg, _wkt, _semi_major, _inv_flattering);
 }
 
 TGIS_CSEllipsoid *TGIS_CSEllipsoidList::Fix(int32_t _epsg, const QString &_wkt, double _semi_major,
                                             double _inv_flattering)
 {
-  TLock lock(StorageLock());
-  const TGIS_CSEllipsoid definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _semi_major, _inv_flattering);
-  return dynamic_cast<TGIS_CSEllipsoid *>(TGIS_CSAbstractList::Fix(definition));
+  return FixEntry(_epsg, _wkt, _semi_major, _inv_flattering);
 }
 
 TGIS_CSEllipsoid *TGIS_CSEllipsoidList::Prepare(int32_t _epsg, const QString &_wkt, double _semi_major,
@@ -226,28 +221,13 @@ TGIS_CSEllipsoid *TGIS_CSEllipsoidList::Prepare(int32_t _epsg, const QString &_w
   // An inverse flattening of 1 stands for a sphere, which is stored with 0; a new entry is made
   // with 0 too, since a flattening of 1 would be a disc without a polar axis.
   const double inverseFlattening = _inv_flattering == 1 ? 0 : _inv_flattering;
-  return PrepareEntry<TGIS_CSEllipsoid>(
+  return PrepareEntry(
       _epsg, _wkt, QStringLiteral("Custom_Spheroid"),
       [&](const TGIS_CSEllipsoid &e) {
         return std::fabs(e.SemiMajor() - _semi_major) <= 0.001 &&
                std::fabs(e.InverseFlattering() - inverseFlattening) <= 1e-5;
       },
       [&](const QString &name) { return Add(-1, name, _semi_major, inverseFlattening); });
-}
-
-TGIS_CSEllipsoid *TGIS_CSEllipsoidList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSEllipsoid *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSEllipsoid *TGIS_CSEllipsoidList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSEllipsoid *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSEllipsoid *TGIS_CSEllipsoidList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSEllipsoid *>(TGIS_CSAbstractList::GetItem(_index));
 }
 
 TGIS_CSEllipsoidList *GisCSEllipsoidListInstance()

@@ -53,7 +53,7 @@ private:
 };
 
 // The ellipsoid catalogue: codes and names unique.
-class TGIS_CSEllipsoidList final : public TGIS_CSAbstractList
+class TGIS_CSEllipsoidList final : public TGIS_CSTypedList<TGIS_CSEllipsoid>
 {
 public:
   // A view of the process-wide catalogue.
@@ -70,10 +70,6 @@ public:
   // Finds the ellipsoid by code, by name, or by its two values (from position 1 on; an inverse
   // flattening of exactly 1 asks for a sphere), or adds a custom one.
   virtual TGIS_CSEllipsoid *Prepare(int32_t _epsg, const QString &_wkt, double _semi_major, double _inv_flattering);
-  TGIS_CSEllipsoid *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSEllipsoid *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSEllipsoid *GetItem(int32_t _index) const;
 };
 
 // The process-wide ellipsoid catalogue.

@@ -6,8 +6,6 @@
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsUnits.h"
 
-#include "platform/rtl/SysUtils.h"
-
 namespace {
 
 // One step of filling the catalogue: a system added, an alias (with its own code, or -1 for an
@@ -30,6 +28,7 @@ constexpr TGeocsRow BuiltInSystems[] = {
 #include "gis/cs/GisCsGeographicData.inc"
 };
 
+// ESRI names carry it before the name (GCS_WGS_1984).
 const QString ESRIPrefix = QStringLiteral("GCS_");
 constexpr qsizetype MaxNameLength = 8192;
 
@@ -50,7 +49,7 @@ TGIS_CSGeographicCoordinateSystemList::TGIS_CSGeographicCoordinateSystemList()
 
 TGIS_CSGeographicCoordinateSystemList::TGIS_CSGeographicCoordinateSystemList(
     TGIS_CSGeographicCoordinateSystemList *_lst)
-    : TGIS_CSAbstractList(_lst, true, false)
+    : TGIS_CSTypedList(_lst, true, false)
 {
   if (bOwn)
     Init();
@@ -115,32 +114,19 @@ TGIS_CSGeographicCoordinateSystem *TGIS_CSGeographicCoordinateSystemList::Prepar
   const int32_t units = ComponentCode(GisCSUnitsListInstance()->ByEPSG(_units), _units);
   const QString name = GisCSNormalizeName(_wkt);
 
-  const auto matches = [&](const TGIS_CSGeographicCoordinateSystem *_cs) {
-    return _cs && _cs->Datum() && _cs->PrimeMeridian() && _cs->Units() && _cs->Datum()->EPSG() == datum &&
-           _cs->PrimeMeridian()->EPSG() == meridian && _cs->Units()->EPSG() == units;
+  const auto matches = [&](const TGIS_CSGeographicCoordinateSystem &_cs) {
+    return _cs.Datum() && _cs.PrimeMeridian() && _cs.Units() && _cs.Datum()->EPSG() == datum &&
+           _cs.PrimeMeridian()->EPSG() == meridian && _cs.Units()->EPSG() == units;
   };
 
-  TGIS_CSGeographicCoordinateSystem *candidate = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
-  if (!candidate && !name.isEmpty()) {
-    candidate = ByWKT(name);
-    // ESRI names carry "GCS_" before the name (GCS_WGS_1984); either form finds the other.
-    if (!candidate) {
-      if (UpperCase(name).startsWith(ESRIPrefix))
-        candidate = ByWKT(name.mid(ESRIPrefix.size(), MaxNameLength));
-      else
-        candidate = ByWKT(ESRIPrefix + name);
-    }
-  }
-  if (matches(candidate))
+  // Here an empty normalised name, not only an empty text, skips the lookups by name.
+  TGIS_CSGeographicCoordinateSystem *candidate = ByCodeOrName(_epsg, name, name, ESRIPrefix, MaxNameLength);
+  if (candidate && matches(*candidate))
     return candidate;
 
-  for (int32_t i = 0; i < Count(); ++i) {
-    TGIS_CSAbstract *entry = TGIS_CSAbstractList::GetItem(i);
-    if (entry->MasterEPSG() > 0)
-      continue;
-    if (auto *cs = dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(entry); matches(cs))
-      return cs;
-  }
+  // Unlike the other catalogues' searches by value, this one examines position 0 too.
+  if (TGIS_CSGeographicCoordinateSystem *cs = FirstByValue<TGIS_CSGeographicCoordinateSystem>(matches, 0))
+    return cs;
 
   if (TGIS_CSGeographicCoordinateSystem *byCode = ByEPSG(_epsg))
     return byCode;
@@ -153,25 +139,7 @@ TGIS_CSGeographicCoordinateSystem *TGIS_CSGeographicCoordinateSystemList::Fix(in
                                                                               int32_t _units, bool _reversed,
                                                                               int32_t _area)
 {
-  TLock lock(StorageLock());
-  const TGIS_CSGeographicCoordinateSystem definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _datum, _prime_meridian,
-                                                     _units, _reversed, _area);
-  return dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(TGIS_CSAbstractList::Fix(definition));
-}
-
-TGIS_CSGeographicCoordinateSystem *TGIS_CSGeographicCoordinateSystemList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSGeographicCoordinateSystem *TGIS_CSGeographicCoordinateSystemList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSGeographicCoordinateSystem *TGIS_CSGeographicCoordinateSystemList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(TGIS_CSAbstractList::GetItem(_index));
+  return FixEntry(_epsg, _wkt, _datum, _prime_meridian, _units, _reversed, _area);
 }
 
 TGIS_CSGeographicCoordinateSystemList *GisCSGeographicCoordinateSystemListInstance()

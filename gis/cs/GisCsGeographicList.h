@@ -6,7 +6,7 @@
 // and names that stand for EPSG systems, and well-known short names. Codes are unique; a repeated
 // name is stored, and the name keeps finding the first entry. Systems that Prepare adds stay for the
 // rest of the process.
-class TGIS_CSGeographicCoordinateSystemList final : public TGIS_CSAbstractList
+class TGIS_CSGeographicCoordinateSystemList final : public TGIS_CSTypedList<TGIS_CSGeographicCoordinateSystem>
 {
 public:
   // A view of the process-wide catalogue.
@@ -39,10 +39,6 @@ public:
   virtual TGIS_CSGeographicCoordinateSystem *Fix(int32_t _epsg, const QString &_wkt, int32_t _datum,
                                                  int32_t _prime_meridian, int32_t _units, bool _reversed,
                                                  int32_t _area);
-  TGIS_CSGeographicCoordinateSystem *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSGeographicCoordinateSystem *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSGeographicCoordinateSystem *GetItem(int32_t _index) const;
 };
 
 // The process-wide geographic catalogue.

@@ -38,7 +38,7 @@ TGIS_CSPrimeMeridianList::TGIS_CSPrimeMeridianList() : TGIS_CSPrimeMeridianList(
 }
 
 TGIS_CSPrimeMeridianList::TGIS_CSPrimeMeridianList(TGIS_CSPrimeMeridianList *_lst)
-    : TGIS_CSAbstractList(_lst, true, true)
+    : TGIS_CSTypedList(_lst, true, true)
 {
   if (bOwn)
     Init();
@@ -55,40 +55,20 @@ void TGIS_CSPrimeMeridianList::Init()
 
 TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::Add(int32_t _epsg, const QString &_wkt, double _longitude)
 {
-  TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  return static_cast<TGIS_CSPrimeMeridian *>(
-      TGIS_CSAbstractList::Add(std::make_unique<TGIS_CSPrimeMeridian>(_epsg, name, _longitude)));
+  return AddEntry(_epsg, _wkt, _longitude);
 }
 
 TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::Fix(int32_t _epsg, const QString &_wkt, double _longitude)
 {
-  TLock lock(StorageLock());
-  const TGIS_CSPrimeMeridian definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _longitude);
-  return dynamic_cast<TGIS_CSPrimeMeridian *>(TGIS_CSAbstractList::Fix(definition));
+  return FixEntry(_epsg, _wkt, _longitude);
 }
 
 TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::Prepare(int32_t _epsg, const QString &_wkt, double _longitude)
 {
-  return PrepareEntry<TGIS_CSPrimeMeridian>(
+  return PrepareEntry(
       _epsg, _wkt, QStringLiteral("Custom_Meridian"),
       [&](const TGIS_CSPrimeMeridian &m) { return std::fabs(m.Longitude() - _longitude) <= 1e-10; },
       [&](const QString &name) { return Add(-1, name, _longitude); });
-}
-
-TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSPrimeMeridian *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSPrimeMeridian *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSPrimeMeridian *TGIS_CSPrimeMeridianList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSPrimeMeridian *>(TGIS_CSAbstractList::GetItem(_index));
 }
 
 TGIS_CSPrimeMeridianList *GisCSPrimeMeridianListInstance()

@@ -18,7 +18,7 @@ private:
 };
 
 // The prime-meridian catalogue: codes and names unique.
-class TGIS_CSPrimeMeridianList final : public TGIS_CSAbstractList
+class TGIS_CSPrimeMeridianList final : public TGIS_CSTypedList<TGIS_CSPrimeMeridian>
 {
 public:
   // A view of the process-wide catalogue.
@@ -34,10 +34,6 @@ public:
   virtual TGIS_CSPrimeMeridian *Fix(int32_t _epsg, const QString &_wkt, double _longitude);
   // Finds the meridian by code, by name, or by longitude (from position 1 on), or adds a custom one.
   virtual TGIS_CSPrimeMeridian *Prepare(int32_t _epsg, const QString &_wkt, double _longitude);
-  TGIS_CSPrimeMeridian *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSPrimeMeridian *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSPrimeMeridian *GetItem(int32_t _index) const;
 };
 
 // The process-wide prime-meridian catalogue.

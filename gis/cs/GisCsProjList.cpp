@@ -62,7 +62,7 @@ TGIS_CSProjList::TGIS_CSProjList() : TGIS_CSProjList(GisCSProjListInstance())
 {
 }
 
-TGIS_CSProjList::TGIS_CSProjList(TGIS_CSProjList *_lst) : TGIS_CSAbstractList(_lst, true, true)
+TGIS_CSProjList::TGIS_CSProjList(TGIS_CSProjList *_lst) : TGIS_CSTypedList(_lst, true, true)
 {
   if (bOwn)
     Init();
@@ -86,21 +86,6 @@ TGIS_CSProjAbstract *TGIS_CSProjList::Add(std::unique_ptr<TGIS_CSProjAbstract> _
   if (_master > 0)
     Alias(added->EPSG(), _master);
   return added;
-}
-
-TGIS_CSProjAbstract *TGIS_CSProjList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSProjAbstract *TGIS_CSProjList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSProjAbstract *TGIS_CSProjList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSProjAbstract *>(TGIS_CSAbstractList::GetItem(_index));
 }
 
 TGIS_CSProjList *GisCSProjListInstance()

@@ -26,7 +26,7 @@ std::unique_ptr<TGIS_CSProjAbstract> GisCSProjCreate(const QString &_class_name,
 // The catalogue of projection kinds: one prototype per registration, found by code or WKT name,
 // aliases resolved to their master. Prototypes are never used for points: callers work on a
 // CreateCopy of them.
-class TGIS_CSProjList final : public TGIS_CSAbstractList
+class TGIS_CSProjList final : public TGIS_CSTypedList<TGIS_CSProjAbstract>
 {
 public:
   // A view of the process-wide list.
@@ -41,10 +41,6 @@ public:
   // Adds the projection and, for a master above 0, marks it as the master's alias. "Duplicated
   // WKT" or "Duplicated ID" when the name or the code is present. A nil projection adds nothing.
   virtual TGIS_CSProjAbstract *Add(std::unique_ptr<TGIS_CSProjAbstract> _proj, int32_t _master);
-  TGIS_CSProjAbstract *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSProjAbstract *ByWKT(const QString &_wkt) const override;
-  // The entry at a position.
-  TGIS_CSProjAbstract *GetItem(int32_t _index) const;
 };
 
 // The process-wide projection list, made and filled on the first call.

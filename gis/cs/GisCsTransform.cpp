@@ -10,8 +10,6 @@ namespace {
 
 constexpr int32_t WGS84EllipsoidCode = 7030;
 
-#define GIS_CS_TRANSFORM_PASS _epsg, _wkt, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j
-
 struct TVector
 {
   double X, Y, Z;
@@ -65,20 +63,18 @@ TGIS_Matrix Inverse(const TGIS_Matrix &_m)
 
 // ----- TGIS_CSTransformAbstract -----
 
-TGIS_CSTransformAbstract::TGIS_CSTransformAbstract(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid,
-                                                   int32_t _number, int32_t _area, double _a, double _b,
-                                                   double _c, double _d, double _e, double _f, double _g,
-                                                   double _h, double _i, double _j)
-    : TGIS_CSAbstract(_epsg, _wkt),
-      FEllipsoid(_ellipsoid),
-      FNumber(_number),
-      FArea(_area),
-      FA(_a), FB(_b), FC(_c), FD(_d), FE(_e), FF(_f), FG(_g), FH(_h), FI(_i), FJ(_j)
+TGIS_CSTransformAbstract::TGIS_CSTransformAbstract(const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSAbstract(_definition.EPSG, _definition.WKT),
+      FEllipsoid(_definition.Ellipsoid),
+      FNumber(_definition.Number),
+      FArea(_definition.Area),
+      FA(_definition.A), FB(_definition.B), FC(_definition.C), FD(_definition.D), FE(_definition.E),
+      FF(_definition.F), FG(_definition.G), FH(_definition.H), FI(_definition.I), FJ(_definition.J)
 {
   const TGIS_CSEllipsoidList *ellipsoids = GisCSEllipsoidListInstance();
-  oEllipsoid = ellipsoids->ByEPSG(_ellipsoid);
+  oEllipsoid = ellipsoids->ByEPSG(FEllipsoid);
   if (!oEllipsoid)
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_PRJ_ELLIPSOID_NOEXIST), QString(), _ellipsoid);
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_PRJ_ELLIPSOID_NOEXIST), QString(), FEllipsoid);
   oEllipsoidWGS = ellipsoids->ByEPSG(WGS84EllipsoidCode);
 }
 
@@ -107,40 +103,12 @@ void TGIS_CSTransformAbstract::Assign(const TGIS_CSAbstract &_source)
   oEllipsoidWGS = source->oEllipsoidWGS;
 }
 
-TGIS_Point TGIS_CSTransformAbstract::ToWGS(const TGIS_Point &_ptg) const
-{
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
-  ToWGS3D_Ref(p);
-  return {p.X, p.Y};
-}
-
-TGIS_Point TGIS_CSTransformAbstract::FromWGS(const TGIS_Point &_ptg) const
-{
-  TGIS_Point3D p{_ptg.X, _ptg.Y, 0, 0};
-  FromWGS3D_Ref(p);
-  return {p.X, p.Y};
-}
-
-TGIS_Point3D TGIS_CSTransformAbstract::ToWGS3D(const TGIS_Point3D &_ptg) const
-{
-  TGIS_Point3D p = _ptg;
-  ToWGS3D_Ref(p);
-  return p;
-}
-
-TGIS_Point3D TGIS_CSTransformAbstract::FromWGS3D(const TGIS_Point3D &_ptg) const
-{
-  TGIS_Point3D p = _ptg;
-  FromWGS3D_Ref(p);
-  return p;
-}
-
 // ----- 9603 -----
 
-TGIS_CSTransformGeocentricTranslations::TGIS_CSTransformGeocentricTranslations(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformAbstract(GIS_CS_TRANSFORM_PASS)
+TGIS_CSTransformGeocentricTranslations::TGIS_CSTransformGeocentricTranslations(
+    const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformKind(_definition, 9603)
 {
-  FMethod = 9603;
   Setup();
 }
 
@@ -149,12 +117,6 @@ void TGIS_CSTransformGeocentricTranslations::Setup()
   dX = FA;
   dY = FB;
   dZ = FC;
-}
-
-void TGIS_CSTransformGeocentricTranslations::Assign(const TGIS_CSAbstract &_source)
-{
-  TGIS_CSTransformAbstract::Assign(_source);
-  Setup();
 }
 
 void TGIS_CSTransformGeocentricTranslations::ToWGS3D_Ref(TGIS_Point3D &_ptg) const
@@ -175,17 +137,18 @@ void TGIS_CSTransformGeocentricTranslations::FromWGS3D_Ref(TGIS_Point3D &_ptg) c
   oEllipsoid->ToGeodetic_Ref(_ptg);
 }
 
-// ----- 9606 and 9607 -----
+// ----- 9606 and 9607: one implementation, the frame convention's rotation transposed -----
 
-TGIS_CSTransformPositionVector7Params::TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_PASS, false)
+TGIS_CSTransformPositionVector7Params::TGIS_CSTransformPositionVector7Params(
+    const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformPositionVector7Params(_definition, false)
 {
 }
 
-TGIS_CSTransformPositionVector7Params::TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_ARGS, bool _frame)
-    : TGIS_CSTransformAbstract(GIS_CS_TRANSFORM_PASS), bFrame(_frame)
+TGIS_CSTransformPositionVector7Params::TGIS_CSTransformPositionVector7Params(
+    const TGIS_CSTransformDefinition &_definition, bool _frame)
+    : TGIS_CSTransformKind(_definition, _frame ? 9607 : 9606), bFrame(_frame)
 {
-  FMethod = _frame ? 9607 : 9606;
   Setup();
 }
 
@@ -200,12 +163,6 @@ void TGIS_CSTransformPositionVector7Params::Setup()
   dM = 1 + FG;
   arFwd = RotationMatrix(rX, rY, rZ, bFrame);
   arInv = Inverse(arFwd);
-}
-
-void TGIS_CSTransformPositionVector7Params::Assign(const TGIS_CSAbstract &_source)
-{
-  TGIS_CSTransformAbstract::Assign(_source);
-  Setup();
 }
 
 void TGIS_CSTransformPositionVector7Params::ToWGS3D_Ref(TGIS_Point3D &_ptg) const
@@ -228,17 +185,24 @@ void TGIS_CSTransformPositionVector7Params::FromWGS3D_Ref(TGIS_Point3D &_ptg) co
   oEllipsoid->ToGeodetic_Ref(_ptg);
 }
 
-TGIS_CSTransformCoordinateFrameRotation::TGIS_CSTransformCoordinateFrameRotation(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_PASS, true)
+TGIS_CSTransformCoordinateFrameRotation::TGIS_CSTransformCoordinateFrameRotation(
+    const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformPositionVector7Params(_definition, true)
 {
 }
 
-// ----- 9618 -----
+// ----- 9618 and 9619: one implementation, the two-dimensional kind without the height -----
 
-TGIS_CSTransformGeographicalAndHighOffsets::TGIS_CSTransformGeographicalAndHighOffsets(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformAbstract(GIS_CS_TRANSFORM_PASS)
+TGIS_CSTransformGeographicalAndHighOffsets::TGIS_CSTransformGeographicalAndHighOffsets(
+    const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformGeographicalAndHighOffsets(_definition, true)
 {
-  FMethod = 9618;
+}
+
+TGIS_CSTransformGeographicalAndHighOffsets::TGIS_CSTransformGeographicalAndHighOffsets(
+    const TGIS_CSTransformDefinition &_definition, bool _height)
+    : TGIS_CSTransformKind(_definition, _height ? 9618 : 9619), bHeight(_height)
+{
   Setup();
 }
 
@@ -249,65 +213,33 @@ void TGIS_CSTransformGeographicalAndHighOffsets::Setup()
   dZ = FC;
 }
 
-void TGIS_CSTransformGeographicalAndHighOffsets::Assign(const TGIS_CSAbstract &_source)
-{
-  TGIS_CSTransformAbstract::Assign(_source);
-  Setup();
-}
-
 void TGIS_CSTransformGeographicalAndHighOffsets::ToWGS3D_Ref(TGIS_Point3D &_ptg) const
 {
   _ptg.X += dX;
   _ptg.Y += dY;
-  _ptg.Z += dZ;
+  if (bHeight)
+    _ptg.Z += dZ;
 }
 
 void TGIS_CSTransformGeographicalAndHighOffsets::FromWGS3D_Ref(TGIS_Point3D &_ptg) const
 {
   _ptg.X -= dX;
   _ptg.Y -= dY;
-  _ptg.Z -= dZ;
+  if (bHeight)
+    _ptg.Z -= dZ;
 }
 
-// ----- 9619 -----
-
-TGIS_CSTransformGeographicalOffsets::TGIS_CSTransformGeographicalOffsets(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformAbstract(GIS_CS_TRANSFORM_PASS)
+TGIS_CSTransformGeographicalOffsets::TGIS_CSTransformGeographicalOffsets(
+    const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformGeographicalAndHighOffsets(_definition, false)
 {
-  FMethod = 9619;
-  Setup();
-}
-
-void TGIS_CSTransformGeographicalOffsets::Setup()
-{
-  dX = FB;
-  dY = FA;
-}
-
-void TGIS_CSTransformGeographicalOffsets::Assign(const TGIS_CSAbstract &_source)
-{
-  TGIS_CSTransformAbstract::Assign(_source);
-  Setup();
-}
-
-void TGIS_CSTransformGeographicalOffsets::ToWGS3D_Ref(TGIS_Point3D &_ptg) const
-{
-  _ptg.X += dX;
-  _ptg.Y += dY;
-}
-
-void TGIS_CSTransformGeographicalOffsets::FromWGS3D_Ref(TGIS_Point3D &_ptg) const
-{
-  _ptg.X -= dX;
-  _ptg.Y -= dY;
 }
 
 // ----- 9636 -----
 
-TGIS_CSTransformMolodenskiBadekas::TGIS_CSTransformMolodenskiBadekas(GIS_CS_TRANSFORM_ARGS)
-    : TGIS_CSTransformAbstract(GIS_CS_TRANSFORM_PASS)
+TGIS_CSTransformMolodenskiBadekas::TGIS_CSTransformMolodenskiBadekas(const TGIS_CSTransformDefinition &_definition)
+    : TGIS_CSTransformKind(_definition, 9636)
 {
-  FMethod = 9636;
   Setup();
 }
 
@@ -326,12 +258,6 @@ void TGIS_CSTransformMolodenskiBadekas::Setup()
   pZ = FJ;
   arFwd = RotationMatrix(rX, rY, rZ, true);
   arInv = Transposed(arFwd);
-}
-
-void TGIS_CSTransformMolodenskiBadekas::Assign(const TGIS_CSAbstract &_source)
-{
-  TGIS_CSTransformAbstract::Assign(_source);
-  Setup();
 }
 
 void TGIS_CSTransformMolodenskiBadekas::ToWGS3D_Ref(TGIS_Point3D &_ptg) const

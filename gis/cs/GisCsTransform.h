@@ -2,6 +2,7 @@
 
 #include "gis/core/GisTypes.h"
 #include "gis/cs/GisCsBase.h"
+#include "gis/cs/GisCsWGSConversions.h"
 
 #include <array>
 
@@ -9,18 +10,28 @@ class TGIS_CSEllipsoid;
 
 using TGIS_Matrix = std::array<std::array<double, 3>, 3>;
 
+// What defines a transformation, whatever its kind: the code (below 0 for an automatic one), the
+// name, the code of the source datum's ellipsoid, the variant number, the area of use and the ten
+// parameters A .. J (lengths in metres, angles in radians, the scale as a difference from 1).
+struct TGIS_CSTransformDefinition
+{
+  int32_t EPSG = 0;
+  QString WKT;
+  int32_t Ellipsoid = 0;
+  int32_t Number = 0;
+  int32_t Area = 0;
+  double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0, H = 0, I = 0, J = 0;
+};
+
 // A datum transformation: moves geodetic positions (X longitude and Y latitude in radians,
 // Z height in metres; M passes unchanged) from the frame of one ellipsoid to WGS 84 and back.
-// Its ten parameters A .. J are kept as given: lengths in metres, angles in radians, the scale as
-// a difference from 1. Each kind is one EPSG method; its working values are derived once, so a
-// conversion allocates nothing and may run on any thread.
-class TGIS_CSTransformAbstract : public TGIS_CSAbstract
+// Its ten parameters A .. J are kept as given. Each kind is one EPSG method; its working values
+// are derived once, so a conversion allocates nothing and may run on any thread.
+class TGIS_CSTransformAbstract : public TGIS_CSAbstract, public TGIS_CSWGSConversions<TGIS_CSTransformAbstract>
 {
 public:
-  // EGIS_Exception when the ellipsoid catalogue has no entry for _ellipsoid.
-  TGIS_CSTransformAbstract(int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _number, int32_t _area,
-                           double _a, double _b, double _c, double _d, double _e, double _f, double _g,
-                           double _h, double _i, double _j);
+  // EGIS_Exception when the ellipsoid catalogue has no entry for the definition's ellipsoid.
+  explicit TGIS_CSTransformAbstract(const TGIS_CSTransformDefinition &_definition);
 
   int32_t Method() const { return FMethod; }
   int32_t EllipsoidEPSG() const { return FEllipsoid; }
@@ -44,12 +55,6 @@ public:
   virtual void ToWGS3D_Ref(TGIS_Point3D &_ptg) const = 0;
   virtual void FromWGS3D_Ref(TGIS_Point3D &_ptg) const = 0;
 
-  // A 2D position goes through with height 0.
-  TGIS_Point ToWGS(const TGIS_Point &_ptg) const;
-  TGIS_Point FromWGS(const TGIS_Point &_ptg) const;
-  TGIS_Point3D ToWGS3D(const TGIS_Point3D &_ptg) const;
-  TGIS_Point3D FromWGS3D(const TGIS_Point3D &_ptg) const;
-
 protected:
   int32_t FMethod = 0;
   int32_t FEllipsoid;
@@ -60,40 +65,55 @@ protected:
   const TGIS_CSEllipsoid *oEllipsoidWGS;
 };
 
-// The argument list shared by the kinds' constructors (the base constructor's).
-#define GIS_CS_TRANSFORM_ARGS                                                                              \
-  int32_t _epsg, const QString &_wkt, int32_t _ellipsoid, int32_t _number, int32_t _area, double _a,       \
-      double _b, double _c, double _d, double _e, double _f, double _g, double _h, double _i, double _j
-
-// 9603: geocentric translations.
-class TGIS_CSTransformGeocentricTranslations : public TGIS_CSTransformAbstract
+// The common part of the kinds: the method code, and the working values derived by TKind::Setup,
+// which the kind's constructor calls once its own fields are set and Assign calls again.
+template <class TKind>
+class TGIS_CSTransformKind : public TGIS_CSTransformAbstract
 {
 public:
-  explicit TGIS_CSTransformGeocentricTranslations(GIS_CS_TRANSFORM_ARGS);
-  void Assign(const TGIS_CSAbstract &_source) override;
+  void Assign(const TGIS_CSAbstract &_source) override
+  {
+    TGIS_CSTransformAbstract::Assign(_source);
+    static_cast<TKind *>(this)->Setup();
+  }
+
+protected:
+  TGIS_CSTransformKind(const TGIS_CSTransformDefinition &_definition, int32_t _method)
+      : TGIS_CSTransformAbstract(_definition)
+  {
+    FMethod = _method;
+  }
+};
+
+// 9603: geocentric translations.
+class TGIS_CSTransformGeocentricTranslations : public TGIS_CSTransformKind<TGIS_CSTransformGeocentricTranslations>
+{
+public:
+  explicit TGIS_CSTransformGeocentricTranslations(const TGIS_CSTransformDefinition &_definition);
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) const override;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) const override;
 
 private:
+  friend TGIS_CSTransformKind;
   void Setup();
 
   double dX, dY, dZ;
 };
 
 // 9606: seven parameters, position-vector rotation convention; the reverse step is exact.
-class TGIS_CSTransformPositionVector7Params : public TGIS_CSTransformAbstract
+class TGIS_CSTransformPositionVector7Params : public TGIS_CSTransformKind<TGIS_CSTransformPositionVector7Params>
 {
 public:
-  explicit TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_ARGS);
-  void Assign(const TGIS_CSAbstract &_source) override;
+  explicit TGIS_CSTransformPositionVector7Params(const TGIS_CSTransformDefinition &_definition);
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) const override;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) const override;
 
 protected:
   // _frame: the coordinate-frame convention, whose rotation matrix is the transpose.
-  TGIS_CSTransformPositionVector7Params(GIS_CS_TRANSFORM_ARGS, bool _frame);
+  TGIS_CSTransformPositionVector7Params(const TGIS_CSTransformDefinition &_definition, bool _frame);
 
 private:
+  friend TGIS_CSTransformKind;
   void Setup();
 
   bool bFrame;
@@ -105,53 +125,50 @@ private:
 class TGIS_CSTransformCoordinateFrameRotation : public TGIS_CSTransformPositionVector7Params
 {
 public:
-  explicit TGIS_CSTransformCoordinateFrameRotation(GIS_CS_TRANSFORM_ARGS);
+  explicit TGIS_CSTransformCoordinateFrameRotation(const TGIS_CSTransformDefinition &_definition);
 };
 
 // 9618: offsets of latitude (A), longitude (B) and height (C), without the ellipsoids.
-class TGIS_CSTransformGeographicalAndHighOffsets : public TGIS_CSTransformAbstract
+class TGIS_CSTransformGeographicalAndHighOffsets
+    : public TGIS_CSTransformKind<TGIS_CSTransformGeographicalAndHighOffsets>
 {
 public:
-  explicit TGIS_CSTransformGeographicalAndHighOffsets(GIS_CS_TRANSFORM_ARGS);
-  void Assign(const TGIS_CSAbstract &_source) override;
+  explicit TGIS_CSTransformGeographicalAndHighOffsets(const TGIS_CSTransformDefinition &_definition);
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) const override;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) const override;
 
+protected:
+  // !_height: the two-dimensional kind, which leaves the height as it is.
+  TGIS_CSTransformGeographicalAndHighOffsets(const TGIS_CSTransformDefinition &_definition, bool _height);
+
 private:
+  friend TGIS_CSTransformKind;
   void Setup();
 
+  bool bHeight;
   double dX, dY, dZ;
 };
 
 // 9619: offsets of latitude (A) and longitude (B); the height does not change.
-class TGIS_CSTransformGeographicalOffsets : public TGIS_CSTransformAbstract
+class TGIS_CSTransformGeographicalOffsets : public TGIS_CSTransformGeographicalAndHighOffsets
 {
 public:
-  explicit TGIS_CSTransformGeographicalOffsets(GIS_CS_TRANSFORM_ARGS);
-  void Assign(const TGIS_CSAbstract &_source) override;
-  void ToWGS3D_Ref(TGIS_Point3D &_ptg) const override;
-  void FromWGS3D_Ref(TGIS_Point3D &_ptg) const override;
-
-private:
-  void Setup();
-
-  double dX, dY;
+  explicit TGIS_CSTransformGeographicalOffsets(const TGIS_CSTransformDefinition &_definition);
 };
 
 // 9636: Molodensky-Badekas, coordinate-frame rotations about the evaluation point (H, I, J). The
 // reverse step reverses the signs of rotations and scale, so it inverts only to second order.
-class TGIS_CSTransformMolodenskiBadekas : public TGIS_CSTransformAbstract
+class TGIS_CSTransformMolodenskiBadekas : public TGIS_CSTransformKind<TGIS_CSTransformMolodenskiBadekas>
 {
 public:
-  explicit TGIS_CSTransformMolodenskiBadekas(GIS_CS_TRANSFORM_ARGS);
-  void Assign(const TGIS_CSAbstract &_source) override;
+  explicit TGIS_CSTransformMolodenskiBadekas(const TGIS_CSTransformDefinition &_definition);
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) const override;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) const override;
 
 private:
+  friend TGIS_CSTransformKind;
   void Setup();
 
   double dX, dY, dZ, rX, rY, rZ, dM, dMInv, pX, pY, pZ;
   TGIS_Matrix arFwd, arInv;
 };
-

@@ -32,6 +32,7 @@ bool Close(double _a, double _b, double _tolerance)
   return std::fabs(_a - _b) < _tolerance;
 }
 
+// Rotations, scale and the rest close to 0.
 bool AllZero(const TGIS_CSTransformParams &_p)
 {
   for (std::size_t i = 3; i < _p.size(); ++i)
@@ -45,30 +46,26 @@ bool IsSevenParams(int32_t _method)
   return _method == 9606 || _method == 9607;
 }
 
-#define GIS_CS_TRANSFORM_LIST_PASS _epsg, _wkt, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j
-
 // The kind of an EPSG method code; nil for a method without one.
-std::unique_ptr<TGIS_CSTransformAbstract> CreateKind(int32_t _method, GIS_CS_TRANSFORM_ARGS)
+std::unique_ptr<TGIS_CSTransformAbstract> CreateKind(int32_t _method, const TGIS_CSTransformDefinition &_definition)
 {
   switch (_method) {
   case 9603:
-    return std::make_unique<TGIS_CSTransformGeocentricTranslations>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformGeocentricTranslations>(_definition);
   case 9606:
-    return std::make_unique<TGIS_CSTransformPositionVector7Params>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformPositionVector7Params>(_definition);
   case 9607:
-    return std::make_unique<TGIS_CSTransformCoordinateFrameRotation>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformCoordinateFrameRotation>(_definition);
   case 9618:
-    return std::make_unique<TGIS_CSTransformGeographicalAndHighOffsets>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformGeographicalAndHighOffsets>(_definition);
   case 9619:
-    return std::make_unique<TGIS_CSTransformGeographicalOffsets>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformGeographicalOffsets>(_definition);
   case 9636:
-    return std::make_unique<TGIS_CSTransformMolodenskiBadekas>(GIS_CS_TRANSFORM_LIST_PASS);
+    return std::make_unique<TGIS_CSTransformMolodenskiBadekas>(_definition);
   default:
     return nullptr;
   }
 }
-
-#undef GIS_CS_TRANSFORM_LIST_PASS
 
 } // namespace
 
@@ -106,13 +103,21 @@ bool GisCSTransformMatches(const TGIS_CSTransformAbstract &_t, int32_t _method, 
   return false;
 }
 
+bool GisCSTransformIsIdentity(const TGIS_CSTransformParams &_p)
+{
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!Close(_p[i], 0, TranslationTolerance))
+      return false;
+  return AllZero(_p);
+}
+
 // ----- TGIS_CSTransformList -----
 
 TGIS_CSTransformList::TGIS_CSTransformList() : TGIS_CSTransformList(GisCSTransformListInstance())
 {
 }
 
-TGIS_CSTransformList::TGIS_CSTransformList(TGIS_CSTransformList *_lst) : TGIS_CSAbstractList(_lst, true, true)
+TGIS_CSTransformList::TGIS_CSTransformList(TGIS_CSTransformList *_lst) : TGIS_CSTypedList(_lst, true, true)
 {
   if (bOwn)
     Init();
@@ -127,14 +132,20 @@ void TGIS_CSTransformList::Init()
         row.C, row.D, row.E, row.F, row.G, row.H, row.I, row.J);
 }
 
+std::unique_ptr<TGIS_CSTransformAbstract> TGIS_CSTransformList::CreateEntry(int32_t _method,
+                                                                          TGIS_CSTransformDefinition _definition)
+{
+  _definition.WKT = MakeUniqueWKT(_definition.EPSG, _definition.WKT);
+  return CreateKind(_method, _definition);
+}
+
 TGIS_CSTransformAbstract *TGIS_CSTransformList::Add(int32_t _epsg, const QString &_wkt, int32_t _method,
                                                     int32_t _ellipsoid, int32_t _number, int32_t _area,
                                                     double _a, double _b, double _c, double _d, double _e,
                                                     double _f, double _g, double _h, double _i, double _j)
 {
   TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  auto entry = CreateKind(_method, _epsg, name, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j);
+  auto entry = CreateEntry(_method, {_epsg, _wkt, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j});
   if (!entry)
     return nullptr;
   return static_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::Add(std::move(entry)));
@@ -146,9 +157,8 @@ TGIS_CSTransformAbstract *TGIS_CSTransformList::Fix(int32_t _epsg, const QString
                                                     double _f, double _g, double _h, double _i, double _j)
 {
   TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
   const auto definition =
-      CreateKind(_method, _epsg, name, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j);
+      CreateEntry(_method, {_epsg, _wkt, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j});
   if (!definition)
     return nullptr;
   return dynamic_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::Fix(*definition));
@@ -159,48 +169,21 @@ TGIS_CSTransformAbstract *TGIS_CSTransformList::Prepare(int32_t _epsg, const QSt
                                                         double _a, double _b, double _c, double _d, double _e,
                                                         double _f, double _g, double _h, double _i, double _j)
 {
-  TLock lock(StorageLock());
-  const QString name = GisCSNormalizeName(_wkt);
   const TGIS_CSTransformParams params{_a, _b, _c, _d, _e, _f, _g, _h, _i, _j};
-  const auto matches = [&](const TGIS_CSTransformAbstract &t) {
-    return t.AreaEPSG() == _area && GisCSTransformMatches(t, _method, _ellipsoid, params);
-  };
-
-  TGIS_CSTransformAbstract *result = _epsg > 0 ? ByEPSG(_epsg) : nullptr;
-  if (!_wkt.isEmpty() && !result)
-    result = ByWKT(name);
-  if (result && matches(*result)) {
-    // Registered again as itself: the values stay, the entry moves to the end of the order.
-    result = static_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::Fix(*result));
-  } else {
-    result = FirstByValue<TGIS_CSTransformAbstract>(matches);
-    if (!result)
-      result = ByEPSG(_epsg);
-    if (!result) {
-      QString custom = name.isEmpty() ? QStringLiteral("Custom_Transformation") : name;
-      if (!UpperCase(custom).contains(QLatin1String("_TO_WGS_84")))
-        custom += QLatin1String("_to_WGS_84");
-      result = Add(-1, custom, _method, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j);
-    }
-  }
-  if (result && result->MasterEPSG() != 0)
-    result = ByEPSG(result->MasterEPSG());
-  return result;
-}
-
-TGIS_CSTransformAbstract *TGIS_CSTransformList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSTransformAbstract *TGIS_CSTransformList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSTransformAbstract *TGIS_CSTransformList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::GetItem(_index));
+  return PrepareEntry(
+      _epsg, _wkt, QStringLiteral("Custom_Transformation"),
+      [&](const TGIS_CSTransformAbstract &t) {
+        return t.AreaEPSG() == _area && GisCSTransformMatches(t, _method, _ellipsoid, params);
+      },
+      [&](QString name) {
+        if (!UpperCase(name).contains(QLatin1String("_TO_WGS_84")))
+          name += QLatin1String("_to_WGS_84");
+        return Add(-1, name, _method, _ellipsoid, _number, _area, _a, _b, _c, _d, _e, _f, _g, _h, _i, _j);
+      },
+      // Registered again as itself: the values stay, the entry moves to the end of the order.
+      [this](TGIS_CSTransformAbstract *t) {
+        return static_cast<TGIS_CSTransformAbstract *>(TGIS_CSAbstractList::Fix(*t));
+      });
 }
 
 TGIS_CSTransformList *GisCSTransformListInstance()

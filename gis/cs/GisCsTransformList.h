@@ -4,6 +4,7 @@
 #include "gis/cs/GisCsTransform.h"
 
 #include <array>
+#include <memory>
 
 // The ten parameters A .. J of a transformation, in its units (metres, radians, scale difference).
 using TGIS_CSTransformParams = std::array<double, 10>;
@@ -15,10 +16,13 @@ using TGIS_CSTransformParams = std::array<double, 10>;
 // value within 1e-10. Areas are not compared here.
 bool GisCSTransformMatches(const TGIS_CSTransformAbstract &_t, int32_t _method, int32_t _ellipsoid,
                            const TGIS_CSTransformParams &_p);
+// Whether the parameters are those of no transformation: translations within 1e-4 m of 0, every
+// other value within 1e-10.
+bool GisCSTransformIsIdentity(const TGIS_CSTransformParams &_p);
 
 // The catalogue of datum transformations: codes and names unique. Built-in rows first; Prepare adds
 // custom transformations for parameter sets that no entry matches.
-class TGIS_CSTransformList final : public TGIS_CSAbstractList
+class TGIS_CSTransformList final : public TGIS_CSTypedList<TGIS_CSTransformAbstract>
 {
 public:
   // A view of the process-wide catalogue.
@@ -51,10 +55,10 @@ public:
                                             int32_t _ellipsoid, int32_t _number, int32_t _area, double _a,
                                             double _b, double _c, double _d, double _e, double _f, double _g,
                                             double _h, double _i, double _j);
-  TGIS_CSTransformAbstract *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSTransformAbstract *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSTransformAbstract *GetItem(int32_t _index) const;
+
+private:
+  // The kind of _method for the definition, its name made unique; nil for any other method.
+  std::unique_ptr<TGIS_CSTransformAbstract> CreateEntry(int32_t _method, TGIS_CSTransformDefinition _definition);
 };
 
 // The process-wide transformation catalogue.

@@ -170,7 +170,7 @@ TGIS_CSUnitsList::TGIS_CSUnitsList() : TGIS_CSUnitsList(GisCSUnitsListInstance()
 {
 }
 
-TGIS_CSUnitsList::TGIS_CSUnitsList(TGIS_CSUnitsList *_lst) : TGIS_CSAbstractList(_lst, true, false)
+TGIS_CSUnitsList::TGIS_CSUnitsList(TGIS_CSUnitsList *_lst) : TGIS_CSTypedList(_lst, true, false)
 {
   if (bOwn)
     Init();
@@ -191,25 +191,20 @@ void TGIS_CSUnitsList::Init()
 TGIS_CSUnits *TGIS_CSUnitsList::Add(int32_t _epsg, const QString &_wkt, const QString &_symbol,
                                     TGIS_CSUnitsType _type, double _factor)
 {
-  TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  return static_cast<TGIS_CSUnits *>(
-      TGIS_CSAbstractList::Add(std::make_unique<TGIS_CSUnits>(_epsg, name, _symbol, _type, _factor)));
+  return AddEntry(_epsg, _wkt, _symbol, _type, _factor);
 }
 
 TGIS_CSUnits *TGIS_CSUnitsList::Fix(int32_t _epsg, const QString &_wkt, const QString &_symbol,
                                     TGIS_CSUnitsType _type, double _factor)
 {
-  TLock lock(StorageLock());
-  const TGIS_CSUnits definition(_epsg, MakeUniqueWKT(_epsg, _wkt), _symbol, _type, _factor);
-  return dynamic_cast<TGIS_CSUnits *>(TGIS_CSAbstractList::Fix(definition));
+  return FixEntry(_epsg, _wkt, _symbol, _type, _factor);
 }
 
 TGIS_CSUnits *TGIS_CSUnitsList::Prepare(int32_t _epsg, const QString &_wkt, const QString &_symbol,
                                         TGIS_CSUnitsType _type, double _factor)
 {
   // Names read from texts may carry blanks and line ends around them.
-  return PrepareEntry<TGIS_CSUnits>(
+  return PrepareEntry(
       _epsg, Trim(_wkt), QStringLiteral("Custom_Unit"),
       [&](const TGIS_CSUnits &u) { return u.UnitsType() == _type && std::fabs(u.Factor() - _factor) < 1e-10; },
       [&](const QString &name) { return Add(-1, name, _symbol, _type, _factor); });
@@ -217,25 +212,7 @@ TGIS_CSUnits *TGIS_CSUnitsList::Prepare(int32_t _epsg, const QString &_wkt, cons
 
 TGIS_CSUnits *TGIS_CSUnitsList::AddAuto(int32_t _epsg, const QString &_wkt, const std::vector<int32_t> &_units)
 {
-  TLock lock(StorageLock());
-  const QString name = MakeUniqueWKT(_epsg, _wkt);
-  return static_cast<TGIS_CSUnits *>(
-      TGIS_CSAbstractList::Add(std::make_unique<TGIS_CSUnits>(_epsg, name, _units)));
-}
-
-TGIS_CSUnits *TGIS_CSUnitsList::ByEPSG(int32_t _epsg) const
-{
-  return dynamic_cast<TGIS_CSUnits *>(TGIS_CSAbstractList::ByEPSG(_epsg));
-}
-
-TGIS_CSUnits *TGIS_CSUnitsList::ByWKT(const QString &_wkt) const
-{
-  return dynamic_cast<TGIS_CSUnits *>(TGIS_CSAbstractList::ByWKT(_wkt));
-}
-
-TGIS_CSUnits *TGIS_CSUnitsList::GetItem(int32_t _index) const
-{
-  return dynamic_cast<TGIS_CSUnits *>(TGIS_CSAbstractList::GetItem(_index));
+  return AddEntry(_epsg, _wkt, _units);
 }
 
 TGIS_CSUnitsList *GisCSUnitsListInstance()

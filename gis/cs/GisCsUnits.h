@@ -60,7 +60,7 @@ private:
 };
 
 // The units catalogue: codes unique, names not (the first unit keeps a name).
-class TGIS_CSUnitsList final : public TGIS_CSAbstractList
+class TGIS_CSUnitsList final : public TGIS_CSTypedList<TGIS_CSUnits>
 {
 public:
   // A view of the process-wide catalogue.
@@ -80,10 +80,6 @@ public:
   virtual TGIS_CSUnits *Prepare(int32_t _epsg, const QString &_wkt, const QString &_symbol,
                                 TGIS_CSUnitsType _type, double _factor);
   virtual TGIS_CSUnits *AddAuto(int32_t _epsg, const QString &_wkt, const std::vector<int32_t> &_units);
-  TGIS_CSUnits *ByEPSG(int32_t _epsg) const override;
-  TGIS_CSUnits *ByWKT(const QString &_wkt) const override;
-  // The entry at a position; nil for an alias entry, which is not of the kind.
-  TGIS_CSUnits *GetItem(int32_t _index) const;
 };
 
 // The process-wide units catalogue.

@@ -106,7 +106,7 @@ TEST(CsCatalogues, MadeAfreshAfterShutDown)
   GisCSUnitsListInstance()->Add(-1, QStringLiteral("Span"), QStringLiteral("sp"), gisCSUnitsTypeLinear, 0.2286);
   {
     // A transformation refers to ellipsoid entries; it is gone before they are.
-    const TGIS_CSTransformGeocentricTranslations t(-1, QStringLiteral("T"), 7022, 1, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0);
+    const TGIS_CSTransformGeocentricTranslations t({-1, QStringLiteral("T"), 7022, 1, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_NE(t.ToWGS3D({0.1, 0.2, 0, 0}).X, 0.1);
   }
   GisCSFreeCatalogues();

@@ -23,8 +23,8 @@ struct TParams
 template <class Kind>
 std::unique_ptr<TGIS_CSTransformAbstract> Make(int32_t _ellipsoid, const TParams &_p)
 {
-  return std::make_unique<Kind>(-1, QStringLiteral("Test"), _ellipsoid, 1, 0, _p.A, _p.B, _p.C, _p.D, _p.E, _p.F,
-                                _p.G, _p.H, _p.I, _p.J);
+  return std::make_unique<Kind>(TGIS_CSTransformDefinition{-1, QStringLiteral("Test"), _ellipsoid, 1, 0, _p.A, _p.B,
+                                                           _p.C, _p.D, _p.E, _p.F, _p.G, _p.H, _p.I, _p.J});
 }
 
 // Position on the source datum and on WGS 84 (degrees, metres), recorded with PROJ: latitude and
@@ -241,7 +241,7 @@ TEST(CsTransform, PlanePointsGoThroughAtHeightZero)
 TEST(CsTransform, StoredParametersAndAssign)
 {
   const auto t = std::make_unique<TGIS_CSTransformPositionVector7Params>(
-      1234, QStringLiteral("A to WGS 84"), 7031, 3, 1272, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10);
+      TGIS_CSTransformDefinition{1234, QStringLiteral("A to WGS 84"), 7031, 3, 1272, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   EXPECT_EQ(t->EPSG(), 1234);
   EXPECT_EQ(t->WKT(), QStringLiteral("A_to_WGS_84"));
   EXPECT_EQ(t->EllipsoidEPSG(), 7031);  // kept as given; the alias leads to WGS 84
