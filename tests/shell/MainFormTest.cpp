@@ -8,10 +8,16 @@
 #include "platform/registry/RegistrySettings.h"
 #include "platform/sqlite/SQLiteDatabase.h"
 #include "shell/voxBusyStates.h"
+#include "shell/voxHelpForm.h"
 #include "shell/voxMainForm.h"
 #include "shell/voxMainActionStatus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -351,6 +357,35 @@ TEST_F(MainForm, BusyReportsReachTheProgressBar)
   form->ProjectBusyEvent(nullptr, -1, -1, QString(), abort);
   EXPECT_FALSE(form->StatusPanel(3)->isVisible());
   EXPECT_TRUE(form->BusyStates().States().empty());
+}
+
+TEST_F(MainForm, F1ShowsTheHelpDocumentModally)
+{
+  // The help document beside the test program, as the build puts it beside the program.
+  const QString help = HelpDocumentFileName();
+  QDir().mkpath(QFileInfo(help).path());
+  QFile::remove(help);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(CARTEVA_BIN_DIR "/carteva.pdf"), help));
+  form->show();
+  form->UpdateActions();
+  QAction *action = form->Action(QStringLiteral("actHelp"));
+  EXPECT_TRUE(action->isEnabled());
+  EXPECT_TRUE(action->isVisible());
+  EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F1));
+
+  int pages = -1;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    if (auto *shown = dynamic_cast<TvoxHelpForm *>(QApplication::activeModalWidget())) {
+      pages = shown->pdfHelp()->document()->pageCount();
+      title = shown->windowTitle();
+      shown->close();
+    }
+  });
+  action->trigger();
+  QFile::remove(help);
+  EXPECT_GT(pages, 0);
+  EXPECT_EQ(title, QStringLiteral("Help"));
 }
 
 TEST(DefaultSettings, HoldTheBuiltInValues)
