@@ -1,10 +1,6 @@
-#include "app/Version.h"
+#include "shell/voxStartup.h"
 
-#include <cstdio>
-
-// Until the main window exists the program only tells who it is.
-int main()
+int main(int argc, char **argv)
 {
-  std::printf("%s %s\n", CARTEVA_PRODUCT_NAME, CARTEVA_VERSION);
-  return 0;
+  return CartevaMain(argc, argv);
 }

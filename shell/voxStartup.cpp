@@ -1,0 +1,140 @@
+#include "shell/voxStartup.h"
+
+#include "app/voxAppHelper.h"
+#include "app/voxApplication.h"
+#include "app/voxApplicationWindow.h"
+#include "app/voxCipher.h"
+#include "app/voxFileVersionInfo.h"
+#include "app/voxMainDataModul.h"
+#include "app/voxResourceReaders.h"
+#include "platform/resources/ResourceStream.h"
+#include "platform/rtl/CmdLine.h"
+#include "platform/rtl/SysUtils.h"
+#include "project/voxOrvandelCartevaCommonUnit.h"
+#include "project/voxStartupValues.h"
+#include "shell/voxMainForm.h"
+#include "shell/voxSplashLink.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+const char *const CommandLineSwitchesHelpText =
+    "Command line switches:\r\n\r\n  /H, /Help - this window,\r\n  /NAS, /NoAboutForm - no about form on startup.\r\n";
+
+namespace {
+
+// The instance group of a build whose ProductGUID resource is empty or missing.
+const QString BuiltInProductGUID = QStringLiteral("{5D0C6E1B-8F2A-4C39-A7E4-93B1F0D2C6A8}");
+const QString ExceptionBoxText =
+    QStringLiteral("Can't open project, because an exception occurred. Please see the event log!");
+const QString ExceptionLogText = QStringLiteral("Can't open project, because an exception occurred: ");
+
+template <size_t N>
+bool AnySwitch(const std::array<QLatin1String, N> &names)
+{
+  const QStringList arguments = QCoreApplication::arguments();
+  return std::any_of(names.begin(), names.end(),
+                     [&](QLatin1String name) { return FindCmdLineSwitch(arguments, name); });
+}
+
+// The instance group's GUID: the resource's text, else the built-in one. A program built
+// without the resource runs with the built-in GUID and logs why.
+QString ProductGUID()
+{
+  QString text;
+  try {
+    LoadResourceToString(QStringLiteral("ProductGUID"), RT_RCDATA, text);
+  } catch (const EResNotFound &error) {
+    voxAppHelper().LogWarningMessage(QStringLiteral("Resource ProductGUID not found, the built-in GUID is used: ") +
+                                     error.Message());
+    text.clear();
+  }
+  text = text.trimmed();
+  return text.isEmpty() ? BuiltInProductGUID : text;
+}
+
+// The deciphered value of an enciphered resource; empty for an empty resource.
+QString DecipheredResource(const QString &name)
+{
+  QString text;
+  LoadResourceToString(name, RT_RCDATA, text);
+  text = text.trimmed();
+  return text.isEmpty() ? QString() : DecryptStringAES(voxAppHelper().AESEncryptionMask(), text);
+}
+
+// The steps between the helper and the message loop; returns at the first that ends the program.
+int RunProgram()
+{
+  TvoxAppHelper &helper = voxAppHelper();
+  helper.SetAESEncryptionMask(helper.ConfiguredAESEncryptionMask());
+  helper.SetEnabledInstanceCount(1);
+
+  helper.StartInstancesHandler(ProductGUID(), helper.FileVersionInfo()->InternalName());
+  if (helper.InstanceCount() > helper.EnabledInstanceCount()) {
+    helper.SwitchToPreviousInstance();
+    return 0;
+  }
+
+  if (!QFileInfo::exists(SQLiteDriverPath())) {
+    const QString text = QStringLiteral("Database driver not found: ") + SQLiteDriverPath();
+    helper.ShowAndLogErrorMessage(text, text);
+    return 1;
+  }
+  if (!SQLiteDriverHandle()) {
+    const QString text = QStringLiteral("Can't load database driver: ") + SQLiteDriverPath();
+    helper.ShowAndLogErrorMessage(text, SQLiteDriverLoadError().isEmpty()
+                                            ? text
+                                            : text + QStringLiteral(" - ") + SQLiteDriverLoadError());
+    return 1;
+  }
+
+  helper.LogInformationMessage(helper.OriginalProgramName() + QStringLiteral(" started."));
+
+  if (AnySwitch(HelpSwitches))
+    helper.ShowInformationMessage(QString::fromLatin1(CommandLineSwitchesHelpText));
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+  if (!AnySwitch(NoAboutFormSwitches) && !ShowStartupSplash())
+    return 1;
+
+  try {
+    DBEncryptionMethod() = DecipheredResource(QStringLiteral("EncryptedDBEncryptionMethod"));
+    DBEncryptionPassword() = DecipheredResource(QStringLiteral("EncryptedDBEncryptionPassword"));
+  } catch (const std::exception &error) {
+    helper.ShowAndLogErrorMessage(ExceptionBoxText, ExceptionLogText + ExceptionMessage(error));
+    CloseSplash(false);
+    return 1;
+  }
+
+  auto form = std::make_unique<TvoxMainForm>();
+  SetApplicationMainForm(form.get());
+  voxMainDataModul() = std::make_unique<TvoxMainDataModul>();
+  form->show();
+  const int result = QApplication::exec();
+  if (SplashWindowExists())
+    CloseSplash(false);
+  voxMainDataModul().reset();
+  form.reset();
+  SetApplicationMainForm(nullptr);
+  return result;
+}
+
+} // namespace
+
+int CartevaMain(int argc, char **argv)
+{
+  TvoxApplication application(argc, argv);
+  InitializeStartupValues();
+  voxAppHelper();
+  int result = 1;
+  if (!voxAppHelperCreationFailed())
+    result = RunProgram();
+  voxMainDataModul().reset();
+  while (QGuiApplication::overrideCursor())
+    QGuiApplication::restoreOverrideCursor();
+  FreeAppHelper();
+  FinalizeStartupValues();
+  return result;
+}

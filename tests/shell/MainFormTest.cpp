@@ -1,0 +1,415 @@
+#include "tests/app/RecordingEventLogSink.h"
+
+#include "app/voxApplicationWindow.h"
+#include "app/voxMessageDialog.h"
+#include "app/voxProgramFile.h"
+#include "gis/core/GisUtilsSystem.h"
+#include "gis/sources/GisDbSqliteLibrary.h"
+#include "platform/registry/RegistrySettings.h"
+#include "platform/sqlite/SQLiteDatabase.h"
+#include "shell/voxBusyStates.h"
+#include "shell/voxHelpForm.h"
+#include "shell/voxMainForm.h"
+#include "shell/voxMainActionStatus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
+const QString CantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
+const QString CantOpenDocumentLog =
+    QStringLiteral("Can't open document, maybe database is empty, application will be closed!");
+
+RecordingEventLogSink &EventLog()
+{
+  return *std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
+}
+
+QStringList Texts(const TvoxMessageDialogRecorder &boxes)
+{
+  QStringList texts;
+  for (const TvoxRecordedDialog &box : boxes.Records())
+    texts << box.Text;
+  return texts;
+}
+
+bool Logged(const QString &text)
+{
+  for (const TEventLogEntry &entry : EventLog().Entries)
+    if (entry.Message == text)
+      return true;
+  return false;
+}
+
+// A project window whose answer to the close question the test decides.
+class ProjectWindow : public TvoxProjectSettingsForm
+{
+public:
+  using TvoxProjectSettingsForm::TvoxProjectSettingsForm;
+  bool CloseQuery() override
+  {
+    SeenMultiple = MultipleProject;
+    SeenAnswer = CloseQueryAnswer;
+    CloseQueryAnswer = Answer;
+    return Agree;
+  }
+  bool Agree = true;
+  int Answer = 0;
+  bool SeenMultiple = false;
+  int SeenAnswer = -1;
+};
+
+void DeleteClosed()
+{
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main window with its own program database and registry store, opening projects through a
+// stand-in that makes plain project windows.
+class MainForm : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(folder.isValid());
+    EventLog().Entries.clear();
+    QFile::remove(SettingsFile());
+    savedSubfolder = GisLibrarySubfolder32();
+    savedLibrary = GisSqliteLibraryName();
+    GisLibrarySubfolder32() = QDir(ActualExePath()).relativeFilePath(QStringLiteral(CARTEVA_BIN_DIR));
+    GisSqliteLibraryName() = QStringLiteral("voxDB.so");
+    form = std::make_unique<TvoxMainForm>();
+    SetApplicationMainForm(form.get());
+    form->SetDatabaseFileName(folder.filePath(QStringLiteral("carteva.db")));
+    form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, const QString &description,
+                                  const QString &, const QString &id, const TBusyEvent &,
+                                  const TFileNameChangeEvent &, const TNotifyEvent &, const TNotifyEvent &,
+                                  const TCloseEvent &onClose, const TNotifyEvent &onCreate) {
+      opened << id;
+      project = nullptr;
+      if (failOn.contains(id))
+        return 2;
+      project = AddProject(owner, description);
+      project->OnClose = onClose;
+      onCreate(project);
+      return 6;
+    });
+  }
+
+  void TearDown() override
+  {
+    form.reset();
+    SetApplicationMainForm(nullptr);
+    GisLibrarySubfolder32() = savedSubfolder;
+    GisSqliteLibraryName() = savedLibrary;
+  }
+
+  ProjectWindow *AddProject(QWidget *owner, const QString &caption)
+  {
+    auto *project = new ProjectWindow(owner);
+    project->setWindowTitle(caption);
+    form->tmmTabbedMDIManager()->addSubWindow(project)->show();
+    return project;
+  }
+
+  // The program database with the projects (ExtID, Description), IntID counting from 1.
+  void MakeDatabase(const QStringList &projects)
+  {
+    QFile::copy(QStringLiteral(CARTEVA_BIN_DIR "/carteva.db"), form->DatabaseFileName());
+    QFile::setPermissions(form->DatabaseFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TSQLiteDatabase db;
+    db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
+    db.Params().Add(QStringLiteral("Database=") + form->DatabaseFileName());
+    db.Open();
+    for (qsizetype i = 0; i < projects.size(); ++i)
+      db.ExecSQL(QStringLiteral("INSERT INTO voxProject (IntID, ExtID, Description) VALUES (?, ?, ?)"),
+                 {Variant(int(i + 1)), Variant(projects[i]), Variant(QStringLiteral("Project ") + projects[i])});
+  }
+
+  static QString SettingsFile()
+  {
+    return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Kelvo/") + ActualExeNameWoExt() +
+                                                                  QStringLiteral(".ini"));
+  }
+
+  static bool WindowStateWritten()
+  {
+    return OpenRegistrySettings(ActualExeNameWoExt())
+        ->contains(QStringLiteral("Settings/Client/MainForm/WindowState/Width"));
+  }
+
+  QTemporaryDir folder;
+  QString savedSubfolder, savedLibrary;
+  std::unique_ptr<TvoxMainForm> form;
+  QStringList opened;
+  QStringList failOn;
+  TvoxMessageDialogRecorder boxes;
+};
+
+TEST_F(MainForm, HasTheCommandsMenusAndPanelsOfAnEmptyFrame)
+{
+  struct Expected
+  {
+    const char *name;
+    const char *caption;
+    QKeySequence shortcut;
+  };
+  const Expected actions[] = {
+      {"actHelp", "Help", QKeySequence(Qt::Key_F1)},
+      {"actCloseProject", "&Close", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+      {"actCloseAllProjects", "Close all", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4)},
+      {"actExit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+      {"actCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},
+  };
+  for (const Expected &expected : actions) {
+    QAction *action = form->Action(QString::fromLatin1(expected.name));
+    ASSERT_NE(action, nullptr) << expected.name;
+    EXPECT_EQ(action->text(), QString::fromUtf8(expected.caption));
+    EXPECT_EQ(action->shortcut(), expected.shortcut);
+  }
+  EXPECT_EQ(form->Action(QStringLiteral("actCut"))->statusTip(),
+            QStringLiteral("Cut the selection and put it on the Clipboard"));
+  EXPECT_TRUE(form->Action(QStringLiteral("actTabbedView"))->isChecked());
+  EXPECT_EQ(form->tmmTabbedMDIManager()->viewMode(), QMdiArea::TabbedView);
+  EXPECT_FALSE(form->Bar(QStringLiteral("barTools"))->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->StatusPanel(1)->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->StatusPanel(3)->isVisibleTo(form.get()));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Carteva"));
+  EXPECT_FALSE(form->DebugMode);
+
+  // The test program has no help document beside it, and no windows are open.
+  form->UpdateActions();
+  EXPECT_FALSE(form->Action(QStringLiteral("actHelp"))->isEnabled());
+  EXPECT_FALSE(form->Action(QStringLiteral("actHelp"))->isVisible());
+  EXPECT_FALSE(form->Action(QStringLiteral("actCloseAllProjects"))->isEnabled());
+  EXPECT_FALSE(form->mnuView()->menuAction()->isVisible());
+  EXPECT_TRUE(boxes.Records().empty());
+}
+
+TEST_F(MainForm, AMissingDatabaseEndsWithBothMessages)
+{
+  EXPECT_FALSE(form->OpenProjects());
+  EXPECT_EQ(Texts(boxes), (QStringList{CantOpenProjects, CantOpenDocument}));
+  EXPECT_TRUE(Logged(QStringLiteral("Can't open project(s): ") + form->DatabaseFileName() +
+                     QStringLiteral(". Can't access database: carteva.db. File not found.")));
+  EXPECT_TRUE(Logged(CantOpenDocumentLog));
+  EXPECT_FALSE(form->mnuWindow()->menuAction()->isVisible());
+}
+
+TEST_F(MainForm, AnEmptyProjectTableEndsTheProgram)
+{
+  MakeDatabase({});
+  form->show();
+  EXPECT_FALSE(form->OpenProjectsAtFirstShow());
+  EXPECT_EQ(Texts(boxes), QStringList{CantOpenDocument});
+  EXPECT_TRUE(Logged(CantOpenDocumentLog));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainForm, OneProjectShowsNeitherTabsNorTheWindowMenu)
+{
+  MakeDatabase({"A"});
+  form->Action(QStringLiteral("actTabbedView"))->setChecked(false);
+  EXPECT_TRUE(form->OpenProjects());
+  EXPECT_EQ(opened, QStringList{"A"});
+  EXPECT_TRUE(form->Action(QStringLiteral("actTabbedView"))->isChecked());
+  EXPECT_TRUE(form->TabsHidden());
+  EXPECT_FALSE(form->mnuWindow()->menuAction()->isVisible());
+  EXPECT_FALSE(form->mnuFile()->actions().first()->isVisible());
+  ASSERT_EQ(form->mnuOpened()->actions().size(), 1);
+  EXPECT_EQ(form->mnuOpened()->actions().first()->text(), QStringLiteral("Project A"));
+  EXPECT_TRUE(boxes.Records().empty());
+}
+
+TEST_F(MainForm, ProjectsOpenNewestFirstAndStopAtTheFirstFailure)
+{
+  MakeDatabase({"A", "B", "C", "D", "E"});
+  failOn << "D";
+  EXPECT_TRUE(form->OpenProjects());
+  EXPECT_EQ(opened, (QStringList{"E", "D"}));
+  EXPECT_EQ(form->ProjectWindows().size(), 1);
+
+  opened.clear();
+  failOn.clear();
+  form->CloseAllProjectWindowsForced();
+  DeleteClosed();
+  EXPECT_TRUE(form->OpenProjects());
+  EXPECT_EQ(opened, (QStringList{"E", "D", "C", "B", "A"}));
+  EXPECT_TRUE(form->mnuFile()->actions()[0]->isVisible());
+  EXPECT_TRUE(form->mnuFile()->actions()[1]->isVisible());
+}
+
+TEST_F(MainForm, ArrangingWindowsWaitsForTabbedViewToBeOff)
+{
+  AddProject(form.get(), QStringLiteral("one"));
+  form->UpdateActions();
+  QAction *cascade = form->Action(QStringLiteral("actWindowCascade"));
+  EXPECT_FALSE(cascade->isEnabled());
+  form->Action(QStringLiteral("actTabbedView"))->setChecked(false);
+  form->UpdateActions();
+  EXPECT_TRUE(cascade->isEnabled());
+  EXPECT_EQ(form->tmmTabbedMDIManager()->viewMode(), QMdiArea::SubWindowView);
+}
+
+TEST_F(MainForm, WindowStateIsWrittenOnlyWhenEveryProjectAgreesToClose)
+{
+  MakeDatabase({"A", "B", "C"});
+  ASSERT_TRUE(form->OpenProjects());
+  QList<ProjectWindow *> projects;
+  for (TvoxProjectSettingsForm *project : form->ProjectWindows())
+    projects << static_cast<ProjectWindow *>(project);
+  ASSERT_EQ(projects.size(), 3);
+  projects[0]->FProjectModified = projects[1]->FProjectModified = true;
+  projects[0]->Answer = 7;
+  projects[1]->Agree = false;
+
+  form->show();
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(projects[1]->SeenAnswer, 7);  // the answer travels on
+  EXPECT_TRUE(projects[1]->SeenMultiple);
+  EXPECT_EQ(projects[2]->SeenAnswer, -1); // never asked after the refusal
+  EXPECT_FALSE(projects[0]->MultipleProject);
+  EXPECT_EQ(projects[0]->CloseQueryAnswer, 0);
+  EXPECT_FALSE(WindowStateWritten());
+  EXPECT_EQ(form->ProjectWindows().size(), 3);
+
+  projects[1]->Agree = true;
+  EXPECT_TRUE(form->close());
+  DeleteClosed();
+  EXPECT_TRUE(WindowStateWritten());
+  EXPECT_TRUE(form->ProjectWindows().isEmpty());
+  EXPECT_TRUE(form->mnuOpened()->actions().isEmpty());
+  const auto settings = OpenRegistrySettings(ActualExeNameWoExt());
+  EXPECT_TRUE(settings->value(QStringLiteral("Settings/Client/MainForm/Components/actTabbedView.Checked")).toBool());
+}
+
+TEST_F(MainForm, CloseAllAsksFirstAndKeepsTheMainWindow)
+{
+  form->show();
+  auto *first = AddProject(form.get(), QStringLiteral("one"));
+  auto *second = AddProject(form.get(), QStringLiteral("two"));
+  second->Agree = false;
+  form->Action(QStringLiteral("actCloseAllProjects"))->trigger();
+  DeleteClosed();
+  EXPECT_EQ(form->ProjectWindows().size(), 2);
+  second->Agree = true;
+  form->Action(QStringLiteral("actCloseAllProjects"))->trigger();
+  DeleteClosed();
+  EXPECT_TRUE(form->ProjectWindows().isEmpty());
+  EXPECT_NE(first, nullptr);
+  EXPECT_FALSE(WindowStateWritten());
+}
+
+TEST_F(MainForm, TheSaveAllStateFollowsUnsavedProjects)
+{
+  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  form->UpdateStatusVariables();
+  EXPECT_FALSE(form->ActionStatus().SaveAllEnabled);
+  project->FProjectModified = true;
+  form->ActionStatus().Update(false);
+  EXPECT_FALSE(form->ActionStatus().SaveAllEnabled);
+  form->UpdateStatusVariables();
+  EXPECT_TRUE(form->ActionStatus().SaveAllEnabled);
+}
+
+TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
+{
+  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  int calls = 0;
+  project->aevApplicationEvents().OnMessage = [&](QEvent *, bool &) { ++calls; };
+  form->SaveAndDisableMessageEventHandlers();
+  EXPECT_FALSE(project->aevApplicationEvents().OnMessage);
+  form->RestoreMessageEventHandlers();
+  ASSERT_TRUE(project->aevApplicationEvents().OnMessage);
+  bool handled = false;
+  project->aevApplicationEvents().OnMessage(nullptr, handled);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MainForm, BusyReportsReachTheProgressBar)
+{
+  form->show();
+  bool abort = false;
+  form->ProjectBusyEvent(nullptr, 0, -1, QStringLiteral("Opening"), abort);
+  EXPECT_TRUE(form->StatusPanel(3)->isVisible());
+  form->ProjectBusyEvent(nullptr, 1, 4, QString(), abort);
+  EXPECT_EQ(form->pbrMainProgressBar()->value(), 250);
+  form->ProjectBusyEvent(nullptr, -1, -1, QString(), abort);
+  EXPECT_FALSE(form->StatusPanel(3)->isVisible());
+  EXPECT_TRUE(form->BusyStates().States().empty());
+}
+
+TEST_F(MainForm, F1ShowsTheHelpDocumentModally)
+{
+  // The help document beside the test program, as the build puts it beside the program.
+  const QString help = HelpDocumentFileName();
+  QDir().mkpath(QFileInfo(help).path());
+  QFile::remove(help);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(CARTEVA_BIN_DIR "/carteva.pdf"), help));
+  form->show();
+  form->UpdateActions();
+  QAction *action = form->Action(QStringLiteral("actHelp"));
+  EXPECT_TRUE(action->isEnabled());
+  EXPECT_TRUE(action->isVisible());
+  EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F1));
+
+  int pages = -1;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    if (auto *shown = dynamic_cast<TvoxHelpForm *>(QApplication::activeModalWidget())) {
+      pages = shown->pdfHelp()->document()->pageCount();
+      title = shown->windowTitle();
+      shown->close();
+    }
+  });
+  action->trigger();
+  QFile::remove(help);
+  EXPECT_GT(pages, 0);
+  EXPECT_EQ(title, QStringLiteral("Help"));
+}
+
+TEST(DefaultSettings, HoldTheBuiltInValues)
+{
+  TvoxDefaultSettings settings;
+  settings.FillInitialDefaultSettings();
+  settings.LoadDefaultSettings();
+  EXPECT_EQ(settings.DefaultTemporaryClientSettings.ChaptersCaptionColumnWidth, 148);
+  EXPECT_EQ(settings.DefaultTemporaryMapOrViewClientSettings.MapLastVisibleExtent, QStringLiteral("0;0;0;0"));
+  EXPECT_FALSE(settings.DefaultTemporaryMapOrViewCommonSettings.MapCSWasSet);
+  EXPECT_EQ(settings.DefaultMapOrViewCommonSettings.MapCoordinateSystem, QStringLiteral("0;"));
+  EXPECT_EQ(settings.DefaultMapOrViewCommonSettings.MapUnitEPSG, 9036);
+  EXPECT_EQ(settings.DefaultMapOrViewCommonSettings.MapMode, gisZoom);
+  EXPECT_EQ(settings.DefaultMapOrViewClientSettings.MapCoordinateDisplayType, mcdtNone);
+  EXPECT_TRUE(settings.DefaultMapOrViewClientSettings.MapShowLegend);
+  EXPECT_FALSE(settings.DefaultMapOrViewClientSettings.MapShowScale);
+  EXPECT_TRUE(settings.DefaultTemporaryChapterCommonSettings.IsFilled);
+
+  // A filled record is left alone; a reset copies the initial values again.
+  settings.DefaultTemporaryClientSettings.ChaptersCaptionColumnWidth = 5;
+  FillDefault(settings.DefaultTemporaryClientSettings);
+  EXPECT_EQ(settings.DefaultTemporaryClientSettings.ChaptersCaptionColumnWidth, 5);
+  settings.LoadDefaultTemporaryClientSettings();
+  EXPECT_EQ(settings.DefaultTemporaryClientSettings.ChaptersCaptionColumnWidth, 148);
+}
+
+} // namespace
