@@ -1,11 +1,13 @@
 #include "shell/voxMainForm.h"
 
+#include "app/voxActionList.h"
 #include "app/voxAppHelper.h"
 #include "app/voxApplication.h"
 #include "app/voxApplicationWindow.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxPaintMessages.h"
 #include "app/voxProgramFile.h"
+#include "app/voxStateGroups.h"
 #include "gis/core/GisUtilsSystem.h"
 #include "platform/registry/RegistrySettings.h"
 #include "platform/rtl/CmdLine.h"
@@ -121,7 +123,10 @@ TvoxMainForm::TvoxMainForm(QWidget *parent)
   LockClientExe();
 
   FActionStatus = std::make_unique<TMainActionStatus>(FMdiArea);
-  // TODO(states): create the window's TCommandStates (no controls, the actions, the bars).
+  auto *actions = new TActionList(this);
+  for (QAction *action : std::as_const(FActions))
+    actions->Add(action);
+  FCommandStates = new TCommandStates(this, nullptr, actions, {});
   HideMapCoordinateSystemDisplayFields();
 
   FApplicationEvents = std::make_unique<TvoxAppEvents>();
@@ -424,8 +429,7 @@ void TvoxMainForm::CloseAboutImmediate()
 
 void TvoxMainForm::UpdateStatusVariables()
 {
-  // TODO(states): FActionStatus->Update(CommandStates.CommandsUpdateEnabled()).
-  FActionStatus->Update(true);
+  FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
   UpdateActions();
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 
 class QAction;
+class TCommandStates;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -76,6 +77,8 @@ public:
   void UpdateStatusVariables();
   void UpdateActions();
   TMainActionStatus &ActionStatus() const { return *FActionStatus; }
+  // The window's command-state groups (its actions; it has no bar manager of its own).
+  TCommandStates &CommandStates() const { return *FCommandStates; }
 
   // Around modal windows of its own: the message handler of every project window is kept aside
   // and cleared, then given back.
@@ -180,6 +183,7 @@ private:
   std::recursive_mutex FClientExeStreamCriticalSection;
   std::unique_ptr<TvoxBusyStates> FBusyStates;
   std::unique_ptr<TMainActionStatus> FActionStatus;
+  TCommandStates *FCommandStates = nullptr;  // a child of the window
   std::unique_ptr<TvoxAppEvents> FApplicationEvents;
   std::unique_ptr<QHash<TvoxProjectSettingsForm *, std::function<void(QEvent *, bool &)>>> FSavedHandlers;
   QPointer<TvoxProjectSettingsForm> FMergedProject;

@@ -1,6 +1,8 @@
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
+#include "app/voxActionList.h"
 #include "app/voxAppHelper.h"
+#include "app/voxStateGroups.h"
 #include "platform/rtl/Exception.h"
 #include "ui/projectwindow/voxActionStatus.h"
 #include "ui/projectwindow/voxMainFormLink.h"
@@ -30,6 +32,10 @@ TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner)
   FCloseProject->setStatusTip(QStringLiteral("Close current project"));
   QObject::connect(FCloseProject, &QAction::triggered, this, [this] { actCloseProjectExecute(FCloseProject); });
   addAction(FCloseProject);
+
+  auto *actions = new TActionList(this);
+  actions->Add(FCloseProject);
+  FCommandStates = new TCommandStates(this, nullptr, actions, {});
 }
 
 TvoxProjectSettingsForm::~TvoxProjectSettingsForm() = default;
@@ -120,8 +126,7 @@ bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool)
 
 void TvoxProjectSettingsForm::UpdateStatusVariables()
 {
-  // TODO(states): pass the command states' CommandsUpdateEnabled once the window has them.
-  FActionStatus->Update(true);
+  FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
 }
 
 void TvoxProjectSettingsForm::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+class TCommandStates;
+
 #include <QMainWindow>
 #include <QString>
 
@@ -95,4 +97,5 @@ private:
   QList<QAction *> FMergedActions;
   TvoxProjectApplicationEvents FApplicationEvents;
   std::unique_ptr<TActionStatus> FActionStatus;
+  TCommandStates *FCommandStates = nullptr;  // a child of the window
 };
