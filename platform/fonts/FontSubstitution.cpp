@@ -1,0 +1,37 @@
+#include "platform/fonts/FontSubstitution.h"
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct FontSubstitution
+{
+  const char *Face;
+  // Stand-ins, best first, ended by nullptr.
+  const char *Substitutes[4];
+};
+
+// Sans faces first that Debian installs by default (fonts-dejavu-core), then the metric-
+// compatible ones a desktop usually has.
+constexpr FontSubstitution FontSubstitutions[] = {
+    {"Tahoma", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
+};
+
+} // namespace
+
+QStringList FontSubstitutes(const QString &face)
+{
+  QStringList substitutes;
+  for (const FontSubstitution &entry : FontSubstitutions)
+    if (SameText(face, QLatin1String(entry.Face))) {
+      for (const char *const *substitute = entry.Substitutes; *substitute; ++substitute)
+        substitutes << QLatin1String(*substitute);
+      break;
+    }
+  return substitutes;
+}
+
+QStringList FontFamiliesFor(const QString &face)
+{
+  return QStringList{face} + FontSubstitutes(face);
+}

@@ -1,0 +1,20 @@
+#include "platform/fonts/FontSubstitution.h"
+
+#include <gtest/gtest.h>
+
+TEST(FontSubstitution, WindowsFacesHaveInstalledStandIns)
+{
+  const QStringList tahoma = FontSubstitutes(QStringLiteral("Tahoma"));
+  ASSERT_EQ(tahoma.size(), 3);
+  EXPECT_EQ(tahoma.front(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(FontSubstitutes(QStringLiteral("TAHOMA")), tahoma);
+}
+
+TEST(FontSubstitution, AFaceIsAskedForBeforeItsStandIns)
+{
+  EXPECT_EQ(FontFamiliesFor(QStringLiteral("Tahoma")),
+            (QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                         QStringLiteral("Noto Sans")}));
+  EXPECT_TRUE(FontSubstitutes(QStringLiteral("No Such Face")).isEmpty());
+  EXPECT_EQ(FontFamiliesFor(QStringLiteral("No Such Face")), QStringList{QStringLiteral("No Such Face")});
+}
