@@ -219,23 +219,31 @@ TModalResult TvoxAppHelper::MessageDlg(const QString &dlgMessage, TMsgDlgType dl
   return ShowClassicMessageDialog(dlgMessage, dlgType, buttons, helpContext, defaultButton);
 }
 
+TModalResult TvoxAppHelper::ShowMessage(const QString &dlgMessage, TvoxEventType eventType)
+{
+  const TMsgDlgType dlgType = eventType == etError     ? mtError
+                              : eventType == etWarning ? mtWarning
+                                                       : mtInformation;
+  return MessageDlg(dlgMessage, dlgType, mbClose, 0, mbClose);
+}
+
 TModalResult TvoxAppHelper::ShowErrorMessage(const QString &dlgMessage)
 {
-  return MessageDlg(dlgMessage, mtError, mbClose, 0, mbClose);
+  return ShowMessage(dlgMessage, etError);
 }
 
 TModalResult TvoxAppHelper::ShowWarningMessage(const QString &dlgMessage)
 {
-  return MessageDlg(dlgMessage, mtWarning, mbClose, 0, mbClose);
+  return ShowMessage(dlgMessage, etWarning);
 }
 
 TModalResult TvoxAppHelper::ShowInformationMessage(const QString &dlgMessage)
 {
-  return MessageDlg(dlgMessage, mtInformation, mbClose, 0, mbClose);
+  return ShowMessage(dlgMessage, etInformation);
 }
 
 template <typename Text>
-void TvoxAppHelper::Log(const Text &text, TvoxEventType eventType, uint32_t messageId, uint16_t category)
+void TvoxAppHelper::LogMessage(const Text &text, uint32_t messageId, TvoxEventType eventType, uint16_t category)
 {
   if (FEventLogger)
     FEventLogger->LogMessage(text, messageId, eventType, category);
@@ -243,76 +251,52 @@ void TvoxAppHelper::Log(const Text &text, TvoxEventType eventType, uint32_t mess
     FFileLogger->LogMessage(text, eventType);
 }
 
-void TvoxAppHelper::LogErrorMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  Log(message, etError, messageId, category);
-}
+// The named logging calls are inline and reach these from every caller.
+template void TvoxAppHelper::LogMessage(const QString &, uint32_t, TvoxEventType, uint16_t);
+template void TvoxAppHelper::LogMessage(const QStringList &, uint32_t, TvoxEventType, uint16_t);
 
-void TvoxAppHelper::LogErrorMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
+template <typename Text>
+TModalResult TvoxAppHelper::ShowAndLog(const QString &dlgMessage, const Text &logText, TvoxEventType eventType,
+                                       uint32_t messageId, uint16_t category)
 {
-  Log(messages, etError, messageId, category);
-}
-
-void TvoxAppHelper::LogWarningMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  Log(message, etWarning, messageId, category);
-}
-
-void TvoxAppHelper::LogWarningMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
-{
-  Log(messages, etWarning, messageId, category);
-}
-
-void TvoxAppHelper::LogInformationMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  Log(message, etInformation, messageId, category);
-}
-
-void TvoxAppHelper::LogInformationMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
-{
-  Log(messages, etInformation, messageId, category);
+  LogMessage(logText, messageId, eventType, category);
+  return ShowMessage(dlgMessage, eventType);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogErrorMessage(const QString &dlgMessage, const QString &logMessage,
                                                    uint32_t messageId, uint16_t category)
 {
-  LogErrorMessage(logMessage, messageId, category);
-  return ShowErrorMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessage, etError, messageId, category);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogErrorMessage(const QString &dlgMessage, const QStringList &logMessages,
                                                    uint32_t messageId, uint16_t category)
 {
-  LogErrorMessage(logMessages, messageId, category);
-  return ShowErrorMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessages, etError, messageId, category);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogWarningMessage(const QString &dlgMessage, const QString &logMessage,
                                                      uint32_t messageId, uint16_t category)
 {
-  LogWarningMessage(logMessage, messageId, category);
-  return ShowWarningMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessage, etWarning, messageId, category);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogWarningMessage(const QString &dlgMessage, const QStringList &logMessages,
                                                      uint32_t messageId, uint16_t category)
 {
-  LogWarningMessage(logMessages, messageId, category);
-  return ShowWarningMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessages, etWarning, messageId, category);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogInformationMessage(const QString &dlgMessage, const QString &logMessage,
                                                          uint32_t messageId, uint16_t category)
 {
-  LogInformationMessage(logMessage, messageId, category);
-  return ShowInformationMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessage, etInformation, messageId, category);
 }
 
 TModalResult TvoxAppHelper::ShowAndLogInformationMessage(const QString &dlgMessage, const QStringList &logMessages,
                                                          uint32_t messageId, uint16_t category)
 {
-  LogInformationMessage(logMessages, messageId, category);
-  return ShowInformationMessage(dlgMessage);
+  return ShowAndLog(dlgMessage, logMessages, etInformation, messageId, category);
 }
 
 void TvoxAppHelper::LogFailure(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "app/voxAppInstances.h"
 #include "app/voxEventTypes.h"
+#include "app/voxLevelledLog.h"
 #include "platform/vcl/Dialogs.h"
 
 #include <QByteArray>
@@ -32,7 +33,9 @@ using TvoxInstanceMessageEvent = std::function<void(const TvoxInstanceMessage &m
 // The one process-wide object through which the program shows and logs its failures, warnings
 // and notices, learns its names and version, and keeps itself to a single running instance.
 // Reached through voxAppHelper(). Its own log entries carry event identifier 1 and category 0.
-class TvoxAppHelper
+// The Log<Kind>Message calls (TvoxLevelledLog) log to the event log, then the log file (each
+// when it exists); by default an entry carries event identifier 1 and category 0.
+class TvoxAppHelper : public TvoxLevelledLog<TvoxAppHelper>
 {
 public:
   // Reads the version block, then creates the event logger (source OriginalProgramName) and the
@@ -99,14 +102,6 @@ public:
   TModalResult ShowWarningMessage(const QString &dlgMessage);
   TModalResult ShowInformationMessage(const QString &dlgMessage);
 
-  // Logging to the event log, then the log file (each when it exists).
-  void LogErrorMessage(const QString &message, uint32_t messageId = 1, uint16_t category = 0);
-  void LogErrorMessage(const QStringList &messages, uint32_t messageId = 1, uint16_t category = 0);
-  void LogWarningMessage(const QString &message, uint32_t messageId = 1, uint16_t category = 0);
-  void LogWarningMessage(const QStringList &messages, uint32_t messageId = 1, uint16_t category = 0);
-  void LogInformationMessage(const QString &message, uint32_t messageId = 1, uint16_t category = 0);
-  void LogInformationMessage(const QStringList &messages, uint32_t messageId = 1, uint16_t category = 0);
-
   // The log text (or lines) is logged, then the box text shown in a box of the same kind.
   TModalResult ShowAndLogErrorMessage(const QString &dlgMessage, const QString &logMessage, uint32_t messageId = 1,
                                       uint16_t category = 0);
@@ -132,8 +127,14 @@ private:
   // Logs a failure report as an error to the file logger, then the event logger, each when it
   // exists; a logger that fails is passed over.
   void LogFailure(const QString &text);
+  friend class TvoxLevelledLog<TvoxAppHelper>;
   template <typename Text>
-  void Log(const Text &text, TvoxEventType eventType, uint32_t messageId, uint16_t category);
+  void LogMessage(const Text &text, uint32_t messageId, TvoxEventType eventType, uint16_t category);
+  // A box of the kind's dialog type with the single button Close.
+  TModalResult ShowMessage(const QString &dlgMessage, TvoxEventType eventType);
+  template <typename Text>
+  TModalResult ShowAndLog(const QString &dlgMessage, const Text &logText, TvoxEventType eventType,
+                          uint32_t messageId, uint16_t category);
 
   bool FJoined = false;
   std::unique_ptr<TvoxAppEvents> FEvents;

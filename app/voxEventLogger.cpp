@@ -106,33 +106,3 @@ void TvoxEventLogger::LogMessage(const QStringList &messages, uint32_t messageId
     text += line + sLineBreak;
   LogMessage(text, messageId, eventType, category);
 }
-
-void TvoxEventLogger::LogErrorMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  LogMessage(message, messageId, etError, category);
-}
-
-void TvoxEventLogger::LogErrorMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
-{
-  LogMessage(messages, messageId, etError, category);
-}
-
-void TvoxEventLogger::LogWarningMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  LogMessage(message, messageId, etWarning, category);
-}
-
-void TvoxEventLogger::LogWarningMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
-{
-  LogMessage(messages, messageId, etWarning, category);
-}
-
-void TvoxEventLogger::LogInformationMessage(const QString &message, uint32_t messageId, uint16_t category)
-{
-  LogMessage(message, messageId, etInformation, category);
-}
-
-void TvoxEventLogger::LogInformationMessage(const QStringList &messages, uint32_t messageId, uint16_t category)
-{
-  LogMessage(messages, messageId, etInformation, category);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/voxEventTypes.h"
+#include "app/voxLevelledLog.h"
 #include "platform/rtl/Exception.h"
 
 #include <QString>
@@ -21,8 +22,9 @@ public:
 
 // Writes entries of one event source to the system event log (the process's event-log sink).
 // The source is registered with the first entry and deregistered when the logger goes.
-// Secrets in connection texts are masked before an entry leaves.
-class TvoxEventLogger
+// Secrets in connection texts are masked before an entry leaves. The Log<Kind>Message calls
+// (TvoxLevelledLog) write one entry of their kind.
+class TvoxEventLogger : public TvoxLevelledLog<TvoxEventLogger>
 {
 public:
   // The source is the program file's name without extension.
@@ -31,13 +33,6 @@ public:
   ~TvoxEventLogger();
   TvoxEventLogger(const TvoxEventLogger &) = delete;
   TvoxEventLogger &operator=(const TvoxEventLogger &) = delete;
-
-  void LogErrorMessage(const QString &message, uint32_t messageId, uint16_t category);
-  void LogErrorMessage(const QStringList &messages, uint32_t messageId, uint16_t category);
-  void LogWarningMessage(const QString &message, uint32_t messageId, uint16_t category);
-  void LogWarningMessage(const QStringList &messages, uint32_t messageId, uint16_t category);
-  void LogInformationMessage(const QString &message, uint32_t messageId, uint16_t category);
-  void LogInformationMessage(const QStringList &messages, uint32_t messageId, uint16_t category);
 
   // One entry; a list becomes one text, each line ending with CR LF. Kinds outside
   // LoggedEventTypes are dropped. A debug entry is a success entry of category 1.
