@@ -1,49 +1,23 @@
-#include "app/voxAppHelper.h"
-#include "app/voxApplication.h"
+#include "tests/support/ProgramTestEnvironment.h"
+
 #include "app/voxAppInstances.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
-// Every test process gets its own data, config and runtime folders, so that no test writes
-// into the user's folders or meets another test's log file or instance socket; and one
-// application object for the widgets.
-class AppTestEnvironment : public ::testing::Environment
+// Settings in the test's own config folder; the instance group is left as the program ends.
+class AppTestEnvironment : public ProgramTestEnvironment
 {
 public:
-  void SetUp() override
-  {
-    folders = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(folders->isValid());
-    const QByteArray root = folders->path().toLocal8Bit();
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_RUNTIME_DIR", root);  // made private to the user by QTemporaryDir
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folders->path() + QStringLiteral("/config"));
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char *argv[] = {name, nullptr};
-    application = std::make_unique<TvoxApplication>(argc, argv);
-  }
+  AppTestEnvironment() : ProgramTestEnvironment("test_app") {}
 
-  void TearDown() override
+protected:
+  void BeforeApplication(const QString &root) override
   {
-    // As the program ends: the helper (made by a test that reports through it) goes first.
-    FreeAppHelper();
-    TvoxAppInstances::Release();
-    application.reset();
-    folders.reset();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
   }
-
-private:
-  std::unique_ptr<QTemporaryDir> folders;
-  std::unique_ptr<TvoxApplication> application;
+  void BeforeApplicationEnds() override { TvoxAppInstances::Release(); }
 };
 
 [[maybe_unused]] ::testing::Environment *const environment =
