@@ -1,10 +1,8 @@
 #include "gis/core/GisBitmap.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisPictureSource.h"
 #include "gis/core/GisResource.h"
-#include "gis/core/GisStreamAdapters.h"
-#include "gis/core/GisUtilsFiles.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -42,23 +40,12 @@ void TGIS_Bitmap::LoadPicture(QIODevice &device, const QString &reference)
 
 void TGIS_Bitmap::LoadFromFile(const QString &fileName)
 {
-  const QString path = GisAbsolutePath(QString(), fileName);
-  QFile file(GisLocateFile(path));
-  if (!file.open(QIODevice::ReadOnly))
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), path, int32_t(file.error()));
-  LoadPicture(file, path);
-  FPath = path;
+  FPath = GisReadPictureFile(fileName, [this](QIODevice &device, const QString &path) { LoadPicture(device, path); });
 }
 
 void TGIS_Bitmap::LoadFromStream(TStream &stream)
 {
-  TGIS_StreamAdapter adapter(stream);
-  try {
-    LoadPicture(adapter, QString());
-  } catch (const EGIS_Exception &) {
-    adapter.RaiseStreamFailure();  // a stream that failed is no picture of the wrong format
-    throw;
-  }
+  GisReadPictureStream(stream, [this](QIODevice &device, const QString &reference) { LoadPicture(device, reference); });
   FPath.clear();
 }
 

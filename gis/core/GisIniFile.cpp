@@ -92,28 +92,28 @@ QByteArray ReadBytes(const QString &fileName, const QString &path)
   }
 }
 
+// The text with each line break ("\r\n", "\r" or "\n") put as the given replacement.
+QString ReplaceLineBreaks(const QString &text, const QString &replacement)
+{
+  if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    return text;
+  QString result = text;
+  result.replace(QLatin1String("\r\n"), replacement);
+  result.replace(QLatin1Char('\r'), replacement);
+  result.replace(QLatin1Char('\n'), replacement);
+  return result;
+}
+
 // A name as it can stand in one INI line.
 QString SingleLineName(const QString &name)
 {
-  if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n')))
-    return name;
-  QString result = name;
-  result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-  result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return result;
+  return ReplaceLineBreaks(name, QStringLiteral(" "));
 }
 
 // A value as it can stand in one INI line: a line break becomes the escape "\n".
 QString SingleLineValue(const QString &value)
 {
-  if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-    return value;
-  QString result = value;
-  result.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-  result.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-  result.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-  return result;
+  return ReplaceLineBreaks(value, QStringLiteral("\\n"));
 }
 
 // The entries as key=value lines in output order: sorted without regard to case, lines that

@@ -2,9 +2,10 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisPictureSource.h"
 #include "gis/core/GisResource.h"
-#include "gis/core/GisStreamAdapters.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "platform/rtl/Stream.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -117,25 +118,14 @@ void TGIS_Metafile::LoadFromFile(const QString &fileName)
 {
   if (!FMetafile)
     return;
-  const QString path = GisAbsolutePath(QString(), fileName);
-  QFile file(GisLocateFile(path));
-  if (!file.open(QIODevice::ReadOnly))
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), path, int32_t(file.error()));
-  ReadPicture(file, path);
-  FPath = path;
+  FPath = GisReadPictureFile(fileName, [this](QIODevice &device, const QString &path) { ReadPicture(device, path); });
 }
 
 void TGIS_Metafile::LoadFromStream(TStream &stream)
 {
   if (!FMetafile)
     return;
-  TGIS_StreamAdapter adapter(stream);
-  try {
-    ReadPicture(adapter, QString());
-  } catch (const EGIS_Exception &) {
-    adapter.RaiseStreamFailure();  // a stream that failed is no picture of the wrong format
-    throw;
-  }
+  GisReadPictureStream(stream, [this](QIODevice &device, const QString &reference) { ReadPicture(device, reference); });
   FPath.clear();
 }
 

@@ -172,6 +172,35 @@ QString FormatKeyword(const Keyword<T> (&table)[N], T value)
   return keyword ? QString(QLatin1String(keyword->name)) : QString();
 }
 
+// The keyword of the value; the given word for a value the table does not name.
+template <typename T, std::size_t N>
+QString FormatKeyword(const Keyword<T> (&table)[N], T value, const char *otherWord)
+{
+  const Keyword<T> *keyword = FindValue(table, value);
+  return QLatin1String(keyword ? keyword->name : otherWord);
+}
+
+// A flag set from words of the table joined by ":". The whole word sets the set to the whole
+// value; an unknown word sets it to the default, and words after it add to that; "nil" gives the
+// default.
+template <typename Flags, typename T, std::size_t N>
+Flags ParseSet(const Keyword<T> (&table)[N], const QString &text, Flags defaultValue, const char *wholeWord,
+               Flags wholeValue)
+{
+  if (IsNil(text))
+    return defaultValue;
+  Flags result;
+  for (const QString &word : text.split(QLatin1Char(':'))) {
+    if (SameText(word, QLatin1String(wholeWord)))
+      result = wholeValue;
+    else if (const Keyword<T> *keyword = FindName(table, word))
+      result |= keyword->value;
+    else
+      result = defaultValue;
+  }
+  return result;
+}
+
 // The words of the members of a flag set in table order, joined by ":"; the empty set gives
 // the given word.
 template <typename Flags, typename T, std::size_t N>
@@ -244,9 +273,8 @@ TGIS_3DGroundType ParseParamGround(const QString &text, TGIS_3DGroundType defaul
 
 QString FormatParamGround(TGIS_3DGroundType value)
 {
-  // Every value but the two named ones is written as the lowest level.
-  const Keyword<TGIS_3DGroundType> *keyword = FindValue(kGroundTypes, value);
-  return QLatin1String(keyword ? keyword->name : "AboveZero");
+  // Every value but the named ones is written as the lowest level.
+  return FormatKeyword(kGroundTypes, value, "AboveZero");
 }
 
 TGIS_3DBasementType ParseParamBasement(const QString &text, TGIS_3DBasementType defaultValue)
@@ -256,7 +284,7 @@ TGIS_3DBasementType ParseParamBasement(const QString &text, TGIS_3DBasementType 
 
 QString FormatParamBasement(TGIS_3DBasementType value)
 {
-  return QLatin1String(value == gis3DBasementTypeLowest ? "Lowest" : "Off");
+  return FormatKeyword(kBasementTypes, value, "Off");
 }
 
 TGIS_LayerDormantMode ParseParamDormant(const QString &text, TGIS_LayerDormantMode defaultValue)
@@ -276,8 +304,7 @@ TGIS_3DLayerType ParseParam3DLayerType(const QString &text, TGIS_3DLayerType def
 
 QString FormatParam3DLayerType(TGIS_3DLayerType value)
 {
-  const Keyword<TGIS_3DLayerType> *keyword = FindValue(k3DLayerTypes, value);
-  return QLatin1String(keyword ? keyword->name : "Off");
+  return FormatKeyword(k3DLayerTypes, value, "Off");
 }
 
 TGIS_MultiUser ParseParamMultiUser(const QString &text, TGIS_MultiUser defaultValue)
@@ -304,18 +331,7 @@ QString FormatParamFontCharset(int value)
 
 TGIS_LabelPositions ParseParamPosition(const QString &text, TGIS_LabelPositions defaultValue)
 {
-  if (IsNil(text))
-    return defaultValue;
-  TGIS_LabelPositions result;
-  for (const QString &word : text.split(QLatin1Char(':'))) {
-    if (SameText(word, QLatin1String(kAnyPositionWord)))
-      result = kAnyPosition;
-    else if (const Keyword<TGIS_LabelPosition> *position = FindName(kPositions, word))
-      result |= position->value;
-    else
-      result = defaultValue;
-  }
-  return result;
+  return ParseSet(kPositions, text, defaultValue, kAnyPositionWord, kAnyPosition);
 }
 
 QString FormatParamPosition(TGIS_LabelPositions value)
@@ -325,18 +341,7 @@ QString FormatParamPosition(TGIS_LabelPositions value)
 
 TFontStyles ParseParamFontStyle(const QString &text, TFontStyles defaultValue)
 {
-  if (IsNil(text))
-    return defaultValue;
-  TFontStyles result;
-  for (const QString &word : text.split(QLatin1Char(':'))) {
-    if (SameText(word, QLatin1String(kNoFontStyle)))
-      result = {};
-    else if (const Keyword<TFontStyle> *style = FindName(kFontStyles, word))
-      result |= style->value;
-    else
-      result = defaultValue;
-  }
-  return result;
+  return ParseSet(kFontStyles, text, defaultValue, kNoFontStyle, TFontStyles());
 }
 
 QString FormatParamFontStyle(TFontStyles value)
