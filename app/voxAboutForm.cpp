@@ -5,11 +5,13 @@
 #include "app/voxAppHelper.h"
 #include "app/voxApplicationWindow.h"
 #include "app/voxBasicFunctions.h"
+#include "app/voxFilesAndFolders.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxFormFadeThread.h"
 #include "app/voxImageFunctions.h"
 #include "app/voxProgramFile.h"
 #include "app/voxResourceReaders.h"
+#include "app/voxStateGroups.h"
 #include "platform/fonts/FontSubstitution.h"
 #include "platform/registry/RegistrySettings.h"
 #include "platform/resources/ResourceStream.h"
@@ -58,20 +60,25 @@ std::optional<bool> &NewStyleIsPossibleOverride()
 }
 
 // The picture kinds the window takes from a resource, by content.
-const QByteArray PictureKinds[] = {"bmp", "gif", "jpeg", "png", "tiff"};
+struct TPictureKind
+{
+  TFileKind Kind;
+  const char *Format;
+};
+constexpr TPictureKind PictureKinds[] = {
+    {fkBmp, "bmp"}, {fkGif, "gif"}, {fkJpeg, "jpeg"}, {fkPng, "png"}, {fkTiff, "tiff"}};
 
-// The kind the stream's content shows; Exception "Unknown image type!" for anything but a bitmap,
-// GIF, JPEG, PNG or TIFF picture.
+// The reader format of the stream's content; Exception "Unknown image type!" for anything but a
+// bitmap, GIF, JPEG, PNG or TIFF picture.
 QByteArray DetectPictureKind(QIODevice &stream)
 {
-  // TODO(filekind): DetectFileKind of the files-and-folders helpers (without a file name), once
-  // they are there; QImageReader's content test stands in for it, limited to the same five kinds.
   stream.seek(0);
-  const QByteArray kind = QImageReader::imageFormat(&stream);
+  const QByteArray data = stream.readAll();
   stream.seek(0);
-  for (const QByteArray &known : PictureKinds)
-    if (kind == known)
-      return kind;
+  const TFileKind kind = DetectFileKind(data.constData(), data.size());
+  for (const TPictureKind &known : PictureKinds)
+    if (kind == known.Kind)
+      return QByteArray(known.Format);
   throw Exception(QStringLiteral("Unknown image type!"));
 }
 
@@ -156,6 +163,7 @@ TvoxAboutForm::TvoxAboutForm(QWidget *AOwner, TvoxAboutForm **AAddrOfSelfRefVar,
     : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
   setAttribute(Qt::WA_DeleteOnClose);
+  FLocker = std::make_unique<TLocker>();
   CreateComponents();
 
   Lock();
@@ -304,18 +312,17 @@ QLabel *TvoxAboutForm::CreateTextLabel(const QString &name, int pixelSize, bool 
 
 void TvoxAboutForm::Lock()
 {
-  ++FLockCount;
+  FLocker->Lock();
 }
 
 void TvoxAboutForm::Unlock()
 {
-  if (FLockCount > 0)
-    --FLockCount;
+  FLocker->Unlock();
 }
 
 bool TvoxAboutForm::Locked() const
 {
-  return FLockCount >= 1;
+  return FLocker->Locked();
 }
 
 bool TvoxAboutForm::OldStyle() const

@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TFormFadeThread;
+class TLocker;
 class TvoxAboutTextLayout;
 class TvoxWICImage;
 
@@ -302,8 +303,8 @@ private:
   QString FNewStyleTextLayoutText;
   QString FOldStyleFileName;
   QString FNewStyleFileName;
-  // TODO(locker): the nestable lock counter of the state-group helpers (TLocker).
-  int FLockCount = 0;
+  // Against picture updates while settings are applied.
+  std::unique_ptr<TLocker> FLocker;
   bool FInitializingPicture = false;
   std::vector<QPointer<QWidget>> FDisabledWindowList;
   bool FHasDisabledWindowList = false;

@@ -1,5 +1,7 @@
 #include "app/voxApplicationWindow.h"
 
+#include "app/voxAboutForm.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +31,10 @@ void CloseSplashWindow()
   if (QWidget *form = ApplicationMainForm()) {
     QEvent event(WM_CLOSE_SPLASH);
     QCoreApplication::sendEvent(form, &event);
+  } else if (TvoxAboutForm *splash = voxAboutForm()) {
+    // Before the main window exists the splash window is closed here: it stays on top and
+    // would hide the box.
+    splash->CloseImmediate();
   }
 }
 

@@ -15,6 +15,7 @@ QWidget *ApplicationMainForm();
 void SetApplicationMainForm(QWidget *form);
 
 // Sends WM_CLOSE_SPLASH to the main window when there is one; returns when it has been handled.
+// Without a main window the splash window, when there is one, is closed at once.
 void CloseSplashWindow();
 
 // Brings the main window forward: restored when minimised, raised and activated.

@@ -32,11 +32,16 @@ const QString ExceptionBoxText =
 const QString ExceptionLogText = QStringLiteral("Can't open project, because an exception occurred: ");
 
 template <size_t N>
-bool AnySwitch(const std::array<QLatin1String, N> &names)
+bool AnySwitch(const QStringList &arguments, const std::array<QLatin1String, N> &names)
 {
-  const QStringList arguments = QCoreApplication::arguments();
   return std::any_of(names.begin(), names.end(),
                      [&](QLatin1String name) { return FindCmdLineSwitch(arguments, name); });
+}
+
+template <size_t N>
+bool AnySwitch(const std::array<QLatin1String, N> &names)
+{
+  return AnySwitch(QCoreApplication::arguments(), names);
 }
 
 // The instance group's GUID: the resource's text, else the built-in one. A program built
@@ -96,7 +101,7 @@ int RunProgram()
     helper.ShowInformationMessage(QString::fromLatin1(CommandLineSwitchesHelpText));
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
-  if (!AnySwitch(NoAboutFormSwitches) && !ShowStartupSplash())
+  if (!ShowStartupSplashUnlessSwitchedOff(QCoreApplication::arguments()))
     return 1;
 
   try {
@@ -122,6 +127,11 @@ int RunProgram()
 }
 
 } // namespace
+
+bool ShowStartupSplashUnlessSwitchedOff(const QStringList &arguments)
+{
+  return AnySwitch(arguments, NoAboutFormSwitches) || ShowStartupSplash();
+}
 
 int CartevaMain(int argc, char **argv)
 {

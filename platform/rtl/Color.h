@@ -69,3 +69,9 @@ TColor GetSysColor(int index);
 
 // A system colour replaced by its RGB value; any other value unchanged.
 TColor ColorToRGB(TColor color);
+
+class QString;
+
+// A colour from its text: a colour name ("clWhite", "clBtnFace"; any letter case) or an integer
+// as StrToInt reads it (decimal or "$" hexadecimal). EConvertError for anything else.
+TColor StringToColor(const QString &text);

@@ -30,10 +30,10 @@ TEST(ResourceReaders, MissingResourcesRaiseAndMissingArgumentsAnswerFalse)
 {
   QString text = QStringLiteral("stale");
   try {
-    LoadResourceToString(QStringLiteral("AboutFormFadeIn"), RT_RCDATA, text);
+    LoadResourceToString(QStringLiteral("NoSuchResource"), RT_RCDATA, text);
     FAIL() << "no failure";
   } catch (const EResNotFound &e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Resource AboutFormFadeIn not found"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Resource NoSuchResource not found"));
   }
   EXPECT_THROW(LoadResourceToString(QStringLiteral("ProductGUID"), QStringLiteral("ICON"), text), EResNotFound);
   EXPECT_THROW(LoadResourceToString(QStringLiteral("../RCDATA/ProductGUID"), RT_RCDATA, text), EResNotFound);

@@ -1,4 +1,7 @@
 #include "platform/rtl/Color.h"
+#include "platform/rtl/Exception.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -31,4 +34,14 @@ TEST(GetSysColor, IndexOutsideTheTableGivesBlack)
   EXPECT_EQ(GetSysColor(-1), 0);
   EXPECT_EQ(GetSysColor(31), 0);
   EXPECT_EQ(GetSysColor(0), 0xC8C8C8);
+}
+
+TEST(Color, StringToColorReadsNamesAndNumbers)
+{
+  EXPECT_EQ(StringToColor(QStringLiteral("clWhite")), clWhite);
+  EXPECT_EQ(StringToColor(QStringLiteral("CLBTNFACE")), clBtnFace);
+  EXPECT_EQ(StringToColor(QStringLiteral("$0000FF")), clRed);
+  EXPECT_EQ(StringToColor(QStringLiteral("16777215")), clWhite);
+  EXPECT_THROW(StringToColor(QStringLiteral("white")), EConvertError);
+  EXPECT_THROW(StringToColor(QString()), EConvertError);
 }
