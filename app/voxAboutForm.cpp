@@ -196,8 +196,7 @@ TvoxAboutForm::TvoxAboutForm(QWidget *AOwner, TvoxAboutForm **AAddrOfSelfRefVar,
   }
   BlendFunction.SourceConstantAlpha = 0;
   UpdateVisibility();
-  // TODO(layout): both text layouts take TvoxLayoutControlCustomizeForm as their customization
-  // window (see TvoxAboutTextLayout).
+  // Both text layouts customize in the layout helpers' restricted customization window.
   Unlock();
 }
 
@@ -545,10 +544,8 @@ void TvoxAboutForm::SetStyleCustomization(TvoxAboutTextLayout *ALayout, bool val
   // A running customization blocks every write, so a write can only start one.
   if (!InDesignerMode() || Customization() || ALayout->Customization() == value)
     return;
-  // TODO(layout): restrict the layout's customization window as the splash needs it (no store
-  // and restore, no delete, no expand button, no adding of groups, items, custom items, empty
-  // spaces, separators, splitters or labels, no list view, no tabbed view); the restricted
-  // customization window of the layout helpers already offers no adding and no deleting.
+  // The customization window is the restricted one of the layout helpers: no storing or
+  // restoring, no adding and no deleting of items, and the Delete key does nothing in it.
   ALayout->SetCustomization(value);
 }
 
@@ -1045,9 +1042,10 @@ void TvoxAboutForm::DrawTextsOnPicture(QImage &picture)
 void TvoxAboutForm::DrawLabelOnPicture(QImage &picture, const QLabel *label)
 {
   const QString caption = label->text();
-  if (caption.isEmpty())
-    return;
   const QRect place = label->geometry();
+  // A text the arrangement does not place has an empty place and is not drawn.
+  if (caption.isEmpty() || place.isEmpty())
+    return;
   const int textWidth = QFontMetrics(label->font()).horizontalAdvance(caption);
   int x = place.left();
   const Qt::Alignment alignment = label->alignment() & Qt::AlignHorizontal_Mask;

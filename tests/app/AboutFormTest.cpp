@@ -6,6 +6,8 @@
 #include "app/voxFileVersionInfo.h"
 #include "app/voxFormFadeThread.h"
 #include "app/voxImageFunctions.h"
+#include "app/voxLayoutControl.h"
+#include "app/voxLayoutCustomizeForm.h"
 #include "app/voxMessageDialog.h"
 #include "app/voxProgramFile.h"
 #include "platform/registry/RegistrySettings.h"
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QSettings>
@@ -602,4 +605,91 @@ TEST_F(AboutForm, CustomizationNeedsDesignerMode)
   TvoxAboutForm *form = Make(false);
   form->SetCustomization(true);
   EXPECT_FALSE(form->Customization());
+}
+
+namespace {
+
+// The places of the version, comments, legal notice and message, in that order.
+std::vector<QRect> TextPlaces(TvoxAboutForm *form)
+{
+  std::vector<QRect> places;
+  for (const QLabel *label : {form->lblOldStyleFileVersion, form->lblOldStyleComments,
+                              form->lblOldStyleLegalCopyright, form->lblOldStyleMessage})
+    places.push_back(label->geometry());
+  return places;
+}
+
+} // namespace
+
+TEST_F(AboutForm, AChangedArrangementSurvivesItsLayoutText)
+{
+  const QSize client(420, 240);
+  TvoxAboutForm *form = Make(false);
+  TvoxAboutTextLayout *layout = form->OldStyleTextLayout();
+  layout->Arrange(client);
+  const std::vector<QRect> designed = TextPlaces(form);
+  EXPECT_LT(designed[2].left(), designed[3].left());  // legal notice left of the message
+  EXPECT_LT(designed[0].top(), designed[2].top());    // version row above the legal row
+
+  // The message goes before the legal notice, and the version row below the legal row.
+  TvoxLayoutControl *model = layout->LayoutControl();
+  TvoxLayoutItem *message = model->FindItem(QStringLiteral("Message"));
+  message->MoveTo(message->Group(), 1);
+  model->FindItem(QStringLiteral("VersionRow"))->MoveTo(model->Root(), 2);
+  layout->Arrange(client);
+  const std::vector<QRect> changed = TextPlaces(form);
+  EXPECT_GT(changed[2].left(), changed[3].left());
+  EXPECT_GT(changed[0].top(), changed[2].top());
+  EXPECT_EQ(changed[0].bottom(), client.height() - 1 - layout->SideSpace());
+  const QString text = layout->StoreToText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("[Main]\r\nVersion=2\r\n"))) << text.toStdString();
+  EXPECT_NE(text, Make(false)->OldStyleTextLayout()->StoreToText());
+
+  TvoxAboutForm *restored = Make(false);
+  restored->SetOldStyleTextLayoutText(text);
+  restored->OldStyleTextLayout()->Arrange(client);
+  EXPECT_EQ(TextPlaces(restored), changed);
+  EXPECT_EQ(restored->OldStyleTextLayout()->StoreToText(), text);
+
+  // A text taken out of the arrangement has no place and is not drawn.
+  restored->OldStyleTextLayout()->LayoutControl()->FindItem(QStringLiteral("Comments"))->MoveTo(nullptr);
+  restored->OldStyleTextLayout()->Arrange(client);
+  EXPECT_TRUE(restored->lblOldStyleComments->geometry().isEmpty());
+}
+
+TEST_F(AboutForm, TheArrangementIsCustomizedInTheRestrictedWindow)
+{
+  QWidget parent;
+  SetAboutFormNewStyleIsPossibleOverride(false);
+  TvoxAboutForm *form = TvoxAboutForm::CreateEmbedded(nullptr, nullptr, &parent);
+  forms.emplace_back(form);
+  const QString designedText = form->OldStyleTextLayoutText();
+  form->SetCustomization(true);
+  auto *window = dynamic_cast<TvoxLayoutControlCustomizeForm *>(form->CustomizeForm());
+  ASSERT_NE(window, nullptr);
+  TvoxLayoutControl *model = form->OldStyleTextLayout()->LayoutControl();
+  EXPECT_EQ(window->LayoutControl(), model);
+  EXPECT_TRUE(model->isEnabled());
+  for (const QAction *action : window->findChildren<QAction *>())
+    for (const char *word : {"Add", "Delete", "Store", "Restore"})
+      EXPECT_FALSE(action->text().contains(QLatin1String(word), Qt::CaseInsensitive)) << action->text().toStdString();
+
+  // The Delete key leaves the chosen item where it is.
+  TvoxLayoutItem *message = model->FindItem(QStringLiteral("Message"));
+  const int itemCount = int(model->Items().size());
+  window->SelectItem(message);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->ItemsTree(), &press);
+  EXPECT_EQ(int(model->Items().size()), itemCount);
+  EXPECT_EQ(message->Group(), model->FindItem(QStringLiteral("LegalRow")));
+
+  // A change made in the window is kept in the layout text when the window closes.
+  window->SelectItem(message);
+  window->actMoveUp->trigger();
+  window->close();
+  EXPECT_FALSE(form->Customization());
+  EXPECT_FALSE(model->isEnabled());
+  EXPECT_NE(form->OldStyleTextLayoutText(), designedText);
+  EXPECT_EQ(form->OldStyleTextLayoutText(), form->OldStyleTextLayout()->StoreToText());
+  EXPECT_LT(form->lblOldStyleMessage->geometry().left(), form->lblOldStyleLegalCopyright->geometry().left());
 }
