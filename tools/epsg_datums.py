@@ -51,10 +51,11 @@ import collections
 import json
 import math
 import re
-import sqlite3
 import sys
 from decimal import Decimal
 from pathlib import Path
+
+from epsg_common import ProjDb, cstr, normalize
 
 ROOT = Path(__file__).resolve().parent.parent
 SELECTION = ROOT / 'tools' / 'epsg_datums_selection.json'
@@ -73,18 +74,6 @@ UOM_PPM = 9202
 UOM_UNITY = 9201
 UOM_METRE = 9001
 
-
-def normalize(text):
-    """The catalogue form of a name (kept: + - / 0-9 A-Z _ a-z)."""
-    out = []
-    for ch in text:
-        if ch in '+-/_' or ('0' <= ch <= '9') or ('A' <= ch <= 'Z') or ('a' <= ch <= 'z'):
-            out.append(ch)
-        elif out and out[-1] != '_':
-            out.append('_')
-    if out and out[-1] == '_':
-        out.pop()
-    return ''.join(out)
 
 
 def transform_name(epsg_name):
@@ -141,13 +130,7 @@ def close(a, b):
     return abs(fa - fb) <= 1e-12 * max(1.0, abs(fa), abs(fb))
 
 
-class Reader:
-    def __init__(self, path):
-        self.db = sqlite3.connect(path)
-
-    def query(self, sql, *args):
-        return self.db.execute(sql, args).fetchall()
-
+class Reader(ProjDb):
     def helmert(self):
         rows = self.query(
             """select cast(t.code as int), t.name, cast(t.method_code as int), t.source_crs_code,
@@ -376,11 +359,6 @@ def build_datums(sel, db, ellipsoid_codes, transform_rows, sources, notes, guess
     return steps
 
 
-def cstr(text):
-    if any(ord(c) > 127 or c in '"\\' for c in text):
-        raise SystemExit('name needs escaping: %r' % text)
-    return 'u"%s"' % text
-
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
@@ -390,7 +368,7 @@ def main():
 
     sel = json.loads(SELECTION.read_text(encoding='utf-8'))
     db = Reader(args.proj_db)
-    version = dict(db.query("select key, value from metadata where key in ('EPSG.VERSION', 'PROJ.VERSION')"))
+    version = db.versions()
     ellipsoid_codes = {int(c) for c in re.findall(r'^\{(\d+),', ELLIPSOIDS.read_text(encoding='utf-8'), re.M)}
 
     notes, guessed = [], []

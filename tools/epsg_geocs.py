@@ -41,9 +41,10 @@ import argparse
 import collections
 import json
 import re
-import sqlite3
 import sys
 from pathlib import Path
+
+from epsg_common import ProjDb, cstr, normalize
 
 ROOT = Path(__file__).resolve().parent.parent
 CS = ROOT / 'gis' / 'cs'
@@ -62,18 +63,6 @@ GRAD = 9105
 AUTO_BASE = 7000000
 MAX_RENUMBERED = 20
 
-
-def normalize(text):
-    """The catalogue form of a name (kept: + - / 0-9 A-Z _ a-z)."""
-    out = []
-    for ch in text:
-        if ch in '+-/_' or ('0' <= ch <= '9') or ('A' <= ch <= 'Z') or ('a' <= ch <= 'z'):
-            out.append(ch)
-        elif out and out[-1] != '_':
-            out.append('_')
-    if out and out[-1] == '_':
-        out.pop()
-    return ''.join(out)
 
 
 class NameIndex:
@@ -111,13 +100,7 @@ class NameIndex:
         self.index[name.upper()] = code
 
 
-class Reader:
-    def __init__(self, path):
-        self.db = sqlite3.connect(path)
-
-    def query(self, sql, *args):
-        return self.db.execute(sql, args).fetchall()
-
+class Reader(ProjDb):
     def geographic(self, code):
         rows = self.query(
             """select g.name, g.type, cast(g.datum_code as int), cast(d.prime_meridian_code as int),
@@ -302,11 +285,6 @@ def build_names(table, prefix, own_names, alias_names, esri, notes, label):
     return rows
 
 
-def cstr(text):
-    if any(ord(c) > 127 or c in '"\\' for c in text):
-        raise SystemExit('name needs escaping: %r' % text)
-    return 'u"%s"' % text
-
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
@@ -316,7 +294,7 @@ def main():
 
     sel = json.loads(SELECTION.read_text(encoding='utf-8'))
     db = Reader(args.proj_db)
-    version = dict(db.query("select key, value from metadata where key in ('EPSG.VERSION', 'PROJ.VERSION')"))
+    version = db.versions()
     datum_codes = read_codes(DATUMS, r'^\{DatumAdd, (\d+),')
     meridian_codes = read_codes(MERIDIANS, r'^\{(\d+),')
     unit_codes = read_codes(UNITS, r'^\{(\d+),')
