@@ -44,7 +44,7 @@ void TGIS_HashList::SetHashLevel(int32_t level)
 qsizetype TGIS_HashList::FindIn(const TGIS_Hash &bucket, const QString &keyText) const
 {
   for (qsizetype i = 0; i < bucket.Count; ++i)
-    if (GisVarToString(bucket.Items[size_t(i)].Item) == keyText)
+    if (bucket.Items[size_t(i)].ItemText == keyText)
       return i;
   return -1;
 }
@@ -60,7 +60,7 @@ TGIS_Object *TGIS_HashList::Add(const Variant &key, TGIS_Object *object)
     const qsizetype growth = capacity < 9 ? 4 : (capacity <= 64 ? 16 : capacity / 4);
     bucket.Items.resize(size_t(capacity + growth));
   }
-  bucket.Items[size_t(bucket.Count)] = TGIS_HashItem{key, object};
+  bucket.Items[size_t(bucket.Count)] = TGIS_HashItem{key, object, keyText};
   ++bucket.Count;
   return object;
 }

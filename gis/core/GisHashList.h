@@ -21,6 +21,7 @@ struct TGIS_HashItem
 {
   Variant Item;                  // the key
   TGIS_Object *Data = nullptr;   // the object stored under it (not owned)
+  QString ItemText;              // the key's text, kept so that look-ups compare without converting
 };
 
 struct TGIS_Hash
