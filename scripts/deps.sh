@@ -8,6 +8,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher
+  libcurl4-openssl-dev
+  # PROJ's command-line tools, for the scripts in tools/ that record reference data
+  proj-bin
 )
 
 missing=()
