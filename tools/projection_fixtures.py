@@ -127,6 +127,17 @@ TABLES = {
         grid([-140, -30, 30, 41, 120], [-70, -15, 0, 30, 55, 85]),
         FromGeographic(grid([-90, 0, 30, 70, 150], [-50, 0, 25, 60, 89.9])),
     ),
+    "albers_tangent": (
+        # Both standard parallels at 40 degrees: the tangent cone.
+        "+proj=aea +lat_1=40 +lat_2=40 +lat_0=30 +lon_0=10 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-100, -20, 10, 12, 60], [-60, 0, 30, 40, 41, 80]),
+        FromGeographic(grid([-60, 0, 10, 30, 80], [-40, 20, 40, 60, 85])),
+    ),
+    "equidistant_conic_tangent": (
+        "+proj=eqdc +lat_1=-30 +lat_2=-30 +lat_0=-20 +lon_0=-50 +x_0=0 +y_0=0 +ellps=GRS80",
+        grid([-150, -70, -50, -45, 20], [-85, -45, -30, -20, 0, 50]),
+        FromGeographic(grid([-120, -80, -50, -20, 10], [-80, -40, -25, 0, 40])),
+    ),
     # Lambert conformal cones.
     "lcc_2sp_lambert93": (
         "+proj=lcc +lat_1=49 +lat_2=44 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000 +ellps=GRS80",
@@ -149,6 +160,17 @@ TABLES = {
         "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=23 +lon_0=-96 +x_0=0 +y_0=0 +R=6371000",
         grid([-170, -120, -96, -75, 0, 60], [-50, 0, 23, 39, 60, 89]),
         FromGeographic(grid([-150, -110, -96, -60, 0], [-40, 10, 35, 60, 89.9])),
+    ),
+    "lcc_2sp_tangent": (
+        "+proj=lcc +lat_1=40 +lat_2=40 +lat_0=30 +lon_0=10 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-100, -20, 10, 12, 60], [-45, 0, 30, 40, 41, 80]),
+        FromGeographic(grid([-60, 0, 10, 30, 80], [-40, 20, 40, 60, 85])),
+    ),
+    "lcc_2sp_polar_origin": (
+        # The origin at the pole: the apex of the cone, rho0 = 0.
+        "+proj=lcc +lat_1=60 +lat_2=75 +lat_0=90 +lon_0=-40 +x_0=100000 +y_0=200000 +ellps=WGS84",
+        grid([-170, -90, -40, -30, 60, 139], [-20, 20, 60, 75, 89, 89.98]),
+        FromGeographic(grid([-160, -80, -40, 20, 120], [-10, 40, 67.5, 80, 89.99])),
     ),
     "lcc_1sp_ntf": (
         "+proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=2.337229166667 +k_0=0.99987742 +x_0=600000 +y_0=2200000"

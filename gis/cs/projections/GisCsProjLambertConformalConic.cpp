@@ -118,7 +118,8 @@ void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D &_ptg)
     // marker is recognised and a changed false easting is in effect).
     x = Q_west * x / P_k0;
     y = Q_rho0 - y / P_k0;
-    double rho = std::hypot(x, y);
+    // Plane coordinates in units of the semi-major axis: the squares cannot overflow.
+    double rho = std::sqrt(x * x + y * y);
     if (rho == 0) {
       phi = Q_n > 0 ? HalfPi : -HalfPi;
     } else {
@@ -128,7 +129,7 @@ void TGIS_CSProjLambertConformalConic::Unproject3D_Ref(TGIS_Point3D &_ptg)
         y = -y;
       }
       if (P_es != 0) {
-        phi = ConformalTsInverse(std::pow(rho / Q_c, 1 / Q_n), P_e);
+        phi = ConformalTsInverseNewton(std::pow(rho / Q_c, 1 / Q_n), P_e);
         if (phi == GIS_CS_PROJ_MARKER)
           phi = 0;
       } else {

@@ -85,6 +85,20 @@ const TReferenceCase Cases[] = {
        p.SetLatitudeOfOrigin(50 * Deg);
        p.SetCentralMeridian(-154 * Deg);
      }},
+    {"albers_tangent", 9822, 6030,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetStandardParallel_1(40 * Deg);
+       p.SetStandardParallel_2(40 * Deg);
+       p.SetLatitudeOfOrigin(30 * Deg);
+       p.SetCentralMeridian(10 * Deg);
+     }},
+    {"equidistant_conic_tangent", 810024, 6019,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetStandardParallel_1(-30 * Deg);
+       p.SetStandardParallel_2(-30 * Deg);
+       p.SetLatitudeOfOrigin(-20 * Deg);
+       p.SetCentralMeridian(-50 * Deg);
+     }},
     {"lambert_equal_area_conic", 810002, 6030,
      [](TGIS_CSProjAbstract &p) {
        p.SetStandardParallel_1(29.5 * Deg);
@@ -140,6 +154,22 @@ const TReferenceCase Cases[] = {
        p.SetStandardParallel_2(45 * Deg);
        p.SetLatitudeOfOrigin(23 * Deg);
        p.SetCentralMeridian(-96 * Deg);
+     }},
+    {"lcc_2sp_tangent", 9802, 6030,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetStandardParallel_1(40 * Deg);
+       p.SetStandardParallel_2(40 * Deg);
+       p.SetLatitudeOfOrigin(30 * Deg);
+       p.SetCentralMeridian(10 * Deg);
+     }},
+    {"lcc_2sp_polar_origin", 9802, 6030,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetStandardParallel_1(60 * Deg);
+       p.SetStandardParallel_2(75 * Deg);
+       p.SetLatitudeOfOrigin(90 * Deg);
+       p.SetCentralMeridian(-40 * Deg);
+       p.SetFalseEasting(100000);
+       p.SetFalseNorthing(200000);
      }},
     {"lcc_1sp_ntf", 9801, 6011,
      [](TGIS_CSProjAbstract &p) {
