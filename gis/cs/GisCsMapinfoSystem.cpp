@@ -7,6 +7,7 @@
 #include "gis/cs/GisCsMapinfoLayout.h"
 #include "gis/cs/GisCsMapinfoMaps.h"
 #include "gis/cs/GisCsProjList.h"
+#include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "platform/rtl/Format.h"
@@ -87,10 +88,10 @@ const TGIS_CSUnits *ClauseUnits(const QString &_units)
 
 // The projection's parameters from the clause values: its defaults, the values in their places
 // (angles to radians, the false origin to metres), then the layout's fixed values.
-TGIS_CSProjParameters ClauseParameters(const TGIS_CSProjAbstract &_projection, const TGIS_CSMapinfoLayout *_layout,
+TGIS_CSProjParameters ClauseParameters(int32_t _projection, const TGIS_CSMapinfoLayout *_layout,
                                        const std::vector<double> &_values, const TGIS_CSUnits &_units)
 {
-  TGIS_CSProjParameters params = _projection.GetParameters();
+  TGIS_CSProjParameters params = TGIS_CSProjectedCoordinateSystemList::DefaultParams(_projection);
   if (!_layout)
     return params;
   for (std::size_t i = 0; i < _layout->Slots.size() && i < _values.size(); ++i) {
@@ -122,12 +123,6 @@ TGIS_CSProjParameters ClauseParameters(const TGIS_CSProjAbstract &_projection, c
   return params;
 }
 
-// The projected catalogue's system of the definition; nil until that catalogue is built in.
-TGIS_CSCoordinateSystem *PrepareProjected(const QString &, int32_t, int32_t, int32_t, const TGIS_CSProjParameters &)
-{
-  return nullptr;
-}
-
 } // namespace
 
 TGIS_CSCoordinateSystem *GisCSFromMapInfoNumbers(int32_t _projection, int32_t _datum, int32_t _ellipsoid,
@@ -148,8 +143,7 @@ TGIS_CSCoordinateSystem *GisCSFromMapInfoNumbers(int32_t _projection, int32_t _d
   if (!projection || !units)
     return unknown;
 
-  const TGIS_CSProjParameters params = ClauseParameters(*projection, GisCSMapinfoLayout(number), _proj_params, *units);
+  const TGIS_CSProjParameters params = ClauseParameters(code, GisCSMapinfoLayout(number), _proj_params, *units);
   const QString name = Format(QStringLiteral("MapInfo_%s_%s"), {projection->WKT(), geocs->WKT()});
-  TGIS_CSCoordinateSystem *cs = PrepareProjected(name, geocs->EPSG(), units->EPSG(), code, params);
-  return cs ? cs : unknown;
+  return GisCSProjectedCoordinateSystemListInstance()->Prepare(-1, name, geocs->EPSG(), units->EPSG(), code, params);
 }

@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsMapinfoCoordSys.h"
 #include "gis/cs/GisCsTransform.h"
+#include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsUnknown.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,145 @@ TEST(CsMapinfoReader, FaultyClausesRaiseNamingTheClause)
       EXPECT_TRUE(e.Message().contains(QString::fromLatin1(clause))) << e.Message().toStdString();
     }
   }
+}
+
+namespace {
+
+// A point of the system's area (degrees) for comparing two systems.
+struct TSample
+{
+  int32_t Code;
+  double Lon;
+  double Lat;
+};
+
+constexpr TSample Samples[] = {
+    {32633, 16, 45},    {32733, 16, -30},  {27700, -1, 52},   {2236, -80.5, 27}, {3395, 10, 40},
+    {3388, 50, 41},     {2154, 4, 47},     {2227, -121, 37.5}, {3034, 11, 50},   {5070, -95, 40},
+    {3035, 11, 51},     {3575, 20, 75},    {102018, 30, 80},  {27200, 174, -41}, {3068, 13.5, 52.5},
+    {29101, -50, -10},  {5513, 15, 50},    {2065, 15, 50},    {3078, -85, 44},   {21781, 8, 47},
+};
+
+// Both systems take the sample to the same place, within a centimetre of their unit.
+void ExpectSameSystem(TGIS_CSCoordinateSystem *_read, TGIS_CSCoordinateSystem *_expected, const TSample &_sample)
+{
+  ASSERT_NE(dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(_read), nullptr);
+  const TGIS_Point wgs{_sample.Lon * std::numbers::pi / 180, _sample.Lat * std::numbers::pi / 180};
+  const TGIS_Point a = _read->FromWGS(wgs);
+  const TGIS_Point b = _expected->FromWGS(wgs);
+  EXPECT_NEAR(a.X, b.X, 0.01);
+  EXPECT_NEAR(a.Y, b.Y, 0.01);
+}
+
+} // namespace
+
+TEST(CsMapinfoReader, ProjectedClauses)
+{
+  if (MapinfoMethodMissing(9807))
+    GTEST_SKIP() << "transverse Mercator (9807) not built in";
+  struct Case
+  {
+    const char *Clause;
+    int32_t Units;
+    double FalseEasting;   // metres
+    double FalseNorthing;  // metres
+    double Shift;          // the datum's first translation
+  };
+  const Case cases[] = {
+      {"CoordSys Earth Projection 8, 104, \"m\", 15, 0, 0.9996, 500000, 0", 9001, 500000, 0, 0},
+      {"8, 104, \"m\", 15, 0, 0.9996, 500000, 0", 9001, 500000, 0, 0},
+      // the unit follows the three shifts of datum 999, and the eight values of datum 9999
+      {"CoordSys Earth Projection 8, 999, 28, 1, 2, 3, \"km\", 15, 0, 0.9996, 500, 0", 9036, 500000, 0, 1},
+      {"CoordSys Earth Projection 8, 9999, 28, 7, 2, 3, 0, 0, 0, 0, 0, \"m\", 15, 0, 0.9996, 500000, 0", 9001,
+       500000, 0, 7},
+      {"8, 9999, 28, 7, 2, 3, 0, 0, 0, 0, 0, \"m\", 15, 0, 0.9996, 500000, 0", 9001, 500000, 0, 7},
+      // the false origin is given in the clause's unit
+      {"CoordSys Earth Projection 8, 74, \"survey ft\", 15, 0, 0.9996, 656166.667, 328083.333", 9003,
+       200000.0001, 99999.9998, 0},
+      // a Bounds or Affine part ends the values
+      {"CoordSys Earth Projection 8, 104, \"m\", 15, 0, 0.9996, 500000 Bounds (1, 2) (3, 4)", 9001, 500000, 0, 0},
+      {"CoordSys Earth Projection 1008, 104, \"m\", 15, 0, 0.9996, 500000 Affine Units \"m\", 7, 0, 0, 0, 1, 0",
+       9001, 500000, 0, 0},
+      {"CoordSys Earth Projection 2008, 104, \"m\", 15, 0, 0.9996, 500000, 0", 9001, 500000, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Clause);
+    auto *cs = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(Read(c.Clause));
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(cs->ProjectionEPSG(), 9807);
+    EXPECT_EQ(cs->Units()->EPSG(), c.Units);
+    const TGIS_CSProjParametersInternal &p = cs->ProjectionParams();
+    EXPECT_NEAR(p.GetCentralMeridian(), 15 * std::numbers::pi / 180, 1e-12);
+    EXPECT_NEAR(p.GetScaleFactor(), 0.9996, 1e-12);
+    EXPECT_NEAR(p.GetFalseEasting(), c.FalseEasting, 1e-3);
+    EXPECT_NEAR(p.GetFalseNorthing(), c.FalseNorthing, 1e-3);
+    const TGIS_CSTransformAbstract *t = cs->Geocs()->Datum()->Transform();
+    EXPECT_EQ(t ? t->A() : 0.0, c.Shift);
+  }
+}
+
+TEST(CsMapinfoReader, RecordedClausesGiveTheirSystems)
+{
+  // GDAL's clauses whose datum numbers mean the same to both; ours of every system that has one.
+  const QMap<QString, QString> gdal = ReadMapinfoFixture(QStringLiteral("mapinfo_gdal_write.txt"));
+  const QString sameDatums[] = {"EPSG:32633", "EPSG:32733", "EPSG:27700", "EPSG:2236", "EPSG:3395", "EPSG:2154",
+                                "EPSG:2227",  "EPSG:3034",  "EPSG:5070",  "EPSG:3035", "EPSG:3575", "EPSG:27200",
+                                "EPSG:29101", "EPSG:3078",  "EPSG:21781"};
+  QStringList missing;
+  for (const TSample &sample : Samples) {
+    SCOPED_TRACE(sample.Code);
+    auto expected = MakeMapinfoSystem(sample.Code);
+    if (!expected) {
+      missing << QString::number(MapinfoDefinition(sample.Code)->Method);
+      continue;
+    }
+    QString ours;
+    GisCSToMapInfoCoordSys(expected.get(), ours);
+    ExpectSameSystem(GisCSFromMapInfoCoordSys(ours), expected.get(), sample);
+
+    const QString key = QStringLiteral("%1:%2").arg(sample.Code == 102018 ? "ESRI" : "EPSG").arg(sample.Code);
+    if (std::find(std::begin(sameDatums), std::end(sameDatums), key) == std::end(sameDatums))
+      continue;
+    TGIS_CSCoordinateSystem *theirs = GisCSFromMapInfoCoordSys(gdal.value(key));
+    if (sample.Code == 21781 && MapinfoMethodMissing(9814)) {
+      missing << QStringLiteral("9814");
+      continue;
+    }
+    ExpectSameSystem(theirs, expected.get(), sample);
+  }
+  missing.removeDuplicates();
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "projection classes not built in: " << missing.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(CsMapinfoReader, NumberSevenIsTheCentreAndAzimuthHotine)
+{
+  if (MapinfoMethodMissing(9812))
+    GTEST_SKIP() << "Hotine oblique Mercator by centre and azimuth (9812) not built in";
+  auto *cs = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(
+      Read("CoordSys Earth Projection 7, 74, \"m\", -86, 45.3091666666667, 337.25556, 0.9996, 2546731.496, "
+           "-4354009.816"));
+  ASSERT_NE(cs, nullptr);
+  EXPECT_EQ(GisCSProjListInstance()->ByEPSG(cs->ProjectionEPSG())->EPSG(), 9812);
+  const TGIS_CSProjParametersInternal &p = cs->ProjectionParams();
+  EXPECT_NEAR(p.GetLongitudeOfCenter(), -86 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetLatitudeOfCenter(), 45.3091666666667 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetAzimuth(), 337.25556 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetXYPlaneRotation(), p.GetAzimuth(), 1e-15);
+  EXPECT_NEAR(p.GetScaleFactor(), 0.9996, 1e-12);
+}
+
+TEST(CsMapinfoReader, KrovakTakesItsCentreAndPseudoParallel)
+{
+  if (MapinfoMethodMissing(9819))
+    GTEST_SKIP() << "Krovak (9819) not built in";
+  // GDAL's clause of 5514 (on datum 1020, which is S-JTSK on Greenwich in our table).
+  auto *cs = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(
+      Read("CoordSys Earth Projection 32, 1020, \"m\", 24.8333333333333, 49.5, 78.5, 30.2881397527778, 0, 0"));
+  ASSERT_NE(cs, nullptr);
+  const TGIS_CSProjParametersInternal &p = cs->ProjectionParams();
+  EXPECT_NEAR(p.GetLongitudeOfCenter(), 24.8333333333333 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetLatitudeOfCenter(), 49.5 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetPseudoStandardParallel_1(), 78.5 * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(p.GetAzimuth(), 30.2881397527778 * std::numbers::pi / 180, 1e-12);
 }
