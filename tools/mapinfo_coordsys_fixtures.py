@@ -23,12 +23,14 @@ OUT = pathlib.Path("tests/fixtures/cs")
 # feet), Mercator (equator and another true-scale parallel), the two-parallel conics (metres and US
 # survey feet), Albers, Lambert azimuthal (oblique and polar), stereographic (polar, through the ESRI
 # definition that uses the general stereographic method), Swiss, New Zealand, Cassini, polyconic,
-# Krovak (Greenwich and Ferro), Hotine and systems whose methods have no MapInfo number.
+# Krovak (Greenwich and Ferro), Hotine, double stereographic, the world projections and systems whose
+# methods have no MapInfo number.
 SYSTEMS = [
     "EPSG:4326", "EPSG:4258", "EPSG:32633", "EPSG:32733", "EPSG:27700", "EPSG:2236", "EPSG:3395", "EPSG:3388",
     "EPSG:2154", "EPSG:2227", "EPSG:3034", "EPSG:5070", "EPSG:3035", "EPSG:3575", "ESRI:102018", "EPSG:3413",
     "EPSG:32661", "EPSG:21781", "EPSG:27200", "EPSG:3068", "EPSG:29101", "EPSG:5513", "EPSG:2065", "EPSG:5514",
-    "EPSG:3078", "EPSG:27572", "EPSG:3857",
+    "EPSG:3078", "EPSG:27572", "EPSG:3857", "EPSG:28992", "EPSG:32662", "ESRI:54003", "ESRI:54008", "ESRI:54009",
+    "ESRI:54010", "ESRI:54012", "ESRI:54016", "ESRI:54030", "ESRI:54034", "ESRI:102016", "ESRI:102026",
 ]
 
 # Clauses of our writer (for 32633, 2236, 2154, ESRI:102018, 3078 and 5513) and of the reading cases, as

@@ -128,7 +128,16 @@ constexpr TSample Samples[] = {
     {3388, 50, 41},     {2154, 4, 47},     {2227, -121, 37.5}, {3034, 11, 50},   {5070, -95, 40},
     {3035, 11, 51},     {3575, 20, 75},    {102018, 30, 80},  {27200, 174, -41}, {3068, 13.5, 52.5},
     {29101, -50, -10},  {5513, 15, 50},    {2065, 15, 50},    {3078, -85, 44},   {21781, 8, 47},
+    {28992, 5.5, 52},   {32662, 10, 20},   {54003, 10, 20},   {54008, 10, 20},   {54009, 10, 20},
+    {54010, 10, 20},    {54012, 10, 20},   {54016, 10, 20},   {54030, 10, 20},   {54034, 10, 20},
+    {102016, 30, 80},   {102026, 100, 40},
 };
+
+// The name of a system in the recorded tables.
+QString RecordedName(int32_t _code)
+{
+  return QStringLiteral("%1:%2").arg(_code >= 53000 && _code < 200000 ? "ESRI" : "EPSG").arg(_code);
+}
 
 // Both systems take the sample to the same place, within a centimetre of their unit.
 void ExpectSameSystem(TGIS_CSCoordinateSystem *_read, TGIS_CSCoordinateSystem *_expected, const TSample &_sample)
@@ -192,9 +201,9 @@ TEST(CsMapinfoReader, RecordedClausesGiveTheirSystems)
 {
   // GDAL's clauses whose datum numbers mean the same to both; ours of every system that has one.
   const QMap<QString, QString> gdal = ReadMapinfoFixture(QStringLiteral("mapinfo_gdal_write.txt"));
-  const QString sameDatums[] = {"EPSG:32633", "EPSG:32733", "EPSG:27700", "EPSG:2236", "EPSG:3395", "EPSG:2154",
-                                "EPSG:2227",  "EPSG:3034",  "EPSG:5070",  "EPSG:3035", "EPSG:3575", "EPSG:27200",
-                                "EPSG:29101", "EPSG:3078",  "EPSG:21781"};
+  const int32_t sameDatums[] = {32633, 32733, 27700, 2236,  3395,  2154,  2227,  3034,  5070,  3035,  3575,
+                                27200, 29101, 3078,  21781, 32662, 54003, 54008, 54009, 54010, 54012, 54016,
+                                54030, 54034, 102016, 102026};
   QStringList missing;
   for (const TSample &sample : Samples) {
     SCOPED_TRACE(sample.Code);
@@ -207,10 +216,9 @@ TEST(CsMapinfoReader, RecordedClausesGiveTheirSystems)
     GisCSToMapInfoCoordSys(expected.get(), ours);
     ExpectSameSystem(GisCSFromMapInfoCoordSys(ours), expected.get(), sample);
 
-    const QString key = QStringLiteral("%1:%2").arg(sample.Code == 102018 ? "ESRI" : "EPSG").arg(sample.Code);
-    if (std::find(std::begin(sameDatums), std::end(sameDatums), key) == std::end(sameDatums))
+    if (std::find(std::begin(sameDatums), std::end(sameDatums), sample.Code) == std::end(sameDatums))
       continue;
-    TGIS_CSCoordinateSystem *theirs = GisCSFromMapInfoCoordSys(gdal.value(key));
+    TGIS_CSCoordinateSystem *theirs = GisCSFromMapInfoCoordSys(gdal.value(RecordedName(sample.Code)));
     if (sample.Code == 21781 && MapinfoMethodMissing(9814)) {
       missing << QStringLiteral("9814");
       continue;

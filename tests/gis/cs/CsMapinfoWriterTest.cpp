@@ -76,11 +76,19 @@ TEST(CsMapinfoWriter, ClausesAgreeWithTheRecordedOnes)
       {"EPSG:3035", 3035, Agrees, 0},       {"EPSG:3575", 3575, Agrees, 0},
       {"EPSG:27200", 27200, Agrees, 0},     {"EPSG:29101", 29101, Agrees, 0},
       {"EPSG:3078", 3078, Agrees, 0},       {"EPSG:3413", 3413, Agrees, 0},
+      {"EPSG:32662", 32662, Agrees, 0},     {"ESRI:54003", 54003, Agrees, 0},
+      {"ESRI:54008", 54008, Agrees, 0},     {"ESRI:54009", 54009, Agrees, 0},
+      {"ESRI:54010", 54010, Agrees, 0},     {"ESRI:54012", 54012, Agrees, 0},
+      {"ESRI:54016", 54016, Agrees, 0},     {"ESRI:54030", 54030, Agrees, 0},
+      {"ESRI:54034", 54034, Agrees, 0},     {"ESRI:102016", 102016, Agrees, 0},
+      {"ESRI:102026", 102026, Agrees, 0},
       {"EPSG:32661", 32661, Agrees, 0},
       // GDAL has no number for DHDN and writes WGS 84; its numbers of the two S-JTSK datums are ours
-      // the other way round, and its Pulkovo 1942 number is ours of Pulkovo 1942(83).
-      {"EPSG:3068", 3068, OtherDatum, 1000}, {"EPSG:3388", 3388, OtherDatum, 1018}, {"EPSG:5513", 5513, OtherDatum, 1020},
-      {"EPSG:2065", 2065, OtherDatum, 146},
+      // the other way round, its Pulkovo 1942 number is ours of Pulkovo 1942(83), and it has no number for
+      // Amersfoort.
+      {"EPSG:3068", 3068, OtherDatum, 1000}, {"EPSG:3388", 3388, OtherDatum, 1018},
+      {"EPSG:5513", 5513, OtherDatum, 1020}, {"EPSG:2065", 2065, OtherDatum, 146},
+      {"EPSG:28992", 28992, OtherDatum, 109},
       // Oblique Mercator by centre (Swiss), Lambert with one parallel, north-oriented Krovak and the
       // popular-visualisation Mercator have no MapInfo number.
       {"EPSG:21781", 21781, OursNonEarth, 0}, {"EPSG:27572", 27572, OursNonEarth, 0},
