@@ -1,5 +1,5 @@
-// Projecting and unprojecting a million points in UTM zone 33 and in web Mercator, on working
-// copies from the projection list as a projected coordinate system uses them.
+// Projecting and unprojecting a million points in UTM zone 33, web Mercator, Lambert-93 and LAEA
+// Europe, on working copies from the projection list as a projected coordinate system uses them.
 //
 // items_per_second is points per second. The UTM runs, the Lambert conformal cone (RGF93 /
 // Lambert-93 on GRS 1980) and the Lambert azimuthal equal-area (ETRS89 / LAEA Europe) are timed
