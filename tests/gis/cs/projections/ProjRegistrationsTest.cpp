@@ -21,9 +21,6 @@ const char16_t *const RowsWithoutTheirClass[] = {
     u"TGIS_CSProjAitof 810005",
     u"TGIS_CSProjWinkelTripel 810006",
     u"TGIS_CSProjAugust 810007",
-    u"TGIS_CSProjBonne 9827",
-    u"TGIS_CSProjBonneSouthOriented 9828",
-    u"TGIS_CSProjWerner 810009",
     u"TGIS_CSProjCassini 9806",
     u"TGIS_CSProjCentralCylindrical 810011",
     u"TGIS_CSProjEqualAreaCylindrical 810012",
@@ -58,27 +55,14 @@ const char16_t *const RowsWithoutTheirClass[] = {
     u"TGIS_CSProjLambertConformalConic 9803",
     u"TGIS_CSProjLambertConformalConicWestOriented 9826",
     u"TGIS_CSProjLoximuthal 810032",
-    u"TGIS_CSProjMillerOblatedStereographic 810035",
-    u"TGIS_CSProjLeeOblatedStereographic 810036",
-    u"TGIS_CSProjGS48 810037",
-    u"TGIS_CSProjGS50 810038",
-    u"TGIS_CSProjModifiedStererographicsForAlaska 810039",
     u"TGIS_CSProjMollweide 810040",
     u"TGIS_CSProjWagner_IV 810041",
     u"TGIS_CSProjWagner_V 810042",
-    u"TGIS_CSProjNewZealandMapGrid 9811",
     u"TGIS_CSProjHotineObliqueMercatorTwoPoint 810044",
     u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter 810132",
     u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin 9812",
     u"TGIS_CSProjHotineObliqueMercator 9815",
     u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin 810130",
-    u"TGIS_CSProjEuler 810047",
-    u"TGIS_CSProjTissot 810048",
-    u"TGIS_CSProjMurdoch_I 810049",
-    u"TGIS_CSProjMurdoch_II 810050",
-    u"TGIS_CSProjMurdoch_III 810051",
-    u"TGIS_CSProjVitkovsky_I 810052",
-    u"TGIS_CSProjPerspectiveConic 810053",
     u"TGIS_CSProjStereographic 810054",
     u"TGIS_CSProjPolarStereographic 9810",
     u"TGIS_CSProjPolarStereographic_B 9829",
@@ -86,13 +70,9 @@ const char16_t *const RowsWithoutTheirClass[] = {
     u"TGIS_CSProjUniversalPolarStereographic 810056",
     u"TGIS_CSProjObliqueStereographic 9809",
     u"TGIS_CSProjObliqueStereographic 810057",
-    u"TGIS_CSProjOrthographic 810058",
-    u"TGIS_CSProjPolyconicAmerican 9818",
-    u"TGIS_CSProjPolyconicAmerican 810059",
     u"TGIS_CSProjRobinson 810060",
     u"TGIS_CSProjSwissObliqueMercator 9814",
     u"TGIS_CSProjSwissObliqueMercator 810061",
-    u"TGIS_CSProjEquidistantTwoPoint 810064",
     u"TGIS_CSProjVanDerGrinten_I 810065",
     u"TGIS_CSProjVanDerGrinten_II 810066",
     u"TGIS_CSProjVanDerGrinten_III 810067",
@@ -151,9 +131,6 @@ const char16_t *const RowsWithoutTheirClass[] = {
     u"TGIS_CSProjNellHammer 810116",
     u"TGIS_CSProjNicolosiGlobular 810117",
     u"TGIS_CSProjGoodeHomolosine 810118",
-    u"TGIS_CSProjInternationalMapWorldPolyconic 810119",
-    u"TGIS_CSProjChamberlinTrimetric 810120",
-    u"TGIS_CSProjLabordeMadagaskar 810121",
     u"TGIS_CSProjMGRS 810123",
     u"TGIS_CSProjF16GRS 810124",
     u"TGIS_CSProjGEOREF 810125",
@@ -170,5 +147,19 @@ TEST(ProjRegistrations, RowsWithoutTheirClassAreExactlyTheListedOnes)
   QStringList listed;
   for (const char16_t *row : RowsWithoutTheirClass)
     listed << QString::fromUtf16(row);
-  EXPECT_EQ(waiting, listed);
+
+  // Named one by one, so that a failure says which rows to take off the list or to look at.
+  QStringList builtButListed;
+  for (const QString &row : listed)
+    if (!waiting.contains(row))
+      builtButListed << row;
+  QStringList waitingButUnlisted;
+  for (const QString &row : waiting)
+    if (!listed.contains(row))
+      waitingButUnlisted << row;
+  EXPECT_TRUE(builtButListed.isEmpty()) << "built now, take off the list: "
+                                        << builtButListed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(waitingButUnlisted.isEmpty()) << "no class for: "
+                                            << waitingButUnlisted.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(waiting, listed) << "the list keeps the table's order";
 }
