@@ -518,6 +518,193 @@ TABLES = {
     ),
 }
 
+# ----- oblique Mercator forms and Krovak -----
+EVEREST_1967 = "+a=6377298.556 +rf=300.8017"
+TABLES.update({
+    "omerc_variant_b_everest": (
+        # The worked example of the EPSG guidance (Timbalai 1948 / RSO Borneo).
+        "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.315820472222 +gamma=53.130102361111 +k_0=0.99984"
+        " +x_0=590476.87 +y_0=442857.65 " + EVEREST_1967,
+        grid([108, 111.5, 115, 115.805505, 118, 121], [-1, 2.5, 4, 5.387254, 7, 10]),
+        FromGeographic(grid([109, 113, 115, 117.5, 120], [0, 3, 4.5, 6, 9])),
+    ),
+    "omerc_variant_a_grs80": (
+        "+proj=omerc +no_uoff +lat_0=-15 +lonc=130 +alpha=-30 +gamma=-28 +k_0=0.9996 +x_0=100000 +y_0=200000"
+        " +ellps=GRS80",
+        grid([118, 124, 130, 131.5, 137, 142], [-28, -21, -15, -13.2, -8, -2]),
+        FromGeographic(grid([120, 126, 130, 134, 140], [-26, -20, -15, -9, -4])),
+    ),
+    "omerc_variant_b_sphere": (
+        "+proj=omerc +lat_0=40 +lonc=-100 +alpha=20 +gamma=20 +k_0=1 +x_0=0 +y_0=0 +R=6371000",
+        grid([-125, -112, -100, -98.5, -88, -76], [22, 31, 40, 41.7, 50, 60]),
+        FromGeographic(grid([-120, -108, -100, -92, -80], [25, 33, 40, 48, 57])),
+    ),
+    "omerc_azimuth_center": (
+        # An azimuth other than 90 degrees by centre: variant B with the grid turned by the azimuth.
+        "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.3158 +k_0=0.99984 +x_0=590476.87 +y_0=442857.65 " + EVEREST_1967,
+        grid([108, 111.5, 115, 115.805505, 118, 121], [-1, 2.5, 4, 5.387254, 7, 10]),
+        FromGeographic(grid([109, 113, 115, 117.5, 120], [0, 3, 4.5, 6, 9])),
+    ),
+    "omerc_two_point": (
+        # Unrotated (u, v): our X is PROJ's v, our Y PROJ's u less u0 a, one constant for the table.
+        "+proj=omerc +lat_0=45 +lat_1=30 +lon_1=-110 +lat_2=55 +lon_2=-75 +no_rot +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-112, -101, -94, -90, -84, -72], [28, 36, 45, 47.5, 53, 60]),
+        FromGeographic(grid([-108, -98, -93, -86, -78], [31, 40, 46, 52, 58])),
+    ),
+    "omerc_two_point_antimeridian": (
+        "+proj=omerc +lat_0=50 +lat_1=45 +lon_1=170 +lat_2=58 +lon_2=-170 +no_rot +x_0=0 +y_0=0 +R=6371000",
+        grid([160, 168, 176, -179, -171, -162], [38, 45, 50, 53.5, 58, 64]),
+        FromGeographic(grid([163, 171, 179, -174, -166], [40, 47, 52, 57, 62])),
+    ),
+    "swiss_oblique_mercator": (
+        # The centre of the projection class's defaults.
+        "+proj=somerc +lat_0=46.952191667 +lon_0=7.439537500000 +k_0=1 +x_0=600000 +y_0=200000 +ellps=bessel",
+        grid([-10, 0, 6, 7.4395375, 8.5, 15, 30], [20, 38, 45.8, 46.952191667, 47.6, 55, 72]),
+        FromGeographic(grid([-5, 3, 7.44, 12, 25], [28, 42, 46.95, 51, 65])),
+    ),
+    "krovak": (
+        # The defaults: the east-north plane of negative eastings and northings.
+        "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel",
+        grid([8, 12.1, 14.42, 16.849772, 19.5, 22.7, 26], [40, 46, 48.6, 50.08, 50.209012, 51.9, 58]),
+        FromGeographic(grid([9, 13, 16, 19, 24], [42, 48, 49.7, 51, 57])),
+    ),
+    "krovak_south_west": (
+        "+proj=krovak +axis=swu +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999"
+        " +ellps=bessel",
+        grid([8, 12.1, 14.42, 16.849772, 19.5, 22.7, 26], [40, 46, 48.6, 50.08, 50.209012, 51.9, 58]),
+        FromGeographic(grid([9, 13, 16, 19, 24], [42, 48, 49.7, 51, 57])),
+    ),
+    # ----- azimuthal projections -----
+    "laea_etrs89": (
+        "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80",
+        grid([-150, -30, 0, 10, 11.5, 40, 170], [-37, -10, 0, 35, 52, 53, 70, 89.9]),
+        FromGeographic(grid([-60, -10, 10, 30, 80], [-20, 30, 52, 65, 89.9])),
+    ),
+    "laea_equatorial_wgs84": (
+        "+proj=laea +lat_0=0 +lon_0=20 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-149, -70, 0, 20, 21, 90, 189], [-89.9, -45, -1, 0, 1, 45, 89.9]),
+        FromGeographic(grid([-100, -20, 20, 60, 140], [-85, -30, 0, 30, 85])),
+    ),
+    "laea_north_wgs84": (
+        "+proj=laea +lat_0=90 +lon_0=-40 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-179.5, -100, -40, 0, 60, 139], [0.02, 20, 45, 70, 89, 89.98]),
+        FromGeographic(grid([-170, -90, -40, 30, 120], [1, 30, 60, 80, 89.9])),
+    ),
+    "laea_south_intl": (
+        # Not nearer the pole: qp + q cancels there, and rounding alone moves the result by 1e-5 m.
+        "+proj=laea +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +ellps=intl",
+        grid([-179.5, -100, 0, 30, 90, 179], [-89.9, -89, -60, -30, -0.02]),
+        FromGeographic(grid([-170, -90, 0, 45, 120], [-89.9, -80, -50, -20, -1])),
+    ),
+    "laea_oblique_sphere": (
+        "+proj=laea +lat_0=-30 +lon_0=140 +x_0=0 +y_0=0 +R=6371000",
+        grid([-60, 40, 140, 142, 220, 309], [-89.9, -60, -30, -29, 20, 59]),
+        FromGeographic(grid([0, 90, 140, 190, 280], [-85, -50, -30, 0, 50])),
+    ),
+    "laea_equatorial_sphere": (
+        "+proj=laea +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +R=6371000",
+        grid([-169, -60, 0, 1, 90, 169], [-89.9, -45, 0, 10, 60, 89.9]),
+        FromGeographic(grid([-150, -45, 0, 45, 150], [-80, -30, 0, 30, 80])),
+    ),
+    "laea_north_sphere": (
+        "+proj=laea +lat_0=90 +lon_0=10 +x_0=0 +y_0=0 +R=6371000",
+        grid([-169, -80, 10, 100, 189], [0.02, 30, 60, 89, 89.98]),
+        FromGeographic(grid([-150, -60, 10, 60, 150], [1, 30, 60, 80, 89.9])),
+    ),
+    "laea_south_sphere": (
+        "+proj=laea +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +R=6371000",
+        grid([-179.5, -100, 0, 30, 90, 179], [-89.98, -89, -60, -30, -0.02]),
+        FromGeographic(grid([-170, -90, 0, 45, 120], [-89.9, -80, -50, -20, -1])),
+    ),
+    "gnomonic_oblique": (
+        "+proj=gnom +lat_0=40 +lon_0=-100 +x_0=0 +y_0=0 +R=6378137",
+        grid([-150, -130, -100, -98, -70, -55], [5, 20, 40, 41, 60, 80, 86]),
+        FromGeographic(grid([-145, -120, -100, -80, -60], [10, 25, 40, 55, 75])),
+    ),
+    "gnomonic_equatorial": (
+        "+proj=gnom +lat_0=0 +lon_0=20 +x_0=0 +y_0=0 +R=6378137",
+        grid([-35, -10, 20, 21, 50, 75], [-55, -30, 0, 1, 30, 55]),
+        FromGeographic(grid([-30, 0, 20, 40, 70], [-50, -20, 0, 20, 50])),
+    ),
+    "gnomonic_north": (
+        "+proj=gnom +lat_0=90 +lon_0=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-59, -30, 0, 1, 30, 59], [31, 45, 60, 75, 89.9]),
+        FromGeographic(grid([-55, -25, 0, 25, 55], [35, 50, 65, 80, 89.9])),
+    ),
+    "gnomonic_south": (
+        "+proj=gnom +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-59, -30, 0, 1, 30, 59], [-89.9, -75, -60, -45, -31]),
+        FromGeographic(grid([-55, -25, 0, 25, 55], [-89.9, -80, -65, -50, -35])),
+    ),
+    "aeqd_north_wgs84": (
+        "+proj=aeqd +lat_0=90 +lon_0=-40 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-179.5, -100, -40, 0, 60, 139], [-59, -20, 0, 45, 89, 89.98]),
+        FromGeographic(grid([-170, -90, -40, 30, 120], [-50, 0, 45, 80, 89.9])),
+    ),
+    "aeqd_south_intl": (
+        "+proj=aeqd +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +ellps=intl",
+        grid([-179.5, -100, 0, 30, 90, 179], [-89.98, -89, -60, -30, 0, 59]),
+        FromGeographic(grid([-170, -90, 0, 45, 120], [-89.9, -80, -50, -20, 40])),
+    ),
+    "aeqd_oblique_wgs84": (
+        # PROJ takes the geodesic here; the series differs from it growing with the distance.
+        "+proj=aeqd +lat_0=50 +lon_0=10 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([0, 7, 9.3, 10, 10.8, 13, 18, 26], [36, 44, 48.5, 49.9, 50, 50.7, 52.3, 56, 62]),
+        FromGeographic(grid([2, 8, 9.6, 10, 10.9, 12.5, 17], [43, 48, 49.6, 50, 50.4, 52.5, 57])),
+    ),
+    "aeqd_equatorial_wgs84": (
+        "+proj=aeqd +lat_0=0 +lon_0=-60 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-72, -64, -61, -60, -59.5, -57, -52, -45], [-12, -5, -1.5, 0, 0.6, 2, 4.5, 11]),
+        FromGeographic(grid([-69, -63, -60.6, -60, -59.3, -56, -51], [-8, -2.5, -0.9, 0, 1, 3, 7])),
+    ),
+    "aeqd_oblique_sphere": (
+        "+proj=aeqd +lat_0=-35 +lon_0=150 +x_0=100000 +y_0=200000 +R=6371000",
+        grid([85, 120, 150, 151, 190, 219], [-89, -60, -35, -34, 0, 34]),
+        FromGeographic(grid([90, 125, 150, 180, 210], [-85, -55, -35, -10, 30])),
+    ),
+    "aeqd_equatorial_sphere": (
+        "+proj=aeqd +lat_0=0 +lon_0=20 +x_0=0 +y_0=0 +R=6371000",
+        grid([-69, -30, 20, 21, 70, 109], [-89, -45, 0, 1, 45, 89]),
+        FromGeographic(grid([-60, -20, 20, 60, 100], [-80, -30, 0, 30, 80])),
+    ),
+    "aeqd_north_sphere": (
+        "+proj=aeqd +lat_0=90 +lon_0=10 +x_0=0 +y_0=0 +R=6371000",
+        grid([-169, -80, 10, 100, 189], [-59, 0, 45, 89, 89.98]),
+        FromGeographic(grid([-150, -60, 10, 60, 150], [-50, 0, 40, 80, 89.9])),
+    ),
+    "aeqd_south_sphere": (
+        "+proj=aeqd +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +R=6371000",
+        grid([-179.5, -100, 0, 30, 90, 179], [-89.98, -89, -60, -30, 0, 59]),
+        FromGeographic(grid([-170, -90, 0, 45, 120], [-89.9, -80, -50, -20, 40])),
+    ),
+    "airy_oblique": (
+        "+proj=airy +lat_0=45 +lon_0=10 +lat_b=30 +x_0=0 +y_0=0 +R=6378137",
+        grid([-60, -20, 10, 11, 40, 80], [-5, 0, 30, 45, 46, 70, 89]),
+        None,
+    ),
+    "airy_equatorial": (
+        "+proj=airy +lat_0=0 +lon_0=-30 +lat_b=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-115, -60, -30, -29, 0, 55], [-85, -40, 0, 1, 40, 85]),
+        None,
+    ),
+    "airy_north": (
+        "+proj=airy +lat_0=90 +lon_0=0 +lat_b=60 +x_0=0 +y_0=0 +R=6378137",
+        grid([-179.5, -90, 0, 45, 135, 179], [0.5, 30, 60, 89, 89.98]),
+        None,
+    ),
+    "airy_south": (
+        "+proj=airy +lat_0=-90 +lon_0=20 +lat_b=-20 +x_0=0 +y_0=0 +R=6378137",
+        grid([-159, -70, 20, 65, 199], [-89.98, -89, -60, -30, -0.5]),
+        None,
+    ),
+    "airy_small_limiting_latitude": (
+        # A limiting latitude between 0 and 45 degrees takes the same formula.
+        "+proj=airy +lat_0=30 +lon_0=0 +lat_b=20 +x_0=0 +y_0=0 +R=6378137",
+        grid([-80, -30, 0, 1, 40, 80], [-5, 0, 29, 30, 60, 89]),
+        None,
+    ),
+})
+
 # West-oriented Lambert conformal conic (PROJ 9.1 lacks it): the one-parallel cone without false
 # origin, its easting negated, then the false origin added.
 TABLES["lcc_west_oriented"] = (

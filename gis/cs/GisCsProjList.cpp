@@ -3,15 +3,18 @@
 #include "gis/cs/GisCsCatalogues.h"
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/projections/GisCsProjBonne.h"
+#include "gis/cs/projections/GisCsProjAzimuthal.h"
 #include "gis/cs/projections/GisCsProjChamberlinTrimetric.h"
 #include "gis/cs/projections/GisCsProjCylindrical.h"
 #include "gis/cs/projections/GisCsProjEqualAreaConic.h"
 #include "gis/cs/projections/GisCsProjEquidistantTwoPoint.h"
 #include "gis/cs/projections/GisCsProjInternationalMapWorldPolyconic.h"
+#include "gis/cs/projections/GisCsProjKrovak.h"
 #include "gis/cs/projections/GisCsProjLaborde.h"
 #include "gis/cs/projections/GisCsProjLambertConformalConic.h"
 #include "gis/cs/projections/GisCsProjMercator.h"
 #include "gis/cs/projections/GisCsProjModifiedStereographic.h"
+#include "gis/cs/projections/GisCsProjObliqueMercator.h"
 #include "gis/cs/projections/GisCsProjOrthographic.h"
 #include "gis/cs/projections/GisCsProjPolyconic.h"
 #include "gis/cs/projections/GisCsProjSimpleConic.h"
@@ -86,6 +89,20 @@ constexpr TProjClass ProjClasses[] = {
     {u"TGIS_CSProjPolarStereographic_C", &Make<TGIS_CSProjPolarStereographic_C>},
     {u"TGIS_CSProjUniversalPolarStereographic", &Make<TGIS_CSProjUniversalPolarStereographic>},
     {u"TGIS_CSProjObliqueStereographic", &Make<TGIS_CSProjObliqueStereographic>},
+    {u"TGIS_CSProjHotineObliqueMercatorTwoPoint", &Make<TGIS_CSProjHotineObliqueMercatorTwoPoint>},
+    {u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter", &Make<TGIS_CSProjHotineObliqueMercatorAzimuthCenter>},
+    {u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin",
+     &Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>},
+    {u"TGIS_CSProjHotineObliqueMercator", &Make<TGIS_CSProjHotineObliqueMercator>},
+    {u"TGIS_CSProjSwissObliqueMercator", &Make<TGIS_CSProjSwissObliqueMercator>},
+    {u"TGIS_CSProjKrovak", &Make<TGIS_CSProjKrovak>},
+    {u"TGIS_CSProjKrovakNorthOriented", &Make<TGIS_CSProjKrovakNorthOriented>},
+    {u"TGIS_CSProjKrovakModified", &Make<TGIS_CSProjKrovakModified>},
+    {u"TGIS_CSProjKrovakModifiedNorthOriented", &Make<TGIS_CSProjKrovakModifiedNorthOriented>},
+    {u"TGIS_CSProjAzimuthalEquidistant", &Make<TGIS_CSProjAzimuthalEquidistant>},
+    {u"TGIS_CSProjGnomic", &Make<TGIS_CSProjGnomic>},
+    {u"TGIS_CSProjLambertAzimuthalEqualArea", &Make<TGIS_CSProjLambertAzimuthalEqualArea>},
+    {u"TGIS_CSProjAiry", &Make<TGIS_CSProjAiry>},
 };
 
 TProjFactory FactoryOf(QStringView _class_name)

@@ -203,6 +203,14 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
       u"TGIS_CSProjStereographic", u"TGIS_CSProjPolarStereographic", u"TGIS_CSProjPolarStereographic_B",
       u"TGIS_CSProjPolarStereographic_C", u"TGIS_CSProjUniversalPolarStereographic",
       u"TGIS_CSProjObliqueStereographic",
+      // oblique Mercator and Krovak
+      u"TGIS_CSProjHotineObliqueMercatorTwoPoint", u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter",
+      u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin", u"TGIS_CSProjHotineObliqueMercator",
+      u"TGIS_CSProjSwissObliqueMercator", u"TGIS_CSProjKrovak", u"TGIS_CSProjKrovakNorthOriented",
+      u"TGIS_CSProjKrovakModified", u"TGIS_CSProjKrovakModifiedNorthOriented",
+      // azimuthal
+      u"TGIS_CSProjAzimuthalEquidistant", u"TGIS_CSProjGnomic", u"TGIS_CSProjLambertAzimuthalEqualArea",
+      u"TGIS_CSProjAiry",
   };
   for (const char16_t *name : classes) {
     const QString className = QString::fromUtf16(name);
@@ -219,7 +227,8 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
     int32_t Alias;
     int32_t Master;
   } aliases[] = {{810001, 9822}, {810031, 9802}, {9803, 9802}, {9817, 9801}, {810126, 810012},
-                 {1028, 9823}, {1029, 9823}, {810131, 9823}, {810057, 9809}};
+                 {1028, 9823}, {1029, 9823}, {810131, 9823}, {810057, 9809}, {810130, 9812},
+                 {810061, 9814}, {1027, 9821}, {9820, 9821}};
   for (const auto &a : aliases) {
     ASSERT_NE(list->ByEPSG(a.Alias), nullptr) << a.Alias;
     EXPECT_EQ(list->ByEPSG(a.Alias)->EPSG(), a.Master) << a.Alias;
