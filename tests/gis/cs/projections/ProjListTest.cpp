@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <typeinfo>
+
 namespace {
 
 bool Built(const TGIS_CSProjRegistration &_row)
@@ -184,5 +186,18 @@ TEST(ProjList, PrototypesDeclareTheirFamiliesAndParameters)
     EXPECT_TRUE(proj->IsStandard());
     EXPECT_EQ(proj->IsEllipsoid(), c.Ellipsoid) << c.Code;
     EXPECT_EQ(proj->Description(), QString::fromUtf8(c.Description)) << c.Code;
+  }
+}
+
+TEST(ProjList, CopiesAreOfThePrototypesClass)
+{
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const TGIS_CSProjAbstract *prototype = GisCSProjListInstance()->ByEPSG(row.Code);
+    if (!prototype)
+      continue;
+    const std::unique_ptr<TGIS_CSProjAbstract> copy = prototype->CreateCopy();
+    EXPECT_EQ(typeid(*copy), typeid(*prototype)) << row.Code;
+    EXPECT_EQ(copy->EPSG(), prototype->EPSG()) << row.Code;
+    EXPECT_EQ(copy->WKT(), prototype->WKT()) << row.Code;
   }
 }
