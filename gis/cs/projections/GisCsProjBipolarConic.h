@@ -4,7 +4,7 @@
 
 // The bipolar oblique conic conformal projection of the Americas on the sphere: two oblique cones
 // with fixed poles, joined along their common line.
-class TGIS_CSProjBipolarConic final : public TGIS_CSProjFormulas<TGIS_CSProjBipolarConic>
+class TGIS_CSProjBipolarConic : public TGIS_CSProjFormulas<TGIS_CSProjBipolarConic>
 {
   friend TGIS_CSProjFormulas;
 

@@ -5,7 +5,7 @@
 // Putnins' pseudocylindrical world projections P2 to P6' and Werenskiold I on the sphere; the
 // primed forms share the formulas of their unprimed ones with other constants.
 
-class TGIS_CSProjPutnins_P2 final : public TGIS_CSProjFormulas<TGIS_CSProjPutnins_P2, TGIS_CSProjWorldAbstract>
+class TGIS_CSProjPutnins_P2 : public TGIS_CSProjFormulas<TGIS_CSProjPutnins_P2, TGIS_CSProjWorldAbstract>
 {
   friend TGIS_CSProjFormulas;
 
