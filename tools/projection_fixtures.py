@@ -59,12 +59,25 @@ TABLES = {
         grid([-20, 4, 10, 13, 40, 75], [-75, -40, -1, 0, 2, 35, 70]),
         grid([-2000000, -300000, 0, 150000, 3500000], [-7000000, -1000000, 0, 400000, 6500000]),
     ),
+    "tm_sphere_origin": (
+        # A latitude of origin and a false northing: the inverse must find the hemisphere from the
+        # latitude, not from the sign of the northing.
+        "+proj=tmerc +approx +lat_0=49 +lon_0=-2 +k=0.9996 +x_0=400000 +y_0=-100000 +R=6371000",
+        grid([-9, -2, 0.5, 6], [-35, -1, 0, 30, 45, 48, 49, 52.5, 71]),
+        grid([-300000, 250000, 400000, 520000, 1100000],
+             [-9500000, -5600000, -544600, -211150, -100000, 0, 300000, 2400000]),
+    ),
     "tm_south_oriented": (
         # Westings and southings: FE 1000 and FN 2000 are given negated because PROJ turns the
         # axes after adding the false origin.
         "+proj=tmerc +approx +lat_0=0 +lon_0=29 +k=1 +x_0=-1000 +y_0=-2000 +axis=wsu +ellps=WGS84",
         grid([26, 28.2, 29, 30.5, 32.9], [-34.5, -29, -22.2, 0, 10]),
         grid([-250000, -10000, 1000, 90000, 300000], [-1000000, 2000, 2500000, 3800000]),
+    ),
+    "tm_south_oriented_sphere": (
+        "+proj=tmerc +approx +lat_0=-25 +lon_0=29 +k=1 +x_0=-1000 +y_0=-2000 +axis=wsu +R=6371000",
+        grid([24.5, 27, 29, 31.75], [-40, -25, -10, 0, 3, 20]),
+        grid([-400000, 1000, 250000, 600000], [-4000000, -2500000, -1000000, 2000, 1500000, 3000000]),
     ),
     "utm33n": (
         "+proj=utm +zone=33 +approx +ellps=WGS84",

@@ -21,9 +21,24 @@ const TReferenceCase Cases[] = {
        p.SetFalseNorthing(-100000);
      }},
     {"tm_sphere", 9807, 6035, [](TGIS_CSProjAbstract &p) { p.SetCentralMeridian(10 * Deg); }},
+    {"tm_sphere_origin", 9807, 6035,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetCentralMeridian(-2 * Deg);
+       p.SetLatitudeOfOrigin(49 * Deg);
+       p.SetScaleFactor(0.9996);
+       p.SetFalseEasting(400000);
+       p.SetFalseNorthing(-100000);
+     }},
     {"tm_south_oriented", 9808, 6030,
      [](TGIS_CSProjAbstract &p) {
        p.SetCentralMeridian(29 * Deg);
+       p.SetFalseEasting(1000);
+       p.SetFalseNorthing(2000);
+     }},
+    {"tm_south_oriented_sphere", 9808, 6035,
+     [](TGIS_CSProjAbstract &p) {
+       p.SetCentralMeridian(29 * Deg);
+       p.SetLatitudeOfOrigin(-25 * Deg);
        p.SetFalseEasting(1000);
        p.SetFalseNorthing(2000);
      }},
