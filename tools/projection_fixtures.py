@@ -5,7 +5,9 @@ Each table is one file in tests/fixtures/projections: a forward table holds geog
 what PROJ projects them to, an inverse table projected points and what PROJ unprojects them to.
 Both have the columns: longitude latitude (degrees) easting northing (metres). The first lines of
 a file name the command that made it. A projection without an inverse has no inverse table
-(inverse inputs None); ROUND_TRIP as inverse inputs takes the forward table's results.
+(inverse inputs None); ROUND_TRIP as inverse inputs takes the forward table's results. Points of
+three coordinates (geocentric tables) keep their heights: their rows are longitude latitude height
+X Y Z, recorded without "-z 0".
 Run from the repository root: python3 tools/projection_fixtures.py [table names]
 """
 
@@ -14,6 +16,8 @@ import subprocess
 import sys
 
 CCT = ["cct", "-z", "0", "-t", "0", "-d", "9"]
+# Geocentric tables keep their heights.
+CCT_3D = ["cct", "-t", "0", "-d", "9"]
 OUT = pathlib.Path("tests/fixtures/projections")
 
 
@@ -429,19 +433,33 @@ TABLES = {
     "ginsburg_8": sphere("+proj=gins8 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
     "laskowski": sphere("+proj=lask +lon_0=0 +x_0=0 +y_0=0", inverse=False),
     "wagner_7": sphere("+proj=wag7 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    # ----- geocentric -----
+    "geocentric_wgs84": (
+        "+proj=cart +ellps=WGS84",
+        [(lon, lat, h) for lon in (-180, -100.5, -1, 0, 45, 179.9) for lat in (-90, -60, -0.5, 0, 33.3, 89.99, 90)
+         for h in (-1000, 0, 2500)],
+        ROUND_TRIP,
+    ),
+    "geocentric_international": (
+        "+proj=cart +ellps=intl",
+        [(lon, lat, h) for lon in (-170, -20, 0, 12.5, 150) for lat in (-85, -45, 0, 10, 60, 88) for h in (-500, 10000)],
+        ROUND_TRIP,
+    ),
 }
 
 
 def run(definition, points, inverse):
-    command = CCT + (["-I"] if inverse else []) + definition.split()
-    text = "".join(f"{x!r} {y!r}\n" for x, y in points)
+    three = len(points[0]) == 3
+    cct = CCT_3D if three else CCT
+    command = cct + (["-I"] if inverse else []) + definition.split()
+    text = "".join(" ".join(repr(v) for v in point) + "\n" for point in points)
     output = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout
     if "#" in output or "nan" in output:
         raise SystemExit(f"{definition}: PROJ refuses a point:\n{output}")
     rows = []
-    for (x, y), line in zip(points, output.splitlines()):
-        a, b = line.split()[:2]
-        rows.append((x, y, a, b) if not inverse else (a, b, x, y))
+    for point, line in zip(points, output.splitlines()):
+        result = tuple(line.split()[:len(point)])
+        rows.append(tuple(point) + result if not inverse else result + tuple(point))
     return " ".join(command), rows
 
 
@@ -452,7 +470,8 @@ def write(name, command, rows, inverse):
         f"# {command}",
         "# " + ("inverse: easting northing in, longitude latitude out" if inverse
                 else "forward: longitude latitude in, easting northing out"),
-        "# longitude latitude (degrees) easting northing (metres)",
+        "# longitude latitude (degrees) height X Y Z (metres)" if len(rows[0]) == 6
+        else "# longitude latitude (degrees) easting northing (metres)",
     ]
     lines += [" ".join(str(v) for v in row) for row in rows]
     (OUT / f"{name}_{'inverse' if inverse else 'forward'}.txt").write_text("\n".join(lines) + "\n")
@@ -469,7 +488,8 @@ def main():
         if inverse is None:
             continue
         if inverse == ROUND_TRIP:
-            inverse = [(float(e), float(n)) for _, _, e, n in rows]
+            half = len(rows[0]) // 2
+            inverse = [tuple(float(v) for v in row[half:]) for row in rows]
         command, rows = run(definition, inverse, True)
         write(name, command, rows, True)
 

@@ -9,7 +9,9 @@
 #include "gis/cs/projections/GisCsProjEquidistantTwoPoint.h"
 #include "gis/cs/projections/GisCsProjFlatPolar.h"
 #include "gis/cs/projections/GisCsProjForwardOnlyWorld.h"
+#include "gis/cs/projections/GisCsProjGeocentric.h"
 #include "gis/cs/projections/GisCsProjGlobular.h"
+#include "gis/cs/projections/GisCsProjGridReference.h"
 #include "gis/cs/projections/GisCsProjGoodeHomolosine.h"
 #include "gis/cs/projections/GisCsProjInternationalMapWorldPolyconic.h"
 #include "gis/cs/projections/GisCsProjKavraisky.h"
@@ -111,6 +113,10 @@ constexpr TProjClass ProjClasses[] = {
     {u"TGIS_CSProjWagner_II", &Make<TGIS_CSProjWagner_II>},
     {u"TGIS_CSProjWagner_III", &Make<TGIS_CSProjWagner_III>},
     {u"TGIS_CSProjWagner_VII", &Make<TGIS_CSProjWagner_VII>},
+    {u"TGIS_CSProjGeocentric", &Make<TGIS_CSProjGeocentric>},
+    {u"TGIS_CSProjMGRS", &Make<TGIS_CSProjMGRS>},
+    {u"TGIS_CSProjF16GRS", &Make<TGIS_CSProjF16GRS>},
+    {u"TGIS_CSProjGEOREF", &Make<TGIS_CSProjGEOREF>},
     {u"TGIS_CSProjWinkel_I", &Make<TGIS_CSProjWinkel_I>},
     {u"TGIS_CSProjWinkel_II", &Make<TGIS_CSProjWinkel_II>},
     {u"TGIS_CSProjObliqueCylindricalEqualAreaAzimuth", &Make<TGIS_CSProjObliqueCylindricalEqualAreaAzimuth>},
