@@ -53,6 +53,8 @@ def mgrs_points():
     # Polar grids, zone and band edges, the equator, the antimeridian.
     points += [(rnd.uniform(-180, 180), lat) for lat in (84.5, 86, 89.5, -80.5, -83, -89.5) for _ in range(10)]
     points += [(-180, 0.5), (179.9, -0.5), (0, 0.25), (6, 10), (-174, -8), (100, 83.9), (-60, -79.9)]
+    # Nearer the poles than the polar grid's window (89.99 degrees) reaches.
+    points += [(lon, lat) for lat in (89.995, 89.9993, -89.995, -89.9996) for lon in (-150, -37, 0, 37, 121, 178)]
     return points
 
 

@@ -1,5 +1,6 @@
 #include "gis/cs/projections/GisCsProjGridReference.h"
 
+#include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsProjList.h"
 
 #include <cmath>
@@ -217,6 +218,28 @@ bool TGIS_CSProjMGRS::ProjectWith(TGIS_CSProjAbstract &_proj, double _lon, doubl
   return p.X != GIS_CS_PROJ_MARKER;
 }
 
+bool TGIS_CSProjMGRS::PolarProject(TGIS_CSProjAbstract &_ups, double _lon, double _lat, double &_e, double &_n)
+{
+  // The polar grid clamps latitudes to its window, 89.99 degrees; a point nearer the pole is the
+  // window's point on its meridian drawn toward the pole: the polar stereographic's distance from
+  // the pole is proportional to the conformal ts of the latitude.
+  const double edge = GIS_CS_PROJ_HALF_WORLD_HEIGHT;
+  if (std::fabs(_lat) <= edge)
+    return ProjectWith(_ups, _lon, _lat, _e, _n);
+  const double lat = _lat > 0 ? std::min(_lat, HalfPi) : std::max(_lat, -HalfPi);
+  const double edgeLat = _lat > 0 ? edge : -edge;
+  double e, n;
+  if (!ProjectWith(_ups, _lon, edgeLat, e, n))
+    return false;
+  // ts of a southern latitude is that of its mirror in the north.
+  const double es = std::sqrt(_ups.Ellipsoid()->EcntrMajor());
+  const double ratio = ConformalTs(std::fabs(lat), std::sin(std::fabs(lat)), es) /
+                       ConformalTs(edge, std::sin(edge), es);
+  _e = PolarCentre + (e - PolarCentre) * ratio;
+  _n = PolarCentre + (n - PolarCentre) * ratio;
+  return true;
+}
+
 QString TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point &_ptg)
 {
   return ProjectedTxt(_ptg, MaxPrecision);
@@ -271,7 +294,7 @@ QString TGIS_CSProjMGRS::PolarText(double _lon, double _lat, int _precision)
   const bool north = _lat > 0;
   TGIS_CSProjAbstract *ups = PolarGrid(north);
   double e, n;
-  if (!ups || !ProjectWith(*ups, _lon, _lat, e, n))
+  if (!ups || !PolarProject(*ups, _lon, _lat, e, n))
     return QString();
   const auto re = Rounded(e);
   const auto rn = Rounded(n);

@@ -48,6 +48,8 @@ protected:
   TGIS_CSProjAbstract *PolarGrid(bool _north);
   // Projected by the inner projection in metres; false for the marker.
   static bool ProjectWith(TGIS_CSProjAbstract &_proj, double _lon, double _lat, double &_e, double &_n);
+  // The same by the polar grid, also nearer the pole than its window reaches.
+  static bool PolarProject(TGIS_CSProjAbstract &_ups, double _lon, double _lat, double &_e, double &_n);
 
   QString UtmText(double _lon, double _lat, int _precision);
   QString PolarText(double _lon, double _lat, int _precision);
