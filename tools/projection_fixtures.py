@@ -6,7 +6,9 @@ what PROJ projects them to, an inverse table projected points and what PROJ unpr
 Both have the columns: longitude latitude (degrees) easting northing (metres). The first lines of
 a file name the command that made it. A projection without an inverse has no inverse table
 (inverse inputs None); ROUND_TRIP as inverse inputs takes the forward table's results, FromGeographic
-the projection of a grid of its own. Forms PROJ lacks are made from its output (see DERIVED).
+the projection of a grid of its own. Forms PROJ lacks are made from its output (see DERIVED). Points of
+three coordinates (geocentric tables) keep their heights: their rows are longitude latitude height
+X Y Z, recorded without "-z 0".
 Run from the repository root: python3 tools/projection_fixtures.py [table names]
 """
 
@@ -15,6 +17,8 @@ import subprocess
 import sys
 
 CCT = ["cct", "-z", "0", "-t", "0", "-d", "9"]
+# Geocentric tables keep their heights.
+CCT_3D = ["cct", "-t", "0", "-d", "9"]
 OUT = pathlib.Path("tests/fixtures/projections")
 
 
@@ -32,6 +36,20 @@ class FromGeographic:
 
     def __init__(self, points):
         self.points = points
+# A world grid inside the standard world extent (179.99 and 89.99 degrees about the centre).
+def world(lon0=0, lats=(-89, -60, -30, -5, 0, 5, 40.5, 70, 89)):
+    return grid([lon0 + d for d in (-179, -120, -45, -1, 0, 0.5, 30, 95, 179)], list(lats))
+
+
+# Spherical world projections on the sphere of the WGS 84 semi-major axis.
+def sphere(definition, inverse=True, lon0=0, **kw):
+    return (definition + " +R=6378137", world(lon0, **kw), ROUND_TRIP if inverse else None)
+
+
+# Robinson near the equator and the poles only: PROJ 9.1's table differs from ours (0.4958 in the
+# 40-degree row, and cubics fitted anew in the rows between), by up to 15 m at 20 degrees, 800 m at
+# 35 and 8.6 km at 40 degrees (measured with cct against the same cubics).
+ROBINSON_LATS = (-89, -80, -70.5, -8, -3, 0, 3, 8, 70.5, 80, 89)
 
 
 # name: (PROJ definition, forward inputs (lon, lat), inverse inputs (easting, northing))
@@ -515,6 +533,136 @@ TABLES = {
         " +ellps=bessel",
         grid([-84, -30, 3.3, 5.387638888889, 7.2, 60, 95], [-37, 0, 50.75, 52.156160555556, 53.5, 80, 89.9]),
         FromGeographic(grid([-60, 0, 5.4, 20, 80], [-30, 20, 52, 60, 89])),
+    # ----- Eckert and sinusoidal -----
+    "eckert_1": sphere("+proj=eck1 +lon_0=0 +x_0=0 +y_0=0"),
+    "eckert_2": sphere("+proj=eck2 +lon_0=30 +x_0=1000 +y_0=-2000", lon0=30),
+    "eckert_3": sphere("+proj=eck3 +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p1": sphere("+proj=putp1 +lon_0=-60 +x_0=0 +y_0=0", lon0=-60),
+    "wagner_6": sphere("+proj=wag6 +lon_0=0 +x_0=0 +y_0=0"),
+    "kavraisky_7": sphere("+proj=kav7 +lon_0=100 +x_0=0 +y_0=0", lon0=100),
+    "eckert_4": sphere("+proj=eck4 +lon_0=0 +x_0=0 +y_0=0"),
+    "eckert_5": sphere("+proj=eck5 +lon_0=0 +x_0=0 +y_0=0"),
+    "sinusoidal_ellipsoid": (
+        "+proj=sinu +lon_0=-20 +x_0=500000 +y_0=0 +ellps=WGS84",
+        world(-20, lats=(-88, -60, -30, -5, 0, 5, 40.5, 70, 88)),
+        ROUND_TRIP,
+    ),
+    "sinusoidal_sphere": (
+        "+proj=sinu +lon_0=0 +x_0=0 +y_0=0 +R=6371000",
+        world(),
+        ROUND_TRIP,
+    ),
+    "eckert_6": sphere("+proj=eck6 +lon_0=0 +x_0=0 +y_0=0"),
+    "flat_polar_sinusoidal": sphere("+proj=mbtfps +lon_0=0 +x_0=0 +y_0=0"),
+    # ----- forward-only world projections -----
+    "aitoff": sphere("+proj=aitoff +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "winkel_tripel": sphere("+proj=wintri +lat_1=40 +lon_0=15 +x_0=0 +y_0=0", inverse=False, lon0=15),
+    "august": sphere("+proj=august +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "larrivee": sphere("+proj=larr +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    # ----- Mollweide, Wagner IV and V, Robinson, loximuthal, van der Grinten -----
+    "mollweide": sphere("+proj=moll +lon_0=0 +x_0=0 +y_0=0"),
+    "wagner_4": sphere("+proj=wag4 +lon_0=-45 +x_0=0 +y_0=0", lon0=-45),
+    "wagner_5": sphere("+proj=wag5 +lon_0=0 +x_0=0 +y_0=0"),
+    "robinson": sphere("+proj=robin +lon_0=0 +x_0=0 +y_0=0", lats=ROBINSON_LATS),
+    "loximuthal": sphere("+proj=loxim +lat_1=40 +lon_0=0 +x_0=0 +y_0=0"),
+    "van_der_grinten_1": sphere("+proj=vandg +lon_0=0 +x_0=0 +y_0=0"),
+    "van_der_grinten_2": sphere("+proj=vandg2 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "van_der_grinten_3": sphere("+proj=vandg3 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "van_der_grinten_4": sphere("+proj=vandg4 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    # ----- oblique, transverse and composite -----
+    "oblique_cylindrical_two_point": (
+        "+proj=ocea +lon_1=60 +lat_1=60 +lon_2=0 +lat_2=0 +x_0=0 +y_0=0 +R=6378137",
+        world(),
+        ROUND_TRIP,
+    ),
+    "oblique_cylindrical_azimuth": (
+        # The cylinder's reference meridian (pole + 90 degrees) is at 141.68 degrees.
+        "+proj=ocea +alpha=30 +lonc=-20 +lat_0=35 +x_0=0 +y_0=0 +R=6378137",
+        grid([-30, -20, 0, 60, 141, 200, 300], [-89, -45, 0, 35, 60, 89]),
+        ROUND_TRIP,
+    ),
+    "oblated_equal_area": (
+        "+proj=oea +m=1.33 +n=2.27 +theta=13.95 +lon_0=-95 +lat_0=48 +x_0=0 +y_0=0 +R=6378137",
+        grid([-184, -140, -96, -95, -60, -6], [4, 20, 47.5, 48, 70, 89]),
+        ROUND_TRIP,
+    ),
+    "transverse_central_cylindrical": (
+        "+proj=tcc +lon_0=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-179, -120, -60, -1, 0, 0.5, 30, 89, 150], [-89, -45, -5, 5, 20, 60, 89]),
+        None,
+    ),
+    "transverse_cylindrical_equal_area": (
+        "+proj=tcea +k_0=1.5 +lon_0=20 +lat_0=10 +x_0=0 +y_0=0 +R=6378137",
+        grid([-69, -40, 19, 20, 21, 80, 109], [-89, -45, -5, 0, 10, 60, 89]),
+        ROUND_TRIP,
+    ),
+    "goode_homolosine": sphere("+proj=goode +lon_0=10 +x_0=0 +y_0=0", lon0=10,
+                               lats=(-89, -60, -40.7, -30, 0, 5, 40.7, 40.8, 70, 89)),
+    "bipolar_conic": (
+        "+proj=bipc +ns +lon_0=-90 +lat_0=15 +x_0=0 +y_0=0 +R=6378137",
+        grid([-109, -100, -91, -90, -80, -71], [-4, 0, 10, 15, 25, 34]),
+        ROUND_TRIP,
+    ),
+    "rectangular_polyconic": (
+        "+proj=rpoly +lat_ts=45 +lon_0=0 +lat_0=10 +x_0=0 +y_0=0 +R=6378137",
+        world(),
+        None,
+    ),
+    # ----- Putnins, Kavraisky V and Urmaev families -----
+    "putnins_p2": sphere("+proj=putp2 +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p3": sphere("+proj=putp3 +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p3p": sphere("+proj=putp3p +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p4p": sphere("+proj=putp4p +lon_0=0 +x_0=0 +y_0=0"),
+    "werenskiold_1": sphere("+proj=weren +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p5": sphere("+proj=putp5 +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p5p": sphere("+proj=putp5p +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p6": sphere("+proj=putp6 +lon_0=0 +x_0=0 +y_0=0"),
+    "putnins_p6p": sphere("+proj=putp6p +lon_0=0 +x_0=0 +y_0=0"),
+    "kavraisky_5": sphere("+proj=kav5 +lon_0=0 +x_0=0 +y_0=0"),
+    "quartic_authalic": sphere("+proj=qua_aut +lon_0=0 +x_0=0 +y_0=0"),
+    "flat_polar_sine_1": sphere("+proj=mbt_s +lon_0=0 +x_0=0 +y_0=0"),
+    "foucaut": sphere("+proj=fouc +lon_0=0 +x_0=0 +y_0=0"),
+    "urmaev_flat_polar_sinusoidal": sphere("+proj=urmfps +n=0.6 +lon_0=0 +x_0=0 +y_0=0"),
+    "wagner_1": sphere("+proj=wag1 +lon_0=0 +x_0=0 +y_0=0"),
+    "urmaev_5": sphere("+proj=urm5 +n=0.8 +q=1 +alpha=28.64788975654116 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    # ----- further pseudocylindrical and cylindrical -----
+    "wagner_2": sphere("+proj=wag2 +lon_0=0 +x_0=0 +y_0=0"),
+    "wagner_3": sphere("+proj=wag3 +lat_ts=30 +lon_0=0 +x_0=0 +y_0=0"),
+    "winkel_1": sphere("+proj=wink1 +lat_ts=50 +lon_0=0 +x_0=0 +y_0=0"),
+    "winkel_2": sphere("+proj=wink2 +lat_1=40 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "craster_parabolic": sphere("+proj=crast +lon_0=0 +x_0=0 +y_0=0"),
+    "fahey": sphere("+proj=fahey +lon_0=0 +x_0=0 +y_0=0"),
+    "foucaut_sinusoidal": sphere("+proj=fouc_s +n=0.75 +lon_0=0 +x_0=0 +y_0=0"),
+    "flat_polar_quartic": sphere("+proj=mbtfpq +lon_0=0 +x_0=0 +y_0=0"),
+    "flat_polar_parabolic": sphere("+proj=mbtfpp +lon_0=0 +x_0=0 +y_0=0"),
+    "flat_polar_sine_2": sphere("+proj=mbt_fps +lon_0=0 +x_0=0 +y_0=0"),
+    "boggs_eumorphic": sphere("+proj=boggs +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "collignon": sphere("+proj=collg +lon_0=0 +x_0=0 +y_0=0"),
+    "nell": sphere("+proj=nell +lon_0=0 +x_0=0 +y_0=0"),
+    "nell_hammer": sphere("+proj=nell_h +lon_0=0 +x_0=0 +y_0=0", lats=(-69.5, -60, -30, -5, 0, 5, 40.5, 60, 69.5)),
+    "hatano": sphere("+proj=hatano +lon_0=0 +x_0=0 +y_0=0"),
+    "gall_stereographic": sphere("+proj=gall +lon_0=0 +x_0=0 +y_0=0"),
+    # ----- globular and other forward-only -----
+    "bacon_globular": sphere("+proj=bacon +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "apian_globular_1": sphere("+proj=apian +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "ortelius_oval": sphere("+proj=ortel +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "nicolosi_globular": sphere("+proj=nicol +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "lagrange": sphere("+proj=lagrng +W=1 +lat_1=28.64788975654116 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "hammer": sphere("+proj=hammer +W=0.5 +M=1 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "ginsburg_8": sphere("+proj=gins8 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "laskowski": sphere("+proj=lask +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    "wagner_7": sphere("+proj=wag7 +lon_0=0 +x_0=0 +y_0=0", inverse=False),
+    # ----- geocentric -----
+    "geocentric_wgs84": (
+        "+proj=cart +ellps=WGS84",
+        [(lon, lat, h) for lon in (-180, -100.5, -1, 0, 45, 179.9) for lat in (-90, -60, -0.5, 0, 33.3, 89.99, 90)
+         for h in (-1000, 0, 2500)],
+        ROUND_TRIP,
+    ),
+    "geocentric_international": (
+        "+proj=cart +ellps=intl",
+        [(lon, lat, h) for lon in (-170, -20, 0, 12.5, 150) for lat in (-85, -45, 0, 10, 60, 88) for h in (-500, 10000)],
+        ROUND_TRIP,
     ),
 }
 
@@ -757,15 +905,17 @@ DERIVED = {
 
 
 def run(definition, points, inverse):
-    command = CCT + (["-I"] if inverse else []) + definition.split()
-    text = "".join(f"{x!r} {y!r}\n" for x, y in points)
+    three = len(points[0]) == 3
+    cct = CCT_3D if three else CCT
+    command = cct + (["-I"] if inverse else []) + definition.split()
+    text = "".join(" ".join(repr(v) for v in point) + "\n" for point in points)
     output = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout
     if "#" in output or "nan" in output:
         raise SystemExit(f"{definition}: PROJ refuses a point:\n{output}")
     rows = []
-    for (x, y), line in zip(points, output.splitlines()):
-        a, b = line.split()[:2]
-        rows.append((x, y, a, b) if not inverse else (a, b, x, y))
+    for point, line in zip(points, output.splitlines()):
+        result = tuple(line.split()[:len(point)])
+        rows.append(tuple(point) + result if not inverse else result + tuple(point))
     return " ".join(command), rows
 
 
@@ -776,7 +926,8 @@ def write(name, commands, rows, inverse):
     lines += [
         "# " + ("inverse: easting northing in, longitude latitude out" if inverse
                 else "forward: longitude latitude in, easting northing out"),
-        "# longitude latitude (degrees) easting northing (metres)",
+        "# longitude latitude (degrees) height X Y Z (metres)" if len(rows[0]) == 6
+        else "# longitude latitude (degrees) easting northing (metres)",
     ]
     lines += [" ".join(str(v) for v in row) for row in rows]
     (OUT / f"{name}_{'inverse' if inverse else 'forward'}.txt").write_text("\n".join(lines) + "\n")
@@ -803,6 +954,8 @@ def main():
         elif isinstance(inverse, FromGeographic):
             inverse = projected_inputs(definition, inverse.points)
             note = ["(inputs: the forward results of a geographic grid by the same command, rounded to 1 mm)"]
+            half = len(rows[0]) // 2
+            inverse = [tuple(float(v) for v in row[half:]) for row in rows]
         command, rows = run(definition, inverse, True)
         write(name, [command] + note, rows, True)
     for name, make in DERIVED.items():

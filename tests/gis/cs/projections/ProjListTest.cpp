@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <iostream>
 #include <typeinfo>
 
 namespace {
@@ -235,4 +236,63 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
   }
   EXPECT_EQ(list->ByWKT(QStringLiteral("lambert_conformal_conic_sp2_belgium"))->EPSG(), 9802);
   EXPECT_EQ(list->ByWKT(QStringLiteral("Double_Stereographic"))->EPSG(), 9809);
+TEST(ProjList, CopiesAreOfThePrototypesClass)
+{
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const TGIS_CSProjAbstract *prototype = GisCSProjListInstance()->ByEPSG(row.Code);
+    if (!prototype)
+      continue;
+    const std::unique_ptr<TGIS_CSProjAbstract> copy = prototype->CreateCopy();
+    EXPECT_EQ(typeid(*copy), typeid(*prototype)) << row.Code;
+    EXPECT_EQ(copy->EPSG(), prototype->EPSG()) << row.Code;
+    EXPECT_EQ(copy->WKT(), prototype->WKT()) << row.Code;
+  }
+}
+
+TEST(ProjList, RegistrationsWithoutAClass)
+{
+  // Classes still being built elsewhere; every other registration must have its class.
+  const QSet<QString> pending = {
+      QStringLiteral("TGIS_CSProjAlbers"),
+      QStringLiteral("TGIS_CSProjLambert"),
+      QStringLiteral("TGIS_CSProjAzimuthalEquidistant"),
+      QStringLiteral("TGIS_CSProjAiry"),
+      QStringLiteral("TGIS_CSProjCassini"),
+      QStringLiteral("TGIS_CSProjCentralCylindrical"),
+      QStringLiteral("TGIS_CSProjEqualAreaCylindrical"),
+      QStringLiteral("TGIS_CSProjBehrmann"),
+      QStringLiteral("TGIS_CSProjGallOrthographic"),
+      QStringLiteral("TGIS_CSProjPlateCarree"),
+      QStringLiteral("TGIS_CSProjEquidistantConic"),
+      QStringLiteral("TGIS_CSProjGnomic"),
+      QStringLiteral("TGIS_CSProjLambertAzimuthalEqualArea"),
+      QStringLiteral("TGIS_CSProjLambertConformalConic"),
+      QStringLiteral("TGIS_CSProjLambertConformalConic_1SP"),
+      QStringLiteral("TGIS_CSProjLambertConformalConicWestOriented"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorTwoPoint"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthCenter"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercator"),
+      QStringLiteral("TGIS_CSProjStereographic"),
+      QStringLiteral("TGIS_CSProjPolarStereographic"),
+      QStringLiteral("TGIS_CSProjPolarStereographic_B"),
+      QStringLiteral("TGIS_CSProjPolarStereographic_C"),
+      QStringLiteral("TGIS_CSProjUniversalPolarStereographic"),
+      QStringLiteral("TGIS_CSProjObliqueStereographic"),
+      QStringLiteral("TGIS_CSProjSwissObliqueMercator"),
+      QStringLiteral("TGIS_CSProjKrovak"),
+      QStringLiteral("TGIS_CSProjKrovakNorthOriented"),
+      QStringLiteral("TGIS_CSProjKrovakModified"),
+      QStringLiteral("TGIS_CSProjKrovakModifiedNorthOriented"),
+  };
+  QStringList missing;
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const QString name = QString::fromUtf16(row.ClassName);
+    if (!Built(row) && !missing.contains(name))
+      missing << name;
+  }
+  for (const QString &name : missing)
+    EXPECT_TRUE(pending.contains(name)) << "no class for " << name.toStdString();
+  if (!missing.isEmpty())
+    std::cout << "Registrations without a class yet: " << missing.join(QStringLiteral(", ")).toStdString() << "\n";
 }
