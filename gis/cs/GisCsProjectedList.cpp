@@ -27,7 +27,6 @@ constexpr TGIS_CSProjectedRow BuiltInRows[] = {
 const QString ESRIPrefix = QStringLiteral("PCS_");
 constexpr qsizetype MaxNameLength = 8192;
 
-
 // Tolerances of the match of Prepare: metres for the false origin, radians or plain numbers else.
 constexpr double FalseOriginTolerance = 0.01;
 constexpr double ValueTolerance = 1e-7;
