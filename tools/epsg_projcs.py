@@ -19,6 +19,10 @@ Outputs (committed; regenerate rather than edit)
   - gis/cs/GisCsProjectedData.inc: the catalogue's EPSG step, one Add row per system in registration
     order: code, name, base system, unit, method, the 19 values of the parameter record (degrees and
     metres, longitudes from the base system's prime meridian, Zone 0), reversed axes, area.
+  - gis/cs/GisCsEsriSystemsData.inc: the catalogue's ESRI step, ascending codes: the systems ESRI
+    defines (Add rows) and the ESRI codes of EPSG systems (Alias rows).
+  - gis/cs/GisCsProjectedAliasData.inc: the catalogue's ESRI-name step: the map's names that are no
+    EPSG row's name (letter case aside), in map order, as aliases with automatic codes.
   - gis/cs/GisCsEsriProjcsData.inc: code and ESRI name, ascending codes.
   - the review report (--report): every place where a row or name differs from the dataset, each
     with the reason the selection gives for its code; a difference without one is marked
@@ -42,6 +46,11 @@ Rows
   - What the selection states wins; each difference goes to the report.
   - A row whose base system, unit or method the kernel's tables lack stops the tool: the catalogue
     set-up must never fail on its own data.
+
+ESRI-defined systems
+  - Rows as the selection gives them; a row with an EPSG twin takes the twin's values, the standard
+    parallels of a Lambert 2SP row south first, then the values the row gives itself. The report lists
+    the rows the selection mends (with the reason).
 
 ESRI name map
   - Codes in the selection's order (ascending); a null name is the catalogue name of the code with
@@ -67,6 +76,8 @@ UNITS = CS / 'GisCsUnitsData.inc'
 METHODS_REGISTERED = CS / 'GisCsProjListData.inc'
 PROJECTED_OUT = CS / 'GisCsProjectedData.inc'
 ESRI_PROJCS_OUT = CS / 'GisCsEsriProjcsData.inc'
+ESRI_SYSTEMS_OUT = CS / 'GisCsEsriSystemsData.inc'
+ALIASES_OUT = CS / 'GisCsProjectedAliasData.inc'
 
 FIELDS = ('CentralMeridian', 'LatitudeOfOrigin', 'FalseEasting', 'FalseNorthing', 'StandardParallel_1',
           'StandardParallel_2', 'PseudoStandardParallel_1', 'ScaleFactor', 'LongitudeOfCenter',
@@ -257,7 +268,9 @@ class Review:
         by_reason = collections.defaultdict(list)
         for key in self.lines:
             by_reason[self.reasons.get(key)].append(key)
-        order = lambda k: (k.split(':')[0], int(k.split(':')[1]))
+        def order(key):
+            kind, code = key.split(':')
+            return kind, int(code)
         out = []
         for reason in sorted(by_reason, key=lambda r: (r is not None, r or '')):
             out.append('UNREVIEWED' if reason is None else reason)
@@ -370,6 +383,64 @@ class RowBuilder:
         return row
 
 
+def row_line(step, code, name, geogcs=0, unit=0, method=0, values=None, reversed_axes=False, area=0, master=0):
+    """One TGIS_CSProjectedRow initialiser."""
+    texts = [text(values[f]) if values else '0' for f in FIELDS]
+    texts.insert(ZONE_INDEX, '0')
+    return '{%s, %d, %s, %d, %d, %d, {%s}, %s, %d, %d},\n' % (
+        step, code, cstr(name), geogcs, unit, method, ', '.join(texts), 'true' if reversed_axes else 'false', area,
+        master)
+
+
+LATITUDE_ORDERED_METHODS = (9802,)
+
+
+def build_esri_systems(sel, by_code, review):
+    """The ESRI step: definitions (their own values, or an EPSG twin's with the standard parallels south
+    first and the stated overrides) and aliases with explicit codes, ascending codes."""
+    out, last = [], 0
+    mends = {int(k): v for k, v in sel['esri_mends'].items()}
+    for given in sel['esri_rows']:
+        code = given['code']
+        if code <= last:
+            raise SystemExit('ESRI rows: %d out of order' % code)
+        last = code
+        if code in by_code:
+            raise SystemExit('ESRI rows: %d is an EPSG code' % code)
+        if 'alias_of' in given:
+            if given['alias_of'] not in by_code:
+                raise SystemExit('ESRI alias %d: master %d is no EPSG row' % (code, given['alias_of']))
+            out.append({'code': code, 'name': given['name'], 'master': given['alias_of']})
+            continue
+        if 'twin' in given:
+            twin = by_code[given['twin']]
+            if (twin['method'], twin['geogcs']) != (given['method'], given['geogcs']):
+                raise SystemExit('ESRI %d: twin %d has method %d on %d' % (code, twin['code'], twin['method'],
+                                                                          twin['geogcs']))
+            values = dict(twin['values'])
+            if given['method'] in LATITUDE_ORDERED_METHODS and values['StandardParallel_1'] > values['StandardParallel_2']:
+                values['StandardParallel_1'], values['StandardParallel_2'] = (values['StandardParallel_2'],
+                                                                            values['StandardParallel_1'])
+        else:
+            values = {f: Decimal(0) for f in FIELDS}
+        for f, v in given.get('params', {}).items():
+            values[f] = Decimal(v)
+        for f, v in given.get('stated', {}).items():
+            if values[f] != Decimal(v):
+                raise SystemExit('ESRI %d: %s %s, twin gives %s' % (code, f, v, text(values[f])))
+        if code in mends:
+            review.note('esri-row:%d' % code, mends[code])
+        out.append({'code': code, 'name': given['name'], 'geogcs': given['geogcs'], 'unit': given['unit'],
+                    'method': given['method'], 'values': values})
+    return out
+
+
+def esri_aliases(esri_map, names):
+    """The map rows whose name is, letter case aside, no EPSG row's name: aliases with automatic codes."""
+    catalogue = {n.upper() for n in names.values()}
+    return [(code, name) for code, name in esri_map if name.upper() not in catalogue]
+
+
 def check_references(rows, geographic, units, methods):
     for row in rows:
         for what, code, known in (('base system', row['geogcs'], geographic), ('unit', row['unit'], units),
@@ -411,8 +482,9 @@ def main():
     codes = [r['code'] for r in rows]
     if codes != sorted(codes) or len(set(codes)) != len(codes):
         raise SystemExit('EPSG rows out of order or repeated')
-    check_references(rows, read_codes(GEOGRAPHIC, r'^\{Geocs(?:Add|Fix), (\d+),'),
-                     read_codes(UNITS, r'^\{(\d+),'), read_codes(METHODS_REGISTERED, r'^\{u"\w+", (\d+),'))
+    references = (read_codes(GEOGRAPHIC, r'^\{Geocs(?:Add|Fix), (\d+),'), read_codes(UNITS, r'^\{(\d+),'),
+                  read_codes(METHODS_REGISTERED, r'^\{u"\w+", (\d+),'))
+    check_references(rows, *references)
     inherited = {int(k): v for k, v in sel['inherited_errors'].items()}
     by_code = {r['code']: r for r in rows}
     for code in inherited:
@@ -421,6 +493,9 @@ def main():
 
     names = {r['code']: r['name'] for r in rows}
     esri_map = build_esri_map(sel, names, db.esri_names(), review)
+    esri_systems = build_esri_systems(sel, by_code, review)
+    check_references([r for r in esri_systems if 'master' not in r], *references)
+    aliases = esri_aliases(esri_map, names)
 
     origin = 'EPSG %s (proj.db of PROJ %s)' % (version.get('EPSG.VERSION'), version.get('PROJ.VERSION'))
     header = '// Generated by tools/epsg_projcs.py from %s; do not edit by hand.\n' % origin
@@ -435,6 +510,22 @@ def main():
             out.write('{gisCSProjectedRowAdd, %d, %s, %d, %d, %d, {%s}, %s, %d, 0},\n' % (
                 r['code'], cstr(r['name']), r['geogcs'], r['unit'], r['method'], ', '.join(values),
                 'true' if r['reversed'] else 'false', r['area']))
+    with ESRI_SYSTEMS_OUT.open('w', encoding='utf-8') as out:
+        out.write(header)
+        out.write('// The ESRI step of the projected catalogue, ascending codes (TGIS_CSProjectedRow): systems that ESRI\n'
+                  '// defines (values as in the EPSG step, no area) and ESRI codes of EPSG systems (aliases).\n')
+        for r in esri_systems:
+            if 'master' in r:
+                out.write(row_line('gisCSProjectedRowAlias', r['code'], r['name'], master=r['master']))
+            else:
+                out.write(row_line('gisCSProjectedRowAdd', r['code'], r['name'], r['geogcs'], r['unit'], r['method'],
+                                   r['values']))
+    with ALIASES_OUT.open('w', encoding='utf-8') as out:
+        out.write(header)
+        out.write('// The ESRI-name step of the projected catalogue (TGIS_CSProjectedRow): the ESRI names that are no EPSG\n'
+                  '// row\'s name, in the order of the name map, each an alias with an automatic code of its system.\n')
+        for code, name in aliases:
+            out.write(row_line('gisCSProjectedRowAlias', -1, name, master=code))
     with ESRI_PROJCS_OUT.open('w', encoding='utf-8') as out:
         out.write(header)
         out.write('// code, ESRI name\n')
@@ -450,8 +541,11 @@ def main():
     lines += ['', 'Deprecated in the dataset, kept like the others (%d): %s' % (len(deprecated), code_ranges(deprecated))]
     methods = collections.Counter(r['method'] for r in rows)
     units = collections.Counter(r['unit'] for r in rows)
-    report = ['%d EPSG rows (%d reversed), %d ESRI names; %s' % (
-        len(rows), sum(r['reversed'] for r in rows), len(esri_map), origin),
+    report = ['%d EPSG rows (%d reversed), %d ESRI-defined systems and %d ESRI codes of EPSG systems, %d ESRI names '
+              '(%d of them aliases); %s' % (len(rows), sum(r['reversed'] for r in rows),
+                                             sum('master' not in r for r in esri_systems),
+                                             sum('master' in r for r in esri_systems), len(esri_map), len(aliases),
+                                             origin),
         'methods: ' + ', '.join('%d %d' % (m, n) for m, n in sorted(methods.items())),
         'units: ' + ', '.join('%d %d' % (u, n) for u, n in sorted(units.items())), ''] + lines
     if unused:
