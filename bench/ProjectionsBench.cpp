@@ -1,9 +1,12 @@
 // Projecting and unprojecting a million points in UTM zone 33 and in web Mercator, on working
 // copies from the projection list as a projected coordinate system uses them.
 //
-// items_per_second is points per second. The web Mercator runs are also timed against the bare
+// items_per_second is points per second. The UTM runs are timed against PROJ's library on the same
+// points (its series form, "+approx", is the one ours uses). The web Mercator runs are also timed against the bare
 // spherical formulas over the same points ("vs_bare": our time over theirs), which shows what the
 // shared steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
+
+#include "ProjReference.h"
 
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsProjList.h"
@@ -66,33 +69,23 @@ std::vector<TGIS_Point3D> Projected(TGIS_CSProjAbstract &_proj, std::vector<TGIS
   return _points;
 }
 
-// Runs the operation over a fresh copy of the points per iteration; only the loop is timed.
-template <class Operation>
-void OverPoints(benchmark::State &state, const std::vector<TGIS_Point3D> &_source, Operation _op)
+const TProjReference &ProjUtm33()
 {
-  std::vector<TGIS_Point3D> work(_source.size());
-  for (auto _ : state) {
-    work = _source;
-    const auto start = std::chrono::steady_clock::now();
-    for (TGIS_Point3D &p : work)
-      _op(p);
-    benchmark::DoNotOptimize(work.data());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * _source.size()));
+  static const TProjReference proj("+proj=utm +zone=33 +approx +ellps=WGS84");
+  return proj;
 }
 
 void Projections_UtmForward(benchmark::State &state)
 {
   auto utm = Utm33();
-  OverPoints(state, Utm33Points(), [&](TGIS_Point3D &p) { utm->Project3D_Ref(p); });
+  AgainstProj(state, Utm33Points(), [&](TGIS_Point3D &p) { utm->Project3D_Ref(p); }, ProjUtm33(), PJ_FWD);
 }
 
 void Projections_UtmInverse(benchmark::State &state)
 {
   auto utm = Utm33();
   const std::vector<TGIS_Point3D> projected = Projected(*utm, Utm33Points());
-  OverPoints(state, projected, [&](TGIS_Point3D &p) { utm->Unproject3D_Ref(p); });
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { utm->Unproject3D_Ref(p); }, ProjUtm33(), PJ_INV);
 }
 
 // Ours and the bare formulas over fresh copies of the same points, only the loops timed; our time

@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libproj-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher
 )

@@ -63,6 +63,8 @@ void TGIS_CSProjAbstract::SetupConstants()
   P_x0 = FParameters.GetFalseEasting();
   P_y0 = FParameters.GetFalseNorthing();
   bParamsModified = false;
+  bParamsUnusable = false;
+  FError = 0;
 }
 
 void TGIS_CSProjAbstract::Project3D_Ref(TGIS_Point3D &)
@@ -189,8 +191,10 @@ void TGIS_CSProjAbstract::SetValidityLimits(double _lon0, double _half_width, do
                                             double _lat0, double _half_height, double _min_lat, double _max_lat)
 {
   SetValidity(_lon0, _half_width, _lat0, _half_height);
-  FValidityExtentWGS.XMin = std::max(FValidityExtentWGS.XMin, _min_lon);
-  FValidityExtentWGS.XMax = std::min(FValidityExtentWGS.XMax, _max_lon);
+  // Limits relative to the central meridian: absolute ones would cut a window that crosses the
+  // antimeridian (a central meridian far from Greenwich) at 180 degrees.
+  FValidityExtentWGS.XMin = _lon0 + std::max(-_half_width, _min_lon);
+  FValidityExtentWGS.XMax = _lon0 + std::min(_half_width, _max_lon);
   FValidityExtentWGS.YMin = std::max({FValidityExtentWGS.YMin, _min_lat, -HalfPi});
   FValidityExtentWGS.YMax = std::min({FValidityExtentWGS.YMax, _max_lat, HalfPi});
 }
@@ -210,6 +214,14 @@ double TGIS_CSProjAbstract::WrapLongitude(double _lon)
   if (!(turns >= std::numeric_limits<int32_t>::min() && turns <= std::numeric_limits<int32_t>::max()))
     return shifted;
   return shifted - TwoPi * int32_t(turns) - Pi;
+}
+
+double TGIS_CSProjAbstract::NearestTurn(double _lon, double _centre)
+{
+  const double turns = std::floor((_lon - _centre + Pi) / TwoPi);
+  if (!(turns >= std::numeric_limits<int32_t>::min() && turns <= std::numeric_limits<int32_t>::max()))
+    return _lon;
+  return _lon - TwoPi * turns;
 }
 
 double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es)

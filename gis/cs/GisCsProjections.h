@@ -59,8 +59,9 @@ public:
 protected:
   // The name with blanks for "_", followed by the extra description, trimmed.
   QString GetDescription() const override;
-  // Takes the datum's ellipsoid and the origin parameters; overrides call it first, then derive
-  // their own constants and set the validity extent, or set Error 101 and stop.
+  // Takes the datum's ellipsoid and the origin parameters and clears Error and the unusable mark;
+  // overrides call it first, then derive their own constants and set the validity extent, or call
+  // FailSetup and stop.
   virtual void SetupConstants();
 
 public:
@@ -144,18 +145,27 @@ protected:
   // ----- the steps every point operation shares -----
 
   // Gives lam (relative to the central meridian, wrapped) and phi of a forward input and sets
-  // Error; false when the point failed already (a NaN coordinate, beyond a pole, a longitude
-  // over 10). Inputs are first clamped to the validity extent.
+  // Error; false when the point failed already (unusable parameters: Error 101; a NaN or marker
+  // coordinate, beyond a pole, a longitude over 10: Error 100). The longitude is first brought
+  // within a half turn of the central meridian (the centre of the validity extent) by whole turns,
+  // so that a point across the antimeridian is not clamped to the far edge, then both are clamped
+  // to the validity extent.
   bool ForwardPrologue(const TGIS_Point3D &_ptg, double &_lam, double &_phi)
   {
     if (bParamsModified)
       SetupConstants();
+    if (bParamsUnusable) {
+      FError = GIS_CS_PROJ_ERROR_PARAMETERS;
+      return false;
+    }
     double lam = _ptg.X;
     double phi = _ptg.Y;
-    if (std::isnan(lam) || std::isnan(phi)) {
+    if (std::isnan(lam) || std::isnan(phi) || lam == GIS_CS_PROJ_MARKER || phi == GIS_CS_PROJ_MARKER) {
       FError = GIS_CS_PROJ_ERROR_POINT;
       return false;
     }
+    if (std::fabs(lam - FValidityOriginWGS.X) > std::numbers::pi)
+      lam = NearestTurn(lam, FValidityOriginWGS.X);
     if (lam < FValidityExtentWGS.XMin)
       lam = FValidityExtentWGS.XMin;
     else if (lam > FValidityExtentWGS.XMax)
@@ -197,11 +207,18 @@ protected:
   }
 
   // Gives x, y in units of the semi-major axis without the false origin and sets Error; false
-  // (x, y the raw values) for the marker or NaN in either coordinate.
+  // (x, y the raw values) for unusable parameters (Error 101) and for the marker or NaN in either
+  // coordinate (Error 100).
   bool InversePrologue(const TGIS_Point3D &_ptg, double &_x, double &_y)
   {
     if (bParamsModified)
       SetupConstants();
+    if (bParamsUnusable) {
+      FError = GIS_CS_PROJ_ERROR_PARAMETERS;
+      _x = _ptg.X;
+      _y = _ptg.Y;
+      return false;
+    }
     if (_ptg.X == GIS_CS_PROJ_MARKER || _ptg.Y == GIS_CS_PROJ_MARKER || std::isnan(_ptg.X) ||
         std::isnan(_ptg.Y)) {
       FError = GIS_CS_PROJ_ERROR_POINT;
@@ -219,7 +236,7 @@ protected:
   // Error is set or either value is over 100 in magnitude (or NaN).
   void InverseEpilogue(TGIS_Point3D &_ptg, double _lam, double _phi)
   {
-    if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) <= 100))
+    if (FError == 0 && (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) <= 100)))
       FError = GIS_CS_PROJ_ERROR_POINT;
     if (FError != 0) {
       _ptg.X = GIS_CS_PROJ_MARKER;
@@ -232,12 +249,21 @@ protected:
 
   // Marks a point failed by the projection's own test; the epilogue then gives the marker.
   void FailPoint() { FError = GIS_CS_PROJ_ERROR_POINT; }
+  // Marks the parameters unusable (Error 101): every point then fails with 101 until a set-up
+  // succeeds, instead of running on constants left from earlier parameters.
+  void FailSetup()
+  {
+    FError = GIS_CS_PROJ_ERROR_PARAMETERS;
+    bParamsUnusable = true;
+  }
+  bool ParamsUnusable() const { return bParamsUnusable; }
 
   // ----- the validity extent (radians) -----
 
   void SetValidity(double _lon0, double _half_width, double _lat0, double _half_height);
   void SetValidityLatLimits(double _lon0, double _half_width, double _lat0, double _half_height, double _min_lat,
                             double _max_lat);
+  // The longitude limits are relative to lon0 (the central meridian), the latitude limits absolute.
   void SetValidityLimits(double _lon0, double _half_width, double _min_lon, double _max_lon, double _lat0,
                          double _half_height, double _min_lat, double _max_lat);
   // Longitudes within 179.99 degrees of the central meridian, latitudes within 89.99 degrees.
@@ -312,6 +338,8 @@ protected:
   TGIS_Extent FValidityExtentWGS{0, 0, 0, 0};
   TGIS_Point FValidityOriginWGS{0, 0};
   bool bParamsModified = false;
+  // The last set-up found the parameters unusable (see FailSetup); cleared by the next set-up.
+  bool bParamsUnusable = false;
 
   double P_a = 0;
   double P_e = 0;
@@ -327,6 +355,9 @@ protected:
 
 private:
   static double WrapLongitude(double _lon);
+  // lon moved by whole turns to within a half turn of _centre; a count of turns beyond 32 bits
+  // leaves it as it is (the clamp then takes it).
+  static double NearestTurn(double _lon, double _centre);
   // The parameters of another projection, taken by a fresh copy; its constants follow them.
   void TakeParametersOf(const TGIS_CSProjAbstract &_source);
 };

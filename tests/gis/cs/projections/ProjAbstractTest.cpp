@@ -50,6 +50,19 @@ public:
     SetupConstants();
   }
 
+  // Longitude limits (relative to the central meridian) inside the half width.
+  void UseLongitudeLimits(double _half_width, double _min_lon, double _max_lon)
+  {
+    HalfWidth = _half_width;
+    MinLon = _min_lon;
+    MaxLon = _max_lon;
+    Limits = true;
+    SetupConstants();
+  }
+
+  // While set, every set-up finds the parameters unusable.
+  void RejectParameters(bool _reject) { Reject = _reject; }
+
   using TGIS_CSProjAbstract::AdjustLongitude;
   using TGIS_CSProjAbstract::AuthalicCoefficients;
   using TGIS_CSProjAbstract::AuthalicLatitudeFromQ;
@@ -69,12 +82,24 @@ protected:
   void SetupConstants() override
   {
     TGIS_CSProjAbstract::SetupConstants();
-    SetValidity(FParameters.GetCentralMeridian(), HalfWidth, 0, HalfHeight);
+    if (Reject) {
+      FailSetup();
+      return;
+    }
+    if (Limits)
+      SetValidityLimits(FParameters.GetCentralMeridian(), HalfWidth, MinLon, MaxLon, 0, HalfHeight, -HalfHeight,
+                        HalfHeight);
+    else
+      SetValidity(FParameters.GetCentralMeridian(), HalfWidth, 0, HalfHeight);
   }
 
 private:
   double HalfWidth = GIS_CS_PROJ_HALF_WORLD_WIDTH;
   double HalfHeight = GIS_CS_PROJ_HALF_WORLD_HEIGHT;
+  bool Limits = false;
+  double MinLon = 0;
+  double MaxLon = 0;
+  bool Reject = false;
 };
 
 TPlainProj MakePlain()
@@ -190,23 +215,96 @@ TEST(ProjAbstract, LatitudesAtAndBeyondThePoles)
   EXPECT_NEAR(clamped.Y, WgsA() * GIS_CS_PROJ_HALF_WORLD_HEIGHT, 1e-6);
 }
 
-TEST(ProjAbstract, LongitudesOutsideTheExtentGoToItsEdgeNotAroundTheWorld)
+TEST(ProjAbstract, LongitudesAreBroughtWithinHalfATurnOfTheCentralMeridianBeforeClamping)
 {
   TPlainProj proj = MakePlain();
-  proj.SetCentralMeridian(Pi / 2);
-  // 10 degrees west of the western edge: wrapping by a turn would put it inside, the clamp does not.
-  TGIS_Point3D west{-Pi / 2 - 0.1, 0.2, 0, 0};
-  proj.Project3D_Ref(west);
-  EXPECT_EQ(proj.Error(), 0);
-  EXPECT_NEAR(proj.ValidityExtentWGS().XMin, Pi / 2 - GIS_CS_PROJ_HALF_WORLD_WIDTH, 1e-15);
-  EXPECT_NEAR(west.X, WgsA() * -GIS_CS_PROJ_HALF_WORLD_WIDTH, 1e-6);
+  proj.SetCentralMeridian(-154 * Pi / 180);
+  // 172E lies across the antimeridian, 34 degrees west of the central meridian: it is not clamped
+  // to the window's eastern edge (25.99E). Whole turns are taken off in either direction.
+  const struct
+  {
+    double Lon;
+    double Relative;
+  } cases[] = {{172, -34}, {-172, -18}, {-154 + 360 * 3, 0}, {-334.5, -180.5 + 360}, {25, 179}};
+  for (const auto &c : cases) {
+    TGIS_Point3D p{c.Lon * Pi / 180, 0.2, 0, 0};
+    proj.Project3D_Ref(p);
+    EXPECT_EQ(proj.Error(), 0) << c.Lon;
+    EXPECT_NEAR(p.X, WgsA() * c.Relative * Pi / 180, 1e-6) << c.Lon;
+  }
 
-  // Beyond 10 radians after clamping fails: a wide extent lets such a longitude through.
+  // A narrow window clamps the wrapped longitude to the near edge.
+  proj.UseValidity(0.5, 1);
+  TGIS_Point3D east{172 * Pi / 180, 0.2, 0, 0};
+  proj.Project3D_Ref(east);
+  EXPECT_NEAR(east.X, WgsA() * -0.5, 1e-6);
+
+  // Beyond 10 radians after clamping fails: a wide extent about a far central meridian lets such
+  // a longitude through.
+  proj.SetCentralMeridian(9);
   proj.UseValidity(20, 1);
   TGIS_Point3D far{12, 0, 0, 0};
   proj.Project3D_Ref(far);
   EXPECT_EQ(proj.Error(), 100);
   EXPECT_TRUE(IsMarker(far));
+
+  // The marker and infinities are no longitudes to wrap.
+  for (const double bad : {GIS_CS_PROJ_MARKER, std::numeric_limits<double>::infinity()}) {
+    TGIS_Point3D p{bad, 0.2, 0, 0};
+    proj.Project3D_Ref(p);
+    EXPECT_NE(proj.Error(), 0);
+    EXPECT_TRUE(IsMarker(p));
+  }
+  TGIS_Point3D markerLat{0.1, GIS_CS_PROJ_MARKER, 0, 0};
+  proj.Project3D_Ref(markerLat);
+  EXPECT_EQ(proj.Error(), 100);
+  EXPECT_TRUE(IsMarker(markerLat));
+}
+
+TEST(ProjAbstract, LongitudeLimitsAreRelativeToTheCentralMeridian)
+{
+  TPlainProj proj = MakePlain();
+  proj.SetCentralMeridian(-154 * Pi / 180);
+  proj.UseLongitudeLimits(GIS_CS_PROJ_HALF_WORLD_WIDTH, -GIS_CS_PROJ_HALF_WORLD_WIDTH, 1.0);
+  EXPECT_NEAR(proj.ValidityExtentWGS().XMin, (-154 - 179.99) * Pi / 180, 1e-12);
+  EXPECT_NEAR(proj.ValidityExtentWGS().XMax, -154 * Pi / 180 + 1.0, 1e-12);
+  TGIS_Point3D west{172 * Pi / 180, 0.2, 0, 0};
+  proj.Project3D_Ref(west);
+  EXPECT_EQ(proj.Error(), 0);
+  EXPECT_NEAR(west.X, WgsA() * -34 * Pi / 180, 1e-6);
+  TGIS_Point3D east{-80 * Pi / 180, 0.2, 0, 0};  // 74 degrees east: beyond the 1 rad limit
+  proj.Project3D_Ref(east);
+  EXPECT_NEAR(east.X, WgsA() * 1.0, 1e-6);
+}
+
+TEST(ProjAbstract, UnusableParametersFailEveryPointUntilASetupSucceeds)
+{
+  TPlainProj proj = MakePlain();
+  proj.RejectParameters(true);
+  proj.SetCentralMeridian(0.3);
+  for (int i = 0; i < 2; ++i) {
+    TGIS_Point3D forward{0.3, 0.4, 0, 0};
+    proj.Project3D_Ref(forward);
+    EXPECT_EQ(proj.Error(), 101);
+    EXPECT_TRUE(IsMarker(forward));
+    TGIS_Point3D inverse{1000, 2000, 0, 0};
+    proj.Unproject3D_Ref(inverse);
+    EXPECT_EQ(proj.Error(), 101);
+    EXPECT_TRUE(IsMarker(inverse));
+  }
+  // A new datum runs the set-up again, which still fails.
+  proj.SetDatum(GisCSDatumListInstance()->ByEPSG(6030));
+  EXPECT_EQ(proj.Error(), 101);
+  TGIS_Point3D again{0.3, 0.4, 0, 0};
+  proj.Project3D_Ref(again);
+  EXPECT_EQ(proj.Error(), 101);
+
+  proj.RejectParameters(false);
+  proj.SetCentralMeridian(0.1);
+  TGIS_Point3D good{0.3, 0.4, 0, 0};
+  proj.Project3D_Ref(good);
+  EXPECT_EQ(proj.Error(), 0);
+  EXPECT_NEAR(good.X, WgsA() * 0.2, 1e-6);
 }
 
 TEST(ProjAbstract, NaNCoordinatesFailInBothDirections)
