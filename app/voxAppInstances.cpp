@@ -1,6 +1,7 @@
 #include "app/voxAppInstances.h"
 
 #include "app/voxBasicFunctions.h"
+#include "platform/system/UserAccount.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,8 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <unistd.h>
 
 namespace {
 
@@ -76,7 +75,7 @@ QString TvoxAppInstances::ServerName(const QString &instanceGuid)
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (!runtime.isEmpty())
     return runtime + QStringLiteral("/instance-") + id;
-  return QDir::tempPath() + QStringLiteral("/instance-%1-").arg(getuid()) + id;
+  return QDir::tempPath() + QStringLiteral("/instance-%1-").arg(CurrentUserId()) + id;
 }
 
 QByteArray TvoxAppInstances::ActivationMessage()

@@ -4,13 +4,12 @@
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/DynamicLibrary.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QUuid>
-
-#include <dlfcn.h>
 
 QString CreateCompactGUIDString()
 {
@@ -89,17 +88,13 @@ bool IsTouchReady()
 
 bool IsDllFunctionAvailable(const QString &moduleName, const QString &functionName)
 {
-  const QByteArray module = QFile::encodeName(moduleName);
-  const QByteArray function = functionName.toUtf8();
-  // A library already in the process is only looked at; any other is loaded for the test. Both
-  // handles hold a reference, which is given back.
-  void *handle = dlopen(module.constData(), RTLD_LAZY | RTLD_NOLOAD);
-  if (!handle)
-    handle = dlopen(module.constData(), RTLD_LAZY | RTLD_LOCAL);
+  // A module named with its folder is the checked load of a file; a bare name is the system's.
+  TDynamicLibraryHandle handle = moduleName.contains(QLatin1Char('/')) ? LoadDynamicLibrary(moduleName)
+                                                                       : LoadSystemDynamicLibrary(moduleName);
   if (!handle)
     return false;
-  const bool found = dlsym(handle, function.constData()) != nullptr;
-  dlclose(handle);
+  const bool found = DynamicLibrarySymbol(handle, functionName.toUtf8().constData()) != nullptr;
+  FreeDynamicLibrary(handle);
   return found;
 }
 

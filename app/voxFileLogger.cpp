@@ -6,6 +6,7 @@
 #include "app/voxProgramFile.h"
 #include "platform/rtl/FileErrors.h"
 #include "platform/security/SecretMasking.h"
+#include "platform/system/FileAccess.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,13 +21,7 @@ namespace {
 // permission bits carry no write right, which holds even for the superuser's processes).
 bool IsReadOnly(const QString &path)
 {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat status;
-  if (stat(name.constData(), &status) != 0)
-    return true;
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    return true;
-  return access(name.constData(), W_OK) != 0;
+  return WriteAccessOf(path) != TWriteAccess::Writable;
 }
 
 QString AbsoluteName(const QString &name)

@@ -8,6 +8,7 @@
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/StringReplace.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/FileAccess.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QImageReader>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -289,15 +288,11 @@ QString CanonicalPath(const QString &path)
 // processes), or this process may not.
 uint8_t ReadOnlyAnswer(const QString &path, bool folderOnly)
 {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat status;
-  if (path.isEmpty() || stat(name.constData(), &status) != 0)
+  bool isFolder = false;
+  const TWriteAccess access = WriteAccessOf(path, &isFolder);
+  if (access == TWriteAccess::Missing || (folderOnly && !isFolder))
     return 255;
-  if (folderOnly && !S_ISDIR(status.st_mode))
-    return 255;
-  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    return 1;
-  return access(name.constData(), W_OK) == 0 ? 0 : 1;
+  return access == TWriteAccess::Writable ? 0 : 1;
 }
 
 const char *PictureFormat(TFileKind kind)

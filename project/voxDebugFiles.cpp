@@ -1,10 +1,10 @@
 #include "project/voxDebugFiles.h"
 
 #include "platform/security/SecretMasking.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool WriteDebugFile(const QString &fileName, const QString &text)
 {
@@ -16,12 +16,5 @@ bool WriteDebugFile(const QString &fileName, const QString &text)
       return false;
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  // Before anything is written, so that the text is never readable by others.
-  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    return false;
-  file.write(MaskSecrets(text).toUtf8());
-  return file.commit();
+  return bool(WriteFileAtomically(fileName, MaskSecrets(text).toUtf8(), TAtomicFileRights::OwnerOnly));
 }

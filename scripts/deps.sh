@@ -9,6 +9,9 @@ packages=(
   libproj-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher
+  libcurl4-openssl-dev
+  # PROJ's command-line tools, for the scripts in tools/ that record reference data
+  proj-bin
 )
 
 missing=()

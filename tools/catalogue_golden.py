@@ -17,7 +17,7 @@ methods PROJ 9.1 writes no string for take the equivalent string in EXCEPTIONS, 
 own values; tests/fixtures/cs/catalogue_golden_exceptions.txt says why for each.
 
 Points, in Greenwich degrees: the centre of the area of use of the system (its first usage in proj.db)
-and the midpoint between that centre and the area's north-east corner, areas across the antimeridian
+and the midpoint between that centre and the area's north-east corner (the first usage with a bounding box), areas across the antimeridian
 taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S. `cct -d 9` projects
 them (the system's unit; +axis gives the order of the output). A system recorded without points is
 checked by its round trip only.
@@ -134,11 +134,11 @@ def exception_string(row):
 
 
 def area(db, table_auth, code):
-    r = db.execute("""select e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u
-                      join extent e on e.auth_name = u.extent_auth_name and e.code = u.extent_code
-                      where u.object_table_name = 'projected_crs' and u.object_auth_name = ? and u.object_code = ?
-                      order by u.code limit 1""", (table_auth, str(code))).fetchone()
-    return r
+    # the first usage whose extent has a bounding box
+    return db.execute("""select e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u
+                         join extent e on e.auth_name = u.extent_auth_name and e.code = u.extent_code
+                         where u.object_table_name = 'projected_crs' and u.object_auth_name = ? and u.object_code = ?
+                         and e.south_lat is not null order by u.code limit 1""", (table_auth, str(code))).fetchone()
 
 
 def points(extent):

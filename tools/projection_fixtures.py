@@ -4,14 +4,21 @@
 Each table is one file in tests/fixtures/projections: a forward table holds geographic points and
 what PROJ projects them to, an inverse table projected points and what PROJ unprojects them to.
 Both have the columns: longitude latitude (degrees) easting northing (metres). The first lines of
-a file name the command that made it. Run from the repository root: python3 tools/projection_fixtures.py
+a file name the command that made it. A projection without an inverse has no inverse table
+(inverse inputs None); ROUND_TRIP as inverse inputs takes the forward table's results.
+Run from the repository root: python3 tools/projection_fixtures.py [table names]
 """
 
 import pathlib
 import subprocess
+import sys
 
 CCT = ["cct", "-z", "0", "-t", "0", "-d", "9"]
 OUT = pathlib.Path("tests/fixtures/projections")
+
+
+# Inverse inputs: the eastings and northings of the forward table, as PROJ wrote them.
+ROUND_TRIP = "round trip"
 
 
 def grid(xs, ys):
@@ -36,12 +43,25 @@ TABLES = {
         grid([-20, 4, 10, 13, 40, 75], [-75, -40, -1, 0, 2, 35, 70]),
         grid([-2000000, -300000, 0, 150000, 3500000], [-7000000, -1000000, 0, 400000, 6500000]),
     ),
+    "tm_sphere_origin": (
+        # A latitude of origin and a false northing: the inverse must find the hemisphere from the
+        # latitude, not from the sign of the northing.
+        "+proj=tmerc +approx +lat_0=49 +lon_0=-2 +k=0.9996 +x_0=400000 +y_0=-100000 +R=6371000",
+        grid([-9, -2, 0.5, 6], [-35, -1, 0, 30, 45, 48, 49, 52.5, 71]),
+        grid([-300000, 250000, 400000, 520000, 1100000],
+             [-9500000, -5600000, -544600, -211150, -100000, 0, 300000, 2400000]),
+    ),
     "tm_south_oriented": (
         # Westings and southings: FE 1000 and FN 2000 are given negated because PROJ turns the
         # axes after adding the false origin.
         "+proj=tmerc +approx +lat_0=0 +lon_0=29 +k=1 +x_0=-1000 +y_0=-2000 +axis=wsu +ellps=WGS84",
         grid([26, 28.2, 29, 30.5, 32.9], [-34.5, -29, -22.2, 0, 10]),
         grid([-250000, -10000, 1000, 90000, 300000], [-1000000, 2000, 2500000, 3800000]),
+    ),
+    "tm_south_oriented_sphere": (
+        "+proj=tmerc +approx +lat_0=-25 +lon_0=29 +k=1 +x_0=-1000 +y_0=-2000 +axis=wsu +R=6371000",
+        grid([24.5, 27, 29, 31.75], [-40, -25, -10, 0, 3, 20]),
+        grid([-400000, 1000, 250000, 600000], [-4000000, -2500000, -1000000, 2000, 1500000, 3000000]),
     ),
     "utm33n": (
         "+proj=utm +zone=33 +approx +ellps=WGS84",
@@ -82,6 +102,198 @@ TABLES = {
         grid([-179.9, -90, -1, 0, 45, 179.9], [-89.99, -60, -0.5, 0, 0.5, 40, 75, 89.99]),
         grid([-20000000, -5000000, 0, 1200000, 20000000], [-14500000, -6000000, 0, 3000000, 14500000]),
     ),
+    # ----- Bonne -----
+    "bonne_ellipsoid": (
+        "+proj=bonne +lat_1=45 +lon_0=10 +x_0=500000 +y_0=200000 +ellps=WGS84",
+        grid([-150, -60, 0, 9.5, 10, 25, 120, 179], [-85, -40, 0, 30, 45, 60, 89.9]),
+        ROUND_TRIP,
+    ),
+    "bonne_sphere": (
+        "+proj=bonne +lat_1=30 +lon_0=-20 +x_0=0 +y_0=0 +R=6371000",
+        grid([-175, -90, -20, -19, 0, 60, 155], [-80, -30, -1, 0, 30, 55, 89.5]),
+        ROUND_TRIP,
+    ),
+    "bonne_southern_parallel": (
+        # PROJ 9.1 cannot invert a southern standard parallel: forward table only.
+        "+proj=bonne +lat_1=-35 +lon_0=25 +x_0=1000000 +y_0=0 +ellps=intl",
+        grid([-100, 0, 20, 25, 40, 170], [-85, -50, -35, -10, 0, 20, 70]),
+        None,
+    ),
+    "bonne_southern_parallel_sphere": (
+        "+proj=bonne +lat_1=-20 +lon_0=-60 +x_0=0 +y_0=0 +R=6371000",
+        grid([-170, -90, -61, -60, -30, 100], [-80, -45, -20, 0, 15, 60]),
+        None,
+    ),
+    "bonne_south_oriented": (
+        # Bonne with both axes turned, then the false origin added (PROJ 9.1 has no such method).
+        "+proj=pipeline +step +proj=bonne +lat_1=25 +lon_0=30 +x_0=0 +y_0=0 +ellps=WGS84"
+        " +step +proj=axisswap +order=-1,-2 +step +proj=affine +xoff=70000 +yoff=-30000",
+        grid([-100, 0, 29, 30, 31.5, 90, 175], [-70, -20, 0, 25, 40, 80]),
+        ROUND_TRIP,
+    ),
+    "werner_ellipsoid": (
+        "+proj=bonne +lat_1=90 +lon_0=-5 +x_0=0 +y_0=0 +ellps=intl",
+        grid([-170, -95, -5, 0, 45, 174], [-89, -45, 0, 10, 60, 89]),
+        ROUND_TRIP,
+    ),
+    "werner_sphere": (
+        "+proj=bonne +lat_1=90 +lon_0=0 +x_0=100 +y_0=200 +R=6371000",
+        grid([-179, -120, -3, 0, 2, 77, 179], [-89.5, -60, -15, 0, 45, 85]),
+        ROUND_TRIP,
+    ),
+    # ----- modified stereographic and the New Zealand map grid -----
+    "miller_oblated": (
+        "+proj=mil_os +lon_0=20 +lat_0=18 +x_0=0 +y_0=0 +R=6370997",
+        grid([-20, -5, 10, 20, 30, 45, 60], [-35, -10, 0, 18, 20, 45, 70]),
+        ROUND_TRIP,
+    ),
+    "lee_oblated": (
+        "+proj=lee_os +lon_0=-165 +lat_0=-10 +x_0=0 +y_0=0 +R=6378137",
+        grid([-225, -200, -165, -150, -120], [-55, -30, -10, 0, 20, 35]),
+        ROUND_TRIP,
+    ),
+    "gs48": (
+        "+proj=gs48 +lon_0=-96 +lat_0=39 +x_0=0 +y_0=0 +R=6370997",
+        grid([-125, -110, -96, -85, -68], [25, 32, 39, 44, 49]),
+        ROUND_TRIP,
+    ),
+    "gs50_ellipsoid": (
+        "+proj=gs50 +lon_0=-120 +lat_0=45 +x_0=0 +y_0=0 +ellps=clrk66",
+        grid([-152, -140, -120, -100, -88], [18, 30, 45, 60, 72]),
+        ROUND_TRIP,
+    ),
+    "gs50_sphere": (
+        "+proj=gs50 +lon_0=-120 +lat_0=45 +x_0=0 +y_0=0 +R=6370997",
+        grid([-152, -140, -120, -100, -88], [18, 30, 45, 60, 72]),
+        ROUND_TRIP,
+    ),
+    "alaska_ellipsoid": (
+        "+proj=alsk +lon_0=-152 +lat_0=64 +x_0=0 +y_0=0 +ellps=clrk66",
+        grid([-170, -160, -152, -141, -133], [52, 58, 64, 70, 78]),
+        ROUND_TRIP,
+    ),
+    "alaska_sphere": (
+        "+proj=alsk +lon_0=-152 +lat_0=64 +x_0=0 +y_0=0 +R=6370997",
+        grid([-170, -160, -152, -141, -133], [52, 58, 64, 70, 78]),
+        ROUND_TRIP,
+    ),
+    "nzmg": (
+        "+proj=nzmg +lon_0=173 +lat_0=-41 +x_0=2510000 +y_0=6023150 +ellps=intl",
+        grid([166.5, 169, 172.9, 173, 175.5, 178.5], [-47.2, -45, -41.1, -41, -38.5, -34.5]),
+        ROUND_TRIP,
+    ),
+    # ----- simple conics (spheres of the semi-major axis) -----
+    "euler": (
+        "+proj=euler +lat_1=30 +lat_2=60 +lat_0=40 +lon_0=10 +x_0=100000 +y_0=-50000 +R=6378137",
+        grid([-165, -60, 9, 10, 11, 85, 175], [-85, -30, 0, 40, 45, 70, 89]),
+        ROUND_TRIP,
+    ),
+    "tissot": (
+        "+proj=tissot +lat_1=29.5 +lat_2=45.5 +lat_0=30 +lon_0=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-170, -70, -1, 0, 40, 160], [-60, -20, 0, 30, 50, 80]),
+        ROUND_TRIP,
+    ),
+    "murdoch_1": (
+        "+proj=murd1 +lat_1=29.5 +lat_2=45.5 +lat_0=20 +lon_0=-100 +x_0=0 +y_0=0 +R=6378137",
+        grid([-260, -160, -101, -100, -70, 40], [-75, -20, 0, 20, 37.5, 85]),
+        ROUND_TRIP,
+    ),
+    "murdoch_2": (
+        "+proj=murd2 +lat_1=29.5 +lat_2=45.5 +lat_0=35 +lon_0=40 +x_0=5000 +y_0=5000 +R=6378137",
+        grid([-130, -40, 39.5, 40, 100, 210], [-30, 0, 15, 35, 60, 89]),
+        ROUND_TRIP,
+    ),
+    "murdoch_3": (
+        "+proj=murd3 +lat_1=-20 +lat_2=-50 +lat_0=-30 +lon_0=130 +x_0=0 +y_0=0 +R=6378137",
+        grid([-60, 60, 129, 130, 160, 300], [-85, -50, -30, -10, 20, 70]),
+        ROUND_TRIP,
+    ),
+    "vitkovsky_1": (
+        "+proj=vitk1 +lat_1=60 +lat_2=30 +lat_0=45 +lon_0=0 +x_0=0 +y_0=0 +R=6378137",
+        grid([-175, -90, -2, 0, 45, 179], [-80, -10, 0, 45, 62, 89]),
+        ROUND_TRIP,
+    ),
+    "perspective_conic": (
+        "+proj=pconic +lat_1=29.5 +lat_2=45.5 +lat_0=40 +lon_0=-96 +x_0=0 +y_0=0 +R=6378137",
+        grid([-270, -170, -97, -96, -60, 70], [-30, 0, 20, 40, 70, 89]),
+        ROUND_TRIP,
+    ),
+    # ----- American polyconic -----
+    "polyconic_ellipsoid": (
+        "+proj=poly +lat_0=30 +lon_0=-96 +x_0=500000 +y_0=100000 +ellps=clrk66",
+        grid([-155, -120, -97, -96, -95.5, -60, -37], [-80, -35, -1e-6, 0, 0.5, 30, 45, 70, 85]),
+        ROUND_TRIP,
+    ),
+    "polyconic_sphere": (
+        "+proj=poly +lat_0=-10 +lon_0=20 +x_0=0 +y_0=0 +R=6371000",
+        grid([-39, -10, 19, 20, 22, 50, 79], [-89, -50, -10, 0, 5, 40, 80]),
+        ROUND_TRIP,
+    ),
+    # ----- orthographic (PROJ 9 is ellipsoidal unless given a sphere) -----
+    "orthographic_north": (
+        "+proj=ortho +lat_0=90 +lon_0=30 +x_0=0 +y_0=0 +R=6378137",
+        grid([-149, -60, 0, 30, 31, 120, 209], [0.5, 10, 45, 75, 89.9]),
+        ROUND_TRIP,
+    ),
+    "orthographic_south": (
+        "+proj=ortho +lat_0=-90 +lon_0=-45 +x_0=0 +y_0=0 +R=6378137",
+        grid([-224, -135, -46, -45, 0, 90, 134], [-89.9, -60, -20, -0.5]),
+        ROUND_TRIP,
+    ),
+    "orthographic_equatorial": (
+        "+proj=ortho +lat_0=0 +lon_0=100 +x_0=1000 +y_0=2000 +R=6378137",
+        grid([11, 50, 99, 100, 101, 160, 189], [-89, -45, -1, 0, 1, 45, 89]),
+        ROUND_TRIP,
+    ),
+    "orthographic_oblique": (
+        "+proj=ortho +lat_0=40 +lon_0=-100 +x_0=0 +y_0=0 +R=6378137",
+        grid([-170, -140, -101, -100, -60, -30], [-20, 0, 25, 40, 70, 89]),
+        ROUND_TRIP,
+    ),
+    # ----- two-point equidistant -----
+    "two_point_equidistant": (
+        "+proj=tpeqd +lon_1=-73.8 +lat_1=40.6 +lon_2=2.5 +lat_2=49 +x_0=0 +y_0=0 +R=6378137",
+        grid([-175, -120, -73.8, -35.65, 2.5, 60, 140], [0.5, 20, 40.6, 49, 70, 89]),
+        ROUND_TRIP,
+    ),
+    "two_point_equidistant_south": (
+        "+proj=tpeqd +lon_1=150 +lat_1=-34 +lon_2=-70 +lat_2=-33 +x_0=1000 +y_0=-2000 +R=6371000",
+        grid([-100, -70, -20, 40, 150, 175, 185], [-89, -60, -34, -15, -0.5]),
+        ROUND_TRIP,
+    ),
+    # ----- Laborde, IMW polyconic, Chamberlin -----
+    "laborde": (
+        "+proj=labrd +lon_0=46.43722917 +lat_0=-18.9 +azi=18.9 +k_0=1 +x_0=400000 +y_0=800000 +ellps=intl",
+        grid([43.2, 44.5, 46.43722917, 47.5, 50.4], [-25.5, -22, -18.9, -15, -12]),
+        ROUND_TRIP,
+    ),
+    "imw_polyconic": (
+        "+proj=imw_p +lat_1=30 +lat_2=45 +lon_0=10 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-20, -5, 0, 9.9, 10, 10.1, 25, 40], [15, 24, 30, 37.5, 45, 55, 63]),
+        ROUND_TRIP,
+    ),
+    "imw_polyconic_north": (
+        # A mean latitude of 65 degrees: meridians true to scale at 4 degrees from the centre.
+        "+proj=imw_p +lat_1=60 +lat_2=70 +lon_0=-40 +x_0=200000 +y_0=-100000 +ellps=intl",
+        grid([-70, -52, -44, -40, -36, -10], [40, 56, 60, 65, 70, 85]),
+        ROUND_TRIP,
+    ),
+    "imw_polyconic_far_north": (
+        "+proj=imw_p +lat_1=76 +lat_2=84 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84",
+        grid([-20, -8, 0, 8, 20], [70, 76, 80, 84, 86]),
+        ROUND_TRIP,
+    ),
+    "chamberlin": (
+        "+proj=chamb +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +x_0=0 +y_0=0 +R=6378137",
+        grid([-170, -60, 0, 35, 92.5, 100, 150, 179], [-80, -30, 0, 10, 40, 55, 85]),
+        None,
+    ),
+    "chamberlin_shifted": (
+        "+proj=chamb +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +lon_0=90"
+        " +x_0=500 +y_0=700 +R=6378137",
+        grid([-89, 0, 35, 92.5, 150, 269], [-60, 10, 55, 88]),
+        None,
+    ),
 }
 
 
@@ -89,6 +301,8 @@ def run(definition, points, inverse):
     command = CCT + (["-I"] if inverse else []) + definition.split()
     text = "".join(f"{x!r} {y!r}\n" for x, y in points)
     output = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout
+    if "#" in output or "nan" in output:
+        raise SystemExit(f"{definition}: PROJ refuses a point:\n{output}")
     rows = []
     for (x, y), line in zip(points, output.splitlines()):
         a, b = line.split()[:2]
@@ -111,10 +325,18 @@ def write(name, command, rows, inverse):
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
+    wanted = set(sys.argv[1:])
     for name, (definition, forward, inverse) in TABLES.items():
-        for points, is_inverse in ((forward, False), (inverse, True)):
-            command, rows = run(definition, points, is_inverse)
-            write(name, command, rows, is_inverse)
+        if wanted and name not in wanted:
+            continue
+        command, rows = run(definition, forward, False)
+        write(name, command, rows, False)
+        if inverse is None:
+            continue
+        if inverse == ROUND_TRIP:
+            inverse = [(float(e), float(n)) for _, _, e, n in rows]
+        command, rows = run(definition, inverse, True)
+        write(name, command, rows, True)
 
 
 if __name__ == "__main__":

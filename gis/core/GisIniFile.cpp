@@ -8,10 +8,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -330,7 +330,6 @@ void TGIS_IniFile::UpdateFile()
   if (QFileInfo::exists(path) && !GisCanWriteFile(path))
     RaiseFileError(GIS_RS_ERR_FILEWRITE, FileName(), QStringLiteral("Permission denied"),
                    QFileDevice::PermissionsError);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    RaiseFileError(GIS_RS_ERR_FILEWRITE, FileName(), file.errorString(), file.error());
+  if (const TAtomicFileWrite written = WriteFileAtomically(path, bytes); !written)
+    RaiseFileError(GIS_RS_ERR_FILEWRITE, FileName(), written.ErrorText, written.Error);
 }

@@ -6,6 +6,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/Stream.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -146,9 +147,8 @@ void TGIS_Metafile::SaveToFile(const QString &fileName)
     return;
   PostCanvas();
   const QString path = GisLocateFile(GisAbsolutePath(QString(), fileName));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !FMetafile->save(&file))
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, int32_t(file.error()));
+  if (const TAtomicFileWrite written = WriteFileAtomically(path, PictureBytes(*FMetafile)); !written)
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, int32_t(written.Error));
 }
 
 void TGIS_Metafile::SaveToStream(TStream &stream)

@@ -2,14 +2,13 @@
 
 #include "gis/core/GisAliasList.h"
 #include "platform/rtl/Exception.h"
-
-#include <unistd.h>
+#include "platform/system/ThreadIdentity.h"
 
 #include <algorithm>
 
 uint32_t GisCurrentThreadId()
 {
-  return static_cast<uint32_t>(gettid());
+  return CurrentSystemThreadId();
 }
 
 TGIS_ThreadStorage::TGIS_ThreadStorage(uint32_t threadId)

@@ -1,6 +1,7 @@
 #include "gis/core/GisUtilsFiles.h"
 
 #include "gis/core/GisUtilsFileNames.h"
+#include "platform/system/FileAccess.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QUuid>
 
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,12 +86,6 @@ QString MatchIgnoringCase(const QString &path)
   if (path.endsWith(QLatin1Char('/')) && !current.endsWith(QLatin1Char('/')))
     current += QLatin1Char('/');
   return current;
-}
-
-// Whether the effective user may access the path in the given mode.
-bool MayAccess(const QString &path, int mode)
-{
-  return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -189,7 +182,7 @@ bool GisCanWriteFile(const QString &name)
   const QString path = GisLocateFile(resolved);
   const QFileInfo info(path);
   if (info.exists())
-    return !info.isDir() && MayAccess(path, R_OK | W_OK);
+    return !info.isDir() && EffectiveUserMayAccess(path, arRead | arWrite);
   // A new file: a plain name that fits, in an existing folder where entries may be created.
   if (path.endsWith(QLatin1Char('/')))
     return false;
@@ -198,7 +191,7 @@ bool GisCanWriteFile(const QString &name)
   const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
   if (QFile::encodeName(fileName).size() > NAME_MAX || QFileInfo(path).isSymLink())
     return false;
-  return QFileInfo(folder).isDir() && MayAccess(folder, W_OK | X_OK);
+  return QFileInfo(folder).isDir() && EffectiveUserMayAccess(folder, arWrite | arSearch);
 }
 
 bool GisCanSaveFiles(const QString &name, bool checkFile, bool checkBackup, bool checkTemp)

@@ -3,6 +3,7 @@
 #include "gis/core/GisEnvironmentInfo.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/Format.h"
+#include "platform/system/DynamicLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 
@@ -66,6 +66,5 @@ void *GisLoadLibrary(const QString &fileName)
     const QString &subfolder = GisEnvironment().Is64() ? GisLibrarySubfolder64() : GisLibrarySubfolder32();
     path = ProgramFolder() + QLatin1Char('/') + subfolder + QLatin1Char('/') + path;
   }
-  // A name with a "/" is never searched for by dlopen.
-  return dlopen(QFile::encodeName(GisLocateFile(path)).constData(), RTLD_NOW | RTLD_LOCAL);
+  return LoadDynamicLibrary(GisLocateFile(path));
 }

@@ -23,7 +23,8 @@ QString GisKitCommonFolder();
 QString &GisLibrarySubfolder32();
 QString &GisLibrarySubfolder64();
 
-// Loads a run-time library and returns its handle (for dlsym and dlclose), nil on failure.
+// Loads a run-time library and returns its handle (for DynamicLibrarySymbol and
+// FreeDynamicLibrary), nil on failure.
 // An absolute name is loaded as it is; any other name only from the library subfolder of the
 // program folder. There is no search path, so nothing else answers to the name.
 void *GisLoadLibrary(const QString &fileName);

@@ -4,8 +4,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
-
-#include <sys/utsname.h>
+#include "platform/system/SystemRelease.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,11 +31,11 @@ bool IsQuerySeparator(QChar c)
 }
 
 // The number whose digits start at at (0 when there are none, at most 99999); at moves past them.
-int LeadingNumber(const char *&at)
+int LeadingNumber(const QChar *&at, const QChar *end)
 {
   int value = 0;
-  for (; *at >= '0' && *at <= '9'; ++at)
-    value = std::min(value * 10 + (*at - '0'), 99999);
+  for (; at != end && *at >= QLatin1Char('0') && *at <= QLatin1Char('9'); ++at)
+    value = std::min(value * 10 + (at->unicode() - '0'), 99999);
   return value;
 }
 
@@ -164,13 +163,13 @@ QString GisHttpUserAgent(const QString &product)
   QString system;
   int major = 0;
   int minor = 0;
-  utsname names{};
-  if (uname(&names) == 0) {
-    system = QString::fromLocal8Bit(names.sysname);
-    const char *at = names.release;
-    major = LeadingNumber(at);
-    if (*at == '.')
-      minor = LeadingNumber(++at);
+  if (const std::optional<TSystemRelease> release = CurrentSystemRelease()) {
+    system = release->Name;
+    const QChar *at = release->Release.constData();
+    const QChar *end = at + release->Release.size();
+    major = LeadingNumber(at, end);
+    if (at != end && *at == QLatin1Char('.'))
+      minor = LeadingNumber(++at, end);
   }
   system.replace(QLatin1Char('_'), QLatin1Char('+'));
 

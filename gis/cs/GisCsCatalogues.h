@@ -6,9 +6,10 @@
 
 // The process-wide catalogues and shared objects, in the order in which each may use the ones
 // before it (a datum refers to a transformation and an ellipsoid, a transformation to ellipsoids,
-// a projection to a datum and an ellipsoid, a geographic system to a datum). Shut-down frees them
-// from the last to the first, so no entry outlives what it refers to: the geographic catalogue
-// first, then the shared unknown system, the ESRI name maps (datums, geographic systems, projected
+// a projection to a datum and an ellipsoid, a geographic system to a datum, a projected system to
+// a geographic system, a unit and a projection). Shut-down frees them from the last to the first,
+// so no entry outlives what it refers to: the projected catalogue first, then the geographic
+// catalogue, the shared unknown system, the ESRI name maps (datums, geographic systems, projected
 // systems), the projections and the component catalogues.
 enum TGIS_CSCatalogue {
   gisCSCatalogueUnits,
@@ -22,6 +23,7 @@ enum TGIS_CSCatalogue {
   gisCSCatalogueEsriDatumsMap,
   gisCSCatalogueUnknownSystem,
   gisCSCatalogueGeographicSystems,
+  gisCSCatalogueProjectedSystems,
   gisCSCatalogueCount
 };
 

@@ -8,8 +8,9 @@
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsUnits.h"
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/Stream.h"
 #include "platform/rtl/StringList.h"
+#include "platform/system/AtomicFile.h"
 
 #include <numbers>
 
@@ -48,8 +49,8 @@ void SaveText(const QString &_path, const QString &_text)
   TStringList lines;
   lines.SetText(_text);
   const QByteArray bytes = GisWideToCodePage(lines.Text(), GisSystemCodePage());
-  TFileStream file(_path, fmCreate);
-  file.WriteBuffer(bytes.constData(), int32_t(bytes.size()));
+  if (const TAtomicFileWrite written = WriteFileAtomically(_path, bytes); !written)
+    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(_path, written.ErrorText));
 }
 
 } // namespace

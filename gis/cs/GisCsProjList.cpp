@@ -2,7 +2,16 @@
 
 #include "gis/cs/GisCsCatalogues.h"
 #include "gis/cs/GisCsProjections.h"
+#include "gis/cs/projections/GisCsProjBonne.h"
+#include "gis/cs/projections/GisCsProjChamberlinTrimetric.h"
+#include "gis/cs/projections/GisCsProjEquidistantTwoPoint.h"
+#include "gis/cs/projections/GisCsProjInternationalMapWorldPolyconic.h"
+#include "gis/cs/projections/GisCsProjLaborde.h"
 #include "gis/cs/projections/GisCsProjMercator.h"
+#include "gis/cs/projections/GisCsProjModifiedStereographic.h"
+#include "gis/cs/projections/GisCsProjOrthographic.h"
+#include "gis/cs/projections/GisCsProjPolyconic.h"
+#include "gis/cs/projections/GisCsProjSimpleConic.h"
 #include "gis/cs/projections/GisCsProjTransverseMercator.h"
 
 namespace {
@@ -33,6 +42,28 @@ constexpr TProjClass ProjClasses[] = {
     {u"TGIS_CSProjTransverseMercator", &Make<TGIS_CSProjTransverseMercator>},
     {u"TGIS_CSProjTransverseMercatorSouthOriented", &Make<TGIS_CSProjTransverseMercatorSouthOriented>},
     {u"TGIS_CSProjUniversalTransverseMercator", &Make<TGIS_CSProjUniversalTransverseMercator>},
+    {u"TGIS_CSProjBonne", &Make<TGIS_CSProjBonne>},
+    {u"TGIS_CSProjBonneSouthOriented", &Make<TGIS_CSProjBonneSouthOriented>},
+    {u"TGIS_CSProjWerner", &Make<TGIS_CSProjWerner>},
+    {u"TGIS_CSProjMillerOblatedStereographic", &Make<TGIS_CSProjMillerOblatedStereographic>},
+    {u"TGIS_CSProjLeeOblatedStereographic", &Make<TGIS_CSProjLeeOblatedStereographic>},
+    {u"TGIS_CSProjGS48", &Make<TGIS_CSProjGS48>},
+    {u"TGIS_CSProjGS50", &Make<TGIS_CSProjGS50>},
+    {u"TGIS_CSProjModifiedStererographicsForAlaska", &Make<TGIS_CSProjModifiedStererographicsForAlaska>},
+    {u"TGIS_CSProjNewZealandMapGrid", &Make<TGIS_CSProjNewZealandMapGrid>},
+    {u"TGIS_CSProjEuler", &Make<TGIS_CSProjEuler>},
+    {u"TGIS_CSProjTissot", &Make<TGIS_CSProjTissot>},
+    {u"TGIS_CSProjMurdoch_I", &Make<TGIS_CSProjMurdoch_I>},
+    {u"TGIS_CSProjMurdoch_II", &Make<TGIS_CSProjMurdoch_II>},
+    {u"TGIS_CSProjMurdoch_III", &Make<TGIS_CSProjMurdoch_III>},
+    {u"TGIS_CSProjVitkovsky_I", &Make<TGIS_CSProjVitkovsky_I>},
+    {u"TGIS_CSProjPerspectiveConic", &Make<TGIS_CSProjPerspectiveConic>},
+    {u"TGIS_CSProjOrthographic", &Make<TGIS_CSProjOrthographic>},
+    {u"TGIS_CSProjPolyconicAmerican", &Make<TGIS_CSProjPolyconicAmerican>},
+    {u"TGIS_CSProjEquidistantTwoPoint", &Make<TGIS_CSProjEquidistantTwoPoint>},
+    {u"TGIS_CSProjLabordeMadagaskar", &Make<TGIS_CSProjLabordeMadagaskar>},
+    {u"TGIS_CSProjInternationalMapWorldPolyconic", &Make<TGIS_CSProjInternationalMapWorldPolyconic>},
+    {u"TGIS_CSProjChamberlinTrimetric", &Make<TGIS_CSProjChamberlinTrimetric>},
 };
 
 TProjFactory FactoryOf(QStringView _class_name)
@@ -54,6 +85,11 @@ std::unique_ptr<TGIS_CSProjAbstract> GisCSProjCreate(const QString &_class_name,
 {
   const TProjFactory create = FactoryOf(_class_name);
   return create ? create(_epsg, _wkt) : nullptr;
+}
+
+bool GisCSProjClassBuiltIn(QStringView _class_name)
+{
+  return FactoryOf(_class_name) != nullptr;
 }
 
 // ----- TGIS_CSProjList -----

@@ -51,6 +51,27 @@ double TGIS_CSProjParameters::*GisCSProjParameterField(TGIS_CSProjParameter _par
   return Fields[_param];
 }
 
+bool GisCSProjParameterIsAngle(TGIS_CSProjParameter _param)
+{
+  switch (_param) {
+  case gppFalseEasting:
+  case gppFalseNorthing:
+  case gppZone:
+  case gppScaleFactor:
+  case gppXScale:
+  case gppYScale:
+    return false;
+  default:
+    return true;
+  }
+}
+
+bool GisCSProjParameterIsLongitude(TGIS_CSProjParameter _param)
+{
+  return _param == gppCentralMeridian || _param == gppLongitudeOfCenter || _param == gppLongitudeOfPoint_1 ||
+         _param == gppLongitudeOfPoint_2;
+}
+
 std::uint8_t TGIS_CSProjParametersInternal::IdOf(TGIS_CSProjParameter _param)
 {
   return StorageIds[_param];

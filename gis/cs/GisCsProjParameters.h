@@ -85,6 +85,11 @@ struct TGIS_CSProjParameters
 // The Double fields of TGIS_CSProjParameters by parameter; nil for gppZone, the one integer field.
 double TGIS_CSProjParameters::*GisCSProjParameterField(TGIS_CSProjParameter _param);
 
+// The angles among the parameters: all but the false origin, Zone, ScaleFactor, XScale and YScale.
+bool GisCSProjParameterIsAngle(TGIS_CSProjParameter _param);
+// The longitudes: CentralMeridian, LongitudeOfCenter, LongitudeOfPoint_1 and LongitudeOfPoint_2.
+bool GisCSProjParameterIsLongitude(TGIS_CSProjParameter _param);
+
 // Every parameter but Zone, for the accessor families: X(name).
 #define GIS_CS_PROJ_DOUBLE_PARAMETERS(X)                                                             \
   X(CentralMeridian) X(LatitudeOfOrigin) X(FalseEasting) X(FalseNorthing) X(StandardParallel_1)     \

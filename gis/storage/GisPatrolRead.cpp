@@ -1,20 +1,16 @@
 #include "gis/storage/GisPatrolRead.h"
 
 #include "platform/rtl/FileStream.h"
+#include "platform/system/ThreadIdentity.h"
 
 #include <QFileInfo>
 
 #include <memory>
 #include <mutex>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int32_t BlockSize = 65536;
-// A niceness above the default: the thread yields to everything that waits for the user.
-constexpr int BelowNormal = 5;
 
 } // namespace
 
@@ -86,7 +82,8 @@ QString TPatrolRead::CurrentFile() const
 
 void TPatrolRead::Execute()
 {
-  setpriority(PRIO_PROCESS, id_t(gettid()), BelowNormal);
+  // The thread yields to everything that waits for the user.
+  SetCurrentThreadBelowNormalPriority();
   for (;;) {
     QString path;
     {

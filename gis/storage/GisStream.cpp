@@ -18,6 +18,8 @@ namespace {
 // holds at most this many bytes.
 constexpr qsizetype LineBlock = 16384;
 constexpr qsizetype TokenMaximum = 16384;
+// A stream that cannot tell its size is read in blocks of this many bytes.
+constexpr int32_t ReadBlock = 1024 * 1024;
 
 constexpr uint8_t NUL = 0;
 constexpr uint8_t TAB = 9;
@@ -100,6 +102,8 @@ QString TGIS_Stream::DecodeLine(const char *bytes, qsizetype count)
 
 void TGIS_Stream::Collect(qsizetype &length, const char *bytes, qsizetype count)
 {
+  if (length + count > FMaxLineLength)
+    throw EReadError(QStringLiteral("Line longer than %1 bytes").arg(FMaxLineLength));
   if (length + count > qsizetype(arBuffer.size()))
     arBuffer.resize(size_t((length + count + LineBlock - 1) / LineBlock * LineBlock));
   std::memcpy(arBuffer.data() + length, bytes, size_t(count));
@@ -260,10 +264,35 @@ int32_t TGIS_Stream::ReadBytesCnt(QByteArray &_buf, int32_t _count, int32_t _off
   return Read(_buf.data() + _offset, count);
 }
 
+int64_t TGIS_Stream::BytesLeft()
+{
+  try {
+    return std::max<int64_t>(Size() - Position(), 0);
+  } catch (const EStreamError &) {
+    return -1;
+  }
+}
+
 int32_t TGIS_Stream::ReadBytesSafe(QByteArray &_buf, int32_t _count)
 {
-  _buf.resize(std::max(_count, 0));
-  return ReadBytesCnt(_buf, _count, 0);
+  const int32_t count = std::max(_count, 0);
+  const int64_t left = BytesLeft();
+  if (left >= 0) {
+    _buf = QByteArray(qsizetype(std::min<int64_t>(count, left)), '\0');
+    return ReadBytesCnt(_buf, count, 0);
+  }
+  _buf.clear();
+  int32_t total = 0;
+  while (total < count) {
+    const int32_t block = std::min<int32_t>(count - total, ReadBlock);
+    _buf.append(block, '\0');
+    const int32_t read = Read(_buf.data() + total, block);
+    total += std::max(read, 0);
+    if (read < block)
+      break;
+  }
+  _buf.truncate(total);
+  return total;
 }
 
 void TGIS_Stream::WriteBytes(const QByteArray &_buf)

@@ -35,8 +35,12 @@ public:
   // The next line: ended by LF, CR (a following LF or second CR belongs to it; any other following
   // byte is kept as the first byte of the next line), a zero byte or Ctrl-Z, or the end of data, which
   // gives "". Bytes that are not valid in the code page switch the stream to the ANSI code page for
-  // good and are decoded again.
+  // good and are decoded again. A line longer than MaxLineLength bytes raises EReadError: no text
+  // file holds one, and an endless source must not take all memory.
   QString ReadLine();
+  // 64 MiB unless set.
+  qsizetype MaxLineLength() const { return FMaxLineLength; }
+  void SetMaxLineLength(qsizetype value) { FMaxLineLength = value; }
   // The next token: blanks (0, TAB, LF, CR, space) before it are skipped and the first one after it
   // ends it; Ctrl-Z ends it at once. A token holds at most 16,384 bytes; the rest of a longer one
   // comes with the next call.
@@ -56,7 +60,9 @@ public:
   // Reads into the array from its start (or from offset), never past its end; the count read.
   int32_t ReadBytesCnt(QByteArray &_buf, int32_t _count);
   int32_t ReadBytesCnt(QByteArray &_buf, int32_t _count, int32_t _offset);
-  // Sizes the array to count first.
+  // Sizes the array to count first, zero-filled, but never beyond the bytes the stream still holds:
+  // a damaged count allocates no more than the data can fill. A stream that cannot tell its size
+  // is read in blocks, and the array ends with the last byte read.
   int32_t ReadBytesSafe(QByteArray &_buf, int32_t _count);
   // Exact transfers of the whole array, or of its first count bytes.
   void WriteBytes(const QByteArray &_buf);
@@ -96,6 +102,8 @@ private:
   QString DecodeLine(const char *bytes, qsizetype count);
   bool ReadNextByte(uint8_t &value);
   void Collect(qsizetype &length, const char *bytes, qsizetype count);
+  // Size minus position; -1 when the stream cannot tell.
+  int64_t BytesLeft();
 
   uint8_t readLineNextChar = 0;
   std::vector<char> arBuffer;
@@ -103,4 +111,5 @@ private:
   const TEncoding *layerEncoding = nullptr;
   int32_t FCodePage = 0;
   int32_t FOutCodePage = 0;
+  qsizetype FMaxLineLength = 64 * 1024 * 1024;
 };

@@ -15,6 +15,9 @@ struct FontSubstitution
 // compatible ones a desktop usually has.
 constexpr FontSubstitution FontSubstitutions[] = {
     {"Tahoma", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
+    {"MS Sans Serif", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
+    {"Arial", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
+    {"Verdana", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/rtl/Encoding.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -429,7 +430,7 @@ private:
 class Utf8Encoding final : public TEncoding
 {
 public:
-  Utf8Encoding() : TEncoding(65001, '?') {}
+  explicit Utf8Encoding(bool withMark = false) : TEncoding(65001, '?'), FWithMark(withMark) {}
 
   QString GetString(const char *bytes, qsizetype count) const override { return QString::fromUtf8(bytes, count); }
 
@@ -443,6 +444,57 @@ public:
 
   // A lone surrogate becomes "?".
   QByteArray GetBytes(QStringView text) const override { return text.toUtf8(); }
+
+  QByteArray GetPreamble() const override { return FWithMark ? QByteArray("\xEF\xBB\xBF", 3) : QByteArray(); }
+
+private:
+  const bool FWithMark;
+};
+
+// --- UTF-16 ---
+
+class Utf16Encoding final : public TEncoding
+{
+public:
+  explicit Utf16Encoding(bool bigEndian) : TEncoding(bigEndian ? 1201 : 1200, '?'), FBigEndian(bigEndian) {}
+
+  // A last odd byte decodes to U+FFFD.
+  QString GetString(const char *bytes, qsizetype count) const override
+  {
+    return QStringDecoder(Converter(), QStringConverter::Flag::Stateless).decode(QByteArrayView(bytes, count));
+  }
+
+  bool TryGetString(const char *bytes, qsizetype count, QString &text) const override
+  {
+    if (count % 2 != 0)
+      return false;
+    text = GetString(bytes, count);
+    return true;
+  }
+
+  // Lone surrogates are kept: UTF-16 holds any code unit.
+  QByteArray GetBytes(QStringView text) const override
+  {
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar c : text) {
+      const char16_t unit = c.unicode();
+      const char high = char(unit >> 8), low = char(unit & 0xFF);
+      *out++ = FBigEndian ? high : low;
+      *out++ = FBigEndian ? low : high;
+    }
+    return bytes;
+  }
+
+  QByteArray GetPreamble() const override { return FBigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2); }
+
+private:
+  QStringConverter::Encoding Converter() const
+  {
+    return FBigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
+  }
+
+  const bool FBigEndian;
 };
 
 std::unique_ptr<TEncoding> MakeEncoding(const CodePageName &name)
@@ -508,4 +560,43 @@ bool TEncoding::TryGetString(const char *bytes, qsizetype count, QString &text) 
 {
   text = GetString(bytes, count);
   return true;
+}
+
+QByteArray TEncoding::GetPreamble() const
+{
+  return QByteArray();
+}
+
+const TEncoding *TEncoding::UTF8()
+{
+  static const Utf8Encoding encoding(true);
+  return &encoding;
+}
+
+const TEncoding *TEncoding::Unicode()
+{
+  static const Utf16Encoding encoding(false);
+  return &encoding;
+}
+
+const TEncoding *TEncoding::BigEndianUnicode()
+{
+  static const Utf16Encoding encoding(true);
+  return &encoding;
+}
+
+qsizetype TEncoding::GetBufferEncoding(QByteArrayView buffer, const TEncoding *&encoding)
+{
+  if (encoding) {
+    const QByteArray mark = encoding->GetPreamble();
+    return !mark.isEmpty() && buffer.startsWith(mark) ? mark.size() : 0;
+  }
+  for (const TEncoding *candidate : {UTF8(), Unicode(), BigEndianUnicode()}) {
+    const QByteArray mark = candidate->GetPreamble();
+    if (buffer.startsWith(mark)) {
+      encoding = candidate;
+      return mark.size();
+    }
+  }
+  return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -54,6 +55,22 @@ public:
   virtual bool TryGetString(const char *bytes, qsizetype count, QString &text) const;
 
   virtual QByteArray GetBytes(QStringView text) const = 0;
+
+  // The byte-order mark that a file in this encoding begins with; empty for the code pages.
+  virtual QByteArray GetPreamble() const;
+
+  // The encodings of text files that carry a byte-order mark: UTF-8 (65001; GetEncoding(65001) is
+  // the same conversion without the mark), UTF-16 little-endian (1200) and big-endian (1201). The
+  // UTF-16 pair decodes strictly in TryGetString: an odd byte count is no text.
+  static const TEncoding *UTF8();
+  static const TEncoding *Unicode();
+  static const TEncoding *BigEndianUnicode();
+
+  // The byte-order mark at the start of a buffer. With encoding nullptr: sets it to the encoding
+  // whose mark begins the buffer (UTF8, Unicode or BigEndianUnicode; it stays nullptr when there
+  // is none) and returns the mark's length. With an encoding given: the length of its own mark when
+  // the buffer begins with it, else 0.
+  static qsizetype GetBufferEncoding(QByteArrayView buffer, const TEncoding *&encoding);
 
 protected:
   TEncoding(int32_t codePage, char defaultChar) : FCodePage(codePage), FDefaultChar(defaultChar) {}

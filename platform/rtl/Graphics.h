@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QString>
 
 #include <cstdint>
 
@@ -29,6 +30,36 @@ enum TBrushStyle : std::uint8_t {
   bsCross,
   bsDiagCross,
 };
+
+// How a pen's colour combines with what lies beneath it (the platform's raster modes, in its order).
+enum TPenMode : std::uint8_t {
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor,
+};
+
+enum TFontPitch : std::uint8_t {
+  fpDefault,
+  fpVariable,
+  fpFixed,
+};
+
+// A character set number as fonts carry it (0 ANSI, 1 the default set, 2 symbol, 128 Shift-JIS ...).
+using TFontCharset = std::uint8_t;
+using TFontName = QString;
 
 // A font style is one bit of the set TFontStyles (bit n for the n-th style).
 enum TFontStyle : std::uint8_t {

@@ -15,3 +15,8 @@ int64_t Trunc(double value);
 
 // The fractional part, with the sign of the value (Frac(-2.75) = -0.75).
 double Frac(double value);
+
+// number * numerator / denominator with a 64-bit intermediate product, rounded to the nearest
+// integer with halves away from zero (MulDiv(3, 1, 2) = 2, MulDiv(-3, 1, 2) = -2). A zero
+// denominator or a result outside the 32-bit range gives -1, as the system call answers.
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);

@@ -18,3 +18,10 @@ struct TRect
   std::int32_t Right;
   std::int32_t Bottom;
 };
+
+// A device extent: width and height in pixels.
+struct TSize
+{
+  std::int32_t cx;
+  std::int32_t cy;
+};

@@ -1,47 +1,15 @@
 #include "platform/sqlite/SQLiteLibrary.h"
 
-#include <QFile>
+#include "platform/system/DynamicLibrary.h"
 
 #include <cerrno>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-QString LoadErrorText(const QString &text, int number)
-{
-  return QStringLiteral("%1 (errno %2)").arg(text).arg(number);
-}
-
-// The loader's reason without the file name it puts in front.
-QString LoaderMessage(const QString &fileName)
-{
-  const char *raw = dlerror();
-  QString text = raw ? QString::fromLocal8Bit(raw) : QStringLiteral("Unknown error");
-  const QString prefix = fileName + QStringLiteral(": ");
-  if (text.startsWith(prefix))
-    text.remove(0, prefix.size());
-  return text;
-}
-
-// The loader does not always leave an error number; then the file itself tells whether it
-// could not be read or is no loadable library.
-int LoadErrorNumber(const QByteArray &encodedName, int loaderErrno)
-{
-  if (loaderErrno != 0)
-    return loaderErrno;
-  const int fd = ::open(encodedName.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return errno;
-  ::close(fd);
-  return ENOEXEC;
-}
 
 template <typename Function>
 bool Bind(void *handle, const char *name, Function &target)
 {
-  target = reinterpret_cast<Function>(dlsym(handle, name));
+  target = reinterpret_cast<Function>(DynamicLibrarySymbol(handle, name));
   return target != nullptr;
 }
 
@@ -91,23 +59,12 @@ const char *BindAll(void *handle, TSQLiteApi &api)
 
 std::shared_ptr<TSQLiteLibrary> TSQLiteLibrary::Load(const QString &absolutePath, QString &errorText)
 {
-  errorText.clear();
-  if (!absolutePath.startsWith(QLatin1Char('/'))) {
-    errorText = LoadErrorText(QStringLiteral("The library path is not absolute"), EINVAL);
+  TDynamicLibraryHandle handle = LoadDynamicLibrary(absolutePath, &errorText);
+  if (!handle)
     return nullptr;
-  }
-  const QByteArray encodedName = QFile::encodeName(absolutePath);
-  errno = 0;
-  void *handle = dlopen(encodedName.constData(), RTLD_NOW | RTLD_LOCAL);
-  const int loaderErrno = errno;
-  if (!handle) {
-    const QString message = LoaderMessage(absolutePath);
-    errorText = LoadErrorText(message, LoadErrorNumber(encodedName, loaderErrno));
-    return nullptr;
-  }
   std::shared_ptr<TSQLiteLibrary> library(new TSQLiteLibrary(handle, absolutePath));
   if (const char *missing = BindAll(handle, library->FApi)) {
-    errorText = LoadErrorText(QStringLiteral("Missing entry point %1").arg(QLatin1String(missing)), ENOSYS);
+    errorText = QStringLiteral("Missing entry point %1 (errno %2)").arg(QLatin1String(missing)).arg(ENOSYS);
     return nullptr;
   }
   return library;
@@ -117,7 +74,7 @@ TSQLiteLibrary::TSQLiteLibrary(void *handle, const QString &fileName) : FHandle(
 
 TSQLiteLibrary::~TSQLiteLibrary()
 {
-  dlclose(FHandle);
+  FreeDynamicLibrary(FHandle);
 }
 
 QString TSQLiteLibrary::Version() const

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST(BasicFunctions, CompactGuidTexts)
 {
   EXPECT_EQ(GUIDToCompactString(QUuid()), QString(32, QLatin1Char('0')));
@@ -54,9 +58,28 @@ TEST(BasicFunctions, ReplaceAllRepeatedlyCollapsesRuns)
                EConvertError);
 }
 
+// The test itself may run under a debugger or a tracer; a child that asks this process to trace
+// it is traced wherever the tests run, unless tracing is not allowed at all.
+TEST(BasicFunctions, IsDebuggerAttachedSeesATracer)
+{
+  EXPECT_EQ(IsDebuggerAttached(), IsDebuggerAttached());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+      _exit(2);
+    _exit(IsDebuggerAttached() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2)
+    GTEST_SKIP() << "this process may not trace its child here";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(BasicFunctions, ProbesOfTheMachine)
 {
-  EXPECT_FALSE(IsDebuggerAttached());
   EXPECT_EQ(GetTabletCapabilities(), TTabletCapabilities());
   EXPECT_FALSE(IsTouchReady());
   EXPECT_TRUE(IsDllFunctionAvailable(QStringLiteral("libc.so.6"), QStringLiteral("strlen")));

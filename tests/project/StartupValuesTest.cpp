@@ -62,6 +62,19 @@ TEST(StartupValues, TheEngineLoadsOrTellsWhyNot)
   EXPECT_EQ(SQLiteDriverHandle(), nullptr);
   EXPECT_EQ(SQLiteDriverLoadError(), QStringLiteral("file too short (errno 8)"));
 
+  // A cut copy of the engine: reported as too short, not a crash inside the loader.
+  const QString cut = folder.filePath(QStringLiteral("cut.so"));
+  QFile engine(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
+  ASSERT_TRUE(engine.open(QIODevice::ReadOnly));
+  QFile cutFile(cut);
+  ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+  cutFile.write(engine.read(200 * 1024));
+  cutFile.close();
+  SQLiteDriverPath() = cut;
+  LoadSQLiteDriver();
+  EXPECT_EQ(SQLiteDriverHandle(), nullptr);
+  EXPECT_EQ(SQLiteDriverLoadError(), QStringLiteral("file too short (errno 8)"));
+
   SQLiteDriverPath() = folder.filePath(QStringLiteral("missing.so"));
   LoadSQLiteDriver();
   EXPECT_EQ(SQLiteDriverHandle(), nullptr);

@@ -165,9 +165,12 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D &_ptg)
   } else {
     double h = std::exp(x / Q_esp);
     const double g = 0.5 * (h - 1 / h);
-    h = std::cos(P_phi0 + y / Q_esp);
+    // The hemisphere follows the latitude argument, which differs from the sign of y as soon as
+    // the latitude of origin is not 0.
+    const double latitudeArgument = P_phi0 + y / Q_esp;
+    h = std::cos(latitudeArgument);
     phi = std::asin(std::sqrt((1 - h * h) / (1 + g * g)));
-    if (y < 0)
+    if (latitudeArgument < 0)
       phi = -phi;
     lam = (g != 0 || h != 0) ? std::atan2(g, h) : 0;
   }

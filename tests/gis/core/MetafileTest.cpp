@@ -3,6 +3,7 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 #include "tests/gis/core/FailingStream.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QImage>
@@ -183,4 +184,25 @@ TEST(TGIS_Metafile, StreamFailuresRaiseTheStreamsErrors)
   TFailingStream failing;
   failing.SetSize(100);
   EXPECT_THROW(loaded.LoadFromStream(failing), EReadError);
+}
+
+TEST(TGIS_Metafile, AFailedSaveKeepsTheOldPicture)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("square.pic"));
+  TGIS_Metafile metafile;
+  DrawSquare(metafile);
+  metafile.SaveToFile(path);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+  ASSERT_GT(before.size(), 16);
+
+  {
+    const TFileSizeLimit limit(16);
+    EXPECT_THROW(metafile.SaveToFile(path), EGIS_Exception);
+  }
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), before);
 }

@@ -1,4 +1,5 @@
 #include "gis/core/GisUtilsSystem.h"
+#include "platform/system/DynamicLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,8 @@ TEST(GisUtilsSystem, LoadsLibrariesByAbsolutePathOrFromTheProgramsBinFolder)
 
   void *byPath = GisLoadLibrary(libc);
   ASSERT_NE(byPath, nullptr);
-  EXPECT_NE(dlsym(byPath, "strlen"), nullptr);
-  dlclose(byPath);
+  EXPECT_NE(DynamicLibrarySymbol(byPath, "strlen"), nullptr);
+  FreeDynamicLibrary(byPath);
 
   EXPECT_EQ(GisLibrarySubfolder32(), QStringLiteral("bin"));
   EXPECT_EQ(GisLibrarySubfolder64(), QStringLiteral("bin"));
@@ -73,5 +74,5 @@ TEST(GisUtilsSystem, LoadsLibrariesByAbsolutePathOrFromTheProgramsBinFolder)
   void *byName = GisLoadLibrary(QStringLiteral("libprobe.so"));
   GisLibrarySubfolder32() = GisLibrarySubfolder64() = saved;
   ASSERT_NE(byName, nullptr);
-  dlclose(byName);
+  FreeDynamicLibrary(byName);
 }

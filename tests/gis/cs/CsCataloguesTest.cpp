@@ -93,9 +93,12 @@ TEST(CsCatalogues, FreedFromTheLastToTheFirst)
   GisCSCatalogue<TRecordingList<gisCSCatalogueEsriProjcsMap>>(gisCSCatalogueEsriProjcsMap);
   GisCSCatalogue<TRecordingList<gisCSCatalogueUnknownSystem>>(gisCSCatalogueUnknownSystem);
   GisCSCatalogue<TRecordingList<gisCSCatalogueGeographicSystems>>(gisCSCatalogueGeographicSystems);
+  GisCSCatalogue<TRecordingList<gisCSCatalogueProjectedSystems>>(gisCSCatalogueProjectedSystems);
   GisCSFreeCatalogues();
-  // The geographic catalogue, the shared unknown system, the ESRI name maps, then what they refer to.
-  EXPECT_EQ(FreedSlots, (std::vector<int>{gisCSCatalogueGeographicSystems, gisCSCatalogueUnknownSystem,
+  // The projected catalogue, the geographic one, the shared unknown system, the ESRI name maps, then
+  // what they refer to.
+  EXPECT_EQ(FreedSlots, (std::vector<int>{gisCSCatalogueProjectedSystems, gisCSCatalogueGeographicSystems,
+                                          gisCSCatalogueUnknownSystem,
                                           gisCSCatalogueEsriDatumsMap, gisCSCatalogueEsriGeocsMap,
                                           gisCSCatalogueEsriProjcsMap, gisCSCatalogueDatums,
                                           gisCSCatalogueTransforms}));

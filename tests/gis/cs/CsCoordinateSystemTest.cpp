@@ -4,6 +4,7 @@
 #include "gis/cs/GisCsUnknown.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,6 +245,15 @@ TEST(CsCoordinateSystem, WKTFilesAreAnsiWithCrLf)
   EXPECT_EQ(ReadAll(path), QByteArray("GEOGCS[\r\n    \"Syst\xe8me\"\r\n  ]\r\n"));
 
   EXPECT_THROW(text.SaveAsWKTFile(dir.filePath(QStringLiteral("missing/layer.prj"))), Exception);
+
+  // A failed write raises and keeps the old file whole.
+  const QByteArray before = ReadAll(path);
+  {
+    const TFileSizeLimit limit(8);
+    EXPECT_THROW(text.SaveAsWKTFile(path), Exception);
+    EXPECT_THROW(text.SaveAsPrettyWKTFile(path), Exception);
+  }
+  EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST(CsUnknownCoordinateSystem, SharedInstance)

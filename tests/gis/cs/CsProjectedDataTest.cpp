@@ -1,5 +1,7 @@
 // The built-in table of the projected catalogue's EPSG step, checked as data: what each row passes.
 
+#include "gis/cs/GisCsProjectedSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,30 +9,14 @@
 #include <map>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
-// The layout of a row of gis/cs/GisCsProjectedData.inc.
-enum TRowStep : std::uint8_t { gisCSProjectedRowAdd, gisCSProjectedRowAlias, gisCSProjectedRowFix };
+using TRow = TGIS_CSProjectedRow;
 
-struct TRow
-{
-  TRowStep Step;
-  std::int32_t Code;
-  const char16_t *Name;
-  std::int32_t Geogcs;
-  std::int32_t Units;
-  std::int32_t Projection;
-  std::array<double, 19> Values;
-  bool Reversed;
-  std::int32_t Area;
-  std::int32_t Master;
-};
-
-constexpr TRow EpsgRows[] = {
-#include "gis/cs/GisCsProjectedData.inc"
-};
+const std::span<const TRow> EpsgRows = GisCSProjectedBuiltInSteps().EpsgSystems;
 
 // Indexes of the values, in the order of the parameter record.
 enum : std::size_t {
@@ -54,12 +40,12 @@ std::u16string Name(const TRow &_row)
 
 TEST(CsProjectedData, RowsInRegistrationOrder)
 {
-  ASSERT_EQ(std::size(EpsgRows), 3923u);
+  ASSERT_EQ(EpsgRows.size(), 3923u);
   int below = 0;
   std::map<int, int> slices;  // by the first code of each slice of the catalogue
-  for (std::size_t i = 0; i < std::size(EpsgRows); ++i) {
+  for (std::size_t i = 0; i < EpsgRows.size(); ++i) {
     const TRow &row = EpsgRows[i];
-    EXPECT_EQ(row.Step, gisCSProjectedRowAdd);
+    EXPECT_EQ(row.Step, gisCSProjectedRowAdd) << row.Code;
     EXPECT_EQ(row.Master, 0);
     EXPECT_EQ(row.Values[ZoneIx], 0) << row.Code;
     if (i > 0) {
@@ -74,7 +60,7 @@ TEST(CsProjectedData, RowsInRegistrationOrder)
     }
   }
   EXPECT_EQ(EpsgRows[0].Code, 2000);
-  EXPECT_EQ(EpsgRows[std::size(EpsgRows) - 1].Code, 32766);
+  EXPECT_EQ(EpsgRows.back().Code, 32766);
   EXPECT_EQ(below, 1900);
   EXPECT_EQ(slices, (std::map<int, int>{{4400, 500}, {6066, 500}, {26780, 500}, {31997, 523}}));
 
@@ -203,4 +189,63 @@ TEST(CsProjectedData, NamesInCatalogueForm)
       EXPECT_TRUE(kept) << row.Code;
     }
   }
+}
+
+TEST(CsProjectedData, EsriStepsAndWebMercator)
+{
+  const TGIS_CSProjectedSteps &steps = GisCSProjectedBuiltInSteps();
+  int systems = 0, aliases = 0;
+  for (std::size_t i = 0; i < steps.EsriSystems.size(); ++i) {
+    const TRow &row = steps.EsriSystems[i];
+    (row.Step == gisCSProjectedRowAlias ? aliases : systems) += 1;
+    if (i > 0) {
+      EXPECT_GT(row.Code, steps.EsriSystems[i - 1].Code);
+    }
+    EXPECT_EQ(row.Step == gisCSProjectedRowAlias, row.Master != 0) << row.Code;
+    EXPECT_EQ(row.Area, 0) << row.Code;
+    EXPECT_FALSE(row.Reversed) << row.Code;
+  }
+  EXPECT_EQ(systems, 257);
+  EXPECT_EQ(aliases, 106);
+  EXPECT_EQ(steps.EsriSystems.front().Code, 53001);
+  EXPECT_EQ(steps.EsriSystems.back().Code, 103300);
+
+  // The ESRI names: automatic codes, masters of the EPSG step, ascending.
+  ASSERT_EQ(steps.EsriAliases.size(), 2815u);
+  std::set<int> epsg;
+  for (const TRow &row : EpsgRows)
+    epsg.insert(row.Code);
+  for (std::size_t i = 0; i < steps.EsriAliases.size(); ++i) {
+    const TRow &row = steps.EsriAliases[i];
+    EXPECT_EQ(row.Step, gisCSProjectedRowAlias);
+    EXPECT_EQ(row.Code, -1);
+    EXPECT_TRUE(epsg.contains(row.Master)) << row.Master;
+    if (i > 0) {
+      EXPECT_GE(row.Master, steps.EsriAliases[i - 1].Master);
+    }
+  }
+  EXPECT_EQ(Name(steps.EsriAliases.front()), u"St_Vincent_1945_British_West_Indies_Grid");
+  EXPECT_EQ(steps.EsriAliases.back().Master, 32766);
+
+  // The mended ESRI rows: the Albers origins, the Hotine rotations and Guam east of Greenwich.
+  const auto esri = [&](int _code) -> const TRow & {
+    for (const TRow &row : steps.EsriSystems)
+      if (row.Code == _code)
+        return row;
+    throw std::out_of_range("no ESRI row");
+  };
+  EXPECT_EQ(esri(102003).Values[CM], -96);
+  EXPECT_EQ(esri(102003).Values[LatO], 37.5);
+  EXPECT_EQ(esri(102120).Values[Rot], esri(102120).Values[Az]);
+  EXPECT_EQ(esri(102631).Values[Rot], -36.8698976458333);
+  EXPECT_EQ(esri(102766).Values[CM], 144.748750705556);
+  // A definition with an EPSG twin: its values, the parallels south first.
+  EXPECT_EQ(esri(102641).Values[FE], 2000000);
+  EXPECT_LT(esri(102641).Values[SP1], esri(102641).Values[SP2]);
+  EXPECT_EQ(esri(54001).Master, 32662);
+
+  ASSERT_EQ(steps.WebMercator.size(), 5u);
+  EXPECT_EQ(steps.WebMercator.back().Step, gisCSProjectedRowFix);
+  EXPECT_EQ(steps.WebMercator.back().Code, 3785);
+  EXPECT_EQ(steps.WebMercator.back().Projection, 9804);
 }

@@ -123,7 +123,7 @@ TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
 {
   // tests/fixtures/cs/README.txt records how PROJ wrote the ESRI texts.
   EXPECT_EQ(ClauseNames(MakeWebMercator()->FullWKT()),
-            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("esri_wkt_3857.txt")))));
+            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("3857_esri.prj")))));
 
   // NAD83 / California zone 3 (ftUS), false origin in metres.
   if (!GisCSProjListInstance()->ByEPSG(9802))
@@ -139,7 +139,7 @@ TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
   const TGIS_CSProjectedCoordinateSystem california(2227, QStringLiteral("NAD83_California_zone_3_ftUS"), 4269, 9003,
                                                     9802, p);
   EXPECT_EQ(ClauseNames(california.FullWKT()),
-            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("esri_wkt_2227.txt")))));
+            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("2227_esri.prj")))));
 }
 
 TEST(CsProjectedCoordinateSystem, ProjcsTextUnitsMeridiansAndAuthorities)

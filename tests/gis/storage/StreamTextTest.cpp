@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -93,7 +94,7 @@ TEST(GisStreamText, TheByteAfterACrIsKeptForTheNextLine)
   EXPECT_EQ(stream->Position(), 5);
 }
 
-TEST(GisStreamText, LinesHaveNoLengthLimit)
+TEST(GisStreamText, LinesAreLongUpToTheLimit)
 {
   const QByteArray longLine(40000, 'x');
   for (const bool byteByByte : {false, true}) {
@@ -101,6 +102,14 @@ TEST(GisStreamText, LinesHaveNoLengthLimit)
     EXPECT_EQ(stream->ReadLine().size(), 40000);
     EXPECT_EQ(stream->ReadLine().size(), 40000);
     EXPECT_TRUE(stream->Eof());
+  }
+  // A line of the full length is read; one byte more is a damaged or endless source.
+  const QByteArray longest(50000, 'y');
+  for (const bool byteByByte : {false, true}) {
+    TextStream stream(longest + "\r\n" + longest + "y\n", byteByByte);
+    stream->SetMaxLineLength(50000);
+    EXPECT_EQ(stream->ReadLine().size(), 50000);
+    EXPECT_THROW(stream->ReadLine(), EReadError);
   }
 }
 
@@ -243,10 +252,58 @@ TEST(GisStreamText, ByteArrays)
   EXPECT_EQ(stream->ReadBytesSafe(bytes, 2), 2);
   EXPECT_EQ(bytes, QByteArray("78"));
   EXPECT_EQ(stream->ReadBytesSafe(bytes, 5), 1);
-  EXPECT_EQ(bytes.size(), 5);
+  EXPECT_EQ(bytes, QByteArray("9"));  // never more than the stream still holds
 
   EXPECT_EQ(Written([](TGIS_Stream &s) { s.WriteBytes("abc"); }), QByteArray("abc"));
   EXPECT_EQ(Written([](TGIS_Stream &s) { s.WriteBytesCnt("abc", 2); }), QByteArray("ab"));
   EXPECT_EQ(Written([](TGIS_Stream &s) { s.WriteBytesCnt("abc", 10); }), QByteArray("abc"));
   EXPECT_EQ(Written([](TGIS_Stream &s) { s.WriteBytesCnt("abc", -1); }), QByteArray());
+}
+
+namespace {
+
+// A source that cannot tell its size (as a pipe): every seek fails.
+class UnsizedStream : public TGIS_Stream
+{
+public:
+  explicit UnsizedStream(qsizetype bytes) : FLeft(bytes) {}
+  int32_t Read(void *_buffer, int32_t _count) override
+  {
+    const auto n = int32_t(std::min<qsizetype>(std::max(_count, 0), FLeft));
+    std::memset(_buffer, 'u', size_t(n));
+    FLeft -= n;
+    return n;
+  }
+  int32_t Write(const void *, int32_t) override { return 0; }
+  int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError(QStringLiteral("not seekable")); }
+  bool Eof() override { return FLeft == 0; }
+
+private:
+  qsizetype FLeft;
+};
+
+} // namespace
+
+// A damaged count (as a record length read from a broken file) must not allocate what the data
+// cannot fill.
+TEST(GisStreamText, ADamagedByteCountTakesOnlyWhatTheStreamHolds)
+{
+  TextStream stream(QByteArray(100, 'b'), false);
+  QByteArray bytes("stale");
+  EXPECT_EQ(stream->ReadBytesSafe(bytes, 0x7FFFFFFF), 100);
+  EXPECT_EQ(bytes, QByteArray(100, 'b'));
+  EXPECT_EQ(stream->ReadBytesSafe(bytes, 0x7FFFFFFF), 0);
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_EQ(stream->ReadBytesSafe(bytes, -5), 0);
+  EXPECT_TRUE(bytes.isEmpty());
+
+  UnsizedStream endless(0x7FFFFFFFFFFFFFFF);
+  endless.SetMaxLineLength(1000000);
+  EXPECT_THROW(endless.ReadLine(), EReadError);
+
+  UnsizedStream unsized(3 * 1024 * 1024 + 17);
+  EXPECT_EQ(unsized.ReadBytesSafe(bytes, 10), 10);
+  EXPECT_EQ(bytes, QByteArray(10, 'u'));
+  EXPECT_EQ(unsized.ReadBytesSafe(bytes, 0x7FFFFFFF), 3 * 1024 * 1024 + 7);
+  EXPECT_EQ(bytes.size(), 3 * 1024 * 1024 + 7);
 }

@@ -8,6 +8,8 @@ TEST(FontSubstitution, WindowsFacesHaveInstalledStandIns)
   ASSERT_EQ(tahoma.size(), 3);
   EXPECT_EQ(tahoma.front(), QStringLiteral("DejaVu Sans"));
   EXPECT_EQ(FontSubstitutes(QStringLiteral("TAHOMA")), tahoma);
+  for (const char *face : {"MS Sans Serif", "Arial", "verdana"})
+    EXPECT_EQ(FontSubstitutes(QLatin1String(face)).value(0), QStringLiteral("DejaVu Sans")) << face;
 }
 
 TEST(FontSubstitution, AFaceIsAskedForBeforeItsStandIns)

@@ -57,6 +57,49 @@ TEST(Encoding, OnlyUtf8DecodingCanFail)
   EXPECT_TRUE(TEncoding::GetEncoding(932)->TryGetString(invalid.constData(), invalid.size(), text));
 }
 
+TEST(Encoding, FileEncodingsCarryTheirMarks)
+{
+  const struct { const TEncoding *encoding; QByteArray mark; int32_t codePage; } cases[] = {
+      {TEncoding::UTF8(), QByteArray("\xEF\xBB\xBF"), 65001},
+      {TEncoding::Unicode(), QByteArray("\xFF\xFE"), 1200},
+      {TEncoding::BigEndianUnicode(), QByteArray("\xFE\xFF"), 1201},
+  };
+  const QString text = QString::fromUtf16(u"a\u00E9\U0001F600") + QChar(0xD800);
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.encoding->GetPreamble(), c.mark);
+    EXPECT_EQ(c.encoding->CodePage(), c.codePage);
+    const QByteArray bytes = c.mark + c.encoding->GetBytes(text) + "tail";
+    const TEncoding *detected = nullptr;
+    EXPECT_EQ(TEncoding::GetBufferEncoding(bytes, detected), c.mark.size());
+    EXPECT_EQ(detected, c.encoding);
+    // A given encoding skips only its own mark.
+    EXPECT_EQ(TEncoding::GetBufferEncoding(bytes, detected), c.mark.size());
+    const TEncoding *other = TEncoding::GetEncoding(1252);
+    EXPECT_EQ(TEncoding::GetBufferEncoding(bytes, other), 0);
+  }
+  EXPECT_TRUE(TEncoding::GetEncoding(65001)->GetPreamble().isEmpty());
+  EXPECT_TRUE(TEncoding::GetEncoding(1252)->GetPreamble().isEmpty());
+  const TEncoding *none = nullptr;
+  EXPECT_EQ(TEncoding::GetBufferEncoding("{}", none), 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(TEncoding::GetBufferEncoding(QByteArrayView(), none), 0);
+}
+
+TEST(Encoding, Utf16KeepsEveryCodeUnitAndRefusesAnOddByteCount)
+{
+  const QString text = QString::fromUtf16(u"x\u6771") + QChar(0xDC00) + QChar(0xD800);
+  for (const TEncoding *encoding : {TEncoding::Unicode(), TEncoding::BigEndianUnicode()}) {
+    const QByteArray bytes = encoding->GetBytes(text);
+    ASSERT_EQ(bytes.size(), 8);
+    QString read;
+    EXPECT_TRUE(encoding->TryGetString(bytes.constData(), bytes.size(), read));
+    EXPECT_EQ(read, text);
+    EXPECT_FALSE(encoding->TryGetString(bytes.constData(), bytes.size() - 1, read));
+  }
+  EXPECT_EQ(TEncoding::Unicode()->GetBytes(u"A"), QByteArray("A\0", 2));
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetBytes(u"A"), QByteArray("\0A", 2));
+}
+
 TEST(Encoding, ConvertersAreSafeToShareBetweenThreads)
 {
   const TEncoding *encoding = TEncoding::GetEncoding(932);

@@ -22,6 +22,19 @@ TEST(Numbers, RoundGoesHalfToEvenAndTruncClamps)
   EXPECT_DOUBLE_EQ(Frac(3.25), 0.25);
 }
 
+TEST(Numbers, MulDivRoundsHalvesAwayFromZeroWithoutOverflow)
+{
+  const struct { int32_t Number, Numerator, Denominator, Result; } cases[] = {
+      {10, 96, 72, 13},   {10, 300, 72, 42},    {-13, 72, 96, -10}, {3, 1, 2, 2},
+      {-3, 1, 2, -2},     {3, -1, 2, -2},       {-3, -1, -2, -2},   {-3, 1, -2, 2},    {5, 1, 3, 2},
+      {2000000000, 3, 4, 1500000000},           {2000000000, 2, 1, -1},
+      {1, 2, 0, -1},      {INT32_MIN, 1, 1, INT32_MIN},             {INT32_MIN, -1, 1, -1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(MulDiv(c.Number, c.Numerator, c.Denominator), c.Result)
+        << c.Number << " * " << c.Numerator << " / " << c.Denominator;
+}
+
 TEST(Numbers, FloatToStrUsesTheGeneralFormWith15Digits)
 {
   const struct { double In; const char *Out; } cases[] = {

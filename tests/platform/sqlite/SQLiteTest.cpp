@@ -93,6 +93,37 @@ TEST(SQLiteLibrary, ReportsWhyAFileDoesNotLoad)
   }
 }
 
+// The loader maps a library's segments from the file; in a cut copy they reach past its end, and
+// touching them would kill the process with SIGBUS. The cut must be found before loading.
+TEST(SQLiteLibrary, ACutCopyOfTheEngineIsTooShortNotACrash)
+{
+  QFile engine(EngineFile);
+  ASSERT_TRUE(engine.open(QIODevice::ReadOnly));
+  const QByteArray image = engine.readAll();
+  ASSERT_GT(image.size(), 900 * 1024);
+  QTemporaryDir folder;
+  const QString copy = folder.filePath(QStringLiteral("voxDB.so"));
+  auto writeCopy = [&](qsizetype length) {
+    QFile::remove(copy);
+    QFile file(copy);
+    return file.open(QIODevice::WriteOnly) && file.write(image.left(length)) == length;
+  };
+
+  // Inside the file header, inside the program headers, and in the segments from near the
+  // start to near the end.
+  for (const qsizetype length : {qsizetype(40), qsizetype(100), qsizetype(3 * 1024), qsizetype(64 * 1024),
+                                 qsizetype(300 * 1024), qsizetype(900 * 1024), image.size() - 4096}) {
+    ASSERT_TRUE(writeCopy(length));
+    QString error;
+    EXPECT_FALSE(TSQLiteLibrary::Load(copy, error)) << length;
+    EXPECT_EQ(error, QStringLiteral("file too short (errno 8)")) << length;
+  }
+
+  ASSERT_TRUE(writeCopy(image.size()));
+  QString error;
+  EXPECT_TRUE(TSQLiteLibrary::Load(copy, error)) << error.toStdString();
+}
+
 TEST_F(SQLiteDatabaseTest, ValuesTravelAsBoundParametersAndComeBackTyped)
 {
   MakeTable();

@@ -19,10 +19,15 @@ struct TProjFixtureRow
 
 inline constexpr double Deg = std::numbers::pi / 180;
 
+inline QString ProjFixturePath(const QString &_name)
+{
+  return QStringLiteral(CARTEVA_TEST_FIXTURES "/projections/") + _name + QStringLiteral(".txt");
+}
+
 inline std::vector<TProjFixtureRow> ReadProjFixture(const QString &_name)
 {
   std::vector<TProjFixtureRow> rows;
-  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/projections/") + _name + QStringLiteral(".txt"));
+  QFile file(ProjFixturePath(_name));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
     return rows;
   while (!file.atEnd()) {
@@ -34,4 +39,15 @@ inline std::vector<TProjFixtureRow> ReadProjFixture(const QString &_name)
       rows.push_back({parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()});
   }
   return rows;
+}
+
+// The PROJ command that recorded a table (the second line of its header), empty when missing.
+inline QString ReadProjFixtureCommand(const QString &_name)
+{
+  QFile file(ProjFixturePath(_name));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return QString();
+  file.readLine();
+  const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  return line.startsWith(QLatin1String("# ")) ? line.mid(2) : QString();
 }

@@ -1,0 +1,3 @@
+#include "gis/core/GisLogging.h"
+
+Q_LOGGING_CATEGORY(GisLog, "carteva.gis")

@@ -1,0 +1,48 @@
+#include "gis/render/GisGdiFactories.h"
+
+#include "gis/render/GisGdi32.h"
+
+std::unique_ptr<TGIS_GDI> CreateGdiOnCanvas(TGIS_GdiType type, TCanvas *canvas)
+{
+  switch (type) {
+  case gisGDI32: return std::make_unique<TGIS_GDI32>(canvas);
+  default: return nullptr;
+  }
+}
+
+std::unique_ptr<TGIS_GDI> CreateGdiOnDC(TGIS_GdiType type, HDC dc, int dpi)
+{
+  switch (type) {
+  case gisGDI32: return std::make_unique<TGIS_GDI32>(dc, dpi);
+  default: return nullptr;
+  }
+}
+
+std::unique_ptr<TGIS_GDI> CreateGdiOnOwnBitmap(TGIS_GdiType type)
+{
+  return CreateGdiOnBitmap(type, nullptr);
+}
+
+std::unique_ptr<TGIS_GDI> CreateGdiOnBitmap(TGIS_GdiType type, TBitmap *bitmap)
+{
+  switch (type) {
+  case gisGDI32: return std::make_unique<TGIS_GDI32>(bitmap);
+  default: return nullptr;
+  }
+}
+
+std::unique_ptr<TGIS_GDI> CreateGdiUnbound(TGIS_GdiType type)
+{
+  switch (type) {
+  case gisGDI32: return CreateGdiOnOwnBitmap(type);
+  default: return nullptr;
+  }
+}
+
+std::unique_ptr<TGIS_GDI> CreateGdiOnMetafile(TGIS_GdiType type, TGIS_Metafile *metafile)
+{
+  switch (type) {
+  case gisGDI32: return std::make_unique<TGIS_GDI32>(metafile);
+  default: return nullptr;
+  }
+}

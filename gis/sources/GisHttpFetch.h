@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/rtl/Stream.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TGIS_Object;
+
+// The stages of a fetch: position 0 when the request is ready, 1 before it is sent, 2 before every
+// block of the body (setting _abort ends the fetch, keeping the status and the part read), 3 when
+// the body is complete. _end is 3.
+using TGIS_BusyEvent = std::function<void(TGIS_Object *_sender, int32_t _pos, int32_t _end, bool &_abort)>;
+
+// The outcome of a fetch. Status: 0 nothing fetched (empty address, or stopped before sending), 1
+// failure (no connection, no Content-Type, a body over the size limit, an address that is neither
+// http nor https, a local file that cannot be read), 2 time-out, 3 a body shorter than its
+// Content-Length, 404 a local file that does not exist, otherwise the server's status code (whose
+// body is kept, also for errors).
+struct TGIS_HttpResponse
+{
+  int32_t Status = 0;
+  int32_t ContentLength = 0;  // the Content-Length header, 0 without one; for a file its size
+  QString ContentType;
+  TStream *Stream = nullptr;  // the body: the caller's stream, or OwnedStream
+  std::unique_ptr<TStream> OwnedStream;  // the stream the fetch made when none was given
+};
+
+// Bodies are refused beyond this size unless the caller asks for less.
+inline constexpr int64_t GIS_HTTP_MAX_BODY = 64 * 1024 * 1024;
+
+// The time-outs a fetch with _timeout 0 uses, in milliseconds: the connection, and the whole
+// transfer. Process-wide; they start at 10 and 30 seconds.
+void GisHttpSetDefaultTimeouts(int32_t _connect, int32_t _total);
+int32_t GisHttpDefaultConnectTimeout();
+int32_t GisHttpDefaultTotalTimeout();
+
+// One GET of _url into _stream (a new memory stream when nil, then the response's OwnedStream),
+// from the stream's position on; the stream ends at position 0 after a download. Addresses are
+// http:// or https:// (TLS certificates verified); redirects are followed at most 3 times and only
+// to the scheme of the address. A text without "://" is a local file, copied whole (Status 200, a
+// Content-Type from its extension, the position left at the end). _cache is accepted for the
+// callers' sake: nothing is cached. _timeout above 0 replaces both default time-outs (ms). An empty
+// _agent sends GisHttpUserAgent of the empty product; _user and _password, when given, answer the
+// server's authentication. A body longer than _max_size bytes is refused (Status 1). Never raises.
+TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool _cache, const TGIS_BusyEvent &_busy,
+                               int32_t _timeout, const QString &_agent, const QString &_user,
+                               const QString &_password, int64_t _max_size = GIS_HTTP_MAX_BODY);

@@ -1,0 +1,163 @@
+#include "platform/gdi/GdiBits.h"
+
+#include "platform/gdi/GdiDeviceContext.h"
+#include "platform/gdi/GdiSurface.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gdi {
+
+namespace {
+
+bool CompositionForRop3(std::uint32_t rop, QPainter::CompositionMode &mode)
+{
+  switch (rop) {
+  case SRCCOPY: mode = QPainter::CompositionMode_Source; return true;
+  case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; return true;
+  case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; return true;
+  default: return false;
+  }
+}
+
+int PaletteEntries(const BITMAPINFOHEADER &header)
+{
+  return header.biClrUsed == 0 ? 256 : static_cast<int>(std::min<std::uint32_t>(header.biClrUsed, 256));
+}
+
+// Rows [top, top + rows) and columns [left, left + columns) of the bitmap, counted top-down, as RGB32.
+QImage ReadDib(const BITMAPINFO &info, const std::uint8_t *bits, int left, int top, int columns, int rows)
+{
+  const BITMAPINFOHEADER &header = info.bmiHeader;
+  const int width = header.biWidth;
+  const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  const bool bottomUp = header.biHeight > 0;
+  const std::size_t stride = ((static_cast<std::size_t>(width) * header.biBitCount + 31) / 32) * 4;
+  const auto *palette =
+      reinterpret_cast<const RGBQUAD *>(reinterpret_cast<const std::uint8_t *>(&info) + header.biSize);
+  const int entries = PaletteEntries(header);
+
+  QImage image(columns, rows, QImage::Format_RGB32);
+  for (int row = 0; row < rows; ++row) {
+    const int dibRow = bottomUp ? height - 1 - (top + row) : top + row;
+    const std::uint8_t *line = bits + stride * static_cast<std::size_t>(dibRow);
+    auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
+    for (int column = 0; column < columns; ++column) {
+      const int x = left + column;
+      switch (header.biBitCount) {
+      case 8: {
+        const int index = line[x];
+        out[column] = index < entries ? qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue)
+                                      : qRgb(0, 0, 0);
+        break;
+      }
+      case 24: {
+        const std::uint8_t *pixel = line + 3 * static_cast<std::size_t>(x);
+        out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
+        break;
+      }
+      default: {
+        const std::uint8_t *pixel = line + 4 * static_cast<std::size_t>(x);
+        out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
+        break;
+      }
+      }
+    }
+  }
+  return image;
+}
+
+} // namespace
+
+bool DibSupported(const BITMAPINFOHEADER &header, std::uint32_t usage)
+{
+  if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0)
+    return false;
+  if (header.biSize < sizeof(BITMAPINFOHEADER))
+    return false;
+  switch (header.biBitCount) {
+  case 8: return usage == DIB_RGB_COLORS;
+  case 24:
+  case 32: return true;
+  default: return false;
+  }
+}
+
+bool DrawImageRop(HDC dc, const QRect &dest, const QImage &image, const QRect &source, std::uint32_t rop)
+{
+  QPainter::CompositionMode mode;
+  if (!dc || !CompositionForRop3(rop, mode))
+    return false;
+  QPainter *painter = dc->PrepareBare();
+  if (!painter)
+    return false;
+  painter->setCompositionMode(mode);
+  painter->drawImage(dest, image, source);
+  return true;
+}
+
+int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, int srcX, int srcY, int srcWidth,
+                  int srcHeight, const void *bits, const BITMAPINFO *info, std::uint32_t usage, std::uint32_t rop)
+{
+  QPainter::CompositionMode mode;
+  if (!dc || !bits || !info || !DibSupported(info->bmiHeader, usage) || !CompositionForRop3(rop, mode))
+    return 0;
+  if (srcWidth <= 0 || srcHeight <= 0 || destWidth == 0 || destHeight == 0)
+    return 0;
+  const BITMAPINFOHEADER &header = info->bmiHeader;
+  const int width = header.biWidth;
+  const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  // The source rectangle top-down; a bottom-up bitmap counts its y from the bottom row.
+  const int srcTop = header.biHeight > 0 ? height - srcY - srcHeight : srcY;
+  const QRect wanted(srcX, srcTop, srcWidth, srcHeight);
+  const QRect clipped = wanted.intersected(QRect(0, 0, width, height));
+  if (clipped.isEmpty())
+    return 0;
+
+  // The destination cut in proportion to what was clipped off the source.
+  const double scaleX = static_cast<double>(destWidth) / srcWidth;
+  const double scaleY = static_cast<double>(destHeight) / srcHeight;
+  const double left = destX + (clipped.left() - wanted.left()) * scaleX;
+  const double top = destY + (clipped.top() - wanted.top()) * scaleY;
+  const double right = left + clipped.width() * scaleX;
+  const double bottom = top + clipped.height() * scaleY;
+  const QRect dest(QPoint(static_cast<int>(std::lround(std::min(left, right))),
+                          static_cast<int>(std::lround(std::min(top, bottom)))),
+                   QPoint(static_cast<int>(std::lround(std::max(left, right))) - 1,
+                          static_cast<int>(std::lround(std::max(top, bottom))) - 1));
+  if (dest.isEmpty())
+    return 0;
+
+  QImage image = ReadDib(*info, static_cast<const std::uint8_t *>(bits), clipped.left(), clipped.top(),
+                         clipped.width(), clipped.height());
+  if (destWidth < 0 || destHeight < 0)
+    image = image.mirrored(destWidth < 0, destHeight < 0);
+  if (!DrawImageRop(dc, dest, image, image.rect(), rop))
+    return 0;
+  return clipped.height();
+}
+
+bool StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC source, int srcX, int srcY,
+                int srcWidth, int srcHeight, std::uint32_t rop)
+{
+  if (!dest || !source || !source->Surface() || destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
+    return false;
+  TSurface *surface = source->Surface();
+  surface->End();
+  const QImage *image = surface->Image();
+  if (!image || image->isNull())
+    return false;
+  // A copy, so that a blit within one surface reads what was there before it.
+  const QImage pixels = image->copy(QRect(srcX, srcY, srcWidth, srcHeight));
+  return DrawImageRop(dest, QRect(destX, destY, destWidth, destHeight), pixels, pixels.rect(), rop);
+}
+
+bool BitBlt(HDC dest, int destX, int destY, int width, int height, HDC source, int srcX, int srcY, std::uint32_t rop)
+{
+  return StretchBlt(dest, destX, destY, width, height, source, srcX, srcY, width, height, rop);
+}
+
+} // namespace Gdi

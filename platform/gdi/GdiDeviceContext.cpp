@@ -1,0 +1,293 @@
+#include "platform/gdi/GdiDeviceContext.h"
+
+#include "platform/gdi/GdiPainting.h"
+#include "platform/gdi/GdiSurface.h"
+
+#include <QPainter>
+
+namespace Gdi {
+
+TDeviceContext::TDeviceContext(TSurface *surface, int dpi) : FSurface(surface), FDpi(dpi > 0 ? dpi : 96)
+{
+  Pen = *static_cast<TPenObject *>(GetStockObject(BLACK_PEN));
+  Brush = *static_cast<TBrushObject *>(GetStockObject(WHITE_BRUSH));
+  Font = *static_cast<TFontObject *>(GetStockObject(SYSTEM_FONT));
+  Pen.Stock = Brush.Stock = Font.Stock = false;
+  PenHandle = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  BrushHandle = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  FontHandle = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+TDeviceContext::~TDeviceContext()
+{
+  if (FSurface && FSurface->StateOwner == this)
+    FSurface->StateOwner = nullptr;
+}
+
+QPainter *TDeviceContext::ApplyState()
+{
+  if (!FSurface)
+    return nullptr;
+  QPainter *painter = FSurface->Painter();
+  if (!painter)
+    return nullptr;
+  if (FSurface->StateOwner != this || FSurface->StateSerial != FSerial) {
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->resetTransform();
+    if (Clip)
+      painter->setClipRegion(*Clip);
+    else
+      painter->setClipping(false);
+    painter->setTransform(World);
+    FSurface->StateOwner = this;
+    FSurface->StateSerial = FSerial;
+  }
+  return painter;
+}
+
+QPainter *TDeviceContext::PrepareBare()
+{
+  QPainter *painter = ApplyState();
+  if (painter)
+    painter->setCompositionMode(CompositionForRop2(Rop2));
+  return painter;
+}
+
+QPainter *TDeviceContext::Prepare(TPaintUse use)
+{
+  const bool outline = use == TPaintUse::Outline || use == TPaintUse::OutlineAndFill;
+  const bool fill = use == TPaintUse::Fill || use == TPaintUse::OutlineAndFill;
+  const bool penDraws = !Pen.Null() && Pen.Brush.lbStyle != BS_NULL;
+  const bool brushDraws = Brush.Brush.lbStyle != BS_NULL;
+  if ((use == TPaintUse::Outline && !penDraws) || (use == TPaintUse::Fill && !brushDraws) ||
+      (use == TPaintUse::OutlineAndFill && !penDraws && !brushDraws))
+    return nullptr;
+  QPainter *painter = ApplyState();
+  if (!painter)
+    return nullptr;
+  if (use == TPaintUse::Text) {
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->setPen(QtColor(TextColor));
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(Font.Font);
+    return painter;
+  }
+  painter->setCompositionMode(CompositionForRop2(Rop2));
+  painter->setBackgroundMode(BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter->setBackground(QtColor(BkColor));
+  painter->setPen(outline && penDraws ? QtPen(Pen) : QPen(Qt::NoPen));
+  painter->setBrush(fill && brushDraws ? QtBrush(Brush) : QBrush(Qt::NoBrush));
+  if (fill && brushDraws && Brush.Brush.lbStyle == BS_PATTERN)
+    painter->setBrushOrigin(BrushOrigin);
+  return painter;
+}
+
+HDC CreateDC(TSurface *surface, int dpi)
+{
+  return new TDeviceContext(surface, dpi);
+}
+
+void DeleteDC(HDC dc)
+{
+  delete dc;
+}
+
+bool IsMetafileDC(HDC dc)
+{
+  return dc && dc->Surface() && dc->Surface()->IsRecording();
+}
+
+int GetDeviceCaps(HDC dc, int index)
+{
+  if (!dc)
+    return 0;
+  switch (index) {
+  case LOGPIXELSX:
+  case LOGPIXELSY: return dc->Dpi();
+  case HORZRES: return dc->Surface() ? dc->Surface()->Size().width() : 0;
+  case VERTRES: return dc->Surface() ? dc->Surface()->Size().height() : 0;
+  case BITSPIXEL: return 24;
+  default: return 0;
+  }
+}
+
+HPEN SelectObject(HDC dc, HPEN pen)
+{
+  if (!dc || !pen)
+    return nullptr;
+  const HPEN previous = dc->PenHandle;
+  dc->Pen = *pen;
+  dc->Pen.Stock = false;
+  dc->PenHandle = pen;
+  return previous;
+}
+
+HBRUSH SelectObject(HDC dc, HBRUSH brush)
+{
+  if (!dc || !brush)
+    return nullptr;
+  const HBRUSH previous = dc->BrushHandle;
+  dc->Brush = *brush;
+  dc->Brush.Stock = false;
+  dc->BrushHandle = brush;
+  return previous;
+}
+
+HFONT SelectObject(HDC dc, HFONT font)
+{
+  if (!dc || !font)
+    return nullptr;
+  const HFONT previous = dc->FontHandle;
+  dc->Font = *font;
+  dc->Font.Stock = false;
+  dc->FontHandle = font;
+  return previous;
+}
+
+int SetROP2(HDC dc, int mode)
+{
+  if (!dc || mode < R2_BLACK || mode > R2_WHITE)
+    return 0;
+  const int previous = dc->Rop2;
+  dc->Rop2 = mode;
+  return previous;
+}
+
+int GetROP2(HDC dc)
+{
+  return dc ? dc->Rop2 : 0;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+    return 0;
+  const int previous = dc->BkMode;
+  dc->BkMode = mode;
+  return previous;
+}
+
+int GetBkMode(HDC dc)
+{
+  return dc ? dc->BkMode : 0;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+  if (!dc)
+    return 0xFFFFFFFF;
+  const COLORREF previous = dc->BkColor;
+  dc->BkColor = color & 0xFFFFFF;
+  return previous;
+}
+
+COLORREF GetBkColor(HDC dc)
+{
+  return dc ? dc->BkColor : 0xFFFFFFFF;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+  if (!dc)
+    return 0xFFFFFFFF;
+  const COLORREF previous = dc->TextColor;
+  dc->TextColor = color & 0xFFFFFF;
+  return previous;
+}
+
+std::uint32_t SetTextAlign(HDC dc, std::uint32_t flags)
+{
+  if (!dc)
+    return GDI_ERROR;
+  const std::uint32_t previous = dc->TextAlign;
+  dc->TextAlign = flags;
+  return previous;
+}
+
+std::uint32_t GetTextAlign(HDC dc)
+{
+  return dc ? dc->TextAlign : GDI_ERROR;
+}
+
+int SetPolyFillMode(HDC dc, int mode)
+{
+  if (!dc || (mode != ALTERNATE && mode != WINDING))
+    return 0;
+  const int previous = dc->PolyFillMode;
+  dc->PolyFillMode = mode;
+  return previous;
+}
+
+bool SetBrushOrgEx(HDC dc, int x, int y, TPoint *previous)
+{
+  if (!dc)
+    return false;
+  if (previous)
+    *previous = {dc->BrushOrigin.x(), dc->BrushOrigin.y()};
+  dc->BrushOrigin = QPoint(x, y);
+  return true;
+}
+
+int SetGraphicsMode(HDC dc, int mode)
+{
+  if (!dc || (mode != GM_COMPATIBLE && mode != GM_ADVANCED))
+    return 0;
+  const int previous = dc->GraphicsMode;
+  if (mode == GM_COMPATIBLE && !dc->World.isIdentity())
+    return 0; // the world transform must be reset first
+  dc->GraphicsMode = mode;
+  return previous;
+}
+
+int GetGraphicsMode(HDC dc)
+{
+  return dc ? dc->GraphicsMode : 0;
+}
+
+bool SetWorldTransform(HDC dc, const XFORM &transform)
+{
+  if (!dc || dc->GraphicsMode != GM_ADVANCED)
+    return false;
+  const QTransform world(transform.eM11, transform.eM12, transform.eM21, transform.eM22, transform.eDx,
+                         transform.eDy);
+  if (!world.isInvertible())
+    return false;
+  dc->World = world;
+  dc->Touch();
+  return true;
+}
+
+bool GetWorldTransform(HDC dc, XFORM &transform)
+{
+  if (!dc)
+    return false;
+  const QTransform &w = dc->World;
+  transform = {static_cast<float>(w.m11()), static_cast<float>(w.m12()), static_cast<float>(w.m21()),
+               static_cast<float>(w.m22()), static_cast<float>(w.dx()),  static_cast<float>(w.dy())};
+  return true;
+}
+
+bool MoveToEx(HDC dc, int x, int y, TPoint *previous)
+{
+  if (!dc)
+    return false;
+  if (previous)
+    *previous = {dc->Position.x(), dc->Position.y()};
+  dc->Position = QPoint(x, y);
+  if (dc->Recording)
+    dc->RecordedPath.moveTo(dc->World.map(QPointF(x, y)));
+  return true;
+}
+
+bool GetCurrentPositionEx(HDC dc, TPoint &position)
+{
+  if (!dc)
+    return false;
+  position = {dc->Position.x(), dc->Position.y()};
+  return true;
+}
+
+} // namespace Gdi

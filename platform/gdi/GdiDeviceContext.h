@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/gdi/GdiObjects.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRegion>
+#include <QTransform>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+namespace Gdi {
+
+class TSurface;
+
+// What a primitive paints with, so that the painter gets only the pen and brush it needs.
+enum class TPaintUse { Outline, Fill, OutlineAndFill, Image, Text };
+
+// The state of the drawing interface for one surface: the selected pen, brush and font (copies),
+// raster mode, background, text colour and alignment, fill mode, brush origin, world transform,
+// current position, clip region and the path being recorded. Every primitive applies the state to
+// the surface's shared painter before it draws; antialiasing stays off.
+class TDeviceContext
+{
+public:
+  // Draws on the surface, which the caller keeps alive; dpi is the resolution it reports.
+  TDeviceContext(TSurface *surface, int dpi);
+  ~TDeviceContext();
+  TDeviceContext(const TDeviceContext &) = delete;
+  TDeviceContext &operator=(const TDeviceContext &) = delete;
+
+  TSurface *Surface() const { return FSurface; }
+  int Dpi() const { return FDpi; }
+  void SetDpi(int dpi) { FDpi = dpi; }
+
+  // The painter with this context's state applied for the use; nullptr when nothing can be drawn
+  // (no surface, an empty image, or a pen or brush that paints nothing for the use).
+  QPainter *Prepare(TPaintUse use);
+  // The painter with the clip, transform and raster mode only (pen and brush left as they are).
+  QPainter *PrepareBare();
+
+  // Selected objects (copies) and the handles they were selected as.
+  TPenObject Pen;
+  TBrushObject Brush;
+  TFontObject Font;
+  HPEN PenHandle = nullptr;
+  HBRUSH BrushHandle = nullptr;
+  HFONT FontHandle = nullptr;
+
+  int Rop2 = R2_COPYPEN;
+  int BkMode = OPAQUE;
+  COLORREF BkColor = RGB(255, 255, 255);
+  COLORREF TextColor = 0;
+  std::uint32_t TextAlign = TA_LEFT | TA_TOP;
+  int PolyFillMode = ALTERNATE;
+  QPoint BrushOrigin;
+  int GraphicsMode = GM_COMPATIBLE;
+  QTransform World;
+  QPoint Position;
+  // Device coordinates; none means the whole surface.
+  std::optional<QRegion> Clip;
+
+  // Path recording: while Recording, primitives add their outlines to RecordedPath instead of
+  // drawing; EndPath closes the bracket and leaves the path for the path operations.
+  bool Recording = false;
+  bool PathClosed = false;
+  // A widened path is an outline that may overlap itself: it always fills by winding.
+  bool PathWidened = false;
+  QPainterPath RecordedPath;
+
+  // Marks the state changed so that the painter is set again on the next draw.
+  void Touch() { ++FSerial; }
+
+private:
+  QPainter *ApplyState();
+
+  TSurface *FSurface;
+  int FDpi;
+  std::uint64_t FSerial = 1;
+};
+
+// The device context on a surface; DeleteDC frees it.
+HDC CreateDC(TSurface *surface, int dpi = 96);
+void DeleteDC(HDC dc);
+// A context drawing into a recording (a picture) reports itself as a metafile context.
+bool IsMetafileDC(HDC dc);
+int GetDeviceCaps(HDC dc, int index);
+
+HPEN SelectObject(HDC dc, HPEN pen);
+HBRUSH SelectObject(HDC dc, HBRUSH brush);
+HFONT SelectObject(HDC dc, HFONT font);
+
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+std::uint32_t SetTextAlign(HDC dc, std::uint32_t flags);
+std::uint32_t GetTextAlign(HDC dc);
+int SetPolyFillMode(HDC dc, int mode);
+bool SetBrushOrgEx(HDC dc, int x, int y, TPoint *previous);
+int SetGraphicsMode(HDC dc, int mode);
+int GetGraphicsMode(HDC dc);
+bool SetWorldTransform(HDC dc, const XFORM &transform);
+bool GetWorldTransform(HDC dc, XFORM &transform);
+bool MoveToEx(HDC dc, int x, int y, TPoint *previous);
+bool GetCurrentPositionEx(HDC dc, TPoint &position);
+
+} // namespace Gdi

@@ -1,0 +1,200 @@
+#include "platform/gdi/GdiDraw.h"
+
+#include "platform/gdi/GdiDeviceContext.h"
+#include "platform/gdi/GdiPainting.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <utility>
+
+namespace Gdi {
+
+namespace {
+
+QPolygon ToPolygon(const TPoint *points, int count)
+{
+  QPolygon polygon(count);
+  for (int i = 0; i < count; ++i)
+    polygon.setPoint(i, points[i].X, points[i].Y);
+  return polygon;
+}
+
+// The box the platform's rectangle and ellipse cover: the right and bottom edges are outside.
+QRect InclusiveBox(int left, int top, int right, int bottom)
+{
+  if (right < left)
+    std::swap(left, right);
+  if (bottom < top)
+    std::swap(top, bottom);
+  return QRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+Qt::FillRule FillRule(HDC dc)
+{
+  return dc->PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+void RecordOpen(HDC dc, const QPolygon &polygon)
+{
+  const QPolygonF mapped = dc->World.map(QPolygonF(polygon));
+  dc->RecordedPath.moveTo(mapped.first());
+  for (qsizetype i = 1; i < mapped.size(); ++i)
+    dc->RecordedPath.lineTo(mapped[i]);
+}
+
+void RecordClosed(HDC dc, const QPolygon &polygon)
+{
+  RecordOpen(dc, polygon);
+  dc->RecordedPath.closeSubpath();
+}
+
+} // namespace
+
+bool LineTo(HDC dc, int x, int y)
+{
+  if (!dc)
+    return false;
+  const QPoint from = dc->Position;
+  dc->Position = QPoint(x, y);
+  if (dc->Recording) {
+    if (dc->RecordedPath.elementCount() == 0)
+      dc->RecordedPath.moveTo(dc->World.map(QPointF(from)));
+    dc->RecordedPath.lineTo(dc->World.map(QPointF(x, y)));
+    return true;
+  }
+  if (QPainter *painter = dc->Prepare(TPaintUse::Outline))
+    painter->drawLine(from, QPoint(x, y));
+  return true;
+}
+
+bool Polyline(HDC dc, const TPoint *points, int count)
+{
+  if (!dc || !points || count < 2)
+    return false;
+  const QPolygon polygon = ToPolygon(points, count);
+  if (dc->Recording) {
+    RecordOpen(dc, polygon);
+    return true;
+  }
+  if (QPainter *painter = dc->Prepare(TPaintUse::Outline))
+    painter->drawPolyline(polygon);
+  return true;
+}
+
+bool PolyPolyline(HDC dc, const TPoint *points, const std::uint32_t *counts, int parts)
+{
+  if (!dc || !points || !counts || parts <= 0)
+    return false;
+  for (int part = 0, start = 0; part < parts; start += static_cast<int>(counts[part]), ++part)
+    if (counts[part] >= 2)
+      Polyline(dc, points + start, static_cast<int>(counts[part]));
+  return true;
+}
+
+bool Polygon(HDC dc, const TPoint *points, int count)
+{
+  if (!dc || !points || count < 2)
+    return false;
+  const QPolygon polygon = ToPolygon(points, count);
+  if (dc->Recording) {
+    RecordClosed(dc, polygon);
+    return true;
+  }
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
+    painter->drawPolygon(polygon, FillRule(dc));
+  return true;
+}
+
+bool PolyPolygon(HDC dc, const TPoint *points, const std::int32_t *counts, int parts)
+{
+  if (!dc || !points || !counts || parts <= 0)
+    return false;
+  QPainterPath path;
+  path.setFillRule(FillRule(dc));
+  for (int part = 0, start = 0; part < parts; start += counts[part], ++part) {
+    if (counts[part] < 2)
+      continue;
+    path.addPolygon(QPolygonF(ToPolygon(points + start, counts[part])));
+    path.closeSubpath();
+  }
+  if (dc->Recording) {
+    dc->RecordedPath.addPath(dc->World.map(path));
+    return true;
+  }
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
+    painter->drawPath(path);
+  return true;
+}
+
+bool Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+  if (!dc)
+    return false;
+  if (dc->Recording) {
+    RecordClosed(dc, QPolygon({QPoint(left, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom)}));
+    return true;
+  }
+  if (left == right || top == bottom)
+    return true;
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
+    painter->drawRect(InclusiveBox(left, top, right, bottom));
+  return true;
+}
+
+bool Ellipse(HDC dc, int left, int top, int right, int bottom)
+{
+  if (!dc)
+    return false;
+  const QRect box = InclusiveBox(left, top, right, bottom);
+  if (dc->Recording) {
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(box));
+    dc->RecordedPath.addPath(dc->World.map(ellipse));
+    return true;
+  }
+  if (left == right || top == bottom)
+    return true;
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
+    painter->drawEllipse(box);
+  return true;
+}
+
+int FillRect(HDC dc, const TRect &rect, HBRUSH brush)
+{
+  if (!dc || !brush)
+    return 0;
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top || brush->Brush.lbStyle == BS_NULL)
+    return 1;
+  QPainter *painter = dc->PrepareBare();
+  if (!painter)
+    return 0;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBackgroundMode(dc->BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter->setBackground(QtColor(dc->BkColor));
+  painter->setBrushOrigin(dc->BrushOrigin);
+  painter->fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), QtBrush(*brush));
+  return 1;
+}
+
+int FrameRect(HDC dc, const TRect &rect, HBRUSH brush)
+{
+  if (!dc || !brush)
+    return 0;
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top)
+    return 1;
+  const int width = rect.Right - rect.Left;
+  const int height = rect.Bottom - rect.Top;
+  const TRect sides[] = {
+      {rect.Left, rect.Top, rect.Right, rect.Top + 1},
+      {rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom},
+      {rect.Left, rect.Top, rect.Left + 1, rect.Bottom},
+      {rect.Right - 1, rect.Top, rect.Right, rect.Bottom},
+  };
+  for (const TRect &side : sides)
+    if (width > 0 && height > 0)
+      FillRect(dc, side, brush);
+  return 1;
+}
+
+} // namespace Gdi

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+namespace Gdi {
+
+// One drawing target and its one painter, shared by every device context and graphics drawing on
+// it. The painter is begun on the first draw and ended before anyone touches the pixels directly,
+// resizes or copies the image: a QImage changed under an active painter may detach and lose what
+// was drawn. A surface may instead wrap a painter someone else keeps open (a picture being
+// recorded); that painter is never ended here.
+class TSurface
+{
+public:
+  // Draws on the image, which the caller keeps alive as long as the surface.
+  explicit TSurface(QImage *image);
+  // Draws through a painter kept open by its owner; size is what the recording covers.
+  TSurface(QPainter *external, QSize size);
+  ~TSurface();
+  TSurface(const TSurface &) = delete;
+  TSurface &operator=(const TSurface &) = delete;
+
+  // The painter, begun when needed; nullptr when there is nothing to draw on (an empty image).
+  QPainter *Painter();
+  // Ends an own painter so that the image may be read, written, copied or resized.
+  void End();
+  bool Active() const;
+
+  // The image, or nullptr for a recording surface. Reading pixels through it requires End() first.
+  QImage *Image() const { return FImage; }
+  bool IsRecording() const { return FExternal != nullptr; }
+  QSize Size() const;
+
+  // Who set the painter's state last and at which of its own state serials, so that a device
+  // context drawing twice in a row does not set the same state again.
+  const void *StateOwner = nullptr;
+  std::uint64_t StateSerial = 0;
+
+private:
+  QImage *FImage = nullptr;
+  std::unique_ptr<QPainter> FPainter;
+  QPainter *FExternal = nullptr;
+  QSize FRecordingSize;
+};
+
+} // namespace Gdi

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file or folder can be written, as the system's permissions decide.
+
+enum class TWriteAccess {
+  Missing,   // the path names nothing (or cannot be looked at)
+  ReadOnly,  // nobody may write it (no write permission bit, which holds even for the superuser's
+             // processes), or this process may not
+  Writable
+};
+
+// The write access of path; isFolder, when given, tells whether it names a folder.
+TWriteAccess WriteAccessOf(const QString &path, bool *isFolder = nullptr);
+
+// The rights the effective user may be asked about (as the system counts them).
+enum TAccessRight : int { arSearch = 1, arWrite = 2, arRead = 4 };
+
+// Whether the process, with its effective user's rights, may access the path with every right
+// in rights (a combination of TAccessRight).
+bool EffectiveUserMayAccess(const QString &path, int rights);
