@@ -1,7 +1,7 @@
 // The projected catalogue as its set-up fills it: the built-in rows, the shared instances and what
 // a set-up does with rows that name what is missing.
 
-#include "tests/gis/cs/CsBuiltInCatalogue.h"
+#include "tests/support/BuiltInCatalogue.h"
 
 #include "gis/core/GisException.h"
 #include "gis/cs/GisCsCatalogues.h"
@@ -14,6 +14,9 @@
 #include "gis/cs/GisCsUnknown.h"
 
 #include "platform/rtl/Exception.h"
+
+#include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -383,4 +386,185 @@ TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
   const TGIS_CSAbstract *beforeLast = list->GetItem(list->Count() - 2);
   EXPECT_EQ(beforeLast->EPSG(), 102113);
   EXPECT_EQ(beforeLast->WKT(), QStringLiteral("Spherical_Mercator_ESRI_2"));
+}
+
+// ----- EPSG systems 4400 to 32766 -----
+
+TEST_F(CsProjectedCatalogue, StoredValuesOfRowsFrom4400)
+{
+  if (const auto *blm = System(4400)) {
+    EXPECT_EQ(blm->ProjectionParams().GetFalseEasting(), 500000.001016002);  // 1640416.67 US survey feet
+    ExpectRadians(blm->ProjectionParams().GetCentralMeridian(), 177, "CentralMeridian", 4400);
+    EXPECT_EQ(blm->ProjectionParams().GetScaleFactor(), 0.9996);
+  }
+  if (const auto *paris = System(27572)) {
+    ExpectRadians(paris->ProjectionParams().GetLatitudeOfOrigin(), 46.8, "LatitudeOfOrigin", 27572);
+    EXPECT_EQ(paris->ProjectionParams().GetCentralMeridian(), paris->Geocs()->PrimeMeridian()->Longitude());
+  }
+  const auto *ferro = System(5221);
+  const auto *greenwich = System(5514);
+  if (ferro && greenwich) {
+    EXPECT_NEAR(ferro->ProjectionParams().GetLongitudeOfCenter(), greenwich->ProjectionParams().GetLongitudeOfCenter(),
+                1e-15);
+  }
+  if (const auto *singapore = System(24500)) {
+    EXPECT_EQ(singapore->ProjectionParams().GetScaleFactor(), 1);  // given as 0
+  }
+  if (const auto *kentucky = System(26979)) {
+    EXPECT_EQ(kentucky->ProjectionParams().GetStandardParallel_1(), kentucky->ProjectionParams().GetStandardParallel_2());
+  }
+  // One row of each kind, with the method it keeps.
+  struct Kind
+  {
+    int32_t Code;
+    int32_t Method;
+    double LongitudeOfCenter;  // degrees from the base system's meridian; 0 when not checked
+    double Azimuth;
+  };
+  for (const Kind &k : {Kind{26731, 9812, -133.666666666667, 323.130102361111}, Kind{31300, 9803, 0, 0},
+                        Kind{29700, 9815, 44.1, 18.9}, Kind{21781, 810132, 7.43958333333333, 90},
+                        Kind{5513, 9819, 24.8333333333333, 30.2881397222222}, Kind{5017, 9828, 0, 0},
+                        Kind{32761, 9810, 0, 0}, Kind{32662, 9823, 0, 0}}) {
+    const auto *cs = System(k.Code);
+    if (!cs)
+      continue;
+    EXPECT_EQ(cs->ProjectionEPSG(), k.Method) << k.Code;
+    const TGIS_CSProjParametersInternal &p = cs->ProjectionParams();
+    if (k.LongitudeOfCenter != 0) {
+      EXPECT_NEAR(p.GetLongitudeOfCenter() - cs->Geocs()->PrimeMeridian()->Longitude(), k.LongitudeOfCenter * Deg,
+                  1e-15)
+          << k.Code;
+      ExpectRadians(p.GetAzimuth(), k.Azimuth, "Azimuth", k.Code);
+    }
+  }
+  if (const auto *krovak = System(5513)) {
+    EXPECT_EQ(krovak->ProjectionParams().GetXScale(), -1);
+    ExpectRadians(krovak->ProjectionParams().GetXYPlaneRotation(), 90, "XYPlaneRotation", 5513);
+  }
+  if (const auto *bonne = System(5017)) {
+    ExpectRadians(bonne->ProjectionParams().GetStandardParallel_1(), 39.6666666666667, "StandardParallel_1", 5017);
+    EXPECT_EQ(bonne->ProjectionParams().GetLatitudeOfOrigin(), 0);
+  }
+  if (const auto *utm = System(32633)) {
+    EXPECT_EQ(utm->WKT(), QStringLiteral("WGS_84_UTM_zone_33N"));
+    ExpectRadians(utm->ProjectionParams().GetCentralMeridian(), 15, "CentralMeridian", 32633);
+    EXPECT_EQ(utm->ProjectionParams().GetFalseEasting(), 500000);
+    EXPECT_EQ(utm->ProjectionParams().GetScaleFactor(), 0.9996);
+  }
+  if (const auto *plate = System(32662)) {
+    for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i) {
+      const auto param = TGIS_CSProjParameter(i);
+      EXPECT_EQ(plate->ProjectionParams().Get(param), param == gppScaleFactor ? 1 : 0) << i;
+    }
+  }
+}
+
+TEST_F(CsProjectedCatalogue, NamesFoundByTheirFirstRow)
+{
+  struct Case
+  {
+    const char *Name;
+    int32_t Code;
+  };
+  for (const Case &c : {Case{"NAD27_Tennessee", 2204}, Case{"ETRS89_NTM_zone_10", 4860},
+                        Case{"Peru96_UTM_zone_17S", 5388}, Case{"NAD83_Maine_East_ftUS", 26814},
+                        Case{"nad27_blm_60n_ftus", 4400}, Case{"S_JTSK_Krovak", 5513}}) {
+    if (!System(c.Code))
+      continue;
+    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(c.Name))), c.Code) << c.Name;
+  }
+  if (const auto *tennessee = System(32036)) {
+    EXPECT_EQ(tennessee->WKT(), QStringLiteral("NAD27_Tennessee"));
+  }
+  // A hyphen is no underscore: the ESRI name of 5513 is another name than its EPSG name.
+  if (System(5513)) {
+    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("S-JTSK_Krovak"))), 5513);
+    EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(102065)), 102065);  // the ESRI definition, by code only
+  }
+}
+
+// ----- ESRI systems, ESRI codes and ESRI names -----
+
+TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
+{
+  struct Code
+  {
+    int32_t Esri;
+    int32_t Master;
+  };
+  for (const Code &c : {Code{54001, 32662}, Code{102017, 3973}, Code{102311, 2824}, Code{102315, 2824},
+                        Code{102711, 3424}, Code{102715, 3424}, Code{900913, 3785}, Code{102100, 3785}}) {
+    if (System(c.Master)) {
+      EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(c.Esri)), c.Master) << c.Esri;
+    }
+  }
+  struct Name
+  {
+    const char *Wkt;
+    int32_t Code;
+  };
+  for (const Name &n : {Name{"NAD_1983_StatePlane_California_I_FIPS_0401_Feet", 102641},
+                        Name{"RGF_1993_Lambert_93", 102110}, Name{"RGF_1993_Lambert_93_1", 2154},
+                        Name{"NAD_1983_CSRS_Prince_Edward_Island", 2291},
+                        Name{"NAD_1983_CSRS_Prince_Edward_Island_1", 2292},
+                        Name{"NAD_1983_CSRS_Prince_Edward_Island_2", 2954}, Name{"WGS_1984_TM_36_SE", 32766},
+                        Name{"WGS_1984_Web_Mercator", 3785}, Name{"google_maps_global_mercator", 3785},
+                        Name{"SPHERICAL_MERCATOR", 3785}, Name{"World_Plate_Carree", 32662},
+                        // Derived names never take a given one: these lead to their own systems.
+                        Name{"NAD_1983_CSRS_MTM_11", 26891}, Name{"NAD_1983_CSRS_MTM_17", 26897},
+                        Name{"Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_6", 3841}}) {
+    if (!System(n.Code))
+      continue;
+    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(n.Wkt))), n.Code) << n.Wkt;
+  }
+  if (const auto *california = System(102641)) {
+    EXPECT_EQ(california->ProjectionParams().GetFalseEasting(), 2000000);  // metres, in a US-foot system
+    EXPECT_EQ(california->Units()->EPSG(), 9003);
+  }
+  if (const auto *web = System(3785)) {
+    EXPECT_EQ(web->ProjectionEPSG(), 9804);
+  }
+  // The ESRI alias of 3857 as enumerations show it.
+  if (System(3857)) {
+    const TGIS_CSAbstractList &list = *Catalogue();
+    bool found = false;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TGIS_CSAbstract *entry = list.GetItem(i);
+      if (entry->MasterEPSG() == 3857 && entry->WKT() == QStringLiteral("WGS_1984_Web_Mercator_Auxiliary_Sphere")) {
+        EXPECT_EQ(entry->FriendlyName(), QStringLiteral("WGS 1984 Web Mercator Auxiliary Sphere (alias:3857)"));
+        EXPECT_GT(entry->EPSG(), 7000000);
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
+{
+  SKIP_UNLESS_WHOLE_CATALOGUE();
+  TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
+  const TGIS_CSProjectedCoordinateSystemList &list = *Catalogue();
+  // The aliases with automatic codes are the ESRI-name rows, in their order.
+  std::vector<const TGIS_CSAbstract *> aliases;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.GetItem(i)->EPSG() > 7000000)
+      aliases.push_back(list.GetItem(i));
+  const std::span<const TGIS_CSProjectedRow> rows = GisCSProjectedBuiltInSteps().EsriAliases;
+  ASSERT_EQ(aliases.size(), rows.size());
+  QStringList taken;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(aliases[i]->MasterEPSG(), rows[i].Master);
+    const QString given = QString::fromUtf16(rows[i].Name);
+    if (aliases[i]->WKT() != given)
+      taken << QStringLiteral("%1\t%2\t%3").arg(rows[i].Master).arg(given, aliases[i]->WKT());
+    EXPECT_EQ(CodeOf(list.ByWKT(aliases[i]->WKT())), rows[i].Master) << aliases[i]->WKT().toStdString();
+  }
+  QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_taken_names.tsv"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList expected;
+  for (const QString &line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!line.startsWith(QLatin1Char('#')))
+      expected << line;
+  EXPECT_EQ(taken, expected);
 }
