@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisComplex.h"
 #include "gis/core/GisTypes.h"
 #include "gis/cs/GisCsBase.h"
@@ -271,7 +272,6 @@ protected:
 
   // ----- shared arithmetic (es is the squared eccentricity) -----
 
-  static constexpr double HalfPi = std::numbers::pi / 2;
   static constexpr double PoleTolerance = 1e-7;
 
   // lon unchanged within 1e-6 of [-pi, pi]; else wrapped into it by whole turns.

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-constexpr double HalfPi = Pi / 2;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The shared steps alone: x = lam and y = phi in units of the semi-major axis, inside a validity
