@@ -19,9 +19,10 @@ const QStringList Libraries = {QStringLiteral("platform"), QStringLiteral("gis")
                                QStringLiteral("project"),  QStringLiteral("services"), QStringLiteral("ui"),
                                QStringLiteral("shell")};
 
-// Further folders with code, and the library whose rank they have: the benchmarks link the kernel;
-// a test folder has the rank of the library it is named after (tests/gis/cs: gis).
-const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("gis")}};
+// Further folders with code, and the library whose rank they have: the benchmarks link the kernel and
+// the project document (for its JSON); a test folder has the rank of the library it is named after
+// (tests/gis/cs: gis).
+const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("project")}};
 
 QString TopFolder(const QString &relativePath)
 {
@@ -133,13 +134,13 @@ TEST(Layout, TheArrowCheckFindsBackwardIncludes)
   WriteFile(root.filePath(QStringLiteral("platform/Low.h")), "#include \"gis/Kernel.h\"\n");
   WriteFile(root.filePath(QStringLiteral("gis/Kernel.h")), "#include \"platform/Low.h\"\n#include <QString>\n");
   WriteFile(root.filePath(QStringLiteral("shell/Top.cpp")), "#include \"ui/Window.h\"\n  # include \"app/A.h\"\n");
-  WriteFile(root.filePath(QStringLiteral("bench/Bench.cpp")), "#include \"project/Doc.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("bench/Bench.cpp")), "#include \"services/Service.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/support/Env.h")), "#include \"app/Helper.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/gis/KernelTest.cpp")),
             "#include \"tests/support/Env.h\"\n#include \"generated/Version.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/shell/TopTest.cpp")), "#include \"tests/support/Env.h\"\n");
   EXPECT_EQ(IncludeArrows(root.path()).Wrong(),
-            (QStringList{QStringLiteral("bench/Bench.cpp -> project/Doc.h"),
+            (QStringList{QStringLiteral("bench/Bench.cpp -> services/Service.h"),
                          QStringLiteral("platform/Low.h -> gis/Kernel.h"),
                          QStringLiteral("tests/gis/KernelTest.cpp -> app/Helper.h")}));
 }
