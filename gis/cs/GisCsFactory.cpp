@@ -1,6 +1,5 @@
 #include "gis/cs/GisCsFactory.h"
 
-#include "gis/core/GisAngles.h"
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
@@ -19,6 +18,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "gis/core/GisAngles.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -305,6 +305,11 @@ protected:
   }
   // The latitude of a ts value; Error 100 and 1.7e308 when 15 steps do not reach 1e-10.
   double ConformalTsInverse(double _ts, double _e);
+  // The same latitude by Newton's method on the tangent of the latitude (Karney): the tangent of the
+  // conformal latitude, (1/ts - ts) / 2, is inverted in two steps for any latitude, where the
+  // fixed point of ConformalTsInverse takes five or more. Error 100 and 1.7e308 when five steps do
+  // not converge.
+  double ConformalTsInverseNewton(double _ts, double _e);
   // asin and acos clamped to their domain; Error 100 when the argument is beyond it by more than
   // rounding.
   double SafeArcSin(double _x);

@@ -14,6 +14,7 @@
 
 namespace {
 
+
 // Unknown sections nested deeper than this stop the reading.
 constexpr int MaxUnknownDepth = 64;
 

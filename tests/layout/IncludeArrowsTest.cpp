@@ -19,9 +19,9 @@ const QStringList Libraries = {QStringLiteral("platform"), QStringLiteral("gis")
                                QStringLiteral("project"),  QStringLiteral("services"), QStringLiteral("ui"),
                                QStringLiteral("shell")};
 
-// Further folders with code, and the library whose rank they have: the benchmarks link the kernel and
-// the project document (for its JSON); a test folder has the rank of the library it is named after
-// (tests/gis/cs: gis).
+// Further folders with code, and the library whose rank they have: the benchmarks link the kernel
+// and the project document (its JSON parsing is a hot path); a test folder has the rank of the
+// library it is named after (tests/gis/cs: gis).
 const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("project")}};
 
 QString TopFolder(const QString &relativePath)

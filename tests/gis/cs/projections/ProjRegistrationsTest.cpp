@@ -147,5 +147,19 @@ TEST(ProjRegistrations, RowsWithoutTheirClassAreExactlyTheListedOnes)
   QStringList listed;
   for (const char16_t *row : RowsWithoutTheirClass)
     listed << QString::fromUtf16(row);
-  EXPECT_EQ(waiting, listed);
+
+  // Named one by one, so that a failure says which rows to take off the list or to look at.
+  QStringList builtButListed;
+  for (const QString &row : listed)
+    if (!waiting.contains(row))
+      builtButListed << row;
+  QStringList waitingButUnlisted;
+  for (const QString &row : waiting)
+    if (!listed.contains(row))
+      waitingButUnlisted << row;
+  EXPECT_TRUE(builtButListed.isEmpty()) << "built now, take off the list: "
+                                        << builtButListed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(waitingButUnlisted.isEmpty()) << "no class for: "
+                                            << waitingButUnlisted.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(waiting, listed) << "the list keeps the table's order";
 }
