@@ -67,7 +67,7 @@ void Transform(GpGraphics *graphics, const QTransform &operation, int order)
 
 } // namespace
 
-QPainter *BeginPaint(GpGraphics *graphics, TPaintUse use)
+QPainter *BeginPaint(GpGraphics *graphics)
 {
   if (!graphics || !graphics->Surface)
     return nullptr;
@@ -90,11 +90,15 @@ QPainter *BeginPaint(GpGraphics *graphics, TPaintUse use)
     surface.StateOwner = graphics;
     surface.StateSerial = graphics->Serial;
   }
-  const QTransform wanted =
-      use == TPaintUse::Stroke ? graphics->World * QTransform::fromTranslate(0.5, 0.5) : graphics->World;
-  if (painter->transform() != wanted)
-    painter->setTransform(wanted);
   return painter;
+}
+
+QPointF StrokeShift(const GpGraphics *graphics)
+{
+  if (graphics->World.isIdentity())
+    return {0.5, 0.5};
+  const QTransform inverse = graphics->World.inverted();
+  return inverse.map(QPointF(0.5, 0.5)) - inverse.map(QPointF(0, 0));
 }
 
 const std::vector<QPoint> &QtPoints(const GpPoint *points, int count)
@@ -103,6 +107,15 @@ const std::vector<QPoint> &QtPoints(const GpPoint *points, int count)
   buffer.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     buffer[static_cast<std::size_t>(i)] = QPoint(points[i].X, points[i].Y);
+  return buffer;
+}
+
+const std::vector<QPointF> &QtPoints(const GpPoint *points, int count, QPointF shift)
+{
+  thread_local std::vector<QPointF> buffer;
+  buffer.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    buffer[static_cast<std::size_t>(i)] = QPointF(points[i].X + shift.x(), points[i].Y + shift.y());
   return buffer;
 }
 
@@ -325,7 +338,7 @@ namespace {
 
 QPainter *Stroking(GpGraphics *graphics, GpPen *pen)
 {
-  QPainter *painter = BeginPaint(graphics, TPaintUse::Stroke);
+  QPainter *painter = BeginPaint(graphics);
   if (painter) {
     painter->setPen(pen->Qt);
     painter->setBrush(Qt::NoBrush);
@@ -335,7 +348,7 @@ QPainter *Stroking(GpGraphics *graphics, GpPen *pen)
 
 QPainter *Filling(GpGraphics *graphics, GpBrush *brush)
 {
-  QPainter *painter = BeginPaint(graphics, TPaintUse::Fill);
+  QPainter *painter = BeginPaint(graphics);
   if (painter) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush->Paint);
@@ -349,8 +362,10 @@ GpStatus GdipDrawLineI(GpGraphics *graphics, GpPen *pen, int x1, int y1, int x2,
 {
   if (!graphics || !pen)
     return InvalidParameter;
-  if (QPainter *painter = Stroking(graphics, pen))
-    painter->drawLine(QPoint(x1, y1), QPoint(x2, y2));
+  if (QPainter *painter = Stroking(graphics, pen)) {
+    const QPointF shift = StrokeShift(graphics);
+    painter->drawLine(QPointF(x1, y1) + shift, QPointF(x2, y2) + shift);
+  }
   return Ok;
 }
 
@@ -359,7 +374,7 @@ GpStatus GdipDrawLinesI(GpGraphics *graphics, GpPen *pen, const GpPoint *points,
   if (!graphics || !pen || !points || count < 2)
     return InvalidParameter;
   if (QPainter *painter = Stroking(graphics, pen)) {
-    const std::vector<QPoint> &qt = QtPoints(points, count);
+    const std::vector<QPointF> &qt = QtPoints(points, count, StrokeShift(graphics));
     painter->drawPolyline(qt.data(), count);
   }
   return Ok;
@@ -370,7 +385,7 @@ GpStatus GdipDrawPolygonI(GpGraphics *graphics, GpPen *pen, const GpPoint *point
   if (!graphics || !pen || !points || count < 2)
     return InvalidParameter;
   if (QPainter *painter = Stroking(graphics, pen)) {
-    const std::vector<QPoint> &qt = QtPoints(points, count);
+    const std::vector<QPointF> &qt = QtPoints(points, count, StrokeShift(graphics));
     painter->drawPolygon(qt.data(), count);
   }
   return Ok;
@@ -394,7 +409,7 @@ GpStatus GdipDrawRectangleI(GpGraphics *graphics, GpPen *pen, int x, int y, int 
   if (width <= 0 || height <= 0)
     return Ok;
   if (QPainter *painter = Stroking(graphics, pen))
-    painter->drawRect(QRectF(x, y, width, height));
+    painter->drawRect(QRectF(x, y, width, height).translated(StrokeShift(graphics)));
   return Ok;
 }
 
@@ -414,7 +429,7 @@ GpStatus GdipDrawEllipseI(GpGraphics *graphics, GpPen *pen, int x, int y, int wi
   if (!graphics || !pen)
     return InvalidParameter;
   if (QPainter *painter = Stroking(graphics, pen))
-    painter->drawEllipse(QRectF(x, y, width, height));
+    painter->drawEllipse(QRectF(x, y, width, height).translated(StrokeShift(graphics)));
   return Ok;
 }
 
@@ -434,7 +449,8 @@ GpStatus GdipDrawPieI(GpGraphics *graphics, GpPen *pen, int x, int y, int width,
     return InvalidParameter;
   // Qt turns counter-clockwise in sixteenths of a degree.
   if (QPainter *painter = Stroking(graphics, pen))
-    painter->drawPie(QRectF(x, y, width, height), static_cast<int>(std::lround(-startAngle * 16)),
+    painter->drawPie(QRectF(x, y, width, height).translated(StrokeShift(graphics)),
+                     static_cast<int>(std::lround(-startAngle * 16)),
                      static_cast<int>(std::lround(-sweepAngle * 16)));
   return Ok;
 }
@@ -455,7 +471,7 @@ GpStatus GdipDrawPath(GpGraphics *graphics, GpPen *pen, GpPath *path)
   if (!graphics || !pen || !path)
     return InvalidParameter;
   if (QPainter *painter = Stroking(graphics, pen))
-    painter->drawPath(path->Path);
+    painter->drawPath(path->Path.translated(StrokeShift(graphics)));
   return Ok;
 }
 

@@ -366,14 +366,14 @@ GpStatus GdipDrawImageI(GpGraphics *graphics, GpImage *image, int x, int y)
   if (image->Kind == GpImage::Metafile) {
     if (image->Recorder && image->Recorder->isActive())
       return WrongState;
-    if (QPainter *painter = BeginPaint(graphics, TPaintUse::Image))
+    if (QPainter *painter = BeginPaint(graphics))
       painter->drawPicture(QPoint(x, y), image->Recording);
     return Ok;
   }
   if (image->Surface.get() == graphics->Surface)
     return InvalidParameter;
   const QImage &pixels = image->Read();
-  if (QPainter *painter = BeginPaint(graphics, TPaintUse::Image))
+  if (QPainter *painter = BeginPaint(graphics))
     painter->drawImage(QPoint(x, y), pixels);
   return Ok;
 }
@@ -390,7 +390,7 @@ GpStatus GdipDrawImageRectRectI(GpGraphics *graphics, GpImage *image, int dstx, 
     return Ok;
   const QImage &pixels = image->Read();
   const QRect source(srcx, srcy, srcwidth, srcheight);
-  QPainter *painter = BeginPaint(graphics, TPaintUse::Image);
+  QPainter *painter = BeginPaint(graphics);
   if (!painter)
     return Ok;
   const QRectF target(dstx, dsty, dstwidth, dstheight);

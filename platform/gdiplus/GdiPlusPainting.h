@@ -3,6 +3,7 @@
 #include "platform/gdiplus/GdiPlusObjects.h"
 
 #include <QPoint>
+#include <QPointF>
 
 #include <vector>
 
@@ -12,15 +13,16 @@ class QPainter;
 
 namespace GdiPlus {
 
-// What a draw paints: strokes are shifted by half a pixel so that a line on whole coordinates
-// covers whole pixels, as the platform draws it; fills, images and text are not.
-enum class TPaintUse { Stroke, Fill, Image, Text };
-
 // The surface's painter with the graphics' clip, hints and world transform; nullptr when there is
 // nothing to draw on.
-QPainter *BeginPaint(GpGraphics *graphics, TPaintUse use);
+QPainter *BeginPaint(GpGraphics *graphics);
 
-// The points as Qt takes them, in a buffer reused by the calling thread.
+// Strokes are shifted by half a device pixel, so that a line on whole coordinates covers whole
+// pixels as the platform draws it; fills, images and text are not. The shift in world units.
+QPointF StrokeShift(const GpGraphics *graphics);
+
+// The points as Qt takes them, in buffers reused by the calling thread; the shifted form for strokes.
 const std::vector<QPoint> &QtPoints(const GpPoint *points, int count);
+const std::vector<QPointF> &QtPoints(const GpPoint *points, int count, QPointF shift);
 
 } // namespace GdiPlus

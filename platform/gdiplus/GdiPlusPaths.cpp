@@ -169,12 +169,12 @@ GpStatus GdipDeleteRegion(GpRegion *region)
   return Ok;
 }
 
-GpStatus GdipGetRegionBounds(GpRegion *region, GpGraphics *graphics, GpRectF *rect)
+GpStatus GdipGetRegionBounds(GpRegion *region, GpGraphics * /*graphics*/, GpRectF *rect)
 {
   if (!rect)
     return InvalidParameter;
   *rect = {};
-  if (!region || !graphics)
+  if (!region)
     return InvalidParameter;
   const QRectF bounds = WholeArea(*region).boundingRect();
   *rect = {static_cast<float>(bounds.x()), static_cast<float>(bounds.y()), static_cast<float>(bounds.width()),
@@ -182,12 +182,12 @@ GpStatus GdipGetRegionBounds(GpRegion *region, GpGraphics *graphics, GpRectF *re
   return Ok;
 }
 
-GpStatus GdipGetRegionHRgn(GpRegion *region, GpGraphics *graphics, HRGN *hrgn)
+GpStatus GdipGetRegionHRgn(GpRegion *region, GpGraphics * /*graphics*/, HRGN *hrgn)
 {
   if (!hrgn)
     return InvalidParameter;
   *hrgn = nullptr;
-  if (!region || !graphics)
+  if (!region)
     return InvalidParameter;
   if (region->Infinite)
     return Ok; // the platform answers no region for an infinite one

@@ -320,7 +320,7 @@ GpStatus GdipDrawString(GpGraphics *graphics, const char16_t *string, int length
   const GpStringFormat &f = format ? *format : plain;
   const QFont qtFont = font->At(graphics->DpiY);
   const TLayout layout = Lay(text, qtFont, false);
-  QPainter *painter = BeginPaint(graphics, TPaintUse::Text);
+  QPainter *painter = BeginPaint(graphics);
   if (!painter)
     return Ok;
   painter->setFont(qtFont);
