@@ -4,14 +4,18 @@
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/projections/GisCsProjBonne.h"
 #include "gis/cs/projections/GisCsProjChamberlinTrimetric.h"
+#include "gis/cs/projections/GisCsProjCylindrical.h"
+#include "gis/cs/projections/GisCsProjEqualAreaConic.h"
 #include "gis/cs/projections/GisCsProjEquidistantTwoPoint.h"
 #include "gis/cs/projections/GisCsProjInternationalMapWorldPolyconic.h"
 #include "gis/cs/projections/GisCsProjLaborde.h"
+#include "gis/cs/projections/GisCsProjLambertConformalConic.h"
 #include "gis/cs/projections/GisCsProjMercator.h"
 #include "gis/cs/projections/GisCsProjModifiedStereographic.h"
 #include "gis/cs/projections/GisCsProjOrthographic.h"
 #include "gis/cs/projections/GisCsProjPolyconic.h"
 #include "gis/cs/projections/GisCsProjSimpleConic.h"
+#include "gis/cs/projections/GisCsProjStereographic.h"
 #include "gis/cs/projections/GisCsProjTransverseMercator.h"
 
 namespace {
@@ -64,6 +68,24 @@ constexpr TProjClass ProjClasses[] = {
     {u"TGIS_CSProjLabordeMadagaskar", &Make<TGIS_CSProjLabordeMadagaskar>},
     {u"TGIS_CSProjInternationalMapWorldPolyconic", &Make<TGIS_CSProjInternationalMapWorldPolyconic>},
     {u"TGIS_CSProjChamberlinTrimetric", &Make<TGIS_CSProjChamberlinTrimetric>},
+    {u"TGIS_CSProjAlbers", &Make<TGIS_CSProjAlbers>},
+    {u"TGIS_CSProjLambert", &Make<TGIS_CSProjLambert>},
+    {u"TGIS_CSProjEquidistantConic", &Make<TGIS_CSProjEquidistantConic>},
+    {u"TGIS_CSProjLambertConformalConic", &Make<TGIS_CSProjLambertConformalConic>},
+    {u"TGIS_CSProjLambertConformalConic_1SP", &Make<TGIS_CSProjLambertConformalConic_1SP>},
+    {u"TGIS_CSProjLambertConformalConicWestOriented", &Make<TGIS_CSProjLambertConformalConicWestOriented>},
+    {u"TGIS_CSProjCassini", &Make<TGIS_CSProjCassini>},
+    {u"TGIS_CSProjCentralCylindrical", &Make<TGIS_CSProjCentralCylindrical>},
+    {u"TGIS_CSProjEqualAreaCylindrical", &Make<TGIS_CSProjEqualAreaCylindrical>},
+    {u"TGIS_CSProjBehrmann", &Make<TGIS_CSProjBehrmann>},
+    {u"TGIS_CSProjGallOrthographic", &Make<TGIS_CSProjGallOrthographic>},
+    {u"TGIS_CSProjPlateCarree", &Make<TGIS_CSProjPlateCarree>},
+    {u"TGIS_CSProjStereographic", &Make<TGIS_CSProjStereographic>},
+    {u"TGIS_CSProjPolarStereographic", &Make<TGIS_CSProjPolarStereographic>},
+    {u"TGIS_CSProjPolarStereographic_B", &Make<TGIS_CSProjPolarStereographic_B>},
+    {u"TGIS_CSProjPolarStereographic_C", &Make<TGIS_CSProjPolarStereographic_C>},
+    {u"TGIS_CSProjUniversalPolarStereographic", &Make<TGIS_CSProjUniversalPolarStereographic>},
+    {u"TGIS_CSProjObliqueStereographic", &Make<TGIS_CSProjObliqueStereographic>},
 };
 
 TProjFactory FactoryOf(QStringView _class_name)
