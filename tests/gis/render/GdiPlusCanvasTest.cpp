@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -334,4 +335,63 @@ TEST(TGIS_GDIPlus, GdiAndGdiPlusDifferOnlyAlongEdges)
   EXPECT_GT(differing, 50) << "antialiasing shows";
   EXPECT_LT(differing, 1500);
   EXPECT_LT(interiorDiffering, differing / 20) << "away from edges the two agree";
+}
+
+TEST(TGIS_GDIPlus, RingsAreJoinedIntoOnePolygonWithTheirHoles)
+{
+  CanvasPlusOnBitmap target(40, 40);
+  const TPoint rings[] = {{2, 2}, {38, 2}, {38, 38}, {2, 38}, {2, 2}, {12, 12}, {28, 12}, {28, 28}, {12, 28}, {12, 12}};
+  const int parts[] = {5, 5};
+  target.Canvas->Pen()->SetColor(clBlue);
+  target.Canvas->Brush()->SetColor(clLime);
+  target.Canvas->PolyPolygon(rings, parts, 2);
+  EXPECT_EQ(PixelAt(target.Image(), 20, 20), White) << "the hole";
+  EXPECT_EQ(PixelAt(target.Image(), 7, 20), (Rgb{0, 255, 0}));
+  EXPECT_EQ(PixelAt(target.Image(), 20, 12), Blue) << "the inner ring is outlined";
+
+  CanvasPlusOnBitmap fillOnly(40, 40);
+  fillOnly.Canvas->Pen()->SetColor(clBlue);
+  fillOnly.Canvas->Brush()->SetColor(clLime);
+  fillOnly.Canvas->PolygonNew(rings, parts, 2);
+  EXPECT_EQ(CountPixels(fillOnly.Image(), Blue), 0);
+  EXPECT_EQ(PixelAt(fillOnly.Image(), 20, 20), White);
+}
+
+TEST(TGIS_GDIPlus, APieTurnsClockwiseFromStraightUp)
+{
+  CanvasPlusOnBitmap target(40, 40);
+  target.Canvas->Pen()->SetStyle(psClear);
+  target.Canvas->Brush()->SetColor(clBlue);
+  target.Canvas->Pie(20, 20, 30, 0, std::numbers::pi / 2);
+  EXPECT_EQ(PixelAt(target.Image(), 27, 13), Blue) << "upper right";
+  EXPECT_EQ(PixelAt(target.Image(), 13, 13), White);
+  EXPECT_EQ(PixelAt(target.Image(), 27, 27), White);
+}
+
+TEST(TGIS_GDIPlus, TheCurrentPositionLastsAcrossDrawing)
+{
+  CanvasPlusOnBitmap target(40, 40);
+  target.Canvas->Pen()->SetColor(clBlue);
+  target.Canvas->MoveTo(5, 10);
+  target.Canvas->DrawLine(5, 30, 35, 30);
+  target.Canvas->LineTo(35, 10);
+  EXPECT_EQ(PixelAt(target.Image(), 20, 10), Blue);
+  EXPECT_EQ(PixelAt(target.Image(), 20, 30), Blue);
+}
+
+TEST(TGIS_GDIPlus, OutRegionsCollectPolygonsAndClipTheirFill)
+{
+  CanvasPlusOnBitmap target(40, 40);
+  const TPoint left[] = {{5, 5}, {15, 5}, {15, 35}, {5, 35}};
+  const TPoint right[] = {{25, 5}, {35, 5}, {35, 35}, {25, 35}};
+  target.Canvas->DrawPolygonWithRegions(left, 0, 4, 1);
+  target.Canvas->DrawPolygonWithRegions(right, 0, 4, 1);
+  target.Canvas->SetOutRgn({0, 0, 40, 20});
+  target.Canvas->Brush()->SetColor(clBlue);
+  target.Canvas->FillOutRgn();
+  target.Canvas->ResetClip();
+  EXPECT_EQ(PixelAt(target.Image(), 10, 10), Blue);
+  EXPECT_EQ(PixelAt(target.Image(), 30, 10), Blue);
+  EXPECT_EQ(PixelAt(target.Image(), 20, 10), White) << "between the polygons";
+  EXPECT_EQ(PixelAt(target.Image(), 10, 30), White) << "below the rectangle";
 }
