@@ -7,11 +7,13 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libproj-dev
+  # GeographicLib: the reference of the grid reference benchmark and of the GEOREF fixture harness
+  libgeographiclib-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
-  # PROJ's command-line tools, for the scripts in tools/ that record reference data
-  proj-bin
+  # PROJ's and GeographicLib's command-line tools, for the scripts in tools/ that record reference data
+  proj-bin geographiclib-tools
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <iostream>
 #include <typeinfo>
 
 namespace {
@@ -203,6 +204,14 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
       u"TGIS_CSProjStereographic", u"TGIS_CSProjPolarStereographic", u"TGIS_CSProjPolarStereographic_B",
       u"TGIS_CSProjPolarStereographic_C", u"TGIS_CSProjUniversalPolarStereographic",
       u"TGIS_CSProjObliqueStereographic",
+      // oblique Mercator and Krovak
+      u"TGIS_CSProjHotineObliqueMercatorTwoPoint", u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter",
+      u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin", u"TGIS_CSProjHotineObliqueMercator",
+      u"TGIS_CSProjSwissObliqueMercator", u"TGIS_CSProjKrovak", u"TGIS_CSProjKrovakNorthOriented",
+      u"TGIS_CSProjKrovakModified", u"TGIS_CSProjKrovakModifiedNorthOriented",
+      // azimuthal
+      u"TGIS_CSProjAzimuthalEquidistant", u"TGIS_CSProjGnomic", u"TGIS_CSProjLambertAzimuthalEqualArea",
+      u"TGIS_CSProjAiry",
   };
   for (const char16_t *name : classes) {
     const QString className = QString::fromUtf16(name);
@@ -219,11 +228,71 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
     int32_t Alias;
     int32_t Master;
   } aliases[] = {{810001, 9822}, {810031, 9802}, {9803, 9802}, {9817, 9801}, {810126, 810012},
-                 {1028, 9823}, {1029, 9823}, {810131, 9823}, {810057, 9809}};
+                 {1028, 9823}, {1029, 9823}, {810131, 9823}, {810057, 9809}, {810130, 9812},
+                 {810061, 9814}, {1027, 9821}, {9820, 9821}};
   for (const auto &a : aliases) {
     ASSERT_NE(list->ByEPSG(a.Alias), nullptr) << a.Alias;
     EXPECT_EQ(list->ByEPSG(a.Alias)->EPSG(), a.Master) << a.Alias;
   }
   EXPECT_EQ(list->ByWKT(QStringLiteral("lambert_conformal_conic_sp2_belgium"))->EPSG(), 9802);
   EXPECT_EQ(list->ByWKT(QStringLiteral("Double_Stereographic"))->EPSG(), 9809);
+TEST(ProjList, CopiesAreOfThePrototypesClass)
+{
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const TGIS_CSProjAbstract *prototype = GisCSProjListInstance()->ByEPSG(row.Code);
+    if (!prototype)
+      continue;
+    const std::unique_ptr<TGIS_CSProjAbstract> copy = prototype->CreateCopy();
+    EXPECT_EQ(typeid(*copy), typeid(*prototype)) << row.Code;
+    EXPECT_EQ(copy->EPSG(), prototype->EPSG()) << row.Code;
+    EXPECT_EQ(copy->WKT(), prototype->WKT()) << row.Code;
+  }
+}
+
+TEST(ProjList, RegistrationsWithoutAClass)
+{
+  // Classes still being built elsewhere; every other registration must have its class.
+  const QSet<QString> pending = {
+      QStringLiteral("TGIS_CSProjAlbers"),
+      QStringLiteral("TGIS_CSProjLambert"),
+      QStringLiteral("TGIS_CSProjAzimuthalEquidistant"),
+      QStringLiteral("TGIS_CSProjAiry"),
+      QStringLiteral("TGIS_CSProjCassini"),
+      QStringLiteral("TGIS_CSProjCentralCylindrical"),
+      QStringLiteral("TGIS_CSProjEqualAreaCylindrical"),
+      QStringLiteral("TGIS_CSProjBehrmann"),
+      QStringLiteral("TGIS_CSProjGallOrthographic"),
+      QStringLiteral("TGIS_CSProjPlateCarree"),
+      QStringLiteral("TGIS_CSProjEquidistantConic"),
+      QStringLiteral("TGIS_CSProjGnomic"),
+      QStringLiteral("TGIS_CSProjLambertAzimuthalEqualArea"),
+      QStringLiteral("TGIS_CSProjLambertConformalConic"),
+      QStringLiteral("TGIS_CSProjLambertConformalConic_1SP"),
+      QStringLiteral("TGIS_CSProjLambertConformalConicWestOriented"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorTwoPoint"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthCenter"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin"),
+      QStringLiteral("TGIS_CSProjHotineObliqueMercator"),
+      QStringLiteral("TGIS_CSProjStereographic"),
+      QStringLiteral("TGIS_CSProjPolarStereographic"),
+      QStringLiteral("TGIS_CSProjPolarStereographic_B"),
+      QStringLiteral("TGIS_CSProjPolarStereographic_C"),
+      QStringLiteral("TGIS_CSProjUniversalPolarStereographic"),
+      QStringLiteral("TGIS_CSProjObliqueStereographic"),
+      QStringLiteral("TGIS_CSProjSwissObliqueMercator"),
+      QStringLiteral("TGIS_CSProjKrovak"),
+      QStringLiteral("TGIS_CSProjKrovakNorthOriented"),
+      QStringLiteral("TGIS_CSProjKrovakModified"),
+      QStringLiteral("TGIS_CSProjKrovakModifiedNorthOriented"),
+  };
+  QStringList missing;
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const QString name = QString::fromUtf16(row.ClassName);
+    if (!Built(row) && !missing.contains(name))
+      missing << name;
+  }
+  for (const QString &name : missing)
+    EXPECT_TRUE(pending.contains(name)) << "no class for " << name.toStdString();
+  if (!missing.isEmpty())
+    std::cout << "Registrations without a class yet: " << missing.join(QStringLiteral(", ")).toStdString() << "\n";
 }
