@@ -1,10 +1,12 @@
-// Projecting and unprojecting a million points in UTM zone 33 and in web Mercator, on working
-// copies from the projection list as a projected coordinate system uses them.
+// Projecting and unprojecting a million points in UTM zone 33, web Mercator, Lambert-93 and LAEA
+// Europe, on working copies from the projection list as a projected coordinate system uses them.
 //
-// items_per_second is points per second. The UTM runs are timed against PROJ's library on the same
-// points (its series form, "+approx", is the one ours uses). The web Mercator runs are also timed against the bare
-// spherical formulas over the same points ("vs_bare": our time over theirs), which shows what the
-// shared steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
+// items_per_second is points per second. The UTM runs, the Lambert conformal cone (RGF93 /
+// Lambert-93 on GRS 1980) and the Lambert azimuthal equal-area (ETRS89 / LAEA Europe) are timed
+// against PROJ's library on the same points in the same run (for UTM its series form, "+approx",
+// which is the one ours uses). The web Mercator runs are also timed against the bare spherical
+// formulas over the same points ("vs_bare": our time over theirs), which shows what the shared
+// steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
 
 #include "ProjReference.h"
 
@@ -139,8 +141,88 @@ void Projections_WebMercatorInverse(benchmark::State &state)
       });
 }
 
+std::unique_ptr<TGIS_CSProjAbstract> Lambert93()
+{
+  auto lcc = GisCSProjListInstance()->ByEPSG(9802)->CreateCopy();
+  lcc->SetStandardParallel_1(49 * Deg);
+  lcc->SetStandardParallel_2(44 * Deg);
+  lcc->SetLatitudeOfOrigin(46.5 * Deg);
+  lcc->SetCentralMeridian(3 * Deg);
+  lcc->SetFalseEasting(700000);
+  lcc->SetFalseNorthing(6600000);
+  lcc->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
+  return lcc;
+}
+
+const TProjReference &ProjLambert93()
+{
+  static const TProjReference proj(
+      "+proj=lcc +lat_1=49 +lat_2=44 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000 +ellps=GRS80");
+  return proj;
+}
+
+const std::vector<TGIS_Point3D> &FrancePoints()
+{
+  static const std::vector<TGIS_Point3D> points = RandomPoints(-5, 10, 41, 52);
+  return points;
+}
+
+void Projections_Lambert93Forward(benchmark::State &state)
+{
+  auto lcc = Lambert93();
+  AgainstProj(state, FrancePoints(), [&](TGIS_Point3D &p) { lcc->Project3D_Ref(p); }, ProjLambert93(), PJ_FWD);
+}
+
+void Projections_Lambert93Inverse(benchmark::State &state)
+{
+  auto lcc = Lambert93();
+  const std::vector<TGIS_Point3D> projected = Projected(*lcc, FrancePoints());
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { lcc->Unproject3D_Ref(p); }, ProjLambert93(), PJ_INV);
+}
+
+// ETRS89 / LAEA Europe (EPSG:3035).
+std::unique_ptr<TGIS_CSProjAbstract> LaeaEurope()
+{
+  auto laea = GisCSProjListInstance()->ByEPSG(9821)->CreateCopy();
+  laea->SetLatitudeOfOrigin(52 * Deg);
+  laea->SetCentralMeridian(10 * Deg);
+  laea->SetFalseEasting(4321000);
+  laea->SetFalseNorthing(3210000);
+  laea->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
+  return laea;
+}
+
+const TProjReference &ProjLaeaEurope()
+{
+  static const TProjReference proj("+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80");
+  return proj;
+}
+
+const std::vector<TGIS_Point3D> &EuropePoints()
+{
+  static const std::vector<TGIS_Point3D> points = RandomPoints(-25, 40, 35, 71);
+  return points;
+}
+
+void Projections_LaeaEuropeForward(benchmark::State &state)
+{
+  auto laea = LaeaEurope();
+  AgainstProj(state, EuropePoints(), [&](TGIS_Point3D &p) { laea->Project3D_Ref(p); }, ProjLaeaEurope(), PJ_FWD);
+}
+
+void Projections_LaeaEuropeInverse(benchmark::State &state)
+{
+  auto laea = LaeaEurope();
+  const std::vector<TGIS_Point3D> projected = Projected(*laea, EuropePoints());
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { laea->Unproject3D_Ref(p); }, ProjLaeaEurope(), PJ_INV);
+}
+
 } // namespace
 
+BENCHMARK(Projections_LaeaEuropeForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_LaeaEuropeInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_Lambert93Forward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_Lambert93Inverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_UtmForward)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_UtmInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_WebMercatorForward)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
-# One static library per top folder, its sources found under the given folders.
+# One static library per top folder, its sources found under the given folders; EXCLUDE names
+# files (relative to the source root) that belong to another target, such as a program's entry.
 function(carteva_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH;EXCLUDE" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -8,6 +9,9 @@ function(carteva_add_library name)
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     # A folder whose code has not arrived yet still gives a target to link against.
     add_library(${name} INTERFACE)

@@ -603,7 +603,7 @@ bool TvoxMainForm::OpenProjects()
           const QString description = query.FieldByName(QStringLiteral("Description")).AsString();
           TvoxProjectSettingsForm *project = nullptr;
           const int opened =
-              FProjectOpener(project, this, description, path, id, busy, renamed, nullptr, nullptr, closed, created);
+              FProjectOpener(project, this, this, description, path, id, busy, renamed, nullptr, nullptr, closed, created);
           if (opened == 2 || !project)
             break;
           QCoreApplication::processEvents();

@@ -37,7 +37,8 @@ class TvoxMainForm : public QMainWindow, public TvoxMainFormLink
 public:
   // How a project is opened; OpenProjectFromSQLite of the project window unless set otherwise.
   using TProjectOpener = std::function<int(
-      TvoxProjectSettingsForm *&AProject, QWidget *AOwner, const QString &AProjectDescription,
+      TvoxProjectSettingsForm *&AProject, QWidget *AOwner, TvoxMainFormLink *AMainFormLink,
+      const QString &AProjectDescription,
       const QString &ADBFileName, const QString &AProjectID, const TBusyEvent &AOnBusy,
       const TFileNameChangeEvent &AOnAfterFileNameChange, const TNotifyEvent &AOnAfterSave,
       const TNotifyEvent &AOnAfterChange, const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterCreate)>;

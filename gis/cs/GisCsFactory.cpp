@@ -18,6 +18,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "gis/core/GisAngles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -29,8 +30,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double DegToRad = std::numbers::pi / 180;
 
 constexpr int32_t WGS84Geogcs = 4326;
 constexpr int32_t Metre = 9001;

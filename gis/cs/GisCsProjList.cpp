@@ -2,26 +2,32 @@
 
 #include "gis/cs/GisCsCatalogues.h"
 #include "gis/cs/GisCsProjections.h"
+#include "gis/cs/projections/GisCsProjAzimuthal.h"
 #include "gis/cs/projections/GisCsProjBipolarConic.h"
 #include "gis/cs/projections/GisCsProjBonne.h"
 #include "gis/cs/projections/GisCsProjChamberlinTrimetric.h"
+#include "gis/cs/projections/GisCsProjCylindrical.h"
 #include "gis/cs/projections/GisCsProjEckert.h"
+#include "gis/cs/projections/GisCsProjEqualAreaConic.h"
 #include "gis/cs/projections/GisCsProjEquidistantTwoPoint.h"
 #include "gis/cs/projections/GisCsProjFlatPolar.h"
 #include "gis/cs/projections/GisCsProjForwardOnlyWorld.h"
 #include "gis/cs/projections/GisCsProjGeocentric.h"
 #include "gis/cs/projections/GisCsProjGlobular.h"
-#include "gis/cs/projections/GisCsProjGridReference.h"
 #include "gis/cs/projections/GisCsProjGoodeHomolosine.h"
+#include "gis/cs/projections/GisCsProjGridReference.h"
 #include "gis/cs/projections/GisCsProjInternationalMapWorldPolyconic.h"
 #include "gis/cs/projections/GisCsProjKavraisky.h"
+#include "gis/cs/projections/GisCsProjKrovak.h"
 #include "gis/cs/projections/GisCsProjLaborde.h"
+#include "gis/cs/projections/GisCsProjLambertConformalConic.h"
 #include "gis/cs/projections/GisCsProjLoximuthal.h"
 #include "gis/cs/projections/GisCsProjMercator.h"
 #include "gis/cs/projections/GisCsProjModifiedStereographic.h"
 #include "gis/cs/projections/GisCsProjMollweide.h"
 #include "gis/cs/projections/GisCsProjOblatedEqualArea.h"
 #include "gis/cs/projections/GisCsProjObliqueCylindricalEqualArea.h"
+#include "gis/cs/projections/GisCsProjObliqueMercator.h"
 #include "gis/cs/projections/GisCsProjOrthographic.h"
 #include "gis/cs/projections/GisCsProjPolyconic.h"
 #include "gis/cs/projections/GisCsProjPseudocylindrical.h"
@@ -30,6 +36,7 @@
 #include "gis/cs/projections/GisCsProjRobinson.h"
 #include "gis/cs/projections/GisCsProjSimpleConic.h"
 #include "gis/cs/projections/GisCsProjSinusoidal.h"
+#include "gis/cs/projections/GisCsProjStereographic.h"
 #include "gis/cs/projections/GisCsProjTransverseCylindrical.h"
 #include "gis/cs/projections/GisCsProjTransverseMercator.h"
 #include "gis/cs/projections/GisCsProjUrmaev.h"
@@ -86,6 +93,38 @@ constexpr TProjClass ProjClasses[] = {
     {u"TGIS_CSProjLabordeMadagaskar", &Make<TGIS_CSProjLabordeMadagaskar>},
     {u"TGIS_CSProjInternationalMapWorldPolyconic", &Make<TGIS_CSProjInternationalMapWorldPolyconic>},
     {u"TGIS_CSProjChamberlinTrimetric", &Make<TGIS_CSProjChamberlinTrimetric>},
+    {u"TGIS_CSProjAlbers", &Make<TGIS_CSProjAlbers>},
+    {u"TGIS_CSProjLambert", &Make<TGIS_CSProjLambert>},
+    {u"TGIS_CSProjEquidistantConic", &Make<TGIS_CSProjEquidistantConic>},
+    {u"TGIS_CSProjLambertConformalConic", &Make<TGIS_CSProjLambertConformalConic>},
+    {u"TGIS_CSProjLambertConformalConic_1SP", &Make<TGIS_CSProjLambertConformalConic_1SP>},
+    {u"TGIS_CSProjLambertConformalConicWestOriented", &Make<TGIS_CSProjLambertConformalConicWestOriented>},
+    {u"TGIS_CSProjCassini", &Make<TGIS_CSProjCassini>},
+    {u"TGIS_CSProjCentralCylindrical", &Make<TGIS_CSProjCentralCylindrical>},
+    {u"TGIS_CSProjEqualAreaCylindrical", &Make<TGIS_CSProjEqualAreaCylindrical>},
+    {u"TGIS_CSProjBehrmann", &Make<TGIS_CSProjBehrmann>},
+    {u"TGIS_CSProjGallOrthographic", &Make<TGIS_CSProjGallOrthographic>},
+    {u"TGIS_CSProjPlateCarree", &Make<TGIS_CSProjPlateCarree>},
+    {u"TGIS_CSProjStereographic", &Make<TGIS_CSProjStereographic>},
+    {u"TGIS_CSProjPolarStereographic", &Make<TGIS_CSProjPolarStereographic>},
+    {u"TGIS_CSProjPolarStereographic_B", &Make<TGIS_CSProjPolarStereographic_B>},
+    {u"TGIS_CSProjPolarStereographic_C", &Make<TGIS_CSProjPolarStereographic_C>},
+    {u"TGIS_CSProjUniversalPolarStereographic", &Make<TGIS_CSProjUniversalPolarStereographic>},
+    {u"TGIS_CSProjObliqueStereographic", &Make<TGIS_CSProjObliqueStereographic>},
+    {u"TGIS_CSProjHotineObliqueMercatorTwoPoint", &Make<TGIS_CSProjHotineObliqueMercatorTwoPoint>},
+    {u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter", &Make<TGIS_CSProjHotineObliqueMercatorAzimuthCenter>},
+    {u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin",
+     &Make<TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin>},
+    {u"TGIS_CSProjHotineObliqueMercator", &Make<TGIS_CSProjHotineObliqueMercator>},
+    {u"TGIS_CSProjSwissObliqueMercator", &Make<TGIS_CSProjSwissObliqueMercator>},
+    {u"TGIS_CSProjKrovak", &Make<TGIS_CSProjKrovak>},
+    {u"TGIS_CSProjKrovakNorthOriented", &Make<TGIS_CSProjKrovakNorthOriented>},
+    {u"TGIS_CSProjKrovakModified", &Make<TGIS_CSProjKrovakModified>},
+    {u"TGIS_CSProjKrovakModifiedNorthOriented", &Make<TGIS_CSProjKrovakModifiedNorthOriented>},
+    {u"TGIS_CSProjAzimuthalEquidistant", &Make<TGIS_CSProjAzimuthalEquidistant>},
+    {u"TGIS_CSProjGnomic", &Make<TGIS_CSProjGnomic>},
+    {u"TGIS_CSProjLambertAzimuthalEqualArea", &Make<TGIS_CSProjLambertAzimuthalEqualArea>},
+    {u"TGIS_CSProjAiry", &Make<TGIS_CSProjAiry>},
     {u"TGIS_CSProjAitof", &Make<TGIS_CSProjAitof>},
     {u"TGIS_CSProjWinkelTripel", &Make<TGIS_CSProjWinkelTripel>},
     {u"TGIS_CSProjAugust", &Make<TGIS_CSProjAugust>},

@@ -2,6 +2,7 @@
 // T_Parser::resolveProjcs).
 
 #include "gis/cs/GisCsDatum.h"
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsGeographicList.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double DegToRad = std::numbers::pi / 180;
-constexpr double RadToDeg = 180 / std::numbers::pi;
 
 constexpr int32_t WGS84Geogcs = 4326;
 constexpr int32_t Metre = 9001;

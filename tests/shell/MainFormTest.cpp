@@ -99,7 +99,8 @@ protected:
     form = std::make_unique<TvoxMainForm>();
     SetApplicationMainForm(form.get());
     form->SetDatabaseFileName(folder.filePath(QStringLiteral("carteva.db")));
-    form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, const QString &description,
+    form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, TvoxMainFormLink *link,
+                                  const QString &description,
                                   const QString &, const QString &id, const TBusyEvent &,
                                   const TFileNameChangeEvent &, const TNotifyEvent &, const TNotifyEvent &,
                                   const TCloseEvent &onClose, const TNotifyEvent &onCreate) {
@@ -107,7 +108,7 @@ protected:
       project = nullptr;
       if (failOn.contains(id))
         return 2;
-      project = AddProject(owner, description);
+      project = AddProject(owner, link, description);
       project->OnClose = onClose;
       onCreate(project);
       return 6;
@@ -122,9 +123,9 @@ protected:
     GisSqliteLibraryName() = savedLibrary;
   }
 
-  ProjectWindow *AddProject(QWidget *owner, const QString &caption)
+  ProjectWindow *AddProject(QWidget *owner, TvoxMainFormLink *link, const QString &caption)
   {
-    auto *project = new ProjectWindow(owner);
+    auto *project = new ProjectWindow(owner, link);
     project->setWindowTitle(caption);
     form->tmmTabbedMDIManager()->addSubWindow(project)->show();
     return project;
@@ -260,7 +261,7 @@ TEST_F(MainForm, ProjectsOpenNewestFirstAndStopAtTheFirstFailure)
 
 TEST_F(MainForm, ArrangingWindowsWaitsForTabbedViewToBeOff)
 {
-  AddProject(form.get(), QStringLiteral("one"));
+  AddProject(form.get(), form.get(), QStringLiteral("one"));
   form->UpdateActions();
   QAction *cascade = form->Action(QStringLiteral("actWindowCascade"));
   EXPECT_FALSE(cascade->isEnabled());
@@ -306,8 +307,8 @@ TEST_F(MainForm, WindowStateIsWrittenOnlyWhenEveryProjectAgreesToClose)
 TEST_F(MainForm, CloseAllAsksFirstAndKeepsTheMainWindow)
 {
   form->show();
-  auto *first = AddProject(form.get(), QStringLiteral("one"));
-  auto *second = AddProject(form.get(), QStringLiteral("two"));
+  auto *first = AddProject(form.get(), form.get(), QStringLiteral("one"));
+  auto *second = AddProject(form.get(), form.get(), QStringLiteral("two"));
   second->Agree = false;
   form->Action(QStringLiteral("actCloseAllProjects"))->trigger();
   DeleteClosed();
@@ -322,7 +323,7 @@ TEST_F(MainForm, CloseAllAsksFirstAndKeepsTheMainWindow)
 
 TEST_F(MainForm, TheSaveAllStateFollowsUnsavedProjects)
 {
-  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  auto *project = AddProject(form.get(), form.get(), QStringLiteral("one"));
   form->UpdateStatusVariables();
   EXPECT_FALSE(form->ActionStatus().SaveAllEnabled);
   project->FProjectModified = true;
@@ -334,7 +335,7 @@ TEST_F(MainForm, TheSaveAllStateFollowsUnsavedProjects)
 
 TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
 {
-  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  auto *project = AddProject(form.get(), form.get(), QStringLiteral("one"));
   int calls = 0;
   project->aevApplicationEvents().OnMessage = [&](QEvent *, bool &) { ++calls; };
   form->SaveAndDisableMessageEventHandlers();
