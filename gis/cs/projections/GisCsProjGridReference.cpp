@@ -57,14 +57,48 @@ std::optional<int64_t> Truncated(double _value)
   return int64_t(std::trunc(_value));
 }
 
-// The decimal form padded with leading zeros to at least the width (as "%.6d" writes it);
-// nothing for a negative value.
-std::optional<QString> Padded(int64_t _value, int _width)
+// A non-negative integer as its decimal digits, padded with leading zeros to a width.
+class TDigits
 {
-  if (_value < 0)
-    return std::nullopt;
-  return QString::number(_value).rightJustified(_width, QLatin1Char('0'));
-}
+public:
+  // False for a negative value or one wider than the width.
+  bool Set(int64_t _value, int _width)
+  {
+    if (_value < 0)
+      return false;
+    FCount = _width;
+    for (int i = _width - 1; i >= 0; --i) {
+      FDigits[i] = int(_value % 10);
+      _value /= 10;
+    }
+    return _value == 0;
+  }
+  int At(int _index) const { return FDigits[_index]; }
+  int Count() const { return FCount; }
+
+private:
+  int FDigits[8] = {};
+  int FCount = 0;
+};
+
+// A reference built in place, made into a string once.
+class TReferenceText
+{
+public:
+  void Append(QChar _letter) { FText[FLength++] = _letter.unicode(); }
+  void Append(int _digit) { FText[FLength++] = char16_t(u'0' + _digit); }
+  // The digits from the first given one on, at most _count of them.
+  void Append(const TDigits &_digits, int _first, int _count)
+  {
+    for (int i = _first; i < _digits.Count() && i < _first + _count; ++i)
+      Append(_digits.At(i));
+  }
+  QString ToString() const { return QString(reinterpret_cast<const QChar *>(FText), FLength); }
+
+private:
+  char16_t FText[20] = {};
+  int FLength = 0;
+};
 
 // Reads a grid reference from its start: digits, letters and digits, with spaces skipped between
 // and inside them.
@@ -193,10 +227,12 @@ std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMGRS::CreateCopy() const
 
 TGIS_CSProjAbstract &TGIS_CSProjMGRS::UtmZone(int32_t _zone)
 {
-  // Setting the zone only when it changes keeps the constants of a run of points in one zone.
-  if (Q_utm->Zone() != _zone)
-    Q_utm->SetZone(_zone);
-  return *Q_utm;
+  std::unique_ptr<TGIS_CSProjAbstract> &zone = Q_utmZones[_zone > 0 ? _zone - 1 : MaxZone - _zone - 1];
+  if (!zone) {
+    zone = Q_utm->CreateCopy();
+    zone->SetZone(_zone);
+  }
+  return *zone;
 }
 
 TGIS_CSProjAbstract *TGIS_CSProjMGRS::PolarGrid(bool _north)
@@ -277,16 +313,22 @@ QString TGIS_CSProjMGRS::UtmText(double _lon, double _lat, int _precision)
   const auto cycles = Truncated(n / RowCycle);
   if (!re || !rn || !cycles)
     return QString();
-  const auto easting = Padded(*re, 6);
-  const auto northing = Padded(*rn - *cycles * int64_t(RowCycle), 7);
-  if (!easting || !northing)
+  TDigits easting, northing;
+  if (!easting.Set(*re, 6) || !northing.Set(*rn - *cycles * int64_t(RowCycle), 7))
     return QString();
-  const auto column = GridLetter(easting->at(0).digitValue(), 8 * ((zone - 1) % 3) - 1, 0);
-  const auto row = GridLetter(northing->left(2).toInt(), 5 * ((zone - 1) % 2), 20);
+  const auto column = GridLetter(easting.At(0), 8 * ((zone - 1) % 3) - 1, 0);
+  const auto row = GridLetter(10 * northing.At(0) + northing.At(1), 5 * ((zone - 1) % 2), 20);
   if (!column || !row)
     return QString();
-  return QString::number(zone).rightJustified(2, QLatin1Char('0')) + *band + *column + *row +
-         easting->mid(1, _precision) + northing->mid(2, _precision);
+  TReferenceText text;
+  text.Append(zone / 10);
+  text.Append(zone % 10);
+  text.Append(*band);
+  text.Append(*column);
+  text.Append(*row);
+  text.Append(easting, 1, _precision);
+  text.Append(northing, 2, _precision);
+  return text.ToString();
 }
 
 QString TGIS_CSProjMGRS::PolarText(double _lon, double _lat, int _precision)
@@ -317,11 +359,16 @@ QString TGIS_CSProjMGRS::PolarText(double _lon, double _lat, int _precision)
   }
   const auto column = GridLetter(c, 0, 0);
   const auto row = GridLetter(int(std::trunc((*rn - (north ? NorthRowBase : SouthRowBase)) / Square)), 0, 0);
-  const auto easting = Padded(*re, 7);
-  const auto northing = Padded(*rn - *cycles * int64_t(RowCycle), 7);
-  if (!column || !row || !easting || !northing)
+  TDigits easting, northing;
+  if (!column || !row || !easting.Set(*re, 7) || !northing.Set(*rn - *cycles * int64_t(RowCycle), 7))
     return QString();
-  return QString(zone) + *column + *row + easting->mid(2, _precision) + northing->mid(2, _precision);
+  TReferenceText text;
+  text.Append(zone);
+  text.Append(*column);
+  text.Append(*row);
+  text.Append(easting, 2, _precision);
+  text.Append(northing, 2, _precision);
+  return text.ToString();
 }
 
 TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(const QString &_txt)
@@ -458,7 +505,7 @@ struct TGeorefPart
 {
   int Quadrangle;
   int Degree;
-  QString Minutes;
+  TDigits Minutes;
 };
 
 std::optional<TGeorefPart> GeorefPart(double _value)
@@ -470,10 +517,10 @@ std::optional<TGeorefPart> GeorefPart(double _value)
   const auto minutes = Rounded((_value - std::trunc(_value)) * 60 * 1000);
   if (!d || !minutes)
     return std::nullopt;
-  const auto text = Padded(*minutes, 5);
-  if (!text)
+  TGeorefPart part{int(*q), int(*d), {}};
+  if (!part.Minutes.Set(*minutes, 5))
     return std::nullopt;
-  return TGeorefPart{int(*q), int(*d), *text};
+  return part;
 }
 
 } // namespace
@@ -518,8 +565,14 @@ QString TGIS_CSProjGEOREF::ProjectedTxt(const TGIS_Point &_ptg, int32_t _precisi
           const auto l2 = GeorefLetter(y->Quadrangle);
           const auto l3 = GeorefLetter(x->Degree);
           const auto l4 = GeorefLetter(y->Degree);
-          if (l1 && l2 && l3 && l4)
-            text = QString(*l1) + *l2 + *l3 + *l4 + x->Minutes.left(precision) + y->Minutes.left(precision);
+          if (l1 && l2 && l3 && l4) {
+            TReferenceText reference;
+            for (const QChar letter : {*l1, *l2, *l3, *l4})
+              reference.Append(letter);
+            reference.Append(x->Minutes, 0, precision);
+            reference.Append(y->Minutes, 0, precision);
+            text = reference.ToString();
+          }
         }
       }
     }

@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,8 @@ protected:
   TGIS_CSProjMGRS(int32_t _epsg, const QString &_wkt, TDeferSetup);
 
   // The UTM zone's projection (negative zones south) and the polar stereographic of a pole.
+  // Each zone keeps a set-up copy of the inner UTM, so that points in changing zones do not set the
+  // projection up anew each time.
   TGIS_CSProjAbstract &UtmZone(int32_t _zone);
   TGIS_CSProjAbstract *PolarGrid(bool _north);
   // Projected by the inner projection in metres; false for the marker.
@@ -57,6 +60,8 @@ protected:
   std::optional<TGIS_Point> PolarPoint(int _zone_letter, QChar _column, QChar _row, double _e0, double _n0);
 
   std::unique_ptr<TGIS_CSProjAbstract> Q_utm;
+  // Copies of Q_utm by zone: 1 .. 60 north at 0 .. 59, south at 60 .. 119; made on first use.
+  std::array<std::unique_ptr<TGIS_CSProjAbstract>, 120> Q_utmZones;
   // Nil while the polar stereographic class is not built into the program: polar references fail.
   std::unique_ptr<TGIS_CSProjAbstract> Q_ups;
 };
