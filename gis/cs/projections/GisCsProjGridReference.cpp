@@ -1,5 +1,6 @@
 #include "gis/cs/projections/GisCsProjGridReference.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsProjList.h"
 
@@ -10,9 +11,6 @@ namespace {
 constexpr char16_t Alphabet[] = u"ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr int AlphabetSize = 24;
 
-constexpr double Pi = std::numbers::pi;
-constexpr double RadToDeg = 180 / Pi;
-constexpr double DegToRad = Pi / 180;
 
 constexpr int MaxPrecision = 5;
 constexpr int32_t MaxZone = 60;
