@@ -11,7 +11,6 @@ namespace {
 constexpr char16_t Alphabet[] = u"ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr int AlphabetSize = 24;
 
-constexpr double Pi = std::numbers::pi;
 
 constexpr int MaxPrecision = 5;
 constexpr int32_t MaxZone = 60;
