@@ -11,8 +11,6 @@ constexpr char16_t Alphabet[] = u"ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr int AlphabetSize = 24;
 
 constexpr double Pi = std::numbers::pi;
-constexpr double RadToDeg = 180 / Pi;
-constexpr double DegToRad = Pi / 180;
 
 constexpr int MaxPrecision = 5;
 constexpr int32_t MaxZone = 60;
