@@ -7,6 +7,7 @@
 #include "app/voxFileVersionInfo.h"
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
+#include "gis/render/GisGdipObjects.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/CmdLine.h"
 #include "platform/rtl/SysUtils.h"
@@ -136,6 +137,7 @@ bool ShowStartupSplashUnlessSwitchedOff(const QStringList &arguments)
 int CartevaMain(int argc, char **argv)
 {
   TvoxApplication application(argc, argv);
+  GisGdiPlusStartup();
   InitializeStartupValues();
   voxAppHelper();
   int result = 1;
@@ -146,5 +148,7 @@ int CartevaMain(int argc, char **argv)
     QGuiApplication::restoreOverrideCursor();
   FreeAppHelper();
   FinalizeStartupValues();
+  // The antialiased drawing layer's shared objects go while the application object stands.
+  GisGdiPlusShutdown();
   return result;
 }

@@ -533,6 +533,7 @@ TABLES = {
         " +ellps=bessel",
         grid([-84, -30, 3.3, 5.387638888889, 7.2, 60, 95], [-37, 0, 50.75, 52.156160555556, 53.5, 80, 89.9]),
         FromGeographic(grid([-60, 0, 5.4, 20, 80], [-30, 20, 52, 60, 89])),
+    ),
     # ----- Eckert and sinusoidal -----
     "eckert_1": sphere("+proj=eck1 +lon_0=0 +x_0=0 +y_0=0"),
     "eckert_2": sphere("+proj=eck2 +lon_0=30 +x_0=1000 +y_0=-2000", lon0=30),

@@ -144,7 +144,12 @@ TGIS_CSAbstract *TGIS_CSAbstractList::Fix(const TGIS_CSAbstract &_obj)
   auto &list = FStorage->oList;
   std::erase(list, entry);
   FStorage->oListID.remove(entry->EPSG());
-  FStorage->oListWKT.remove(NameKey(entry->WKT()));
+  // The name goes to the fixed entry unless another entry still carries it: the key is taken over
+  // from the fixed entry itself or from one renamed since (whose key was left behind).
+  const QString key = NameKey(entry->WKT());
+  const TGIS_CSAbstract *holder = FStorage->oListWKT.value(key, nullptr);
+  if (holder == entry || (holder && NameKey(holder->WKT()) != key))
+    FStorage->oListWKT.remove(key);
   return Register(entry);
 }
 
@@ -245,7 +250,11 @@ QString TGIS_CSAbstractList::MakeUniqueWKT(int32_t _epsg, const QString &_wkt)
     return _wkt;
   if (!FindByWKT(_wkt))
     return _wkt;
+  return DeriveUniqueWKT(_wkt, [this](const QString &_candidate) { return FindByWKT(_candidate) != nullptr; });
+}
 
+QString TGIS_CSAbstractList::DeriveUniqueWKT(const QString &_wkt, const std::function<bool(const QString &)> &_taken)
+{
   // A trailing "_<digits>" (other characters in between are passed over) gives the number to
   // go on from; the scan stops short of the first two characters.
   QString base = _wkt;
@@ -272,7 +281,7 @@ QString TGIS_CSAbstractList::MakeUniqueWKT(int32_t _epsg, const QString &_wkt)
   }
   for (int64_t n = start;; ++n) {
     const QString candidate = base + QLatin1Char('_') + QString::number(n);
-    if (!FindByWKT(candidate))
+    if (!_taken(candidate))
       return candidate;
   }
 }

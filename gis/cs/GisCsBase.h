@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
   // The name under which a new entry with this code is stored: _wkt itself unless the code is
   // automatic and the name taken, else _wkt numbered with the first free "_n".
   QString MakeUniqueWKT(int32_t _epsg, const QString &_wkt);
+  // The numbered name MakeUniqueWKT derives from a taken name: the first candidate that _taken
+  // does not claim.
+  static QString DeriveUniqueWKT(const QString &_wkt, const std::function<bool(const QString &)> &_taken);
 
   TGIS_CSAbstractListEnumerator GetEnumerator() const;
 

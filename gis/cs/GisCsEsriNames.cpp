@@ -20,6 +20,10 @@ constexpr TEsriNameRow EsriGeocsRows[] = {
 #include "gis/cs/GisCsEsriGeocsData.inc"
 };
 
+constexpr TEsriNameRow EsriProjcsRows[] = {
+#include "gis/cs/GisCsEsriProjcsData.inc"
+};
+
 void FillRows(T_esriNamesMap &_map, std::span<const TEsriNameRow> _rows)
 {
   for (const TEsriNameRow &row : _rows)
@@ -36,10 +40,9 @@ void FillEsriGeocsMap(T_esriNamesMap &_map)
   FillRows(_map, EsriGeocsRows);
 }
 
-// The projected systems' rows arrive with the projected catalogue; until then every projected
-// system is written under its own name.
-void FillEsriProjcsMap(T_esriNamesMap &)
+void FillEsriProjcsMap(T_esriNamesMap &_map)
 {
+  FillRows(_map, EsriProjcsRows);
 }
 
 template <class T>

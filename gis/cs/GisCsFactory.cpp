@@ -1,5 +1,6 @@
 #include "gis/cs/GisCsFactory.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
@@ -18,7 +19,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
-#include "gis/core/GisAngles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -27,7 +27,6 @@
 #include <algorithm>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 

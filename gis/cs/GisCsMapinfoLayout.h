@@ -42,7 +42,3 @@ const TGIS_CSMapinfoLayout *GisCSMapinfoLayout(int32_t _number);
 
 // A number from 1000 up less the largest of 3000, 2000 and 1000 that leaves it non-negative.
 int32_t GisCSMapinfoBaseNumber(int32_t _number);
-
-// Clause angles are degrees.
-inline constexpr double GIS_MAPINFO_DEG_TO_RAD = 0.017453292519943295769;
-inline constexpr double GIS_MAPINFO_RAD_TO_DEG = 57.295779513082320877;

@@ -1,5 +1,6 @@
 // Building a coordinate system from MapInfo numbers.
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsGeographicList.h"
@@ -100,7 +101,7 @@ TGIS_CSProjParameters ClauseParameters(int32_t _projection, const TGIS_CSMapinfo
     switch (slot.Kind) {
     case gisMapinfoAngle:
     case gisMapinfoLongitude:
-      value *= GIS_MAPINFO_DEG_TO_RAD;
+      value *= DegToRad;
       break;
     case gisMapinfoLength:
       value = _units.ToBase(value);

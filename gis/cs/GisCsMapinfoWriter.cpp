@@ -1,5 +1,6 @@
 // Taking a coordinate system apart into MapInfo numbers and writing its CoordSys clause.
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -105,7 +105,7 @@ int32_t ProjectionNumber(const TGIS_CSProjectedCoordinateSystem &_cs, const TGIS
   for (const TPolarPair &pair : PolarPairs) {
     if (number == pair.Polar || number == pair.Oblique) {
       const double latitude = _projection.GetParameter(gppLatitudeOfOrigin);
-      return std::fabs(std::fabs(latitude) - std::numbers::pi / 2) < PoleTolerance ? pair.Polar : pair.Oblique;
+      return std::fabs(std::fabs(latitude) - HalfPi) < PoleTolerance ? pair.Polar : pair.Oblique;
     }
   }
   return number;
@@ -122,10 +122,10 @@ std::vector<double> ProjectionValues(const TGIS_CSProjAbstract &_projection, con
       value = 0;
     switch (slot.Kind) {
     case gisMapinfoAngle:
-      value *= GIS_MAPINFO_RAD_TO_DEG;
+      value *= RadToDeg;
       break;
     case gisMapinfoLongitude:
-      value = (value - _prime_meridian) * GIS_MAPINFO_RAD_TO_DEG;
+      value = (value - _prime_meridian) * RadToDeg;
       break;
     case gisMapinfoLength:
       value = _units.FromBase(value);

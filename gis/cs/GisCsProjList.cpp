@@ -225,6 +225,11 @@ std::unique_ptr<TGIS_CSProjAbstract> GisCSProjCreate(const QString &_class_name,
   return create ? create(_epsg, _wkt) : nullptr;
 }
 
+bool GisCSProjClassBuiltIn(QStringView _class_name)
+{
+  return FactoryOf(_class_name) != nullptr;
+}
+
 // ----- TGIS_CSProjList -----
 
 TGIS_CSProjList::TGIS_CSProjList() : TGIS_CSProjList(GisCSProjListInstance())

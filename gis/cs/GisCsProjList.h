@@ -22,6 +22,8 @@ std::span<const TGIS_CSProjRegistration> GisCSProjRegistrations();
 // A new object of the named projection class, constructed with the code and name; nil for a
 // class that is not built into the program.
 std::unique_ptr<TGIS_CSProjAbstract> GisCSProjCreate(const QString &_class_name, int32_t _epsg, const QString &_wkt);
+// Whether the class is built into the program (without making an object of it).
+bool GisCSProjClassBuiltIn(QStringView _class_name);
 
 // The catalogue of projection kinds: one prototype per registration, found by code or WKT name,
 // aliases resolved to their master. Prototypes are never used for points: callers work on a

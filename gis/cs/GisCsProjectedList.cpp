@@ -6,9 +6,12 @@
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsProjList.h"
+#include "gis/cs/GisCsProjectedSteps.h"
 #include "gis/cs/GisCsUnits.h"
 
 #include "platform/rtl/Math.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -17,16 +20,9 @@
 
 namespace {
 
-// The rows, then one row that only ends them, so that the data may hold no row at all.
-constexpr TGIS_CSProjectedRow BuiltInRows[] = {
-#include "gis/cs/GisCsProjectedData.inc"
-    {gisCSProjectedRowAdd, 0, nullptr, 0, 0, 0, {}, false, 0, 0},
-};
-
 // ESRI names carry it before the name (PCS_...).
 const QString ESRIPrefix = QStringLiteral("PCS_");
 constexpr qsizetype MaxNameLength = 8192;
-
 
 // Tolerances of the match of Prepare: metres for the false origin, radians or plain numbers else.
 constexpr double FalseOriginTolerance = 0.01;
@@ -124,12 +120,51 @@ void TGIS_CSProjectedCoordinateSystemList::Init()
 {
   TLock lock(StorageLock());
   Clear();
-  AddBuiltInRows();
+  const TGIS_CSProjectedSteps &steps = GisCSProjectedSteps();
+  InitEpsgSystems(steps.EpsgSystems);
+  InitEsriSystems(steps.EsriSystems);
+  InitEsriAliases(steps.EsriAliases);
+  InitWebMercator(steps.WebMercator);
 }
 
-void TGIS_CSProjectedCoordinateSystemList::AddBuiltInRows()
+void TGIS_CSProjectedCoordinateSystemList::InitEpsgSystems(std::span<const TGIS_CSProjectedRow> _rows)
 {
-  for (const TGIS_CSProjectedRow &row : std::span(BuiltInRows).first(std::size(BuiltInRows) - 1)) {
+  AddRows(_rows);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::InitEsriSystems(std::span<const TGIS_CSProjectedRow> _rows)
+{
+  AddRows(_rows);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::InitEsriAliases(std::span<const TGIS_CSProjectedRow> _rows)
+{
+  // Continuing the trailing number of a taken name would store, for instance, the second alias of
+  // NAD_1983_CSRS_MTM_3 as NAD_1983_CSRS_MTM_11, the ESRI name of another system, which would then
+  // lead there.
+  QSet<QString> given;
+  given.reserve(qsizetype(_rows.size()));
+  for (const TGIS_CSProjectedRow &row : _rows)
+    given.insert(QString::fromUtf16(row.Name).toUpper());
+  const auto taken = [this, &given](const QString &_name) {
+    return ByWKT(_name) != nullptr || given.contains(_name.toUpper());
+  };
+  for (const TGIS_CSProjectedRow &row : _rows) {
+    QString name = QString::fromUtf16(row.Name);
+    if (row.Code < 0 && ByWKT(name))
+      name = DeriveUniqueWKT(name, taken);
+    AddAlias(row.Code, name, row.Master);
+  }
+}
+
+void TGIS_CSProjectedCoordinateSystemList::InitWebMercator(std::span<const TGIS_CSProjectedRow> _rows)
+{
+  AddRows(_rows);
+}
+
+void TGIS_CSProjectedCoordinateSystemList::AddRows(std::span<const TGIS_CSProjectedRow> _rows)
+{
+  for (const TGIS_CSProjectedRow &row : _rows) {
     const QString name = QString::fromUtf16(row.Name);
     switch (row.Step) {
     case gisCSProjectedRowAdd:

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // ================================================================================================
 // The projected coordinate-system catalogue and its entry format.
@@ -32,9 +33,10 @@
 //     2227 gives 2000000.0001016.
 // Inside the catalogue every system keeps metres, as its projection works.
 //
-// The built-in rows are data (GisCsProjectedData.inc): Init registers them one by one, in their
-// order, each through AddInMetres (a system), AddAlias (a further code or name of a system) or the
-// metre form of Fix (a system given a new definition after the aliases). See TGIS_CSProjectedRow.
+// The built-in rows are data, one table per step of the set-up (GisCsProjectedSteps.h): Init
+// registers them one by one, in their order, each through AddInMetres (a system), AddAlias (a
+// further code or name of a system) or the metre form of Fix (a system given a new definition after
+// the aliases). See TGIS_CSProjectedRow.
 // ================================================================================================
 
 // The 19 values of a row, in the order of the fields of TGIS_CSProjParameters.
@@ -83,7 +85,9 @@ public:
   using TGIS_CSAbstractList::Add;
   using TGIS_CSAbstractList::Fix;
 
-  // Empties the catalogue and registers the built-in rows in their order.
+  // Empties the catalogue and registers the built-in rows in their order, step by step: the EPSG
+  // systems, the ESRI systems and codes, the ESRI names, the web-mercator names and the fix of 3785.
+  // A row whose geographic system, method or unit is missing ends the set-up with EGIS_Exception.
   void Init() override;
 
   // A new system of the entry format (false origin in the system's unit), named _wkt made unique
@@ -135,8 +139,15 @@ public:
   static TGIS_CSProjParameters DefaultParamsForUTM(int32_t _zone);
 
 private:
-  // Registers the built-in rows.
-  void AddBuiltInRows();
+  // The steps of Init, each registering its table's rows.
+  void InitEpsgSystems(std::span<const TGIS_CSProjectedRow> _rows);
+  void InitEsriSystems(std::span<const TGIS_CSProjectedRow> _rows);
+  // An ESRI name that is taken is stored under a derived name that is none of the step's own
+  // names, so that no alias takes the name another alias of the step gives.
+  void InitEsriAliases(std::span<const TGIS_CSProjectedRow> _rows);
+  void InitWebMercator(std::span<const TGIS_CSProjectedRow> _rows);
+  // Registers the rows in their order, each as its step says.
+  void AddRows(std::span<const TGIS_CSProjectedRow> _rows);
 };
 
 // The process-wide projected catalogue, made and filled on the first call.

@@ -10,10 +10,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
-
 
 // Unknown sections nested deeper than this stop the reading.
 constexpr int MaxUnknownDepth = 64;

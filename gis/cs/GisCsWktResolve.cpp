@@ -1,8 +1,8 @@
 // How the WKT reader turns what it read into catalogue entries (T_Parser::resolveGeogcs and
 // T_Parser::resolveProjcs).
 
-#include "gis/cs/GisCsDatum.h"
 #include "gis/core/GisAngles.h"
+#include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsGeographicList.h"
@@ -15,10 +15,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
 
 constexpr int32_t WGS84Geogcs = 4326;
 constexpr int32_t Metre = 9001;

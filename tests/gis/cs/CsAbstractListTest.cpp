@@ -191,6 +191,29 @@ TEST(CsAbstractList, FixUpdatesInPlaceAndMovesToTheEnd)
   EXPECT_EQ(meridians.Count(), count);
 }
 
+TEST(CsAbstractList, FixLeavesANameWithItsHolder)
+{
+  // Two entries share a name; the first holds it. Fixing the second keeps the name with the first,
+  // also when the fixed entry takes another name.
+  TPlainList list(true, false);
+  TGIS_CSAbstract *first = AddPlain(list, 1, "Shared");
+  TGIS_CSAbstract *second = AddPlain(list, 2, "Shared");
+  EXPECT_EQ(list.Fix(TGIS_CSAbstract(2, QStringLiteral("Shared"))), second);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("shared")), first);
+  EXPECT_EQ(list.Fix(TGIS_CSAbstract(2, QStringLiteral("Own"))), second);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("Shared")), first);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("Own")), second);
+  EXPECT_EQ(list.GetItem(1), second);
+  // The holder fixed under its own name keeps it; renamed, it leaves the name to the next entry
+  // fixed under it.
+  EXPECT_EQ(list.Fix(TGIS_CSAbstract(1, QStringLiteral("Shared"))), first);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("Shared")), first);
+  EXPECT_EQ(list.Fix(TGIS_CSAbstract(1, QStringLiteral("Shared_B"))), first);
+  EXPECT_EQ(list.Fix(TGIS_CSAbstract(2, QStringLiteral("Shared"))), second);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("Shared")), second);
+  EXPECT_EQ(list.ByWKT(QStringLiteral("Shared_B")), first);
+}
+
 TEST(CsAbstractList, FriendlyNames)
 {
   TPlainList list(true, true);

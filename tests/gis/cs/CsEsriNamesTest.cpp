@@ -26,7 +26,8 @@ TEST(CsEsriNames, SizesAndEnds)
     int32_t Last;
   };
   for (const Case &c : {Case{GisEsriDatumsMapInstance(), 264, 1024, 6903},
-                        Case{GisEsriGeocsMapInstance(), 452, 3819, 5561}}) {
+                        Case{GisEsriGeocsMapInstance(), 452, 3819, 5561},
+                        Case{GisEsriProjcsMapInstance(), 3112, 2007, 32766}}) {
     ASSERT_EQ(c.Map->Count(), c.Count);
     EXPECT_EQ(c.Map->GetItem(0)->EPSG(), c.First);
     EXPECT_EQ(c.Map->GetItem(c.Count - 1)->EPSG(), c.Last);
@@ -37,8 +38,6 @@ TEST(CsEsriNames, SizesAndEnds)
         EXPECT_GT(entry->EPSG(), c.Map->GetItem(i - 1)->EPSG());
     }
   }
-  // The projected systems' names come with the projected catalogue.
-  EXPECT_EQ(GisEsriProjcsMapInstance()->Count(), 0);
   EXPECT_EQ(GisEsriDatumsMapInstance(), GisEsriDatumsMapInstance());
 }
 
@@ -46,6 +45,7 @@ TEST(CsEsriNames, Rows)
 {
   const T_esriDatumsMap &datums = *GisEsriDatumsMapInstance();
   const T_esriGeocsMap &geocs = *GisEsriGeocsMapInstance();
+  const T_esriProjcsMap &projcs = *GisEsriProjcsMapInstance();
   struct Row
   {
     const T_esriNamesMap *Map;
@@ -84,6 +84,22 @@ TEST(CsEsriNames, Rows)
       {&geocs, 4669, "GCS_LKS_1994"},
       {&geocs, 4140, "GCS_North_American_1983_CSRS"},
       {&geocs, 4617, "GCS_North_American_1983_CSRS"},
+      {&projcs, 2007, "St_Vincent_1945_British_West_Indies_Grid"},
+      {&projcs, 32766, "WGS_1984_TM_36_SE"},
+      {&projcs, 3857, "WGS_1984_Web_Mercator_Auxiliary_Sphere"},
+      {&projcs, 3785, "WGS_1984_Web_Mercator"},
+      {&projcs, 2227, "NAD_1983_StatePlane_California_III_FIPS_0403_Feet"},
+      {&projcs, 32633, "WGS_1984_UTM_Zone_33N"},
+      {&projcs, 2214, "Douala_1948_AEF_West"},  // the name of 3119, whose catalogue name it is
+      {&projcs, 3119, "Douala_1948_AEF_West"},
+      {&projcs, 2291, "NAD_1983_CSRS_Prince_Edward_Island"},  // one name under three codes
+      {&projcs, 2292, "NAD_1983_CSRS_Prince_Edward_Island"},
+      {&projcs, 2954, "NAD_1983_CSRS_Prince_Edward_Island"},
+      {&projcs, 3845, "SWEREF99_RT90_7_5_gon_V_emulation"},   // equal to the catalogue name
+      {&projcs, 3353, "Mhast_Onshore_UTM_Zone_32S"},          // the catalogue writes "onshore"
+      {&projcs, 31466, "DHDN_3_Degree_Gauss_Zone_2"},         // the catalogue name of 31462
+      {&projcs, 3584, "NAD_1983_NSRS2007_StatePlane_Massachusetts_Isl_FIPS_2002_FtUS"},  // 63 characters
+      {&projcs, 2065, "S-JTSK_Ferro_Krovak"},
   };
   for (const Row &r : rows)
     EXPECT_EQ(NameOf(*r.Map, r.Epsg), QString::fromUtf8(r.Name)) << r.Epsg;
@@ -93,8 +109,14 @@ TEST(CsEsriNames, Rows)
     EXPECT_EQ(datums.ByEPSG(code), nullptr) << code;
   for (const int32_t code : {4055, 4197, 37002, 104101, 0, -4326})
     EXPECT_EQ(geocs.ByEPSG(code), nullptr) << code;
-  // The name index keeps the first of two codes.
+  // Catalogue codes without a row: the first seven of the catalogue, systems PROJ knows no ESRI name
+  // of, the ESRI codes of the catalogue.
+  for (const int32_t code : {2000, 2001, 2006, 2046, 2577, 2694, 29902, 32401, 6050, 102100, 0, -3857})
+    EXPECT_EQ(projcs.ByEPSG(code), nullptr) << code;
+  // The name index keeps the first of the codes that share a name.
   EXPECT_EQ(geocs.ByWKT(QStringLiteral("GCS_LKS_1994"))->EPSG(), 4126);
+  EXPECT_EQ(projcs.ByWKT(QStringLiteral("NAD_1983_CSRS_Prince_Edward_Island"))->EPSG(), 2291);
+  EXPECT_EQ(projcs.ByWKT(QStringLiteral("Douala_1948_AEF_West"))->EPSG(), 2214);
 }
 
 TEST(CsEsriNames, EveryCodeIsAnEntryOfItsCatalogue)

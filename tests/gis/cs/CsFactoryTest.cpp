@@ -89,11 +89,8 @@ TEST(CsFactory, EpsgReferences)
                    TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(31));
   ExpectResolves(QStringLiteral("EPSG:123456789"), 12345678, QStringLiteral("TMP:12345678"));
 
-  // An alias code keeps its own code in the authority text.
-  ASSERT_NE(EnsureRow(3857), nullptr);
-  if (!catalogue->TGIS_CSAbstractList::ByEPSG(900913))
-    catalogue->AddAlias(900913, QStringLiteral("Spherical_Mercator"), 3857);
-  ExpectResolves(QStringLiteral("EPSG:900913"), 3857, QStringLiteral("EPSG:900913"));
+  // An alias code keeps its own code in the authority text: 900913 is a web-map code of 3785.
+  ExpectResolves(QStringLiteral("EPSG:900913"), 3785, QStringLiteral("EPSG:900913"));
 }
 
 TEST(CsFactory, CatalogueNamesAndWkt)

@@ -198,6 +198,10 @@ TEST(CsMapinfoWriter, ParamsOfTheSystemKinds)
   EXPECT_EQ(GisCSMapinfoEllipsoidMapInstance()->ByWKT(QString::number(ellipsoid))->EPSG(),
             sirgas->Datum()->Ellipsoid()->EPSG());
   EXPECT_EQ(Text(sirgas), " CoordSys Earth Projection 1, 104");
+  // A projected system on it is written on the datum of its ellipsoid alone (GRS 1980: 33).
+  TGIS_CSProjectedCoordinateSystem utm23s(-1, QStringLiteral("sirgas_utm"), 4674, 9001, 9807,
+                                          MapinfoParameters({-45, 0, 500000, 10000000, 0, 0, 0, 0, 0.9996}));
+  EXPECT_EQ(Text(&utm23s), " CoordSys Earth Projection 8, 33, \"m\", -45,0,0.9996,500000,10000000");
 
   GisCSToMapInfoParams(GisCSUnknownCoordinateSystemInstance(), projection, datum, datumParams, projParams, ellipsoid,
                        units);

@@ -8,6 +8,7 @@
 #include "tests/gis/cs/CsProjectedSystems.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,37 @@ TEST(CsProjectedCoordinateSystem, PrjFilesAsProjIdentifiesThem)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), Fixture(QString::fromUtf8(name))) << name;
   }
+}
+
+// The names of the PROJCS and GEOGCS clauses of a WKT text.
+std::pair<QString, QString> ClauseNames(const QString &_wkt)
+{
+  static const QRegularExpression projcs(QStringLiteral("^PROJCS\\[\"([^\"]*)\",GEOGCS\\[\"([^\"]*)\""));
+  const QRegularExpressionMatch m = projcs.match(_wkt);
+  return {m.captured(1), m.captured(2)};
+}
+
+TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
+{
+  // tests/fixtures/cs/README.txt records how PROJ wrote the ESRI texts.
+  EXPECT_EQ(ClauseNames(MakeWebMercator()->FullWKT()),
+            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("3857_esri.prj")))));
+
+  // NAD83 / California zone 3 (ftUS), false origin in metres.
+  if (!GisCSProjListInstance()->ByEPSG(9802))
+    GTEST_SKIP() << "no projection class for method 9802 (Lambert conformal conic) in this build";
+  TGIS_CSProjParameters p = NoProjParameters();
+  p.CentralMeridian = -120.5 * Deg;
+  p.LatitudeOfOrigin = 36.5 * Deg;
+  p.FalseEasting = 2000000.0001016;
+  p.FalseNorthing = 500000.0001016;
+  p.StandardParallel_1 = 38.4333333333333 * Deg;
+  p.StandardParallel_2 = 37.0666666666667 * Deg;
+  p.ScaleFactor = 1;
+  const TGIS_CSProjectedCoordinateSystem california(2227, QStringLiteral("NAD83_California_zone_3_ftUS"), 4269, 9003,
+                                                    9802, p);
+  EXPECT_EQ(ClauseNames(california.FullWKT()),
+            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("2227_esri.prj")))));
 }
 
 TEST(CsProjectedCoordinateSystem, ProjcsTextUnitsMeridiansAndAuthorities)
