@@ -1,5 +1,6 @@
 #include "gis/cs/projections/GisCsProjGridReference.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsProjList.h"
 
