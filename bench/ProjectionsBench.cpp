@@ -8,6 +8,7 @@
 // formulas over the same points ("vs_bare": our time over theirs), which shows what the shared
 // steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
 
+#include "ProjBenchPoints.h"
 #include "ProjReference.h"
 
 #include "gis/cs/GisCsDatum.h"
@@ -18,24 +19,12 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t PointCount = 1000000;
 constexpr double Deg = std::numbers::pi / 180;
 constexpr double WebRadius = 6378137;
-
-std::vector<TGIS_Point3D> RandomPoints(double _lon_min, double _lon_max, double _lat_min, double _lat_max)
-{
-  std::mt19937_64 random(42);
-  std::uniform_real_distribution<double> lon(_lon_min, _lon_max), lat(_lat_min, _lat_max);
-  std::vector<TGIS_Point3D> points(PointCount);
-  for (TGIS_Point3D &p : points)
-    p = {lon(random) * Deg, lat(random) * Deg, 0, 0};
-  return points;
-}
 
 std::unique_ptr<TGIS_CSProjAbstract> Utm33()
 {
@@ -54,21 +43,14 @@ std::unique_ptr<TGIS_CSProjAbstract> WebMercator()
 
 const std::vector<TGIS_Point3D> &Utm33Points()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(12, 18, -80, 84);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(12, 18, -80, 84);
   return points;
 }
 
 const std::vector<TGIS_Point3D> &WorldPoints()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(-180, 180, -85, 85);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-180, 180, -85, 85);
   return points;
-}
-
-std::vector<TGIS_Point3D> Projected(TGIS_CSProjAbstract &_proj, std::vector<TGIS_Point3D> _points)
-{
-  for (TGIS_Point3D &p : _points)
-    _proj.Project3D_Ref(p);
-  return _points;
 }
 
 const TProjReference &ProjUtm33()
@@ -86,7 +68,7 @@ void Projections_UtmForward(benchmark::State &state)
 void Projections_UtmInverse(benchmark::State &state)
 {
   auto utm = Utm33();
-  const std::vector<TGIS_Point3D> projected = Projected(*utm, Utm33Points());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*utm, Utm33Points());
   AgainstProj(state, projected, [&](TGIS_Point3D &p) { utm->Unproject3D_Ref(p); }, ProjUtm33(), PJ_INV);
 }
 
@@ -132,7 +114,7 @@ void Projections_WebMercatorForward(benchmark::State &state)
 void Projections_WebMercatorInverse(benchmark::State &state)
 {
   auto web = WebMercator();
-  const std::vector<TGIS_Point3D> projected = Projected(*web, WorldPoints());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*web, WorldPoints());
   AgainstBare(
       state, projected, [&](TGIS_Point3D &p) { web->Unproject3D_Ref(p); },
       [](TGIS_Point3D &p) {
@@ -163,7 +145,7 @@ const TProjReference &ProjLambert93()
 
 const std::vector<TGIS_Point3D> &FrancePoints()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(-5, 10, 41, 52);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-5, 10, 41, 52);
   return points;
 }
 
@@ -176,7 +158,7 @@ void Projections_Lambert93Forward(benchmark::State &state)
 void Projections_Lambert93Inverse(benchmark::State &state)
 {
   auto lcc = Lambert93();
-  const std::vector<TGIS_Point3D> projected = Projected(*lcc, FrancePoints());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*lcc, FrancePoints());
   AgainstProj(state, projected, [&](TGIS_Point3D &p) { lcc->Unproject3D_Ref(p); }, ProjLambert93(), PJ_INV);
 }
 
@@ -200,7 +182,7 @@ const TProjReference &ProjLaeaEurope()
 
 const std::vector<TGIS_Point3D> &EuropePoints()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(-25, 40, 35, 71);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-25, 40, 35, 71);
   return points;
 }
 
@@ -213,7 +195,7 @@ void Projections_LaeaEuropeForward(benchmark::State &state)
 void Projections_LaeaEuropeInverse(benchmark::State &state)
 {
   auto laea = LaeaEurope();
-  const std::vector<TGIS_Point3D> projected = Projected(*laea, EuropePoints());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*laea, EuropePoints());
   AgainstProj(state, projected, [&](TGIS_Point3D &p) { laea->Unproject3D_Ref(p); }, ProjLaeaEurope(), PJ_INV);
 }
 

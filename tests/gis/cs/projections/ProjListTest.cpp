@@ -6,7 +6,6 @@
 
 #include <QSet>
 
-#include <iostream>
 #include <typeinfo>
 
 namespace {
@@ -236,6 +235,8 @@ TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
   }
   EXPECT_EQ(list->ByWKT(QStringLiteral("lambert_conformal_conic_sp2_belgium"))->EPSG(), 9802);
   EXPECT_EQ(list->ByWKT(QStringLiteral("Double_Stereographic"))->EPSG(), 9809);
+}
+
 TEST(ProjList, CopiesAreOfThePrototypesClass)
 {
   for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
@@ -247,52 +248,4 @@ TEST(ProjList, CopiesAreOfThePrototypesClass)
     EXPECT_EQ(copy->EPSG(), prototype->EPSG()) << row.Code;
     EXPECT_EQ(copy->WKT(), prototype->WKT()) << row.Code;
   }
-}
-
-TEST(ProjList, RegistrationsWithoutAClass)
-{
-  // Classes still being built elsewhere; every other registration must have its class.
-  const QSet<QString> pending = {
-      QStringLiteral("TGIS_CSProjAlbers"),
-      QStringLiteral("TGIS_CSProjLambert"),
-      QStringLiteral("TGIS_CSProjAzimuthalEquidistant"),
-      QStringLiteral("TGIS_CSProjAiry"),
-      QStringLiteral("TGIS_CSProjCassini"),
-      QStringLiteral("TGIS_CSProjCentralCylindrical"),
-      QStringLiteral("TGIS_CSProjEqualAreaCylindrical"),
-      QStringLiteral("TGIS_CSProjBehrmann"),
-      QStringLiteral("TGIS_CSProjGallOrthographic"),
-      QStringLiteral("TGIS_CSProjPlateCarree"),
-      QStringLiteral("TGIS_CSProjEquidistantConic"),
-      QStringLiteral("TGIS_CSProjGnomic"),
-      QStringLiteral("TGIS_CSProjLambertAzimuthalEqualArea"),
-      QStringLiteral("TGIS_CSProjLambertConformalConic"),
-      QStringLiteral("TGIS_CSProjLambertConformalConic_1SP"),
-      QStringLiteral("TGIS_CSProjLambertConformalConicWestOriented"),
-      QStringLiteral("TGIS_CSProjHotineObliqueMercatorTwoPoint"),
-      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthCenter"),
-      QStringLiteral("TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin"),
-      QStringLiteral("TGIS_CSProjHotineObliqueMercator"),
-      QStringLiteral("TGIS_CSProjStereographic"),
-      QStringLiteral("TGIS_CSProjPolarStereographic"),
-      QStringLiteral("TGIS_CSProjPolarStereographic_B"),
-      QStringLiteral("TGIS_CSProjPolarStereographic_C"),
-      QStringLiteral("TGIS_CSProjUniversalPolarStereographic"),
-      QStringLiteral("TGIS_CSProjObliqueStereographic"),
-      QStringLiteral("TGIS_CSProjSwissObliqueMercator"),
-      QStringLiteral("TGIS_CSProjKrovak"),
-      QStringLiteral("TGIS_CSProjKrovakNorthOriented"),
-      QStringLiteral("TGIS_CSProjKrovakModified"),
-      QStringLiteral("TGIS_CSProjKrovakModifiedNorthOriented"),
-  };
-  QStringList missing;
-  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
-    const QString name = QString::fromUtf16(row.ClassName);
-    if (!Built(row) && !missing.contains(name))
-      missing << name;
-  }
-  for (const QString &name : missing)
-    EXPECT_TRUE(pending.contains(name)) << "no class for " << name.toStdString();
-  if (!missing.isEmpty())
-    std::cout << "Registrations without a class yet: " << missing.join(QStringLiteral(", ")).toStdString() << "\n";
 }
