@@ -16,9 +16,13 @@ packages=(
   proj-bin geographiclib-tools
 )
 
+# One question to the package database for all of them, so that a run with everything in place
+# costs next to nothing.
+installed="$(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null |
+             awk -F'\t' '$2 ~ /install ok installed/ { print $1 }' || true)"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
