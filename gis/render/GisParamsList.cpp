@@ -154,7 +154,8 @@ void TGIS_ParamsList::LoadFamily(TGIS_Ini &ini, TFamily family)
   if (listObj.empty())
     return;
   SelectSection(ini, 0, subLayer, group);
-  listObj.front()->LoadFromIni(ini);
+  SetSelected(0);
+  GetItem(0)->LoadFromIni(ini);
   for (int32_t i = 1; SelectSection(ini, i, subLayer, group); ++i) {
     if (i == 1)
       Clear();
