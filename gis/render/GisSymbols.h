@@ -6,6 +6,7 @@
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Types.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -33,6 +34,7 @@ public:
   ~TGIS_SymbolAbstract() override;
 
   QString Name() const { return FName; }
+  void SetName(const QString &value) { FName = value; }
   // Larger of width and height, width and height, in pixels after the last preparation.
   int Size() const { return FSize; }
   int Width() const { return FWidth; }
@@ -79,6 +81,9 @@ public:
   TPoint SymOffset() const { return symOffset; }
 
 protected:
+  // Kinds whose name is no file (dash patterns, line programs) read no side file.
+  TGIS_SymbolAbstract(const QString &name, bool readSideFile);
+
   virtual int GetSize();
   virtual int GetWidth();
   virtual int GetHeight();
@@ -128,12 +133,20 @@ public:
   std::vector<TPoint> &PointBuffer() { return FPointBuffer; }
 
 private:
+  // The symbol for the key: from the file or the stream, from the name itself, or nil when a file
+  // kind is refused; raises when a kind fails to build.
+  std::unique_ptr<TGIS_SymbolAbstract> Build(const QString &key, const QString &path, const QString &ext,
+                                             TStream *stream);
+  // Nil for a Windows metafile, the reason logged once per key.
+  std::unique_ptr<TGIS_SymbolAbstract> RefuseMetafile(const QString &key);
+
   struct CaseInsensitiveLess
   {
     bool operator()(const QString &a, const QString &b) const;
   };
   std::map<QString, std::unique_ptr<TGIS_SymbolAbstract>, CaseInsensitiveLess> symbolList;
   std::vector<TPoint> FPointBuffer;
+  QSet<QString> FMetafileWarned;
 };
 
 // The process-wide list, created on the first call.
