@@ -16,12 +16,7 @@ const QString kLayerHeader = QStringLiteral("[VarovEDE Layer]");
 
 TGIS_ParamsList::TGIS_ParamsList(TGIS_ParamsSection **ownerSlot) : pParams(ownerSlot) {}
 
-TGIS_ParamsList::~TGIS_ParamsList()
-{
-  // The owner's variable must not keep pointing at a freed section.
-  if (pParams != nullptr && !listObj.empty())
-    *pParams = nullptr;
-}
+TGIS_ParamsList::~TGIS_ParamsList() = default;
 
 TGIS_ParamsSection *TGIS_ParamsList::GetItem(int32_t index) const
 {

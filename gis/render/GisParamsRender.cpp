@@ -119,8 +119,12 @@ void TGIS_ParamsRender::AssignOrDefault(const TGIS_ParamsVector *source)
     source = static_cast<const TGIS_ParamsVector *>(fallback.get());
   }
   if (const auto *src = dynamic_cast<const TGIS_ParamsRender *>(source)) {
-    // Queries are prepared anew: a text that does not compile ends the copy as it ends a setter.
-    SetExpression(src->FExpression);
+    // Queries are prepared anew; a copy takes the text even when it does not compile (the source
+    // holds it so, too).
+    try {
+      SetExpression(src->FExpression);
+    } catch (const EGIS_Exception &) {
+    }
     SetChart(src->FChart);
     FMinVal = src->FMinVal;
     FMaxVal = src->FMaxVal;

@@ -1,5 +1,6 @@
 #include "gis/render/GisParamsSection.h"
 
+#include "gis/core/GisException.h"
 #include "gis/core/GisIni.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsRead.h"
@@ -185,15 +186,24 @@ void TGIS_ParamsSectionVector::AssignSection(const TGIS_ParamsSection *source)
   }
   if (const auto *src = dynamic_cast<const TGIS_ParamsSectionVector *>(source)) {
     TGIS_ParamsSectionVector *from = Readable(src);
+    // Objects both sections share (a shape's section still on its layer's) are left as they are.
+    const auto copy = [](TGIS_ParamsVector *target, const TGIS_ParamsVector *value) {
+      if (target != value)
+        target->AssignOrDefault(value);
+    };
     if (FShape == nullptr) {
-      SetQuery(src->FQuery);
-      Render()->AssignOrDefault(from->Render());
+      // A copy takes the text even when it does not compile (the source holds it so, too).
+      try {
+        SetQuery(src->FQuery);
+      } catch (const EGIS_Exception &) {
+      }
+      copy(Render(), from->Render());
     }
-    Line()->AssignOrDefault(from->Line());
-    Area()->AssignOrDefault(from->Area());
-    Marker()->AssignOrDefault(from->Marker());
-    Labels()->AssignOrDefault(from->Labels());
-    Chart()->AssignOrDefault(from->Chart());
+    copy(Line(), from->Line());
+    copy(Area(), from->Area());
+    copy(Marker(), from->Marker());
+    copy(Labels(), from->Labels());
+    copy(Chart(), from->Chart());
     FScaleM = src->FScaleM;
     FFalseM = src->FalseM();
     FGround = src->FGround;

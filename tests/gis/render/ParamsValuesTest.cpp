@@ -164,3 +164,16 @@ TEST(ParamsQuery, ATextThatDoesNotCompileRaisesKeepsTheTextAndMatchesNothing)
   EXPECT_THROW(render.SetExpression(QStringLiteral("(")), EGIS_Exception);
   EXPECT_EQ(render.Expression(), QStringLiteral("("));
 }
+
+TEST(ParamsQuery, ACopyOfASectionWithABadQueryTakesTheTextWithoutRaising)
+{
+  TGIS_ParamsList list;
+  list.SetUp(std::make_unique<TGIS_ParamsSectionVector>());
+  auto *first = static_cast<TGIS_ParamsSectionVector *>(list.GetItem(0));
+  EXPECT_THROW(first->SetQuery(QStringLiteral("A >")), EGIS_Exception);
+  EXPECT_THROW(first->Render()->SetExpression(QStringLiteral("* 2")), EGIS_Exception);
+  list.Add();
+  auto *copy = static_cast<TGIS_ParamsSectionVector *>(list.GetItem(1));
+  EXPECT_EQ(copy->Query(), QStringLiteral("A >"));
+  EXPECT_EQ(copy->Render()->Expression(), QStringLiteral("* 2"));
+}
