@@ -104,10 +104,13 @@ bool TGIS_ParamsField::IsDifferent(const TGIS_ParamsField *other) const
 void TGIS_ParamsField::ReadFromIni(TGIS_Ini &ini, const QString &key, const TGIS_ParamsField *defaultValue)
 {
   const QString fieldKey = key + QStringLiteral(".Field");
-  if (ini.ReadRawValue(fieldKey) == QLatin1String("nil"))
+  const QString rawField = ini.ReadRawValue(fieldKey);
+  if (rawField == QLatin1String("nil"))
     return;
   const TGIS_ParamsField &def = defaultValue != nullptr ? *defaultValue : *this;
-  const QString field = ini.ReadString(fieldKey, def.Field());
+  // An empty field name is written for a section that drops the field of the first section, so
+  // it clears the field rather than keep the inherited one.
+  const QString field = rawField.isEmpty() ? QString() : ini.ReadString(fieldKey, def.Field());
   const double factor = ini.ReadFloat(key + QStringLiteral(".Factor"), def.Factor());
   const bool scalable = ini.ReadBoolean(key + QStringLiteral(".Scalable"), def.Scalable());
   SetField(field);

@@ -224,13 +224,13 @@ TEST(ParamsIni, BadInputKeepsPresentValuesAndLoadingGoesOn)
 TEST(ParamsIni, AQueryThatDoesNotCompileEndsTheReadAndTheNextStartsClean)
 {
   TGIS_Ini ini(nullptr, QString());
-  ini.IniObj()->SetStrings(Lines({"[VarovEDE Layer]", "Query=A = (", "Line.Width=9"}));
+  ini.IniObj()->SetStrings(Lines({"[VarovEDE Layer]", "Query=A = #", "Line.Width=9"}));
   ini.SetLayer(nullptr);
   TGIS_ParamsSectionVector section;
   EXPECT_THROW(section.LoadFromIni(ini), EGIS_Exception);
   EXPECT_FALSE(ini.InternalContext);
   EXPECT_EQ(ini.InternalContextLevel, 0);
-  EXPECT_EQ(section.Query(), QStringLiteral("A = ("));
+  EXPECT_EQ(section.Query(), QStringLiteral("A = #"));
 
   ini.IniObj()->SetStrings(Lines({"[VarovEDE Layer]", "Line.Width=9"}));
   ini.SetLayer(nullptr);

@@ -62,7 +62,7 @@ TEST(ParamsRenderChart, EmptyItemsAndItemsThatDoNotCompile)
   ASSERT_EQ(render.ChartObj().size(), 4u);
   EXPECT_EQ(render.ChartObj()[2], nullptr);
 
-  render.SetChart(QStringLiteral("a:(b"));
+  render.SetChart(QStringLiteral("a:#b"));
   ASSERT_EQ(render.ChartObj().size(), 2u);
   EXPECT_EQ(render.ChartObj()[1]->Query(), QStringLiteral("0"));
 }
@@ -145,13 +145,14 @@ TEST(ParamsQuery, ATextThatDoesNotCompileRaisesKeepsTheTextAndMatchesNothing)
 {
   TGIS_ParamsSectionVector section;
   try {
-    section.SetQuery(QStringLiteral("POP > 10 AND ("));
+    section.SetQuery(QStringLiteral("POP > 10 AND #"));
     FAIL() << "no exception";
   } catch (const EGIS_Exception &e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("POP > 10 AND ("))) << e.Message().toStdString();
-    EXPECT_GT(e.RefCode, 0);
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("POP > 10 AND #"))) << e.Message().toStdString();
+    EXPECT_EQ(e.RefCode, 14);
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("position 14"))) << e.Message().toStdString();
   }
-  EXPECT_EQ(section.Query(), QStringLiteral("POP > 10 AND ("));
+  EXPECT_EQ(section.Query(), QStringLiteral("POP > 10 AND #"));
   ASSERT_NE(section.QueryObj(), nullptr);
   const auto noFields = [](TGIS_Shape *, int32_t, int32_t) { return Variant(20); };
   const auto noBind = [](const QString &, int32_t) { return 0; };
@@ -161,8 +162,8 @@ TEST(ParamsQuery, ATextThatDoesNotCompileRaisesKeepsTheTextAndMatchesNothing)
   EXPECT_TRUE(section.QueryObj()->ParseAsBoolean(nullptr, false, 0, noFields, noBind));
 
   TGIS_ParamsRender render;
-  EXPECT_THROW(render.SetExpression(QStringLiteral("(")), EGIS_Exception);
-  EXPECT_EQ(render.Expression(), QStringLiteral("("));
+  EXPECT_THROW(render.SetExpression(QStringLiteral("#")), EGIS_Exception);
+  EXPECT_EQ(render.Expression(), QStringLiteral("#"));
 }
 
 TEST(ParamsQuery, ACopyOfASectionWithABadQueryTakesTheTextWithoutRaising)
@@ -170,10 +171,10 @@ TEST(ParamsQuery, ACopyOfASectionWithABadQueryTakesTheTextWithoutRaising)
   TGIS_ParamsList list;
   list.SetUp(std::make_unique<TGIS_ParamsSectionVector>());
   auto *first = static_cast<TGIS_ParamsSectionVector *>(list.GetItem(0));
-  EXPECT_THROW(first->SetQuery(QStringLiteral("A >")), EGIS_Exception);
-  EXPECT_THROW(first->Render()->SetExpression(QStringLiteral("* 2")), EGIS_Exception);
+  EXPECT_THROW(first->SetQuery(QStringLiteral("A > ?")), EGIS_Exception);
+  EXPECT_THROW(first->Render()->SetExpression(QStringLiteral("2 ; 3")), EGIS_Exception);
   list.Add();
   auto *copy = static_cast<TGIS_ParamsSectionVector *>(list.GetItem(1));
-  EXPECT_EQ(copy->Query(), QStringLiteral("A >"));
-  EXPECT_EQ(copy->Render()->Expression(), QStringLiteral("* 2"));
+  EXPECT_EQ(copy->Query(), QStringLiteral("A > ?"));
+  EXPECT_EQ(copy->Render()->Expression(), QStringLiteral("2 ; 3"));
 }
