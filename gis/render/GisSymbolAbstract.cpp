@@ -104,6 +104,12 @@ void TGIS_SymbolAbstract::Prepare(IGIS_SymbolViewer *viewer, int size, TColor co
 void TGIS_SymbolAbstract::Prepare(IGIS_SymbolViewer *viewer, int size, TColor color1, TColor color2, double angle,
                                   int gap, TGIS_LabelPosition position, bool absolute, TGIS_GDI *canvas)
 {
+  if (!viewer) {
+    // Nothing to draw for: the symbol stays unprepared and draws nothing.
+    Unprepare();
+    symSize = 0;
+    return;
+  }
   symViewer = viewer;
   symCanvas = canvas ? canvas : viewer->Canvas();
   symSize = viewer->TwipsToPixels(size);

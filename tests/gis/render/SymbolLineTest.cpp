@@ -169,7 +169,7 @@ TEST_F(RepeatedSymbolTest, SymbolsTurnWithEachChord)
 
 TEST_F(RepeatedSymbolTest, SymbolsOutsideTheEnlargedClipAreSkipped)
 {
-  // The canvas is 200 pixels wide: x up to 199 + 20 is drawn.
+  // The canvas's clip rectangle is (0, 0, 200, 120): x from -20 to 220 is drawn.
   TGIS_SymbolAbstract *symbol = Square();
   ASSERT_NE(symbol, nullptr);
   Line({{-100, 50}, {340, 50}});
@@ -177,6 +177,6 @@ TEST_F(RepeatedSymbolTest, SymbolsOutsideTheEnlargedClipAreSkipped)
   const std::vector<TPoint> anchors = Anchors();
   ASSERT_FALSE(anchors.empty());
   EXPECT_EQ(anchors.front().X, -20);
-  EXPECT_EQ(anchors.back().X, 200);
-  EXPECT_EQ(anchors.size(), 12U);
+  EXPECT_EQ(anchors.back().X, 220);
+  EXPECT_EQ(anchors.size(), 13U);
 }

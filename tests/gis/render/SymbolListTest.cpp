@@ -176,7 +176,9 @@ TEST(SymbolList, StreamsBuildSymbolsOfMissingFilesByExtension)
   EXPECT_TRUE(symbol->Name().endsWith(QStringLiteral("/dashes.sym")));
   EXPECT_FALSE(symbol->Program().empty());
   // Without a stream a missing file builds nothing.
+  CapturedMessages log("carteva.gis");
   EXPECT_EQ(list.Prepare(QStringLiteral("other.sym")), nullptr);
+  EXPECT_EQ(log.Messages().size(), 1);
 }
 
 TEST(SymbolList, RegisteredBuilderReadsFilesOfItsKind)

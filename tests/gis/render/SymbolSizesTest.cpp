@@ -264,6 +264,7 @@ TEST_F(FontSymbolTest, SymbolFontCharacterDrawsAsItsUnicodeCharacterInSymbola)
 
   TGIS_GDI32 &canvas = *expected.Canvas;
   canvas.Font()->SetName(QStringLiteral("Symbola"));
+  canvas.Font()->SetStyle(TFontStyles());
   canvas.Font()->SetSize(drawn.Size);
   canvas.Font()->SetColor(0x010101);
   canvas.Brush()->SetStyle(bsClear);
