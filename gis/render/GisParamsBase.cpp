@@ -20,14 +20,6 @@ namespace {
 
 const QString kLayerHeader = QStringLiteral("[VarovEDE Layer]");
 
-// A field name without an enclosing pair of square brackets.
-QString WithoutBrackets(const QString &name)
-{
-  if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-    return name.mid(1, name.size() - 2);
-  return name;
-}
-
 // The shape whose attributes drive a value: the one stamped on the section, or its parent shape.
 IGIS_ParamsShape *DrivingShape(const TGIS_ParamsSection *section)
 {
@@ -53,6 +45,13 @@ constexpr double kTwipsPerMetre = 1440 / 2.54 / 10 * 1000;
 constexpr int64_t kMapScaledBase = 1000000000;
 
 }  // namespace
+
+QString GisParamsFieldName(const QString &name)
+{
+  if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+    return name.mid(1, name.size() - 2);
+  return name;
+}
 
 // Field-driven values --------------------------------------------------------------------------------
 
@@ -90,7 +89,7 @@ void TGIS_ParamsField::Assign(const TGIS_ParamsField *source)
     FScalable = false;
     return;
   }
-  FFieldName = WithoutBrackets(source->FFieldName);
+  FFieldName = GisParamsFieldName(source->FFieldName);
   FFactor = source->FFactor;
   FScalable = source->FScalable;
 }
@@ -307,6 +306,15 @@ TGIS_ParamsVector *TGIS_ParamsVector::CreateDefaultParams()
   own->AdoptParams(std::move(copy));
   result->SetParentProxy(own);
   return result;
+}
+
+const TGIS_ParamsVector *TGIS_ParamsVector::SourceOrDefault(const TGIS_ParamsVector *source,
+                                                             std::unique_ptr<TGIS_ParamsAbstract> &holder) const
+{
+  if (source != nullptr)
+    return source;
+  holder = Create();
+  return static_cast<const TGIS_ParamsVector *>(holder.get());
 }
 
 void TGIS_ParamsVector::AssignOrDefault(const TGIS_ParamsVector *)

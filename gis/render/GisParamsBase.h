@@ -56,6 +56,9 @@ private:
 // scalable a map-scaled style size. Nothing for an empty or null attribute, 0 when it is no number.
 std::optional<double> GisParamsFieldSize(IGIS_ParamsShape *shape, const TGIS_ParamsField &fieldEx);
 
+// A field name without an enclosing pair of square brackets.
+QString GisParamsFieldName(const QString &name);
+
 // Root of the style objects: a change counter (Serial, 1 after creation, raised by every real
 // change) and the list holding the object when it is a list's section.
 class TGIS_ParamsAbstract : public TObject
@@ -156,6 +159,10 @@ public:
   virtual TGIS_ParamsVectorKind Kind() const = 0;
 
 protected:
+  // The source of a copy: the given object, or (for nullptr) a new default object of this class,
+  // kept alive by holder.
+  const TGIS_ParamsVector *SourceOrDefault(const TGIS_ParamsVector *source,
+                                           std::unique_ptr<TGIS_ParamsAbstract> &holder) const;
   // Stores the value into the writable instance and touches it, when it differs from the stored one.
   template <typename Self, typename T>
   void StoreValue(T Self::*field, const T &value)

@@ -89,10 +89,7 @@ void TGIS_ParamsFeature::ReplaceBitmap(std::unique_ptr<TGIS_Bitmap> TGIS_ParamsF
 void TGIS_ParamsFeature::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsFeature *>(source)) {
     FShowLegend = src->FShowLegend;
     FSmartSize = src->FSmartSize;
@@ -172,10 +169,7 @@ void TGIS_ParamsLine::SetOutlineStyleEx(const QString &value) { StoreValue(&TGIS
 void TGIS_ParamsLine::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsLine *>(source)) {
     FStyle = src->FStyle;
     FWidth = src->Width();
@@ -208,10 +202,7 @@ void TGIS_ParamsLine::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsLine &ref)
 
 void TGIS_ParamsLine::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsLine::SaveToIni(TGIS_Ini &ini)
@@ -248,10 +239,7 @@ void TGIS_ParamsArea::SetOutlineSymbolRotate(double value)
 void TGIS_ParamsArea::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsArea *>(source)) {
     FSymbol = src->FSymbol;
     FSymbolSize = src->FSymbolSize;
@@ -290,10 +278,7 @@ void TGIS_ParamsArea::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsArea &ref)
 
 void TGIS_ParamsArea::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsArea::SaveToIni(TGIS_Ini &ini)
@@ -324,10 +309,7 @@ void TGIS_ParamsMarker::SetSize(int32_t value) { StoreValue(&TGIS_ParamsMarker::
 void TGIS_ParamsMarker::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsMarker *>(source)) {
     FStyle = src->FStyle;
     FSymbol = src->FSymbol;
@@ -357,10 +339,7 @@ void TGIS_ParamsMarker::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsMarker &ref
 
 void TGIS_ParamsMarker::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsMarker::SaveToIni(TGIS_Ini &ini)
@@ -432,10 +411,7 @@ void TGIS_ParamsChart::SetLegend(const QString &value)
 void TGIS_ParamsChart::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsChart *>(source)) {
     FStyle = src->FStyle;
     FSize = src->FSize;
@@ -459,10 +435,7 @@ void TGIS_ParamsChart::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsChart &ref)
 
 void TGIS_ParamsChart::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsChart::SaveToIni(TGIS_Ini &ini)

@@ -7,13 +7,6 @@
 
 namespace {
 
-QString WithoutBrackets(const QString &name)
-{
-  if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-    return name.mid(1, name.size() - 2);
-  return name;
-}
-
 bool SameFont(const TFont &a, const TFont &b)
 {
   return a.PixelsPerInch() == b.PixelsPerInch() && a.Charset() == b.Charset() && a.Color() == b.Color() &&
@@ -50,7 +43,7 @@ std::unique_ptr<TGIS_ParamsAbstract> TGIS_ParamsLabel::Create() const { return s
 void TGIS_ParamsLabel::SetVisible(bool value) { StoreValue(&TGIS_ParamsLabel::FVisible, value); }
 void TGIS_ParamsLabel::SetAllocator(bool value) { StoreValue(&TGIS_ParamsLabel::FAllocator, value); }
 void TGIS_ParamsLabel::SetDuplicates(bool value) { StoreValue(&TGIS_ParamsLabel::FDuplicates, value); }
-void TGIS_ParamsLabel::SetField(const QString &value) { StoreValue(&TGIS_ParamsLabel::FField, WithoutBrackets(value)); }
+void TGIS_ParamsLabel::SetField(const QString &value) { StoreValue(&TGIS_ParamsLabel::FField, GisParamsFieldName(value)); }
 void TGIS_ParamsLabel::SetValue(const QString &value) { StoreValue(&TGIS_ParamsLabel::FValue, value); }
 void TGIS_ParamsLabel::SetAlignment(TGIS_LabelAlignment value) { StoreValue(&TGIS_ParamsLabel::FAlignment, value); }
 void TGIS_ParamsLabel::SetPosition(TGIS_LabelPositions value) { StoreValue(&TGIS_ParamsLabel::FPosition, value); }
@@ -77,10 +70,7 @@ void TGIS_ParamsLabel::SetFont(const TFont &value)
 void TGIS_ParamsLabel::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsLabel *>(source)) {
     FVisible = src->FVisible;
     FAllocator = src->FAllocator;
@@ -154,10 +144,7 @@ void TGIS_ParamsLabel::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsLabel &ref)
 
 void TGIS_ParamsLabel::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsLabel::SaveToIni(TGIS_Ini &ini)

@@ -166,10 +166,7 @@ void TGIS_ParamsPixel::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsPixel &ref)
 
 void TGIS_ParamsPixel::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsPixel::SaveToIni(TGIS_Ini &ini)

@@ -156,6 +156,10 @@ private:
   bool closed = false;
 };
 
+// A read of one object's keys in a bracket of its own (nested in any bracket already open).
+template <typename Describe>
+void GisParamsReadKeys(TGIS_Ini &ini, Describe describe);
+
 // One description of a params object's keys serves both directions: while reading, each key
 // registers a deferred reader bound to the setter (the present value as default); while writing,
 // the value is written against the reference value (deleted when equal, unless WriteFull).
@@ -191,6 +195,15 @@ private:
   TGIS_Ini &ini;
   TMode mode;
 };
+
+template <typename Describe>
+void GisParamsReadKeys(TGIS_Ini &ini, Describe describe)
+{
+  TGIS_ParamsReadScope scope(ini);
+  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
+  describe(keys);
+  scope.Close();
+}
 
 // The shared symbol of that name from the process-wide symbol list; "nil" gives the default.
 TGIS_SymbolAbstract *ParseParamSymbol(const QString &text, TGIS_SymbolAbstract *defaultValue);

@@ -114,10 +114,7 @@ void TGIS_ParamsRender::SetRound(int32_t value) { StoreValue(&TGIS_ParamsRender:
 void TGIS_ParamsRender::AssignOrDefault(const TGIS_ParamsVector *source)
 {
   std::unique_ptr<TGIS_ParamsAbstract> fallback;
-  if (source == nullptr) {
-    fallback = Create();
-    source = static_cast<const TGIS_ParamsVector *>(fallback.get());
-  }
+  source = SourceOrDefault(source, fallback);
   if (const auto *src = dynamic_cast<const TGIS_ParamsRender *>(source)) {
     // Queries are prepared anew; a copy takes the text even when it does not compile (the source
     // holds it so, too).
@@ -182,10 +179,7 @@ void TGIS_ParamsRender::Keys(TGIS_ParamsKeys &keys, const TGIS_ParamsRender &ref
 
 void TGIS_ParamsRender::LoadFromIni(TGIS_Ini &ini)
 {
-  TGIS_ParamsReadScope scope(ini);
-  TGIS_ParamsKeys keys(ini, TGIS_ParamsKeys::Reading);
-  Keys(keys, *this);
-  scope.Close();
+  GisParamsReadKeys(ini, [this](TGIS_ParamsKeys &keys) { Keys(keys, *this); });
 }
 
 void TGIS_ParamsRender::SaveToIni(TGIS_Ini &ini)
