@@ -11,6 +11,8 @@
 #include "gis/cs/GisCsFactory.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/raster/GisTransform.h"
+#include "gis/render/GisParamsList.h"
+#include "gis/render/GisParamsSection.h"
 #include "gis/render/GisGdi.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/AbstractError.h"
@@ -20,8 +22,9 @@
 
 TGIS_LayerAbstract::TGIS_LayerAbstract()
     : FProjectedExtent(GisNoExtent()), FCharset(GisCodePageToCharset(0)), FCS(GisCSUnknownCoordinateSystemInstance()),
-      FExtent(GisNoExtent()), FExtent3D(GisNoExtent3D())
+      FParamsList(std::make_unique<TGIS_ParamsList>(&FParams)), FExtent(GisNoExtent()), FExtent3D(GisNoExtent3D())
 {
+  FParamsList->SetLayer(this);
 }
 
 TGIS_LayerAbstract::~TGIS_LayerAbstract() = default;

@@ -17,6 +17,8 @@
 class TGIS_CSCoordinateSystem;
 class TGIS_Ini;
 class TGIS_LayerAbstract;
+class TGIS_ParamsList;
+class TGIS_ParamsSection;
 class TGIS_Transform;
 class TGIS_Viewer;
 class TStream;
@@ -159,6 +161,11 @@ public:
   virtual TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
   virtual void SetMultiUserMode(TGIS_MultiUser value) { FMultiUserMode = value; }
   virtual bool IsReadOnly() const { return FIsReadOnly; }
+  // The selected style section, with no shape bound to it; nil before the kind adds its first.
+  virtual TGIS_ParamsSection *Params() const;
+  // Copies the given section into the selected one.
+  virtual void SetParams(const TGIS_ParamsSection *value);
+  virtual TGIS_ParamsList *ParamsList() const { return FParamsList.get(); }
   virtual TGIS_Transform *Transform() const { return FTransform.get(); }
   virtual void SetTransform(std::unique_ptr<TGIS_Transform> value);
 
@@ -232,6 +239,14 @@ public:
   TGIS_Extent ViewerScreenExtent() const;
   TGIS_Extent ViewerDrawExtent() const;
   TGIS_Extent TransformExtent(bool _forward, const TGIS_Extent &_extent) const;
+  // The sections in force for the style name (empty: the sections without one) at the viewer's
+  // scale or zoom, in list order; the list's first section is selected afterwards. Run once per
+  // drawing, so that shapes need not test the ranges.
+  void PrepareParamsCache(const QString &_style);
+  // Selects the cached section at the index; with _moveToEnd it also goes to the end of the cache.
+  void SelectCachedParamsEx(int32_t _index, bool _moveToEnd);
+  void SelectCachedParams(int32_t _index) { SelectCachedParamsEx(_index, false); }
+  const std::vector<TGIS_ParamsSection *> &ParamsCache() const { return paramsCache; }
 
   // The driver name given after "?" in the path.
   QString Driver() const { return FDriver; }
@@ -301,6 +316,9 @@ protected:
   TGIS_LayerAbstract *FParentLayer = nullptr;
   TGIS_MultiUser FMultiUserMode = gisDefault;
   bool FIsReadOnly = false;
+  // The selected section; the list keeps it pointing there.
+  TGIS_ParamsSection *FParams = nullptr;
+  std::unique_ptr<TGIS_ParamsList> FParamsList;
   std::unique_ptr<TGIS_Transform> FTransform;
   TPoint FMaxTileSize{2147483647, 2147483647};
   QString FFileInfo;
@@ -314,6 +332,8 @@ protected:
   bool forceCachedMode = false;
   // Set by a kind while its drawing runs.
   bool inDraw = false;
+  // The sections in force at the current scale, in drawing order; not owned.
+  std::vector<TGIS_ParamsSection *> paramsCache;
 
 private:
   TGIS_Viewer *FViewer = nullptr;

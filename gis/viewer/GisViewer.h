@@ -4,6 +4,7 @@
 #include "gis/core/GisEvents.h"
 #include "gis/core/GisLayerModes.h"
 #include "gis/core/GisTypes.h"
+#include "gis/render/GisSymbolViewer.h"
 #include "gis/viewer/GisEditor.h"
 #include "gis/viewer/GisViewerTypes.h"
 #include "platform/rtl/Color.h"
@@ -66,7 +67,9 @@ using TGIS_ViewerLayerList = std::vector<std::unique_ptr<TGIS_LayerAbstract>>;
 //
 // Map and screen: screen = Zoom * (map - (Extent.XMin + Viewport.X, Extent.YMax - Viewport.Y)),
 // Y growing downward; the view rotation is applied separately (RotatedPoint, UnrotatedPoint).
-class TGIS_Viewer : public TGIS_Object
+//
+// Symbols and the drawing below the viewer see it through IGIS_SymbolViewer.
+class TGIS_Viewer : public TGIS_Object, public IGIS_SymbolViewer
 {
 public:
   TGIS_Viewer();
@@ -173,7 +176,7 @@ public:
   QString ScaleAsText() const { return GetScaleAsText(); }
   double TemporaryScaleInternal() const { return FTemporaryScaleInternal; }
   void SetTemporaryScaleInternal(double _value) { FTemporaryScaleInternal = _value; }
-  double RotationAngle() const { return FRotationAngle; }
+  double RotationAngle() const override { return FRotationAngle; }
   TGIS_Point RotationPoint() const { return FRotationPoint; }
   TGIS_CSCoordinateSystem *CS() const { return FCS; }
   int32_t ClientWidth() const { return GetClientWidth(); }
@@ -198,13 +201,13 @@ public:
   int32_t ChartLabelCache() const { return FChartLabelCache; }
   TGIS_DrawMode DrawMode() const { return FDrawMode; }
   void SetDrawMode(TGIS_DrawMode _value) { FDrawMode = _value; }
-  TGIS_GDI *Canvas() const { return GetCanvas(); }
+  TGIS_GDI *Canvas() const override { return GetCanvas(); }
   TGIS_GDI *VclCanvas() const { return GetVclCanvas(); }
-  TGIS_Device Device() const { return FDevice; }
+  TGIS_Device Device() const override { return FDevice; }
   TGIS_Device DeviceOld() const { return FDeviceOld; }
   TGIS_GDI *DeviceGhost() const { return GetDeviceGhost(); }
   TGIS_GdiType GDIType() const { return FGdiType; }
-  TColor Color() const { return FColor; }
+  TColor Color() const override { return FColor; }
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool _value);
   const QImage &TilePicture() const { return FTilePicture; }
@@ -247,7 +250,7 @@ public:
 
   TGIS_LabelsArea &LabelsReg() { return *FLabelsReg; }
   // Work buffers of shape drawing; the viewer itself does not use them.
-  std::vector<TPoint> &DrawBuf() { return FDrawBuf; }
+  std::vector<TPoint> &DrawBuf() override { return FDrawBuf; }
   std::vector<int32_t> &PartsBuf() { return FPartsBuf; }
   std::vector<int32_t> &HolesBuf() { return FHolesBuf; }
 
@@ -284,8 +287,8 @@ public:
   TRect MapToScreenRect(const TGIS_Extent &_extent) const;
   TGIS_Extent ScreenToMapRect(const TRect &_rect) const;
 
-  int32_t TwipsToPixels(int32_t _size) const;
-  int32_t PixelsToTwips(int32_t _size) const;
+  int32_t TwipsToPixels(int32_t _size) const override;
+  int32_t PixelsToTwips(int32_t _size) const override;
 
   TGIS_Point RotatedPoint(const TGIS_Point &_ptg) const;
   TGIS_Point UnrotatedPoint(const TGIS_Point &_ptg) const;

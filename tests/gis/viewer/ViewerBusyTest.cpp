@@ -3,6 +3,8 @@
 #include "gis/core/GisException.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -190,4 +192,21 @@ TEST(GisViewerBusy, UnlockInvalidatesOnceWhatWasCollected)
   viewer.Lock();
   viewer.Unlock();
   EXPECT_EQ(viewer.Invalidated, 1);  // nothing was collected
+}
+
+TEST(GisViewerBusy, WindowlessViewerUsesTheApplicationCursor)
+{
+  TGIS_Viewer viewer;
+  int64_t now = 0;
+  viewer.SetTickSource([&] { return now; });
+  viewer.HourglassPrepare();
+  viewer.HourglassPrepare();
+  now = 600;
+  viewer.HourglassShake();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  viewer.HourglassRelease();
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // still one level busy
+  viewer.HourglassRelease();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

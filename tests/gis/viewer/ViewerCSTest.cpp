@@ -83,3 +83,35 @@ TEST(GisViewerCS, SystemFromTextsAndFiles)
   map.viewer.SetCSByWKT(QStringLiteral("   "));
   EXPECT_EQ(map.viewer.CS()->EPSG(), 0);
 }
+
+namespace {
+
+// A system into which no extent converts.
+class TUnreachableCS : public TGIS_CSCoordinateSystem
+{
+public:
+  TUnreachableCS() : TGIS_CSCoordinateSystem(990001, QStringLiteral("Unreachable")) {}
+  TGIS_Extent ExtentFromWGS(const TGIS_Extent &) override
+  {
+    FError = 103;
+    return GisNoExtent();
+  }
+};
+
+} // namespace
+
+TEST(GisViewerCS, IncompatibleSystemResetsTheViewAndRaises)
+{
+  TGeographicMap map;
+  TUnreachableCS unreachable;
+  try {
+    map.viewer.SetCS(&unreachable);
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0206 "))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(map.viewer.CS(), &unreachable);
+  EXPECT_EQ(map.viewer.Zoom(), map.viewer.FullExtentZoom());
+  EXPECT_FALSE(map.viewer.IsLocked());
+  map.viewer.SetCS(nullptr);  // the test's system must not outlive it in the viewer
+}
