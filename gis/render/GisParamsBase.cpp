@@ -161,13 +161,14 @@ void TGIS_ParamsSpecific::Touch()
 
 int32_t TGIS_ParamsSpecific::CodePage() const
 {
-  // The layer classes carry no code pages yet; the ANSI code page stands for them.
-  return GisSystemCodePage();
+  const auto *section = dynamic_cast<const TGIS_ParamsSection *>(FParent);
+  return section != nullptr ? section->CodePage() : GisSystemCodePage();
 }
 
 int32_t TGIS_ParamsSpecific::OutCodePage() const
 {
-  return GisSystemCodePage();
+  const auto *section = dynamic_cast<const TGIS_ParamsSection *>(FParent);
+  return section != nullptr ? section->OutCodePage() : GisSystemCodePage();
 }
 
 TGIS_ParamsSection *TGIS_ParamsSpecific::GetRoot() const

@@ -7,6 +7,7 @@
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsRead.h"
 #include "gis/render/GisParamsShape.h"
+#include "gis/viewer/GisLayerAbstract.h"
 
 #include <cmath>
 #include <utility>
@@ -59,13 +60,14 @@ void TGIS_ParamsSection::SetFalseZ(double value) { SetSectionValue(&TGIS_ParamsS
 
 int32_t TGIS_ParamsSection::CodePage() const
 {
-  // The layer classes carry no code pages yet; the ANSI code page stands for them.
-  return GisSystemCodePage();
+  const TGIS_LayerAbstract *layer = ParamsList() != nullptr ? ParamsList()->Layer() : nullptr;
+  return layer != nullptr ? layer->CodePage() : GisSystemCodePage();
 }
 
 int32_t TGIS_ParamsSection::OutCodePage() const
 {
-  return GisSystemCodePage();
+  const TGIS_LayerAbstract *layer = ParamsList() != nullptr ? ParamsList()->Layer() : nullptr;
+  return layer != nullptr ? layer->OutCodePage() : GisSystemCodePage();
 }
 
 double TGIS_ParamsSection::GetParamFalse(const TGIS_ParamsField *fieldEx, double value) const
