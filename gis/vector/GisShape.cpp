@@ -334,7 +334,8 @@ TGIS_Point TGIS_Shape::PrepareContour(void *, std::int32_t) const
 
 void TGIS_Shape::ImportFromVAR(const QByteArray &bytes)
 {
-  const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+  // An array without bytes (an SQL NULL) is no geometry at all.
+  const auto *data = bytes.isEmpty() ? nullptr : reinterpret_cast<const std::uint8_t *>(bytes.constData());
   const QString source = FLayer ? FLayer->Name() : QString();
   Recreate(nullptr, TGIS_GeometryBlock{{data, std::size_t(bytes.size())}, source}, false, FUid, FLayer, FDimension);
 }

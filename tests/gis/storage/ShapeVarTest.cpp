@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -200,8 +201,8 @@ const std::vector<FixtureKind> fixtureKinds{
 const std::vector<std::pair<const char *, TGIS_DimensionType>> fixtureDims{
     {"xy", gisDimensionXY}, {"z", gisDimensionXYZ}, {"m", gisDimensionXYM}, {"zm", gisDimensionXYZM}};
 
-// The fixture's points: the point of global index i has Z = 100 + i and M = 1000 + 10 i, and a
-// ring's closing point repeats its first.
+// The fixture's points as GDAL wrote them: the point of global index i has Z = 100 + i and
+// M = 1000 + 10 i, and a ring's closing point repeats its first.
 std::vector<std::vector<TGIS_Point3D>> fixturePoints(const FixtureKind &kind, TGIS_DimensionType dim)
 {
   std::vector<std::vector<TGIS_Point3D>> parts;
@@ -222,6 +223,9 @@ std::vector<std::vector<TGIS_Point3D>> fixturePoints(const FixtureKind &kind, TG
     }
     parts.push_back(points);
   }
+  // GDAL writes the hole of a polygon with Z in the other direction.
+  if (kind.kind == gisShapeTypePolygon && GisDimensionHasZ(dim))
+    std::reverse(parts[1].begin(), parts[1].end());
   return parts;
 }
 

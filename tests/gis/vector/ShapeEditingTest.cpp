@@ -28,14 +28,15 @@ void expectSameBox(const TGIS_Extent &actual, const TGIS_Extent &expected)
   EXPECT_EQ(actual.YMax, expected.YMax);
 }
 
-std::int32_t errNoOf(const std::function<void()> &call)
+// The message number a call raises ("0006" for a bad call), empty when it raises nothing.
+QString messageNumberOf(const std::function<void()> &call)
 {
   try {
     call();
   } catch (const EGIS_Exception &e) {
-    return e.ErrNo;
+    return e.Message().left(4);
   }
-  return 0;
+  return QString();
 }
 
 } // namespace
@@ -317,12 +318,12 @@ TEST(ShapeBase, OutOfRangePartsAndPositionsAreBadCalls)
       {"DeletePoint part", [&] { arc.DeletePoint(2, 0); }},
   };
   for (const auto &[name, call] : calls)
-    EXPECT_EQ(errNoOf(call), 6) << name;
+    EXPECT_EQ(messageNumberOf(call), QStringLiteral("0006")) << name;
   EXPECT_EQ(arc.GetNumPoints(), 4);
 
   TestArc empty;
-  EXPECT_EQ(errNoOf([&] { empty.PutPoint(0, -1, TGIS_Point{1, 1}); }), 6);
-  EXPECT_EQ(errNoOf([&] { empty.GetPoint(0, 0); }), 6);
+  EXPECT_EQ(messageNumberOf([&] { empty.PutPoint(0, -1, TGIS_Point{1, 1}); }), QStringLiteral("0006"));
+  EXPECT_EQ(messageNumberOf([&] { empty.GetPoint(0, 0); }), QStringLiteral("0006"));
 }
 
 TEST(ShapeBase, AssignNeedsTheSameKind)
@@ -416,7 +417,7 @@ TEST(ShapeBase, AbstractOperationsOfTheBaseRaise)
       call();
       ADD_FAILURE() << name << " did not raise";
     } catch (const EGIS_Exception &e) {
-      EXPECT_EQ(e.ErrNo, 5) << name;
+      EXPECT_TRUE(e.Message().startsWith(QLatin1String("0005 Abstract method call."))) << name;
       EXPECT_TRUE(e.Message().contains(QLatin1String(name))) << name;
     }
   }

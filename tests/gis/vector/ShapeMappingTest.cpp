@@ -257,7 +257,6 @@ TEST(ShapeMapping, TruncatedOrInconsistentBlocksAreRejectedBeforeMapping)
       }
       ADD_FAILURE() << "accepted";
     } catch (const EGIS_Exception &e) {
-      EXPECT_EQ(e.ErrNo, 34);
       EXPECT_EQ(e.Message(), QStringLiteral("0034 File \"/data/roads.shp\" has wrong format or was corrupted"));
     }
   }
