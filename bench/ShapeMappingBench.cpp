@@ -3,6 +3,8 @@
 // std::vector<double> first (what a reader that owns its geometry does) and sums the same vertices
 // from the copy.
 //
+// A second run sums the mapped point array directly, which shows what mapping itself costs.
+//
 // The bodies lie as in a .shp file (8-byte record header and 4-byte type word before each body),
 // so their doubles are unaligned: 100,000 records of one or two parts and 2 to 17 points, read ten
 // times over per iteration.
@@ -75,13 +77,36 @@ double SumMapped(MappedArc &shape)
       shape.Recreate(nullptr, TGIS_GeometryBlock{{file.bytes.data() + start, length}, {}}, true,
                      std::int32_t(record) + 1, nullptr, gisDimensionXY);
       const std::int32_t parts = shape.GetNumParts();
+      double local = 0;
       for (std::int32_t part = 0; part < parts; ++part) {
         const std::int32_t size = shape.GetPartSize(part);
         for (std::int32_t pos = 0; pos < size; ++pos) {
           const TGIS_Point ptg = shape.GetPoint(part, pos);
-          sum += ptg.X + ptg.Y;
+          local += ptg.X + ptg.Y;
         }
       }
+      sum += local;
+    }
+  return sum;
+}
+
+// The same walk over the mapped point array itself, as drawing reads a part: what mapping costs
+// without the per-vertex checks of GetPoint.
+double SumMappedArray(MappedArc &shape)
+{
+  const RecordFile &file = Records();
+  double sum = 0;
+  for (int pass = 0; pass < Passes; ++pass)
+    for (std::size_t record = 0; record < file.bodies.size(); ++record) {
+      const auto [start, length] = file.bodies[record];
+      shape.Recreate(nullptr, TGIS_GeometryBlock{{file.bytes.data() + start, length}, {}}, true,
+                     std::int32_t(record) + 1, nullptr, gisDimensionXY);
+      const std::uint8_t *xy = shape.Points();
+      const std::int32_t points = shape.GetNumPoints();
+      double local = 0;
+      for (std::int32_t i = 0; i < points; ++i)
+        local += GisRawDouble(xy + 16 * i) + GisRawDouble(xy + 16 * i + 8);
+      sum += local;
     }
   return sum;
 }
@@ -98,8 +123,10 @@ double SumCopied()
       const std::int32_t parts = GisRawInt32(bytes + 32);
       const std::int32_t points = GisRawInt32(bytes + 36);
       const std::uint8_t *xy = bytes + 40 + 4 * parts;
+      double local = 0;
       for (std::int32_t i = 0; i < points; ++i)
-        sum += GisRawDouble(xy + 16 * i) + GisRawDouble(xy + 16 * i + 8);
+        local += GisRawDouble(xy + 16 * i) + GisRawDouble(xy + 16 * i + 8);
+      sum += local;
     }
   return sum;
 }
@@ -111,6 +138,15 @@ void Shape_MapRecordBodies(benchmark::State &state)
   AgainstReference(state, std::int64_t(RecordCount) * Passes, [&] { return SumMapped(shape); }, [] { return SumCopied(); });
 }
 
+void Shape_MapRecordBodiesArray(benchmark::State &state)
+{
+  Records();
+  MappedArc shape;
+  AgainstReference(state, std::int64_t(RecordCount) * Passes, [&] { return SumMappedArray(shape); },
+                   [] { return SumCopied(); });
+}
+
 } // namespace
 
+BENCHMARK(Shape_MapRecordBodiesArray)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Shape_MapRecordBodies)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -114,7 +114,8 @@ TGIS_Extent3D TGIS_Shape::GetExtent3D() const
 
 std::int32_t TGIS_Shape::GetPartOffset(std::int32_t part) const
 {
-  checkPart(part, "GetPartOffset");
+  if (part < 0 || part >= (hasPartTable() ? rawNumParts() : GetNumParts()))
+    RaiseBadCall("GetPartOffset");
   return rawPartOffset(part);
 }
 
@@ -259,6 +260,15 @@ std::int32_t TGIS_Shape::GetPartSize(std::int32_t part) const
 {
   if (FIsEmpty)
     return 0;
+  if (hasPartTable()) {
+    // The kinds with a part table answer from the header as below, without the virtual calls.
+    const std::int32_t parts = rawNumParts();
+    if (parts <= 1)
+      return parts == 0 ? 0 : rawNumPoints();
+    if (part < 0 || part >= parts)
+      RaiseBadCall("GetPartSize");
+    return (part == parts - 1 ? rawNumPoints() : rawPartOffset(part + 1)) - rawPartOffset(part);
+  }
   const std::int32_t parts = GetNumParts();
   if (parts == 0)
     return 0;

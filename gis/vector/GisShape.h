@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gis/core/GisBaseObject.h"
+#include "gis/core/GisRawBytes.h"
 #include "gis/core/GisShapeTypes.h"
 #include "gis/core/GisTypes.h"
+#include "gis/vector/GisShapeBlock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -267,12 +269,25 @@ protected:
 
 private:
   // The header's counts and part offsets, by kind (a multipoint header holds only its point count).
-  bool hasPartTable() const;
-  std::int32_t rawNumParts() const;
-  std::int32_t rawNumPoints() const;
+  bool hasPartTable() const { return GisKindHasPartTable(FShapeType); }
+  std::int32_t rawNumParts() const
+  {
+    return hasPartTable() && FParts ? GisRawInt32(FParts + GisBlockNumPartsAt) : 0;
+  }
+  std::int32_t rawNumPoints() const
+  {
+    if (!FParts)
+      return 0;
+    if (FShapeType == gisShapeTypeMultiPoint)
+      return GisRawInt32(FParts + GisBlockMultiPointCountAt);
+    return hasPartTable() ? GisRawInt32(FParts + GisBlockNumPointsAt) : 0;
+  }
   void setRawNumParts(std::int32_t value);
   void setRawNumPoints(std::int32_t value);
-  std::int32_t rawPartOffset(std::int32_t part) const;
+  std::int32_t rawPartOffset(std::int32_t part) const
+  {
+    return hasPartTable() && FParts ? GisRawInt32(FParts + GisBlockPartTableStart + 4 * std::size_t(part)) : 0;
+  }
   void setRawPartOffset(std::int32_t part, std::int32_t value);
   // Bytes in use of each buffer, whatever IsEmpty says.
   std::size_t usedHeaderBytes() const;

@@ -65,25 +65,6 @@ void ensureRoom(std::uint8_t *&buffer, std::size_t &capacity, std::size_t used, 
 
 } // namespace
 
-bool TGIS_Shape::hasPartTable() const
-{
-  return GisKindHasPartTable(FShapeType);
-}
-
-std::int32_t TGIS_Shape::rawNumParts() const
-{
-  return hasPartTable() && FParts ? GisRawInt32(FParts + GisBlockNumPartsAt) : 0;
-}
-
-std::int32_t TGIS_Shape::rawNumPoints() const
-{
-  if (!FParts)
-    return 0;
-  if (FShapeType == gisShapeTypeMultiPoint)
-    return GisRawInt32(FParts + GisBlockMultiPointCountAt);
-  return hasPartTable() ? GisRawInt32(FParts + GisBlockNumPointsAt) : 0;
-}
-
 void TGIS_Shape::setRawNumParts(std::int32_t value)
 {
   if (hasPartTable())
@@ -94,13 +75,6 @@ void TGIS_Shape::setRawNumPoints(std::int32_t value)
 {
   GisSetRawInt32(FParts + (FShapeType == gisShapeTypeMultiPoint ? GisBlockMultiPointCountAt : GisBlockNumPointsAt),
                  value);
-}
-
-std::int32_t TGIS_Shape::rawPartOffset(std::int32_t part) const
-{
-  if (!hasPartTable() || !FParts)
-    return 0;
-  return GisRawInt32(FParts + GisBlockPartTableStart + 4 * std::size_t(part));
 }
 
 void TGIS_Shape::setRawPartOffset(std::int32_t part, std::int32_t value)

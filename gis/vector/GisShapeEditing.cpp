@@ -25,8 +25,22 @@ void widen(double value, double &low, double &high)
 
 } // namespace
 
-std::int32_t TGIS_Shape::pointIndex(std::int32_t part, std::int32_t pos, const char *operation) const
+[[gnu::always_inline]] inline std::int32_t TGIS_Shape::pointIndex(std::int32_t part, std::int32_t pos,
+                                                                 const char *operation) const
 {
+  if (hasPartTable()) {
+    // Arcs, polygons and multipatches answer their part questions from the header as the base
+    // does, so reading a point costs a few header reads rather than a chain of virtual calls.
+    const std::int32_t parts = rawNumParts();
+    if (part < 0 || part >= parts || FIsEmpty)
+      RaiseBadCall(operation);
+    const std::int32_t points = rawNumPoints();
+    const std::int32_t begin = rawPartOffset(part);
+    const std::int32_t size = parts == 1 ? points : (part + 1 < parts ? rawPartOffset(part + 1) : points) - begin;
+    if (pos < 0 || pos >= size)
+      RaiseBadCall(operation);
+    return begin + pos;
+  }
   checkPart(part, operation);
   if (pos < 0 || pos >= GetPartSize(part))
     RaiseBadCall(operation);
@@ -37,8 +51,8 @@ TGIS_Point TGIS_Shape::GetPoint(std::int32_t part, std::int32_t pos) const
 {
   if (FShape3D)
     return GisPoint3DTo2D(GetPoint3D(part, pos));
-  const TGIS_Point3D stored = storedPoint(pointIndex(part, pos, "GetPoint"));
-  return projected(TGIS_Point{stored.X, stored.Y});
+  const std::uint8_t *at = FPoints + 16 * std::size_t(pointIndex(part, pos, "GetPoint"));
+  return projected(TGIS_Point{GisRawDouble(at), GisRawDouble(at + 8)});
 }
 
 void TGIS_Shape::GetPointEx(std::int32_t part, std::int32_t pos, double &x, double &y) const
