@@ -15,6 +15,8 @@
 class TGIS_Bitmap;
 class TGIS_IniFile;
 class TGIS_LayerAbstract;
+class TGIS_ParamsField;
+class TGIS_SymbolAbstract;
 class TStringList;
 
 // Section names of configuration and project texts.
@@ -164,6 +166,16 @@ public:
   std::unique_ptr<TGIS_Bitmap> ReadBitmap(const QString &key, const TGIS_Bitmap *defaultValue) const;
   void WriteBitmap(const QString &key, const TGIS_Bitmap *value, const TGIS_Bitmap *defaultValue);
 
+  // A shared symbol by name: a stored value with a file extension is first made absolute against
+  // the INI's folder, then the process-wide symbol list prepares it ("nil": the default; a symbol
+  // the list cannot build: none). A file-based symbol is written by its name made relative
+  // (GetRelativePath), any other by its name, none as the empty text.
+  TGIS_SymbolAbstract *ReadSymbol(const QString &key, TGIS_SymbolAbstract *defaultValue) const;
+  void WriteSymbol(const QString &key, const TGIS_SymbolAbstract *value, const TGIS_SymbolAbstract *defaultValue);
+  // The field-driven triple <key>.Field, <key>.Factor, <key>.Scalable into the object (read only
+  // when <key>.Field is present), each defaulting to the default object's value.
+  void ReadField(TGIS_ParamsField &object, const QString &key, const TGIS_ParamsField *defaultValue);
+
   // A list stored as the keys <key>1, <key>2, ...: ReadZone fills the list with their texts
   // (escapes expanded) up to the first absent key, and leaves the list alone when <key>1 is
   // absent. WriteZone deletes every key <key> followed by a digit 1 to 9, then writes the items
@@ -180,7 +192,7 @@ public:
   QString GetRelativePath(const QString &path) const;
 
   // Free for the style reader, which keeps its pending keys here while it loads a section.
-  TGIS_Object *InternalContext = nullptr;
+  std::unique_ptr<TGIS_Object> InternalContext;
   int32_t InternalContextLevel = 0;
 
 protected:

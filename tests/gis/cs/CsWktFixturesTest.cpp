@@ -25,6 +25,9 @@ namespace {
 constexpr double Deg = std::numbers::pi / 180;
 // Metres between the point the system projects and PROJ's.
 constexpr double Tolerance = 0.001;
+// The catalogue's S-JTSK rows carry the co-latitude 30 17' 17.303" where PROJ has 17.30311": the
+// point moves 3.4 mm.
+constexpr double CatalogueKrovakTolerance = 0.005;
 
 QString FixturePath(const QString &_name)
 {
@@ -37,6 +40,12 @@ enum TResolution {
   ByAuthority,   // the text is right only through its AUTHORITY: the catalogue row is added first
 };
 
+// How the system's axes stand to those of the point PROJ recorded.
+enum TAxes {
+  AsRecorded,
+  EastNorthOfSouthWest,  // the catalogue row turns PROJ's southing and westing into negative easting and northing
+};
+
 struct TFixture
 {
   int32_t Code;
@@ -44,6 +53,8 @@ struct TFixture
   int32_t Method;         // the method whose projection class the system needs
   const char *ClassName;  // that class, named when it is missing
   TResolution Resolution;
+  double Tolerance = ::Tolerance;
+  TAxes Axes = AsRecorded;
 
   friend std::ostream &operator<<(std::ostream &_out, const TFixture &_f)
   {
@@ -82,10 +93,10 @@ constexpr TFixture Projected[] = {
     {28992, "gdal", 9809, "TGIS_CSProjObliqueStereographic", ByDefinition},
     {3035, "esri", 9821, "TGIS_CSProjLambertAzimuthalEqualArea", ByDefinition},
     {3035, "gdal", 9821, "TGIS_CSProjLambertAzimuthalEqualArea", ByDefinition},
-    {5514, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition},
-    {5514, "gdal", 1041, "TGIS_CSProjKrovakNorthOriented", ByAuthority},
+    {5514, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition, CatalogueKrovakTolerance},
+    {5514, "gdal", 1041, "TGIS_CSProjKrovakNorthOriented", ByAuthority, CatalogueKrovakTolerance},
     {2065, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition},
-    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority},
+    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority, CatalogueKrovakTolerance, EastNorthOfSouthWest},
     {2056, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {2056, "gdal", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {21781, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
@@ -163,8 +174,10 @@ TEST_P(CsWktFixture, ProjectsLikeProj)
   cs->Projection()->Project3D_Ref(p);
   ASSERT_EQ(cs->Projection()->Error(), 0);
   const double unit = cs->Units()->Factor();
-  EXPECT_NEAR(p.X, point.X * unit, Tolerance);
-  EXPECT_NEAR(p.Y, point.Y * unit, Tolerance);
+  const double expectedX = f.Axes == AsRecorded ? point.X : -point.Y;
+  const double expectedY = f.Axes == AsRecorded ? point.Y : -point.X;
+  EXPECT_NEAR(p.X, expectedX * unit, f.Tolerance);
+  EXPECT_NEAR(p.Y, expectedY * unit, f.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(Projected),
