@@ -1,9 +1,11 @@
 #include "gis/vector/GisLayerVector.h"
 
+#include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
 
 TGIS_LayerVector::TGIS_LayerVector()
+  : FParams(std::make_unique<TGIS_ParamsSectionVector>())
 {
   // Slot 0 exists from the start: searches, drawing and lookups by uid of the layer itself use it.
   cursorState.push_back(T_cursorState{true, -1, nullptr});

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TGIS_ParamsSectionVector;
 class TGIS_Shape;
 class TGIS_SpatialIndex;
 class TGIS_LayerVector;
@@ -87,12 +88,16 @@ public:
   void SetIsModified(bool value) { FIsModified = value; }
   void Project_Ref(TGIS_Point &) const {}
   void Project3D_Ref(TGIS_Point3D &) const {}
+  // The layer's current style section (a vector section made with the layer).
+  TGIS_ParamsSectionVector *Params() const { return FParams.get(); }
 
 protected:
   bool FUseRTree = false;
   std::unique_ptr<TGIS_SpatialIndex> FRTreeFile;
 
 private:
+  // Declared before the items: shapes release their stamp on it when they go.
+  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
   std::vector<T_cursorState> cursorState;
   TGIS_ShapeList FItems;
   TGIS_FieldInfoList FFields;

@@ -5,6 +5,7 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisRawBytes.h"
 #include "gis/core/GisResource.h"
+#include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ TGIS_Shape::TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim)
 
 TGIS_Shape::~TGIS_Shape()
 {
+  releaseLayerStamp();
   freeOwnedGeometry();
 }
 
@@ -211,11 +213,8 @@ void TGIS_Shape::Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &block, b
   }
 
   if (source && source != this) {
-    // TODO(styles): the own style section of the source is copied here once sections exist.
-    if (source->mappedFields) {
-      mappedFields = std::make_unique<TGIS_FieldList>();
-      source->mappedFields->CopyTo(*mappedFields);
-    }
+    source->CopyParamsTo(this);
+    source->CopyMappedFieldsTo(this);
   }
   FTagInternal = 0;
 }
@@ -298,11 +297,6 @@ void TGIS_Shape::SetPartType(std::int32_t part, TGIS_PartType type)
     GisSetRawInt32(FPartTypes + 4 * std::size_t(part), type);
   }
   SetModified(true);
-}
-
-void TGIS_Shape::RevertParams()
-{
-  // TODO(styles): frees the own style section once sections exist.
 }
 
 void TGIS_Shape::Draw() { RaiseAbstract("Draw"); }

@@ -4,6 +4,7 @@
 #include "gis/core/GisRawBytes.h"
 #include "gis/core/GisShapeTypes.h"
 #include "gis/core/GisTypes.h"
+#include "gis/render/GisParamsShape.h"
 #include "gis/vector/GisShapeBlock.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 
 class TGIS_FieldList;
 class TGIS_LayerVector;
+class TGIS_ParamsSectionVector;
 class TGIS_Viewer;
 class TGIS_Shape;
 
@@ -52,8 +54,9 @@ protected:
 // buffers of its own or, for a shape read from a file or a database, pointing straight into the
 // reader's bytes (a mapped shape); the first edit makes private copies, so a foreign buffer is
 // never written. Geometry edits are batched between Lock and Unlock, which brings the box, the
-// layer extent and the spatial-index entry up to date once.
-class TGIS_Shape : public TGIS_ShapeAbstract
+// layer extent and the spatial-index entry up to date once. The style model sees a shape through
+// IGIS_ParamsShape: its own style section, made on the first style write through it.
+class TGIS_Shape : public TGIS_ShapeAbstract, public IGIS_ParamsShape
 {
 public:
   ~TGIS_Shape() override;
@@ -64,7 +67,7 @@ public:
   TGIS_DimensionType Dimension() const { return FDimension; }
   TGIS_LayerVector *Layer() const { return FLayer; }
   TGIS_Viewer *Viewer() const;
-  TGIS_Shape *ParentShape() const { return FParent; }
+  TGIS_Shape *ParentShape() const override { return FParent; }
   void SetParentShape(TGIS_Shape *value) { FParent = value; }
   TGIS_Lock LockLevel() const { return lockMode; }
   bool IsEmpty() const { return FIsEmpty; }
@@ -89,6 +92,25 @@ public:
   void SetIgnoreSmartSize(bool value) { ignoreSmartSize = value; }
   // The changed attribute values, nil until the first change.
   TGIS_FieldList *MappedFields() const { return mappedFields.get(); }
+
+  // --- own style section ---------------------------------------------------------------
+  // The section the shape draws with: its own one (unless the layer is drawing with
+  // IgnoreShapeParams), else the layer's; a shape without a layer gets a default one of its own.
+  // The section is stamped with the shape, so that a style value written through it goes into the
+  // shape's own section.
+  TGIS_ParamsSectionVector *Params() override;
+  // Replaces the own section by a copy of the given one.
+  void SetParams(const TGIS_ParamsSectionVector *value);
+  bool LocalParams() const override;
+  // True: an own section copied from the layer's (a default one without a layer); False: none.
+  void SetLocalParams(bool value);
+  void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> value) override;
+  Variant GetFieldEx(const QString &field) override;
+  TGIS_ParamsSectionVector *LayerParams() const override;
+  // The target receives a copy of the own section, respectively of the changed attribute values,
+  // when this shape has one.
+  void CopyParamsTo(TGIS_Shape *target) const;
+  void CopyMappedFieldsTo(TGIS_Shape *target) const;
 
   // --- raw geometry ---------------------------------------------------------------------
   const std::uint8_t *Parts() const { return FParts; }
@@ -237,6 +259,7 @@ protected:
   bool FIsEmpty = true;
   TGIS_LayerVector *FLayer = nullptr;
   bool FManageRTree = false;
+  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
   TGIS_Shape *FParent = nullptr;
   TGIS_Lock lockMode = gisLockNone;
   bool lockModified = false;
@@ -319,6 +342,8 @@ private:
   TGIS_Point projected(TGIS_Point ptg) const;
   TGIS_Point3D projected3D(TGIS_Point3D ptg) const;
   void closeOpenParts();
+  // Takes this shape's stamp off the layer's section, which must not point at a freed shape.
+  void releaseLayerStamp();
 
   // Bytes allocated behind each owned buffer; 0 for a mapped or missing buffer.
   std::size_t partsCapacity = 0;
