@@ -84,10 +84,10 @@ public:
   void SetExtent(const TGIS_Extent &value);
   TGIS_Extent3D Extent3D() const { return FExtent3D; }
   void SetExtent3D(const TGIS_Extent3D &value);
-  bool IsModified() const { return FIsModified; }
-  void SetIsModified(bool value) { FIsModified = value; }
-  void Project_Ref(TGIS_Point &) const {}
-  void Project3D_Ref(TGIS_Point3D &) const {}
+  // Unsaved changes.
+  bool IsModified = false;
+  void Project_Ref(TGIS_Point &) {}
+  void Project3D_Ref(TGIS_Point3D &) {}
   // The layer's current style section (a vector section made with the layer).
   TGIS_ParamsSectionVector *Params() const { return FParams.get(); }
 
@@ -104,5 +104,4 @@ private:
   bool FIgnoreShapeParams = false;
   TGIS_Extent FExtent = GisNoExtent();
   TGIS_Extent3D FExtent3D = GisNoExtent3D();
-  bool FIsModified = false;
 };

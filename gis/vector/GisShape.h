@@ -27,6 +27,7 @@ class TGIS_Shape;
 struct TGIS_GeometryBlock
 {
   std::span<const std::uint8_t> Bytes;
+  // A view: the text must outlive the call that takes the block.
   QStringView Source;
 
   bool IsEmpty() const { return Bytes.data() == nullptr; }

@@ -20,7 +20,7 @@ void TGIS_Shape::SetModified(bool geometry)
   if (geometry)
     FGeometryChanged = true;
   if (FLayer && lockMode < gisLockInternal && FIsEditable) {
-    FLayer->SetIsModified(true);
+    FLayer->IsModified = true;
     if (geometry && FLayer->OnShapeGeometryChange)
       FLayer->OnShapeGeometryChange(FLayer, this);
   }

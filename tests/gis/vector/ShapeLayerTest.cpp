@@ -141,7 +141,7 @@ TEST(ShapeLayer, MakeEditableInsertsACopyInUidOrderAndMovesCursors)
     ++events;
   };
   editable->AddPoint(TGIS_Point{8, 8});
-  EXPECT_TRUE(layer.IsModified());
+  EXPECT_TRUE(layer.IsModified);
   EXPECT_GT(events, 0);
   EXPECT_TRUE(editable->GeometryChanged());
 }
@@ -173,7 +173,7 @@ TEST(ShapeLayer, AddToLayerAppendsAModifiedNewCopy)
   EXPECT_TRUE(added->IsNewShape());
   EXPECT_TRUE(added->IsEditable());
   EXPECT_TRUE(added->IsModified());
-  EXPECT_TRUE(layer.IsModified());
+  EXPECT_TRUE(layer.IsModified);
   ASSERT_EQ(layer.index->entries.size(), 1u);
   // An empty shape stands in the index under the zero rectangle.
   EXPECT_TRUE(GisIsSameExtent(layer.index->entries[0].extent, TGIS_Extent{0, 0, 0, 0}));
@@ -222,13 +222,13 @@ TEST(ShapeLayer, InternalLocksLeaveTheLayerAlone)
     TGIS_LayerVector layer;
     TestArc sketch(nullptr, TGIS_GeometryBlock{}, false, 0, &layer, gisDimensionXY);
     TGIS_Shape *shape = sketch.MakeEditable();
-    layer.SetIsModified(false);
+    layer.IsModified = false;
     int events = 0;
     layer.OnShapeGeometryChange = [&](TGIS_LayerVector *, TGIS_Shape *) { ++events; };
     shape->Lock(level);
     shape->AddPoint(TGIS_Point{1, 1});
     const bool reaches = level < gisLockInternal;
-    EXPECT_EQ(layer.IsModified(), reaches);
+    EXPECT_EQ(layer.IsModified, reaches);
     EXPECT_EQ(events > 0, reaches);
     EXPECT_TRUE(shape->IsModified());
   }
@@ -243,7 +243,7 @@ TEST(ShapeLayer, AStoredShapeIsNotEditedInPlace)
   layer.OnShapeGeometryChange = [&](TGIS_LayerVector *, TGIS_Shape *) { ++events; };
   stored->AddPoint(TGIS_Point{5, 5});
   // Not the layer's editable version: neither the mark nor the event.
-  EXPECT_FALSE(layer.IsModified());
+  EXPECT_FALSE(layer.IsModified);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(record, arcRecord());
 }

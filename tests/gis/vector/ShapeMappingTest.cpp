@@ -241,7 +241,8 @@ TEST(ShapeMapping, TruncatedOrInconsistentBlocksAreRejectedBeforeMapping)
 
   for (const BadBlockCase &c : cases) {
     SCOPED_TRACE(c.name);
-    const TGIS_GeometryBlock block = c.block.block(QStringLiteral("/data/roads.shp"));
+    const QString source = QStringLiteral("/data/roads.shp");
+    const TGIS_GeometryBlock block = c.block.block(source);
     std::unique_ptr<TGIS_Shape> shape;
     try {
       switch (c.kind) {
