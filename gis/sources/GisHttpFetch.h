@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/core/GisEvents.h"
 #include "platform/rtl/Stream.h"
 
 #include <QString>
@@ -12,8 +13,7 @@ class TGIS_Object;
 
 // The stages of a fetch: position 0 when the request is ready, 1 before it is sent, 2 before every
 // block of the body (setting _abort ends the fetch, keeping the status and the part read), 3 when
-// the body is complete. _end is 3.
-using TGIS_BusyEvent = std::function<void(TGIS_Object *_sender, int32_t _pos, int32_t _end, bool &_abort)>;
+// the body is complete. _end is 3 (TGIS_BusyEvent, GisEvents.h).
 
 // The outcome of a fetch. Status: 0 nothing fetched (empty address, or stopped before sending), 1
 // failure (no connection, no Content-Type, a body over the size limit, an address that is neither

@@ -1,0 +1,468 @@
+#pragma once
+
+#include "gis/core/GisBaseObject.h"
+#include "gis/core/GisEvents.h"
+#include "gis/core/GisLayerModes.h"
+#include "gis/core/GisTypes.h"
+#include "gis/viewer/GisEditor.h"
+#include "gis/viewer/GisViewerTypes.h"
+#include "platform/rtl/Color.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class EGIS_PaintException;
+class IGIS_Subscribe;
+class QObject;
+class TGIS_CSCoordinateSystem;
+class TGIS_FilePixel;
+class TGIS_GDI;
+class TGIS_IniProject;
+class TGIS_LabelsArea;
+class TGIS_LayerAbstract;
+class TGIS_Metafile;
+class TGIS_ViewerHourglassFilter;
+
+// Logical pixels per inch of every viewer surface; the map widget scales by the device-pixel ratio.
+inline constexpr int GIS_VIEWER_PPI = 96;
+// The zoom of a viewer that nothing has placed yet.
+inline constexpr double GIS_VIEWER_INITIAL_ZOOM = 1.0031415926535898;
+
+// What a paint saves of the viewer while it draws somewhere else, and puts back afterwards.
+class T_paintState
+{
+public:
+  TGIS_Device Device = gisDeviceUnknown;
+  TGIS_GDI *DCCanvas = nullptr;
+  TGIS_Point Center{0, 0};
+  TGIS_Extent Extent{0, 0, 0, 0};
+  TPoint Shift{0, 0};
+  int32_t Dpi = GIS_VIEWER_PPI;
+  bool Cache = false;
+};
+
+using TGIS_PaintExceptionEvent = std::function<void(TGIS_Object *_sender, const EGIS_PaintException &_exception)>;
+using TGIS_NotifyEvent = std::function<void(TGIS_Object *_sender)>;
+using TGIS_LayerEvent = std::function<void(TGIS_Object *_sender, TGIS_LayerAbstract *_layer)>;
+// Asks the caller for the value of a token (credentials of a source).
+using TGIS_TemplateProducerEvent = std::function<QString(TGIS_Object *_sender, const QString &_token)>;
+
+// The layers of a viewer, bottom first; the viewer owns them.
+using TGIS_ViewerLayerList = std::vector<std::unique_ptr<TGIS_LayerAbstract>>;
+
+// The map viewer: the ordered layers of one map, its coordinate system, the extent of all layers,
+// and the zoom and viewport that place the map in a window. It converts between map and screen,
+// turns style sizes into pixels, runs busy states with an hourglass and interruption by Esc,
+// collects invalidations under a repaint lock and tells subscribed controls what happened.
+//
+// The viewer is not a widget. What a window does for it (its client size, invalidating and
+// repainting, the top-level window whose input it filters while busy, the busy cursor) are
+// virtual operations with empty defaults that the map window overrides.
+//
+// Map and screen: screen = Zoom * (map - (Extent.XMin + Viewport.X, Extent.YMax - Viewport.Y)),
+// Y growing downward; the view rotation is applied separately (RotatedPoint, UnrotatedPoint).
+class TGIS_Viewer : public TGIS_Object
+{
+public:
+  TGIS_Viewer();
+  ~TGIS_Viewer() override;
+
+  // --- Virtual operations in slot order -------------------------------------------------------
+  virtual void SetCopyright(const QString &) {}
+  virtual QString GetFileCopyrights() const;
+  virtual bool GetInPaint() const { return FInPaint > 0; }
+  virtual bool GetInScreenContext() const { return FDevice != gisDeviceDC && FDeviceOld != gisDeviceDC; }
+  virtual bool GetIsBusy() const { return !FBusyText.empty(); }
+  virtual QString GetBusyText() const;
+  virtual int32_t GetBusyLevel() const { return int32_t(FBusyText.size()); }
+  virtual bool GetIsEmpty() const;
+  virtual bool GetIsLocked() const { return FLocked.Level > 0; }
+  virtual void SetZoom(double _value);
+  virtual double GetZoomEx() const;
+  virtual void SetZoomEx(double _value);
+  virtual double GetScaleAsFloat() const;
+  virtual void SetScaleAsFloat(double _value);
+  virtual QString GetScaleAsText() const;
+  virtual void SetScaleAsText(const QString &_value);
+  virtual void SetCenter(const TGIS_Point &_value);
+  virtual int32_t GetClientWidth() const { return 0; }
+  virtual int32_t GetClientHeight() const { return 0; }
+  virtual void SetGDIType(TGIS_GdiType _value) { FGdiType = _value; }
+  virtual TGIS_GDI *GetCanvas() const { return nullptr; }
+  virtual TGIS_GDI *GetVclCanvas() const { return nullptr; }
+  virtual TGIS_GDI *GetDeviceGhost() const { return FDeviceGhost.get(); }
+  virtual TGIS_GDI *GetDeviceBitmap() const { return FDeviceBitmap.get(); }
+  virtual void SetDeviceBitmap(std::unique_ptr<TGIS_GDI> _value);
+  virtual void SetOutCodePage(int32_t _value);
+  virtual TRect GetDeviceRect() const { return GetDeviceRectEx(true); }
+  virtual TRect GetDeviceRectEx(bool _withShift) const;
+  virtual void SetIncrementalPaint(bool _value);
+  virtual void SetFullPaint(bool _value);
+  virtual void SetColor(TColor _value);
+  virtual bool GetRestrictedDrag() const { return FRestrictedDrag && GetInScreenContext(); }
+  virtual TGIS_Extent GetBigExtent() const { return GetBigExtentEx(FZoom); }
+  virtual void SetBigExtentMargin(int32_t _value);
+  virtual void SetRestrictedExtent(const TGIS_Extent &_value);
+  virtual void SetRotationAngle(double _value);
+  virtual void SetRotationPoint(const TGIS_Point &_value);
+  virtual TGIS_Extent GetDeviceExtent() const;
+  virtual TGIS_Extent GetVisibleExtent() const;
+  virtual void SetVisibleExtent(const TGIS_Extent &_value);
+  virtual TGIS_Extent GetTileExtent() const;
+  virtual void SetCS(TGIS_CSCoordinateSystem *_value);
+  virtual void SetTilePicture(const QImage &_value) { FTilePicture = _value; }
+  virtual void SetSelectionPattern(const QImage &_value) { FSelectionPattern = _value; }
+  virtual void SetSelectionTransparency(int32_t _value);
+  virtual void SetEditor(const TGIS_Editor &_value) { FEditor.Assign(_value); }
+  virtual void SetPrinterTileSize(int32_t _value);
+  virtual void SetOnEditorSnapPoint(const TGIS_EditorSnapPointEvent &_value);
+  virtual int32_t GetBusyTopObject() const;
+  virtual void ReleaseAll();
+  virtual void Close();
+  // Drawing and printing are filled by the viewer's painting and export; printing to a printer
+  // lies outside this program.
+  virtual void Draw() {}
+  virtual void Print() {}
+  virtual void PrintClipboard() {}
+  virtual void Reposition();
+  virtual void FullExtent();
+  virtual void MoveViewport(int32_t &_dx, int32_t &_dy);
+
+  // What a window does for the viewer ----------------------------------------------------------
+  // Marks the whole window for repainting; Update repaints what is marked now.
+  virtual void Invalidate() {}
+  virtual void Update() {}
+  // The top-level window whose input the busy check filters; nil when the viewer has none.
+  virtual QObject *TopWindow() const { return nullptr; }
+  // Shows the busy cursor (on) or puts back the one it replaced (off). The default uses the
+  // application's override cursor when there is a GUI application.
+  virtual void ShowBusyCursor(bool _on);
+
+  // --- Properties -----------------------------------------------------------------------------
+  QString Copyright() const;
+  QString FileCopyrights() const { return GetFileCopyrights(); }
+  bool InPaint() const { return GetInPaint(); }
+  bool InScreenContext() const { return GetInScreenContext(); }
+  bool IsBusy() const { return GetIsBusy(); }
+  QString BusyText() const { return GetBusyText(); }
+  int32_t BusyLevel() const { return GetBusyLevel(); }
+  bool IsEmpty() const { return GetIsEmpty(); }
+  bool IsLocked() const { return GetIsLocked(); }
+
+  const TGIS_ViewerLayerList &Items() const { return FItems; }
+  TGIS_Extent Extent() const { return FExtent; }
+  TGIS_Extent BigExtent() const { return GetBigExtent(); }
+  TGIS_Extent RestrictedExtent() const { return FRestrictedExtent; }
+  TGIS_Extent VisibleExtent() const { return GetVisibleExtent(); }
+  TGIS_Extent TileExtent() const { return GetTileExtent(); }
+  TGIS_Point Viewport() const { return FViewport; }
+  TPoint ViewportOffset() const { return FViewportOffset; }
+  void SetViewportOffset(const TPoint &_value) { FViewportOffset = _value; }
+  TGIS_Point Center() const { return FCenter; }
+  TGIS_Point CenterPtg() const { return FCenter; }
+  double Zoom() const { return FZoom; }
+  double ZoomEx() const { return GetZoomEx(); }
+  double ScaleAsFloat() const { return GetScaleAsFloat(); }
+  double Scale() const { return GetScaleAsFloat(); }
+  void SetScale(double _value) { SetScaleAsFloat(_value); }
+  QString ScaleAsText() const { return GetScaleAsText(); }
+  double TemporaryScaleInternal() const { return FTemporaryScaleInternal; }
+  void SetTemporaryScaleInternal(double _value) { FTemporaryScaleInternal = _value; }
+  double RotationAngle() const { return FRotationAngle; }
+  TGIS_Point RotationPoint() const { return FRotationPoint; }
+  TGIS_CSCoordinateSystem *CS() const { return FCS; }
+  int32_t ClientWidth() const { return GetClientWidth(); }
+  int32_t ClientHeight() const { return GetClientHeight(); }
+  int32_t BigExtentMargin() const { return FBigExtentMargin; }
+  bool RestrictedDrag() const { return GetRestrictedDrag(); }
+  void SetRestrictedDrag(bool _value) { FRestrictedDrag = _value; }
+  QString ProjectName() const { return FProjectName; }
+  TGIS_IniProject *ProjectFile() const { return FProjectFile.get(); }
+  TPoint PrintShiftPt() const { return FPrintShift; }
+  // The visible extent at the start of the current paint.
+  TGIS_Extent FullDrawExtent() const { return fullDrawExtent; }
+
+  bool CachedPaint() const { return FCachedPaint; }
+  void SetCachedPaint(bool _value) { FCachedPaint = _value; }
+  bool OldCachedPaint() const { return FOldCachedPaint; }
+  void SetOldCachedPaint(bool _value) { FOldCachedPaint = _value; }
+  bool IncrementalPaint() const { return FIncrementalPaint; }
+  bool FullPaint() const { return FFullPaint; }
+  bool InIncrementalPaint() const { return FInIncrementalPaint; }
+  bool InDirectPaint() const { return FInDirectPaint; }
+  int32_t ChartLabelCache() const { return FChartLabelCache; }
+  TGIS_DrawMode DrawMode() const { return FDrawMode; }
+  void SetDrawMode(TGIS_DrawMode _value) { FDrawMode = _value; }
+  TGIS_GDI *Canvas() const { return GetCanvas(); }
+  TGIS_GDI *VclCanvas() const { return GetVclCanvas(); }
+  TGIS_Device Device() const { return FDevice; }
+  TGIS_Device DeviceOld() const { return FDeviceOld; }
+  TGIS_GDI *DeviceGhost() const { return GetDeviceGhost(); }
+  TGIS_GdiType GDIType() const { return FGdiType; }
+  TColor Color() const { return FColor; }
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool _value);
+  const QImage &TilePicture() const { return FTilePicture; }
+  int32_t SelectionWidth() const { return FSelectionWidth; }
+  void SetSelectionWidth(int32_t _value) { FSelectionWidth = _value; }
+  bool SelectionOutlineOnly() const { return FSelectionOutlineOnly; }
+  void SetSelectionOutlineOnly(bool _value) { FSelectionOutlineOnly = _value; }
+  const QImage &SelectionPattern() const { return FSelectionPattern; }
+  TColor SelectionColor() const { return FSelectionColor; }
+  void SetSelectionColor(TColor _value) { FSelectionColor = _value; }
+  int32_t SelectionTransparency() const { return FSelectionTransparency; }
+  bool InterruptByEsc() const { return FInterruptByEsc; }
+  void SetInterruptByEsc(bool _value) { FInterruptByEsc = _value; }
+
+  TGIS_Editor &Editor() { return FEditor; }
+  int32_t Charset() const { return FCharset; }
+  void SetCharset(int32_t) {}
+  int32_t CodePage() const { return FCodePage; }
+  void SetCodePage(int32_t _value) { FCodePage = _value; }
+  int32_t OutCodePage() const { return FOutCodePage; }
+  TGIS_MultiUser MultiUserMode() const { return FMultiUserMode; }
+  void SetMultiUserMode(TGIS_MultiUser _value) { FMultiUserMode = _value; }
+  bool UseRTree() const { return FUseRTree; }
+  void SetUseRTree(bool _value) { FUseRTree = _value; }
+  int32_t PrinterTileSize() const { return FPrinterTileSize; }
+  bool PrinterModeDraft() const { return FPrinterModeDraft; }
+  void SetPrinterModeDraft(bool _value) { FPrinterModeDraft = _value; }
+  bool PrinterModeForceBitmap() const { return FPrinterModeForceBitmap; }
+  void SetPrinterModeForceBitmap(bool _value) { FPrinterModeForceBitmap = _value; }
+  QString PrintTitle() const { return FPrintTitle; }
+  void SetPrintTitle(const QString &_value) { FPrintTitle = _value; }
+  QString PrintSubtitle() const { return FPrintSubtitle; }
+  void SetPrintSubtitle(const QString &_value) { FPrintSubtitle = _value; }
+  QString PrintFooter() const { return FPrintFooter; }
+  void SetPrintFooter(const QString &_value) { FPrintFooter = _value; }
+
+  bool IsModified() const { return FIsModified; }
+  void SetIsModified(bool _value) { FIsModified = _value; }
+  void MarkModified() { FIsModified = true; }
+
+  TGIS_LabelsArea &LabelsReg() { return *FLabelsReg; }
+  // Work buffers of shape drawing; the viewer itself does not use them.
+  std::vector<TPoint> &DrawBuf() { return FDrawBuf; }
+  std::vector<int32_t> &PartsBuf() { return FPartsBuf; }
+  std::vector<int32_t> &HolesBuf() { return FHolesBuf; }
+
+  // The clock of the hourglass, in milliseconds; a monotonic clock unless a test gives its own.
+  void SetTickSource(std::function<int64_t()> _source);
+
+  // --- Layers ---------------------------------------------------------------------------------
+  // Adds the layer on top, takes it over, prepares and opens it; returns it. When this raises the
+  // layer is destroyed and the list is as it was.
+  TGIS_LayerAbstract *Add(std::unique_ptr<TGIS_LayerAbstract> _layer);
+  // The name itself when no layer has it, else the first free "name [n]".
+  QString UniqueLayerName(const QString &_name) const;
+  // The layer of that name (letter case ignored), or the member "Sub" of a compound layer
+  // "Group" for "Group.Sub"; nil when none.
+  TGIS_LayerAbstract *Get(const QString &_name) const;
+  // Removes and destroys the layer of that name; GIS_RS_ERR_LAYERNOEXIST when there is none.
+  void Delete(const QString &_name);
+  void RevertAll();
+
+  // --- Geometry and view ----------------------------------------------------------------------
+  void RecalcExtent();
+  double FullExtentZoom() const;
+  TGIS_Extent GetBigExtentEx(double _zoom) const;
+  void MoveViewportEx(double &_dx, double &_dy);
+  void SetViewport(double _x, double _y);
+  void CenterViewport(const TGIS_Point &_ptg) { SetCenter(_ptg); }
+
+  TPoint MapToScreen(const TGIS_Point &_ptg) const;
+  TGIS_Point MapToScreenEx(const TGIS_Point &_ptg) const;
+  TPoint MapToScreen3D(const TGIS_Point3D &_ptg) const;
+  TGIS_Point ScreenToMap(const TPoint &_pt) const;
+  TGIS_Point ScreenToMapEx(const TGIS_Point &_pt) const;
+  TGIS_Point3D ScreenToMap3D(const TPoint &_pt) const;
+  TRect MapToScreenRect(const TGIS_Extent &_extent) const;
+  TGIS_Extent ScreenToMapRect(const TRect &_rect) const;
+
+  int32_t TwipsToPixels(int32_t _size) const;
+  int32_t PixelsToTwips(int32_t _size) const;
+
+  TGIS_Point RotatedPoint(const TGIS_Point &_ptg) const;
+  TGIS_Point UnrotatedPoint(const TGIS_Point &_ptg) const;
+  TGIS_Point3D RotatedPoint3D(const TGIS_Point3D &_ptg) const;
+  TGIS_Point3D UnrotatedPoint3D(const TGIS_Point3D &_ptg) const;
+  TGIS_Extent RotatedExtent(const TGIS_Extent &_extent) const;
+  TGIS_Extent UnrotatedExtent(const TGIS_Extent &_extent) const;
+
+  void SetCSByWKT(const QString &_wkt);
+  void SetCSByEPSG(int32_t _epsg);
+  void SetCSByWKTFile(const QString &_path);
+
+  // --- Busy, lock and notification ------------------------------------------------------------
+  void BusyPrepare(TGIS_Object *_sender, const QString &_text);
+  void BusyRelease(TGIS_Object *_sender);
+  void BusyShake(TGIS_Object *_sender, int64_t _pos, int64_t _end, bool &_abort);
+  void HourglassPrepare();
+  void HourglassRelease();
+  bool HourglassShake();
+  bool HourglassShakeEx();
+  void Interrupt();
+
+  void Lock();
+  void Unlock();
+  void UnlockNoInvalidate();
+  // Invalidation as the repaint lock sees it: while locked the extents are collected and given to
+  // the window once, at the last Unlock.
+  void InvalidateExtent(const TGIS_Extent &_extent, bool _full);
+  void InvalidateWholeMap();
+  // Drops the off-screen picture of the layers; the painting fills it again.
+  void InvalidateCache() {}
+
+  void Subscribe(IGIS_Subscribe *_subscriber);
+  void UnSubscribe(IGIS_Subscribe *_subscriber);
+  void NotifySubscribers(int32_t _event, void *_context);
+
+  // --- Events ---------------------------------------------------------------------------------
+  TGIS_PaintExceptionEvent OnPaintException;
+  TGIS_NotifyEvent OnExtentChange;
+  TGIS_NotifyEvent OnZoomChange;
+  TGIS_NotifyEvent OnVisibleExtentChange;
+  TGIS_NotifyEvent OnBeforePaint;
+  TGIS_NotifyEvent OnAfterPaint;
+  TGIS_NotifyEvent OnPaint;
+  TGIS_BusyEvent OnBusy;
+  TGIS_LayerEvent OnLayerAdd;
+  TGIS_LayerEvent OnLayerDelete;
+  TGIS_TemplateProducerEvent OnPassword;
+  TGIS_NotifyEvent OnProjectOpen;
+  TGIS_NotifyEvent OnProjectClose;
+  TGIS_NotifyEvent OnAfterUpdate;
+
+protected:
+  // A layer moves itself within the list (ZOrder).
+  friend class TGIS_LayerAbstract;
+
+  // The ground distance in metres between two map points of the window's middle row, or 0 when
+  // it cannot be measured.
+  double MeasureGroundDistance(int32_t _halfWidth, bool &_ellipsoidal) const;
+  // The layer's removal from the map: events, editor and modified mark, before it is destroyed.
+  void LayerRemovalSteps(TGIS_LayerAbstract *_layer);
+  // The name Add gives a layer that has none.
+  QString DerivedLayerName(const TGIS_LayerAbstract &_layer) const;
+
+  int32_t FInPaint = 0;
+  struct TBusyEntry
+  {
+    QString Text;
+    int32_t Marker;
+  };
+  std::vector<TBusyEntry> FBusyText;
+  bool FInterruptByEsc = true;
+  double FTemporaryScaleInternal = 0;
+  bool FRestrictedDrag = true;
+  bool FCachedPaint = true;
+  bool FOldCachedPaint = false;
+  bool FIncrementalPaint = true;
+  bool FFullPaint = true;
+  struct
+  {
+    int32_t Level = 0;
+    bool Pending = false;
+    TGIS_Extent Extent{0, 0, 0, 0};
+    bool Full = false;
+  } FLocked;
+  bool FInIncrementalPaint = false;
+  bool FInDirectPaint = false;
+  int32_t FChartLabelCache = 0;
+  TGIS_DrawMode FDrawMode = gisDrawAll;
+  TGIS_Editor FEditor;
+  QString FProjectName;
+  std::unique_ptr<TGIS_IniProject> FProjectFile;
+  TGIS_ViewerLayerList FItems;
+  TGIS_Device FDevice = gisDeviceWindow;
+  TGIS_Device FDeviceOld = gisDeviceUnknown;
+  TGIS_GdiType FGdiType = gisGDI32;
+  std::unique_ptr<TGIS_GDI> FDeviceBitmap;
+  TGIS_Metafile *FDeviceMetafile = nullptr;
+  std::unique_ptr<TGIS_GDI> FDeviceMetafileGDI;
+  std::unique_ptr<TGIS_GDI> FDeviceGhost;
+  std::unique_ptr<TGIS_GDI> FDeviceGhostLabel;
+  std::unique_ptr<TGIS_GDI> FDeviceGhostChart;
+  std::unique_ptr<TGIS_GDI> FCanvas;
+  TGIS_FilePixel *FDeviceBigImage = nullptr;
+  TGIS_GDI *FDeviceDCCanvas = nullptr;
+  std::unique_ptr<TGIS_GDI> FDeviceTransparent;
+  TGIS_Device FDeviceNonTransparent = gisDeviceUnknown;
+  TGIS_Point FViewport{0, 0};
+  TPoint FViewportOffset{0, 0};
+  TGIS_Point FCenter{0, 0};
+  TGIS_Extent FExtent;
+  int32_t FBigExtentMargin = -10;
+  TGIS_Extent FRestrictedExtent;
+  double FRotationAngle = 0;
+  TGIS_Point FRotationPoint{0, 0};
+  double FZoom = GIS_VIEWER_INITIAL_ZOOM;
+  TColor FColor = TColor(0xFFFFFF);
+  bool FParentColor = false;
+  QImage FTilePicture;
+  int32_t FSelectionWidth = 100;
+  bool FSelectionOutlineOnly = false;
+  QImage FSelectionPattern;
+  TColor FSelectionColor = TColor(0xFFFFFF);
+  int32_t FSelectionTransparency = 100;
+  TGIS_CSCoordinateSystem *FCS = nullptr;
+  bool FUseRTree = false;
+  int32_t FPrinterTileSize = 2700;
+  bool FPrinterModeDraft = false;
+  bool FPrinterModeForceBitmap = false;
+  int32_t FCodePage = 0;
+  int32_t FOutCodePage = 0;
+  int32_t FCharset = 0;
+  QString FPrintTitle;
+  QString FPrintSubtitle;
+  QString FPrintFooter;
+  TGIS_MultiUser FMultiUserMode = gisDefault;
+  bool FIsModified = false;
+
+  std::vector<IGIS_Subscribe *> lstSubscribers;
+  bool uponDestroy = false;
+  struct
+  {
+    double Zoom = 0;
+    TGIS_Extent Extent;
+  } lastPaint;
+  TColor oldColor;
+  bool oldColorSet = false;
+  TGIS_Extent oldGhostExtent;
+  TGIS_Point originalViewport{0, 0};
+  TGIS_Extent fullDrawExtent{0, 0, 0, 0};
+  TPoint printSize{0, 0};
+  TPoint FPrintShift{0, 0};
+  double rotateSin = 0;
+  double rotateCos = 1;
+  double unrotateSin = 0;
+  double unrotateCos = 1;
+  int32_t iUponSave = 0;
+  struct
+  {
+    QObject *Window = nullptr;
+    int32_t Level = 0;
+    int64_t CursorTime = 0;
+    bool CursorShown = false;
+    int64_t ShakeTime = 0;
+    bool Interrupted = false;
+  } hourglassState;
+  struct
+  {
+    bool Saved = false;
+    TColor Color;
+    bool IncrementalPaint = true;
+    int32_t CodePage = 0;
+    int32_t OutCodePage = 0;
+  } oldProperties;
+  std::vector<TPoint> FDrawBuf;
+  std::vector<int32_t> FPartsBuf;
+  std::vector<int32_t> FHolesBuf;
+  std::unique_ptr<TGIS_LabelsArea> FLabelsReg;
+  std::function<int64_t()> FTickSource;
+};

@@ -1,0 +1,163 @@
+// The viewer's layer list: adding (naming, preparing, opening), finding and removing layers.
+
+#include "gis/viewer/GisViewer.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisGlobalOptions.h"
+#include "gis/core/GisIniProject.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisUtilsUrl.h"
+#include "gis/cs/GisCsUnknown.h"
+#include "gis/sources/GisLayerConnector.h"
+#include "gis/viewer/GisCompoundLayerAbstract.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+
+QString TGIS_Viewer::DerivedLayerName(const TGIS_LayerAbstract &_layer) const
+{
+  const QString path = _layer.Path();
+  if (!GisIsNonFilePath(path) && GisFileExists(path))
+    return GisExtractFileNameNoExt(path);
+
+  QString name = GisLayerConfigValue(path, QStringLiteral("Layer"));
+  if (name.isEmpty())
+    name = GisLayerConfigValue(path, QStringLiteral("NAME"));
+  if (name.isEmpty() && path.contains(QStringLiteral("://"))) {
+    const QString server = GisUrlServer(path);
+    if (server != path)
+      name = server;
+  }
+  return name.isEmpty() ? GisLocalizedText(GIS_RS_GENERAL_DEFAULT_LAYERNAME) : name;
+}
+
+QString TGIS_Viewer::UniqueLayerName(const QString &_name) const
+{
+  if (!Get(_name))
+    return _name;
+  for (int32_t n = 1;; ++n) {
+    const QString candidate = Format(QStringLiteral("%s [%d]"), {_name, n});
+    if (!Get(candidate))
+      return candidate;
+  }
+}
+
+TGIS_LayerAbstract *TGIS_Viewer::Get(const QString &_name) const
+{
+  for (const auto &layer : FItems)
+    if (SameText(layer->Name(), _name))
+      return layer.get();
+
+  const qsizetype dot = _name.indexOf(QLatin1Char('.'));
+  if (dot < 0)
+    return nullptr;
+  const QString group = _name.left(dot);
+  const QString member = _name.mid(dot + 1);
+  for (const auto &layer : FItems) {
+    if (!SameText(layer->Name(), group))
+      continue;
+    if (const auto *compound = dynamic_cast<const TGIS_CompoundLayerAbstract *>(layer.get()))
+      if (TGIS_LayerAbstract *found = compound->Get(member))
+        return found;
+  }
+  return nullptr;
+}
+
+TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
+{
+  TGIS_LayerAbstract *const layer = _layer.get();
+  if (!layer)
+    return nullptr;
+  TGIS_CSCoordinateSystem *const csBefore = FCS;
+  const bool modifiedBefore = FIsModified;
+  bool appended = false;
+  try {
+    layer->SetViewer(this);
+    if (TGIS_LayerAbstractList *members = layer->SubLayers())
+      for (const auto &member : *members)
+        if (member)
+          member->SetViewer(this);
+
+    if (layer->Name().isEmpty())
+      layer->SetName(UniqueLayerName(DerivedLayerName(*layer)));
+
+    if (OnLayerAdd)
+      OnLayerAdd(this, layer);
+    if (OnPassword)
+      layer->OnPassword = OnPassword;
+
+    if (!layer->IsOpened())
+      layer->Prepare();
+    if (layer->Caption().isEmpty())
+      layer->SetCaption(layer->Name());
+
+    if (Get(layer->Name()))
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYEREXIST), layer->Name(), 0);
+
+    FItems.push_back(std::move(_layer));
+    appended = true;
+    if (FProjectFile && layer->IsPersistent()) {
+      FProjectFile->SetLayer(layer);
+      FProjectFile->SetSection(0);
+      layer->ReadConfigCS();
+    }
+
+    const bool openInactive = GisGlobalOptions().Values(QStringLiteral("TGIS_Viewer.OpenNonActive")) != u"0";
+    if (layer->Active() || openInactive)
+      layer->Open();
+    layer->HasViewer();
+
+    if (dynamic_cast<TGIS_CSUnknownCoordinateSystem *>(FCS) && FItems.size() == 1)
+      FCS = layer->CS();
+
+    RecalcExtent();
+    // TODO(vector layers): a vector layer re-applies its UseRTree setting here.
+    if (layer->IsPersistent())
+      FIsModified = true;
+  } catch (...) {
+    // The layer goes and the viewer is left as it was before the call.
+    if (appended) {
+      std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
+      FCS = csBefore;
+      FIsModified = modifiedBefore;
+      RecalcExtent();
+    }
+    throw;
+  }
+  return layer;
+}
+
+void TGIS_Viewer::LayerRemovalSteps(TGIS_LayerAbstract *_layer)
+{
+  if (OnLayerDelete)
+    OnLayerDelete(this, _layer);
+  if (FEditor.SnapLayer() == _layer)
+    FEditor.SetSnapLayer(nullptr);
+  // TODO(hierarchy): the layer-group hierarchy drops the layer.
+  if (_layer->IsPersistent())
+    FIsModified = true;
+}
+
+void TGIS_Viewer::Delete(const QString &_name)
+{
+  const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                  [&](const auto &layer) { return SameText(layer->Name(), _name); });
+  if (found == FItems.end())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERNOEXIST), _name, 0);
+  TGIS_LayerAbstract *layer = found->get();
+  LayerRemovalSteps(layer);
+  std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
+  // The extent of the layers left; keeping the removed layer's share would misplace the map.
+  RecalcExtent();
+  // TODO(project): with a project file the project text is rebuilt.
+}
+
+void TGIS_Viewer::RevertAll()
+{
+  for (const auto &layer : FItems)
+    layer->RevertAll();
+}

@@ -1,0 +1,9 @@
+#include "gis/viewer/GisViewerPaintLock.h"
+
+#include "gis/core/GisThreadClass.h"
+
+TGIS_ThreadClass &GisViewerPaintLock()
+{
+  static TGIS_ThreadClass lock;
+  return lock;
+}
