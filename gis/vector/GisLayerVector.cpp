@@ -94,24 +94,3 @@ std::int32_t TGIS_LayerVector::GetLastUid()
 {
   return FItems.empty() ? 0 : FItems.back()->Uid();
 }
-
-void TGIS_LayerVector::SetExtent(const TGIS_Extent &value)
-{
-  if (GisIsSameExtent(value, FExtent))
-    return;
-  FExtent = value;
-  FExtent3D.XMin = value.XMin;
-  FExtent3D.YMin = value.YMin;
-  FExtent3D.XMax = value.XMax;
-  FExtent3D.YMax = value.YMax;
-  if (FExtent3D.ZMax < FExtent3D.ZMin) {
-    FExtent3D.ZMin = 0;
-    FExtent3D.ZMax = 0;
-  }
-}
-
-void TGIS_LayerVector::SetExtent3D(const TGIS_Extent3D &value)
-{
-  FExtent3D = value;
-  SetExtent(GisExtent3DTo2D(value));
-}

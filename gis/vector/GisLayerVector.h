@@ -78,16 +78,7 @@ public:
   bool UseRTree() const { return GetUseRTree(); }
   TGIS_SpatialIndex *RTreeFile() const { return GetRTreeFile(); }
 
-  // TODO(viewer): the layer base class brings Extent, Extent3D, IsModified and the projection of
-  // points between layer and viewer; these stand-ins go when it lands.
-  TGIS_Extent Extent() const { return FExtent; }
-  void SetExtent(const TGIS_Extent &value);
-  TGIS_Extent3D Extent3D() const { return FExtent3D; }
-  void SetExtent3D(const TGIS_Extent3D &value);
-  // Unsaved changes.
-  bool IsModified = false;
-  void Project_Ref(TGIS_Point &) {}
-  void Project3D_Ref(TGIS_Point3D &) {}
+  // TODO(viewer): the layer base's style list (with PrepareParamsCache) replaces this section.
   // The layer's current style section (a vector section made with the layer).
   TGIS_ParamsSectionVector *Params() const { return FParams.get(); }
 
@@ -102,6 +93,4 @@ private:
   TGIS_ShapeList FItems;
   TGIS_FieldInfoList FFields;
   bool FIgnoreShapeParams = false;
-  TGIS_Extent FExtent = GisNoExtent();
-  TGIS_Extent3D FExtent3D = GisNoExtent3D();
 };
