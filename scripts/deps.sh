@@ -14,8 +14,9 @@ packages=(
   fonts-symbola
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
-  # PROJ's and GeographicLib's command-line tools, for the scripts in tools/ that record reference data
-  proj-bin geographiclib-tools
+  # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
+  # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
+  proj-bin geographiclib-tools gdal-bin
 )
 
 # One question to the package database for all of them, so that a run with everything in place

@@ -1,0 +1,355 @@
+#pragma once
+
+#include "gis/core/GisBaseObject.h"
+#include "gis/core/GisRawBytes.h"
+#include "gis/core/GisShapeTypes.h"
+#include "gis/core/GisTypes.h"
+#include "gis/render/GisParamsShape.h"
+#include "gis/vector/GisShapeBlock.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class TGIS_FieldList;
+class TGIS_LayerVector;
+class TGIS_ParamsSectionVector;
+class TGIS_Viewer;
+class TGIS_Shape;
+
+// A geometry block handed to a shape: the bytes (a shapefile record body after its type word, or
+// a shape byte array) and what they were read from, a file path or a layer name, which a format
+// error names.
+struct TGIS_GeometryBlock
+{
+  std::span<const std::uint8_t> Bytes;
+  // A view: the text must outlive the call that takes the block.
+  QStringView Source;
+
+  bool IsEmpty() const { return Bytes.data() == nullptr; }
+};
+
+// User slots every shape carries for its application.
+class TGIS_ShapeAbstract : public TGIS_BaseObjectDisposable
+{
+public:
+  std::int32_t Tag() const { return FTag; }
+  void SetTag(std::int32_t value) { FTag = value; }
+  void *TagPointer() const { return FTagPointer; }
+  void SetTagPointer(void *value) { FTagPointer = value; }
+  std::int32_t TagInternal() const { return FTagInternal; }
+  void SetTagInternal(std::int32_t value) { FTagInternal = value; }
+
+protected:
+  std::int32_t FTag = 0;
+  void *FTagPointer = nullptr;
+  std::int32_t FTagInternal = 0;
+};
+
+// The base of every vector feature. It keeps the geometry in the layout of a shapefile record
+// body (box, counts, part offsets, multipatch part types, X/Y points, Z and M blocks), either in
+// buffers of its own or, for a shape read from a file or a database, pointing straight into the
+// reader's bytes (a mapped shape); the first edit makes private copies, so a foreign buffer is
+// never written. Geometry edits are batched between Lock and Unlock, which brings the box, the
+// layer extent and the spatial-index entry up to date once. The style model sees a shape through
+// IGIS_ParamsShape: its own style section, made on the first style write through it.
+class TGIS_Shape : public TGIS_ShapeAbstract, public IGIS_ParamsShape
+{
+public:
+  ~TGIS_Shape() override;
+
+  // --- identity and state ---------------------------------------------------------------
+  std::int32_t Uid() const { return FUid; }
+  TGIS_ShapeType ShapeType() const { return FShapeType; }
+  TGIS_DimensionType Dimension() const { return FDimension; }
+  TGIS_LayerVector *Layer() const { return FLayer; }
+  TGIS_Viewer *Viewer() const;
+  TGIS_Shape *ParentShape() const override { return FParent; }
+  void SetParentShape(TGIS_Shape *value) { FParent = value; }
+  TGIS_Lock LockLevel() const { return lockMode; }
+  bool IsEmpty() const { return FIsEmpty; }
+  bool IsMapped() const { return FIsMapped; }
+  bool IsReverted() const { return FIsReverted; }
+  bool IsDeleted() const { return FIsDeleted; }
+  bool IsFixed() const { return FIsFixed; }
+  void SetIsFixed(bool value) { FIsFixed = value; }
+  bool IsHidden() const { return FIsHidden; }
+  void SetIsHidden(bool value) { FIsHidden = value; }
+  bool IsSelected() const { return FIsSelected; }
+  bool IsNewShape() const { return FIsNewShape; }
+  bool IsModified() const { return FIsModified; }
+  // False only for a stored shape of a layer that has not been made editable.
+  bool IsEditable() const;
+  bool GeometryChanged() const { return FIsEditable && FGeometryChanged; }
+  bool FieldChanged() const;
+  bool ManageRTree() const;
+  std::int32_t Cursor() const { return FCursor; }
+  void SetCursor(std::int32_t value) { FCursor = value; }
+  bool IgnoreSmartSize() const { return ignoreSmartSize; }
+  void SetIgnoreSmartSize(bool value) { ignoreSmartSize = value; }
+  // The changed attribute values, nil until the first change.
+  TGIS_FieldList *MappedFields() const { return mappedFields.get(); }
+
+  // --- own style section ---------------------------------------------------------------
+  // The section the shape draws with: its own one (unless the layer is drawing with
+  // IgnoreShapeParams), else the layer's; a shape without a layer gets a default one of its own.
+  // The section is stamped with the shape, so that a style value written through it goes into the
+  // shape's own section.
+  TGIS_ParamsSectionVector *Params() override;
+  // Replaces the own section by a copy of the given one.
+  void SetParams(const TGIS_ParamsSectionVector *value);
+  bool LocalParams() const override;
+  // True: an own section copied from the layer's (a default one without a layer); False: none.
+  void SetLocalParams(bool value);
+  void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> value) override;
+  Variant GetFieldEx(const QString &field) override;
+  TGIS_ParamsSectionVector *LayerParams() const override;
+  // The target receives a copy of the own section, respectively of the changed attribute values,
+  // when this shape has one.
+  void CopyParamsTo(TGIS_Shape *target) const;
+  void CopyMappedFieldsTo(TGIS_Shape *target) const;
+
+  // --- raw geometry ---------------------------------------------------------------------
+  const std::uint8_t *Parts() const { return FParts; }
+  const std::uint8_t *PartTypes() const { return FPartTypes; }
+  const std::uint8_t *Points() const { return FPoints; }
+  const std::uint8_t *PointsZ() const { return FPointsZ; }
+  const std::uint8_t *PointsM() const { return FPointsM; }
+  std::int32_t PartsSize() const;
+  std::int32_t PartTypesSize() const;
+  std::int32_t PointsSize() const;
+  std::int32_t PointsZSize() const;
+  std::int32_t PointsMSize() const;
+  std::int32_t GeometrySize() const { return PartsSize() + PartTypesSize() + PointsSize(); }
+  double PointsZMin() const { return GetPointsZMin(); }
+  double PointsZMax() const { return GetPointsZMax(); }
+  double PointsMMin() const { return GetPointsMMin(); }
+  double PointsMMax() const { return GetPointsMMax(); }
+  TGIS_Extent Extent() const { return GetExtent(); }
+  TGIS_Extent3D Extent3D() const { return GetExtent3D(); }
+  TGIS_Extent ProjectedExtent() const { return GetProjectedExtent(); }
+
+  // --- virtual operations, in slot order ------------------------------------------------
+  virtual double GetPointsZMin() const;
+  virtual double GetPointsZMax() const;
+  virtual double GetPointsMMin() const;
+  virtual double GetPointsMMax() const;
+  virtual bool IsGeometryEmpty() const;
+  virtual void SetLayer(TGIS_LayerVector *value);
+  virtual void SetIsSelected(bool value);
+  virtual TGIS_Extent GetExtent() const;
+  virtual TGIS_Extent3D GetExtent3D() const;
+  virtual TGIS_Extent GetProjectedExtent() const;
+  virtual std::int32_t GetPartOffset(std::int32_t part) const;
+  virtual void PutPoint(std::int32_t part, std::int32_t pos, const TGIS_Point &ptg);
+  virtual void PutPoint3D(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg);
+  virtual void InsertPoint(std::int32_t part, std::int32_t pos, const TGIS_Point &ptg);
+  virtual void InsertPoint3D(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg);
+  virtual void DeletePoint(std::int32_t part, std::int32_t pos);
+  virtual void DeletePoint3D(std::int32_t part, std::int32_t pos);
+  virtual std::int32_t GetSmartSize() const;
+  virtual void ExtendExtent(const TGIS_Point &ptg);
+  virtual void ExtendExtent3D(const TGIS_Point3D &ptg);
+  virtual std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent &extent, bool internal) const;
+  virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent3D &extent, bool internal) const;
+  virtual std::int32_t PrepareDrawBuffer();
+  virtual std::int32_t PreparePartDrawBuffer(std::int32_t part);
+  virtual std::unique_ptr<TGIS_Shape> CreateCopy();
+  void Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                TGIS_LayerVector *layer)
+  {
+    Recreate(source, block, mapped, uid, layer, gisDimensionUnset);
+  }
+  virtual void Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                        TGIS_LayerVector *layer, TGIS_DimensionType dim);
+  virtual void Lock(TGIS_Lock level);
+  virtual void Unlock();
+  virtual void AddPoint(const TGIS_Point &ptg);
+  virtual void AddPoint3D(const TGIS_Point3D &ptg);
+  virtual void AddPointUnconditional(const TGIS_Point &ptg);
+  virtual void AddPointUnconditional3D(const TGIS_Point3D &ptg);
+  virtual void AddPart();
+  virtual TGIS_Point GetPoint(std::int32_t part, std::int32_t pos) const;
+  virtual void GetPointEx(std::int32_t part, std::int32_t pos, double &x, double &y) const;
+  virtual TGIS_Point3D GetPoint3D(std::int32_t part, std::int32_t pos) const;
+  virtual void GetPoint3DEx(std::int32_t part, std::int32_t pos, double &x, double &y, double &z,
+                            double &m) const;
+  virtual TGIS_Point GetFirstPoint() const;
+  virtual TGIS_Point3D GetFirstPoint3D() const;
+  virtual TGIS_Point GetLastPoint() const;
+  virtual TGIS_Point3D GetLastPoint3D() const;
+  virtual std::int32_t GetNumPoints() const;
+  virtual std::int32_t GetNumParts() const;
+  virtual std::int32_t GetPartSize(std::int32_t part) const;
+  virtual TGIS_PartType GetPartType(std::int32_t part) const;
+  virtual void SetPartType(std::int32_t part, TGIS_PartType type);
+  virtual void Reset();
+  virtual void RevertParams();
+  virtual void Draw();
+  virtual void DrawEditingPoints();
+  virtual void DrawEditingPointsEx();
+  virtual double Distance2Part(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const;
+  virtual double Distance2PartCS(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const;
+  virtual TGIS_Point Centroid() const;
+  virtual TGIS_Point PointOnShape() const;
+  virtual double Area() const;
+  virtual double Length() const;
+  virtual double PartLength(std::int32_t part) const;
+  virtual double AreaCS() const;
+  virtual double LengthCS() const;
+  virtual double PartLengthCS(std::int32_t part) const;
+  virtual bool IsInsideCircle(const TGIS_Point &center, double radius, TGIS_InsideType itype) const;
+  virtual bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const;
+  virtual bool IsCommonPoint(const TGIS_Shape *shape) const;
+  virtual void CopyGeometry(const TGIS_Shape *shape);
+  virtual QString ExportToGML() const;
+  virtual QString ExportToEWKT() const;
+  virtual void ExportToEWKB(QByteArray &bytes) const;
+  virtual QString ExportToWKT() const;
+  virtual void ExportToWKB(QByteArray &bytes) const;
+  virtual void ExportToGDO(QByteArray &bytes) const;
+  virtual void ExportToVAR(QByteArray &bytes) const;
+  virtual QString ExportToJSON() const;
+  virtual TGIS_Point PrepareContour(void *bmp, std::int32_t margin) const;
+
+  // --- non-virtual operations -----------------------------------------------------------
+  // Replaces the geometry by a private copy of the byte array (written for this shape's kind and
+  // dimension); a truncated or inconsistent array raises the wrong-format error.
+  void ImportFromVAR(const QByteArray &bytes);
+  // Copy of the other shape of the same kind: geometry (shared while the source is mapped),
+  // flags, uid, layer, own style section and changed fields.
+  void Assign(const TGIS_Shape &source);
+  // Adds the other shape's parts after this shape's own.
+  void AppendGeometry(const TGIS_Shape *shape);
+  TGIS_Shape *MakeEditable();
+  TGIS_Shape *AddToLayer();
+  void Delete();
+  void AddToIndex();
+  void UpdateIndex();
+  void SetModified(bool geometry);
+
+protected:
+  // An empty shape of the kind. Each kind's constructors then call Recreate with their arguments
+  // (source, block, mapped, uid, layer, dimension), once the object is of that kind, so that the
+  // kind's own overrides take part in attaching the geometry.
+  TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim);
+
+  // Makes private copies of a mapped shape's geometry before it is written.
+  void Unmap();
+  // Makes room for one more part and one more point in owned buffers.
+  void GrowBuffers();
+  // Recomputes the box and the Z and M ranges from every point.
+  void RecalcExtent();
+  bool Shape3D() const { return FShape3D; }
+  void SetIsDeleted(bool value) { FIsDeleted = value; }
+  void SetIsReverted(bool value) { FIsReverted = value; }
+  void SetIsEditable(bool value) { FIsEditable = value; }
+  void SetIsNewShape(bool value) { FIsNewShape = value; }
+  void SetUid(std::int32_t value) { FUid = value; }
+  // Raises the abstract-call error naming the operation.
+  [[noreturn]] void RaiseAbstract(const char *operation) const;
+  // Raises the bad-call error naming the operation.
+  [[noreturn]] static void RaiseBadCall(const char *operation);
+
+  std::int32_t FCursor = 0;
+  bool FShape3D = false;
+  bool FIsEmpty = true;
+  TGIS_LayerVector *FLayer = nullptr;
+  bool FManageRTree = false;
+  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
+  TGIS_Shape *FParent = nullptr;
+  TGIS_Lock lockMode = gisLockNone;
+  bool lockModified = false;
+  std::unique_ptr<TGIS_FieldList> mappedFields;
+  TGIS_Extent oldIndexExtent{0, 0, 0, 0};
+  bool ignoreSmartSize = false;
+  std::int32_t indexDist2PartCS = -1;
+  std::uint8_t *FPoints = nullptr;
+  std::uint8_t *FParts = nullptr;
+  std::uint8_t *FPointsZ = nullptr;
+  double FPointsZMin = 0;
+  double FPointsZMax = 0;
+  std::uint8_t *FPointsM = nullptr;
+  double FPointsMMin = 0;
+  double FPointsMMax = 0;
+  std::uint8_t *FPartTypes = nullptr;
+  std::int32_t FUid = -1;
+  TGIS_ShapeType FShapeType = gisShapeTypeUnknown;
+  bool FIsMapped = false;
+  bool FIsReverted = false;
+  bool FIsDeleted = false;
+  bool FIsFixed = false;
+  bool FIsHidden = false;
+  bool FIsSelected = false;
+  bool FIsEditable = false;
+  bool FIsNewShape = false;
+  bool FIsModified = false;
+  bool FGeometryChanged = false;
+  TGIS_DimensionType FDimension = gisDimensionUnset;
+
+private:
+  // The header's counts and part offsets, by kind (a multipoint header holds only its point count).
+  bool hasPartTable() const { return GisKindHasPartTable(FShapeType); }
+  std::int32_t rawNumParts() const
+  {
+    return hasPartTable() && FParts ? GisRawInt32(FParts + GisBlockNumPartsAt) : 0;
+  }
+  std::int32_t rawNumPoints() const
+  {
+    if (!FParts)
+      return 0;
+    if (FShapeType == gisShapeTypeMultiPoint)
+      return GisRawInt32(FParts + GisBlockMultiPointCountAt);
+    return hasPartTable() ? GisRawInt32(FParts + GisBlockNumPointsAt) : 0;
+  }
+  void setRawNumParts(std::int32_t value);
+  void setRawNumPoints(std::int32_t value);
+  std::int32_t rawPartOffset(std::int32_t part) const
+  {
+    return hasPartTable() && FParts ? GisRawInt32(FParts + GisBlockPartTableStart + 4 * std::size_t(part)) : 0;
+  }
+  void setRawPartOffset(std::int32_t part, std::int32_t value);
+  // Bytes in use of each buffer, whatever IsEmpty says.
+  std::size_t usedHeaderBytes() const;
+  std::size_t usedPartTypeBytes() const;
+  std::size_t usedPointBytes() const;
+  std::size_t usedValueBytes() const;
+  // Points to the block (checked against its length first), copies buffers of one's own, frees them.
+  void mapGeometry(const TGIS_GeometryBlock &block);
+  void ownGeometry();
+  void freeOwnedGeometry();
+  void clearGeometryPointers();
+  // The part number checked against the part count, the bad-call error otherwise.
+  void checkPart(std::int32_t part, const char *operation) const;
+  // The index in the point array of a position inside a part, the bad-call error outside it.
+  std::int32_t pointIndex(std::int32_t part, std::int32_t pos, const char *operation) const;
+  // Adds the other shape's parts and points after this shape's own.
+  void appendParts(const TGIS_Shape &shape);
+  void insertPoint(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg, bool withZM);
+  // Stores a point at an index of the point array, with Z and M where the dimension has them.
+  void storePoint(std::int32_t index, const TGIS_Point3D &ptg, bool withZM);
+  TGIS_Point3D storedPoint(std::int32_t index) const;
+  // Moves points [from, count) up or down by one, with their Z and M values.
+  void movePoints(std::int32_t from, std::int32_t to, std::int32_t count);
+  void shiftPartOffsets(std::int32_t firstPart, std::int32_t delta);
+  void writeBox(const TGIS_Extent &box);
+  TGIS_Extent readBox() const;
+  // Grows the box (and with withZM the Z and M ranges) by a point; the first point sets them.
+  void widenBox(const TGIS_Point3D &ptg, bool first, bool withZM);
+  TGIS_Point projected(TGIS_Point ptg) const;
+  TGIS_Point3D projected3D(TGIS_Point3D ptg) const;
+  void closeOpenParts();
+  // Takes this shape's stamp off the layer's section, which must not point at a freed shape.
+  void releaseLayerStamp();
+
+  // Bytes allocated behind each owned buffer; 0 for a mapped or missing buffer.
+  std::size_t partsCapacity = 0;
+  std::size_t partTypesCapacity = 0;
+  std::size_t pointsCapacity = 0;
+  std::size_t pointsZCapacity = 0;
+  std::size_t pointsMCapacity = 0;
+};

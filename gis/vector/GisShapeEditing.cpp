@@ -1,0 +1,414 @@
+#include "gis/vector/GisShape.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/core/GisRawBytes.h"
+#include "gis/core/GisResource.h"
+#include "gis/vector/GisLayerVector.h"
+
+#include <cmath>
+
+// Reading and editing points and parts, the box and the Z and M ranges, and the lock protocol
+// that batches their upkeep.
+
+namespace {
+
+// The widening rule of the box and ranges: a value that is not at least the minimum becomes it
+// (so a NaN replaces it), else a value above the maximum becomes the maximum.
+void widen(double value, double &low, double &high)
+{
+  if (!(value >= low))
+    low = value;
+  else if (value > high)
+    high = value;
+}
+
+} // namespace
+
+[[gnu::always_inline]] inline std::int32_t TGIS_Shape::pointIndex(std::int32_t part, std::int32_t pos,
+                                                                 const char *operation) const
+{
+  if (hasPartTable()) {
+    // Arcs, polygons and multipatches answer their part questions from the header as the base
+    // does, so reading a point costs a few header reads rather than a chain of virtual calls.
+    const std::int32_t parts = rawNumParts();
+    if (part < 0 || part >= parts || FIsEmpty)
+      RaiseBadCall(operation);
+    const std::int32_t points = rawNumPoints();
+    const std::int32_t begin = rawPartOffset(part);
+    const std::int32_t size = parts == 1 ? points : (part + 1 < parts ? rawPartOffset(part + 1) : points) - begin;
+    if (pos < 0 || pos >= size)
+      RaiseBadCall(operation);
+    return begin + pos;
+  }
+  checkPart(part, operation);
+  if (pos < 0 || pos >= GetPartSize(part))
+    RaiseBadCall(operation);
+  return GetPartOffset(part) + pos;
+}
+
+TGIS_Point TGIS_Shape::GetPoint(std::int32_t part, std::int32_t pos) const
+{
+  if (FShape3D)
+    return GisPoint3DTo2D(GetPoint3D(part, pos));
+  const std::uint8_t *at = FPoints + 16 * std::size_t(pointIndex(part, pos, "GetPoint"));
+  return projected(TGIS_Point{GisRawDouble(at), GisRawDouble(at + 8)});
+}
+
+void TGIS_Shape::GetPointEx(std::int32_t part, std::int32_t pos, double &x, double &y) const
+{
+  const TGIS_Point ptg = GetPoint(part, pos);
+  x = ptg.X;
+  y = ptg.Y;
+}
+
+TGIS_Point3D TGIS_Shape::GetPoint3D(std::int32_t part, std::int32_t pos) const
+{
+  TGIS_Point3D ptg = storedPoint(pointIndex(part, pos, "GetPoint3D"));
+  if (!FShape3D) {
+    ptg.Z = 0;
+    ptg.M = 0;
+  }
+  return projected3D(ptg);
+}
+
+void TGIS_Shape::GetPoint3DEx(std::int32_t part, std::int32_t pos, double &x, double &y, double &z, double &m) const
+{
+  GetPointEx(part, pos, x, y);
+  const TGIS_Point3D ptg = GetPoint3D(part, pos);
+  z = ptg.Z;
+  m = ptg.M;
+}
+
+TGIS_Point TGIS_Shape::projected(TGIS_Point ptg) const
+{
+  if (lockMode < gisLockProjection && FLayer)
+    FLayer->Project_Ref(ptg);
+  return ptg;
+}
+
+TGIS_Point3D TGIS_Shape::projected3D(TGIS_Point3D ptg) const
+{
+  if (lockMode < gisLockProjection && FLayer)
+    FLayer->Project3D_Ref(ptg);
+  return ptg;
+}
+
+void TGIS_Shape::AddPart()
+{
+  Unmap();
+  FIsFixed = false;
+  if (FIsEmpty) {
+    GrowBuffers();
+    if (FParts) {
+      setRawNumPoints(0);
+      writeBox(TGIS_Extent{0, 0, 0, 0});
+      if (hasPartTable()) {
+        setRawNumParts(1);
+        setRawPartOffset(0, 0);
+      }
+    }
+    if (FPartTypes)
+      GisSetRawInt32(FPartTypes, gisPartTypeRing);
+  } else if (hasPartTable() && GetPartSize(GetNumParts() - 1) > 0) {
+    GrowBuffers();
+    const std::int32_t part = rawNumParts();
+    setRawNumParts(part + 1);
+    setRawPartOffset(part, rawNumPoints());
+    if (FPartTypes)
+      GisSetRawInt32(FPartTypes + 4 * std::size_t(part), gisPartTypeRing);
+  }
+  SetModified(true);
+}
+
+void TGIS_Shape::PutPoint(std::int32_t part, std::int32_t pos, const TGIS_Point &ptg)
+{
+  checkPart(part, "PutPoint");
+  const std::int32_t size = GetPartSize(part);
+  const bool append = pos < 0 || pos >= size;
+  // An append only extends the last part; beyond the end of a part, or at the end of an inner
+  // one, it would overwrite the next part's points.
+  if ((append && part != GetNumParts() - 1) || pos > size)
+    RaiseBadCall("PutPoint");
+  GrowBuffers();
+  if (lockMode == gisLockNone)
+    ExtendExtent(ptg);
+  const std::int32_t index = GetPartOffset(part) + (pos < 0 ? size : pos);
+  if (append) {
+    storePoint(index, GisPointTo3D(ptg), false);
+    setRawNumPoints(rawNumPoints() + 1);
+  } else {
+    // An overwrite from two coordinates keeps the point's Z and M.
+    TGIS_Point3D stored = storedPoint(index);
+    stored.X = ptg.X;
+    stored.Y = ptg.Y;
+    storePoint(index, stored, true);
+  }
+  FIsEmpty = false;
+  SetModified(true);
+}
+
+void TGIS_Shape::PutPoint3D(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg)
+{
+  checkPart(part, "PutPoint3D");
+  const std::int32_t size = GetPartSize(part);
+  const bool append = pos < 0 || pos >= size;
+  if ((append && part != GetNumParts() - 1) || pos > size)
+    RaiseBadCall("PutPoint3D");
+  GrowBuffers();
+  if (lockMode == gisLockNone)
+    ExtendExtent3D(ptg);
+  storePoint(GetPartOffset(part) + (pos < 0 ? size : pos), ptg, true);
+  if (append)
+    setRawNumPoints(rawNumPoints() + 1);
+  FIsEmpty = false;
+  SetModified(true);
+}
+
+void TGIS_Shape::InsertPoint(std::int32_t part, std::int32_t pos, const TGIS_Point &ptg)
+{
+  insertPoint(part, pos, GisPointTo3D(ptg), false);
+}
+
+void TGIS_Shape::InsertPoint3D(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg)
+{
+  insertPoint(part, pos, ptg, true);
+}
+
+void TGIS_Shape::insertPoint(std::int32_t part, std::int32_t pos, const TGIS_Point3D &ptg, bool withZM)
+{
+  checkPart(part, "InsertPoint");
+  const std::int32_t size = GetPartSize(part);
+  const std::int32_t p = pos < 0 ? size : pos;
+  if (p > size)
+    RaiseBadCall("InsertPoint");
+  GrowBuffers();
+  if (lockMode == gisLockNone) {
+    if (withZM)
+      ExtendExtent3D(ptg);
+    else
+      ExtendExtent(GisPoint3DTo2D(ptg));
+  }
+  const std::int32_t index = GetPartOffset(part) + p;
+  const std::int32_t count = rawNumPoints();
+  if (!(part == GetNumParts() - 1 && p == size)) {
+    movePoints(index, index + 1, count - index);
+    shiftPartOffsets(part + 1, 1);
+  }
+  storePoint(index, ptg, withZM);
+  setRawNumPoints(count + 1);
+  FIsEmpty = false;
+  SetModified(true);
+}
+
+void TGIS_Shape::DeletePoint(std::int32_t part, std::int32_t pos)
+{
+  DeletePoint3D(part, pos);
+}
+
+void TGIS_Shape::DeletePoint3D(std::int32_t part, std::int32_t pos)
+{
+  if (FIsEmpty)
+    return;
+  checkPart(part, "DeletePoint");
+  const std::int32_t size = GetPartSize(part);
+  const std::int32_t p = pos < 0 ? size - 1 : pos;
+  if (p < 0 || p >= size)
+    RaiseBadCall("DeletePoint");
+  Unmap();
+  const std::int32_t index = GetPartOffset(part) + p;
+  const std::int32_t count = rawNumPoints();
+  if (!(part == GetNumParts() - 1 && p == size - 1)) {
+    movePoints(index + 1, index, count - index - 1);
+    shiftPartOffsets(part + 1, -1);
+  }
+  setRawNumPoints(count - 1);
+  if (count - 1 == 0)
+    FIsEmpty = true;
+  SetModified(true);
+}
+
+void TGIS_Shape::widenBox(const TGIS_Point3D &ptg, bool first, bool withZM)
+{
+  TGIS_Extent box = readBox();
+  if (first) {
+    box = TGIS_Extent{ptg.X, ptg.Y, ptg.X, ptg.Y};
+    if (withZM) {
+      FPointsZMin = FPointsZMax = ptg.Z;
+      FPointsMMin = FPointsMMax = std::isnan(ptg.M) ? 0.0 : ptg.M;
+    }
+  } else {
+    widen(ptg.X, box.XMin, box.XMax);
+    widen(ptg.Y, box.YMin, box.YMax);
+    if (withZM) {
+      widen(ptg.Z, FPointsZMin, FPointsZMax);
+      if (!std::isnan(ptg.M))
+        widen(ptg.M, FPointsMMin, FPointsMMax);
+    }
+  }
+  writeBox(box);
+}
+
+void TGIS_Shape::ExtendExtent(const TGIS_Point &ptg)
+{
+  if (!FParts)
+    return;
+  widenBox(GisPointTo3D(ptg), rawNumPoints() == 0, false);
+  if (FLayer) {
+    FLayer->SetExtent(GisExtentUnion(FLayer->Extent(), readBox()));
+    UpdateIndex();
+  }
+}
+
+void TGIS_Shape::ExtendExtent3D(const TGIS_Point3D &ptg)
+{
+  if (!FParts)
+    return;
+  widenBox(ptg, rawNumPoints() == 0, true);
+  if (FLayer) {
+    const TGIS_Extent box = readBox();
+    const TGIS_Extent3D box3D{box.XMin, box.YMin, FPointsZMin, FPointsMMin,
+                              box.XMax, box.YMax, FPointsZMax, FPointsMMax};
+    FLayer->SetExtent3D(GisExtent3DUnion(FLayer->Extent3D(), box3D));
+    UpdateIndex();
+  }
+}
+
+void TGIS_Shape::RecalcExtent()
+{
+  if (FIsEmpty || !FParts)
+    return;
+  const std::int32_t parts = GetNumParts();
+  bool first = true;
+  for (std::int32_t part = 0; part < parts; ++part) {
+    const std::int32_t size = GetPartSize(part);
+    for (std::int32_t pos = 0; pos < size; ++pos) {
+      widenBox(GetPoint3D(part, pos), first, true);
+      first = false;
+    }
+  }
+}
+
+void TGIS_Shape::closeOpenParts()
+{
+  const bool polygon = FShapeType == gisShapeTypePolygon;
+  if (!polygon && FShapeType != gisShapeTypeArc)
+    return;
+  for (std::int32_t part = 0; part < GetNumParts(); ++part) {
+    const std::int32_t size = GetPartSize(part);
+    if (size == 0)
+      continue;
+    const TGIS_Point3D firstPoint = GetPoint3D(part, 0);
+    const TGIS_Point3D lastPoint = GetPoint3D(part, size - 1);
+    const bool open = size < 2 || (polygon && (firstPoint.X != lastPoint.X || firstPoint.Y != lastPoint.Y));
+    if (!open)
+      continue;
+    if (FShape3D)
+      InsertPoint3D(part, -1, firstPoint);
+    else
+      InsertPoint(part, -1, GisPoint3DTo2D(firstPoint));
+  }
+}
+
+void TGIS_Shape::Unlock()
+{
+  if (lockMode == gisLockNone)
+    return;
+  if (lockMode == gisLockInternal2) {
+    if (lockModified)
+      RecalcExtent();
+    lockModified = false;
+    return;
+  }
+  const TGIS_Lock entry = lockMode;
+  try {
+    if (lockModified && !FIsMapped && !FIsEmpty) {
+      lockMode = gisLockProjection;
+      closeOpenParts();
+      const TGIS_Extent oldBox = GetExtent();
+      RecalcExtent();
+      if (FLayer && !GisIsSameExtent(oldBox, GetExtent())) {
+        if (entry < gisLockInternal)
+          FLayer->SetExtent3D(GisExtent3DUnion(FLayer->Extent3D(), GetExtent3D()));
+        UpdateIndex();
+      }
+    }
+  } catch (...) {
+    lockMode = gisLockNone;
+    lockModified = false;
+    throw;
+  }
+  lockMode = gisLockNone;
+  lockModified = false;
+}
+
+void TGIS_Shape::Reset()
+{
+  FIsFixed = false;
+  if (FIsMapped) {
+    // The foreign block is only let go of: emptying a mapped shape must not leave its old
+    // geometry in place, or CopyGeometry into it would append instead of replace.
+    clearGeometryPointers();
+    FIsMapped = false;
+  } else if (!FIsEmpty) {
+    std::uint8_t *keptPartTypes = FPartTypes;
+    const std::size_t keptCapacity = partTypesCapacity;
+    FPartTypes = nullptr;
+    freeOwnedGeometry();
+    FPartTypes = keptPartTypes;
+    partTypesCapacity = keptCapacity;
+  }
+  FIsEmpty = true;
+  SetModified(true);
+}
+
+void TGIS_Shape::Assign(const TGIS_Shape &source)
+{
+  if (source.FShapeType != FShapeType)
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGSHAPE), QString(), 0);
+  if (&source == this)
+    return;
+  Recreate(const_cast<TGIS_Shape *>(&source), TGIS_GeometryBlock{}, false, 0, nullptr, source.FDimension);
+  SetModified(true);
+}
+
+void TGIS_Shape::appendParts(const TGIS_Shape &shape)
+{
+  const std::int32_t parts = shape.GetNumParts();
+  for (std::int32_t part = 0; part < parts; ++part) {
+    AddPart();
+    SetPartType(GetNumParts() - 1, shape.GetPartType(part));
+    const std::int32_t size = shape.GetPartSize(part);
+    for (std::int32_t pos = 0; pos < size; ++pos)
+      AddPointUnconditional3D(shape.GetPoint3D(part, pos));
+  }
+}
+
+void TGIS_Shape::CopyGeometry(const TGIS_Shape *shape)
+{
+  if (!shape || shape == this)
+    return;
+  Reset();
+  Lock(gisLockExtent);
+  try {
+    appendParts(*shape);
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+void TGIS_Shape::AppendGeometry(const TGIS_Shape *shape)
+{
+  if (!shape || shape == this)
+    return;
+  Lock(gisLockExtent);
+  try {
+    appendParts(*shape);
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
