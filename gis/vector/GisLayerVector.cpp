@@ -1,14 +1,22 @@
 #include "gis/vector/GisLayerVector.h"
 
+#include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
 
 TGIS_LayerVector::TGIS_LayerVector()
-  : FParams(std::make_unique<TGIS_ParamsSectionVector>())
 {
+  // The sections live in the base's list, which outlives the items: shapes release their stamp on
+  // the section when they go.
+  ParamsList()->SetUp(std::make_unique<TGIS_ParamsSectionVector>());
   // Slot 0 exists from the start: searches, drawing and lookups by uid of the layer itself use it.
   cursorState.push_back(T_cursorState{true, -1, nullptr});
+}
+
+TGIS_ParamsSectionVector *TGIS_LayerVector::Params() const
+{
+  return static_cast<TGIS_ParamsSectionVector *>(TGIS_LayerAbstract::Params());
 }
 
 TGIS_LayerVector::~TGIS_LayerVector()

@@ -4,6 +4,7 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisShapeTypes.h"
 #include "gis/core/GisTypes.h"
+#include "gis/render/GisParamsSection.h"
 #include "gis/viewer/GisLayerAbstract.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class TGIS_ParamsSectionVector;
 class TGIS_Shape;
 class TGIS_SpatialIndex;
 class TGIS_LayerVector;
@@ -78,17 +78,14 @@ public:
   bool UseRTree() const { return GetUseRTree(); }
   TGIS_SpatialIndex *RTreeFile() const { return GetRTreeFile(); }
 
-  // TODO(viewer): the layer base's style list (with PrepareParamsCache) replaces this section.
-  // The layer's current style section (a vector section made with the layer).
-  TGIS_ParamsSectionVector *Params() const { return FParams.get(); }
+  // The selected style section; a vector layer's list starts with a vector section.
+  TGIS_ParamsSectionVector *Params() const override;
 
 protected:
   bool FUseRTree = false;
   std::unique_ptr<TGIS_SpatialIndex> FRTreeFile;
 
 private:
-  // Declared before the items: shapes release their stamp on it when they go.
-  std::unique_ptr<TGIS_ParamsSectionVector> FParams;
   std::vector<T_cursorState> cursorState;
   TGIS_ShapeList FItems;
   TGIS_FieldInfoList FFields;
