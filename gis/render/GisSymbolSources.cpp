@@ -7,12 +7,26 @@
 #include <QFile>
 #include <QRegularExpression>
 
+namespace {
+
+// Symbols are small; a larger file or stream is refused rather than read into memory.
+constexpr qint64 MaxSymbolBytes = 64LL * 1024 * 1024;
+
+QString TooLarge(qint64 size)
+{
+  return QStringLiteral("The symbol data is too large (%1 bytes)").arg(size);
+}
+
+} // namespace
+
 QByteArray GisSymbolStreamBytes(TStream *stream)
 {
   const std::int64_t saved = stream->Position();
   const std::int64_t size = stream->Size();
+  if (size > MaxSymbolBytes)
+    throw Exception(TooLarge(size));
   QByteArray bytes;
-  if (size > 0 && size < std::numeric_limits<int>::max()) {
+  if (size > 0) {
     bytes.resize(static_cast<qsizetype>(size));
     stream->Seek(0, soBeginning);
     bytes.resize(stream->Read(bytes.data(), static_cast<std::int32_t>(size)));
@@ -26,6 +40,8 @@ QByteArray GisSymbolFileBytes(const QString &path)
   QFile file(GisLocateFile(path));
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+  if (file.size() > MaxSymbolBytes)
+    throw Exception(TooLarge(file.size()));
   return file.readAll();
 }
 
