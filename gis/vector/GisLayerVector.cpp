@@ -16,7 +16,8 @@ TGIS_LayerVector::TGIS_LayerVector()
 
 TGIS_ParamsSectionVector *TGIS_LayerVector::Params() const
 {
-  return static_cast<TGIS_ParamsSectionVector *>(TGIS_LayerAbstract::Params());
+  // The selected section as the list's selection left it: the shape a drawing stamped on it stays.
+  return static_cast<TGIS_ParamsSectionVector *>(FParams);
 }
 
 TGIS_LayerVector::~TGIS_LayerVector()

@@ -78,7 +78,7 @@ public:
   bool UseRTree() const { return GetUseRTree(); }
   TGIS_SpatialIndex *RTreeFile() const { return GetRTreeFile(); }
 
-  // The selected style section; a vector layer's list starts with a vector section.
+  // The selected style section with its shape stamp; a vector layer's list starts with a vector section.
   TGIS_ParamsSectionVector *Params() const override;
 
 protected:
