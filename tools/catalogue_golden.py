@@ -8,7 +8,8 @@ anywhere, after tools/epsg_projcs.py.
 
 Systems: the EPSG step (gis/cs/GisCsProjectedData.inc) and the ESRI-defined systems
 (gis/cs/GisCsEsriSystemsData.inc). An EPSG system is PROJ's EPSG code; an ESRI system is the ESRI
-system of the same name in proj.db (ESRI codes have moved since: PROJ's 103300 is another system).
+system of the same name in proj.db (ESRI codes have moved since: PROJ's 103300 is another system; three
+systems have been renamed, ESRI_RENAMED).
 
 The PROJ string is `projinfo -q -o PROJ --single-line`, cleaned: no +type=crs, +towgs84 or +nadgrids
 (the test projects from the system's own geographic coordinates, with no datum shift), +datum written
@@ -19,8 +20,8 @@ own values; tests/fixtures/cs/catalogue_golden_exceptions.txt says why for each.
 Points, in Greenwich degrees: the centre of the area of use of the system (its first usage in proj.db)
 and the midpoint between that centre and the area's north-east corner (the first usage with a bounding box), areas across the antimeridian
 taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S. `cct -d 9` projects
-them (the system's unit; +axis gives the order of the output). A system recorded without points is
-checked by its round trip only.
+them (the system's unit; +axis gives the order of the output). A system recorded without a string has
+its points without projections: it is checked by its round trip only.
 
 The ESRI alias file pairs every EPSG code of the catalogue with each ESRI name proj.db gives it:
   select code, alt_name from alias_name where table_name = 'projected_crs' and auth_name = 'EPSG'
@@ -49,6 +50,9 @@ DATUM_ELLIPSOIDS = {'WGS84': 'WGS84', 'GGRS87': 'GRS80', 'NAD83': 'GRS80', 'NAD2
                     'carthage': 'clrk80ign', 'hermannskogel': 'bessel', 'ire65': 'mod_airy', 'nzgd49': 'intl',
                     'OSGB36': 'airy'}
 WORLD_POINTS = ((10.0, 20.0), (-100.0, -40.0))
+# ESRI systems that proj.db knows under another name (their code is the same).
+ESRI_RENAMED = {'Alaska_Albers_Equal_Area_Conic': 'NAD_1983_Alaska_Albers', 'S_JTSK_Krovak': 'S-JTSK_Krovak',
+                'Observ_Meteorologico_1939_UTM_Zone_25N': 'Observatorio_Meteorologico_1939_UTM_Zone_25N'}
 UNIT_NAMES = {9001: 'm', 9002: 'ft', 9003: 'us-ft'}
 
 
@@ -178,7 +182,8 @@ def main():
             authority, proj_code = 'EPSG', code
         else:
             found = sqlite3.connect(args.proj_db).execute(
-                "select code from projected_crs where auth_name = 'ESRI' and name = ?", (row['name'],)).fetchone()
+                "select code from projected_crs where auth_name = 'ESRI' and name = ?",
+                (ESRI_RENAMED.get(row['name'], row['name']),)).fetchone()
             authority, proj_code = 'ESRI', int(found[0]) if found else None
         definition, reason = None, None
         if code == 3752:
@@ -201,12 +206,11 @@ def main():
                 definition, reason = exception_string(row)
                 if reason is None:
                     raise SystemExit('no PROJ string for %s:%d' % (authority, proj_code))
-        if definition is None:
-            return '%d\t%s:%s' % (code, authority, proj_code) + '\t' * 9, reason
         extent = area(sqlite3.connect(args.proj_db), authority, proj_code) if proj_code else None
         pts = points(extent) if extent else WORLD_POINTS
-        cells = [str(code), '%s:%s' % (authority, proj_code), definition]
-        for (lon, lat), (x, y) in zip(pts, cct(definition, pts)):
+        projected = cct(definition, pts) if definition else [('', '')] * len(pts)
+        cells = [str(code), '%s:%s' % (authority, proj_code), definition or '']
+        for (lon, lat), (x, y) in zip(pts, projected):
             cells += [repr(lon), repr(lat), x, y]
         return '\t'.join(cells), reason
 

@@ -108,7 +108,7 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfTellingRows)
   // Longitudes move to Greenwich: 2062's Madrid meridian lands in all four longitude fields.
   if (const auto *madrid = System(2062)) {
     const double meridian = madrid->Geocs()->PrimeMeridian()->Longitude();
-    ExpectRadians(meridian, -3.68793888888889, "Madrid meridian", 2062);
+    EXPECT_NEAR(meridian, -3.68793888888889 * Deg, 1e-14);  // the meridian table has its own last digits
     const TGIS_CSProjParametersInternal &p = madrid->ProjectionParams();
     for (const double v : {p.GetCentralMeridian(), p.GetLongitudeOfCenter(), p.GetLongitudeOfPoint_1(),
                            p.GetLongitudeOfPoint_2()})
@@ -117,7 +117,7 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfTellingRows)
   if (const auto *ferro = System(2065)) {
     const double stored = ferro->ProjectionParams().GetLongitudeOfCenter();
     EXPECT_NEAR(stored, 42.5 * Deg + ferro->Geocs()->PrimeMeridian()->Longitude(), 1e-15);
-    EXPECT_NEAR(stored, 24.8333333333333 * Deg, 1e-15);
+    EXPECT_NEAR(stored, 24.8333333333333 * Deg, 1e-14);  // the Ferro meridian has its own last digits
   }
   if (const auto *tobago = System(2066)) {
     EXPECT_EQ(tobago->ProjectionParams().GetFalseEasting(), 37718.66154375);
@@ -367,7 +367,8 @@ TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
   // Built from the built-in tables themselves, whatever the test program put in place.
   SKIP_UNLESS_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *catalogue = Catalogue();
+  const TGIS_CSAbstractList *list = catalogue;  // systems and aliases alike
   EXPECT_EQ(list->Count(), 7105);
   std::set<int32_t> codes;
   int32_t lastAutomatic = 0;
@@ -382,7 +383,7 @@ TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
   const TGIS_CSAbstract *last = list->GetItem(list->Count() - 1);
   EXPECT_EQ(last->EPSG(), 3785);
   EXPECT_EQ(last->WKT(), QStringLiteral("Popular_Visualisation_CRS_Mercator"));
-  EXPECT_EQ(list->ByEPSG(3785)->ProjectionEPSG(), 9804);
+  EXPECT_EQ(catalogue->ByEPSG(3785)->ProjectionEPSG(), 9804);
   const TGIS_CSAbstract *beforeLast = list->GetItem(list->Count() - 2);
   EXPECT_EQ(beforeLast->EPSG(), 102113);
   EXPECT_EQ(beforeLast->WKT(), QStringLiteral("Spherical_Mercator_ESRI_2"));
@@ -405,7 +406,7 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfRowsFrom4400)
   const auto *greenwich = System(5514);
   if (ferro && greenwich) {
     EXPECT_NEAR(ferro->ProjectionParams().GetLongitudeOfCenter(), greenwich->ProjectionParams().GetLongitudeOfCenter(),
-                1e-15);
+                1e-14);
   }
   if (const auto *singapore = System(24500)) {
     EXPECT_EQ(singapore->ProjectionParams().GetScaleFactor(), 1);  // given as 0
@@ -544,7 +545,7 @@ TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
 {
   SKIP_UNLESS_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
-  const TGIS_CSProjectedCoordinateSystemList &list = *Catalogue();
+  const TGIS_CSAbstractList &list = *Catalogue();
   // The aliases with automatic codes are the ESRI-name rows, in their order.
   std::vector<const TGIS_CSAbstract *> aliases;
   for (int32_t i = 0; i < list.Count(); ++i)
@@ -567,4 +568,75 @@ TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
     if (!line.startsWith(QLatin1Char('#')))
       expected << line;
   EXPECT_EQ(taken, expected);
+}
+
+namespace {
+
+// Whether two systems define the same coordinates: geographic system, unit, method (as registered:
+// 9804 is 9805), and every stored value (a cone's parallels in either order; false origins to 1 mm).
+bool SameDefinition(const TGIS_CSProjectedCoordinateSystem &_a, const TGIS_CSProjectedCoordinateSystem &_b)
+{
+  if (_a.Geocs() != _b.Geocs() || _a.Units() != _b.Units() || _a.Projection()->EPSG() != _b.Projection()->EPSG())
+    return false;
+  TGIS_CSProjParameters a = _a.ProjectionParams().ToParameters();
+  TGIS_CSProjParameters b = _b.ProjectionParams().ToParameters();
+  if (a.StandardParallel_1 > a.StandardParallel_2)
+    std::swap(a.StandardParallel_1, a.StandardParallel_2);
+  if (b.StandardParallel_1 > b.StandardParallel_2)
+    std::swap(b.StandardParallel_1, b.StandardParallel_2);
+  for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i) {
+    const auto param = TGIS_CSProjParameter(i);
+    if (param == gppZone)
+      continue;
+    const double tolerance = param == gppFalseEasting || param == gppFalseNorthing ? 1e-3 : 1e-9;
+    if (std::fabs(a.*GisCSProjParameterField(param) - b.*GisCSProjParameterField(param)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
+{
+  // Pairs of an EPSG code and an ESRI name PROJ gives it (the query heads the fixture). A name that
+  // the catalogue gives another entry leads to a system of another definition only where listed.
+  SKIP_UNLESS_WHOLE_CATALOGUE();
+  TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
+  struct Reviewed
+  {
+    int32_t Code;
+    const char *Name;
+    int32_t Found;
+  };
+  const Reviewed reviewed[] = {
+#include "tests/fixtures/cs/catalogue_esri_aliases_reviewed.inc"
+  };
+  QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_esri_aliases.tsv"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+  int pairs = 0;
+  std::set<std::pair<int32_t, QString>> differing;
+  for (const QString &line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (line.startsWith(QLatin1Char('#')))
+      continue;
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), 2) << line.toStdString();
+    const int32_t code = cells[0].toInt();
+    ++pairs;
+    const TGIS_CSProjectedCoordinateSystem *byCode = Catalogue()->ByEPSG(code);
+    const TGIS_CSProjectedCoordinateSystem *byName = Catalogue()->ByWKT(cells[1]);
+    ASSERT_NE(byCode, nullptr) << code;
+    if (!byName || !SameDefinition(*byCode, *byName))
+      differing.insert({code, cells[1]});
+  }
+  EXPECT_EQ(pairs, 3565);
+  std::set<std::pair<int32_t, QString>> expected;
+  for (const Reviewed &r : reviewed) {
+    expected.insert({r.Code, QString::fromUtf8(r.Name)});
+    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(r.Name))), r.Found) << r.Name;
+  }
+  for (const auto &[code, name] : differing)
+    EXPECT_TRUE(expected.contains({code, name})) << code << " " << name.toStdString() << " leads to "
+                                                 << CodeOf(Catalogue()->ByWKT(name));
+  EXPECT_EQ(differing.size(), expected.size());
 }
