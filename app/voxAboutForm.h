@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/voxDesignStyle.h"
 #include "platform/rtl/Color.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -24,7 +25,6 @@ class TLocker;
 class TvoxAboutTextLayout;
 class TvoxWICImage;
 
-enum TDesignStyle { dsUnknown, dsNew, dsOld, dsAuto };
 enum TCloseStyle { csUnknown, csNormal, csFadeOut };
 
 // AImageNum: 1 the new-style picture, 2 the old-style picture.

@@ -57,7 +57,8 @@ void TvoxFileLogger::Open(const QString &logFileName)
   const QString name = AbsoluteName(logFileName.isEmpty() ? DefaultFileName() : logFileName);
   const QString folder = name.isEmpty() ? ActualExeNameWoExt() + QLatin1Char('/')
                                         : QFileInfo(name).path() + QLatin1Char('/');
-  if (name.isEmpty() || !QDir().mkpath(folder))
+  // The log tells what the user did and what failed; it is the user's alone.
+  if (name.isEmpty() || !MakeOwnerOnlyFolder(folder))
     throw EDirectoryNotFoundException(QStringLiteral("Can't create log file directory: '") + folder +
                                       QStringLiteral("'!"));
   if (IsReadOnly(folder))
@@ -91,8 +92,9 @@ void TvoxFileLogger::AppendRecord(const QString &message, TvoxEventType eventTyp
   record.Description = MaskSecrets(message);
 
   QFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(LogFileLine(record).toUtf8()) < 0 ||
-      !file.flush())
+  // A new file is the owner's alone from the start; an existing one keeps its rights.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(LogFileLine(record).toUtf8()) < 0 || !file.flush())
     throw EInOutError(QStringLiteral("Can't write log file: '") + FFileName + QStringLiteral("'! ") +
                       file.errorString());
 }

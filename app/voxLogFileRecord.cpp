@@ -1,6 +1,5 @@
 #include "app/voxLogFileRecord.h"
 
-#include "platform/rtl/SysUtils.h"
 
 QString LogSeverityName(TvoxLogSeverity severity)
 {
@@ -17,7 +16,7 @@ QString LogFileLine(const TvoxLogFileRecord &record)
   QString title = record.Title;
   title.replace(QLatin1Char('>'), QStringLiteral(">>"));
   return QLatin1Char('[') + record.Time + QLatin1Char(']') + LogSeverityName(record.Severity) +
-         QLatin1Char('>') + title + QLatin1Char('>') + record.Description + sLineBreak;
+         QLatin1Char('>') + title + QLatin1Char('>') + record.Description + QLatin1Char('\n');
 }
 
 bool ParseLogFileLine(const QString &line, TvoxLogFileRecord &record)

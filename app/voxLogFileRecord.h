@@ -3,7 +3,8 @@
 #include <QString>
 
 // One record of the log file, written as one line:
-//   "[" time "]" severity ">" title (every ">" doubled) ">" description CR LF
+//   "[" time "]" severity ">" title (every ">" doubled) ">" description LF (the line end of
+// the system; a line break inside the description stays as it was given)
 // where the severity is "Error", "Warning" or "Information".
 enum TvoxLogSeverity { lsError, lsWarning, lsInformation };
 

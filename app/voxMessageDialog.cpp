@@ -156,6 +156,8 @@ TModalResult ShowMessageDialogForm(std::unique_ptr<QDialog> form, int helpContex
   auto *box = dynamic_cast<QMessageBox *>(form.get());
   if (TvoxMessageDialogRecorder *recorder = ActiveRecorder()) {
     recorder->FRecords.push_back(Record(*form, helpContext));
+    if (recorder->OnRecord)
+      recorder->OnRecord(recorder->FRecords.back());
     if (box)
       return box->defaultButton() ? ResultOf(box->defaultButton()) : mrNone;
     return mrNone;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
 
   const std::vector<TvoxRecordedDialog> &Records() const { return FRecords; }
   void Clear() { FRecords.clear(); }
+
+  // Called with each dialog as it is recorded, at the moment it would have been shown.
+  std::function<void(const TvoxRecordedDialog &)> OnRecord;
 
 private:
   friend TModalResult ShowMessageDialogForm(std::unique_ptr<QDialog>, int, int, int, const QString &);

@@ -1,5 +1,6 @@
 #include "app/voxOpenDialog.h"
 
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -28,14 +29,6 @@ QList<FilterPair> FilterPairs(const QString &filter)
     pairs << pair;
   }
   return pairs;
-}
-
-// The name with its extension (from the last dot of the last part) replaced by extension.
-QString ChangeFileExt(const QString &name, const QString &extension)
-{
-  const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return (dot > separator ? name.left(dot) : name) + extension;
 }
 
 } // namespace

@@ -36,15 +36,20 @@ public:
   TProjReference &operator=(const TProjReference &) = delete;
 
   // In place on X and Y of every point; Z and M untouched.
-  void Forward(std::vector<TGIS_Point3D> &_points) const { Run(PJ_FWD, _points); }
-  void Inverse(std::vector<TGIS_Point3D> &_points) const { Run(PJ_INV, _points); }
+  void Forward(std::vector<TGIS_Point3D> &_points) const { Run(PJ_FWD, _points, false); }
+  void Inverse(std::vector<TGIS_Point3D> &_points) const { Run(PJ_INV, _points, false); }
+  // In place on X, Y and Z (geocentric conversions); M untouched.
+  void Forward3D(std::vector<TGIS_Point3D> &_points) const { Run(PJ_FWD, _points, true); }
+  void Inverse3D(std::vector<TGIS_Point3D> &_points) const { Run(PJ_INV, _points, true); }
 
 private:
-  void Run(PJ_DIRECTION _direction, std::vector<TGIS_Point3D> &_points) const
+  void Run(PJ_DIRECTION _direction, std::vector<TGIS_Point3D> &_points, bool _with_z) const
   {
     constexpr size_t stride = sizeof(TGIS_Point3D);
-    proj_trans_generic(Transformation, _direction, &_points.front().X, stride, _points.size(), &_points.front().Y,
-                       stride, _points.size(), nullptr, 0, 0, nullptr, 0, 0);
+    const size_t count = _points.size();
+    proj_trans_generic(Transformation, _direction, &_points.front().X, stride, count, &_points.front().Y, stride,
+                       count, _with_z ? &_points.front().Z : nullptr, _with_z ? stride : 0, _with_z ? count : 0,
+                       nullptr, 0, 0);
   }
 
   PJ_CONTEXT *Context;

@@ -1,11 +1,14 @@
-// Projecting and unprojecting a million points in UTM zone 33 and in web Mercator, on working
-// copies from the projection list as a projected coordinate system uses them.
+// Projecting and unprojecting a million points in UTM zone 33, web Mercator, Lambert-93 and LAEA
+// Europe, on working copies from the projection list as a projected coordinate system uses them.
 //
-// items_per_second is points per second. The UTM runs are timed against PROJ's library on the same
-// points (its series form, "+approx", is the one ours uses). The web Mercator runs are also timed against the bare
-// spherical formulas over the same points ("vs_bare": our time over theirs), which shows what the
-// shared steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
+// items_per_second is points per second. The UTM runs, the Lambert conformal cone (RGF93 /
+// Lambert-93 on GRS 1980) and the Lambert azimuthal equal-area (ETRS89 / LAEA Europe) are timed
+// against PROJ's library on the same points in the same run (for UTM its series form, "+approx",
+// which is the one ours uses). The web Mercator runs are also timed against the bare spherical
+// formulas over the same points ("vs_bare": our time over theirs), which shows what the shared
+// steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
 
+#include "ProjBenchPoints.h"
 #include "ProjReference.h"
 
 #include "gis/cs/GisCsDatum.h"
@@ -16,24 +19,12 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t PointCount = 1000000;
 constexpr double Deg = std::numbers::pi / 180;
 constexpr double WebRadius = 6378137;
-
-std::vector<TGIS_Point3D> RandomPoints(double _lon_min, double _lon_max, double _lat_min, double _lat_max)
-{
-  std::mt19937_64 random(42);
-  std::uniform_real_distribution<double> lon(_lon_min, _lon_max), lat(_lat_min, _lat_max);
-  std::vector<TGIS_Point3D> points(PointCount);
-  for (TGIS_Point3D &p : points)
-    p = {lon(random) * Deg, lat(random) * Deg, 0, 0};
-  return points;
-}
 
 std::unique_ptr<TGIS_CSProjAbstract> Utm33()
 {
@@ -52,21 +43,14 @@ std::unique_ptr<TGIS_CSProjAbstract> WebMercator()
 
 const std::vector<TGIS_Point3D> &Utm33Points()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(12, 18, -80, 84);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(12, 18, -80, 84);
   return points;
 }
 
 const std::vector<TGIS_Point3D> &WorldPoints()
 {
-  static const std::vector<TGIS_Point3D> points = RandomPoints(-180, 180, -85, 85);
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-180, 180, -85, 85);
   return points;
-}
-
-std::vector<TGIS_Point3D> Projected(TGIS_CSProjAbstract &_proj, std::vector<TGIS_Point3D> _points)
-{
-  for (TGIS_Point3D &p : _points)
-    _proj.Project3D_Ref(p);
-  return _points;
 }
 
 const TProjReference &ProjUtm33()
@@ -84,7 +68,7 @@ void Projections_UtmForward(benchmark::State &state)
 void Projections_UtmInverse(benchmark::State &state)
 {
   auto utm = Utm33();
-  const std::vector<TGIS_Point3D> projected = Projected(*utm, Utm33Points());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*utm, Utm33Points());
   AgainstProj(state, projected, [&](TGIS_Point3D &p) { utm->Unproject3D_Ref(p); }, ProjUtm33(), PJ_INV);
 }
 
@@ -130,7 +114,7 @@ void Projections_WebMercatorForward(benchmark::State &state)
 void Projections_WebMercatorInverse(benchmark::State &state)
 {
   auto web = WebMercator();
-  const std::vector<TGIS_Point3D> projected = Projected(*web, WorldPoints());
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*web, WorldPoints());
   AgainstBare(
       state, projected, [&](TGIS_Point3D &p) { web->Unproject3D_Ref(p); },
       [](TGIS_Point3D &p) {
@@ -139,8 +123,88 @@ void Projections_WebMercatorInverse(benchmark::State &state)
       });
 }
 
+std::unique_ptr<TGIS_CSProjAbstract> Lambert93()
+{
+  auto lcc = GisCSProjListInstance()->ByEPSG(9802)->CreateCopy();
+  lcc->SetStandardParallel_1(49 * Deg);
+  lcc->SetStandardParallel_2(44 * Deg);
+  lcc->SetLatitudeOfOrigin(46.5 * Deg);
+  lcc->SetCentralMeridian(3 * Deg);
+  lcc->SetFalseEasting(700000);
+  lcc->SetFalseNorthing(6600000);
+  lcc->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
+  return lcc;
+}
+
+const TProjReference &ProjLambert93()
+{
+  static const TProjReference proj(
+      "+proj=lcc +lat_1=49 +lat_2=44 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000 +ellps=GRS80");
+  return proj;
+}
+
+const std::vector<TGIS_Point3D> &FrancePoints()
+{
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-5, 10, 41, 52);
+  return points;
+}
+
+void Projections_Lambert93Forward(benchmark::State &state)
+{
+  auto lcc = Lambert93();
+  AgainstProj(state, FrancePoints(), [&](TGIS_Point3D &p) { lcc->Project3D_Ref(p); }, ProjLambert93(), PJ_FWD);
+}
+
+void Projections_Lambert93Inverse(benchmark::State &state)
+{
+  auto lcc = Lambert93();
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*lcc, FrancePoints());
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { lcc->Unproject3D_Ref(p); }, ProjLambert93(), PJ_INV);
+}
+
+// ETRS89 / LAEA Europe (EPSG:3035).
+std::unique_ptr<TGIS_CSProjAbstract> LaeaEurope()
+{
+  auto laea = GisCSProjListInstance()->ByEPSG(9821)->CreateCopy();
+  laea->SetLatitudeOfOrigin(52 * Deg);
+  laea->SetCentralMeridian(10 * Deg);
+  laea->SetFalseEasting(4321000);
+  laea->SetFalseNorthing(3210000);
+  laea->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
+  return laea;
+}
+
+const TProjReference &ProjLaeaEurope()
+{
+  static const TProjReference proj("+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80");
+  return proj;
+}
+
+const std::vector<TGIS_Point3D> &EuropePoints()
+{
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(-25, 40, 35, 71);
+  return points;
+}
+
+void Projections_LaeaEuropeForward(benchmark::State &state)
+{
+  auto laea = LaeaEurope();
+  AgainstProj(state, EuropePoints(), [&](TGIS_Point3D &p) { laea->Project3D_Ref(p); }, ProjLaeaEurope(), PJ_FWD);
+}
+
+void Projections_LaeaEuropeInverse(benchmark::State &state)
+{
+  auto laea = LaeaEurope();
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*laea, EuropePoints());
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { laea->Unproject3D_Ref(p); }, ProjLaeaEurope(), PJ_INV);
+}
+
 } // namespace
 
+BENCHMARK(Projections_LaeaEuropeForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_LaeaEuropeInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_Lambert93Forward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_Lambert93Inverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_UtmForward)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_UtmInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_WebMercatorForward)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
-# One static library per top folder, its sources found under the given folders.
+# One static library per top folder, its sources found under the given folders; EXCLUDE names
+# files (relative to the source root) that belong to another target, such as a program's entry.
 function(carteva_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH;EXCLUDE" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -8,6 +9,9 @@ function(carteva_add_library name)
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     # A folder whose code has not arrived yet still gives a target to link against.
     add_library(${name} INTERFACE)
@@ -23,6 +27,21 @@ function(carteva_add_library name)
   endif()
 endfunction()
 
+# The precompiled header that every test program shares, made once: GoogleTest and the Qt and
+# standard headers that tests include most. Each test program reuses it instead of parsing them
+# again in every test source.
+function(carteva_add_test_pch)
+  set(stub ${CMAKE_BINARY_DIR}/generated/TestPrecompiledHeader.cpp)
+  file(WRITE ${stub} "// The object that carries the test programs' precompiled header.\n")
+  add_library(carteva_test_pch STATIC ${stub})
+  target_link_libraries(carteva_test_pch PUBLIC GTest::gtest Qt6::Widgets)
+  target_precompile_headers(carteva_test_pch PRIVATE
+      <gtest/gtest.h>
+      <QString> <QStringList> <QByteArray> <QFile> <QFileInfo> <QDir> <QTemporaryDir>
+      <QRegularExpression> <QImage> <QWidget> <QApplication>
+      <algorithm> <cmath> <functional> <limits> <memory> <numbers> <thread> <vector>)
+endfunction()
+
 # One GoogleTest program per source folder: tests/<folder> becomes test_<folder with _>.
 function(carteva_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
@@ -33,7 +52,12 @@ function(carteva_add_test_folder folder)
   string(REPLACE "/" "_" target "test_${folder}")
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
+  # The shared header's usage requirements too: a precompiled header serves only compilations with
+  # the same Qt module definitions as its own.
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} carteva_test_pch GTest::gtest GTest::gtest_main)
+  target_precompile_headers(${target} REUSE_FROM carteva_test_pch)
+  # Says so when a compilation cannot use the shared header (and parses it again instead).
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
       CARTEVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/MemIniFile.h"
-#include "platform/rtl/SysUtils.h"
 #include "project/voxJSONParser.h"
 
 #include <algorithm>
@@ -39,6 +38,20 @@ const char16_t *Units(const QString &text)
   // constData, not utf16: utf16 reallocates a string whose data it does not own (a literal, a
   // null string), for a null string on every call.
   return reinterpret_cast<const char16_t *>(text.constData());
+}
+
+char16_t AsciiFolded(char16_t c)
+{
+  return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// Equal ignoring the case of ASCII letters (the look-ups of hundreds of siblings run through this).
+bool SameAsciiText(const char16_t *a, const char16_t *b, qsizetype length)
+{
+  for (qsizetype i = 0; i < length; ++i)
+    if (a[i] != b[i] && AsciiFolded(a[i]) != AsciiFolded(b[i]))
+      return false;
+  return true;
 }
 
 // The text being written: code units go straight into a buffer that grows geometrically, which
@@ -288,9 +301,13 @@ int IndexOfJSONPair(const TJSONObject *AObject, const QString &AName)
 {
   if (!AObject)
     return -1;
-  for (qsizetype i = 0; i < AObject->Count(); ++i)
-    if (SameText(AObject->Pairs(i).Name(), AName))
+  const qsizetype length = AName.size();
+  const char16_t *wanted = Units(AName);
+  for (qsizetype i = 0; i < AObject->Count(); ++i) {
+    const QString &name = AObject->Pairs(i).Name();
+    if (name.size() == length && SameAsciiText(Units(name), wanted, length))
       return int(i);
+  }
   return -1;
 }
 

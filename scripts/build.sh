@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (build-asan/ with SANITIZE=1).
+# Configures (when needed) and builds into build/ (build-asan/ with SANITIZE=1).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh" >&2
@@ -11,7 +11,10 @@ if [ "${SANITIZE:-0}" = "1" ]; then
   extra+=(-DCARTEVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 
-# Build output goes to stderr so that callers can take the build folder from stdout.
-cmake -S "$root" -B "$build_dir" -G Ninja "${extra[@]}" >&2
+# Build output goes to stderr so that callers can take the build folder from stdout. A folder that
+# is configured already is only built: the build itself runs CMake again when a build file changed.
+if [ ! -f "$build_dir/build.ninja" ] || [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja "${extra[@]}" >&2
+fi
 cmake --build "$build_dir" --parallel "$(nproc)" >&2
 echo "$build_dir"

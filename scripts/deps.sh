@@ -7,16 +7,22 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libproj-dev
+  # GeographicLib: the reference of the grid reference benchmark and of the GEOREF fixture harness
+  libgeographiclib-dev
   fonts-dejavu-core
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
-  # PROJ's command-line tools, for the scripts in tools/ that record reference data
-  proj-bin
+  # PROJ's and GeographicLib's command-line tools, for the scripts in tools/ that record reference data
+  proj-bin geographiclib-tools
 )
 
+# One question to the package database for all of them, so that a run with everything in place
+# costs next to nothing.
+installed="$(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null |
+             awk -F'\t' '$2 ~ /install ok installed/ { print $1 }' || true)"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -42,6 +42,10 @@
 
 namespace {
 
+// How long the window system may take to put the window on the screen before the first-show
+// work goes on without it.
+constexpr int WindowSystemTimeoutMs = 2000;
+
 const QString WindowStateGroup = QStringLiteral("Settings/Client/MainForm/WindowState");
 const QString ComponentsGroup = QStringLiteral("Settings/Client/MainForm/Components");
 const QString TabbedViewChecked = QStringLiteral("actTabbedView.Checked");
@@ -557,6 +561,15 @@ void TvoxMainForm::SubWindowActivated(QMdiSubWindow *window)
 
 bool TvoxMainForm::OpenProjectsAtFirstShow()
 {
+  // Once per window: the event of the first show can arrive while this runs the event loop.
+  if (FFirstShowWorkStarted)
+    return false;
+  FFirstShowWorkStarted = true;
+  // Everything after this may block the user-interface thread for a while, and every message box
+  // shows over this window: it must be on the screen, painted, first. The splash finishes its
+  // fade-in meanwhile, so that it is seen while the projects load.
+  PaintWindowNow(this, WindowSystemTimeoutMs);
+  FinishSplashFadeIn();
   ProcessPaintMessages();
   try {
     FDefaultSettings.FillInitialDefaultSettings();
@@ -567,6 +580,7 @@ bool TvoxMainForm::OpenProjectsAtFirstShow()
   }
   LoadDefaultSettings();
   if (!OpenProjects()) {
+    FProjectsFailed = true;
     close();
     return false;
   }
@@ -603,7 +617,7 @@ bool TvoxMainForm::OpenProjects()
           const QString description = query.FieldByName(QStringLiteral("Description")).AsString();
           TvoxProjectSettingsForm *project = nullptr;
           const int opened =
-              FProjectOpener(project, this, description, path, id, busy, renamed, nullptr, nullptr, closed, created);
+              FProjectOpener(project, this, this, description, path, id, busy, renamed, nullptr, nullptr, closed, created);
           if (opened == 2 || !project)
             break;
           QCoreApplication::processEvents();

@@ -37,7 +37,8 @@ class TvoxMainForm : public QMainWindow, public TvoxMainFormLink
 public:
   // How a project is opened; OpenProjectFromSQLite of the project window unless set otherwise.
   using TProjectOpener = std::function<int(
-      TvoxProjectSettingsForm *&AProject, QWidget *AOwner, const QString &AProjectDescription,
+      TvoxProjectSettingsForm *&AProject, QWidget *AOwner, TvoxMainFormLink *AMainFormLink,
+      const QString &AProjectDescription,
       const QString &ADBFileName, const QString &AProjectID, const TBusyEvent &AOnBusy,
       const TFileNameChangeEvent &AOnAfterFileNameChange, const TNotifyEvent &AOnAfterSave,
       const TNotifyEvent &AOnAfterChange, const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterCreate)>;
@@ -95,9 +96,12 @@ public:
   void SetDatabaseFileName(const QString &value) { FDatabaseFileName = value; }
   void SetProjectOpener(TProjectOpener opener) { FProjectOpener = std::move(opener); }
 
-  // The first-show work (WM_OPEN_PROJECTS): defaults, then the projects; closes the splash on
-  // success and the window on failure. Gives whether the projects opened.
+  // The first-show work (WM_OPEN_PROJECTS): the window is shown and painted and the splash has
+  // faded in, then the defaults and the projects; closes the splash on success and the window on
+  // failure. Gives whether the projects opened; runs once (false for every later call).
   bool OpenProjectsAtFirstShow();
+  // What the program's end reports: 0, or 1 once the window closed because no project opened.
+  int ExitStatus() const { return FProjectsFailed ? 1 : 0; }
   // Opens every project of the database, newest first, stopping at the first that fails; false
   // when no project window is open afterwards.
   bool OpenProjects();
@@ -178,6 +182,8 @@ private:
   QAction *FFileCloseAllItem = nullptr;
   bool FTabsHidden = false;
   bool FFirstShown = false;
+  bool FFirstShowWorkStarted = false;
+  bool FProjectsFailed = false;
   int FRestoredState = 0;
   QFile FClientExeStream;
   std::recursive_mutex FClientExeStreamCriticalSection;

@@ -4,6 +4,8 @@
 #include "app/voxAppHelper.h"
 #include "app/voxBasicFunctions.h"
 #include "app/voxFileVersionInfo.h"
+#include "app/voxFormFadeThread.h"
+#include "app/voxPaintMessages.h"
 #include "app/voxResourceReaders.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/Color.h"
@@ -18,6 +20,8 @@ namespace {
 // The fade-in speed of the splash window at start-up and the fade-out speed when it is closed.
 constexpr uint8_t SplashFadeInSpeed = 4;
 constexpr uint8_t SplashFadeOutSpeed = 1;
+// A whole fade-in takes about a second and a half; the wait for it ends later in any case.
+constexpr int SplashFadeInLimitMs = 3000;
 
 const QString FalseText = QStringLiteral("False");
 const QString TrueText = QStringLiteral("True");
@@ -102,6 +106,17 @@ bool ShowStartupSplash()
   else
     form->ShowNormal();
   return true;
+}
+
+void FinishSplashFadeIn()
+{
+  const auto fadingIn = [] {
+    const TvoxAboutForm *form = voxAboutForm();
+    const TFormFadeThread *fade = form ? form->FormFadeThread() : nullptr;
+    return fade && !fade->IsFadeOut() && !fade->Finished();
+  };
+  ProcessMessagesUntil([&] { return !fadingIn(); }, SplashFadeInLimitMs);
+  PaintWindowNow(voxAboutForm(), SplashFadeInLimitMs);
 }
 
 void CloseSplash(bool fadeOut)

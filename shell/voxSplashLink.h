@@ -8,6 +8,10 @@ bool SplashWindowExists();
 // SplashFadeIn is set). False when that failed; the failure has been shown and logged and the
 // window is gone.
 bool ShowStartupSplash();
+// Lets the splash window that start-up showed reach full view before long work blocks the
+// user-interface thread (whose events drive the fade): runs the event loop until its fade-in has
+// ended, then paints it. Nothing without a splash window.
+void FinishSplashFadeIn();
 // Closes the splash or about window: faded out when asked and SplashFadeOut is set, else at once.
 void CloseSplash(bool fadeOut);
 // The about window, modal. False when it could not be shown (shown and logged).

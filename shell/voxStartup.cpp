@@ -7,6 +7,7 @@
 #include "app/voxFileVersionInfo.h"
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
+#include "gis/render/GisGdipObjects.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/CmdLine.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,8 +18,12 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cstdio>
+
+const char *const NeedsADisplayText = "carteva needs a display\n";
 
 const char *const CommandLineSwitchesHelpText =
     "Command line switches:\r\n\r\n  /H, /Help - this window,\r\n  /NAS, /NoAboutForm - no about form on startup.\r\n";
@@ -36,12 +41,6 @@ bool AnySwitch(const QStringList &arguments, const std::array<QLatin1String, N> 
 {
   return std::any_of(names.begin(), names.end(),
                      [&](QLatin1String name) { return FindCmdLineSwitch(arguments, name); });
-}
-
-template <size_t N>
-bool AnySwitch(const std::array<QLatin1String, N> &names)
-{
-  return AnySwitch(QCoreApplication::arguments(), names);
 }
 
 // The instance group's GUID: the resource's text, else the built-in one. A program built
@@ -97,7 +96,7 @@ int RunProgram()
 
   helper.LogInformationMessage(helper.OriginalProgramName() + QStringLiteral(" started."));
 
-  if (AnySwitch(HelpSwitches))
+  if (HelpAsked(QCoreApplication::arguments()))
     helper.ShowInformationMessage(QString::fromLatin1(CommandLineSwitchesHelpText));
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -117,7 +116,9 @@ int RunProgram()
   SetApplicationMainForm(form.get());
   voxMainDataModul() = std::make_unique<TvoxMainDataModul>();
   form->show();
-  const int result = QApplication::exec();
+  const int loopResult = QApplication::exec();
+  // A window that closed because no project opened is a failed start, which a script must see.
+  const int result = loopResult != 0 ? loopResult : form->ExitStatus();
   if (SplashWindowExists())
     CloseSplash(false);
   voxMainDataModul().reset();
@@ -128,6 +129,24 @@ int RunProgram()
 
 } // namespace
 
+bool HelpAsked(const QStringList &arguments)
+{
+  const auto longHelp = [](const QString &argument) {
+    return argument.compare(QLatin1String("--help"), Qt::CaseInsensitive) == 0;
+  };
+  return AnySwitch(arguments, HelpSwitches) || std::any_of(arguments.cbegin() + std::min<qsizetype>(1, arguments.size()),
+                                                           arguments.cend(), longHelp);
+}
+
+bool HasDisplayPlatform(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+  for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!environment.value(QLatin1String(variable)).isEmpty())
+      return true;
+  // Qt's own switch that names a platform.
+  return arguments.contains(QLatin1String("-platform")) || arguments.contains(QLatin1String("--platform"));
+}
+
 bool ShowStartupSplashUnlessSwitchedOff(const QStringList &arguments)
 {
   return AnySwitch(arguments, NoAboutFormSwitches) || ShowStartupSplash();
@@ -135,7 +154,16 @@ bool ShowStartupSplashUnlessSwitchedOff(const QStringList &arguments)
 
 int CartevaMain(int argc, char **argv)
 {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  // Without one the application object would end the process with the platform's own report.
+  if (!HasDisplayPlatform(arguments, QProcessEnvironment::systemEnvironment())) {
+    std::fputs(NeedsADisplayText, stderr);
+    return 1;
+  }
   TvoxApplication application(argc, argv);
+  GisGdiPlusStartup();
   InitializeStartupValues();
   voxAppHelper();
   int result = 1;
@@ -146,5 +174,7 @@ int CartevaMain(int argc, char **argv)
     QGuiApplication::restoreOverrideCursor();
   FreeAppHelper();
   FinalizeStartupValues();
+  // The antialiased drawing layer's shared objects go while the application object stands.
+  GisGdiPlusShutdown();
   return result;
 }

@@ -1,5 +1,6 @@
 #include "gis/core/GisDMS.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisTokenizer.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDegreesPerRadian = 57.295779513082320877;
 constexpr int kMaxDecimals = 15;
 
 // Format of each kind (plain, longitude, latitude), without and with zero fill, without and
@@ -44,7 +44,7 @@ const QString &PartDelimiters()
 
 [[noreturn]] void RaiseInvalidAngle(double radians)
 {
-  RaiseInvalid(FloatToStr(radians * kDegreesPerRadian));
+  RaiseInvalid(FloatToStr(radians * RadToDeg));
 }
 
 // Within the closed range; NaN is never within.
@@ -109,7 +109,7 @@ void GisRadToDMSParts(double angle, int decimals, int &sign, int &degrees, int &
   sign = angle < 0 ? -1 : 1;
   decimals = std::clamp(decimals, 0, kMaxDecimals);
 
-  double d = std::abs(angle) * kDegreesPerRadian;
+  double d = std::abs(angle) * RadToDeg;
   const double whole = std::round(d);
   if (std::abs(d - whole) <= 1e-9)
     d = whole;

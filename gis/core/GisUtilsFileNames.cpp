@@ -3,40 +3,14 @@
 #include "gis/core/GisAliasList.h"
 #include "gis/core/GisEnvironmentInfo.h"
 #include "gis/core/GisThreadStorage.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-bool IsNameDelimiter(QChar c)
-{
-  return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
-}
-
-// The 0-based index of the last "/", ":" or "\", -1 when there is none.
-qsizetype LastDelimiter(const QString &name)
-{
-  for (qsizetype i = name.size() - 1; i >= 0; --i)
-    if (IsNameDelimiter(name[i]))
-      return i;
-  return -1;
-}
-
-// The 0-based index of the extension's dot, -1 when the name has no extension.
-qsizetype ExtensionStart(const QString &name)
-{
-  for (qsizetype i = name.size() - 1; i >= 0; --i) {
-    if (name[i] == QLatin1Char('.'))
-      return i;
-    if (IsNameDelimiter(name[i]))
-      return -1;
-  }
-  return -1;
-}
-
 QString WithoutExt(const QString &name)
 {
-  const qsizetype dot = ExtensionStart(name);
-  return dot < 0 ? name : name.left(dot);
+  return ChangeFileExt(name, QString());
 }
 
 } // namespace
@@ -49,19 +23,19 @@ QString GisResolveAliases(const QString &name)
 QString GisExtractFilePath(const QString &name)
 {
   const QString resolved = GisResolveAliases(name);
-  return resolved.left(LastDelimiter(resolved) + 1);
+  return resolved.left(LastFileNameDelimiter(resolved) + 1);
 }
 
 QString GisExtractFileName(const QString &name)
 {
   const QString resolved = GisResolveAliases(name);
-  return resolved.mid(LastDelimiter(resolved) + 1);
+  return resolved.mid(LastFileNameDelimiter(resolved) + 1);
 }
 
 QString GisExtractFileExt(const QString &name)
 {
   const QString resolved = GisResolveAliases(name);
-  const qsizetype dot = ExtensionStart(resolved);
+  const qsizetype dot = FileExtensionStart(resolved);
   return dot < 0 ? QString() : resolved.mid(dot);
 }
 
@@ -73,7 +47,7 @@ QString GisPathWithoutExt(const QString &name)
 QString GisExtractFileNameNoExt(const QString &name)
 {
   const QString trimmed = Trim(GisResolveAliases(name));
-  return WithoutExt(trimmed.mid(LastDelimiter(trimmed) + 1));
+  return WithoutExt(trimmed.mid(LastFileNameDelimiter(trimmed) + 1));
 }
 
 QString GisIncludeTrailingSeparator(const QString &text)
@@ -87,7 +61,7 @@ QString GisIncludeTrailingSeparator(const QString &text)
 QString GisBackupFileName(const QString &name)
 {
   const QString resolved = GisResolveAliases(name);
-  const qsizetype dot = ExtensionStart(resolved);
+  const qsizetype dot = FileExtensionStart(resolved);
   if (dot < 0)
     return resolved + QLatin1String(".~");
   return resolved.left(dot) + QLatin1String(".~") + resolved.mid(dot + 1);

@@ -7,9 +7,10 @@
 // The process-wide catalogues and shared objects, in the order in which each may use the ones
 // before it (a datum refers to a transformation and an ellipsoid, a transformation to ellipsoids,
 // a projection to a datum and an ellipsoid, a geographic system to a datum, a projected system to
-// a geographic system, a unit and a projection). Shut-down frees them from the last to the first,
-// so no entry outlives what it refers to: the projected catalogue first, then the geographic
-// catalogue, the shared unknown system, the ESRI name maps (datums, geographic systems, projected
+// a geographic system, a unit and a projection; the MapInfo code maps hold codes of all of them,
+// some drawn when a map was filled). Shut-down frees them from the last to the first, so no entry
+// outlives what it refers to: the MapInfo code maps first, then the projected catalogue, the
+// geographic catalogue, the shared unknown system, the ESRI name maps (datums, geographic systems, projected
 // systems), the projections and the component catalogues.
 enum TGIS_CSCatalogue {
   gisCSCatalogueUnits,
@@ -24,6 +25,11 @@ enum TGIS_CSCatalogue {
   gisCSCatalogueUnknownSystem,
   gisCSCatalogueGeographicSystems,
   gisCSCatalogueProjectedSystems,
+  gisCSCatalogueMapinfoProjectionsMap,
+  gisCSCatalogueMapinfoDatumsMap,
+  gisCSCatalogueMapinfoUnitsMap,
+  gisCSCatalogueMapinfoUnits2Map,
+  gisCSCatalogueMapinfoEllipsoidMap,
   gisCSCatalogueCount
 };
 

@@ -1,5 +1,6 @@
 #include "gis/cs/GisCsEllipsoid.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsCatalogues.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ struct TEllipsoidRow
 constexpr TEllipsoidRow BuiltInEllipsoids[] = {
 #include "gis/cs/GisCsEllipsoidData.inc"
 };
-
-constexpr double HalfPi = std::numbers::pi / 2;
 
 // The closed form's constants: the start latitude's Z stretch and cos 67.5 degrees, which splits
 // the height formula between mid latitudes and the polar caps.

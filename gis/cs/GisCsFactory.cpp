@@ -1,5 +1,6 @@
 #include "gis/cs/GisCsFactory.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
@@ -26,11 +27,8 @@
 #include <algorithm>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double DegToRad = std::numbers::pi / 180;
 
 constexpr int32_t WGS84Geogcs = 4326;
 constexpr int32_t Metre = 9001;

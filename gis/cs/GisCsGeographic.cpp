@@ -10,13 +10,13 @@
 #include "gis/cs/GisCsTransform.h"
 #include "gis/cs/GisCsUnits.h"
 
+#include "gis/core/GisAngles.h"
 #include "platform/rtl/Format.h"
 
 #include <numbers>
 
 namespace {
 
-constexpr double RadToDeg = 57.29577951308232;
 constexpr double RadToArcSecond = RadToDeg * 3600;
 constexpr double ScaleToPpm = 1000000;
 

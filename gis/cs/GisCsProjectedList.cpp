@@ -1,5 +1,6 @@
 #include "gis/cs/GisCsProjectedList.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsCatalogues.h"
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsGeographicList.h"
@@ -22,8 +23,6 @@ namespace {
 // ESRI names carry it before the name (PCS_...).
 const QString ESRIPrefix = QStringLiteral("PCS_");
 constexpr qsizetype MaxNameLength = 8192;
-
-constexpr double DegToRadFactor = std::numbers::pi / 180;
 
 // Tolerances of the match of Prepare: metres for the false origin, radians or plain numbers else.
 constexpr double FalseOriginTolerance = 0.01;
@@ -97,7 +96,7 @@ TGIS_CSProjParameters CSProjParametersFromDegrees(const TGIS_CSProjDegrees &_val
     if (param == gppZone)
       result.Zone = int32_t(Round(value));
     else
-      result.*GisCSProjParameterField(param) = GisCSProjParameterIsAngle(param) ? value * DegToRadFactor : value;
+      result.*GisCSProjParameterField(param) = GisCSProjParameterIsAngle(param) ? value * DegToRad : value;
   }
   return result;
 }

@@ -303,6 +303,34 @@ double TGIS_CSProjAbstract::ConformalTsInverse(double _ts, double _e)
   return GIS_CS_PROJ_MARKER;
 }
 
+double TGIS_CSProjAbstract::ConformalTsInverseNewton(double _ts, double _e)
+{
+  // tau' = tan(conformal latitude) as a function of tau = tan(latitude):
+  //   tau' = tau sqrt(1 + sigma^2) - sigma sqrt(1 + tau^2), sigma = sinh(e atanh(e tau / sqrt(1 + tau^2)))
+  //   d tau' / d tau = (1 - e^2) sqrt(1 + tau'^2) sqrt(1 + tau^2) / (1 + (1 - e^2) tau^2)
+  constexpr int steps = 5;
+  const double rootEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
+  const double taup = 0.5 * (1 / _ts - _ts);
+  const double oneEs = 1 - _e * _e;
+  // Beyond this the first guess is already exact in double precision (and infinities stay).
+  if (!(std::fabs(taup) < 2 / rootEpsilon))
+    return std::atan(taup);
+  const double tolerance = rootEpsilon / 10 * std::max(1.0, std::fabs(taup));
+  double tau = taup / oneEs;
+  for (int i = 0; i < steps; ++i) {
+    // |tau| stays below 2 / sqrt(epsilon): the squares cannot overflow.
+    const double tau1 = std::sqrt(1 + tau * tau);
+    const double sigma = std::sinh(_e * std::atanh(_e * tau / tau1));
+    const double taupa = std::sqrt(1 + sigma * sigma) * tau - sigma * tau1;
+    const double dtau = (taup - taupa) * (1 + oneEs * tau * tau) / (oneEs * tau1 * std::sqrt(1 + taupa * taupa));
+    tau += dtau;
+    if (!(std::fabs(dtau) >= tolerance))
+      return std::atan(tau);
+  }
+  FError = GIS_CS_PROJ_ERROR_POINT;
+  return GIS_CS_PROJ_MARKER;
+}
+
 double TGIS_CSProjAbstract::SafeArcSin(double _x)
 {
   if (std::fabs(_x) < 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisComplex.h"
 #include "gis/core/GisTypes.h"
 #include "gis/cs/GisCsBase.h"
@@ -271,7 +272,6 @@ protected:
 
   // ----- shared arithmetic (es is the squared eccentricity) -----
 
-  static constexpr double HalfPi = std::numbers::pi / 2;
   static constexpr double PoleTolerance = 1e-7;
 
   // lon unchanged within 1e-6 of [-pi, pi]; else wrapped into it by whole turns.
@@ -305,6 +305,11 @@ protected:
   }
   // The latitude of a ts value; Error 100 and 1.7e308 when 15 steps do not reach 1e-10.
   double ConformalTsInverse(double _ts, double _e);
+  // The same latitude by Newton's method on the tangent of the latitude (Karney): the tangent of the
+  // conformal latitude, (1/ts - ts) / 2, is inverted in two steps for any latitude, where the
+  // fixed point of ConformalTsInverse takes five or more. Error 100 and 1.7e308 when five steps do
+  // not converge.
+  double ConformalTsInverseNewton(double _ts, double _e);
   // asin and acos clamped to their domain; Error 100 when the argument is beyond it by more than
   // rounding.
   double SafeArcSin(double _x);

@@ -1,11 +1,9 @@
 #include "gis/cs/GisCsUnknown.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsCatalogues.h"
 
 namespace {
-
-constexpr double RadToDeg = 57.29577951308232;
-constexpr double DegToRad = 0.017453292519943295;
 
 TGIS_Extent Scaled(const TGIS_Extent &_extent, double _factor)
 {

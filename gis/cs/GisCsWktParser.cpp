@@ -1,5 +1,6 @@
 #include "gis/cs/GisCsWktParser.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/cs/GisCsProjectedList.h"
 
@@ -9,11 +10,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
-
-constexpr double DegToRad = std::numbers::pi / 180;
 
 // Unknown sections nested deeper than this stop the reading.
 constexpr int MaxUnknownDepth = 64;

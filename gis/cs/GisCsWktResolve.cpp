@@ -1,6 +1,7 @@
 // How the WKT reader turns what it read into catalogue entries (T_Parser::resolveGeogcs and
 // T_Parser::resolveProjcs).
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographic.h"
@@ -14,12 +15,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double DegToRad = std::numbers::pi / 180;
-constexpr double RadToDeg = 180 / std::numbers::pi;
 
 constexpr int32_t WGS84Geogcs = 4326;
 constexpr int32_t Metre = 9001;

@@ -1,5 +1,64 @@
 #include "gis/render/GisGdi.h"
 
+#include "platform/vcl/Bitmap.h"
+
+namespace {
+
+constexpr std::uint32_t LogBrushSolid = 0;
+constexpr std::uint32_t LogBrushNull = 1;
+constexpr std::uint32_t LogBrushHatched = 2;
+constexpr std::uint32_t LogBrushPattern = 3;
+constexpr int EndCapFlat = 0x200;
+
+} // namespace
+
 TGIS_GDI::TGIS_GDI() = default;
 
 TGIS_GDI::~TGIS_GDI() = default;
+
+void TGIS_GDI::ApplyLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBrushStyle pattern, int width, int endCap)
+{
+  TGIS_Pen *pen = Pen();
+  pen->SetStyle(style);
+  TGIS_LogBrush brush;
+  if (bitmap) {
+    bitmap->SetHandleType(bmDDB);
+    brush = {LogBrushPattern, color, bitmap->Handle()};
+  } else if (pattern == bsSolid) {
+    brush = {LogBrushSolid, color, 0};
+  } else if (pattern == bsClear) {
+    brush = {LogBrushNull, color, 0};
+  } else {
+    brush = {LogBrushHatched, color, static_cast<HBITMAP>(pattern - 2)};
+  }
+  pen->SetLogBrush(brush);
+  pen->SetWidth(width);
+  pen->SetColor(color);
+  pen->SetEndCap(endCap);
+  if (width == 0)
+    pen->SetStyle(psClear);
+}
+
+void TGIS_GDI::ApplySymbolLinePen(TColor color, int width, int size)
+{
+  TGIS_Pen *pen = Pen();
+  pen->SetStyle(psSolid);
+  pen->SetLogBrush({LogBrushSolid, color, 0});
+  pen->SetWidth(width);
+  pen->SetColor(color);
+  pen->SetEndCap(EndCapFlat);
+  if (size == 0)
+    pen->SetStyle(psClear);
+}
+
+void TGIS_GDI::ApplyFillBrush(TColor color, TBitmap *bitmap, TBrushStyle pattern)
+{
+  TGIS_Brush *brush = Brush();
+  if (bitmap) {
+    bitmap->SetHandleType(bmDDB);
+    brush->SetBitmap(bitmap);
+  } else {
+    brush->SetStyle(pattern);
+  }
+  brush->SetColor(color);
+}

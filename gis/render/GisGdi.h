@@ -232,6 +232,13 @@ public:
   virtual void AssignCopyCache(bool assign) = 0;
 
 protected:
+  // The state changes of the pen and brush setters, the same for every back end: the line pen
+  // (style, log brush from the bitmap or the pattern, width, colour, the end cap; clear at width 0)
+  // and the fill brush (the bitmap as pattern, else the style; then the colour).
+  void ApplyLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBrushStyle pattern, int width, int endCap);
+  void ApplySymbolLinePen(TColor color, int width, int size);
+  void ApplyFillBrush(TColor color, TBitmap *bitmap, TBrushStyle pattern);
+
   TColor FZoomingColor = clRed;
   float FAdjustFactor = 1.0f;
 };

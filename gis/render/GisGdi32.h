@@ -232,6 +232,8 @@ protected:
   void TextInRect(const TRect &rect, int x, int y, const QString &text);
   // A picture stretched into rect through a scratch 24-bit bitmap keyed with the no-colour value.
   void StretchDrawKeyed(const TRect &rect, TGraphic *graphic);
+  // Takes the target device's bitmap format, size and font resolution and fills the clip rectangle black.
+  void TakeOverDeviceFormat(TGIS_GDI *device);
   // Adds a region to a region handle: the first becomes it, later ones are combined and freed.
   static void AccumulateRegion(HRGN &target, HRGN region, int mode);
   // The 3 by 3 mark around (x, y), widened with the current pen, as a region.

@@ -48,37 +48,19 @@ constexpr int EndCapFlat = 0x200;
 
 void TGIS_GDI32::SetLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBrushStyle pattern, int width)
 {
-  SetLinePen(color, style, bitmap, pattern, width, 0);
+  ApplyLinePen(color, style, bitmap, pattern, width, 0);
 }
 
 void TGIS_GDI32::SetLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBrushStyle pattern, int width,
                             int /*outlineWidth*/)
 {
-  FPen->SetStyle(style);
-  TGIS_LogBrush brush;
-  if (bitmap) {
-    bitmap->SetHandleType(bmDDB);
-    brush = {BS_PATTERN, color, bitmap->Handle()};
-  } else if (pattern == bsSolid) {
-    brush = {BS_SOLID, color, 0};
-  } else if (pattern == bsClear) {
-    brush = {BS_NULL, color, 0};
-  } else {
-    brush = {BS_HATCHED, color, static_cast<HBITMAP>(pattern - 2)};
-  }
-  FPen->SetLogBrush(brush);
-  FPen->SetWidth(width);
-  FPen->SetColor(color);
-  FPen->SetEndCap(0);
-  if (width == 0)
-    FPen->SetStyle(psClear);
+  ApplyLinePen(color, style, bitmap, pattern, width, 0);
 }
 
 void TGIS_GDI32::SetOutlinePen(TColor outlineColor, TPenStyle outlineStyle, TBitmap *outlineBitmap,
                                TBrushStyle outlinePattern, int width)
 {
-  SetLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, 0);
-  FPen->SetEndCap(EndCapFlat);
+  ApplyLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, EndCapFlat);
 }
 
 void TGIS_GDI32::SetSelectionPen(int width, TPenStyle style)
@@ -89,24 +71,12 @@ void TGIS_GDI32::SetSelectionPen(int width, TPenStyle style)
 
 void TGIS_GDI32::SetSymbolLinePen(TColor color, int width, int size)
 {
-  FPen->SetStyle(psSolid);
-  FPen->SetLogBrush({BS_SOLID, color, 0});
-  FPen->SetWidth(width);
-  FPen->SetColor(color);
-  FPen->SetEndCap(EndCapFlat);
-  if (size == 0)
-    FPen->SetStyle(psClear);
+  ApplySymbolLinePen(color, width, size);
 }
 
 void TGIS_GDI32::SetFillBrush(TColor color, TBitmap *bitmap, TBrushStyle pattern)
 {
-  if (bitmap) {
-    bitmap->SetHandleType(bmDDB);
-    FBrush->SetBitmap(bitmap);
-  } else {
-    FBrush->SetStyle(pattern);
-  }
-  FBrush->SetColor(color);
+  ApplyFillBrush(color, bitmap, pattern);
 }
 
 HPEN TGIS_GDI32::CreateFontPen()

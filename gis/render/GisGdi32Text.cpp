@@ -1,9 +1,11 @@
 #include "gis/render/GisGdi32.h"
 
 #include "gis/core/GisColors.h"
+#include "gis/render/GisHtmlLabel.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiText.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -122,4 +124,18 @@ int TGIS_GDI32::GetSpace4Underline()
   return setTransform ? 0 : 1;
 }
 
-void TGIS_GDI32::DrawText(const QString &, TRect &, int, double, TPoint, bool, bool) {}
+void TGIS_GDI32::DrawText(const QString &txt, TRect &rect, int align, double angle, TPoint origin, bool shadow,
+                          bool draw)
+{
+  FFont->SelectFont(Handle());
+  const bool turned = angle != 0;
+  if (turned)
+    SetTransformation(angle, origin.X, origin.Y);
+  TGIS_HtmlLabel label(this, txt, align, rect.Right - rect.Left + 1, rect.Bottom - rect.Top + 1);
+  if (draw)
+    label.Draw(rect, origin, 0, shadow ? std::max(1, FFont->PixelsPerInch() / 96) : 0, FPen->Color());
+  else
+    rect = label.BoundingBox();
+  if (turned)
+    ResetTransformation();
+}

@@ -1,11 +1,13 @@
 #include "gis/render/GisGdiFactories.h"
 
 #include "gis/render/GisGdi32.h"
+#include "gis/render/GisGdiPlus.h"
 
 std::unique_ptr<TGIS_GDI> CreateGdiOnCanvas(TGIS_GdiType type, TCanvas *canvas)
 {
   switch (type) {
   case gisGDI32: return std::make_unique<TGIS_GDI32>(canvas);
+  case gisGDIPLUS: return std::make_unique<TGIS_GDIPlus>(canvas);
   default: return nullptr;
   }
 }
@@ -14,6 +16,7 @@ std::unique_ptr<TGIS_GDI> CreateGdiOnDC(TGIS_GdiType type, HDC dc, int dpi)
 {
   switch (type) {
   case gisGDI32: return std::make_unique<TGIS_GDI32>(dc, dpi);
+  case gisGDIPLUS: return std::make_unique<TGIS_GDIPlus>(dc, dpi);
   default: return nullptr;
   }
 }
@@ -27,6 +30,7 @@ std::unique_ptr<TGIS_GDI> CreateGdiOnBitmap(TGIS_GdiType type, TBitmap *bitmap)
 {
   switch (type) {
   case gisGDI32: return std::make_unique<TGIS_GDI32>(bitmap);
+  case gisGDIPLUS: return std::make_unique<TGIS_GDIPlus>(bitmap);
   default: return nullptr;
   }
 }
@@ -35,6 +39,7 @@ std::unique_ptr<TGIS_GDI> CreateGdiUnbound(TGIS_GdiType type)
 {
   switch (type) {
   case gisGDI32: return CreateGdiOnOwnBitmap(type);
+  case gisGDIPLUS: return std::make_unique<TGIS_GDIPlus>(static_cast<TGIS_Metafile *>(nullptr));
   default: return nullptr;
   }
 }
@@ -43,6 +48,7 @@ std::unique_ptr<TGIS_GDI> CreateGdiOnMetafile(TGIS_GdiType type, TGIS_Metafile *
 {
   switch (type) {
   case gisGDI32: return std::make_unique<TGIS_GDI32>(metafile);
+  case gisGDIPLUS: return std::make_unique<TGIS_GDIPlus>(metafile);
   default: return nullptr;
   }
 }

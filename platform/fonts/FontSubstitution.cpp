@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QFontDatabase>
+
 namespace {
 
 struct FontSubstitution
@@ -37,4 +39,14 @@ QStringList FontSubstitutes(const QString &face)
 QStringList FontFamiliesFor(const QString &face)
 {
   return QStringList{face} + FontSubstitutes(face);
+}
+
+QString InstalledFontFamily(const QString &face)
+{
+  const QStringList installed = QFontDatabase::families();
+  for (const QString &candidate : FontFamiliesFor(face))
+    for (const QString &family : installed)
+      if (family.compare(candidate, Qt::CaseInsensitive) == 0)
+        return family;
+  return {};
 }

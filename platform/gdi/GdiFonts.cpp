@@ -41,17 +41,6 @@ constexpr CharsetWritingSystem CharsetWritingSystems[] = {
     {OEM_CHARSET, QFontDatabase::Latin},
 };
 
-// The installed family that stands for the face: the face itself or its first installed stand-in.
-QString InstalledFamily(const QString &face)
-{
-  const QStringList installed = QFontDatabase::families();
-  for (const QString &candidate : FontFamiliesFor(face))
-    for (const QString &family : installed)
-      if (family.compare(candidate, Qt::CaseInsensitive) == 0)
-        return family;
-  return {};
-}
-
 } // namespace
 
 QString DefaultFontFace()
@@ -77,7 +66,7 @@ void SetFaceName(LOGFONTW &font, const QString &face)
 std::vector<std::uint8_t> EnumFontCharsets(const QString &face)
 {
   std::vector<std::uint8_t> charsets;
-  const QString family = InstalledFamily(face);
+  const QString family = InstalledFontFamily(face);
   if (family.isEmpty())
     return charsets;
   const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);

@@ -213,6 +213,10 @@ HRGN PathToRegion(HDC dc)
   if (!dc || !dc->PathClosed)
     return nullptr;
   QPainterPath path = dc->RecordedPath;
+  if (path.isEmpty()) {
+    AbortPath(dc);
+    return nullptr;
+  }
   path.setFillRule(dc->PathWidened || dc->PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath(dc);
   auto *region = new TRegionObject;

@@ -34,7 +34,8 @@ bool AbortPath(HDC dc);
 bool StrokePath(HDC dc);
 // Replaces the closed path by the outline of drawing it with the selected pen.
 bool WidenPath(HDC dc);
-// The closed path's area as a region by the fill mode, the path discarded; nullptr without a path.
+// The closed path's area as a region by the fill mode, the path discarded; nullptr without a
+// path or for an empty one.
 HRGN PathToRegion(HDC dc);
 // The area a path covers under the fill rule it carries, in whole pixels.
 QRegion RegionFromPath(const QPainterPath &path);

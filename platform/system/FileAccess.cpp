@@ -1,6 +1,8 @@
 #include "platform/system/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,4 +27,20 @@ bool EffectiveUserMayAccess(const QString &path, int rights)
 {
   static_assert(arSearch == X_OK && arWrite == W_OK && arRead == R_OK);
   return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), rights, AT_EACCESS) == 0;
+}
+
+bool MakeOwnerOnlyFolder(const QString &path)
+{
+  if (path.isEmpty())
+    return false;
+  // Without a trailing "/", so that the folder itself is not taken for its parent.
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (QFileInfo(absolute).isDir())
+    return true;
+  const QString parent = QFileInfo(absolute).path();
+  if (!QDir().mkpath(parent))
+    return false;
+  // mkdir with the mode, so the folder is never open to others, not even for a moment.
+  const int made = ::mkdir(QFile::encodeName(absolute).constData(), 0700);
+  return made == 0 || QFileInfo(absolute).isDir();
 }

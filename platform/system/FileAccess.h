@@ -20,3 +20,8 @@ enum TAccessRight : int { arSearch = 1, arWrite = 2, arRead = 4 };
 // Whether the process, with its effective user's rights, may access the path with every right
 // in rights (a combination of TAccessRight).
 bool EffectiveUserMayAccess(const QString &path, int rights);
+
+// Makes the folder and any missing parents; the folder itself, when this makes it, is open to its
+// owner alone (0700) from the start, its parents get the usual rights, and a folder that exists
+// keeps its own. True when the folder exists afterwards.
+bool MakeOwnerOnlyFolder(const QString &path);

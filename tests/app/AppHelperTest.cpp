@@ -25,7 +25,7 @@ QStringList LogLines(const TvoxAppHelper &helper)
   QFile file(helper.FileLogger()->FileName());
   if (!file.open(QIODevice::ReadOnly))
     return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (QString &line : lines)
     line.remove(0, line.indexOf(QLatin1Char(']')) + 1);  // the time
   return lines;

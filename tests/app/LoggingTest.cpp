@@ -25,7 +25,7 @@ QByteArray ReadFile(const QString &path)
 
 QStringList Lines(const QString &path)
 {
-  QStringList lines = QString::fromUtf8(ReadFile(path)).split(QStringLiteral("\r\n"));
+  QStringList lines = QString::fromUtf8(ReadFile(path)).split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   return lines;
@@ -123,7 +123,7 @@ TEST(LogFileRecord, TitlesWithGreaterThanSignsReadBackUnchanged)
     ASSERT_TRUE(ParseLogFileLine(LogFileLine(record), read));
     EXPECT_EQ(read, record) << LogFileLine(record).toStdString();
   }
-  EXPECT_EQ(LogFileLine(records[1]), QStringLiteral("[2024-05-01 10:00:01]Warning>a>>b>>>>c>>>x>y\r\n"));
+  EXPECT_EQ(LogFileLine(records[1]), QStringLiteral("[2024-05-01 10:00:01]Warning>a>>b>>>>c>>>x>y\n"));
 
   TvoxLogFileRecord read;
   EXPECT_FALSE(ParseLogFileLine(QStringLiteral("continued text without brackets"), read));
@@ -163,8 +163,8 @@ TEST_F(FileLogger, AppendsOneLinePerRecordInTheLineFormat)
       QStringLiteral("Error>>Can't open project(s): /data/carteva.db. Zürich"),
       QStringLiteral("Warning>>first"),
       QStringLiteral("Warning>>second"),
-      QStringLiteral("Information>>two"),
-      QStringLiteral("lines"),  // a continuation line stays in the file
+      QStringLiteral("Information>>two\r"),  // the text's own line break stays as it was given
+      QStringLiteral("lines"),                // and its second line follows
       QStringLiteral("Information>Debug>trace"),
       QStringLiteral("Error>>Database=x;PWD={***};User=u"),
   };
@@ -184,7 +184,7 @@ TEST_F(FileLogger, KeepsWhatTheFileHeldAndNeverRewritesIt)
 {
   ASSERT_TRUE(QDir().mkpath(folder));
   // Lines of an older run, also ones no reader would understand, stay as they were.
-  const QByteArray before = "[old]Error>>first run\r\nnot a record\r\n";
+  const QByteArray before = "[old]Error>>first run\nnot a record\n";
   {
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -195,6 +195,28 @@ TEST_F(FileLogger, KeepsWhatTheFileHeldAndNeverRewritesIt)
   const QByteArray after = ReadFile(fileName);
   EXPECT_TRUE(after.startsWith(before));
   EXPECT_EQ(Lines(fileName).size(), 4);
+}
+
+// The log tells what the user did and what failed: a new folder and file are the user's alone,
+// whatever the umask; a file that exists keeps the rights it has.
+TEST_F(FileLogger, MakesItsFolderAndFileOwnerOnlyAndKeepsAnExistingFilesRights)
+{
+  const mode_t savedMask = umask(0);
+  TvoxFileLogger(fileName).LogInformationMessage(QStringLiteral("first"));
+  umask(savedMask);
+  struct stat status;
+  ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(chmod(QFile::encodeName(fileName).constData(), 0640), 0);
+  TvoxFileLogger(fileName).LogInformationMessage(QStringLiteral("second"));
+  ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(Lines(fileName).size(), 2);
+  EXPECT_TRUE(ReadFile(fileName).endsWith("second\n"));
+  EXPECT_FALSE(ReadFile(fileName).contains('\r'));
 }
 
 TEST_F(FileLogger, StopsCreationForAFolderOrFileItMayNotUse)

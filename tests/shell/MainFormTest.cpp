@@ -1,4 +1,10 @@
+#include "tests/app/EventLoopHelpers.h"
 #include "tests/app/RecordingEventLogSink.h"
+
+#include "app/voxAboutForm.h"
+#include "app/voxFormFadeThread.h"
+#include "project/voxStartupValues.h"
+#include "shell/voxSplashLink.h"
 
 #include "app/voxApplicationWindow.h"
 #include "app/voxMessageDialog.h"
@@ -21,7 +27,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QThread>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
@@ -96,18 +106,28 @@ protected:
     savedLibrary = GisSqliteLibraryName();
     GisLibrarySubfolder32() = QDir(ActualExePath()).relativeFilePath(QStringLiteral(CARTEVA_BIN_DIR));
     GisSqliteLibraryName() = QStringLiteral("voxDB.so");
+    MakeForm();
+  }
+
+  // A new main window for the test's database, replacing the one before.
+  void MakeForm()
+  {
+    SetApplicationMainForm(nullptr);
     form = std::make_unique<TvoxMainForm>();
     SetApplicationMainForm(form.get());
     form->SetDatabaseFileName(folder.filePath(QStringLiteral("carteva.db")));
-    form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, const QString &description,
+    form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, TvoxMainFormLink *link,
+                                  const QString &description,
                                   const QString &, const QString &id, const TBusyEvent &,
                                   const TFileNameChangeEvent &, const TNotifyEvent &, const TNotifyEvent &,
                                   const TCloseEvent &onClose, const TNotifyEvent &onCreate) {
       opened << id;
+      if (whileOpening)
+        whileOpening();
       project = nullptr;
       if (failOn.contains(id))
         return 2;
-      project = AddProject(owner, description);
+      project = AddProject(owner, link, description);
       project->OnClose = onClose;
       onCreate(project);
       return 6;
@@ -122,9 +142,9 @@ protected:
     GisSqliteLibraryName() = savedLibrary;
   }
 
-  ProjectWindow *AddProject(QWidget *owner, const QString &caption)
+  ProjectWindow *AddProject(QWidget *owner, TvoxMainFormLink *link, const QString &caption)
   {
-    auto *project = new ProjectWindow(owner);
+    auto *project = new ProjectWindow(owner, link);
     project->setWindowTitle(caption);
     form->tmmTabbedMDIManager()->addSubWindow(project)->show();
     return project;
@@ -161,6 +181,8 @@ protected:
   std::unique_ptr<TvoxMainForm> form;
   QStringList opened;
   QStringList failOn;
+  // Runs inside every opening of a project, before its window exists.
+  std::function<void()> whileOpening;
   TvoxMessageDialogRecorder boxes;
 };
 
@@ -225,6 +247,131 @@ TEST_F(MainForm, AnEmptyProjectTableEndsTheProgram)
   EXPECT_TRUE(opened.isEmpty());
 }
 
+// A start that opens nothing is a failed start, which the program's exit status reports; a start
+// that opened its projects ends with 0 when the window is closed.
+TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
+{
+  const struct
+  {
+    const char *Name;
+    std::function<void(const QString &)> Database;
+  } failures[] = {
+      {"missing", [](const QString &) {}},
+      {"a folder", [](const QString &path) { QDir().mkdir(path); }},
+      {"not a database",
+       [](const QString &path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(QByteArray(4096, 'x'));
+       }},
+      {"cut short",
+       [this](const QString &path) {
+         MakeDatabase({"A"});
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.resize(1500);
+       }},
+      {"without projects", [this](const QString &) { MakeDatabase({}); }},
+      {"whose projects do not open",
+       [this](const QString &) {
+         MakeDatabase({"A", "B"});
+         failOn << "B";
+       }},
+  };
+  for (const auto &failure : failures) {
+    SCOPED_TRACE(failure.Name);
+    MakeForm();
+    failure.Database(form->DatabaseFileName());
+    form->show();
+    EXPECT_FALSE(form->OpenProjectsAtFirstShow());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->ExitStatus(), 1);
+    EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1), CantOpenDocument);
+    boxes.Clear();
+    failOn.clear();
+    QDir(form->DatabaseFileName()).removeRecursively();
+    QFile::remove(form->DatabaseFileName());
+  }
+
+  MakeForm();
+  MakeDatabase({"A"});
+  form->show();
+  EXPECT_TRUE(form->OpenProjectsAtFirstShow());
+  EXPECT_EQ(form->ExitStatus(), 0);
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->ExitStatus(), 0);
+  EXPECT_TRUE(boxes.Records().empty());
+}
+
+// Message boxes show over the main window: its menus, bars and status bar must be on the screen
+// before the first of them, although the window is shown only as the projects start to open.
+TEST_F(MainForm, IsPaintedBeforeTheFirstMessageBox)
+{
+  QMap<QWidget *, int> paints;
+  struct PaintCounter : QObject
+  {
+    QMap<QWidget *, int> *Counts;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+      if (event->type() == QEvent::Paint)
+        ++(*Counts)[static_cast<QWidget *>(watched)];
+      return false;
+    }
+  } counter;
+  counter.Counts = &paints;
+  const QList<QWidget *> parts = {form->menuWidget(), form->statusBar(), form->Bar(QStringLiteral("barEdit")),
+                                  form->Bar(QStringLiteral("barHelp"))};
+  for (QWidget *part : parts) {
+    ASSERT_NE(part, nullptr);
+    part->installEventFilter(&counter);
+  }
+  QList<int> paintsAtTheBox;
+  boxes.OnRecord = [&](const TvoxRecordedDialog &) {
+    if (paintsAtTheBox.isEmpty())
+      for (QWidget *part : parts)
+        paintsAtTheBox << paints.value(part);
+  };
+
+  // As the program starts: shown, then the first-show work comes through the event loop.
+  form->show();
+  EXPECT_TRUE(WaitUntil([&] { return !boxes.Records().empty(); }));
+  ASSERT_EQ(paintsAtTheBox.size(), parts.size());
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    EXPECT_GT(paintsAtTheBox[i], 0) << parts[i]->objectName().toStdString();
+  EXPECT_EQ(Texts(boxes).value(0), CantOpenProjects);
+  boxes.OnRecord = nullptr;
+}
+
+// The splash window fades in on events of the user-interface thread, which the opening of the
+// projects blocks: it must be in full view before that starts, and stay until the projects are
+// open.
+TEST_F(MainForm, TheSplashIsInFullViewWhileTheProjectsOpen)
+{
+  SetAboutFormNewStyleIsPossibleOverride(true);  // the translucent splash that fades
+  SplashFadeIn() = true;
+  ASSERT_TRUE(ShowStartupSplash());
+  ASSERT_NE(voxAboutForm(), nullptr);
+  ASSERT_NE(voxAboutForm()->FormFadeThread(), nullptr);  // fading in
+  MakeDatabase({"A"});
+  int opacityWhileOpening = -1;
+  bool visibleWhileOpening = false;
+  whileOpening = [&] {
+    if (TvoxAboutForm *splash = voxAboutForm()) {
+      opacityWhileOpening = splash->BlendFunction.SourceConstantAlpha;
+      visibleWhileOpening = splash->isVisible();
+    }
+    QThread::msleep(300);  // a slow opening that pumps no events
+  };
+  form->show();
+  EXPECT_TRUE(form->OpenProjectsAtFirstShow());
+  EXPECT_EQ(opacityWhileOpening, 255);
+  EXPECT_TRUE(visibleWhileOpening);
+  EXPECT_TRUE(WaitUntil([] { return voxAboutForm() == nullptr; }));  // faded out once the projects are open
+  SetAboutFormNewStyleIsPossibleOverride(std::nullopt);
+  whileOpening = nullptr;
+}
+
 TEST_F(MainForm, OneProjectShowsNeitherTabsNorTheWindowMenu)
 {
   MakeDatabase({"A"});
@@ -260,7 +407,7 @@ TEST_F(MainForm, ProjectsOpenNewestFirstAndStopAtTheFirstFailure)
 
 TEST_F(MainForm, ArrangingWindowsWaitsForTabbedViewToBeOff)
 {
-  AddProject(form.get(), QStringLiteral("one"));
+  AddProject(form.get(), form.get(), QStringLiteral("one"));
   form->UpdateActions();
   QAction *cascade = form->Action(QStringLiteral("actWindowCascade"));
   EXPECT_FALSE(cascade->isEnabled());
@@ -306,8 +453,8 @@ TEST_F(MainForm, WindowStateIsWrittenOnlyWhenEveryProjectAgreesToClose)
 TEST_F(MainForm, CloseAllAsksFirstAndKeepsTheMainWindow)
 {
   form->show();
-  auto *first = AddProject(form.get(), QStringLiteral("one"));
-  auto *second = AddProject(form.get(), QStringLiteral("two"));
+  auto *first = AddProject(form.get(), form.get(), QStringLiteral("one"));
+  auto *second = AddProject(form.get(), form.get(), QStringLiteral("two"));
   second->Agree = false;
   form->Action(QStringLiteral("actCloseAllProjects"))->trigger();
   DeleteClosed();
@@ -322,7 +469,7 @@ TEST_F(MainForm, CloseAllAsksFirstAndKeepsTheMainWindow)
 
 TEST_F(MainForm, TheSaveAllStateFollowsUnsavedProjects)
 {
-  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  auto *project = AddProject(form.get(), form.get(), QStringLiteral("one"));
   form->UpdateStatusVariables();
   EXPECT_FALSE(form->ActionStatus().SaveAllEnabled);
   project->FProjectModified = true;
@@ -334,7 +481,7 @@ TEST_F(MainForm, TheSaveAllStateFollowsUnsavedProjects)
 
 TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
 {
-  auto *project = AddProject(form.get(), QStringLiteral("one"));
+  auto *project = AddProject(form.get(), form.get(), QStringLiteral("one"));
   int calls = 0;
   project->aevApplicationEvents().OnMessage = [&](QEvent *, bool &) { ++calls; };
   form->SaveAndDisableMessageEventHandlers();

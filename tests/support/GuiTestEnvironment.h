@@ -15,13 +15,15 @@
 //   [[maybe_unused]] ::testing::Environment *const environment =
 //       ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("test_gis_render"));
 //
-// Programs that hold process-wide drawing objects free them in the shut-down hook, while the
-// application still stands.
+// A program adds what needs the application (fonts of its own) in the start hook, and frees its
+// process-wide drawing objects in the shut-down hook, while the application still stands.
 class GuiTestEnvironment : public ::testing::Environment
 {
 public:
-  explicit GuiTestEnvironment(const char *programName, std::function<void()> beforeApplicationEnds = {})
-      : FName(programName), FBeforeApplicationEnds(std::move(beforeApplicationEnds))
+  explicit GuiTestEnvironment(const char *programName, std::function<void()> afterApplication = {},
+                              std::function<void()> beforeApplicationEnds = {})
+      : FName(programName), FAfterApplication(std::move(afterApplication)),
+        FBeforeApplicationEnds(std::move(beforeApplicationEnds))
   {
   }
 
@@ -31,6 +33,8 @@ public:
       qputenv("QT_QPA_PLATFORM", "offscreen");
     FArgv[0] = FName.data();
     FApplication = std::make_unique<QGuiApplication>(FArgc, FArgv);
+    if (FAfterApplication)
+      FAfterApplication();
   }
 
   void TearDown() override
@@ -42,6 +46,7 @@ public:
 
 private:
   QByteArray FName;
+  std::function<void()> FAfterApplication;
   std::function<void()> FBeforeApplicationEnds;
   int FArgc = 1;
   char *FArgv[2] = {nullptr, nullptr};

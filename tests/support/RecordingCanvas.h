@@ -280,6 +280,28 @@ public:
                                      bitsInfo, usage, rop);
   }
 
+  // Paths
+  void BeginPath() override
+  {
+    Scope scope(*this, "BeginPath", {});
+    TGIS_GDI32::BeginPath();
+  }
+  void EndPath() override
+  {
+    Scope scope(*this, "EndPath", {});
+    TGIS_GDI32::EndPath();
+  }
+  bool StrokePath() override
+  {
+    Scope scope(*this, "StrokePath", {});
+    return TGIS_GDI32::StrokePath();
+  }
+  void WidenPath() override
+  {
+    Scope scope(*this, "WidenPath", {});
+    TGIS_GDI32::WidenPath();
+  }
+
   // Clipping
   void SetClip(const TRect &rect) override
   {

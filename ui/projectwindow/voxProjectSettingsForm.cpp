@@ -12,17 +12,9 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 
-namespace {
-
-TvoxMainFormLink *MainFormLink(QWidget *owner)
-{
-  return dynamic_cast<TvoxMainFormLink *>(owner);
-}
-
-} // namespace
-
-TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner)
-  : QMainWindow(nullptr), FOwner(AOwner), FMapToolsBar(new QToolBar(QStringLiteral("Map tools"), this)),
+TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink)
+  : QMainWindow(nullptr), FOwner(AOwner), FMainFormLink(AMainFormLink),
+    FMapToolsBar(new QToolBar(QStringLiteral("Map tools"), this)),
     FCloseProject(new QAction(QStringLiteral("&Close"), this)), FActionStatus(std::make_unique<TActionStatus>())
 {
   FMapToolsBar->setObjectName(QStringLiteral("barMapTools"));
@@ -41,7 +33,7 @@ TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner)
 TvoxProjectSettingsForm::~TvoxProjectSettingsForm() = default;
 
 int TvoxProjectSettingsForm::OpenProjectFromSQLite(TvoxProjectSettingsForm *&AProject, QWidget *AOwner,
-                                                   const QString &, const QString &ADBFileName,
+                                                   TvoxMainFormLink *, const QString &, const QString &ADBFileName,
                                                    const QString &, const TBusyEvent &, const TFileNameChangeEvent &,
                                                    const TNotifyEvent &, const TNotifyEvent &, const TCloseEvent &,
                                                    const TNotifyEvent &)
@@ -84,24 +76,22 @@ void TvoxProjectSettingsForm::actCloseProjectExecute(QObject *)
 
 void TvoxProjectSettingsForm::MergeActiveToolBar()
 {
-  TvoxMainFormLink *link = MainFormLink(FOwner);
-  if (!link || !link->ToolsBar() || !FMergedActions.isEmpty())
+  if (!FMainFormLink || !FMainFormLink->ToolsBar() || !FMergedActions.isEmpty())
     return;
-  QToolBar *tools = link->ToolsBar();
+  QToolBar *tools = FMainFormLink->ToolsBar();
   FMergedActions = FMapToolsBar->actions();
   tools->addActions(FMergedActions);
-  if (tools->isFloating() && tools->height() == link->ToolsBarFloatClientHeight())
+  if (tools->isFloating() && tools->height() == FMainFormLink->ToolsBarFloatClientHeight())
     tools->adjustSize();
 }
 
 void TvoxProjectSettingsForm::UnmergeAllToolBars()
 {
-  TvoxMainFormLink *link = MainFormLink(FOwner);
-  if (!link || !link->ToolsBar())
+  if (!FMainFormLink || !FMainFormLink->ToolsBar())
     return;
-  QToolBar *tools = link->ToolsBar();
+  QToolBar *tools = FMainFormLink->ToolsBar();
   if (tools->isFloating())
-    link->SetToolsBarFloatClientHeight(tools->height());
+    FMainFormLink->SetToolsBarFloatClientHeight(tools->height());
   for (QAction *action : FMergedActions)
     tools->removeAction(action);
   FMergedActions.clear();
@@ -115,8 +105,8 @@ void TvoxProjectSettingsForm::OnChangeMapClientCoordinateDisplayType()
 void TvoxProjectSettingsForm::ShowOrHideMapCoordinateSystemDisplayFields()
 {
   // No map viewer is ever active in this version.
-  if (TvoxMainFormLink *link = MainFormLink(FOwner))
-    link->HideMapCoordinateSystemDisplayFields();
+  if (FMainFormLink)
+    FMainFormLink->HideMapCoordinateSystemDisplayFields();
 }
 
 bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool)

@@ -12,6 +12,7 @@ class QAction;
 class QEvent;
 class QToolBar;
 class TActionStatus;
+class TvoxMainFormLink;
 
 // Long operations report through this callback: APos 0 with AEnd -1 opens a busy level,
 // 0 < APos < AEnd is progress, APos = AEnd completes and APos = AEnd = -1 closes the level.
@@ -39,8 +40,9 @@ class TvoxProjectSettingsForm : public QMainWindow
 {
 public:
   // AOwner is the main window; the window becomes its MDI child when opened through
-  // OpenProjectFromSQLite.
-  explicit TvoxProjectSettingsForm(QWidget *AOwner);
+  // OpenProjectFromSQLite. AMainFormLink is what the window uses of the main window (its Tools bar
+  // and coordinate read-out); none for a window that lives without one.
+  TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink);
   ~TvoxProjectSettingsForm() override;
 
   // Opens the project AProjectID of the database in a window of the owner (6), or shows the
@@ -48,7 +50,7 @@ public:
   // "Can't open project(s). Please see the event log!", logs "Can't open project(s): " + the
   // database file + ". " + the error's message and gives 2.
   static int OpenProjectFromSQLite(TvoxProjectSettingsForm *&AProject, QWidget *AOwner,
-                                   const QString &AProjectDescription, const QString &ADBFileName,
+                                   TvoxMainFormLink *AMainFormLink, const QString &AProjectDescription, const QString &ADBFileName,
                                    const QString &AProjectID, const TBusyEvent &AOnBusy,
                                    const TFileNameChangeEvent &AOnAfterFileNameChange,
                                    const TNotifyEvent &AOnAfterSave, const TNotifyEvent &AOnAfterChange,
@@ -90,6 +92,7 @@ protected:
 
 private:
   QWidget *FOwner;
+  TvoxMainFormLink *FMainFormLink;
   QString FProjectID;
   bool FForced = false;
   QToolBar *FMapToolsBar;

@@ -8,15 +8,14 @@ constexpr TGIS_CSProjParameterSet BonneParameters{gppCentralMeridian, gppFalseEa
                                                   gppStandardParallel_1};
 constexpr TGIS_CSProjParameterSet WernerParameters{gppCentralMeridian, gppFalseEasting, gppFalseNorthing};
 
-constexpr double DefaultStandardParallel = 0.5235987755982989;  // 30 degrees
-constexpr double WernerStandardParallel = 1.5707963267948966;   // the north pole
+constexpr double DefaultStandardParallel = 0.5235987755982989; // 30 degrees
+constexpr double WernerStandardParallel = 1.5707963267948966;  // the north pole
 
 } // namespace
 
 // ----- TGIS_CSProjBonne -----
 
-TGIS_CSProjBonne::TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt, TDeferSetup)
-    : TGIS_CSProjFormulas(_epsg, _wkt)
+TGIS_CSProjBonne::TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt, TDeferSetup) : TGIS_CSProjFormulas(_epsg, _wkt)
 {
   FSubtype = gisProjectionTypeConic;
   FParametersSet = BonneParameters;
@@ -26,11 +25,6 @@ TGIS_CSProjBonne::TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt, TDeferSet
 TGIS_CSProjBonne::TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt) : TGIS_CSProjBonne(_epsg, _wkt, TDeferSetup())
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjBonne::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjBonne>();
 }
 
 void TGIS_CSProjBonne::SetupConstants()
@@ -66,7 +60,7 @@ void TGIS_CSProjBonne::Forward(double _lam, double _phi, double &_x, double &_y)
   } else {
     const double rh = Q_cphi1 + Q_phi1 - _phi;
     if (std::fabs(rh) <= Tolerance)
-      return;  // the apex: the false origin
+      return; // the apex: the false origin
     const double e = _lam * std::cos(_phi) / rh;
     _x = Q_south * rh * std::sin(e);
     _y = Q_south * (Q_cphi1 - rh * std::cos(e));
@@ -120,14 +114,9 @@ double TGIS_CSProjBonne::ArcAngle(double _x, double _y) const
 // ----- TGIS_CSProjBonneSouthOriented -----
 
 TGIS_CSProjBonneSouthOriented::TGIS_CSProjBonneSouthOriented(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjBonne(_epsg, _wkt, TDeferSetup())
+    : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjBonneSouthOriented::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjBonneSouthOriented>();
 }
 
 void TGIS_CSProjBonneSouthOriented::SetupConstants()
@@ -139,15 +128,10 @@ void TGIS_CSProjBonneSouthOriented::SetupConstants()
 // ----- TGIS_CSProjWerner -----
 
 TGIS_CSProjWerner::TGIS_CSProjWerner(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjBonne(_epsg, _wkt, TDeferSetup())
+    : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   FParametersSet = WernerParameters;
   // Not a parameter of Werner's: stored once, never changed through the parameter setters.
   FParameters.SetStandardParallel_1(WernerStandardParallel);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjWerner::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjWerner>();
 }

@@ -11,8 +11,6 @@ class TGIS_CSProjBonne : public TGIS_CSProjFormulas<TGIS_CSProjBonne>
 public:
   TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   TGIS_CSProjBonne(int32_t _epsg, const QString &_wkt, TDeferSetup);
   void SetupConstants() override;
@@ -35,22 +33,18 @@ protected:
 };
 
 // Bonne with westings and southings: (2 FE - X, 2 FN - Y) of the Bonne result.
-class TGIS_CSProjBonneSouthOriented final : public TGIS_CSProjBonne
+class TGIS_CSProjBonneSouthOriented final : public TGIS_CSProjFormulas<TGIS_CSProjBonneSouthOriented, TGIS_CSProjBonne>
 {
 public:
   TGIS_CSProjBonneSouthOriented(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
 };
 
 // Werner's cordiform projection: Bonne with the standard parallel fixed at the north pole.
-class TGIS_CSProjWerner final : public TGIS_CSProjBonne
+class TGIS_CSProjWerner final : public TGIS_CSProjFormulas<TGIS_CSProjWerner, TGIS_CSProjBonne>
 {
 public:
   TGIS_CSProjWerner(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 };

@@ -34,13 +34,9 @@ TGIS_CSProjChamberlinTrimetric::TGIS_CSProjChamberlinTrimetric(int32_t _epsg, co
   SetupConstants();
 }
 
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjChamberlinTrimetric::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjChamberlinTrimetric>();
-}
-
-TGIS_CSProjChamberlinTrimetric::TVector TGIS_CSProjChamberlinTrimetric::DistanceAndAzimuth(
-    double _dphi, double _cosphi_a, double _sinphi_a, double _cosphi_b, double _sinphi_b, double _dlam)
+TGIS_CSProjChamberlinTrimetric::TVector
+TGIS_CSProjChamberlinTrimetric::DistanceAndAzimuth(double _dphi, double _cosphi_a, double _sinphi_a, double _cosphi_b,
+                                                   double _sinphi_b, double _dlam)
 {
   TVector v;
   const double cdl = std::cos(_dlam);

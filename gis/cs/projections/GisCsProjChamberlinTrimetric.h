@@ -14,8 +14,6 @@ class TGIS_CSProjChamberlinTrimetric final : public TGIS_CSProjFormulas<TGIS_CSP
 public:
   TGIS_CSProjChamberlinTrimetric(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   // A great-circle distance and the azimuth at its start.
   struct TVector

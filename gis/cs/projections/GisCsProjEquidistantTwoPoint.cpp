@@ -6,9 +6,8 @@ constexpr double Deg = std::numbers::pi / 180;
 constexpr double HalfWidth179 = 3.1414181206645937;
 constexpr double HalfWidth89 = 1.5706217938696971;
 
-constexpr TGIS_CSProjParameterSet TwoPointParameters{gppFalseEasting,       gppFalseNorthing,
-                                                     gppLongitudeOfPoint_1, gppLatitudeOfPoint_1,
-                                                     gppLongitudeOfPoint_2, gppLatitudeOfPoint_2};
+constexpr TGIS_CSProjParameterSet TwoPointParameters{gppFalseEasting,      gppFalseNorthing,      gppLongitudeOfPoint_1,
+                                                     gppLatitudeOfPoint_1, gppLongitudeOfPoint_2, gppLatitudeOfPoint_2};
 
 } // namespace
 
@@ -23,11 +22,6 @@ TGIS_CSProjEquidistantTwoPoint::TGIS_CSProjEquidistantTwoPoint(int32_t _epsg, co
   // Stored as a default although the projection does not use it.
   FParameters.SetLatitudeOfOrigin(45 * Deg);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjEquidistantTwoPoint::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjEquidistantTwoPoint>();
 }
 
 void TGIS_CSProjEquidistantTwoPoint::SetupConstants()
@@ -57,8 +51,7 @@ void TGIS_CSProjEquidistantTwoPoint::SetupConstants()
     return;
   }
   Q_hz0 = 0.5 * z0;
-  const double a12 =
-      std::atan2(Q_cp2 * std::sin(dlam), Q_cp1 * Q_sp2 - Q_sp1 * Q_cp2 * std::cos(dlam));
+  const double a12 = std::atan2(Q_cp2 * std::sin(dlam), Q_cp1 * Q_sp2 - Q_sp1 * Q_cp2 * std::cos(dlam));
   const double p = SafeArcSin(Q_cp1 * std::sin(a12));
   Q_ca = std::cos(p);
   Q_sa = std::sin(p);

@@ -12,8 +12,6 @@ class TGIS_CSProjEquidistantTwoPoint final : public TGIS_CSProjFormulas<TGIS_CSP
 public:
   TGIS_CSProjEquidistantTwoPoint(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   void SetupConstants() override;
 

@@ -6,16 +6,15 @@ constexpr double Deg = std::numbers::pi / 180;
 constexpr double Tolerance = 1e-10;
 constexpr int InverseSteps = 100;
 
-constexpr double HalfWidth34 = 0.6106907052728159;  // 34.99 degrees
+constexpr double HalfWidth34 = 0.6106907052728159; // 34.99 degrees
 constexpr double HalfWidth89 = 1.5706217938696971;
 
-constexpr TGIS_CSProjParameterSet ImwParameters{gppCentralMeridian,    gppLatitudeOfOrigin,  gppFalseEasting,
-                                                gppFalseNorthing,      gppStandardParallel_1, gppStandardParallel_2};
+constexpr TGIS_CSProjParameterSet ImwParameters{gppCentralMeridian, gppLatitudeOfOrigin,   gppFalseEasting,
+                                                gppFalseNorthing,   gppStandardParallel_1, gppStandardParallel_2};
 
 } // namespace
 
-TGIS_CSProjInternationalMapWorldPolyconic::TGIS_CSProjInternationalMapWorldPolyconic(int32_t _epsg,
-                                                                                     const QString &_wkt)
+TGIS_CSProjInternationalMapWorldPolyconic::TGIS_CSProjInternationalMapWorldPolyconic(int32_t _epsg, const QString &_wkt)
     : TGIS_CSProjFormulas(_epsg, _wkt)
 {
   FSubtype = gisProjectionTypeConic;
@@ -27,13 +26,8 @@ TGIS_CSProjInternationalMapWorldPolyconic::TGIS_CSProjInternationalMapWorldPolyc
   SetupConstants();
 }
 
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjInternationalMapWorldPolyconic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjInternationalMapWorldPolyconic>();
-}
-
 void TGIS_CSProjInternationalMapWorldPolyconic::ParallelArc(double _phi, double &_x, double &_y, double &_sinphi,
-                                                           double &_radius) const
+                                                            double &_radius) const
 {
   _sinphi = std::sin(_phi);
   _radius = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * _sinphi * _sinphi));
@@ -76,12 +70,12 @@ void TGIS_CSProjInternationalMapWorldPolyconic::SetupConstants()
   Q_Pp = (m2 * x1 - m1 * x2) * t;
   Q_Qp = (x2 - x1) * t;
 
-  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth34, 0.5 * (phi1 + phi2), HalfWidth34,
-                       -HalfWidth89, HalfWidth89);
+  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth34, 0.5 * (phi1 + phi2), HalfWidth34, -HalfWidth89,
+                       HalfWidth89);
 }
 
 void TGIS_CSProjInternationalMapWorldPolyconic::PlanePoint(double _lam, double _phi, double &_x, double &_y,
-                                                          double &_yc) const
+                                                           double &_yc) const
 {
   if (_phi == 0) {
     _x = _lam;

@@ -12,8 +12,6 @@ class TGIS_CSProjInternationalMapWorldPolyconic final
 public:
   TGIS_CSProjInternationalMapWorldPolyconic(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   void SetupConstants() override;
 

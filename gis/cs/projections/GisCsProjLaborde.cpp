@@ -3,14 +3,14 @@
 namespace {
 
 constexpr double QuarterPi = std::numbers::pi / 4;
-constexpr double HalfWidth9 = 0.17435839227423353;  // 9.99 degrees
+constexpr double HalfWidth9 = 0.17435839227423353; // 9.99 degrees
 // Steps of the inverse latitude iteration, and the correction it must get below.
 constexpr int InverseSteps = 21;
 constexpr double InverseTolerance = 1e-7;
 
-constexpr double DefaultLatitudeOfOrigin = -0.3298672286269283;  // -18.9 degrees
-constexpr double DefaultCentralMeridian = 0.8104825445196536;    // 46.43722917 degrees
-constexpr double DefaultAzimuth = 0.3298672286269283;            // 18.9 degrees
+constexpr double DefaultLatitudeOfOrigin = -0.3298672286269283; // -18.9 degrees
+constexpr double DefaultCentralMeridian = 0.8104825445196536;   // 46.43722917 degrees
+constexpr double DefaultAzimuth = 0.3298672286269283;           // 18.9 degrees
 
 constexpr TGIS_CSProjParameterSet LabordeParameters{gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting,
                                                     gppFalseNorthing,   gppAzimuth,          gppXYPlaneRotation};
@@ -26,11 +26,6 @@ TGIS_CSProjLabordeMadagaskar::TGIS_CSProjLabordeMadagaskar(int32_t _epsg, const 
   FParameters.SetCentralMeridian(DefaultCentralMeridian);
   FParameters.SetAzimuth(DefaultAzimuth);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLabordeMadagaskar::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjLabordeMadagaskar>();
 }
 
 void TGIS_CSProjLabordeMadagaskar::SetupConstants()

@@ -11,7 +11,7 @@ constexpr double Tolerance = 1e-10;
 // Passes whose convergence is accepted, in the root and the latitude iterations.
 constexpr int IterationPasses = 19;
 
-constexpr double HalfWidth89 = 1.5706217938696971;  // 89.99 degrees
+constexpr double HalfWidth89 = 1.5706217938696971; // 89.99 degrees
 constexpr double HalfWidth179 = 3.1414181206645937;
 constexpr double HalfWidth44 = 0.7852236304722489;
 constexpr double HalfWidth34 = 0.6106907052728159;
@@ -87,11 +87,6 @@ TGIS_CSProjMillerOblatedStereographic::TGIS_CSProjMillerOblatedStereographic(int
   SetupConstants();
 }
 
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMillerOblatedStereographic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjMillerOblatedStereographic>();
-}
-
 void TGIS_CSProjMillerOblatedStereographic::UseSurface(double _a, double _es)
 {
   P_a = _a;
@@ -114,8 +109,8 @@ void TGIS_CSProjMillerOblatedStereographic::SetupConstants()
   TGIS_CSProjAbstract::SetupConstants();
   // On an ellipsoidal datum the stereographic step works on the conformal sphere.
   SetupOrigin();
-  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth89, FParameters.GetLatitudeOfOrigin(),
-                       HalfWidth89, -HalfWidth89, HalfWidth89);
+  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth89, FParameters.GetLatitudeOfOrigin(), HalfWidth89,
+                       -HalfWidth89, HalfWidth89);
 }
 
 void TGIS_CSProjMillerOblatedStereographic::Forward(double _lam, double _phi, double &_x, double &_y)
@@ -156,9 +151,9 @@ void TGIS_CSProjMillerOblatedStereographic::Inverse(double _x, double _y, double
   bool settled = false;
   for (int pass = 0; pass < IterationPasses && !settled; ++pass) {
     const double esinphi = P_e * std::sin(phi);
-    const double dphi = 2 * std::atan(std::tan(0.5 * (HalfPi + chi)) *
-                                      std::pow((1 + esinphi) / (1 - esinphi), 0.5 * P_e)) -
-                        HalfPi - phi;
+    const double dphi =
+        2 * std::atan(std::tan(0.5 * (HalfPi + chi)) * std::pow((1 + esinphi) / (1 - esinphi), 0.5 * P_e)) - HalfPi -
+        phi;
     phi += dphi;
     settled = std::fabs(dphi) <= Tolerance;
   }
@@ -173,17 +168,12 @@ void TGIS_CSProjMillerOblatedStereographic::Inverse(double _x, double _y, double
 // ----- TGIS_CSProjLeeOblatedStereographic -----
 
 TGIS_CSProjLeeOblatedStereographic::TGIS_CSProjLeeOblatedStereographic(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjMillerOblatedStereographic(_epsg, _wkt, TDeferSetup())
+    : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   FParameters.SetCentralMeridian(-165 * Deg);
   FParameters.SetLatitudeOfOrigin(-10 * Deg);
   Q_zcoeff = LeeOblatedCoefficients;
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLeeOblatedStereographic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjLeeOblatedStereographic>();
 }
 
 void TGIS_CSProjLeeOblatedStereographic::SetupConstants()
@@ -195,8 +185,7 @@ void TGIS_CSProjLeeOblatedStereographic::SetupConstants()
 
 // ----- TGIS_CSProjGS48 -----
 
-TGIS_CSProjGS48::TGIS_CSProjGS48(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjMillerOblatedStereographic(_epsg, _wkt, TDeferSetup())
+TGIS_CSProjGS48::TGIS_CSProjGS48(int32_t _epsg, const QString &_wkt) : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   FParametersSet = FixedCentreParameters;
   FDescription = QStringLiteral("(Modified Stereographic For 48 U.S.)");
@@ -204,11 +193,6 @@ TGIS_CSProjGS48::TGIS_CSProjGS48(int32_t _epsg, const QString &_wkt)
   FParameters.SetLatitudeOfOrigin(39 * Deg);
   Q_zcoeff = GS48Coefficients;
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjGS48::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjGS48>();
 }
 
 void TGIS_CSProjGS48::SetupConstants()
@@ -240,8 +224,7 @@ std::span<const TGIS_Complex> UseUsSurface(TGIS_CSEllipsoid *_datum_ellipsoid,
 
 } // namespace
 
-TGIS_CSProjGS50::TGIS_CSProjGS50(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjMillerOblatedStereographic(_epsg, _wkt, TDeferSetup())
+TGIS_CSProjGS50::TGIS_CSProjGS50(int32_t _epsg, const QString &_wkt) : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   FParametersSet = FixedCentreParameters;
   FIsEllipsoid = true;
@@ -249,11 +232,6 @@ TGIS_CSProjGS50::TGIS_CSProjGS50(int32_t _epsg, const QString &_wkt)
   FParameters.SetCentralMeridian(-120 * Deg);
   FParameters.SetLatitudeOfOrigin(45 * Deg);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjGS50::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjGS50>();
 }
 
 void TGIS_CSProjGS50::SetupConstants()
@@ -270,17 +248,12 @@ void TGIS_CSProjGS50::SetupConstants()
 
 TGIS_CSProjModifiedStererographicsForAlaska::TGIS_CSProjModifiedStererographicsForAlaska(int32_t _epsg,
                                                                                          const QString &_wkt)
-    : TGIS_CSProjMillerOblatedStereographic(_epsg, _wkt, TDeferSetup())
+    : TGIS_CSProjFormulas(_epsg, _wkt, TDeferSetup())
 {
   FIsEllipsoid = true;
   FParameters.SetCentralMeridian(-152 * Deg);
   FParameters.SetLatitudeOfOrigin(64 * Deg);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjModifiedStererographicsForAlaska::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjModifiedStererographicsForAlaska>();
 }
 
 void TGIS_CSProjModifiedStererographicsForAlaska::SetupConstants()
@@ -290,8 +263,8 @@ void TGIS_CSProjModifiedStererographicsForAlaska::SetupConstants()
   Q_zcoeff = UseUsSurface(FEllipsoid, AlaskaEllipsoidCoefficients, AlaskaSphereCoefficients, a, es);
   UseSurface(a, es);
   SetupOrigin();
-  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth19, FParameters.GetLatitudeOfOrigin(),
-                       HalfWidth19, -HalfWidth89, HalfWidth89);
+  SetValidityLatLimits(FParameters.GetCentralMeridian(), HalfWidth19, FParameters.GetLatitudeOfOrigin(), HalfWidth19,
+                       -HalfWidth89, HalfWidth89);
 }
 
 // ----- TGIS_CSProjNewZealandMapGrid -----
@@ -306,11 +279,6 @@ TGIS_CSProjNewZealandMapGrid::TGIS_CSProjNewZealandMapGrid(int32_t _epsg, const 
   FParameters.SetFalseEasting(2510000);
   FParameters.SetFalseNorthing(6023150);
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjNewZealandMapGrid::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjNewZealandMapGrid>();
 }
 
 void TGIS_CSProjNewZealandMapGrid::SetupConstants()
@@ -336,7 +304,8 @@ void TGIS_CSProjNewZealandMapGrid::Inverse(double _x, double _y, double &_lam, d
   constexpr int n = int(std::size(NewZealandBf)) - 1;
   TGIS_Complex p;
   if (!PolynomialRoot(
-          {_y, _x}, [](const TGIS_Complex &z, TGIS_Complex &d) { return ComplexPolynomialDerivative(z, NewZealandBf, n, d); },
+          {_y, _x},
+          [](const TGIS_Complex &z, TGIS_Complex &d) { return ComplexPolynomialDerivative(z, NewZealandBf, n, d); },
           p)) {
     FailPoint();
     return;

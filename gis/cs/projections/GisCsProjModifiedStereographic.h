@@ -14,8 +14,6 @@ class TGIS_CSProjMillerOblatedStereographic : public TGIS_CSProjFormulas<TGIS_CS
 public:
   TGIS_CSProjMillerOblatedStereographic(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   TGIS_CSProjMillerOblatedStereographic(int32_t _epsg, const QString &_wkt, TDeferSetup);
   void SetupConstants() override;
@@ -36,12 +34,11 @@ protected:
 };
 
 // Lee's oblated stereographic projection for the Pacific.
-class TGIS_CSProjLeeOblatedStereographic final : public TGIS_CSProjMillerOblatedStereographic
+class TGIS_CSProjLeeOblatedStereographic final
+    : public TGIS_CSProjFormulas<TGIS_CSProjLeeOblatedStereographic, TGIS_CSProjMillerOblatedStereographic>
 {
 public:
   TGIS_CSProjLeeOblatedStereographic(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
@@ -49,12 +46,10 @@ protected:
 
 // The modified stereographic conformal projection of the 48 United States: fixed centre, on the
 // sphere of radius 6370997 m whatever the datum.
-class TGIS_CSProjGS48 final : public TGIS_CSProjMillerOblatedStereographic
+class TGIS_CSProjGS48 final : public TGIS_CSProjFormulas<TGIS_CSProjGS48, TGIS_CSProjMillerOblatedStereographic>
 {
 public:
   TGIS_CSProjGS48(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
@@ -62,24 +57,21 @@ protected:
 
 // The modified stereographic conformal projection of the 50 United States: fixed centre, on the
 // Clarke 1866 ellipsoid for an ellipsoidal datum and on the sphere of radius 6370997 m otherwise.
-class TGIS_CSProjGS50 final : public TGIS_CSProjMillerOblatedStereographic
+class TGIS_CSProjGS50 final : public TGIS_CSProjFormulas<TGIS_CSProjGS50, TGIS_CSProjMillerOblatedStereographic>
 {
 public:
   TGIS_CSProjGS50(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
 };
 
 // The modified stereographic conformal projection of Alaska, on the same surfaces as GS50.
-class TGIS_CSProjModifiedStererographicsForAlaska final : public TGIS_CSProjMillerOblatedStereographic
+class TGIS_CSProjModifiedStererographicsForAlaska final
+    : public TGIS_CSProjFormulas<TGIS_CSProjModifiedStererographicsForAlaska, TGIS_CSProjMillerOblatedStereographic>
 {
 public:
   TGIS_CSProjModifiedStererographicsForAlaska(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
@@ -93,8 +85,6 @@ class TGIS_CSProjNewZealandMapGrid final : public TGIS_CSProjFormulas<TGIS_CSPro
 
 public:
   TGIS_CSProjNewZealandMapGrid(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;

@@ -19,11 +19,6 @@ TGIS_CSProjOrthographic::TGIS_CSProjOrthographic(int32_t _epsg, const QString &_
   SetupConstants();
 }
 
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjOrthographic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjOrthographic>();
-}
-
 void TGIS_CSProjOrthographic::SetupConstants()
 {
   TGIS_CSProjAbstract::SetupConstants();

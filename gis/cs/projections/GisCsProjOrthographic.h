@@ -11,8 +11,6 @@ class TGIS_CSProjOrthographic final : public TGIS_CSProjFormulas<TGIS_CSProjOrth
 public:
   TGIS_CSProjOrthographic(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   enum TMode : int32_t { ModeNorthPole = 0, ModeSouthPole = 1, ModeEquatorial = 2, ModeOblique = 3 };
 

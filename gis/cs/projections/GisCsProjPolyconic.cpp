@@ -8,7 +8,7 @@ constexpr double EllipsoidTolerance = 1e-12;
 constexpr int EllipsoidPasses = 19;
 constexpr int SpherePasses = 9;
 
-constexpr double HalfWidth59 = 1.0470230182713982;  // 59.99 degrees
+constexpr double HalfWidth59 = 1.0470230182713982; // 59.99 degrees
 constexpr double HalfWidth89 = 1.5706217938696971;
 
 constexpr TGIS_CSProjParameterSet PolyconicParameters{gppCentralMeridian, gppLatitudeOfOrigin, gppFalseEasting,
@@ -22,11 +22,6 @@ TGIS_CSProjPolyconicAmerican::TGIS_CSProjPolyconicAmerican(int32_t _epsg, const 
   FSubtype = gisProjectionTypeConic;
   FParametersSet = PolyconicParameters;
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPolyconicAmerican::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjPolyconicAmerican>();
 }
 
 void TGIS_CSProjPolyconicAmerican::SetupConstants()

@@ -11,8 +11,6 @@ class TGIS_CSProjPolyconicAmerican final : public TGIS_CSProjFormulas<TGIS_CSPro
 public:
   TGIS_CSProjPolyconicAmerican(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   void SetupConstants() override;
 

@@ -15,8 +15,8 @@ constexpr double Deg45_5 = 0.7941248096574199;
 constexpr double Deg30 = 0.5235987755982989;
 constexpr double Deg60 = 1.0471975511965979;
 
-constexpr TGIS_CSProjParameterSet ConicParameters{gppCentralMeridian,    gppLatitudeOfOrigin,  gppFalseEasting,
-                                                  gppFalseNorthing,      gppStandardParallel_1, gppStandardParallel_2};
+constexpr TGIS_CSProjParameterSet ConicParameters{gppCentralMeridian, gppLatitudeOfOrigin,   gppFalseEasting,
+                                                  gppFalseNorthing,   gppStandardParallel_1, gppStandardParallel_2};
 
 } // namespace
 
@@ -37,11 +37,6 @@ TGIS_CSProjEuler::TGIS_CSProjEuler(int32_t _epsg, const QString &_wkt)
     : TGIS_CSProjEuler(_epsg, _wkt, ModeEuler, Deg30, Deg60)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjEuler::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjEuler>();
 }
 
 double TGIS_CSProjEuler::MeanParallel() const
@@ -169,36 +164,21 @@ void TGIS_CSProjEuler::Inverse(double _x, double _y, double &_lam, double &_phi)
 // ----- the derived conics -----
 
 TGIS_CSProjTissot::TGIS_CSProjTissot(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModeTissot, Deg29_5, Deg45_5)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModeTissot, Deg29_5, Deg45_5)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjTissot::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjTissot>();
 }
 
 TGIS_CSProjMurdoch_I::TGIS_CSProjMurdoch_I(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModeMurdoch_I, Deg29_5, Deg45_5)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModeMurdoch_I, Deg29_5, Deg45_5)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMurdoch_I::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjMurdoch_I>();
 }
 
 TGIS_CSProjMurdoch_II::TGIS_CSProjMurdoch_II(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModeMurdoch_II, Deg29_5, Deg45_5)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModeMurdoch_II, Deg29_5, Deg45_5)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMurdoch_II::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjMurdoch_II>();
 }
 
 void TGIS_CSProjMurdoch_II::SetupConstants()
@@ -211,36 +191,21 @@ void TGIS_CSProjMurdoch_II::SetupConstants()
 }
 
 TGIS_CSProjMurdoch_III::TGIS_CSProjMurdoch_III(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModeMurdoch_III, Deg29_5, Deg45_5)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModeMurdoch_III, Deg29_5, Deg45_5)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjMurdoch_III::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjMurdoch_III>();
 }
 
 TGIS_CSProjVitkovsky_I::TGIS_CSProjVitkovsky_I(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModeVitkovsky_I, Deg60, Deg30)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModeVitkovsky_I, Deg60, Deg30)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjVitkovsky_I::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjVitkovsky_I>();
 }
 
 TGIS_CSProjPerspectiveConic::TGIS_CSProjPerspectiveConic(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjEuler(_epsg, _wkt, ModePerspective, Deg29_5, Deg45_5)
+    : TGIS_CSProjFormulas(_epsg, _wkt, ModePerspective, Deg29_5, Deg45_5)
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjPerspectiveConic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjPerspectiveConic>();
 }
 
 void TGIS_CSProjPerspectiveConic::SetupConstants()

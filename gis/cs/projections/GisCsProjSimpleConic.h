@@ -11,8 +11,6 @@ class TGIS_CSProjEuler : public TGIS_CSProjFormulas<TGIS_CSProjEuler>
 public:
   TGIS_CSProjEuler(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-
 protected:
   enum TMode : int32_t {
     ModeEuler = 0,
@@ -45,57 +43,45 @@ protected:
   int32_t Q_mode = ModeEuler;
 };
 
-class TGIS_CSProjTissot final : public TGIS_CSProjEuler
+class TGIS_CSProjTissot final : public TGIS_CSProjFormulas<TGIS_CSProjTissot, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjTissot(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 };
 
-class TGIS_CSProjMurdoch_I final : public TGIS_CSProjEuler
+class TGIS_CSProjMurdoch_I final : public TGIS_CSProjFormulas<TGIS_CSProjMurdoch_I, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjMurdoch_I(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 };
 
 // Murdoch II: its window keeps to the side of the mean parallel's pole.
-class TGIS_CSProjMurdoch_II final : public TGIS_CSProjEuler
+class TGIS_CSProjMurdoch_II final : public TGIS_CSProjFormulas<TGIS_CSProjMurdoch_II, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjMurdoch_II(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;
 };
 
-class TGIS_CSProjMurdoch_III final : public TGIS_CSProjEuler
+class TGIS_CSProjMurdoch_III final : public TGIS_CSProjFormulas<TGIS_CSProjMurdoch_III, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjMurdoch_III(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 };
 
-class TGIS_CSProjVitkovsky_I final : public TGIS_CSProjEuler
+class TGIS_CSProjVitkovsky_I final : public TGIS_CSProjFormulas<TGIS_CSProjVitkovsky_I, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjVitkovsky_I(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 };
 
 // The perspective conic: its window reaches 69.99 degrees from the mean parallel.
-class TGIS_CSProjPerspectiveConic final : public TGIS_CSProjEuler
+class TGIS_CSProjPerspectiveConic final : public TGIS_CSProjFormulas<TGIS_CSProjPerspectiveConic, TGIS_CSProjEuler>
 {
 public:
   TGIS_CSProjPerspectiveConic(int32_t _epsg, const QString &_wkt);
-
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
 
 protected:
   void SetupConstants() override;

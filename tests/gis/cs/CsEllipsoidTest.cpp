@@ -1,3 +1,4 @@
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsEllipsoid.h"
 
 #include "platform/rtl/Exception.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr double Deg = std::numbers::pi / 180;
-constexpr double HalfPi = std::numbers::pi / 2;
 
 const TGIS_CSEllipsoid &WGS84()
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -78,19 +79,25 @@ TEST(CsProjectedCoordinateSystem, MissingComponentsRaiseGeocsFirstThenProjection
   struct Case
   {
     int32_t Geocs, Units, Projection;
-    const char *Message;
+    QString Message;
   };
-  // 9802 (Lambert conformal conic) is a registered method whose class is not built in.
-  for (const Case &c : {Case{1234, 1, 1, "0204 Geocs \"1234\" not found."},
-                        Case{4326, 1, 1, "0205 Projection \"1\" not found."},
-                        Case{4326, 9001, 9802, "0205 Projection \"9802\" not found."},
-                        Case{4326, 1, 9807, "0201 Units \"1\" not found."},
-                        Case{4326, 9001, 0, "0205 Projection \"0\" not found."}}) {
+  std::vector<Case> cases = {{1234, 1, 1, QStringLiteral("0204 Geocs \"1234\" not found.")},
+                             {4326, 1, 1, QStringLiteral("0205 Projection \"1\" not found.")},
+                             {4326, 1, 9807, QStringLiteral("0201 Units \"1\" not found.")},
+                             {4326, 9001, 0, QStringLiteral("0205 Projection \"0\" not found.")}};
+  // A registered method whose class is not built in (while there is one) is missing as well.
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    if (row.Master == 0 && !GisCSProjCreate(QString::fromUtf16(row.ClassName), row.Code, QString())) {
+      cases.push_back({4326, 9001, row.Code, QStringLiteral("0205 Projection \"%1\" not found.").arg(row.Code)});
+      break;
+    }
+  }
+  for (const Case &c : cases) {
     try {
       TGIS_CSProjectedCoordinateSystem(-1, QStringLiteral("Bad"), c.Geocs, c.Units, c.Projection, NoProjParameters());
-      ADD_FAILURE() << c.Message;
+      ADD_FAILURE() << c.Message.toStdString();
     } catch (const EGIS_Exception &e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
+      EXPECT_EQ(e.Message(), c.Message);
     }
   }
 }

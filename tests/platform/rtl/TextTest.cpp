@@ -1,4 +1,5 @@
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -71,4 +72,23 @@ TEST(Format, MismatchedOrMissingArgumentsRaise)
   } catch (const EConvertError &e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Format '%d' invalid or incompatible with argument"));
   }
+}
+
+TEST(FileNames, TheExtensionIsTheLastDotOfTheNamePart)
+{
+  const struct { const char *Name; const char *Extension; const char *Changed; } cases[] = {
+      {"maps/world.shp", ".prj", "maps/world.prj"},
+      {"maps/world", ".prj", "maps/world.prj"},
+      {"maps.v2/world", ".prj", "maps.v2/world.prj"},          // a dot in a folder is no extension
+      {"C:\\maps.v2\\world", ".prj", "C:\\maps.v2\\world.prj"},
+      {"C:world.tar.gz", ".zip", "C:world.tar.zip"},
+      {"world.shp", "", "world"},
+      {".hidden", ".txt", ".txt"},
+      {"", ".db", ".db"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ChangeFileExt(QString::fromUtf8(c.Name), QString::fromUtf8(c.Extension)), QString::fromUtf8(c.Changed))
+        << c.Name;
+  EXPECT_EQ(FileExtensionStart(QStringLiteral("a/b.c/d")), -1);
+  EXPECT_EQ(LastFileNameDelimiter(QStringLiteral("a/b\\c:d")), 5);
 }

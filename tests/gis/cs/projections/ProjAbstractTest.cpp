@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-constexpr double HalfPi = Pi / 2;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The shared steps alone: x = lam and y = phi in units of the semi-major axis, inside a validity
@@ -71,6 +70,7 @@ public:
   using TGIS_CSProjAbstract::ComplexPolynomialDerivative;
   using TGIS_CSProjAbstract::ConformalTs;
   using TGIS_CSProjAbstract::ConformalTsInverse;
+  using TGIS_CSProjAbstract::ConformalTsInverseNewton;
   using TGIS_CSProjAbstract::LatitudeFromAuthalic;
   using TGIS_CSProjAbstract::MeridionalCoefficients;
   using TGIS_CSProjAbstract::MeridionalDistance;
@@ -439,6 +439,22 @@ TEST(ProjAbstract, ConformalAndAuthalicLatitudes)
 }
 
 // The iteration counts a pass that meets the tolerance on its last allowed step as a failure.
+TEST(ProjAbstract, ConformalTsInverseByNewtonMatchesTheFixedPoint)
+{
+  TPlainProj proj = MakePlain();
+  const double e = std::sqrt(0.00669438002290);
+  for (double deg = -89.999; deg <= 89.999; deg += 0.7) {
+    const double phi = deg * Pi / 180;
+    const double ts = TPlainProj::ConformalTs(phi, std::sin(phi), e);
+    EXPECT_NEAR(proj.ConformalTsInverseNewton(ts, e), phi, 1e-14) << deg;
+    EXPECT_NEAR(proj.ConformalTsInverseNewton(ts, e), proj.ConformalTsInverse(ts, e), 1e-12) << deg;
+  }
+  EXPECT_EQ(proj.ConformalTsInverseNewton(0, e), HalfPi);
+  EXPECT_NEAR(proj.ConformalTsInverseNewton(1, e), 0, 1e-16);
+  EXPECT_NEAR(proj.ConformalTsInverseNewton(1e12, e), -HalfPi, 1e-11);
+  EXPECT_NEAR(proj.ConformalTsInverseNewton(0.3, 0), HalfPi - 2 * std::atan(0.3), 1e-15);  // sphere
+}
+
 TEST(ProjAbstract, ConformalTsInverseFailsWhenOnlyTheFifteenthStepConverges)
 {
   // The number of the step whose change first drops to 1e-10, by the textbook iteration.

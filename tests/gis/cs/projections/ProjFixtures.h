@@ -8,13 +8,16 @@
 #include <vector>
 
 // A reference table recorded with PROJ (tests/fixtures/projections, see the header of each file):
-// longitude and latitude in degrees, easting and northing in metres, one point per line.
+// longitude and latitude in degrees, easting and northing in metres, one point per line. Geocentric
+// tables add the height before and Z after: longitude latitude height X Y Z.
 struct TProjFixtureRow
 {
   double Lon;
   double Lat;
   double E;
   double N;
+  double H = 0;
+  double Z = 0;
 };
 
 inline constexpr double Deg = std::numbers::pi / 180;
@@ -37,6 +40,9 @@ inline std::vector<TProjFixtureRow> ReadProjFixture(const QString &_name)
     const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() == 4)
       rows.push_back({parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()});
+    else if (parts.size() == 6)
+      rows.push_back({parts[0].toDouble(), parts[1].toDouble(), parts[3].toDouble(), parts[4].toDouble(),
+                      parts[2].toDouble(), parts[5].toDouble()});
   }
   return rows;
 }

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <typeinfo>
+
 namespace {
 
 bool Built(const TGIS_CSProjRegistration &_row)
@@ -184,5 +186,66 @@ TEST(ProjList, PrototypesDeclareTheirFamiliesAndParameters)
     EXPECT_TRUE(proj->IsStandard());
     EXPECT_EQ(proj->IsEllipsoid(), c.Ellipsoid) << c.Code;
     EXPECT_EQ(proj->Description(), QString::fromUtf8(c.Description)) << c.Code;
+  }
+}
+
+TEST(ProjList, EveryProjectionFamilyIsBuiltIn)
+{
+  const char16_t *classes[] = {
+      // cones
+      u"TGIS_CSProjAlbers", u"TGIS_CSProjLambert", u"TGIS_CSProjEquidistantConic",
+      u"TGIS_CSProjLambertConformalConic", u"TGIS_CSProjLambertConformalConic_1SP",
+      u"TGIS_CSProjLambertConformalConicWestOriented",
+      // cylinders
+      u"TGIS_CSProjCassini", u"TGIS_CSProjCentralCylindrical", u"TGIS_CSProjEqualAreaCylindrical",
+      u"TGIS_CSProjBehrmann", u"TGIS_CSProjGallOrthographic", u"TGIS_CSProjPlateCarree",
+      // stereographic
+      u"TGIS_CSProjStereographic", u"TGIS_CSProjPolarStereographic", u"TGIS_CSProjPolarStereographic_B",
+      u"TGIS_CSProjPolarStereographic_C", u"TGIS_CSProjUniversalPolarStereographic",
+      u"TGIS_CSProjObliqueStereographic",
+      // oblique Mercator and Krovak
+      u"TGIS_CSProjHotineObliqueMercatorTwoPoint", u"TGIS_CSProjHotineObliqueMercatorAzimuthCenter",
+      u"TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin", u"TGIS_CSProjHotineObliqueMercator",
+      u"TGIS_CSProjSwissObliqueMercator", u"TGIS_CSProjKrovak", u"TGIS_CSProjKrovakNorthOriented",
+      u"TGIS_CSProjKrovakModified", u"TGIS_CSProjKrovakModifiedNorthOriented",
+      // azimuthal
+      u"TGIS_CSProjAzimuthalEquidistant", u"TGIS_CSProjGnomic", u"TGIS_CSProjLambertAzimuthalEqualArea",
+      u"TGIS_CSProjAiry",
+  };
+  for (const char16_t *name : classes) {
+    const QString className = QString::fromUtf16(name);
+    const auto proj = GisCSProjCreate(className, 1, QStringLiteral("Probe"));
+    ASSERT_NE(proj, nullptr) << className.toStdString();
+    EXPECT_EQ(proj->EPSG(), 1);
+    // A copy is of the same class.
+    EXPECT_EQ(typeid(*proj->CreateCopy()), typeid(*proj)) << className.toStdString();
+  }
+  // The aliases of these families lead to their masters.
+  TGIS_CSProjList *list = GisCSProjListInstance();
+  const struct
+  {
+    int32_t Alias;
+    int32_t Master;
+  } aliases[] = {{810001, 9822}, {810031, 9802}, {9803, 9802}, {9817, 9801}, {810126, 810012},
+                 {1028, 9823}, {1029, 9823}, {810131, 9823}, {810057, 9809}, {810130, 9812},
+                 {810061, 9814}, {1027, 9821}, {9820, 9821}};
+  for (const auto &a : aliases) {
+    ASSERT_NE(list->ByEPSG(a.Alias), nullptr) << a.Alias;
+    EXPECT_EQ(list->ByEPSG(a.Alias)->EPSG(), a.Master) << a.Alias;
+  }
+  EXPECT_EQ(list->ByWKT(QStringLiteral("lambert_conformal_conic_sp2_belgium"))->EPSG(), 9802);
+  EXPECT_EQ(list->ByWKT(QStringLiteral("Double_Stereographic"))->EPSG(), 9809);
+}
+
+TEST(ProjList, CopiesAreOfThePrototypesClass)
+{
+  for (const TGIS_CSProjRegistration &row : GisCSProjRegistrations()) {
+    const TGIS_CSProjAbstract *prototype = GisCSProjListInstance()->ByEPSG(row.Code);
+    if (!prototype)
+      continue;
+    const std::unique_ptr<TGIS_CSProjAbstract> copy = prototype->CreateCopy();
+    EXPECT_EQ(typeid(*copy), typeid(*prototype)) << row.Code;
+    EXPECT_EQ(copy->EPSG(), prototype->EPSG()) << row.Code;
+    EXPECT_EQ(copy->WKT(), prototype->WKT()) << row.Code;
   }
 }

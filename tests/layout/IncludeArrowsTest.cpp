@@ -1,0 +1,157 @@
+// The libraries follow one line, each using only those before it: platform <- gis <- app <-
+// project <- services <- ui <- shell. A source file that includes a header of a later library
+// breaks that line (and the link order with it), even where the build happens to succeed.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The libraries in the order of the arrows; a library may include its own and earlier ones.
+const QStringList Libraries = {QStringLiteral("platform"), QStringLiteral("gis"),      QStringLiteral("app"),
+                               QStringLiteral("project"),  QStringLiteral("services"), QStringLiteral("ui"),
+                               QStringLiteral("shell")};
+
+// Further folders with code, and the library whose rank they have: the benchmarks link the kernel
+// and the project document (its JSON parsing is a hot path); a test folder has the rank of the
+// library it is named after (tests/gis/cs: gis).
+const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("project")}};
+
+QString TopFolder(const QString &relativePath)
+{
+  return relativePath.section(QLatin1Char('/'), 0, 0);
+}
+
+class IncludeArrows
+{
+public:
+  explicit IncludeArrows(const QString &root) : FRoot(root) {}
+
+  // "file -> header" for every include that points against the arrows.
+  QStringList Wrong() const
+  {
+    QStringList wrong;
+    for (const QString &file : SourceFiles()) {
+      const int rank = RankOf(file);
+      if (rank < 0)
+        continue;
+      QStringList headers, seen;
+      Collect(file, headers, seen);
+      for (const QString &header : headers)
+        if (Libraries.indexOf(TopFolder(header)) > rank)
+          wrong << file + QStringLiteral(" -> ") + header;
+    }
+    return wrong;
+  }
+
+  QStringList SourceFiles() const
+  {
+    QStringList files;
+    QStringList folders = Libraries;
+    folders << OtherFolders.keys() << QStringLiteral("tests");
+    for (const QString &folder : folders) {
+      QDirIterator it(FRoot + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                      QDir::Files, QDirIterator::Subdirectories);
+      while (it.hasNext())
+        files << QDir(FRoot).relativeFilePath(it.next());
+    }
+    files.sort();
+    return files;
+  }
+
+private:
+  QStringList QuotedIncludes(const QString &relativePath) const
+  {
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QFile file(FRoot + QLatin1Char('/') + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+      return {};
+    QStringList names;
+    for (auto match = include.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();)
+      names << match.next().captured(1);
+    return names;
+  }
+
+  // The rank of a file's library; -1 for files of no library (shared test headers, which count
+  // as part of each test that includes them).
+  static int RankOf(const QString &relativePath)
+  {
+    QString top = TopFolder(relativePath);
+    if (top == QLatin1String("tests"))
+      top = relativePath.section(QLatin1Char('/'), 1, 1);
+    return int(Libraries.indexOf(OtherFolders.value(top, top)));
+  }
+
+  // The library headers a file includes, directly or through the test headers it includes.
+  void Collect(const QString &relativePath, QStringList &libraryHeaders, QStringList &seen) const
+  {
+    for (const QString &name : QuotedIncludes(relativePath)) {
+      if (TopFolder(name) == QLatin1String("tests")) {
+        if (!seen.contains(name)) {
+          seen << name;
+          Collect(name, libraryHeaders, seen);
+        }
+      } else if (Libraries.contains(TopFolder(name))) {
+        libraryHeaders << name;
+      }
+    }
+  }
+
+  QString FRoot;
+};
+
+void WriteFile(const QString &path, const QByteArray &text)
+{
+  QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+} // namespace
+
+TEST(Layout, IncludesFollowTheLibraryArrows)
+{
+  const IncludeArrows arrows{QStringLiteral(CARTEVA_SOURCE_DIR)};
+  ASSERT_GT(arrows.SourceFiles().size(), 300);
+  const QStringList wrong = arrows.Wrong();
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check itself: arrows backwards are found, also through a shared test header; arrows
+// forwards and includes of other folders pass.
+TEST(Layout, TheArrowCheckFindsBackwardIncludes)
+{
+  QTemporaryDir root;
+  WriteFile(root.filePath(QStringLiteral("platform/Low.h")), "#include \"gis/Kernel.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/Kernel.h")), "#include \"platform/Low.h\"\n#include <QString>\n");
+  WriteFile(root.filePath(QStringLiteral("shell/Top.cpp")), "#include \"ui/Window.h\"\n  # include \"app/A.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("bench/Bench.cpp")), "#include \"services/Service.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("tests/support/Env.h")), "#include \"app/Helper.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("tests/gis/KernelTest.cpp")),
+            "#include \"tests/support/Env.h\"\n#include \"generated/Version.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("tests/shell/TopTest.cpp")), "#include \"tests/support/Env.h\"\n");
+  EXPECT_EQ(IncludeArrows(root.path()).Wrong(),
+            (QStringList{QStringLiteral("bench/Bench.cpp -> services/Service.h"),
+                         QStringLiteral("platform/Low.h -> gis/Kernel.h"),
+                         QStringLiteral("tests/gis/KernelTest.cpp -> app/Helper.h")}));
+}
+
+TEST(Layout, EveryTopFolderSaysWhatLivesThere)
+{
+  QStringList missing;
+  for (const QString &folder : Libraries + QStringList{QStringLiteral("bench"), QStringLiteral("tests"),
+                                                       QStringLiteral("tools"), QStringLiteral("data"),
+                                                       QStringLiteral("scripts"), QStringLiteral("cmake")})
+    if (!QFile::exists(QStringLiteral(CARTEVA_SOURCE_DIR "/") + folder + QStringLiteral("/README.md")))
+      missing << folder;
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+}

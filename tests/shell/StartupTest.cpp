@@ -1,0 +1,237 @@
+// Start-up as a user meets it: the program started from an installation (the program with its
+// bin folder), and what it shows, logs and reports as its exit status. The program's start-up
+// runs in a process of its own (tests/shell/probe), whose message boxes are recorded.
+
+#include "shell/voxStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString CantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
+const QString CantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
+
+QString Escaped(QString text)
+{
+  return text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+bool CopyFile(const QString &from, const QString &to, qint64 length = -1)
+{
+  QFile source(from);
+  QFile target(to);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray bytes = length < 0 ? source.readAll() : source.read(length);
+  return target.write(bytes) == bytes.size() && target.setPermissions(source.permissions());
+}
+
+struct TStartResult
+{
+  int Status = -1;
+  QStringList Boxes;
+  QStringList Log;
+  QByteArray Errors;
+};
+
+// A program folder as the build lays it out: the program ("carteva"), bin/voxDB.so and
+// bin/carteva.db, with data, settings and runtime folders of its own.
+class TInstallation
+{
+public:
+  explicit TInstallation(const QString &program = QStringLiteral(CARTEVA_STARTUP_PROBE))
+  {
+    QDir(FRoot.path()).mkpath(QStringLiteral("bin"));
+    for (const char *folder : {"data", "config", "runtime"})
+      QDir(FRoot.path()).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(FRoot.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    FReady = CopyFile(program, ProgramFile()) && CopyFile(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"), EngineFile()) &&
+             CopyFile(QStringLiteral(CARTEVA_BIN_DIR "/carteva.db"), DatabaseFile());
+  }
+
+  bool Ready() const { return FReady; }
+  QString ProgramFile() const { return FRoot.filePath(QStringLiteral("carteva")); }
+  QString EngineFile() const { return FRoot.filePath(QStringLiteral("bin/voxDB.so")); }
+  QString DatabaseFile() const { return FRoot.filePath(QStringLiteral("bin/carteva.db")); }
+  QString SettingsFile() const { return FRoot.filePath(QStringLiteral("config/Kelvo/carteva.ini")); }
+
+  // Runs the program with the arguments; environment changes the test's platform settings.
+  TStartResult Start(const QStringList &arguments,
+                     const std::function<void(QProcessEnvironment &)> &environment = {}) const
+  {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), FRoot.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FRoot.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.filePath(QStringLiteral("runtime")));
+    if (environment)
+      environment(env);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(ProgramFile(), arguments);
+    TStartResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+      return result;
+    result.Status = process.exitCode();
+    result.Errors = process.readAllStandardError();
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("box: "))
+        result.Boxes << QString::fromUtf8(line.mid(5));
+      else if (line.startsWith("log: "))
+        result.Log << QString::fromUtf8(line.mid(5));
+    }
+    return result;
+  }
+
+private:
+  QTemporaryDir FRoot;
+  bool FReady = false;
+};
+
+struct TStartCase
+{
+  const char *Name;
+  QStringList Arguments;
+  std::function<bool(const TInstallation &)> Prepare;
+  std::function<QStringList(const TInstallation &)> Boxes;
+  const char *LoggedText;  // a log entry that holds this text, or nullptr
+};
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+  QFile::remove(path);
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const auto AsBuilt = [](const TInstallation &) { return true; };
+const auto NothingOpens = [](const TInstallation &) { return QStringList{CantOpenDocument}; };
+const auto NothingOpensForAFailure = [](const TInstallation &) {
+  return QStringList{CantOpenProjects, CantOpenDocument};
+};
+
+} // namespace
+
+TEST(Startup, TheHelpSwitchAnswersItsSpellingsAndTheLinuxOne)
+{
+  const struct { QString Argument; bool Help; } cases[] = {
+      {QStringLiteral("/H"), true},     {QStringLiteral("-h"), true},     {QStringLiteral("/help"), true},
+      {QStringLiteral("-HELP"), true},  {QStringLiteral("/?"), true},     {QStringLiteral("--help"), true},
+      {QStringLiteral("--HELP"), true}, {QStringLiteral("help"), false},  {QStringLiteral("--h"), false},
+      {QStringLiteral("---help"), false}, {QStringLiteral("/Hel"), false}, {QStringLiteral("/NAS"), false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(HelpAsked({QStringLiteral("carteva"), QStringLiteral("/DM"), c.Argument}), c.Help)
+        << c.Argument.toStdString();
+  // The program's own name is no switch.
+  EXPECT_FALSE(HelpAsked({QStringLiteral("--help")}));
+  EXPECT_FALSE(HelpAsked({}));
+}
+
+TEST(Startup, WindowsNeedADisplayOrANamedPlatform)
+{
+  const auto with = [](std::initializer_list<std::pair<const char *, const char *>> values) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/reader"));
+    for (const auto &[name, value] : values)
+      environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    return environment;
+  };
+  const QStringList plain{QStringLiteral("carteva")};
+  EXPECT_FALSE(HasDisplayPlatform(plain, with({})));
+  EXPECT_FALSE(HasDisplayPlatform(plain, with({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}})));
+  EXPECT_TRUE(HasDisplayPlatform(plain, with({{"DISPLAY", ":0"}})));
+  EXPECT_TRUE(HasDisplayPlatform(plain, with({{"WAYLAND_DISPLAY", "wayland-0"}})));
+  EXPECT_TRUE(HasDisplayPlatform(plain, with({{"QT_QPA_PLATFORM", "offscreen"}})));
+  EXPECT_TRUE(HasDisplayPlatform({QStringLiteral("carteva"), QStringLiteral("-platform"), QStringLiteral("vnc")},
+                                 with({})));
+}
+
+// Every start that opens nothing ends with a failure status, after the messages that say why;
+// switches it does not know change nothing, and neither does a damaged settings file.
+TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
+{
+  const TStartCase cases[] = {
+      {"an empty program database", {}, AsBuilt, NothingOpens, "carteva started."},
+      {"a missing program database", {},
+       [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()); }, NothingOpensForAFailure,
+       "Can't open project(s): "},
+      {"a corrupt program database", {},
+       [](const TInstallation &i) { return WriteBytes(i.DatabaseFile(), QByteArray(8192, '\x5a')); },
+       NothingOpensForAFailure, "Can't open project(s): "},
+      {"a cut program database", {},
+       [](const TInstallation &i) {
+         QFile file(i.DatabaseFile());
+         return file.open(QIODevice::ReadWrite) && file.resize(1000);
+       },
+       NothingOpensForAFailure, "Can't open project(s): "},
+      {"an unreadable program database", {},
+       [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()) && QDir().mkdir(i.DatabaseFile()); },
+       NothingOpensForAFailure, "Can't open project(s): "},
+      {"a missing engine", {},
+       [](const TInstallation &i) { return QFile::remove(i.EngineFile()); },
+       [](const TInstallation &i) { return QStringList{QStringLiteral("Database driver not found: ") + i.EngineFile()}; },
+       nullptr},
+      {"a cut engine", {},
+       [](const TInstallation &i) {
+         return CopyFile(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"), i.EngineFile(), 300 * 1024);
+       },
+       [](const TInstallation &i) { return QStringList{QStringLiteral("Can't load database driver: ") + i.EngineFile()}; },
+       " - file too short (errno 8)"},
+      {"--help", {QStringLiteral("--help")}, AsBuilt,
+       [](const TInstallation &) {
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), CantOpenDocument};
+       },
+       nullptr},
+      {"/h with switches it does not know", {QStringLiteral("/h"), QStringLiteral("/Bogus"), QStringLiteral("-x")},
+       AsBuilt,
+       [](const TInstallation &) {
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), CantOpenDocument};
+       },
+       nullptr},
+      {"/NAS", {QStringLiteral("/NAS")}, AsBuilt, NothingOpens, nullptr},
+      {"a settings file with broken lines", {},
+       [](const TInstallation &i) {
+         return QDir().mkpath(QFileInfo(i.SettingsFile()).path()) &&
+                WriteBytes(i.SettingsFile(), "[Settings/Client/MainForm/WindowState\nWidth=wide\n=== \x01\x02 ===\n"
+                                             "[Settings/Client]\nAESEncryptionMask\n\xff\xfe broken\n");
+       },
+       NothingOpens, "carteva started."},
+  };
+  for (const TStartCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TInstallation installation;
+    ASSERT_TRUE(installation.Ready());
+    ASSERT_TRUE(c.Prepare(installation));
+    const TStartResult result = installation.Start(c.Arguments);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Boxes, c.Boxes(installation));
+    if (c.LoggedText) {
+      EXPECT_TRUE(std::any_of(result.Log.begin(), result.Log.end(),
+                              [&](const QString &entry) { return entry.contains(QLatin1String(c.LoggedText)); }))
+          << result.Log.join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
+// Without a display the program says so on one line and ends, instead of the platform's abort.
+TEST(Startup, WithoutADisplayTheProgramSaysSoAndFails)
+{
+  const TInstallation installation{QStringLiteral(CARTEVA_PROGRAM)};
+  ASSERT_TRUE(installation.Ready());
+  const TStartResult result = installation.Start({}, [](QProcessEnvironment &environment) {
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(QString::fromLatin1(name));
+  });
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Errors, QByteArray("carteva needs a display\n"));
+}
