@@ -10,51 +10,25 @@
 
 #include <proj.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The built-in rows this build can register: every row once all projection classes are built in;
-// until then the rows of the methods present and the aliases of what remains.
-class TBenchSteps
+// The codes of the systems the catalogue builds (not its aliases): the EPSG step and the ESRI-defined systems.
+struct TSystemCodes
 {
-public:
-  TBenchSteps()
+  TSystemCodes()
   {
-    const TGIS_CSProjectedSteps &all = GisCSProjectedBuiltInSteps();
-    std::set<int32_t> kept;
-    const auto keep = [&](std::span<const TGIS_CSProjectedRow> _rows, std::vector<TGIS_CSProjectedRow> &_into) {
-      for (const TGIS_CSProjectedRow &row : _rows) {
-        const bool alias = row.Step == gisCSProjectedRowAlias;
-        if (alias ? kept.contains(row.Master) : GisCSProjListInstance()->ByEPSG(row.Projection) != nullptr) {
-          _into.push_back(row);
-          if (!alias)
-            kept.insert(row.Code);
-        } else if (!alias) {
-          ++Skipped;
-        }
-      }
-    };
-    keep(all.EpsgSystems, FEpsg);
-    keep(all.EsriSystems, FEsri);
-    keep(all.EsriAliases, FAliases);
-    keep(all.WebMercator, FWebMercator);
-    Steps = {FEpsg, FEsri, FAliases, FWebMercator};
-    for (const TGIS_CSProjectedRow &row : FEpsg)
-      EpsgCodes.push_back(std::to_string(row.Code));
-    for (const TGIS_CSProjectedRow &row : FEsri)
+    const TGIS_CSProjectedSteps &steps = GisCSProjectedBuiltInSteps();
+    for (const TGIS_CSProjectedRow &row : steps.EpsgSystems)
+      Epsg.push_back(std::to_string(row.Code));
+    for (const TGIS_CSProjectedRow &row : steps.EsriSystems)
       if (row.Step == gisCSProjectedRowAdd)
-        EsriCodes.push_back(std::to_string(row.Code));
+        Esri.push_back(std::to_string(row.Code));
   }
 
-  TGIS_CSProjectedSteps Steps;
-  std::vector<std::string> EpsgCodes, EsriCodes;
-  int Skipped = 0;
-
-private:
-  std::vector<TGIS_CSProjectedRow> FEpsg, FEsri, FAliases, FWebMercator;
+  std::vector<std::string> Epsg, Esri;
 };
 
 // PROJ makes each system from its database in a fresh context and destroys it; ESRI codes that
@@ -79,20 +53,24 @@ void CsCatalogue_ProjectedSetUp(benchmark::State &state)
   // The other catalogues exist before, as they do when a program asks for the projected one.
   GisCSGeographicCoordinateSystemListInstance();
   GisCSUnitsListInstance();
-  static const TBenchSteps steps;
-  const TGIS_CSProjectedSteps *previous = GisCSUseProjectedSteps(&steps.Steps);
+  GisCSProjListInstance();
+  static const TSystemCodes codes;
   int32_t entries = 0;
+  int made = 0;
   AgainstReference(
-      state, int64_t(steps.EpsgCodes.size() + steps.EsriCodes.size()),
+      state, int64_t(codes.Epsg.size() + codes.Esri.size()),
       [&] {
+        // A list made with no process-wide one set up owns its storage and runs the whole set-up.
         TGIS_CSProjectedCoordinateSystemList catalogue(nullptr);
         entries = catalogue.Count();
         return entries;
       },
-      [&] { return ProjMakes(steps.EpsgCodes, steps.EsriCodes); });
-  GisCSUseProjectedSteps(previous);
+      [&] {
+        made = ProjMakes(codes.Epsg, codes.Esri);
+        return made;
+      });
   state.counters["entries"] = entries;
-  state.counters["systems_not_in_build"] = steps.Skipped;
+  state.counters["proj_systems"] = made;
 }
 
 } // namespace

@@ -50,10 +50,19 @@ DATUM_ELLIPSOIDS = {'WGS84': 'WGS84', 'GGRS87': 'GRS80', 'NAD83': 'GRS80', 'NAD2
                     'carthage': 'clrk80ign', 'hermannskogel': 'bessel', 'ire65': 'mod_airy', 'nzgd49': 'intl',
                     'OSGB36': 'airy'}
 WORLD_POINTS = ((10.0, 20.0), (-100.0, -40.0))
+# Methods of systems that cover the world (an area without a bounding box is the world for them).
+WORLD_METHODS = {1024, 9823, 9841}
 # ESRI systems that proj.db knows under another name (their code is the same).
 ESRI_RENAMED = {'Alaska_Albers_Equal_Area_Conic': 'NAD_1983_Alaska_Albers', 'S_JTSK_Krovak': 'S-JTSK_Krovak',
                 'Observ_Meteorologico_1939_UTM_Zone_25N': 'Observatorio_Meteorologico_1939_UTM_Zone_25N'}
 UNIT_NAMES = {9001: 'm', 9002: 'ft', 9003: 'us-ft'}
+# Geographic systems whose prime meridian the catalogue gives otherwise than EPSG v10: the catalogue's
+# meridian replaces PROJ's in the string.
+MERIDIANS = {4903: ('-3.68793888888889', 'the Madrid meridian of the catalogue, 3d41\'16.58"W (EPSG v10: 3d41\'14.55"W)'),
+             4901: ('paris', 'the Paris meridian of the catalogue\'s ATF (Paris), 2.5969213 grads (EPSG v10: Paris RGS, '
+                             '2d20\'13.95"E)')}
+# Systems that PROJ does not know: the area of their twin.
+AREA_TWINS = {103300: ('EPSG', 31300)}
 
 
 def rows(path):
@@ -128,10 +137,15 @@ def exception_string(row):
             g(-units(v['FalseNorthing'])), base),
             'method 9828 (Bonne, south orientated): PROJ writes no string; bonne with +axis=wsu')
     if m == 9830:
-        return ('+proj=stere +lat_0=%s +lat_ts=%s +lon_0=%s +x_0=%s +y_0=%s +variant_c %s' % (
-            g(-90.0 if v['StandardParallel_1'] < 0 else 90.0), g(v['StandardParallel_1']), g(v['CentralMeridian']),
-            g(units(v['FalseEasting'])), g(units(v['FalseNorthing'])), base),
-            'method 9830 (polar stereographic variant C): PROJ writes no string; stere with +variant_c')
+        # PROJ 9.1 takes +variant_c without effect: variant B, its false northing moved by the pole's distance
+        # to the standard parallel (variant C counts the northing from the parallel's crossing of the meridian).
+        pole = -90.0 if v['StandardParallel_1'] < 0 else 90.0
+        variant_b = '+proj=stere +lat_0=%s +lat_ts=%s +lon_0=%s +x_0=%s +y_0=%%s %s' % (
+            g(pole), g(v['StandardParallel_1']), g(v['CentralMeridian']), g(units(v['FalseEasting'])), base)
+        parallel_y = float(cct(variant_b % '0', [(v['CentralMeridian'], v['StandardParallel_1'])])[0][1])
+        return (variant_b % g(units(v['FalseNorthing']) - parallel_y),
+                'method 9830 (polar stereographic variant C): PROJ writes no string and takes +variant_c '
+                'without effect; variant B with the false northing less the northing of the standard parallel')
     if m in (1042, 1043):
         return None, 'method %d (modified Krovak): PROJ writes no string; checked by its round trip only' % m
     return None, None
@@ -159,10 +173,27 @@ def points(extent):
 
 
 def cct(definition, pts):
+    """Each point projected, or ('', '') where cct reports it cannot project it."""
     text = ''.join('%r %r 0 0\n' % p for p in pts)
     out = subprocess.run(['cct', '-d', '9'] + definition.split(), input=text, capture_output=True, text=True,
                          check=True).stdout.split('\n')
-    return [tuple(line.split()[:2]) for line in out[:len(pts)]]
+    result = []
+    for line in out[:len(pts)]:
+        cells = line.split()
+        ok = len(cells) >= 2 and all(re.fullmatch(r'-?[0-9.]+', c) for c in cells[:2])
+        result.append(tuple(cells[:2]) if ok else ('', ''))
+    return result
+
+
+def origin_points(row):
+    """Points of a system whose area has no bounding box: its origin and 1 degree north-east of it (a cone
+    whose origin is a pole takes its first standard parallel)."""
+    v = row['v']
+    lon = v['CentralMeridian'] or v['LongitudeOfCenter']
+    lat = v['LatitudeOfOrigin'] or v['LatitudeOfCenter']
+    if abs(lat) == 90:
+        lat = v['StandardParallel_1']
+    return (lon, lat), (lon + 1, lat + 1)
 
 
 def main():
@@ -202,12 +233,22 @@ def main():
             text = projinfo('%s:%d' % (authority, proj_code))
             if text:
                 definition = clean(text)
+                if row['geogcs'] in MERIDIANS:
+                    meridian, why = MERIDIANS[row['geogcs']]
+                    definition = re.sub(r'\+pm=\S+', '+pm=' + meridian, definition)
+                    reason = 'PROJ\'s string with %s' % why
             else:
                 definition, reason = exception_string(row)
                 if reason is None:
                     raise SystemExit('no PROJ string for %s:%d' % (authority, proj_code))
-        extent = area(sqlite3.connect(args.proj_db), authority, proj_code) if proj_code else None
-        pts = points(extent) if extent else WORLD_POINTS
+        area_of = AREA_TWINS.get(code, (authority, proj_code))
+        extent = area(sqlite3.connect(args.proj_db), *area_of) if area_of[1] else None
+        if extent:
+            pts = points(extent)
+        elif row['method'] in WORLD_METHODS or authority == 'ESRI':
+            pts = WORLD_POINTS
+        else:
+            pts = origin_points(row)
         projected = cct(definition, pts) if definition else [('', '')] * len(pts)
         cells = [str(code), '%s:%s' % (authority, proj_code), definition or '']
         for (lon, lat), (x, y) in zip(pts, projected):

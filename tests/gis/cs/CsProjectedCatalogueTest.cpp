@@ -438,9 +438,22 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfRowsFrom4400)
       ExpectRadians(p.GetAzimuth(), k.Azimuth, "Azimuth", k.Code);
     }
   }
-  if (const auto *krovak = System(5513)) {
-    EXPECT_EQ(krovak->ProjectionParams().GetXScale(), -1);
-    ExpectRadians(krovak->ProjectionParams().GetXYPlaneRotation(), 90, "XYPlaneRotation", 5513);
+  // 5513 is the south-west grid (southing, westing), 5514 the east-north grid of the same Krovak: a point
+  // of Prague is (S, W) in the first and (-W, -S) in the second.
+  const auto *southWest = System(5513);
+  const auto *eastNorth = System(5514);
+  if (southWest && eastNorth) {
+    EXPECT_EQ(southWest->ProjectionParams().GetXScale(), 1);
+    EXPECT_EQ(southWest->ProjectionParams().GetYScale(), 1);
+    EXPECT_EQ(southWest->ProjectionParams().GetXYPlaneRotation(), 0);
+    TGIS_Point3D sw{14.42 * Deg, 50.08 * Deg, 0, 0};
+    TGIS_Point3D en = sw;
+    southWest->Projection()->Project3D_Ref(sw);
+    eastNorth->Projection()->Project3D_Ref(en);
+    EXPECT_NEAR(sw.X, 1043898.66, 0.01);  // PROJ's EPSG:5513, its co-latitude 3e-8 degrees off ours
+    EXPECT_NEAR(sw.Y, 743101.01, 0.01);
+    EXPECT_NEAR(en.X, -sw.Y, 1e-6);
+    EXPECT_NEAR(en.Y, -sw.X, 1e-6);
   }
   if (const auto *bonne = System(5017)) {
     ExpectRadians(bonne->ProjectionParams().GetStandardParallel_1(), 39.6666666666667, "StandardParallel_1", 5017);

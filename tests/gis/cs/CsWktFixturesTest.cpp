@@ -25,6 +25,9 @@ namespace {
 constexpr double Deg = std::numbers::pi / 180;
 // Metres between the point the system projects and PROJ's.
 constexpr double Tolerance = 0.001;
+// A Krovak text resolves to its catalogue entry, whose co-latitude of the cone axis (30 17 17.303) is
+// 3e-8 degrees off PROJ's (30 17 17.30311): some 3 mm in Bohemia.
+constexpr double KrovakTolerance = 0.01;
 
 QString FixturePath(const QString &_name)
 {
@@ -163,8 +166,9 @@ TEST_P(CsWktFixture, ProjectsLikeProj)
   cs->Projection()->Project3D_Ref(p);
   ASSERT_EQ(cs->Projection()->Error(), 0);
   const double unit = cs->Units()->Factor();
-  EXPECT_NEAR(p.X, point.X * unit, Tolerance);
-  EXPECT_NEAR(p.Y, point.Y * unit, Tolerance);
+  const double tolerance = f.Method == 9819 || f.Method == 1041 ? KrovakTolerance : Tolerance;
+  EXPECT_NEAR(p.X, point.X * unit, tolerance);
+  EXPECT_NEAR(p.Y, point.Y * unit, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(Projected),
