@@ -265,6 +265,6 @@ TEST(CsMapinfoReader, KrovakTakesItsCentreAndPseudoParallel)
   EXPECT_NEAR(p.GetLongitudeOfCenter(), 24.8333333333333 * std::numbers::pi / 180, 1e-12);
   EXPECT_NEAR(p.GetLatitudeOfCenter(), 49.5 * std::numbers::pi / 180, 1e-12);
   EXPECT_NEAR(p.GetPseudoStandardParallel_1(), 78.5 * std::numbers::pi / 180, 1e-12);
-  // The clause's system is the catalogue's 5514, whose co-latitude 30 17 17.303 is 3e-8 degrees below it.
+  // The clause may resolve to the catalogue's S-JTSK row, whose co-latitude ends 17.303" (the clause's 17.30311").
   EXPECT_NEAR(p.GetAzimuth(), 30.2881397527778 * std::numbers::pi / 180, 1e-9);
 }

@@ -25,9 +25,9 @@ namespace {
 constexpr double Deg = std::numbers::pi / 180;
 // Metres between the point the system projects and PROJ's.
 constexpr double Tolerance = 0.001;
-// A Krovak text resolves to its catalogue entry, whose co-latitude of the cone axis (30 17 17.303) is
-// 3e-8 degrees off PROJ's (30 17 17.30311): some 3 mm in Bohemia.
-constexpr double KrovakTolerance = 0.01;
+// The catalogue's S-JTSK rows carry the co-latitude 30 17' 17.303" where PROJ has 17.30311": the
+// point moves 3.4 mm.
+constexpr double CatalogueKrovakTolerance = 0.005;
 
 QString FixturePath(const QString &_name)
 {
@@ -47,6 +47,7 @@ struct TFixture
   int32_t Method;         // the method whose projection class the system needs
   const char *ClassName;  // that class, named when it is missing
   TResolution Resolution;
+  double Tolerance = ::Tolerance;
 
   friend std::ostream &operator<<(std::ostream &_out, const TFixture &_f)
   {
@@ -85,10 +86,10 @@ constexpr TFixture Projected[] = {
     {28992, "gdal", 9809, "TGIS_CSProjObliqueStereographic", ByDefinition},
     {3035, "esri", 9821, "TGIS_CSProjLambertAzimuthalEqualArea", ByDefinition},
     {3035, "gdal", 9821, "TGIS_CSProjLambertAzimuthalEqualArea", ByDefinition},
-    {5514, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition},
-    {5514, "gdal", 1041, "TGIS_CSProjKrovakNorthOriented", ByAuthority},
+    {5514, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition, CatalogueKrovakTolerance},
+    {5514, "gdal", 1041, "TGIS_CSProjKrovakNorthOriented", ByAuthority, CatalogueKrovakTolerance},
     {2065, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition},
-    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority},
+    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority, CatalogueKrovakTolerance},
     {2056, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {2056, "gdal", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {21781, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
@@ -166,9 +167,8 @@ TEST_P(CsWktFixture, ProjectsLikeProj)
   cs->Projection()->Project3D_Ref(p);
   ASSERT_EQ(cs->Projection()->Error(), 0);
   const double unit = cs->Units()->Factor();
-  const double tolerance = f.Method == 9819 || f.Method == 1041 ? KrovakTolerance : Tolerance;
-  EXPECT_NEAR(p.X, point.X * unit, tolerance);
-  EXPECT_NEAR(p.Y, point.Y * unit, tolerance);
+  EXPECT_NEAR(p.X, point.X * unit, f.Tolerance);
+  EXPECT_NEAR(p.Y, point.Y * unit, f.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(Projected),
