@@ -19,7 +19,9 @@ own values; tests/fixtures/cs/catalogue_golden_exceptions.txt says why for each.
 
 Points, in Greenwich degrees: the centre of the area of use of the system (its first usage in proj.db)
 and the midpoint between that centre and the area's north-east corner (the first usage with a bounding box), areas across the antimeridian
-taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S. `cct -d 9` projects
+taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S, so does a world method or
+an ESRI system whose area has no box; any other system whose area has no box (deprecated EPSG systems) takes its
+origin and the point 1 degree north-east of it. 103300, which PROJ no longer knows, takes the area of 31300. `cct -d 9` projects
 them (the system's unit; +axis gives the order of the output). A system recorded without a string has
 its points without projections: it is checked by its round trip only.
 
