@@ -8,7 +8,8 @@ anywhere, after tools/epsg_projcs.py.
 
 Systems: the EPSG step (gis/cs/GisCsProjectedData.inc) and the ESRI-defined systems
 (gis/cs/GisCsEsriSystemsData.inc). An EPSG system is PROJ's EPSG code; an ESRI system is the ESRI
-system of the same name in proj.db (ESRI codes have moved since: PROJ's 103300 is another system).
+system of the same name in proj.db (ESRI codes have moved since: PROJ's 103300 is another system; three
+systems have been renamed, ESRI_RENAMED).
 
 The PROJ string is `projinfo -q -o PROJ --single-line`, cleaned: no +type=crs, +towgs84 or +nadgrids
 (the test projects from the system's own geographic coordinates, with no datum shift), +datum written
@@ -18,9 +19,11 @@ own values; tests/fixtures/cs/catalogue_golden_exceptions.txt says why for each.
 
 Points, in Greenwich degrees: the centre of the area of use of the system (its first usage in proj.db)
 and the midpoint between that centre and the area's north-east corner (the first usage with a bounding box), areas across the antimeridian
-taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S. `cct -d 9` projects
-them (the system's unit; +axis gives the order of the output). A system recorded without points is
-checked by its round trip only.
+taken eastwards; a system whose area is the whole world takes 10E 20N and 100W 40S, so does a world method or
+an ESRI system whose area has no box; any other system whose area has no box (deprecated EPSG systems) takes its
+origin and the point 1 degree north-east of it. 103300, which PROJ no longer knows, takes the area of 31300. `cct -d 9` projects
+them (the system's unit; +axis gives the order of the output). A system recorded without a string has
+its points without projections: it is checked by its round trip only.
 
 The ESRI alias file pairs every EPSG code of the catalogue with each ESRI name proj.db gives it:
   select code, alt_name from alias_name where table_name = 'projected_crs' and auth_name = 'EPSG'
@@ -49,7 +52,19 @@ DATUM_ELLIPSOIDS = {'WGS84': 'WGS84', 'GGRS87': 'GRS80', 'NAD83': 'GRS80', 'NAD2
                     'carthage': 'clrk80ign', 'hermannskogel': 'bessel', 'ire65': 'mod_airy', 'nzgd49': 'intl',
                     'OSGB36': 'airy'}
 WORLD_POINTS = ((10.0, 20.0), (-100.0, -40.0))
+# Methods of systems that cover the world (an area without a bounding box is the world for them).
+WORLD_METHODS = {1024, 9823, 9841}
+# ESRI systems that proj.db knows under another name (their code is the same).
+ESRI_RENAMED = {'Alaska_Albers_Equal_Area_Conic': 'NAD_1983_Alaska_Albers', 'S_JTSK_Krovak': 'S-JTSK_Krovak',
+                'Observ_Meteorologico_1939_UTM_Zone_25N': 'Observatorio_Meteorologico_1939_UTM_Zone_25N'}
 UNIT_NAMES = {9001: 'm', 9002: 'ft', 9003: 'us-ft'}
+# Geographic systems whose prime meridian the catalogue gives otherwise than EPSG v10: the catalogue's
+# meridian replaces PROJ's in the string.
+MERIDIANS = {4903: ('-3.68793888888889', 'the Madrid meridian of the catalogue, 3d41\'16.58"W (EPSG v10: 3d41\'14.55"W)'),
+             4901: ('paris', 'the Paris meridian of the catalogue\'s ATF (Paris), 2.5969213 grads (EPSG v10: Paris RGS, '
+                             '2d20\'13.95"E)')}
+# Systems that PROJ does not know: the area of their twin.
+AREA_TWINS = {103300: ('EPSG', 31300)}
 
 
 def rows(path):
@@ -124,10 +139,15 @@ def exception_string(row):
             g(-units(v['FalseNorthing'])), base),
             'method 9828 (Bonne, south orientated): PROJ writes no string; bonne with +axis=wsu')
     if m == 9830:
-        return ('+proj=stere +lat_0=%s +lat_ts=%s +lon_0=%s +x_0=%s +y_0=%s +variant_c %s' % (
-            g(-90.0 if v['StandardParallel_1'] < 0 else 90.0), g(v['StandardParallel_1']), g(v['CentralMeridian']),
-            g(units(v['FalseEasting'])), g(units(v['FalseNorthing'])), base),
-            'method 9830 (polar stereographic variant C): PROJ writes no string; stere with +variant_c')
+        # PROJ 9.1 takes +variant_c without effect: variant B, its false northing moved by the pole's distance
+        # to the standard parallel (variant C counts the northing from the parallel's crossing of the meridian).
+        pole = -90.0 if v['StandardParallel_1'] < 0 else 90.0
+        variant_b = '+proj=stere +lat_0=%s +lat_ts=%s +lon_0=%s +x_0=%s +y_0=%%s %s' % (
+            g(pole), g(v['StandardParallel_1']), g(v['CentralMeridian']), g(units(v['FalseEasting'])), base)
+        parallel_y = float(cct(variant_b % '0', [(v['CentralMeridian'], v['StandardParallel_1'])])[0][1])
+        return (variant_b % g(units(v['FalseNorthing']) - parallel_y),
+                'method 9830 (polar stereographic variant C): PROJ writes no string and takes +variant_c '
+                'without effect; variant B with the false northing less the northing of the standard parallel')
     if m in (1042, 1043):
         return None, 'method %d (modified Krovak): PROJ writes no string; checked by its round trip only' % m
     return None, None
@@ -155,10 +175,27 @@ def points(extent):
 
 
 def cct(definition, pts):
+    """Each point projected, or ('', '') where cct reports it cannot project it."""
     text = ''.join('%r %r 0 0\n' % p for p in pts)
     out = subprocess.run(['cct', '-d', '9'] + definition.split(), input=text, capture_output=True, text=True,
                          check=True).stdout.split('\n')
-    return [tuple(line.split()[:2]) for line in out[:len(pts)]]
+    result = []
+    for line in out[:len(pts)]:
+        cells = line.split()
+        ok = len(cells) >= 2 and all(re.fullmatch(r'-?[0-9.]+', c) for c in cells[:2])
+        result.append(tuple(cells[:2]) if ok else ('', ''))
+    return result
+
+
+def origin_points(row):
+    """Points of a system whose area has no bounding box: its origin and 1 degree north-east of it (a cone
+    whose origin is a pole takes its first standard parallel)."""
+    v = row['v']
+    lon = v['CentralMeridian'] or v['LongitudeOfCenter']
+    lat = v['LatitudeOfOrigin'] or v['LatitudeOfCenter']
+    if abs(lat) == 90:
+        lat = v['StandardParallel_1']
+    return (lon, lat), (lon + 1, lat + 1)
 
 
 def main():
@@ -178,7 +215,8 @@ def main():
             authority, proj_code = 'EPSG', code
         else:
             found = sqlite3.connect(args.proj_db).execute(
-                "select code from projected_crs where auth_name = 'ESRI' and name = ?", (row['name'],)).fetchone()
+                "select code from projected_crs where auth_name = 'ESRI' and name = ?",
+                (ESRI_RENAMED.get(row['name'], row['name']),)).fetchone()
             authority, proj_code = 'ESRI', int(found[0]) if found else None
         definition, reason = None, None
         if code == 3752:
@@ -197,16 +235,25 @@ def main():
             text = projinfo('%s:%d' % (authority, proj_code))
             if text:
                 definition = clean(text)
+                if row['geogcs'] in MERIDIANS:
+                    meridian, why = MERIDIANS[row['geogcs']]
+                    definition = re.sub(r'\+pm=\S+', '+pm=' + meridian, definition)
+                    reason = 'PROJ\'s string with %s' % why
             else:
                 definition, reason = exception_string(row)
                 if reason is None:
                     raise SystemExit('no PROJ string for %s:%d' % (authority, proj_code))
-        if definition is None:
-            return '%d\t%s:%s' % (code, authority, proj_code) + '\t' * 9, reason
-        extent = area(sqlite3.connect(args.proj_db), authority, proj_code) if proj_code else None
-        pts = points(extent) if extent else WORLD_POINTS
-        cells = [str(code), '%s:%s' % (authority, proj_code), definition]
-        for (lon, lat), (x, y) in zip(pts, cct(definition, pts)):
+        area_of = AREA_TWINS.get(code, (authority, proj_code))
+        extent = area(sqlite3.connect(args.proj_db), *area_of) if area_of[1] else None
+        if extent:
+            pts = points(extent)
+        elif row['method'] in WORLD_METHODS or authority == 'ESRI':
+            pts = WORLD_POINTS
+        else:
+            pts = origin_points(row)
+        projected = cct(definition, pts) if definition else [('', '')] * len(pts)
+        cells = [str(code), '%s:%s' % (authority, proj_code), definition or '']
+        for (lon, lat), (x, y) in zip(pts, projected):
             cells += [repr(lon), repr(lat), x, y]
         return '\t'.join(cells), reason
 

@@ -141,7 +141,8 @@ METHODS = {
     9812: (HOTINE_A, {}, set(), set()),
     9815: (HOTINE_B, {}, set(), set()),
     810132: ({k: v for k, v in HOTINE_B.items() if k != 8814}, {}, set(), {8814}),
-    9819: (KROVAK, {'XScale': Decimal(-1), 'YScale': Decimal(1), 'XYPlaneRotation': Decimal(90)}, set(), set()),
+    # The south-west grid (southing, westing), as ESRI writes these systems and PROJ projects them.
+    9819: (KROVAK, {'XScale': Decimal(1), 'YScale': Decimal(1)}, set(), set()),
     1041: (KROVAK, {}, set(), set()),
     1042: (KROVAK, {}, set(), KROVAK_MODIFIED_CONSTANTS),
     1043: (KROVAK, {}, set(), KROVAK_MODIFIED_CONSTANTS),
@@ -376,6 +377,8 @@ class RowBuilder:
                 if f not in stated and values[f] != 0:
                     self.review.note(key, '%s 0 (dataset: %s)' % (f, text(values[f])))
                     values[f] = Decimal(0)
+        if 'mend' in given:
+            self.review.note(key, given['mend'])
         row['values'] = values
         row['reversed'] = method == REVERSED_METHOD
         if 'reversed' in given and bool(given['reversed']) != row['reversed']:

@@ -365,6 +365,27 @@ double TGIS_CSProjAbstract::LatitudeFromAuthalic(double _beta, const TGIS_CSProj
   return _beta + _c[0] * std::sin(2 * _beta) + _c[1] * std::sin(4 * _beta) + _c[2] * std::sin(6 * _beta);
 }
 
+double TGIS_CSProjAbstract::RefineLatitudeFromQ(double _phi, double _q, double _e, double _one_es)
+{
+  if (_e < 1e-7)
+    return _phi;
+  double phi = _phi;
+  for (int step = 0; step < 3; ++step) {
+    const double cosphi = std::cos(phi);
+    if (std::fabs(cosphi) < 1e-9)
+      break;
+    const double sinphi = std::sin(phi);
+    const double esinphi = _e * sinphi;
+    const double com = 1 - esinphi * esinphi;
+    const double dphi = com * com / (2 * cosphi) *
+                        (_q / _one_es - sinphi / com + std::log((1 - esinphi) / (1 + esinphi)) / (2 * _e));
+    phi += dphi;
+    if (std::fabs(dphi) < 1e-15)
+      break;
+  }
+  return phi;
+}
+
 namespace {
 
 TGIS_Complex Multiply(const TGIS_Complex &_a, const TGIS_Complex &_b)

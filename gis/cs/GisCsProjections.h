@@ -323,6 +323,9 @@ protected:
   }
   static TGIS_CSProjAuthalicCoefficients AuthalicCoefficients(double _es);
   static double LatitudeFromAuthalic(double _beta, const TGIS_CSProjAuthalicCoefficients &_c);
+  // The latitude whose q is _q, from the near guess _phi (the series above): Newton's steps take the
+  // series' 1e-8 degrees on the WGS 84 ellipsoid to the last digits. Near a pole the guess stays.
+  static double RefineLatitudeFromQ(double _phi, double _q, double _e, double _one_es);
   // z (C0 + z (C1 + ... + z Cn)); the derivative form also gives d/dz of it.
   static TGIS_Complex ComplexPolynomial(const TGIS_Complex &_z, const TGIS_Complex *_c, int _n);
   static TGIS_Complex ComplexPolynomialDerivative(const TGIS_Complex &_z, const TGIS_Complex *_c, int _n,

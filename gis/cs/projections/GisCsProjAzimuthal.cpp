@@ -609,7 +609,7 @@ void TGIS_CSProjLambertAzimuthalEqualArea::InverseEllipsoid(double _x, double _y
     return;
   }
   _lam = std::atan2(x, y);
-  _phi = LatitudeFromAuthalic(std::asin(ab), Q_apa);
+  _phi = RefineLatitudeFromQ(LatitudeFromAuthalic(std::asin(ab), Q_apa), ab * Q_qp, P_e, P_one_es);
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::InverseSphere(double _x, double _y, double &_lam, double &_phi)

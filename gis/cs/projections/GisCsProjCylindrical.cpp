@@ -220,7 +220,7 @@ void TGIS_CSProjEqualAreaCylindrical::Unproject3D_Ref(TGIS_Point3D &_ptg)
       if (std::fabs(d) > 1)
         FailPoint();
       else
-        phi = LatitudeFromAuthalic(std::asin(d), Q_apa);
+        phi = RefineLatitudeFromQ(LatitudeFromAuthalic(std::asin(d), Q_apa), d * Q_qp, P_e, P_one_es);
     } else {
       phi = std::fabs(y) >= 1 ? (y < 0 ? -HalfPi : HalfPi) : std::asin(y);
     }

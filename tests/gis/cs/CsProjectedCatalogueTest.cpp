@@ -438,9 +438,22 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfRowsFrom4400)
       ExpectRadians(p.GetAzimuth(), k.Azimuth, "Azimuth", k.Code);
     }
   }
-  if (const auto *krovak = System(5513)) {
-    EXPECT_EQ(krovak->ProjectionParams().GetXScale(), -1);
-    ExpectRadians(krovak->ProjectionParams().GetXYPlaneRotation(), 90, "XYPlaneRotation", 5513);
+  // 5513 is the south-west grid (southing, westing), 5514 the east-north grid of the same Krovak: a point
+  // of Prague is (S, W) in the first and (-W, -S) in the second.
+  const auto *southWest = System(5513);
+  const auto *eastNorth = System(5514);
+  if (southWest && eastNorth) {
+    EXPECT_EQ(southWest->ProjectionParams().GetXScale(), 1);
+    EXPECT_EQ(southWest->ProjectionParams().GetYScale(), 1);
+    EXPECT_EQ(southWest->ProjectionParams().GetXYPlaneRotation(), 0);
+    TGIS_Point3D sw{14.42 * Deg, 50.08 * Deg, 0, 0};
+    TGIS_Point3D en = sw;
+    southWest->Projection()->Project3D_Ref(sw);
+    eastNorth->Projection()->Project3D_Ref(en);
+    EXPECT_NEAR(sw.X, 1043898.66, 0.01);  // PROJ's EPSG:5513, its co-latitude 3e-8 degrees off ours
+    EXPECT_NEAR(sw.Y, 743101.01, 0.01);
+    EXPECT_NEAR(en.X, -sw.Y, 1e-6);
+    EXPECT_NEAR(en.Y, -sw.X, 1e-6);
   }
   if (const auto *bonne = System(5017)) {
     ExpectRadians(bonne->ProjectionParams().GetStandardParallel_1(), 39.6666666666667, "StandardParallel_1", 5017);
@@ -568,4 +581,75 @@ TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
     if (!line.startsWith(QLatin1Char('#')))
       expected << line;
   EXPECT_EQ(taken, expected);
+}
+
+namespace {
+
+// Whether two systems define the same coordinates: geographic system, unit, method (as registered:
+// 9804 is 9805), and every stored value (a cone's parallels in either order; false origins to 1 mm).
+bool SameDefinition(const TGIS_CSProjectedCoordinateSystem &_a, const TGIS_CSProjectedCoordinateSystem &_b)
+{
+  if (_a.Geocs() != _b.Geocs() || _a.Units() != _b.Units() || _a.Projection()->EPSG() != _b.Projection()->EPSG())
+    return false;
+  TGIS_CSProjParameters a = _a.ProjectionParams().ToParameters();
+  TGIS_CSProjParameters b = _b.ProjectionParams().ToParameters();
+  if (a.StandardParallel_1 > a.StandardParallel_2)
+    std::swap(a.StandardParallel_1, a.StandardParallel_2);
+  if (b.StandardParallel_1 > b.StandardParallel_2)
+    std::swap(b.StandardParallel_1, b.StandardParallel_2);
+  for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i) {
+    const auto param = TGIS_CSProjParameter(i);
+    if (param == gppZone)
+      continue;
+    const double tolerance = param == gppFalseEasting || param == gppFalseNorthing ? 1e-3 : 1e-9;
+    if (std::fabs(a.*GisCSProjParameterField(param) - b.*GisCSProjParameterField(param)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
+{
+  // Pairs of an EPSG code and an ESRI name PROJ gives it (the query heads the fixture). A name that
+  // the catalogue gives another entry leads to a system of another definition only where listed.
+  SKIP_UNLESS_WHOLE_CATALOGUE();
+  TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
+  struct Reviewed
+  {
+    int32_t Code;
+    const char *Name;
+    int32_t Found;
+  };
+  const Reviewed reviewed[] = {
+#include "tests/fixtures/cs/catalogue_esri_aliases_reviewed.inc"
+  };
+  QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_esri_aliases.tsv"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+  int pairs = 0;
+  std::set<std::pair<int32_t, QString>> differing;
+  for (const QString &line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (line.startsWith(QLatin1Char('#')))
+      continue;
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), 2) << line.toStdString();
+    const int32_t code = cells[0].toInt();
+    ++pairs;
+    const TGIS_CSProjectedCoordinateSystem *byCode = Catalogue()->ByEPSG(code);
+    const TGIS_CSProjectedCoordinateSystem *byName = Catalogue()->ByWKT(cells[1]);
+    ASSERT_NE(byCode, nullptr) << code;
+    if (!byName || !SameDefinition(*byCode, *byName))
+      differing.insert({code, cells[1]});
+  }
+  EXPECT_EQ(pairs, 3565);
+  std::set<std::pair<int32_t, QString>> expected;
+  for (const Reviewed &r : reviewed) {
+    expected.insert({r.Code, QString::fromUtf8(r.Name)});
+    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(r.Name))), r.Found) << r.Name;
+  }
+  for (const auto &[code, name] : differing)
+    EXPECT_TRUE(expected.contains({code, name})) << code << " " << name.toStdString() << " leads to "
+                                                 << CodeOf(Catalogue()->ByWKT(name));
+  EXPECT_EQ(differing.size(), expected.size());
 }

@@ -110,7 +110,7 @@ TEST(CsProjectedData, RowsAsTheCatalogueGivesThem)
       {2062, LatO, 40},
       {2065, LonC, 42.5},                 // east of Ferro (4818)
       {2065, Az, 30.2881397222222},       // the catalogue's co-latitude, not EPSG v10's
-      {2065, XS, -1}, {2065, YS, 1}, {2065, Rot, 90},
+      {2065, XS, 1}, {2065, YS, 1}, {2065, Rot, 0},  // the south-west grid, as ESRI and PROJ give it
       {2066, FE, 37718.66154375},         // 187500 Clarke's links
       {2066, FN, 36209.915082},           // 180000 links
       {2056, Az, 90}, {2056, Rot, 0}, {2056, LonC, 7.43958333333333}, {2056, FE, 2600000},

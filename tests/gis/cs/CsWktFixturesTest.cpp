@@ -40,12 +40,6 @@ enum TResolution {
   ByAuthority,   // the text is right only through its AUTHORITY: the catalogue row is added first
 };
 
-// How the system's axes stand to those of the point PROJ recorded.
-enum TAxes {
-  AsRecorded,
-  EastNorthOfSouthWest,  // the catalogue row turns PROJ's southing and westing into negative easting and northing
-};
-
 struct TFixture
 {
   int32_t Code;
@@ -54,7 +48,6 @@ struct TFixture
   const char *ClassName;  // that class, named when it is missing
   TResolution Resolution;
   double Tolerance = ::Tolerance;
-  TAxes Axes = AsRecorded;
 
   friend std::ostream &operator<<(std::ostream &_out, const TFixture &_f)
   {
@@ -96,7 +89,7 @@ constexpr TFixture Projected[] = {
     {5514, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition, CatalogueKrovakTolerance},
     {5514, "gdal", 1041, "TGIS_CSProjKrovakNorthOriented", ByAuthority, CatalogueKrovakTolerance},
     {2065, "esri", 9819, "TGIS_CSProjKrovak", ByDefinition},
-    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority, CatalogueKrovakTolerance, EastNorthOfSouthWest},
+    {2065, "gdal", 9819, "TGIS_CSProjKrovak", ByAuthority, CatalogueKrovakTolerance},
     {2056, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {2056, "gdal", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
     {21781, "esri", 810132, "TGIS_CSProjHotineObliqueMercatorAzimuthCenter", ByDefinition},
@@ -174,10 +167,8 @@ TEST_P(CsWktFixture, ProjectsLikeProj)
   cs->Projection()->Project3D_Ref(p);
   ASSERT_EQ(cs->Projection()->Error(), 0);
   const double unit = cs->Units()->Factor();
-  const double expectedX = f.Axes == AsRecorded ? point.X : -point.Y;
-  const double expectedY = f.Axes == AsRecorded ? point.Y : -point.X;
-  EXPECT_NEAR(p.X, expectedX * unit, f.Tolerance);
-  EXPECT_NEAR(p.Y, expectedY * unit, f.Tolerance);
+  EXPECT_NEAR(p.X, point.X * unit, f.Tolerance);
+  EXPECT_NEAR(p.Y, point.Y * unit, f.Tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(Projected),
