@@ -7,12 +7,12 @@
 // "vs_reference" is our time divided by the reference's.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchApplication.h"
 #include "gis/render/GisGdiPlus.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -29,19 +29,6 @@ namespace {
 
 constexpr int ImageSize = 1024;
 constexpr int PolygonCount = 200000;
-
-// The drawing needs an application object; the benchmark program has no other.
-void EnsureApplication()
-{
-  static int argc = 1;
-  static char name[] = "carteva_bench";
-  static char *argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 struct Polygons
 {

@@ -10,6 +10,8 @@ packages=(
   # GeographicLib: the reference of the grid reference benchmark and of the GEOREF fixture harness
   libgeographiclib-dev
   fonts-dejavu-core
+  # Symbola: the stand-in of the symbol fonts (Wingdings, Webdings, Symbol) that symbols draw
+  fonts-symbola
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
   # PROJ's and GeographicLib's command-line tools, for the scripts in tools/ that record reference data

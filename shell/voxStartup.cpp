@@ -8,6 +8,7 @@
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
 #include "gis/render/GisGdipObjects.h"
+#include "gis/render/GisSymbols.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/CmdLine.h"
 #include "platform/rtl/SysUtils.h"
@@ -174,7 +175,9 @@ int CartevaMain(int argc, char **argv)
     QGuiApplication::restoreOverrideCursor();
   FreeAppHelper();
   FinalizeStartupValues();
-  // The antialiased drawing layer's shared objects go while the application object stands.
+  // The symbols (fonts and pictures) and the antialiased drawing layer's shared objects go while
+  // the application object stands.
+  GisFreeGlobalSymbolList();
   GisGdiPlusShutdown();
   return result;
 }

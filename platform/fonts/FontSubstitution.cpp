@@ -20,6 +20,13 @@ constexpr FontSubstitution FontSubstitutions[] = {
     {"MS Sans Serif", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
     {"Arial", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
     {"Verdana", {"DejaVu Sans", "Liberation Sans", "Noto Sans", nullptr}},
+    // The symbol fonts draw their codes mapped to Unicode (SymbolFontMap.h); Symbola
+    // (fonts-symbola) has a glyph for nearly every one of them.
+    {"Symbol", {"Symbola", nullptr}},
+    {"Webdings", {"Symbola", nullptr}},
+    {"Wingdings", {"Symbola", nullptr}},
+    {"Wingdings 2", {"Symbola", nullptr}},
+    {"Wingdings 3", {"Symbola", nullptr}},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/GuiTestEnvironment.h"
 
 #include "gis/render/GisGdipObjects.h"
+#include "gis/render/GisSymbols.h"
 
 #include <QFontDatabase>
 
@@ -13,6 +14,9 @@ void AddFixtureFonts()
 }
 
 [[maybe_unused]] ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(
-    new GuiTestEnvironment("test_gis_render", AddFixtureFonts, GisGdiPlusShutdown));
+    new GuiTestEnvironment("test_gis_render", AddFixtureFonts, [] {
+      GisFreeGlobalSymbolList();
+      GisGdiPlusShutdown();
+    }));
 
 } // namespace
