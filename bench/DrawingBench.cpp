@@ -141,7 +141,10 @@ void Drawing_GdiPlusCanvasPolygons(benchmark::State &state)
 }
 
 // DESIGN's question for 24-bit images: how much plain QPainter gains on the 32-bit format it draws
-// on natively, against the same drawing on 24 bits.
+// on natively, against the same drawing on 24 bits. On 24 bits Qt blends every span through its
+// generic fetch-blend-store path, and hands each batch of spans to its GUI thread pool; the waits
+// for those threads make the 24-bit figures slow and sensitive to how loaded the machine is, ours
+// and the reference's alike, while on 32 bits an opaque colour is written inline.
 void Drawing_QPainterRgb32Against24Bit(benchmark::State &state)
 {
   EnsureApplication();
