@@ -43,17 +43,12 @@ bool Polar(Aspect _mode)
 // ----- TGIS_CSProjAzimuthalEquidistant -----
 
 TGIS_CSProjAzimuthalEquidistant::TGIS_CSProjAzimuthalEquidistant(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt)
+    : TGIS_CSProjFormulas(_epsg, _wkt)
 {
   FSubtype = gisProjectionTypeAzimuthal;
   FParametersSet = AzimuthalParameters;
   FDescription = QStringLiteral("Equal Area");
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjAzimuthalEquidistant::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjAzimuthalEquidistant>();
 }
 
 void TGIS_CSProjAzimuthalEquidistant::SetupConstants()
@@ -104,19 +99,6 @@ void TGIS_CSProjAzimuthalEquidistant::SetupConstants()
     SetValidityLimits(meridian, Deg69_99, -Deg89_99, Deg89_99, origin, Deg69_99, -Deg89_99, Deg89_99);
     break;
   }
-}
-
-void TGIS_CSProjAzimuthalEquidistant::Project3D_Ref(TGIS_Point3D &_ptg)
-{
-  double lam, phi;
-  double x = 0, y = 0;
-  if (ForwardPrologue(_ptg, lam, phi)) {
-    if (P_es != 0)
-      ForwardEllipsoid(lam, phi, x, y);
-    else
-      ForwardSphere(lam, phi, x, y);
-  }
-  ForwardEpilogue(_ptg, x, y);
 }
 
 void TGIS_CSProjAzimuthalEquidistant::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)
@@ -184,19 +166,6 @@ void TGIS_CSProjAzimuthalEquidistant::ForwardSphere(double _lam, double _phi, do
   const double k = c / std::sin(c);
   _x = k * cosphi * std::sin(_lam);
   _y = Q_mode == Aspect::Equatorial ? k * sinphi : k * (Q_cosph0 * sinphi - Q_sinph0 * cosphi * coslam);
-}
-
-void TGIS_CSProjAzimuthalEquidistant::Unproject3D_Ref(TGIS_Point3D &_ptg)
-{
-  double x, y;
-  double lam = 0, phi = 0;
-  if (InversePrologue(_ptg, x, y)) {
-    if (P_es != 0)
-      InverseEllipsoid(x, y, lam, phi);
-    else
-      InverseSphere(x, y, lam, phi);
-  }
-  InverseEpilogue(_ptg, lam, phi);
 }
 
 void TGIS_CSProjAzimuthalEquidistant::InverseEllipsoid(double _x, double _y, double &_lam, double &_phi)
@@ -387,17 +356,12 @@ void TGIS_CSProjGnomic::Unproject3D_Ref(TGIS_Point3D &_ptg)
 // ----- TGIS_CSProjLambertAzimuthalEqualArea -----
 
 TGIS_CSProjLambertAzimuthalEqualArea::TGIS_CSProjLambertAzimuthalEqualArea(int32_t _epsg, const QString &_wkt)
-    : TGIS_CSProjAbstract(_epsg, _wkt)
+    : TGIS_CSProjFormulas(_epsg, _wkt)
 {
   FSubtype = gisProjectionTypeAzimuthal;
   FParametersSet = AzimuthalParameters;
   FDescription = QStringLiteral("(Lambert)");
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjLambertAzimuthalEqualArea::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjLambertAzimuthalEqualArea>();
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::SetupConstants()
@@ -449,19 +413,6 @@ void TGIS_CSProjLambertAzimuthalEqualArea::SetupConstants()
                       -Deg179_99, Deg179_99);
     break;
   }
-}
-
-void TGIS_CSProjLambertAzimuthalEqualArea::Project3D_Ref(TGIS_Point3D &_ptg)
-{
-  double lam, phi;
-  double x = 0, y = 0;
-  if (ForwardPrologue(_ptg, lam, phi)) {
-    if (P_es != 0)
-      ForwardEllipsoid(lam, phi, x, y);
-    else
-      ForwardSphere(lam, phi, x, y);
-  }
-  ForwardEpilogue(_ptg, x, y);
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)
@@ -545,19 +496,6 @@ void TGIS_CSProjLambertAzimuthalEqualArea::ForwardSphere(double _lam, double _ph
   const double r = std::sqrt(2 / k);
   _x = r * cosphi * std::sin(_lam);
   _y = Q_mode == Aspect::Equatorial ? r * sinphi : r * (Q_cosph0 * sinphi - Q_sinph0 * cosphi * coslam);
-}
-
-void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D &_ptg)
-{
-  double x, y;
-  double lam = 0, phi = 0;
-  if (InversePrologue(_ptg, x, y)) {
-    if (P_es != 0)
-      InverseEllipsoid(x, y, lam, phi);
-    else
-      InverseSphere(x, y, lam, phi);
-  }
-  InverseEpilogue(_ptg, lam, phi);
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::InverseEllipsoid(double _x, double _y, double &_lam, double &_phi)

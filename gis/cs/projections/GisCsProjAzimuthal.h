@@ -1,20 +1,20 @@
 #pragma once
 
 #include "gis/cs/GisCsProjections.h"
+#include "gis/cs/projections/GisCsProjFormulas.h"
 
 // The aspect of an azimuthal projection, chosen from the latitude of origin.
 enum class TGIS_CSProjAspect : int32_t { NorthPole = 0, SouthPole = 1, Equatorial = 2, Oblique = 3 };
 
 // The azimuthal equidistant: on the ellipsoid through the meridian arc (polar aspects) or a series
 // along the geodesic from the centre (other aspects), and on the sphere.
-class TGIS_CSProjAzimuthalEquidistant final : public TGIS_CSProjAbstract
+class TGIS_CSProjAzimuthalEquidistant final : public TGIS_CSProjFormulas<TGIS_CSProjAzimuthalEquidistant>
 {
+  friend class TGIS_CSProjFormulas<TGIS_CSProjAzimuthalEquidistant>;
+
 public:
   TGIS_CSProjAzimuthalEquidistant(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D &_ptg) override;
-  void Unproject3D_Ref(TGIS_Point3D &_ptg) override;
 
 protected:
   void SetupConstants() override;
@@ -31,6 +31,15 @@ protected:
   double Q_G = 0;
 
 private:
+  // The ellipsoidal formulas, or the spherical ones on a sphere.
+  void Forward(double _lam, double _phi, double &_x, double &_y)
+  {
+    P_es != 0 ? ForwardEllipsoid(_lam, _phi, _x, _y) : ForwardSphere(_lam, _phi, _x, _y);
+  }
+  void Inverse(double _x, double _y, double &_lam, double &_phi)
+  {
+    P_es != 0 ? InverseEllipsoid(_x, _y, _lam, _phi) : InverseSphere(_x, _y, _lam, _phi);
+  }
   void ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y);
   void ForwardSphere(double _lam, double _phi, double &_x, double &_y);
   void InverseEllipsoid(double _x, double _y, double &_lam, double &_phi);
@@ -57,14 +66,13 @@ protected:
 
 // Lambert's azimuthal equal-area projection on the ellipsoid (through the authalic latitude) and
 // the sphere.
-class TGIS_CSProjLambertAzimuthalEqualArea final : public TGIS_CSProjAbstract
+class TGIS_CSProjLambertAzimuthalEqualArea final : public TGIS_CSProjFormulas<TGIS_CSProjLambertAzimuthalEqualArea>
 {
+  friend class TGIS_CSProjFormulas<TGIS_CSProjLambertAzimuthalEqualArea>;
+
 public:
   TGIS_CSProjLambertAzimuthalEqualArea(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D &_ptg) override;
-  void Unproject3D_Ref(TGIS_Point3D &_ptg) override;
 
 protected:
   void SetupConstants() override;
@@ -84,6 +92,15 @@ protected:
   double Q_cosb1 = 1;
 
 private:
+  // The ellipsoidal formulas, or the spherical ones on a sphere.
+  void Forward(double _lam, double _phi, double &_x, double &_y)
+  {
+    P_es != 0 ? ForwardEllipsoid(_lam, _phi, _x, _y) : ForwardSphere(_lam, _phi, _x, _y);
+  }
+  void Inverse(double _x, double _y, double &_lam, double &_phi)
+  {
+    P_es != 0 ? InverseEllipsoid(_x, _y, _lam, _phi) : InverseSphere(_x, _y, _lam, _phi);
+  }
   void ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y);
   void ForwardSphere(double _lam, double _phi, double &_x, double &_y);
   void InverseEllipsoid(double _x, double _y, double &_lam, double &_phi);

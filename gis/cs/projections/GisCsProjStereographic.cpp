@@ -51,7 +51,7 @@ double PoleOf(double _value)
 // ----- TGIS_CSProjStereographic -----
 
 TGIS_CSProjStereographic::TGIS_CSProjStereographic(int32_t _epsg, const QString &_wkt, TDeferSetup)
-    : TGIS_CSProjAbstract(_epsg, _wkt)
+    : TGIS_CSProjFormulas(_epsg, _wkt)
 {
   FSubtype = gisProjectionTypeAzimuthal;
   FParametersSet = StereographicParameters;
@@ -61,11 +61,6 @@ TGIS_CSProjStereographic::TGIS_CSProjStereographic(int32_t _epsg, const QString 
     : TGIS_CSProjStereographic(_epsg, _wkt, TDeferSetup())
 {
   SetupConstants();
-}
-
-std::unique_ptr<TGIS_CSProjAbstract> TGIS_CSProjStereographic::CreateCopy() const
-{
-  return CopyAs<TGIS_CSProjStereographic>();
 }
 
 void TGIS_CSProjStereographic::SetupConstants()
@@ -122,19 +117,6 @@ void TGIS_CSProjStereographic::SetupConstants()
     SetValidityLimits(meridian, AspectHalfWidth, -GIS_CS_PROJ_HALF_WORLD_WIDTH, GIS_CS_PROJ_HALF_WORLD_WIDTH,
                       FParameters.GetLatitudeOfOrigin(), GIS_CS_PROJ_HALF_WORLD_HEIGHT,
                       -GIS_CS_PROJ_HALF_WORLD_HEIGHT, GIS_CS_PROJ_HALF_WORLD_HEIGHT);
-}
-
-void TGIS_CSProjStereographic::Project3D_Ref(TGIS_Point3D &_ptg)
-{
-  double lam, phi;
-  double x = 0, y = 0;
-  if (ForwardPrologue(_ptg, lam, phi)) {
-    if (P_es != 0)
-      ForwardEllipsoid(lam, phi, x, y);
-    else
-      ForwardSphere(lam, phi, x, y);
-  }
-  ForwardEpilogue(_ptg, x, y);
 }
 
 void TGIS_CSProjStereographic::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)
@@ -206,19 +188,6 @@ void TGIS_CSProjStereographic::ForwardSphere(double _lam, double _phi, double &_
     return;
   }
   }
-}
-
-void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D &_ptg)
-{
-  double x, y;
-  double lam = 0, phi = 0;
-  if (InversePrologue(_ptg, x, y)) {
-    if (P_es != 0)
-      InverseEllipsoid(x, y, lam, phi);
-    else
-      InverseSphere(x, y, lam, phi);
-  }
-  InverseEpilogue(_ptg, lam, phi);
 }
 
 void TGIS_CSProjStereographic::InverseEllipsoid(double _x, double _y, double &_lam, double &_phi)

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "gis/cs/GisCsProjections.h"
+#include "gis/cs/projections/GisCsProjFormulas.h"
 
 // The stereographic projection in its polar, equatorial and oblique aspects (chosen by the
 // latitude of origin): on the ellipsoid through the conformal latitude, and on the sphere. The
 // polar classes below fix the aspect and the latitude of true scale from their own parameters.
-class TGIS_CSProjStereographic : public TGIS_CSProjAbstract
+class TGIS_CSProjStereographic : public TGIS_CSProjFormulas<TGIS_CSProjStereographic>
 {
+  friend class TGIS_CSProjFormulas<TGIS_CSProjStereographic>;
+
 public:
   TGIS_CSProjStereographic(int32_t _epsg, const QString &_wkt);
 
-  std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
-  void Project3D_Ref(TGIS_Point3D &_ptg) override;
-  void Unproject3D_Ref(TGIS_Point3D &_ptg) override;
 
 protected:
   TGIS_CSProjStereographic(int32_t _epsg, const QString &_wkt, TDeferSetup);
@@ -35,6 +35,15 @@ protected:
   double Q_mf = 0;
 
 private:
+  // The ellipsoidal formulas, or the spherical ones on a sphere.
+  void Forward(double _lam, double _phi, double &_x, double &_y)
+  {
+    P_es != 0 ? ForwardEllipsoid(_lam, _phi, _x, _y) : ForwardSphere(_lam, _phi, _x, _y);
+  }
+  void Inverse(double _x, double _y, double &_lam, double &_phi)
+  {
+    P_es != 0 ? InverseEllipsoid(_x, _y, _lam, _phi) : InverseSphere(_x, _y, _lam, _phi);
+  }
   void ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y);
   void ForwardSphere(double _lam, double _phi, double &_x, double &_y);
   void InverseEllipsoid(double _x, double _y, double &_lam, double &_phi);
