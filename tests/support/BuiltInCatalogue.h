@@ -25,11 +25,11 @@ const std::set<int32_t> &MissingBuiltInMethods();
 // "9802, 9822, ..." of MissingBuiltInMethods.
 std::string MissingBuiltInMethodsText();
 
-// Skips the test when the whole catalogue cannot be built.
-#define SKIP_UNLESS_WHOLE_CATALOGUE()                                                                                  \
+// Every method of the built-in rows has its class: a missing one fails the test, naming the methods.
+#define REQUIRE_WHOLE_CATALOGUE()                                                                                      \
   do {                                                                                                                 \
     if (!MissingBuiltInMethods().empty())                                                                              \
-      GTEST_SKIP() << "the whole catalogue needs the projection classes of methods " << MissingBuiltInMethodsText();   \
+      GTEST_FAIL() << "the whole catalogue needs the projection classes of methods " << MissingBuiltInMethodsText();   \
   } while (false)
 
 // Puts the given steps in place for the life of the object, and the ones before back afterwards;

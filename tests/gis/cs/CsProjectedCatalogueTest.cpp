@@ -187,7 +187,7 @@ TEST(CsProjectedCatalogueNames, RepeatedNamesFindTheirFirstRow)
 
 TEST(CsProjectedCatalogueNames, AmericanSamoaFindsItsFirstRow)
 {
-  SKIP_UNLESS_WHOLE_CATALOGUE();
+  REQUIRE_WHOLE_CATALOGUE();
   EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("American_Samoa_1962_American_Samoa_Lambert"))), 2155);
   EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(3102)), 3102);
 }
@@ -365,7 +365,7 @@ TEST(CsProjectedCatalogueInstances, OneCatalogueForEveryCaller)
 TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
 {
   // Built from the built-in tables themselves, whatever the test program put in place.
-  SKIP_UNLESS_WHOLE_CATALOGUE();
+  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   TGIS_CSProjectedCoordinateSystemList *catalogue = Catalogue();
   const TGIS_CSAbstractList *list = catalogue;  // systems and aliases alike
@@ -556,7 +556,7 @@ TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
 
 TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
 {
-  SKIP_UNLESS_WHOLE_CATALOGUE();
+  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   const TGIS_CSAbstractList &list = *Catalogue();
   // The aliases with automatic codes are the ESRI-name rows, in their order.
@@ -614,7 +614,7 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
 {
   // Pairs of an EPSG code and an ESRI name PROJ gives it (the query heads the fixture). A name that
   // the catalogue gives another entry leads to a system of another definition only where listed.
-  SKIP_UNLESS_WHOLE_CATALOGUE();
+  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   struct Reviewed
   {
