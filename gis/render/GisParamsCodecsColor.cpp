@@ -4,6 +4,8 @@
 #include "gis/render/GisParamsCodecsImpl.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QStringList>
+
 namespace {
 
 struct ColorName

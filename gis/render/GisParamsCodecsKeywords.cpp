@@ -3,6 +3,8 @@
 #include "gis/render/GisParamsCodecsImpl.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QStringList>
+
 using GisParamsCodecsImpl::IsNil;
 
 namespace {
