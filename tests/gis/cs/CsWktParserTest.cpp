@@ -56,11 +56,6 @@ TGIS_CSProjectedCoordinateSystem *ProjectedOf(const T_Parser &_parser)
   return GisCSProjectedCoordinateSystemListInstance()->ByEPSG(_parser.Projcs.EPSG);
 }
 
-bool Registered(int32_t _method)
-{
-  return GisCSProjListInstance()->ByEPSG(_method) != nullptr;
-}
-
 } // namespace
 
 TEST(CsWktParser, Tokens)
@@ -273,24 +268,15 @@ TEST(CsWktParser, ProjectionNamesOfOtherWriters)
       // An AUTHORITY that names another method than the name wins.
       {R"(PROJECTION["Mercator",AUTHORITY["EPSG","9807"]])", 9807},
   };
-  QString missing;
   for (const Case &c : cases) {
-    if (!Registered(c.Method)) {
-      missing += QStringLiteral(" %1").arg(c.Method);
-      continue;
-    }
     T_Parser parser;
     parser.Parse(QStringLiteral(R"(PROJCS["Named",%1,%2])").arg(EsriWgs84(), QString::fromUtf8(c.Text)));
     EXPECT_EQ(parser.Projcs.Projection.EPSG, GisCSProjListInstance()->ByEPSG(c.Method)->EPSG()) << c.Text;
   }
-  if (!missing.isEmpty())
-    GTEST_SKIP() << "cases of methods without a projection class yet skipped:" << missing.toStdString();
 }
 
 TEST(CsWktParser, OneParallelConesAndVariantARotation)
 {
-  if (!Registered(9802))
-    GTEST_SKIP() << "needs TGIS_CSProjLambertConformalConic (9802)";
   T_Parser parser;
   parser.Parse(QStringLiteral(R"(PROJCS["One_Parallel",%1,PROJECTION["Lambert_Conformal_Conic"],)"
                               R"(PARAMETER["Standard_Parallel_1",46.8],PARAMETER["Latitude_Of_Origin",46.8]])")
@@ -298,8 +284,6 @@ TEST(CsWktParser, OneParallelConesAndVariantARotation)
   ASSERT_NE(ProjectedOf(parser), nullptr);
   EXPECT_NEAR(ProjectedOf(parser)->ProjectionParams().GetStandardParallel_2(), 46.8 * Deg, 1e-15);
 
-  if (!Registered(9812))
-    GTEST_SKIP() << "needs TGIS_CSProjHotineObliqueMercatorAzimuthNaturalOrigin (9812)";
   parser.Parse(QStringLiteral(R"(PROJCS["Variant_A",%1,PROJECTION["Hotine_Oblique_Mercator_Azimuth_Natural_Origin"],)"
                               R"(PARAMETER["Azimuth",-22.74444],PARAMETER["Longitude_Of_Center",-86]])")
                    .arg(EsriWgs84()));

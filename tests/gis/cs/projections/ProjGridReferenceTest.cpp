@@ -39,16 +39,6 @@ std::unique_ptr<T> Grid(int32_t _code)
   return std::unique_ptr<T>(dynamic_cast<T *>(copy.release()));
 }
 
-bool PolarGridBuilt()
-{
-  return GisCSProjCreate(QStringLiteral("TGIS_CSProjUniversalPolarStereographic"), 0, QString()) != nullptr;
-}
-
-bool IsPolarReference(const QString &_text)
-{
-  return _text[0].isLetter();
-}
-
 TGIS_Point Radians(double _lon_deg, double _lat_deg)
 {
   return {_lon_deg * Deg, _lat_deg * Deg};
@@ -113,19 +103,14 @@ TEST(ProjGridReference, MgrsAgainstGeoConvert)
   ASSERT_GE(rows.size(), 100u);
   auto mgrs = Grid<TGIS_CSProjGridAbstract>(810123);
   auto f16 = Grid<TGIS_CSProjGridAbstract>(810124);
-  const bool polar = PolarGridBuilt();
   for (const QStringList &row : rows) {
     const QString &expected = row[3];
-    if (IsPolarReference(expected) && !polar)
-      continue;
     const TGIS_Point p = Radians(row[0].toDouble(), row[1].toDouble());
     const int precision = row[2].toInt();
     EXPECT_EQ(mgrs->ProjectedTxt(p, precision), expected) << row.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(mgrs->Error(), 0);
     EXPECT_EQ(f16->ProjectedTxt(p, precision), precision == 0 ? expected + QStringLiteral("00") : expected);
   }
-  if (!polar)
-    GTEST_SKIP() << "polar references wait for the universal polar stereographic class";
 }
 
 TEST(ProjGridReference, MgrsInverseAgainstGeoConvert)
@@ -135,10 +120,7 @@ TEST(ProjGridReference, MgrsInverseAgainstGeoConvert)
   ASSERT_GE(rows.size(), 100u);
   auto mgrs = Grid<TGIS_CSProjGridAbstract>(810123);
   auto f16 = Grid<TGIS_CSProjGridAbstract>(810124);
-  const bool polar = PolarGridBuilt();
   for (const QStringList &row : rows) {
-    if (IsPolarReference(row[0]) && !polar)
-      continue;
     const TGIS_Point expected = Radians(row[1].toDouble(), row[2].toDouble());
     const TGIS_Point p = mgrs->UnprojectedTxt(row[0]);
     EXPECT_EQ(mgrs->Error(), 0) << row[0].toStdString();
@@ -147,8 +129,6 @@ TEST(ProjGridReference, MgrsInverseAgainstGeoConvert)
     EXPECT_EQ(q.X, p.X);
     EXPECT_EQ(q.Y, p.Y);
   }
-  if (!polar)
-    GTEST_SKIP() << "polar references wait for the universal polar stereographic class";
 }
 
 TEST(ProjGridReference, MgrsStatedReferences)
@@ -171,8 +151,6 @@ TEST(ProjGridReference, MgrsStatedReferences)
   const TGIS_Point norway = mgrs->UnprojectedTxt(QStringLiteral("32VKM7697958157"));
   EXPECT_LT(GroundDistance(norway, Radians(5, 60)), 1);
 
-  if (!PolarGridBuilt())
-    GTEST_SKIP() << "polar references wait for the universal polar stereographic class";
   EXPECT_EQ(mgrs->ProjectedTxt(Radians(0, 90)), QStringLiteral("ZAH0000000000"));
   EXPECT_EQ(mgrs->ProjectedTxt(Radians(0, -90)), QStringLiteral("BAN0000000000"));
   const QString high = mgrs->ProjectedTxt(Radians(20, 84.5));
