@@ -297,6 +297,10 @@ protected:
   void Unmap();
   // Makes room for one more part and one more point in owned buffers.
   void GrowBuffers();
+  // Appends points, given in stored coordinates, to the last part as PutPoint under a lock
+  // would, growing the buffers once; Z and M, where the dimension has them, are 0. Only for a locked
+  // shape with a part table (the box is left to Unlock); clipping builds its copies with it.
+  void AppendPointsLocked(const TGIS_Point *points, std::size_t count);
   // Recomputes the box and the Z and M ranges from every point.
   void RecalcExtent();
   bool Shape3D() const { return FShape3D; }

@@ -260,6 +260,40 @@ void TGIS_Shape::GrowBuffers()
     growValues(FPointsM, pointsMCapacity);
 }
 
+void TGIS_Shape::AppendPointsLocked(const TGIS_Point *points, std::size_t count)
+{
+  if (count == 0)
+    return;
+  if (lockMode == gisLockNone || !hasPartTable())
+    RaiseBadCall("AppendPointsLocked");
+  GrowBuffers();
+  if (rawNumParts() == 0)
+    RaiseBadCall("AppendPointsLocked");
+  // Room grows at least twofold, so that a copy built part by part reallocates rarely.
+  const auto makeRoom = [](std::uint8_t *&buffer, std::size_t &capacity, std::size_t used, std::size_t entry) {
+    ensureRoom(buffer, capacity, used, entry, used + entry > capacity ? 2 * capacity : 0);
+  };
+  const std::size_t used = usedPointBytes();
+  const std::size_t values = usedValueBytes();
+  makeRoom(FPoints, pointsCapacity, used, 16 * count);
+  std::uint8_t *at = FPoints + used;
+  for (std::size_t i = 0; i < count; ++i, at += 16) {
+    GisSetRawDouble(at, points[i].X);
+    GisSetRawDouble(at + 8, points[i].Y);
+  }
+  if (FPointsZ) {
+    makeRoom(FPointsZ, pointsZCapacity, values, 8 * count);
+    std::memset(FPointsZ + values, 0, 8 * count);
+  }
+  if (FPointsM) {
+    makeRoom(FPointsM, pointsMCapacity, values, 8 * count);
+    std::memset(FPointsM + values, 0, 8 * count);
+  }
+  setRawNumPoints(rawNumPoints() + std::int32_t(count));
+  FIsEmpty = false;
+  SetModified(true);
+}
+
 void TGIS_Shape::checkPart(std::int32_t part, const char *operation) const
 {
   if (part < 0 || part >= GetNumParts())

@@ -278,6 +278,13 @@ void TGIS_Shape::RecalcExtent()
 {
   if (FIsEmpty || !FParts)
     return;
+  if (hasPartTable() || FShapeType == gisShapeTypeMultiPoint) {
+    // The box is of the stored points, which lie one after another whatever the parts.
+    const std::int32_t count = rawNumPoints();
+    for (std::int32_t i = 0; i < count; ++i)
+      widenBox(storedPoint(i), i == 0, true);
+    return;
+  }
   const std::int32_t parts = GetNumParts();
   bool first = true;
   for (std::int32_t part = 0; part < parts; ++part) {

@@ -1,6 +1,7 @@
 #include "gis/vector/GisShapePolygon.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/core/GisRawBytes.h"
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjectedList.h"
@@ -94,12 +95,22 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::clipped(const ClipBox &extent, bo
     return copy;
   }
 
+  // Stored coordinates are read straight from the point buffer when no conversion applies.
+  const bool readStored = !With3D && !FShape3D && (lockMode >= gisLockProjection || !FLayer);
   std::vector<Point> ring;
   for (std::int32_t part = 0; part < parts; ++part) {
     const std::int32_t size = GetPartSize(part);
     if (size == 0)
       continue;
-    const Point first = readPoint<With3D>(*this, part, 0);
+    const std::uint8_t *stored = readStored ? FPoints + 16 * std::size_t(GetPartOffset(part)) : nullptr;
+    const auto pointAt = [&](std::int32_t pos) -> Point {
+      if constexpr (!With3D) {
+        if (stored)
+          return Point{GisRawDouble(stored + 16 * std::size_t(pos)), GisRawDouble(stored + 16 * std::size_t(pos) + 8)};
+      }
+      return readPoint<With3D>(*this, part, pos);
+    };
+    const Point first = pointAt(0);
     if (GisIsUnconverted(first.X, first.Y))
       continue;
     ring.clear();
@@ -107,7 +118,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::clipped(const ClipBox &extent, bo
     GisSegmentClipper::ClipSegment(first, first, extent, ring);
     Point previous = first;
     for (std::int32_t pos = 1; pos < size; ++pos) {
-      const Point current = readPoint<With3D>(*this, part, pos);
+      const Point current = pointAt(pos);
       if (GisIsUnconverted(current.X, current.Y))
         continue;
       GisSegmentClipper::ClipSegment(previous, current, extent, ring);
@@ -118,11 +129,15 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::clipped(const ClipBox &extent, bo
     if (ring.empty())
       continue;
     copy->AddPart();
-    for (const Point &ptg : ring)
-      addPoint<With3D>(*copy, ptg, true);
     const Point &last = ring.back();
     if (ring.size() > 1 && (last.X != ring.front().X || last.Y != ring.front().Y))
-      addPoint<With3D>(*copy, ring.front(), true);
+      ring.push_back(ring.front());
+    if constexpr (With3D) {
+      for (const Point &ptg : ring)
+        addPoint<With3D>(*copy, ptg, true);
+    } else {
+      copy->AppendPointsLocked(ring.data(), ring.size());
+    }
   }
   if (copy->GetNumPoints() == 0)
     return nullptr;
