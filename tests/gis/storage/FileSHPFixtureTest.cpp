@@ -1,9 +1,8 @@
 #include "gis/storage/GisFileSHP.h"
+#include "tests/support/OgrInfoFixture.h"
 #include "tests/support/ShapeTestKinds.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -15,69 +14,6 @@
 namespace {
 
 const QString shapefileFixtureDir = QStringLiteral(CARTEVA_TEST_FIXTURES "/shape/files/");
-
-// One coordinate tuple of a WKT text: 2, 3 or 4 numbers as written.
-using WktTupleForShpFixture = std::vector<double>;
-using WktPartForShpFixture = std::vector<WktTupleForShpFixture>;
-
-struct OgrFeatureForShpFixture
-{
-  // Empty for a feature without geometry.
-  QString wkt;
-  // The innermost parenthesised groups in order: the parts of lines, the rings of polygons.
-  std::vector<WktPartForShpFixture> parts;
-};
-
-struct OgrInfoForShpFixture
-{
-  QString geometryType;
-  int featureCount = -1;
-  double extent[4] = {0, 0, 0, 0};
-  std::vector<OgrFeatureForShpFixture> features;
-};
-
-std::vector<WktPartForShpFixture> wktPartsForShpFixture(const QString &wkt)
-{
-  std::vector<WktPartForShpFixture> parts;
-  static const QRegularExpression groups(QStringLiteral("\\(([^()]*)\\)"));
-  for (const auto &match : groups.globalMatch(wkt)) {
-    WktPartForShpFixture part;
-    for (const QString &tuple : match.captured(1).split(QLatin1Char(','))) {
-      WktTupleForShpFixture numbers;
-      for (const QString &number : tuple.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        numbers.push_back(number.toDouble());
-      part.push_back(numbers);
-    }
-    parts.push_back(part);
-  }
-  return parts;
-}
-
-OgrInfoForShpFixture readOgrInfoForShpFixture(const QString &name)
-{
-  OgrInfoForShpFixture info;
-  QFile file(shapefileFixtureDir + name + QStringLiteral(".ogrinfo.txt"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-  QTextStream in(&file);
-  static const QRegularExpression extent(
-      QStringLiteral("^Extent: \\(([-0-9.]+), ([-0-9.]+)\\) - \\(([-0-9.]+), ([-0-9.]+)\\)"));
-  static const QRegularExpression geometry(QStringLiteral("^  (MULTI)?(POINT|LINESTRING|POLYGON)\\b"));
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    if (line.startsWith(QLatin1String("Geometry: ")))
-      info.geometryType = line.mid(10);
-    else if (line.startsWith(QLatin1String("Feature Count: ")))
-      info.featureCount = line.mid(15).toInt();
-    else if (const auto m = extent.match(line); m.hasMatch())
-      for (int i = 0; i < 4; ++i)
-        info.extent[i] = m.captured(i + 1).toDouble();
-    else if (line.startsWith(QLatin1String("OGRFeature(")))
-      info.features.emplace_back();
-    else if (geometry.match(line).hasMatch() && !info.features.empty())
-      info.features.back() = {line.trimmed(), wktPartsForShpFixture(line)};
-  }
-  return info;
-}
 
 TGIS_DimensionType dimensionOfWktForShpFixture(const QString &wkt)
 {
@@ -105,18 +41,18 @@ std::unique_ptr<TGIS_Shape> shapeOverBodyForShpFixture(TGIS_ShapeType kind, std:
 
 // The shape's parts as WKT tuples of its dimension (a multipoint's points are one part each, as
 // WKT groups them).
-std::vector<WktPartForShpFixture> partsOfShapeForShpFixture(TGIS_Shape &shape)
+std::vector<std::vector<std::vector<double>>> partsOfShapeForShpFixture(TGIS_Shape &shape)
 {
   const TGIS_DimensionType dim = shape.Dimension();
   const auto tuple = [dim](const TGIS_Point3D &ptg) {
-    WktTupleForShpFixture numbers{ptg.X, ptg.Y};
+    std::vector<double> numbers{ptg.X, ptg.Y};
     if (GisDimensionHasZ(dim))
       numbers.push_back(ptg.Z);
     if (GisDimensionHasM(dim))
       numbers.push_back(ptg.M);
     return numbers;
   };
-  std::vector<WktPartForShpFixture> parts;
+  std::vector<std::vector<std::vector<double>>> parts;
   if (shape.ShapeType() == gisShapeTypePoint) {
     parts.push_back({tuple(shape.GetPoint3D(0, 0))});
   } else if (shape.ShapeType() == gisShapeTypeMultiPoint) {
@@ -124,7 +60,7 @@ std::vector<WktPartForShpFixture> partsOfShapeForShpFixture(TGIS_Shape &shape)
       parts.push_back({tuple(shape.GetPoint3D(0, i))});
   } else {
     for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
-      WktPartForShpFixture points;
+      std::vector<std::vector<double>> points;
       for (std::int32_t pos = 0; pos < shape.GetPartSize(part); ++pos)
         points.push_back(tuple(shape.GetPoint3D(part, pos)));
       parts.push_back(points);
@@ -142,7 +78,7 @@ class ShapefileFixtures : public ::testing::TestWithParam<const char *>
 TEST_P(ShapefileFixtures, RecordsReadAsOgrInfoShowsThem)
 {
   const QString name = QString::fromLatin1(GetParam());
-  const OgrInfoForShpFixture info = readOgrInfoForShpFixture(name);
+  const OgrInfoLayer info = ReadOgrInfoLayer(shapefileFixtureDir + name + QStringLiteral(".ogrinfo.txt"));
   const QString shpPath = shapefileFixtureDir + name + QStringLiteral(".shp");
   TGIS_FileSHP shp(shpPath, gisStreamRead);
   TGIS_FileSHX shx(shapefileFixtureDir + name + QStringLiteral(".shx"), gisStreamRead);
@@ -159,7 +95,7 @@ TEST_P(ShapefileFixtures, RecordsReadAsOgrInfoShowsThem)
   EXPECT_DOUBLE_EQ(extent.YMax, info.extent[3]);
 
   for (std::int32_t uid = 1; uid <= shx.RecordsCount(); ++uid) {
-    const OgrFeatureForShpFixture &feature = info.features[std::size_t(uid - 1)];
+    const OgrInfoFeature &feature = info.features[std::size_t(uid - 1)];
     shp.PositionAt(shx.ReadRecord(uid, 1));
     const TGIS_RecordSHP &rec = shp.ReadRecord(1);
     EXPECT_EQ(rec.RecordNumber, uid);
