@@ -9,6 +9,8 @@
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Math.h"
 
+#include <QSysInfo>
+
 #include <cmath>
 #include <numbers>
 
@@ -60,13 +62,15 @@ T_SVGParser::~T_SVGParser() = default;
 
 void T_SVGParser::svgPushAttr()
 {
-  const std::shared_ptr<T_SVGAttrib> current = svgAttr.Top();
-  svgAttr.Push(current ? std::make_shared<T_SVGAttrib>(*current) : std::make_shared<T_SVGAttrib>());
+  auto pushed = currentAttr ? std::make_shared<T_SVGAttrib>(*currentAttr) : std::make_shared<T_SVGAttrib>();
+  currentAttr = pushed.get();
+  svgAttr.Push(std::move(pushed));
 }
 
 void T_SVGParser::svgPopAttr()
 {
   svgAttr.Pop();
+  currentAttr = svgAttr.Top().get();
 }
 
 void T_SVGParser::svgPathPrepare()
@@ -132,8 +136,11 @@ void T_SVGParser::svgPathCreate(int kind)
   AppendHeader(kind, svgApplyOpacity(attrib.fillColor, attrib.fillOpacity * attrib.opacity), attrib.hasFill,
                svgApplyOpacity(attrib.strokeColor, attrib.strokeOpacity * attrib.opacity), widthCode,
                attrib.hasStroke, nPoints, attrib.visible);
-  for (const double value : points)
-    svgRecordPut<double>(metaStream, value);
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    metaStream.append(reinterpret_cast<const char *>(points.data()), qsizetype(points.size() * sizeof(double)));
+  else
+    for (const double value : points)
+      svgRecordPut<double>(metaStream, value);
   if (kind == svgRecordText) {
     svgRecordPut<qint32>(metaStream, static_cast<qint32>(text.size()));
     metaStream.append(text);

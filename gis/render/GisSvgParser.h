@@ -47,7 +47,7 @@ public:
             double symScale, TColor symColor1, TColor symColor2);
 
   // The attribute set of the element being read; nil when none is open.
-  T_SVGAttrib *svgCurrentAttr() const { return svgAttr.Top().get(); }
+  T_SVGAttrib *svgCurrentAttr() const { return currentAttr; }
   // Pushes a copy of the current set, or the defaults when none is open.
   void svgPushAttr();
   void svgPopAttr();
@@ -97,6 +97,8 @@ private:
                     int count, bool visible);
 
   TGIS_Stack<std::shared_ptr<T_SVGAttrib>> svgAttr;
+  // The top of the stack, read for every point.
+  T_SVGAttrib *currentAttr = nullptr;
   int nPoints = 0;
   int nPartPoints = 0;
   int nParts = 0;

@@ -5,6 +5,8 @@
 #include "gis/core/GisUtilsNumbers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -72,6 +74,29 @@ TColor RgbColor(const QString &value)
       return GIS_NONZERO_BLACK;
   }
   return GisMakeColor(channels[0], channels[1], channels[2]);
+}
+
+// A plain decimal number in the C form read directly; anything else (a leading "+", a decimal
+// comma, garbage) goes through the kernel's reader, which also raises the failure.
+double ReadNumber(QStringView token)
+{
+  char buffer[64];
+  const qsizetype size = token.size();
+  if (size > 0 && size < qsizetype(sizeof buffer)) {
+    bool plain = true;
+    for (qsizetype i = 0; i < size && plain; ++i) {
+      const ushort u = token[i].unicode();
+      plain = u < 128;
+      buffer[i] = static_cast<char>(u);
+    }
+    double value = 0;
+    if (plain) {
+      const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+      if (error == std::errc() && end == buffer + size && std::isfinite(value))
+        return value;
+    }
+  }
+  return GisStrToFloatAnySep(token.toString());
 }
 
 bool IsNumberChar(QChar c)
@@ -146,6 +171,7 @@ double svgParseLength(const QString &value)
 std::vector<double> svgParseNumbers(const QString &value)
 {
   std::vector<double> numbers;
+  numbers.reserve(static_cast<std::size_t>(value.size() / 2 + 1));
   qsizetype at = 0;
   const qsizetype size = value.size();
   while (at < size) {
@@ -155,7 +181,7 @@ std::vector<double> svgParseNumbers(const QString &value)
     while (end < size && value[end] != QLatin1Char(',') && !value[end].isSpace())
       ++end;
     if (end > at)
-      numbers.push_back(GisStrToFloatAnySep(value.mid(at, end - at)));
+      numbers.push_back(ReadNumber(QStringView(value).mid(at, end - at)));
     at = end;
   }
   return numbers;
@@ -163,5 +189,5 @@ std::vector<double> svgParseNumbers(const QString &value)
 
 double svgParseNumber(const QString &value)
 {
-  return GisStrToFloatAnySep(value.trimmed());
+  return ReadNumber(QStringView(value).trimmed());
 }

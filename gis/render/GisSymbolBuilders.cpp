@@ -1,12 +1,15 @@
 #include "gis/render/GisSymbolBuilders.h"
 
+#include "gis/render/GisSymbolSVG.h"
+
 #include <map>
 
 namespace {
 
 std::map<QString, TGIS_SymbolBuilder> &Builders()
 {
-  static std::map<QString, TGIS_SymbolBuilder> builders;
+  // The kinds the kernel reads itself; others register when their unit is used.
+  static std::map<QString, TGIS_SymbolBuilder> builders{{QStringLiteral(".SVG"), GisBuildSymbolSVG}};
   return builders;
 }
 

@@ -266,11 +266,15 @@ TEST(SvgRecording, BadValuesRaiseAndKeepWhatWasRecorded)
 
 TEST(SvgRecording, TooManyPointsFail)
 {
+  // Points already recorded count with those of the shape being read.
   T_SVGParser parser;
   parser.svgPushAttr();
   parser.svgPathPrepare();
-  for (qint64 i = 0; i < T_SVGParser::MaxRecordedPoints; ++i)
+  for (qint64 i = 0; i < T_SVGParser::MaxRecordedPoints - 1; ++i)
     parser.svgPathAddPoint(0, 0);
+  parser.svgPathCreate(svgRecordLine);
+  parser.svgPathPrepare();
+  parser.svgPathAddPoint(0, 0);
   try {
     parser.svgPathAddPoint(0, 0);
     FAIL() << "no failure";

@@ -22,16 +22,18 @@ public:
   int MeasureHeight() override { return 1; }
 };
 
+// Puts the stand-in in place of the extension's builder and gives the previous one back.
 struct ScopedBuilder
 {
-  explicit ScopedBuilder(const QString &ext) : Ext(ext)
+  explicit ScopedBuilder(const QString &ext) : Ext(ext), Previous(GisSymbolBuilder(ext))
   {
     GisRegisterSymbolBuilder(ext, [](const QString &key, TStream *stream) {
       return std::make_unique<FakeDrawingSymbol>(key, stream != nullptr);
     });
   }
-  ~ScopedBuilder() { GisRegisterSymbolBuilder(Ext, {}); }
+  ~ScopedBuilder() { GisRegisterSymbolBuilder(Ext, Previous); }
   QString Ext;
+  TGIS_SymbolBuilder Previous;
 };
 
 struct CurrentFolder
@@ -114,7 +116,7 @@ TEST(SymbolList, BadInputGivesNilWithAReason)
   const QString badSideFile = folder.Picture(QStringLiteral("odd.png"), 4, 4);
   folder.Text(QStringLiteral("odd.png.ini"), "[VarovEDE Symbol]\nCenter.X=half\n");
   const QString program = folder.Text(QStringLiteral("bad.sym"), "MOVE(10)\r\n");
-  const QString svg = folder.Text(QStringLiteral("north.svg"), "<svg/>");
+  const QString svg = folder.Text(QStringLiteral("north.svg"), "<svg");
   const QString cgm = folder.Text(QStringLiteral("mark.cgm"), "BEGMF;");
   const QString names[] = {
       folder.Path(QStringLiteral("missing.png")), badSideFile, program, svg, cgm,
