@@ -128,7 +128,7 @@ void TGIS_RTree::open()
   if (FPath.isEmpty()) {
     FInMemory = true;
     FIsReadOnly = false;
-    FAge = QDateTime::currentDateTime();
+    FAge = QDateTime();
     streamObj = std::make_unique<TGIS_MemoryStream>();
     writeEmptyIndex();
   } else {
@@ -204,7 +204,8 @@ bool TGIS_RTree::checkHeader()
 
 void TGIS_RTree::recreate()
 {
-  FAge = QDateTime::currentDateTime();
+  if (!FInMemory)
+    FAge = QDateTime::currentDateTime();
   try {
     if (FIsReadOnly) {
       // The file was opened for reading only: emptying it needs it held for writing.

@@ -138,6 +138,7 @@ TEST(RTreeMemoryTest, EmptyPathMakesAWritableIndexInMemory)
   EXPECT_FALSE(tree.IsReadOnly());
   EXPECT_TRUE(tree.IsEmpty());
   EXPECT_EQ(tree.DisplayName(), QStringLiteral("In-memory RTree"));
+  EXPECT_FALSE(tree.Age().isValid());
   tree.Insert(RTreeTestBox(5, 5), 42);
   EXPECT_EQ(CollectRTreeHits(tree, 0, RTreeTestBox(0, 0, 10, 10)), std::vector<int32_t>{42});
   EXPECT_EQ(tree.Header().PageCount, 2);
@@ -232,13 +233,24 @@ TEST_F(RTreeFileTest, OpeningKeepsTheFilesAgeAndCreatingTakesTheTimeOfNow)
   const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
   { TGIS_RTree tree(path); EXPECT_GE(tree.Age(), before); }
   const QDateTime old = QDateTime(QDate(2020, 5, 17), QTime(10, 30));
-  {
+  const auto makeOld = [&] {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+  };
+  makeOld();
+  {
+    TGIS_RTree tree(path);
+    EXPECT_EQ(tree.Age(), old);
   }
+  // An uncommitted file is made again, now.
+  {
+    TGIS_RTree tree(path);
+    tree.Insert(RTreeTestBox(1, 1), 1);
+  }
+  makeOld();
   TGIS_RTree tree(path);
-  EXPECT_EQ(tree.Age(), old);
+  EXPECT_GE(tree.Age(), before);
 }
 
 TEST(RTreeMemoryTest, APointIsWidenedByItsOwnMagnitudeAndATouchingQueryFindsIt)

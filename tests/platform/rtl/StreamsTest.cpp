@@ -128,3 +128,23 @@ TEST(FileStream, OpenModes)
   EXPECT_EQ(QByteArray(text, 6), QByteArray("hello!"));
   EXPECT_EQ(TFileStream(path, fmCreate).Size(), 0);  // created again: emptied
 }
+
+TEST(FileStream, OneWriterLockAtATimeAndReadersUnhindered)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("index.bin");
+  TFileStream(path, fmCreate).WriteBuffer("abc", 3);
+  {
+    TFileStream first(path, fmOpenReadWrite | fmShareDenyWrite);
+    ASSERT_TRUE(first.LockAgainstOtherWriters());
+    TFileStream second(path, fmOpenReadWrite | fmShareDenyWrite);
+    EXPECT_FALSE(second.LockAgainstOtherWriters());
+    // A reader that takes no lock still reads.
+    char text[3];
+    TFileStream(path, fmOpenRead | fmShareDenyNone).ReadBuffer(text, 3);
+    EXPECT_EQ(QByteArray(text, 3), QByteArray("abc"));
+  }
+  // Closing released the lock.
+  TFileStream next(path, fmOpenReadWrite | fmShareDenyWrite);
+  EXPECT_TRUE(next.LockAgainstOtherWriters());
+}

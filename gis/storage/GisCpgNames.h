@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The code-page names of a shapefile's `.cpg` side file.
+
+// The code page a `.cpg` line names (trimmed, compared without regard to case); false for a name
+// the table does not hold, which leaves the caller's code page as it was.
+bool GisCpgNameToCodePage(const QString &_line, int32_t &_codePage);
+// The first name of the table for the code page; empty when it has none (0, the system's ANSI code
+// page, among them), in which case no `.cpg` file is written.
+QString GisCodePageToCpgName(int32_t _codePage);
