@@ -14,6 +14,8 @@ packages=(
   fonts-symbola
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
+  # GEOS: the topology engine (relate patterns, polygon repair)
+  libgeos-dev
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
