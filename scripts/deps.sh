@@ -16,6 +16,12 @@ packages=(
   fonts-symbola
   qt6-pdf-dev libsqlcipher0 sqlcipher
   libcurl4-openssl-dev
+  # XML reading and writing (the tree API); xmllint checks the XML files we write
+  libxml2-dev libxml2-utils
+  # Regular expressions of field checks, matched on UTF-16 text as it is held
+  libpcre2-dev
+  # GEOS: the topology engine (relate patterns, polygon repair)
+  libgeos-dev
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin

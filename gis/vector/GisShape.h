@@ -19,7 +19,12 @@ class TGIS_FieldList;
 class TGIS_LayerVector;
 class TGIS_ParamsSectionVector;
 class TGIS_Viewer;
+class TGIS_CSCoordinateSystem;
 class TGIS_Shape;
+class TGIS_ShapeArc;
+class TGIS_ShapeMultiPoint;
+class TGIS_ShapePoint;
+class TGIS_ShapePolygon;
 
 // A geometry block handed to a shape: the bytes (a shapefile record body after its type word, or
 // a shape byte array) and what they were read from, a file path or a layer name, which a format
@@ -31,6 +36,22 @@ struct TGIS_GeometryBlock
   QStringView Source;
 
   bool IsEmpty() const { return Bytes.data() == nullptr; }
+};
+
+// Raises a shape's lock level for a scope (never lowers it) and puts the previous level back at
+// its end, also when an exception passes; nothing else of the lock protocol runs. Measures use it
+// to read stored coordinates.
+class TGIS_ShapeLockLevel
+{
+public:
+  TGIS_ShapeLockLevel(const TGIS_Shape &shape, TGIS_Lock level);
+  ~TGIS_ShapeLockLevel();
+  TGIS_ShapeLockLevel(const TGIS_ShapeLockLevel &) = delete;
+  TGIS_ShapeLockLevel &operator=(const TGIS_ShapeLockLevel &) = delete;
+
+private:
+  TGIS_Shape &shape;
+  TGIS_Lock previous;
 };
 
 // User slots every shape carries for its application.
@@ -59,6 +80,9 @@ protected:
 // IGIS_ParamsShape: its own style section, made on the first style write through it.
 class TGIS_Shape : public TGIS_ShapeAbstract, public IGIS_ParamsShape
 {
+  // The layer gives new items their uid and state and drops foreign changed values of copies.
+  friend class TGIS_LayerVector;
+
 public:
   ~TGIS_Shape() override;
 
@@ -217,6 +241,38 @@ public:
   virtual TGIS_Point PrepareContour(void *bmp, std::int32_t margin) const;
 
   // --- non-virtual operations -----------------------------------------------------------
+  // New shapes of a kind holding this shape's parts and points (CopyGeometry); the caller owns them.
+  std::unique_ptr<TGIS_ShapePoint> AsPoint() const;
+  std::unique_ptr<TGIS_ShapeMultiPoint> AsMultiPoint() const;
+  std::unique_ptr<TGIS_ShapeArc> AsArc() const;
+  std::unique_ptr<TGIS_ShapePolygon> AsPolygon() const;
+
+  // --- measures the kinds share ---------------------------------------------------------
+  // The smallest Distance2Part over the parts; 1.7e308 for a shape without parts.
+  double Distance(const TGIS_Point &ptg, double prec) const;
+  // A map point to WGS 84 (X longitude, Y latitude, radians) and back, through the viewer's
+  // coordinate system when the layer has a viewer, else the layer's; unchanged without either.
+  TGIS_Point ToWGS(const TGIS_Point &ptg) const;
+  TGIS_Point FromWGS(const TGIS_Point &ptg) const;
+  // Metres between two WGS 84 points (radians) on the sphere of diameter 12,756,274 m.
+  static double SphericalDistance(const TGIS_Point &a, const TGIS_Point &b);
+  // Metres on the WGS 84 ellipsoid, the spherical distance when the ellipsoid's answer is
+  // negative or off by more than a tenth of it.
+  static double GeodesicDistance(const TGIS_Point &a, const TGIS_Point &b);
+  // Metres from a to the great-circle segment b-c (all WGS 84, radians), with the nearest point
+  // (clamped to the segment unless line is set).
+  static double GeodesicDistanceToSegment(const TGIS_Point &a, const TGIS_Point &b, const TGIS_Point &c,
+                                          TGIS_Point &nearest, bool line);
+  // Whether the shape lies in the extent: wholly, by its centroid, or partly (an overlap of
+  // positive area that holds a vertex or, for arcs and polygons, meets the shape's interior).
+  bool IsInsideExtent(const TGIS_Extent &extent, TGIS_InsideType itype) const;
+  // The coordinate system the CS measures work in: the viewer's when the layer's transform is
+  // active and a viewer exists, else the layer's; nil without a layer.
+  TGIS_CSCoordinateSystem *MeasureCS() const;
+  // The vertex the CS distance measures from, -1 to let it search.
+  std::int32_t IndexDist2PartCS() const { return indexDist2PartCS; }
+  void SetIndexDist2PartCS(std::int32_t value) { indexDist2PartCS = value; }
+
   // Replaces the geometry by a private copy of the byte array (written for this shape's kind and
   // dimension); a truncated or inconsistent array raises the wrong-format error.
   void ImportFromVAR(const QByteArray &bytes);
@@ -233,6 +289,8 @@ public:
   void SetModified(bool geometry);
 
 protected:
+  friend class TGIS_ShapeLockLevel;
+
   // An empty shape of the kind. Each kind's constructors then call Recreate with their arguments
   // (source, block, mapped, uid, layer, dimension), once the object is of that kind, so that the
   // kind's own overrides take part in attaching the geometry.
@@ -250,6 +308,10 @@ protected:
   void SetIsEditable(bool value) { FIsEditable = value; }
   void SetIsNewShape(bool value) { FIsNewShape = value; }
   void SetUid(std::int32_t value) { FUid = value; }
+  // Starts a copy for a clip: same kind, layer and uid (and, for the 3D form, dimension), the
+  // changed fields and own style section, locked at gisLockInternal2 when map coordinates are kept
+  // and gisLockInternal otherwise.
+  void PrepareClipCopy(TGIS_Shape &copy, bool internal) const;
   // Raises the abstract-call error naming the operation.
   [[noreturn]] void RaiseAbstract(const char *operation) const;
   // Raises the bad-call error naming the operation.

@@ -2,6 +2,10 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisRawBytes.h"
 #include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPoint.h"
+#include "gis/vector/GisShapePoint.h"
+#include "gis/vector/GisShapePolygon.h"
 #include "tests/support/ShapeTestKinds.h"
 
 #include <QFile>
@@ -232,10 +236,10 @@ std::vector<std::vector<TGIS_Point3D>> fixturePoints(const FixtureKind &kind, TG
 std::unique_ptr<TGIS_Shape> shapeOfKind(TGIS_ShapeType kind, TGIS_DimensionType dim)
 {
   switch (kind) {
-  case gisShapeTypePoint: return std::make_unique<TestPoint>(dim);
-  case gisShapeTypeMultiPoint: return std::make_unique<TestMultiPoint>(dim);
-  case gisShapeTypeArc: return std::make_unique<TestArc>(dim);
-  default: return std::make_unique<TestPolygon>(dim);
+  case gisShapeTypePoint: return std::make_unique<TGIS_ShapePoint>(dim);
+  case gisShapeTypeMultiPoint: return std::make_unique<TGIS_ShapeMultiPoint>(dim);
+  case gisShapeTypeArc: return std::make_unique<TGIS_ShapeArc>(dim);
+  default: return std::make_unique<TGIS_ShapePolygon>(dim);
   }
 }
 
@@ -259,15 +263,13 @@ TEST(ShapeByteArray, ExportMatchesGdalRecordBodies)
       ASSERT_FALSE(body.isEmpty());
 
       const auto parts = fixturePoints(kind, dim);
+      // The kinds' own editing rules (a ring closed by its first point, a point replaced) build
+      // exactly the geometry GDAL wrote.
       auto shape = shapeOfKind(kind.kind, dim);
-      if (kind.kind == gisShapeTypePoint) {
-        static_cast<TestPoint &>(*shape).SetPoint(parts[0][0]);
-      } else {
-        for (const auto &part : parts) {
-          shape->AddPart();
-          for (const TGIS_Point3D &ptg : part)
-            shape->AddPoint3D(ptg);
-        }
+      for (const auto &part : parts) {
+        shape->AddPart();
+        for (const TGIS_Point3D &ptg : part)
+          shape->AddPoint3D(ptg);
       }
       QByteArray bytes;
       shape->ExportToVAR(bytes);

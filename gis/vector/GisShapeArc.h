@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gis/vector/GisShape.h"
+
+// A polyline: one or more parts, each an open chain. A part that has received a single point
+// holds it twice until the next point replaces the copy, so every part has two points or none.
+class TGIS_ShapeArc : public TGIS_Shape
+{
+public:
+  TGIS_ShapeArc();
+  explicit TGIS_ShapeArc(TGIS_DimensionType dim);
+  TGIS_ShapeArc(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                TGIS_LayerVector *layer);
+  TGIS_ShapeArc(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                TGIS_LayerVector *layer, TGIS_DimensionType dim);
+
+  // --- overridden virtual operations, in slot order -------------------------------------
+  std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent &extent, bool internal) const override;
+  std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent3D &extent, bool internal) const override;
+  std::unique_ptr<TGIS_Shape> CreateCopy() override;
+  void AddPoint(const TGIS_Point &ptg) override;
+  void AddPoint3D(const TGIS_Point3D &ptg) override;
+  void AddPointUnconditional(const TGIS_Point &ptg) override;
+  void AddPointUnconditional3D(const TGIS_Point3D &ptg) override;
+  double Distance2Part(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const override;
+  double Distance2PartCS(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const override;
+  TGIS_Point Centroid() const override;
+  double Area() const override;
+  double AreaCS() const override;
+  double Length() const override;
+  double LengthCS() const override;
+  double PartLength(std::int32_t part) const override;
+  double PartLengthCS(std::int32_t part) const override;
+  bool IsInsideCircle(const TGIS_Point &center, double radius, TGIS_InsideType itype) const override;
+  bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
+  bool IsCommonPoint(const TGIS_Shape *shape) const override;
+  void ExportToVAR(QByteArray &bytes) const override;
+
+private:
+  template <bool With3D, class ClipBox>
+  std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;
+  template <bool With3D>
+  void addPointRule(const TGIS_Point3D &ptg);
+  // The point at a distance along the chain of parts, in the coordinates GetPoint gives.
+  TGIS_Point pointAlongLine(double distance) const;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gis/vector/GisShape.h"
+
+// An area of one or more rings, each stored closed (its last point repeats its first). Rings are
+// not classified: a ring inside another is a hole whatever its orientation, and the area and the
+// centroid sum signed ring areas, relying on holes running against their outer ring.
+class TGIS_ShapePolygon : public TGIS_Shape
+{
+public:
+  TGIS_ShapePolygon();
+  explicit TGIS_ShapePolygon(TGIS_DimensionType dim);
+  TGIS_ShapePolygon(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                    TGIS_LayerVector *layer);
+  TGIS_ShapePolygon(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
+                    TGIS_LayerVector *layer, TGIS_DimensionType dim);
+
+  // --- overridden virtual operations, in slot order -------------------------------------
+  std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent &extent, bool internal) const override;
+  std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent3D &extent, bool internal) const override;
+  std::unique_ptr<TGIS_Shape> CreateCopy() override;
+  void AddPoint(const TGIS_Point &ptg) override;
+  void AddPoint3D(const TGIS_Point3D &ptg) override;
+  void AddPointUnconditional(const TGIS_Point &ptg) override;
+  void AddPointUnconditional3D(const TGIS_Point3D &ptg) override;
+  double Distance2Part(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const override;
+  double Distance2PartCS(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const override;
+  TGIS_Point Centroid() const override;
+  TGIS_Point PointOnShape() const override;
+  double Area() const override;
+  double AreaCS() const override;
+  double Length() const override;
+  double LengthCS() const override;
+  double PartLength(std::int32_t part) const override;
+  double PartLengthCS(std::int32_t part) const override;
+  bool IsInsideCircle(const TGIS_Point &center, double radius, TGIS_InsideType itype) const override;
+  bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
+  bool IsCommonPoint(const TGIS_Shape *shape) const override;
+  void ExportToVAR(QByteArray &bytes) const override;
+
+private:
+  template <bool With3D, class ClipBox>
+  std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;
+  template <bool With3D>
+  void addPointRule(const TGIS_Point3D &ptg, bool unconditional);
+};
