@@ -389,6 +389,8 @@ public:
   virtual void DeleteField(const QString &name);
   // Nil outside the list.
   virtual TGIS_FieldInfo *FieldInfo(std::int32_t id);
+  // Empties the field list and its name look-ups, for a store that reads its structure again.
+  void ClearFields();
   virtual void PrepareExportFieldNames(std::int32_t maxWidth);
   virtual void PrepareExportFieldNames(std::int32_t maxWidth, bool forced);
   virtual void PrepareExportFieldNames(std::int32_t maxWidth, bool forced, bool useUpperCase);

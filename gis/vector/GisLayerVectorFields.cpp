@@ -101,6 +101,12 @@ void TGIS_LayerVector::AddFieldInternal(const QString &name, TGIS_FieldType type
     helperFindFieldInternal.insert(name.toUpper(), index);
 }
 
+void TGIS_LayerVector::ClearFields()
+{
+  FFields.clear();
+  ClearAllFieldNameCaches();
+}
+
 void TGIS_LayerVector::RenameField(const QString &name, const QString &newName, std::int32_t width,
                                    std::int32_t decimal)
 {
