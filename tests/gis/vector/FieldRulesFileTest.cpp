@@ -27,11 +27,8 @@ const QString fldxFixtureFolder = QStringLiteral(CARTEVA_TEST_FIXTURES "/vector"
 
 TGIS_FieldInfo &addFieldForRulesFileTest(TGIS_LayerVector &layer, const QString &name)
 {
-  auto field = std::make_unique<TGIS_FieldInfo>();
-  field->SetName(name);
-  field->SetNewName(name);
-  layer.Fields().push_back(std::move(field));
-  return *layer.Fields().back();
+  layer.AddFieldInternal(name, gisFieldTypeString, 0, 0, false, 0);
+  return *layer.FieldInfo(std::int32_t(layer.Fields().size()) - 1);
 }
 
 // A rule with every element the side file knows.
