@@ -1,5 +1,7 @@
 #include "gis/core/GisFieldInfo.h"
 
+#include "gis/vector/GisFieldRule.h"
+
 TGIS_FieldInfo::TGIS_FieldInfo()
 {
   // Flags are derived from the booleans, so a new field's flags already agree with them.
@@ -7,6 +9,11 @@ TGIS_FieldInfo::TGIS_FieldInfo()
 }
 
 TGIS_FieldInfo::~TGIS_FieldInfo() = default;
+
+void TGIS_FieldInfo::SetRules(std::unique_ptr<TGIS_FieldRule> value)
+{
+  FRules = std::move(value);
+}
 
 void TGIS_FieldInfo::UpdateFlags()
 {

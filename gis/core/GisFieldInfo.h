@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class TGIS_FieldRule;
+
 // The type of an attribute field.
 enum TGIS_FieldType {
   gisFieldTypeString,
@@ -81,9 +83,9 @@ public:
   // Hidden and not FileFormat. No other element is ever set.
   TGIS_FieldFlagsSet Flags() const { return FFlags; }
 
-  // The field's value rules, owned.
-  TGIS_Object *Rules() const { return FRules.get(); }
-  void SetRules(std::unique_ptr<TGIS_Object> value) { FRules = std::move(value); }
+  // The field's value rules (caption, checks, aliases, entry of values), owned; nil without rules.
+  TGIS_FieldRule *Rules() const { return FRules.get(); }
+  void SetRules(std::unique_ptr<TGIS_FieldRule> value);
 
   void UpdateFlags();
 
@@ -105,7 +107,7 @@ private:
   bool FTemporary = false;
   bool FIsUID = false;
   TGIS_FieldFlagsSet FFlags;
-  std::unique_ptr<TGIS_Object> FRules;
+  std::unique_ptr<TGIS_FieldRule> FRules;
 };
 
 // Sets the value to what stands for an unset value of the field type: the empty text for

@@ -48,7 +48,7 @@ QString GisFloatToStrDot(double value)
   return FloatToStr(value, QLatin1Char('.'));
 }
 
-QString GisFloatToStrDotRounded(int digits, double value)
+double GisRoundToDigits(int digits, double value)
 {
   if (digits < -20 || digits > 20)
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPARAM),
@@ -68,13 +68,18 @@ QString GisFloatToStrDotRounded(int digits, double value)
   }
   // From 2^52 on every double is a whole number (and may not fit the rounding's integer range).
   if (!std::isfinite(scaled) || std::abs(scaled) >= 4503599627370496.0)
-    return GisFloatToStrDot(value);
+    return value;
   double rounded = double(Round(scaled));
   if (scaled - rounded == 0.5 && error > 0)
     rounded += 1;
   else if (rounded - scaled == 0.5 && error < 0)
     rounded -= 1;
-  return GisFloatToStrDot(digits >= 0 ? rounded / factor : rounded * factor);
+  return digits >= 0 ? rounded / factor : rounded * factor;
+}
+
+QString GisFloatToStrDotRounded(int digits, double value)
+{
+  return GisFloatToStrDot(GisRoundToDigits(digits, value));
 }
 
 void GisSinCos(double angle, double &sinValue, double &cosValue)

@@ -18,8 +18,10 @@ QChar GisThreadDecimalSeparator();
 // The general number form with at most 15 significant digits and "." (1E15, 1E-5, 0.1, -2.5).
 QString GisFloatToStrDot(double value);
 // The value rounded to digits decimals, ties to even on its binary value (digits may be
-// negative to round to tens, hundreds, ...), then as GisFloatToStrDot. Digits outside -20 to
-// 20 raise EGIS_Exception.
+// negative to round to tens, hundreds, ...); a value too large to have such decimals comes back
+// unchanged. Digits outside -20 to 20 raise EGIS_Exception.
+double GisRoundToDigits(int digits, double value);
+// GisRoundToDigits, then as GisFloatToStrDot.
 QString GisFloatToStrDotRounded(int digits, double value);
 
 // The sine and cosine of the angle (radians).

@@ -80,6 +80,9 @@ protected:
 // IGIS_ParamsShape: its own style section, made on the first style write through it.
 class TGIS_Shape : public TGIS_ShapeAbstract, public IGIS_ParamsShape
 {
+  // The layer gives new items their uid and state and drops foreign changed values of copies.
+  friend class TGIS_LayerVector;
+
 public:
   ~TGIS_Shape() override;
 

@@ -2,7 +2,12 @@
 
 #include "gis/core/GisTypes.h"
 
+#include <QDateTime>
+#include <QString>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // The spatial index of a vector layer: rectangles keyed by shape uid, kept in memory or in a file
 // beside the layer. Shapes keep their own entries up to date; searches walk it with a cursor
@@ -27,4 +32,12 @@ public:
   virtual void Commit(bool flag) = 0;
   // Empties the index (and deletes its file).
   virtual void Clear() = 0;
+  // When the index file was last completed; invalid for an index in memory.
+  virtual QDateTime Age() const { return QDateTime(); }
 };
+
+// Makes the spatial index of a layer: in memory for an empty path, else on that file. The
+// storage code installs its index here; without a maker no index can be switched on.
+using TGIS_SpatialIndexFactory = std::function<std::unique_ptr<TGIS_SpatialIndex>(const QString &path)>;
+void GisSetSpatialIndexFactory(TGIS_SpatialIndexFactory factory);
+const TGIS_SpatialIndexFactory &GisSpatialIndexFactory();

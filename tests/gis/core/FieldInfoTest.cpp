@@ -1,4 +1,5 @@
 #include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldRule.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(TGIS_FieldInfo, EveryBooleanSetterRecomputesAndIsUIDTakesNoPart)
 
 TEST(TGIS_FieldInfo, OwnsItsRules)
 {
-  struct Rules : TGIS_Object {
+  struct Rules : TGIS_FieldRule {
     explicit Rules(bool &freed) : Freed(freed) {}
     ~Rules() override { Freed = true; }
     bool &Freed;

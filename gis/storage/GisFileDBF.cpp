@@ -1,0 +1,306 @@
+#include "gis/storage/GisFileDBF.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
+#include "gis/storage/GisDbfLanguageDriver.h"
+#include "gis/storage/GisDbfValues.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t MaxSize16 = 65535;
+
+QString alternativeFieldName(const QString &name, int counter)
+{
+  return name.left(9) + QStringLiteral("%1").arg(counter, 2, 16, QLatin1Char('0'));
+}
+
+TGIS_DbfFieldFormat formatOf(const TGIS_FieldInfo &field)
+{
+  return TGIS_DbfFieldFormat{field.FieldType(), field.Width(), field.Decimal(), field.Binary()};
+}
+
+} // namespace
+
+TGIS_FileDBF::TGIS_FileDBF(const QString &_path, TGIS_LayerVector *_layer, TGIS_StreamMode _mode,
+                           TGIS_ReadWriteEvent _onread, TGIS_ReadWriteEvent _onwrite)
+    : TGIS_BufferedFileStream(_path, _mode, std::move(_onread), std::move(_onwrite)), FLayer(_layer),
+      writemode(_mode == gisStreamCreate), appendmode(_mode == gisStreamAppend)
+{
+  if (_mode == gisStreamRead) {
+    ReadHeader();
+    ReadStructure();
+  }
+  const std::size_t fields = FLayer ? FLayer->Fields().size() : 0;
+  fetchedFields.assign(fields, Variant());
+  fetchedSet.assign(fields, false);
+}
+
+TGIS_FileDBF::~TGIS_FileDBF()
+{
+  if ((writemode || appendmode) && !skipEndMarkerFlag) {
+    try {
+      Seek(0, soEnd);
+      WriteBuffer(&EndMarker, 1);
+    } catch (const Exception &) {
+      // A destructor cannot report: the table without its end marker still reads.
+    }
+  }
+}
+
+void TGIS_FileDBF::raiseBadFormat() const
+{
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), Path(), 0);
+}
+
+void TGIS_FileDBF::ReadHeader()
+{
+  ReadHeader(true);
+}
+
+void TGIS_FileDBF::ReadHeader(bool _clearLayerFields)
+{
+  if (FLayer && _clearLayerFields)
+    FLayer->ClearFields();
+  std::uint8_t bytes[T_FileHeader::Size];
+  if (Read(bytes, T_FileHeader::Size) != T_FileHeader::Size)
+    raiseBadFormat();
+  const T_FileHeader header = T_FileHeader::Decode(bytes);
+  if (header.HeaderSize < T_FileHeader::MinHeaderSize || header.HeaderSize > Size() || header.RecordsCount < 0)
+    raiseBadFormat();
+  fileHeader = header;
+  if (FLayer)
+    FLayer->SetCodePage(GisDbfLanguageDriverToCodePage(fileHeader.CodePage));
+}
+
+void TGIS_FileDBF::WriteHeader()
+{
+  fileHeader.CodePage = FLayer ? GisCodePageToDbfLanguageDriver(FLayer->CodePage()) : 0;
+  fileHeader.FileCode = 3;
+  const QDate today = QDate::currentDate();
+  fileHeader.Year = std::uint8_t((today.year() - 1900) & 0xFF);
+  fileHeader.Month = std::uint8_t(today.month());
+  fileHeader.Day = std::uint8_t(today.day());
+  std::uint8_t bytes[T_FileHeader::Size];
+  fileHeader.Encode(bytes);
+  Seek(0, soBeginning);
+  WriteBuffer(bytes, T_FileHeader::Size);
+}
+
+void TGIS_FileDBF::ReadStructure()
+{
+  offsetFields.clear();
+  std::int32_t offset = 0;
+  while (Position() + T_FieldDescriptor::Size <= fileHeader.HeaderSize) {
+    std::uint8_t bytes[T_FieldDescriptor::Size];
+    if (Read(bytes, T_FieldDescriptor::Size) != T_FieldDescriptor::Size)
+      break;
+    const T_FieldDescriptor descriptor = T_FieldDescriptor::Decode(bytes);
+    const QString name = descriptor.NameText();
+    if (name.isEmpty())
+      break;
+    const std::optional<TGIS_FieldType> type = GisDbfFieldTypeOfLetter(descriptor.FieldType);
+    if (!type)
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGFIELD), name, 0);
+    if (FLayer) {
+      QString free = name;
+      if (FLayer->FindFieldInternal(free) >= 0) {
+        free.clear();
+        for (int counter = 1; counter <= 255 && free.isEmpty(); ++counter)
+          if (const QString candidate = alternativeFieldName(name, counter); FLayer->FindFieldInternal(candidate) < 0)
+            free = candidate;
+      }
+      if (!free.isEmpty()) {
+        FLayer->AddFieldInternal(free, *type, descriptor.Width, descriptor.Decimal);
+        const std::size_t index = FLayer->Fields().size() - 1;
+        offsetFields.resize(index + 1, -1);
+        offsetFields[index] = offset;
+      }
+    }
+    offset += descriptor.Width;
+  }
+  if (FLayer) {
+    const std::int32_t dummy = FLayer->FindFieldInternal(DummyFieldName);
+    if (dummy >= 0)
+      FLayer->FieldInfo(dummy)->SetDeleted(true);
+  }
+}
+
+void TGIS_FileDBF::WriteStructure()
+{
+  std::vector<T_FieldDescriptor> descriptors;
+  offsetFields.clear();
+  std::int64_t recordSize = 1;
+  if (FLayer) {
+    const auto count = std::int32_t(FLayer->Fields().size());
+    for (std::int32_t index = 0; index < count; ++index)
+      if (FLayer->FieldInfo(index)->ExportName() == DummyFieldName)
+        FLayer->FieldInfo(index)->SetDeleted(true);
+    offsetFields.assign(std::size_t(count), -1);
+    for (std::int32_t index = 0; index < count; ++index) {
+      TGIS_FieldInfo &field = *FLayer->FieldInfo(index);
+      if (!exportable(field))
+        continue;
+      const T_FieldDescriptor descriptor = GisDbfDescriptorForField(field);
+      if (descriptor.FieldType == '\0')
+        throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGFIELD), field.NewName(), 0);
+      offsetFields[std::size_t(index)] = std::int32_t(recordSize - 1);
+      recordSize += descriptor.Width;
+      descriptors.push_back(descriptor);
+    }
+  }
+  if (descriptors.empty()) {
+    T_FieldDescriptor dummy;
+    dummy.SetNameText(DummyFieldName);
+    dummy.FieldType = 'C';
+    dummy.Width = 1;
+    descriptors.push_back(dummy);
+    recordSize += 1;
+  }
+  const std::int64_t headerSize = Position() + T_FieldDescriptor::Size * std::int64_t(descriptors.size()) + 1;
+  if (headerSize > MaxSize16 || recordSize > MaxSize16)
+    throw EGIS_Exception(
+        GisLocalizedText(GIS_RS_ERR_FILEWRITE),
+        Exception(QStringLiteral("The table's header would take %1 bytes and each record %2 bytes; at most 65,535 "
+                                 "bytes fit")
+                      .arg(headerSize)
+                      .arg(recordSize)),
+        Path(), 0);
+
+  QByteArray bytes(qsizetype(T_FieldDescriptor::Size * descriptors.size() + 1), '\0');
+  auto *at = reinterpret_cast<std::uint8_t *>(bytes.data());
+  for (const T_FieldDescriptor &descriptor : descriptors) {
+    descriptor.Encode(at);
+    at += T_FieldDescriptor::Size;
+  }
+  *at = Terminator;
+  WriteBuffer(bytes.constData(), bytes.size());
+  fileHeader.RecordSize = std::uint16_t(recordSize);
+  fileHeader.HeaderSize = std::uint16_t(Position());
+}
+
+void TGIS_FileDBF::CopyHeader(TGIS_FileDBF &_file) const
+{
+  _file.fileHeader = fileHeader;
+}
+
+const QByteArray &TGIS_FileDBF::recordBytes(std::int32_t _uid)
+{
+  if (_uid == lastUid && !lastRecord.isNull())
+    return lastRecord;
+  const std::int64_t at = std::int64_t(fileHeader.HeaderSize) + std::int64_t(_uid - 1) * fileHeader.RecordSize;
+  QByteArray record(fileHeader.RecordSize, Qt::Uninitialized);
+  Seek(at, soBeginning);
+  if (Read(record.data(), std::int32_t(record.size())) != record.size())
+    raiseBadFormat();
+  lastRecord = record;
+  return lastRecord;
+}
+
+Variant TGIS_FileDBF::readField(std::int32_t _uid, std::int32_t _index)
+{
+  const std::size_t index = std::size_t(_index);
+  if (index >= offsetFields.size() || offsetFields[index] < 0)
+    return Variant();
+  const TGIS_FieldInfo &field = *FLayer->Fields()[index];
+  const TGIS_DbfFieldFormat format = formatOf(field);
+  const QByteArray &record = recordBytes(_uid);
+  const std::int64_t start = 1 + std::int64_t(offsetFields[index]);
+  if (start + format.RecordWidth() > record.size())
+    raiseBadFormat();
+  return GisDbfValueFromBytes(record.constData() + start, format, FLayer->CodePage());
+}
+
+Variant TGIS_FileDBF::GetField(std::int32_t _uid, const QString &_field, std::int32_t _id)
+{
+  if (_uid < 1 || _uid > fileHeader.RecordsCount || !FLayer)
+    return Variant();
+  SetCodePage(FLayer->CodePage());
+  SetOutCodePage(FLayer->OutCodePage());
+  if (_uid != lastUid) {
+    std::fill(fetchedSet.begin(), fetchedSet.end(), false);
+    lastUid = _uid;
+    lastRecord = QByteArray();
+  }
+  if (fetchedFields.size() < FLayer->Fields().size()) {
+    fetchedFields.resize(FLayer->Fields().size());
+    fetchedSet.resize(FLayer->Fields().size(), false);
+  }
+  try {
+    const std::int32_t index = _field.isEmpty() ? _id : FLayer->FindFieldInternal(_field);
+    if (index < 0 || std::size_t(index) >= fetchedFields.size())
+      return Variant();
+    if (fetchedSet[std::size_t(index)])
+      return fetchedFields[std::size_t(index)];
+    Variant value = readField(_uid, index);
+    fetchedFields[std::size_t(index)] = value;
+    fetchedSet[std::size_t(index)] = true;
+    return value;
+  } catch (const EGIS_Exception &e) {
+    if (e.Message().startsWith(QLatin1String("0034 ")))
+      throw;
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FIELDNOEXIST), e, _field, 0);
+  } catch (const Exception &e) {
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FIELDNOEXIST), e, _field, 0);
+  }
+}
+
+void TGIS_FileDBF::WriteRecord(TGIS_Stream &_file, const Variant &_value, TGIS_FieldType _type, std::int32_t _size,
+                               std::int32_t _decimal, std::int32_t _binary, const QString &_name)
+{
+  if (FLayer) {
+    _file.SetCodePage(FLayer->CodePage());
+    _file.SetOutCodePage(FLayer->OutCodePage());
+  }
+  const QByteArray bytes =
+      GisDbfValueBytes(_value, TGIS_DbfFieldFormat{_type, _size, _decimal, _binary}, _file.CodePage(), _name);
+  _file.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TGIS_FileDBF::appendRecordTexts(QByteArray &_record, TGIS_LayerVector *_layer,
+                                     const std::function<Variant(const TGIS_FieldInfo &)> &_valueOf)
+{
+  const std::int32_t codePage = FLayer ? FLayer->CodePage() : 0;
+  bool any = false;
+  for (const auto &field : _layer->Fields()) {
+    if (!exportable(*field))
+      continue;
+    any = true;
+    _record += GisDbfValueBytes(
+        _valueOf(*field),
+        TGIS_DbfFieldFormat{field->FieldType(), field->NewWidth(), field->NewDecimal(), field->Binary()}, codePage,
+        field->NewName());
+  }
+  if (!any)
+    _record += ' ';
+}
+
+void TGIS_FileDBF::AddRecord(TGIS_Shape &_shape)
+{
+  if (!FLayer)
+    return;
+  SetCodePage(FLayer->CodePage());
+  SetOutCodePage(FLayer->OutCodePage());
+  QByteArray record(1, ' ');
+  appendRecordTexts(record, FLayer, [&_shape](const TGIS_FieldInfo &field) { return _shape.GetFieldEx(field.NewName()); });
+  Seek(0, soEnd);
+  WriteBuffer(record.constData(), record.size());
+  ++fileHeader.RecordsCount;
+}
+
+void TGIS_FileDBF::CopyRecords(TStream *_file, TGIS_LayerVector *_layer)
+{
+  if (!_file || !_layer)
+    return;
+  _file->Seek(0, soEnd);
+  for (std::int32_t uid = 1; uid <= fileHeader.RecordsCount; ++uid) {
+    QByteArray record(1, ' ');
+    appendRecordTexts(record, _layer, [this, uid](const TGIS_FieldInfo &field) { return GetField(uid, field.NewName(), 0); });
+    _file->WriteBuffer(record.constData(), record.size());
+  }
+}

@@ -1,0 +1,114 @@
+#include "gis/vector/GisLayerVector.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisIniFile.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisLayerPaths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The FLD side file: long current field names kept beside a store whose own names are short.
+
+namespace {
+
+const QString FldSection = QStringLiteral("VarovEDE Fields");
+
+QByteArray NativePath(const QString &path) { return QFile::encodeName(path); }
+
+[[noreturn]] void RaiseWriteError(const QString &path, int code)
+{
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, code);
+}
+
+// Removes an old backup without ever deleting more than one name: a file or a symbolic link is
+// unlinked, a real folder is refused.
+void RemoveBackup(const QString &path)
+{
+  struct stat info
+  {
+  };
+  if (::lstat(NativePath(path).constData(), &info) != 0)
+    return;
+  if (S_ISDIR(info.st_mode))
+    RaiseWriteError(path, EISDIR);
+  if (::unlink(NativePath(path).constData()) != 0)
+    RaiseWriteError(path, errno);
+}
+
+bool Exists(const QString &path)
+{
+  struct stat info
+  {
+  };
+  return ::lstat(NativePath(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+void TGIS_LayerVector::ReadFLD()
+{
+  const QString path = GetPathFLD();
+  if (!GisFileExists(path))
+    return;
+  TGIS_IniFile ini(path);
+  bool changed = false;
+  for (const auto &field : FFields) {
+    const QString current = ini.ReadString(FldSection, field->Name(), field->NewName());
+    if (current != field->NewName()) {
+      field->SetNewName(current);
+      changed = true;
+    }
+  }
+  if (changed)
+    ClearFieldNameCache();
+}
+
+void TGIS_LayerVector::ExportStructureToFLD()
+{
+  if (GisIsSqlLayerConfig(Path()))
+    return;
+  const QString path = GetPathFLD();
+  const QString temporary = GisTildeTmpFileName(path);
+  std::vector<const TGIS_FieldInfo *> renamed;
+  for (const auto &field : FFields)
+    if (field->ExportName() != field->NewName())
+      renamed.push_back(field.get());
+  if (renamed.empty())
+    return;
+  ::unlink(NativePath(temporary).constData());
+  {
+    TGIS_IniFile output(temporary);
+    for (const TGIS_FieldInfo *field : renamed)
+      output.WriteString(FldSection, field->ExportName(), field->NewName());
+    output.UpdateFile();
+  }
+
+  const QString backup = GisBackupFileName(path);
+  try {
+    RemoveBackup(backup);
+  } catch (...) {
+    ::unlink(NativePath(temporary).constData());
+    throw;
+  }
+  const bool hadFile = Exists(path);
+  if (hadFile && ::rename(NativePath(path).constData(), NativePath(backup).constData()) != 0) {
+    const int code = errno;
+    ::unlink(NativePath(temporary).constData());
+    RaiseWriteError(path, code);
+  }
+  if (::rename(NativePath(temporary).constData(), NativePath(path).constData()) != 0) {
+    // The names written before stay readable: the previous file goes back in place.
+    const int code = errno;
+    if (hadFile)
+      ::rename(NativePath(backup).constData(), NativePath(path).constData());
+    ::unlink(NativePath(temporary).constData());
+    RaiseWriteError(path, code);
+  }
+}
