@@ -4,6 +4,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisGlobalOptions.h"
+#include "gis/core/GisHierarchy.h"
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
@@ -103,6 +104,7 @@ TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
     if (FProjectFile && layer->IsPersistent()) {
       FProjectFile->SetLayer(layer);
       FProjectFile->SetSection(0);
+      TGIS_ConfigSectionScope scope(*layer, *FProjectFile);
       layer->ReadConfigCS();
     }
 
@@ -137,7 +139,7 @@ void TGIS_Viewer::LayerRemovalSteps(TGIS_LayerAbstract *_layer)
     OnLayerDelete(this, _layer);
   if (FEditor.SnapLayer() == _layer)
     FEditor.SetSnapLayer(nullptr);
-  // TODO(hierarchy): the layer-group hierarchy drops the layer.
+  FHierarchy->DeleteLayer(_layer);
   if (_layer->IsPersistent())
     FIsModified = true;
 }
