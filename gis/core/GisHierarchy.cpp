@@ -340,7 +340,8 @@ void TGIS_HierarchyManager::InsertLayer(TGIS_LayerAbstract *_layer, int32_t _ind
     return;
   for (const auto &group : FGroups)
     group->InsertLayer(_layer, _index);
-  markModified(_layer->IsPersistent());
+  if (_layer->IsPersistent())
+    markModified(true);
 }
 
 void TGIS_HierarchyManager::DeleteLayer(TGIS_LayerAbstract *_layer)
@@ -350,7 +351,8 @@ void TGIS_HierarchyManager::DeleteLayer(TGIS_LayerAbstract *_layer)
   TGroupLock lock(*this);
   for (const auto &group : FGroups)
     group->DeleteLayer(_layer);
-  markModified(_layer->IsPersistent());
+  if (_layer->IsPersistent())
+    markModified(true);
 }
 
 void TGIS_HierarchyManager::MoveGroup(const QString &_source, const QString &_target)
@@ -400,7 +402,8 @@ void TGIS_HierarchyManager::MoveLayer(const QString &_from, const QString &_to, 
     return;
   from->DeleteLayer(_layer);
   to->AddLayer(_layer);
-  markModified(_layer->IsPersistent());
+  if (_layer->IsPersistent())
+    markModified(true);
 }
 
 bool TGIS_HierarchyManager::holdsLayer(const TGIS_LayerAbstract *_layer) const

@@ -155,7 +155,9 @@ void TGIS_Viewer::Delete(const QString &_name)
   std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
   // The extent of the layers left; keeping the removed layer's share would misplace the map.
   RecalcExtent();
-  // TODO(project): with a project file the project text is rebuilt.
+  // The project text follows the layers, so the removed layer's sections go with it.
+  if (FProjectFile)
+    FProjectFile->BuildProject(this);
 }
 
 void TGIS_Viewer::RevertAll()

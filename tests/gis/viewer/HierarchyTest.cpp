@@ -154,11 +154,12 @@ TEST(GisHierarchy, ModificationMarksAndLayerRemoval)
   tree.SetIsModified(false);
   EXPECT_FALSE(group->IsModified());
 
-  // A layer that is not persistent leaves the viewer's mark alone.
+  // A layer that is not persistent marks neither the tree nor the viewer; the group it joins is.
   viewer.SetIsModified(false);
   tree.AddLayer(viewer.layer("scratch"));
   EXPECT_FALSE(viewer.IsModified());
-  EXPECT_TRUE(tree.IsModified());
+  EXPECT_FALSE(tree.IsModified());
+  EXPECT_TRUE(group->IsModified());
 
   // Deleting a layer from the viewer takes every occurrence out of the tree.
   viewer.Delete(QStringLiteral("roads"));

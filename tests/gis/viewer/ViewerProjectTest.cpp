@@ -262,3 +262,37 @@ TEST_F(GisViewerProject, HierarchyLinesApplyInNumberOrder)
   EXPECT_EQ(viewer.Hierarchy()->GetGroup(0)->Caption(), QStringLiteral("G1"));
   EXPECT_EQ(viewer.Hierarchy()->GetGroup(0)->GetLayer(0), viewer.Items()[0].get());
 }
+
+TEST_F(GisViewerProject, DeletingALayerDropsItsSections)
+{
+  writeProjectTestFile(file("data/a.tst"), "0 0 1 1");
+  writeProjectTestFile(file("data/b.tst"), "0 0 2 2");
+  writeProjectTestFile(file("map.dezed"), "[VarovEDE Layer1]\nName=a\nPath=data/a.tst\nCaption=First\n"
+                                          "[VarovEDE Layer2]\nName=b\nPath=data/b.tst\nCaption=Second\n");
+  TTestViewer viewer;
+  viewer.Open(file("map.dezed"));
+  viewer.Delete(QStringLiteral("a"));
+  ASSERT_EQ(viewer.ProjectFile()->PrjLayersCount(), 1);
+  EXPECT_EQ(viewer.ProjectFile()->GetPrjLayerName(1), QStringLiteral("b"));
+  EXPECT_TRUE(viewer.IsModified());
+}
+
+TEST_F(GisViewerProject, SaveAsTextLeavesTheProjectInPlace)
+{
+  writeProjectTestFile(file("data/a.tst"), "0 0 1 1");
+  writeProjectTestFile(file("map.dezed"), "[VarovEDE Layer1]\nName=a\nPath=data/a.tst\n");
+  TTestViewer viewer;
+  viewer.Open(file("map.dezed"));
+  viewer.Items()[0]->SetCaption(QStringLiteral("Renamed"));
+  const QByteArray before = readProjectTestFile(file("map.dezed"));
+
+  TGIS_IniProject text(nullptr, QString());
+  viewer.SaveProjectAsEx(text, file("other.dezed"));
+  text.SetLayer(viewer.Items()[0].get());
+  text.SetSection(0);
+  EXPECT_EQ(text.ReadString(QStringLiteral("Caption"), QString()), QStringLiteral("Renamed"));
+  EXPECT_EQ(viewer.ProjectName(), file("map.dezed"));
+  EXPECT_NE(viewer.ProjectFile(), &text);
+  EXPECT_EQ(readProjectTestFile(file("map.dezed")), before);
+  EXPECT_FALSE(QFile::exists(file("other.dezed")));
+}
