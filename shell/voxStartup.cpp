@@ -9,6 +9,7 @@
 #include "app/voxResourceReaders.h"
 #include "gis/render/GisGdipObjects.h"
 #include "gis/render/GisSymbols.h"
+#include "gis/viewer/GisLayerRegistry.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/CmdLine.h"
 #include "platform/rtl/SysUtils.h"
@@ -165,6 +166,7 @@ int CartevaMain(int argc, char **argv)
   }
   TvoxApplication application(argc, argv);
   GisGdiPlusStartup();
+  RegisterBuiltinLayerKinds();
   InitializeStartupValues();
   voxAppHelper();
   int result = 1;
@@ -179,5 +181,6 @@ int CartevaMain(int argc, char **argv)
   // the application object stands.
   GisFreeGlobalSymbolList();
   GisGdiPlusShutdown();
+  UnregisterAllLayerClasses();
   return result;
 }

@@ -199,6 +199,8 @@ protected:
   // For derived classes, which select their first section themselves once they are complete.
   struct TNoLayerSelection {};
   TGIS_Ini(TNoLayerSelection, const QString &path);
+  // For rewrites that replace the text through IniObj.
+  void MarkMustSave() { FMustSave = true; }
 
 private:
   // The whole text as one string (lines joined with CR LF).

@@ -11,6 +11,8 @@
 //   "VarovEDE Hierarchy"           the group tree (Index<i> lines);
 //   "VarovEDE Group<i>"            group i (Name and the group layer's keys).
 // Layers are numbered from 1 without gaps; the list ends at the first layer section without Path.
+class TGIS_Viewer;
+
 class TGIS_IniProject : public TGIS_Ini
 {
 public:
@@ -30,4 +32,9 @@ public:
   QString GetPrjLayerPath(int32_t n) const;
   // The stored Config of layer section n; the layer's path when the key is absent.
   QString GetPrjLayerConfig(int32_t n) const;
+
+  // Rebuilds the whole text from the viewer: the main section, the sections of its persistent
+  // layers renumbered in the viewer's order (sub-layer and style sections with them), the other
+  // sections in their old places, and the hierarchy with its group sections. Sets MustSave.
+  void BuildProject(TGIS_Viewer *viewer);
 };

@@ -128,7 +128,9 @@ public:
   // The configuration file's name; finding and opening the file comes with the layer
   // configuration.
   virtual QString ConfigName() const { return FConfigName; }
-  virtual void SetConfigName(const QString &value) { FConfigName = value; }
+  // Chooses and opens the configuration file: the name trimmed, ".ini" appended unless it ends
+  // so; a persistent layer without a file name of its own takes "_DUMMY", which means none.
+  virtual void SetConfigName(const QString &value);
   virtual bool IncrementalPaint() const { return FIncrementalPaint; }
   virtual void SetIncrementalPaint(bool value) { FIncrementalPaint = value; }
   virtual bool CachedPaint() const { return FCachedPaint; }
@@ -175,19 +177,23 @@ public:
   virtual void ApplyConfigParams() {}
   // Runs after the layer has been added to a viewer or a project layer.
   virtual void HasViewer() {}
-  // The configuration keys come with the layer configuration.
-  virtual void ReadConfigCS() {}
-  virtual void ReadConfigOptions() {}
-  virtual void WriteConfigOptions() {}
+  // The general keys of the section the configuration or project text is positioned on (the
+  // coordinate system; the others; all of them, written in a fixed order).
+  virtual void ReadConfigCS();
+  virtual void ReadConfigOptions();
+  virtual void WriteConfigOptions();
   virtual void Prepare();
   virtual void Open();
   virtual void ReOpen();
   virtual void Move(int32_t step);
   virtual void MoveEx(int32_t step);
-  virtual void ReadConfig() {}
-  virtual void ReadConfigParam(const QString &) {}
-  virtual void RereadConfig() {}
-  virtual void WriteConfig() {}
+  // Reads the own configuration file, then the layer's project section over it, with styles.
+  virtual void ReadConfig();
+  // One key of the layer's first section: configuration file, else project text; empty else.
+  virtual QString ReadConfigParam(const QString &_key);
+  virtual void RereadConfig();
+  // Writes keys and styles into the configuration file, else the project text (memory only).
+  virtual void WriteConfig();
   // Drawing belongs to the kinds: the base raises EAbstractError.
   virtual void Paint();
   virtual bool Draw();
@@ -246,6 +252,13 @@ public:
   void SelectCachedParamsEx(int32_t _index, bool _moveToEnd);
   void SelectCachedParams(int32_t _index) { SelectCachedParamsEx(_index, false); }
   const std::vector<TGIS_ParamsSection *> &ParamsCache() const { return paramsCache; }
+
+  // The INI text the general keys are read from and written to: the one a read or write of the
+  // configuration has positioned (configuration file, project text), else the own file. Set by
+  // whoever positions a text for ReadConfigCS and the like; nil goes back to the own file.
+  TGIS_Ini *ConfigSection() const;
+  void SetConfigSection(TGIS_Ini *value) { FConfigSection = value; }
+  TGIS_Ini *ConfigSectionOverride() const { return FConfigSection; }
 
   // The driver name given after "?" in the path.
   QString Driver() const { return FDriver; }
@@ -335,10 +348,35 @@ protected:
   std::vector<TGIS_ParamsSection *> paramsCache;
 
 private:
+  // ReadConfig's and WriteConfig's steps on one text: the layer's first section, its styles, and
+  // each sub-layer's.
+  void readConfigFrom(TGIS_Ini &ini);
+  void writeConfigTo(TGIS_Ini &ini, bool writeSubLayerNames);
+
+  TGIS_Ini *FConfigSection = nullptr;
   TGIS_Viewer *FViewer = nullptr;
   QString FPath;
   QString FDriver;
   QString FCaption;
   QString FName;
   std::unique_ptr<TGIS_LayerAbstractList> FSubLayers;
+};
+
+// Points a layer's configuration section at an INI text for the time of a read or write, and
+// back to what it was, also when the work raises.
+class TGIS_ConfigSectionScope
+{
+public:
+  TGIS_ConfigSectionScope(TGIS_LayerAbstract &_layer, TGIS_Ini &_ini)
+      : layer(_layer), previous(_layer.ConfigSectionOverride())
+  {
+    layer.SetConfigSection(&_ini);
+  }
+  ~TGIS_ConfigSectionScope() { layer.SetConfigSection(previous); }
+  TGIS_ConfigSectionScope(const TGIS_ConfigSectionScope &) = delete;
+  TGIS_ConfigSectionScope &operator=(const TGIS_ConfigSectionScope &) = delete;
+
+private:
+  TGIS_LayerAbstract &layer;
+  TGIS_Ini *previous;
 };

@@ -1,6 +1,7 @@
 #include "gis/viewer/GisViewer.h"
 
 #include "gis/core/GisCodePages.h"
+#include "gis/core/GisHierarchy.h"
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisPasswordList.h"
 #include "gis/core/GisPointsAndExtents.h"
@@ -37,6 +38,8 @@ TGIS_Viewer::TGIS_Viewer()
 {
   lastPaint.Extent = GisNoExtent();
   SetGDIType(gisGDI32);
+  FHierarchy = std::make_unique<TGIS_HierarchyManager>();
+  FHierarchy->SetViewer(this);
 }
 
 TGIS_Viewer::~TGIS_Viewer()
@@ -91,7 +94,8 @@ void TGIS_Viewer::Close()
   }
   if (!FItems.empty())
     GisPasswordCache().Clear();
-  // TODO(hierarchy): unless destroying, the hierarchy's groups are cleared.
+  if (!uponDestroy)
+    FHierarchy->ClearGroups();
   while (!FItems.empty()) {
     LayerRemovalSteps(FItems.back().get());
     FItems.pop_back();

@@ -23,6 +23,7 @@ class QObject;
 class TGIS_CSCoordinateSystem;
 class TGIS_FilePixel;
 class TGIS_GDI;
+class TGIS_HierarchyManager;
 class TGIS_IniProject;
 class TGIS_LabelsArea;
 class TGIS_LayerAbstract;
@@ -186,6 +187,8 @@ public:
   void SetRestrictedDrag(bool _value) { FRestrictedDrag = _value; }
   QString ProjectName() const { return FProjectName; }
   TGIS_IniProject *ProjectFile() const { return FProjectFile.get(); }
+  // The tree of layer groups the legend shows; created with the viewer.
+  TGIS_HierarchyManager *Hierarchy() const { return FHierarchy.get(); }
   TPoint PrintShiftPt() const { return FPrintShift; }
   // The visible extent at the start of the current paint.
   TGIS_Extent FullDrawExtent() const { return fullDrawExtent; }
@@ -269,6 +272,30 @@ public:
   // Removes and destroys the layer of that name; GIS_RS_ERR_LAYERNOEXIST when there is none.
   void Delete(const QString &_name);
   void RevertAll();
+
+  // --- Projects -------------------------------------------------------------------------------
+  // A ".dezed" path opens as a project, any other as a single layer; an empty path does nothing.
+  // Strict opening reports layers whose files are missing; non-strict skips them silently.
+  void Open(const QString &_path, bool _strict = true);
+  // Closes, then opens the project text (taken over) or, without one, the path as a single layer.
+  // Layers that cannot be opened are reported together at the end (GIS_RS_ERR_LAYERMISSED), when
+  // the viewer holds what could be opened.
+  void OpenEx(std::unique_ptr<TGIS_IniProject> _iniFile, const QString &_path, bool _strict = true);
+  // The viewer's keys of the project's main section.
+  void ReadConfig();
+  void WriteConfig();
+  void RereadConfig();
+  // Builds the group tree from the project's hierarchy section.
+  void AddHierarchy();
+  void SaveProject(bool _relativePath = true);
+  // Saves under a new name. A failure raises and leaves the old project file, name and mark.
+  void SaveProjectAs(const QString &_path, bool _relativePath = true);
+  // Writes the whole project into the caller's text; the viewer's own project stays in place.
+  void SaveProjectAsEx(TGIS_IniProject &_iniFile, const QString &_path, bool _relativePath = true);
+  void SaveData();
+  void SaveAll();
+  // False while a save runs.
+  bool MustSave() const;
 
   // --- Geometry and view ----------------------------------------------------------------------
   void RecalcExtent();
@@ -381,6 +408,7 @@ protected:
   TGIS_Editor FEditor;
   QString FProjectName;
   std::unique_ptr<TGIS_IniProject> FProjectFile;
+  std::unique_ptr<TGIS_HierarchyManager> FHierarchy;
   TGIS_ViewerLayerList FItems;
   TGIS_Device FDevice = gisDeviceWindow;
   TGIS_Device FDeviceOld = gisDeviceUnknown;
@@ -463,6 +491,14 @@ protected:
     int32_t CodePage = 0;
     int32_t OutCodePage = 0;
   } oldProperties;
+  // The visible extent as the project stored it and as the view then showed it: a view left as
+  // opened saves the stored numbers, so opening and saving does not drift in the last digits.
+  struct
+  {
+    bool Known = false;
+    TGIS_Extent Stored{0, 0, 0, 0};
+    TGIS_Extent Shown{0, 0, 0, 0};
+  } openedVisibleExtent;
   std::vector<TPoint> FDrawBuf;
   std::vector<int32_t> FPartsBuf;
   std::vector<int32_t> FHolesBuf;

@@ -4,6 +4,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisGlobalOptions.h"
+#include "gis/core/GisHierarchy.h"
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
@@ -103,6 +104,7 @@ TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
     if (FProjectFile && layer->IsPersistent()) {
       FProjectFile->SetLayer(layer);
       FProjectFile->SetSection(0);
+      TGIS_ConfigSectionScope scope(*layer, *FProjectFile);
       layer->ReadConfigCS();
     }
 
@@ -137,7 +139,7 @@ void TGIS_Viewer::LayerRemovalSteps(TGIS_LayerAbstract *_layer)
     OnLayerDelete(this, _layer);
   if (FEditor.SnapLayer() == _layer)
     FEditor.SetSnapLayer(nullptr);
-  // TODO(hierarchy): the layer-group hierarchy drops the layer.
+  FHierarchy->DeleteLayer(_layer);
   if (_layer->IsPersistent())
     FIsModified = true;
 }
@@ -153,7 +155,9 @@ void TGIS_Viewer::Delete(const QString &_name)
   std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
   // The extent of the layers left; keeping the removed layer's share would misplace the map.
   RecalcExtent();
-  // TODO(project): with a project file the project text is rebuilt.
+  // The project text follows the layers, so the removed layer's sections go with it.
+  if (FProjectFile)
+    FProjectFile->BuildProject(this);
 }
 
 void TGIS_Viewer::RevertAll()

@@ -1,0 +1,186 @@
+#include "tests/gis/viewer/ViewerTestSupport.h"
+
+#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisLayerGroup.h"
+
+namespace {
+
+// A viewer holding persistent layers of the given names (and non-persistent ones of the second).
+class THierarchyTestViewer : public TTestViewer
+{
+public:
+  explicit THierarchyTestViewer(const QStringList &_persistent, const QStringList &_transient = {})
+  {
+    for (const QString &name : _persistent)
+      addHierarchyTestLayer(name, true);
+    for (const QString &name : _transient)
+      addHierarchyTestLayer(name, false);
+  }
+
+  TGIS_LayerAbstract *layer(const char *_name) const { return Get(QString::fromUtf8(_name)); }
+
+private:
+  void addHierarchyTestLayer(const QString &_name, bool _persistent)
+  {
+    auto layer = std::make_unique<TTestLayer>(_name, GisMakeExtent(0, 0, 1, 1));
+    layer->SetSubTypes(_persistent ? TGIS_LayerSubTypeSet(gisLayerSubTypePersistent) : TGIS_LayerSubTypeSet());
+    Add(std::move(layer));
+  }
+};
+
+// The tree as text: "name[layers](children)" depth first.
+QString hierarchyTreeText(const TGIS_HierarchyGroup &_group)
+{
+  QStringList layers;
+  for (int32_t i = 0; i < _group.LayersCount(); ++i)
+    layers << _group.GetLayer(i)->Name();
+  QString text = _group.Name() + QLatin1Char('[') + layers.join(QLatin1Char(',')) + QLatin1Char(']');
+  if (_group.GroupsCount() > 0) {
+    QStringList children;
+    for (int32_t i = 0; i < _group.GroupsCount(); ++i)
+      children << hierarchyTreeText(*_group.GetGroup(i));
+    text += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return text;
+}
+
+QString hierarchyTreeText(const TGIS_HierarchyManager &_manager)
+{
+  QStringList groups;
+  for (int32_t i = 0; i < _manager.GroupsCount(); ++i)
+    groups << hierarchyTreeText(*_manager.GetGroup(i));
+  return groups.join(QLatin1Char(' '));
+}
+
+const QString exampleHierarchyText = QStringLiteral(
+    "Index1=A=roads;rivers\r\nIndex2=A\\B=towns\r\nIndex3=A\\C\\D=\r\nIndex4=E=\r\n");
+
+} // namespace
+
+TEST(GisHierarchy, ExampleTreeWritesAndReadsBack)
+{
+  THierarchyTestViewer viewer({QStringLiteral("roads"), QStringLiteral("rivers"), QStringLiteral("towns")});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  TGIS_HierarchyGroup *a = tree.CreateGroup(QStringLiteral("A"));
+  a->AddLayer(viewer.layer("roads"));
+  a->AddLayer(viewer.layer("rivers"));
+  a->CreateGroup(QStringLiteral("B"))->AddLayer(viewer.layer("towns"));
+  a->CreateGroup(QStringLiteral("C"))->CreateGroup(QStringLiteral("D"));
+  tree.CreateGroup(QStringLiteral("E"));
+  EXPECT_EQ(tree.GetHierarchy(), exampleHierarchyText);
+  EXPECT_EQ(tree.GetGroups(), QStringLiteral("[VarovEDE Group1]\r\nName=A\r\n[VarovEDE Group2]\r\nName=B\r\n"
+                                             "[VarovEDE Group3]\r\nName=C\r\n[VarovEDE Group4]\r\nName=D\r\n"
+                                             "[VarovEDE Group5]\r\nName=E\r\n"));
+
+  const QString written = hierarchyTreeText(tree);
+  EXPECT_EQ(written, QStringLiteral("A[roads,rivers](B[towns] C[](D[])) E[]"));
+  tree.ClearGroups();
+  tree.ParseHierarchy(exampleHierarchyText);
+  EXPECT_EQ(hierarchyTreeText(tree), written);
+  EXPECT_EQ(tree.GetHierarchy(), exampleHierarchyText);
+}
+
+TEST(GisHierarchy, EmptyTreeWritesNothing)
+{
+  THierarchyTestViewer viewer({});
+  EXPECT_EQ(viewer.Hierarchy()->GetHierarchy(), QString());
+  EXPECT_EQ(viewer.Hierarchy()->GetGroups(), QString());
+}
+
+TEST(GisHierarchy, ReadingOddLines)
+{
+  struct TCase
+  {
+    QStringList lines;
+    const char *tree;
+  };
+  const TCase cases[] = {
+      // A gap in the numbering: the line is read whole, its key becoming the first path element.
+      {{QStringLiteral("Index1=A=roads"), QStringLiteral("Index3=C=towns")}, "A[roads] Index3[]"},
+      // Empty path elements are skipped; a path ending in "\" adds no layers.
+      {{QStringLiteral("Index1=A\\\\B=roads"), QStringLiteral("Index2=C\\=towns")}, "A[](B[roads]) C[]"},
+      // No "=": ignored; names that match no layer are skipped; case of the key does not matter.
+      {{QStringLiteral("Index1 nothing"), QStringLiteral("INDEX2=A = ghost;towns;")}, "A[towns]"},
+      // A path starting with a group named elsewhere continues under that group.
+      {{QStringLiteral("Index1=A\\B=roads"), QStringLiteral("Index2=B\\C=towns")}, "A[](B[roads](C[towns]))"},
+      // A double-quoted element may hold the separator.
+      {{QStringLiteral("Index1=\"x\\y\"\\z=roads")}, "x\\y[](z[roads])"},
+  };
+  THierarchyTestViewer viewer({QStringLiteral("roads"), QStringLiteral("towns")});
+  for (const TCase &c : cases) {
+    viewer.Hierarchy()->ClearGroups();
+    viewer.Hierarchy()->ParseHierarchy(c.lines);
+    EXPECT_EQ(hierarchyTreeText(*viewer.Hierarchy()), QString::fromUtf8(c.tree)) << c.lines.join(u'|').toStdString();
+  }
+}
+
+TEST(GisHierarchy, DeletedGroupKeepsItsSectionUntilCleared)
+{
+  THierarchyTestViewer viewer({});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  tree.CreateGroup(QStringLiteral("A"))->CreateGroup(QStringLiteral("B"));
+  tree.GetGroups();
+  tree.DeleteGroup(QStringLiteral("B"));
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("A[]"));
+  EXPECT_EQ(tree.GetGroups(), QStringLiteral("[VarovEDE Group1]\r\nName=A\r\n[VarovEDE Group2]\r\nName=B\r\n"));
+  tree.ClearGroups();
+  EXPECT_EQ(tree.GetGroups(), QString());
+  EXPECT_TRUE(tree.Layers().empty());
+}
+
+TEST(GisHierarchy, OtherGroupTakesOnlyUngroupedPersistentLayers)
+{
+  THierarchyTestViewer viewer({QStringLiteral("roads"), QStringLiteral("rivers")}, {QStringLiteral("scratch")});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  tree.AddOtherLayers();
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("Other[roads,rivers]"));
+
+  tree.ClearGroups();
+  tree.CreateGroup(QStringLiteral("Transport"))->AddLayer(viewer.layer("roads"));
+  tree.CreateGroup(QStringLiteral("Water"))->AddLayer(viewer.layer("rivers"));
+  tree.AddOtherLayers();
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("Transport[roads] Water[rivers]"));
+}
+
+TEST(GisHierarchy, ModificationMarksAndLayerRemoval)
+{
+  THierarchyTestViewer viewer({QStringLiteral("roads")}, {QStringLiteral("scratch")});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  TGIS_HierarchyGroup *group = tree.CreateGroup(QStringLiteral("G"));
+  group->AddLayer(viewer.layer("roads"));
+  group->AddLayer(viewer.layer("roads"));
+  EXPECT_TRUE(tree.IsModified());
+  EXPECT_TRUE(group->IsModified());
+  tree.SetIsModified(false);
+  EXPECT_FALSE(group->IsModified());
+
+  // A layer that is not persistent marks neither the tree nor the viewer; the group it joins is.
+  viewer.SetIsModified(false);
+  tree.AddLayer(viewer.layer("scratch"));
+  EXPECT_FALSE(viewer.IsModified());
+  EXPECT_FALSE(tree.IsModified());
+  EXPECT_TRUE(group->IsModified());
+
+  // Deleting a layer from the viewer takes every occurrence out of the tree.
+  viewer.Delete(QStringLiteral("roads"));
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("G[scratch]"));
+}
+
+TEST(GisHierarchy, MovingGroupsAndLayers)
+{
+  THierarchyTestViewer viewer({QStringLiteral("roads")});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  tree.CreateGroup(QStringLiteral("A"))->AddLayer(viewer.layer("roads"));
+  tree.CreateGroup(QStringLiteral("B"));
+  tree.CreateGroup(QStringLiteral("C"));
+  tree.MoveGroup(QStringLiteral("C"), QStringLiteral("A"));
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("A[roads](C[]) B[]"));
+  // Into its own subtree: nothing happens.
+  tree.MoveGroup(QStringLiteral("A"), QStringLiteral("C"));
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("A[roads](C[]) B[]"));
+  // No target: back to the top level at the index.
+  tree.MoveGroupEx(QStringLiteral("C"), QStringLiteral("none"), 0);
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("C[] A[roads] B[]"));
+  tree.MoveLayer(QStringLiteral("A"), QStringLiteral("B"), viewer.layer("roads"));
+  EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("C[] A[] B[roads]"));
+}
