@@ -18,7 +18,7 @@ using namespace IniTestSupport;
 
 namespace {
 
-std::unique_ptr<TGIS_LayerAbstract> Layer(const QString &name, const QString &path = QString())
+std::unique_ptr<TGIS_LayerAbstract> IniLayerNamed(const QString &name, const QString &path = QString())
 {
   auto layer = std::make_unique<TGIS_LayerAbstract>();
   layer->SetName(name);
@@ -79,7 +79,7 @@ TEST(GisIni, CountsConsecutiveStyleSections)
   EXPECT_EQ(ini->Section(), QStringLiteral("VarovEDE Layer 2"));  // selected all the same
 
   // A plain configuration ignores the layer it is given.
-  const auto layer = Layer(QStringLiteral("anything"));
+  const auto layer = IniLayerNamed(QStringLiteral("anything"));
   ini->SetLayer(layer.get());
   EXPECT_EQ(ini->Section(), QStringLiteral("VarovEDE Layer"));
   EXPECT_TRUE(ini->SetSection(1));
@@ -103,13 +103,13 @@ TEST(GisIni, FindsLayersByNameOrByTheFileNameOfPath)
       {"late", GIS_INI_NO_SECTION},   // the search ends at the first section without a name
   };
   for (const Case &c : cases) {
-    const auto layer = Layer(QString::fromUtf8(c.name));
+    const auto layer = IniLayerNamed(QString::fromUtf8(c.name));
     EXPECT_EQ(project->FindLayerSection(layer.get()), c.number) << c.name;
   }
   EXPECT_EQ(project->FindLayerSection(nullptr), 0);
 
   // A layer without a section reads nothing and writes nothing.
-  const auto stranger = Layer(QStringLiteral("stranger"));
+  const auto stranger = IniLayerNamed(QStringLiteral("stranger"));
   project->SetLayer(stranger.get());
   EXPECT_EQ(project->Section(), QString());
   EXPECT_EQ(project->ReadInteger(QStringLiteral("x"), 7), 7);
@@ -130,10 +130,10 @@ TEST(GisIni, SubLayersAndGroups)
       "[VarovEDE Group1]", "Name=Water",
       "[VarovEDE Group1 1]", "Area.Color=BLUE",
   });
-  const auto wms = Layer(QStringLiteral("wms"));
-  const auto borders = Layer(QStringLiteral("borders"));
-  const auto cities = Layer(QStringLiteral("cities"));
-  const auto other = Layer(QStringLiteral("other"));
+  const auto wms = IniLayerNamed(QStringLiteral("wms"));
+  const auto borders = IniLayerNamed(QStringLiteral("borders"));
+  const auto cities = IniLayerNamed(QStringLiteral("cities"));
+  const auto other = IniLayerNamed(QStringLiteral("other"));
   project->SetLayer(wms.get());
 
   struct Case { TGIS_LayerAbstract *sub; int32_t number; int32_t sections; };
@@ -149,7 +149,7 @@ TEST(GisIni, SubLayersAndGroups)
   EXPECT_EQ(project->Section(), QStringLiteral("VarovEDE Layer1.0 1"));
   EXPECT_EQ(project->ReadInteger(QStringLiteral("Line.Width"), 0), 3);
 
-  const auto water = Layer(QStringLiteral("Water"));
+  const auto water = IniLayerNamed(QStringLiteral("Water"));
   project->SetGroup(water.get());
   EXPECT_EQ(project->Section(), QStringLiteral("VarovEDE Group1"));
   EXPECT_TRUE(project->SetGroupSection(1));
@@ -157,7 +157,7 @@ TEST(GisIni, SubLayersAndGroups)
   EXPECT_FALSE(project->SetGroupSection(2));
 
   // AddSubLayer writes the stored name straight into the text.
-  const auto slashed = Layer(QStringLiteral("a/b\\c"));
+  const auto slashed = IniLayerNamed(QStringLiteral("a/b\\c"));
   project->AddSubLayer(slashed.get(), 1, 2);
   EXPECT_EQ(project->IniObj()->ReadString(QStringLiteral("VarovEDE Layer1.2"), QStringLiteral("Name"), QString()),
             QStringLiteral("abc"));

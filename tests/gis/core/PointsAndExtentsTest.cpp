@@ -1,4 +1,5 @@
 #include "gis/core/GisPointsAndExtents.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string Text(const TGIS_Extent &e)
 {
