@@ -42,6 +42,18 @@ function(carteva_add_test_pch)
       <algorithm> <cmath> <functional> <limits> <memory> <numbers> <thread> <vector>)
 endfunction()
 
+# Compiles a target's sources in batches of CARTEVA_UNITY_BATCH_SIZE, each batch one compilation
+# that includes its sources one after the other: the headers, the template instantiations and the
+# compiler's start-up are paid once per batch instead of once per file. A source's file-local names
+# (anonymous namespaces, statics) must therefore differ from those of every other source of its
+# target. A compile error still names the source file and line, below the batch that includes it.
+function(carteva_unity_build target)
+  if(CARTEVA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${CARTEVA_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # One GoogleTest program per source folder: tests/<folder> becomes test_<folder with _>.
 function(carteva_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
@@ -58,6 +70,7 @@ function(carteva_add_test_folder folder)
   target_precompile_headers(${target} REUSE_FROM carteva_test_pch)
   # Says so when a compilation cannot use the shared header (and parses it again instead).
   target_compile_options(${target} PRIVATE -Winvalid-pch)
+  carteva_unity_build(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
       CARTEVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -50,7 +50,7 @@ std::string ErrorOf(const std::function<void()> &action)
   return "(nothing raised)";
 }
 
-TStringList Lines(const QString &text)
+TStringList JsonTextLines(const QString &text)
 {
   TStringList lines;
   lines.SetText(text);
@@ -101,7 +101,7 @@ TEST_F(JSONDocument, EditingTheLinesClosesAndEmptiesTheFileName)
   Write(path, "{\"a\":1}");
   TvoxJSONDocument document(path);
   EXPECT_EQ(document.JSON().Text(), QStringLiteral("{\r\n  \"a\":\r\n    1\r\n}\r\n"));
-  document.SetJSON(Lines(QStringLiteral("{\"b\":2}")));
+  document.SetJSON(JsonTextLines(QStringLiteral("{\"b\":2}")));
   EXPECT_FALSE(document.Active());
   EXPECT_EQ(document.FileName(), QString());
   document.SetActive(true);

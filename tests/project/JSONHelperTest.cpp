@@ -16,7 +16,7 @@ std::unique_ptr<TJSONObject> ParseObject(const QString &text)
   return std::unique_ptr<TJSONObject>(static_cast<TJSONObject *>(value.release()));
 }
 
-QString Compact(const TJSONAncestor *value)
+QString CompactJsonText(const TJSONAncestor *value)
 {
   return JSONToText(value);
 }
@@ -83,7 +83,7 @@ TEST(JSONHelper, CompactWriterKeepsNumberTextAndOrder)
   for (const auto &c : cases) {
     const auto value = ParseJSONValue(QString::fromUtf8(c.input));
     ASSERT_TRUE(value) << c.input;
-    EXPECT_EQ(Compact(value.get()).toStdString(), c.compact);
+    EXPECT_EQ(CompactJsonText(value.get()).toStdString(), c.compact);
   }
   EXPECT_EQ(JSONToText(nullptr), QString());
   const TJSONPair pair(QStringLiteral("k:"), std::make_unique<TJSONNumber>(QStringLiteral("3")));
@@ -123,10 +123,10 @@ TEST(JSONHelper, LookUpIgnoresCaseDeleteIsExact)
   EXPECT_EQ(GetJSONPairText(object.get(), QStringLiteral("none")), QString());
 
   DeleteJSONPair(object.get(), QStringLiteral("LAYER"));
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"other\":0,\"layer\":1}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"other\":0,\"layer\":1}"));
   RemoveJSONPair(object.get(), QStringLiteral("LAYER"));
   RemoveJSONPair(object.get(), QStringLiteral("none"));
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"other\":0,\"layer\":1}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"other\":0,\"layer\":1}"));
 }
 
 TEST(JSONHelper, CaseFoldingIsAsciiOnly)
@@ -141,11 +141,11 @@ TEST(JSONHelper, SetReplacesThePairTheLookUpFinds)
   const auto object = ParseObject(QStringLiteral("{\"maps\":{\"old\":1},\"x\":2}"));
   TJSONValue *set = SetJSONPairValue(object.get(), QStringLiteral("Maps"), QStringLiteral("{\"new\":1}"));
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"x\":2,\"Maps\":{\"new\":1}}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"x\":2,\"Maps\":{\"new\":1}}"));
   EXPECT_EQ(GetJSONPairValue(object.get(), QStringLiteral("maps")), set);
 
   SetJSONPairValue(object.get(), QStringLiteral("y"), QStringLiteral(" 12.50 "));
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"x\":2,\"Maps\":{\"new\":1},\"y\":12.50}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"x\":2,\"Maps\":{\"new\":1},\"y\":12.50}"));
 }
 
 TEST(JSONHelper, SetRaisesAndChangesNothing)
@@ -157,7 +157,7 @@ TEST(JSONHelper, SetRaisesAndChangesNothing)
             "Wrong attribute value: {");
   EXPECT_EQ(Message([&] { SetJSONPairValue(object.get(), QStringLiteral("a"), QString()); }),
             "Wrong attribute value: ");
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"a\":1}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"a\":1}"));
 }
 
 TEST(JSONHelper, GetOrAddFlagsAndTypeCheck)
@@ -194,9 +194,9 @@ TEST(JSONHelper, GetOrAddFlagsAndTypeCheck)
     TJSONValue *found = GetOrAddJSONPairValue(object.get(), QStringLiteral("Maps"), QString::fromUtf8(c.defaultJSON),
                                               changed, c.checkType, c.recreate);
     const std::string label = std::string(c.document) + " " + c.defaultJSON;
-    EXPECT_EQ(Compact(found).toStdString(), c.found) << label;
+    EXPECT_EQ(CompactJsonText(found).toStdString(), c.found) << label;
     EXPECT_EQ(changed, c.changed) << label;
-    EXPECT_EQ(Compact(object.get()).toStdString(), c.after) << label;
+    EXPECT_EQ(CompactJsonText(object.get()).toStdString(), c.after) << label;
   }
 }
 
@@ -218,20 +218,20 @@ TEST(JSONHelper, RenameMovesTheValueToTheEnd)
   const auto object = ParseObject(QStringLiteral("{\"a\":{\"deep\":[1]},\"b\":2,\"c\":3}"));
   TJSONValue *renamed = RenameJSONPair(object.get(), QStringLiteral("A"), QStringLiteral("z"));
   ASSERT_NE(renamed, nullptr);
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"b\":2,\"c\":3,\"z\":{\"deep\":[1]}}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"b\":2,\"c\":3,\"z\":{\"deep\":[1]}}"));
   // The new name replaces a pair that already bore it.
   RenameJSONPair(object.get(), QStringLiteral("b"), QStringLiteral("C"));
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"z\":{\"deep\":[1]},\"C\":2}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"z\":{\"deep\":[1]},\"C\":2}"));
   // Equal names change nothing and give none.
   EXPECT_EQ(RenameJSONPair(object.get(), QStringLiteral("z"), QStringLiteral("z")), nullptr);
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"z\":{\"deep\":[1]},\"C\":2}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"z\":{\"deep\":[1]},\"C\":2}"));
 }
 
 TEST(JSONHelper, RenameOfAPairStoredInAnotherLetterCaseLeavesOnePair)
 {
   const auto object = ParseObject(QStringLiteral("{\"maps\":1,\"x\":2}"));
   RenameJSONPair(object.get(), QStringLiteral("Maps"), QStringLiteral("MAPS"));
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"x\":2,\"MAPS\":1}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"x\":2,\"MAPS\":1}"));
 }
 
 TEST(JSONHelper, RenameErrors)
@@ -241,7 +241,7 @@ TEST(JSONHelper, RenameErrors)
   EXPECT_EQ(Message([&] { RenameJSONPair(object.get(), QStringLiteral("a"), QString()); }), "Missing attribute name!");
   EXPECT_EQ(Message([&] { RenameJSONPair(object.get(), QStringLiteral("q"), QStringLiteral("b")); }),
             "Missing attribute!");
-  EXPECT_EQ(Compact(object.get()), QStringLiteral("{\"a\":1}"));
+  EXPECT_EQ(CompactJsonText(object.get()), QStringLiteral("{\"a\":1}"));
 }
 
 TEST(JSONHelper, IniToJSONReplacesEverythingWithStringSections)
@@ -253,7 +253,7 @@ TEST(JSONHelper, IniToJSONReplacesEverythingWithStringSections)
   ini.DeleteKey(QStringLiteral("Empty"), QStringLiteral("A"));
   const auto object = ParseObject(QStringLiteral("{\"old\":1,\"First\":{\"x\":1}}"));
   IniToJSON(object.get(), &ini);
-  EXPECT_EQ(Compact(object.get()),
+  EXPECT_EQ(CompactJsonText(object.get()),
             QStringLiteral("{\"First\":{\"Path\":\"a.shp\",\"Count\":\"12\"},\"Empty\":{}}"));
   IniToJSON(object.get(), nullptr);
   IniToJSON(nullptr, &ini);

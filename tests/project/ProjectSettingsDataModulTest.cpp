@@ -84,7 +84,7 @@ protected:
   QString fileName;
 };
 
-QStringList Lines(const TStringList &list)
+QStringList SettingsLines(const TStringList &list)
 {
   return list.Lines();
 }
@@ -94,7 +94,7 @@ QStringList Lines(const TStringList &list)
 TEST_F(ProjectSettingsDataModul, StartsReadOnlyOnTheProgramsEngine)
 {
   TvoxProjectSettingsDataModul m;
-  EXPECT_EQ(Lines(m.adcConnection().Params()),
+  EXPECT_EQ(SettingsLines(m.adcConnection().Params()),
             (QStringList{"JournalMode=Off", "StringFormat=Unicode", "OpenMode=ReadOnly", "DriverID=SQLiteTest"}));
   EXPECT_EQ(m.adcConnection().VendorLib(),
             ActualExePath() + GisLibrarySubfolder32() + QLatin1Char('/') + GisSqliteLibraryName());
@@ -139,7 +139,7 @@ TEST_F(ProjectSettingsDataModul, PreparingChecksTheFileAndCompletesTheParameters
     DBEncryptionMethod() = QString::fromUtf8(c.method);
     DBEncryptionPassword() = QString::fromUtf8(c.password);
     m.PrepareSQLite(fileName);
-    EXPECT_EQ(Lines(m.adcConnection().Params()), base + c.expected) << c.name;
+    EXPECT_EQ(SettingsLines(m.adcConnection().Params()), base + c.expected) << c.name;
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ProjectSettingsDataModul, PreparingTwiceKeepsOneDatabaseAndOneOptionList)
   module.PrepareSQLite(fileName);
   DBEncryptionPassword().clear();
   module.PrepareSQLite(other);
-  EXPECT_EQ(Lines(module.adcConnection().Params()),
+  EXPECT_EQ(SettingsLines(module.adcConnection().Params()),
             (QStringList{"JournalMode=Off", "StringFormat=Unicode", "OpenMode=ReadOnly", "DriverID=SQLiteTest",
                          "Database=" + other, "SQLiteAdvanced=temp_store=MEMORY;"}));
 }

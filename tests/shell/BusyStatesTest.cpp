@@ -11,7 +11,7 @@
 
 namespace {
 
-RecordingEventLogSink &EventLog()
+RecordingEventLogSink &BusyStatesEventLog()
 {
   return *std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
 }
@@ -92,7 +92,7 @@ TEST(BusyStates, FollowTheBusyEventProtocol)
 {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    EventLog().Entries.clear();
+    BusyStatesEventLog().Entries.clear();
     StatusBar status;
     TvoxBusyStates busy(&status.panel3, &status.panel3, {&status.panel1, &status.panel2});
     EXPECT_TRUE(status.panel3.isHidden());
@@ -127,7 +127,7 @@ TEST(BusyStates, FollowTheBusyEventProtocol)
       }
     }
     std::vector<QString> logged;
-    for (const TEventLogEntry &entry : EventLog().Entries) {
+    for (const TEventLogEntry &entry : BusyStatesEventLog().Entries) {
       EXPECT_EQ(entry.Type, EVENTLOG_ERROR_TYPE);
       EXPECT_EQ(entry.EventId, 1u);
       EXPECT_EQ(entry.Category, 0u);

@@ -43,12 +43,12 @@
 
 namespace {
 
-const QString CantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
-const QString CantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
+const QString MainFormCantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
+const QString MainFormCantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
 const QString CantOpenDocumentLog =
     QStringLiteral("Can't open document, maybe database is empty, application will be closed!");
 
-RecordingEventLogSink &EventLog()
+RecordingEventLogSink &MainFormEventLog()
 {
   return *std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
 }
@@ -63,7 +63,7 @@ QStringList Texts(const TvoxMessageDialogRecorder &boxes)
 
 bool Logged(const QString &text)
 {
-  for (const TEventLogEntry &entry : EventLog().Entries)
+  for (const TEventLogEntry &entry : MainFormEventLog().Entries)
     if (entry.Message == text)
       return true;
   return false;
@@ -100,7 +100,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(folder.isValid());
-    EventLog().Entries.clear();
+    MainFormEventLog().Entries.clear();
     QFile::remove(SettingsFile());
     savedSubfolder = GisLibrarySubfolder32();
     savedLibrary = GisSqliteLibraryName();
@@ -229,7 +229,7 @@ TEST_F(MainForm, HasTheCommandsMenusAndPanelsOfAnEmptyFrame)
 TEST_F(MainForm, AMissingDatabaseEndsWithBothMessages)
 {
   EXPECT_FALSE(form->OpenProjects());
-  EXPECT_EQ(Texts(boxes), (QStringList{CantOpenProjects, CantOpenDocument}));
+  EXPECT_EQ(Texts(boxes), (QStringList{MainFormCantOpenProjects, MainFormCantOpenDocument}));
   EXPECT_TRUE(Logged(QStringLiteral("Can't open project(s): ") + form->DatabaseFileName() +
                      QStringLiteral(". Can't access database: carteva.db. File not found.")));
   EXPECT_TRUE(Logged(CantOpenDocumentLog));
@@ -241,7 +241,7 @@ TEST_F(MainForm, AnEmptyProjectTableEndsTheProgram)
   MakeDatabase({});
   form->show();
   EXPECT_FALSE(form->OpenProjectsAtFirstShow());
-  EXPECT_EQ(Texts(boxes), QStringList{CantOpenDocument});
+  EXPECT_EQ(Texts(boxes), QStringList{MainFormCantOpenDocument});
   EXPECT_TRUE(Logged(CantOpenDocumentLog));
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(opened.isEmpty());
@@ -286,7 +286,7 @@ TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
     EXPECT_FALSE(form->OpenProjectsAtFirstShow());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->ExitStatus(), 1);
-    EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1), CantOpenDocument);
+    EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1), MainFormCantOpenDocument);
     boxes.Clear();
     failOn.clear();
     QDir(form->DatabaseFileName()).removeRecursively();
@@ -339,7 +339,7 @@ TEST_F(MainForm, IsPaintedBeforeTheFirstMessageBox)
   ASSERT_EQ(paintsAtTheBox.size(), parts.size());
   for (qsizetype i = 0; i < parts.size(); ++i)
     EXPECT_GT(paintsAtTheBox[i], 0) << parts[i]->objectName().toStdString();
-  EXPECT_EQ(Texts(boxes).value(0), CantOpenProjects);
+  EXPECT_EQ(Texts(boxes).value(0), MainFormCantOpenProjects);
   boxes.OnRecord = nullptr;
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString CantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
-const QString CantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
+const QString StartupCantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
+const QString StartupCantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
 
 QString Escaped(QString text)
 {
@@ -114,9 +114,9 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
 }
 
 const auto AsBuilt = [](const TInstallation &) { return true; };
-const auto NothingOpens = [](const TInstallation &) { return QStringList{CantOpenDocument}; };
+const auto NothingOpens = [](const TInstallation &) { return QStringList{StartupCantOpenDocument}; };
 const auto NothingOpensForAFailure = [](const TInstallation &) {
-  return QStringList{CantOpenProjects, CantOpenDocument};
+  return QStringList{StartupCantOpenProjects, StartupCantOpenDocument};
 };
 
 } // namespace
@@ -189,13 +189,13 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
        " - file too short (errno 8)"},
       {"--help", {QStringLiteral("--help")}, AsBuilt,
        [](const TInstallation &) {
-         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), CantOpenDocument};
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
        },
        nullptr},
       {"/h with switches it does not know", {QStringLiteral("/h"), QStringLiteral("/Bogus"), QStringLiteral("-x")},
        AsBuilt,
        [](const TInstallation &) {
-         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), CantOpenDocument};
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
        },
        nullptr},
       {"/NAS", {QStringLiteral("/NAS")}, AsBuilt, NothingOpens, nullptr},

@@ -23,6 +23,12 @@ struct Rgb
   }
 };
 
+// The plain colours drawing tests paint with and look for.
+inline constexpr Rgb White{255, 255, 255};
+inline constexpr Rgb Red{255, 0, 0};
+inline constexpr Rgb Blue{0, 0, 255};
+inline constexpr Rgb Yellow{255, 255, 0};
+
 inline Rgb PixelAt(const QImage &image, int x, int y)
 {
   const QRgb pixel = image.pixel(x, y);

@@ -19,7 +19,7 @@ std::array<uint8_t, 16> Counting()
 
 // Runs the access and returns the message it raised with, empty when it raised nothing.
 template <typename F>
-QString RaisedMessage(F access)
+QString RaisedBytesMessage(F access)
 {
   try {
     access();
@@ -68,7 +68,7 @@ TEST(TGIS_Bytes, EveryAccessOutsideTheBlockRaisesInsteadOfReading)
   };
   for (const Case &c : cases) {
     TGIS_Bytes bytes(block.data(), c.Position, int32_t(block.size()));
-    const QString message = RaisedMessage([&] {
+    const QString message = RaisedBytesMessage([&] {
       switch (c.Width) {
       case 1: bytes.ReadByte(c.Offset); break;
       case 2: bytes.ReadWord(c.Offset); break;
@@ -79,13 +79,13 @@ TEST(TGIS_Bytes, EveryAccessOutsideTheBlockRaisesInsteadOfReading)
     EXPECT_EQ(message, kBadFormat) << c.Position << " " << c.Offset << " " << c.Width;
   }
   TGIS_Bytes bytes(block.data(), 0, int32_t(block.size()));
-  EXPECT_EQ(RaisedMessage([&] { bytes.ReadInt32(13); }), kBadFormat);
-  EXPECT_EQ(RaisedMessage([&] { bytes.WriteDouble(9, 1.0); }),
+  EXPECT_EQ(RaisedBytesMessage([&] { bytes.ReadInt32(13); }), kBadFormat);
+  EXPECT_EQ(RaisedBytesMessage([&] { bytes.WriteDouble(9, 1.0); }),
             QStringLiteral("0032 Error during writing file \"TGIS_Bytes\" (code 9)"));
-  EXPECT_EQ(RaisedMessage([&] { bytes.WriteInt32(-1, 1); }),
+  EXPECT_EQ(RaisedBytesMessage([&] { bytes.WriteInt32(-1, 1); }),
             QStringLiteral("0032 Error during writing file \"TGIS_Bytes\" (code -1)"));
   EXPECT_EQ(block, Counting());  // nothing was written
-  EXPECT_EQ(RaisedMessage([&] { bytes.ReadDouble(8); }), QString());  // the last 8 bytes are fine
+  EXPECT_EQ(RaisedBytesMessage([&] { bytes.ReadDouble(8); }), QString());  // the last 8 bytes are fine
 }
 
 TEST(TGIS_Bytes, CopyToCopiesWhatIsLeftAfterTheSourceOffset)
@@ -113,9 +113,9 @@ TEST(TGIS_Bytes, CopyToCopiesWhatIsLeftAfterTheSourceOffset)
     }
   }
   std::array<uint8_t, 4> target{};
-  EXPECT_EQ(RaisedMessage([&] { bytes.CopyTo(target.data(), 0, 2, -5); }), kBadFormat);
-  EXPECT_FALSE(RaisedMessage([&] { bytes.CopyTo(nullptr, 0, 2, 0); }).isEmpty());
-  EXPECT_FALSE(RaisedMessage([&] { bytes.CopyTo(target.data(), -1, 2, 0); }).isEmpty());
+  EXPECT_EQ(RaisedBytesMessage([&] { bytes.CopyTo(target.data(), 0, 2, -5); }), kBadFormat);
+  EXPECT_FALSE(RaisedBytesMessage([&] { bytes.CopyTo(nullptr, 0, 2, 0); }).isEmpty());
+  EXPECT_FALSE(RaisedBytesMessage([&] { bytes.CopyTo(target.data(), -1, 2, 0); }).isEmpty());
 }
 
 TEST(TGIS_Bytes, OwnedBlocksResizeResetAndNeverTouchTheCallersBlock)
@@ -133,7 +133,7 @@ TEST(TGIS_Bytes, OwnedBlocksResizeResetAndNeverTouchTheCallersBlock)
   EXPECT_EQ(owned.Memory(), nullptr);
   EXPECT_EQ(owned.Position(), -1);
   EXPECT_EQ(owned.Size(), 0);
-  EXPECT_EQ(RaisedMessage([&] { owned.ReadByte(1); }), kBadFormat);
+  EXPECT_EQ(RaisedBytesMessage([&] { owned.ReadByte(1); }), kBadFormat);
 
   auto block = Counting();
   TGIS_Bytes view(block.data(), 0, 4);
@@ -147,5 +147,5 @@ TEST(TGIS_Bytes, OwnedBlocksResizeResetAndNeverTouchTheCallersBlock)
   EXPECT_THROW(TGIS_Bytes(-1), EGIS_Exception);
   EXPECT_THROW(TGIS_Bytes(nullptr, 0, 4), EGIS_Exception);
   TGIS_Bytes empty(nullptr, 0, 0);
-  EXPECT_EQ(RaisedMessage([&] { empty.ReadByte(0); }), kBadFormat);
+  EXPECT_EQ(RaisedBytesMessage([&] { empty.ReadByte(0); }), kBadFormat);
 }

@@ -1,4 +1,5 @@
 #include "gis/core/GisColors.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Hsl
 {

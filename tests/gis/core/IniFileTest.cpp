@@ -17,7 +17,7 @@ using namespace IniTestSupport;
 namespace {
 
 // The content as the lines GetStrings gives.
-QStringList Content(const TGIS_IniFile &ini)
+QStringList IniFileContent(const TGIS_IniFile &ini)
 {
   TStringList lines;
   ini.GetStrings(lines);
@@ -52,7 +52,7 @@ TEST(GisIniFile, ParsesLinesAsTheFormatSays)
       {{"[S]", "Name=x", "Name.Field=y", "name_b=z"}, {"[S]", "Name.Field=y", "Name=x", "name_b=z", ""}},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Content(*Parsed(c.input)), c.output) << c.input.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(IniFileContent(*Parsed(c.input)), c.output) << c.input.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(GisIniFile, RefusesDuplicatesKeepingWhatWasParsedBefore)
@@ -70,7 +70,7 @@ TEST(GisIniFile, RefusesDuplicatesKeepingWhatWasParsedBefore)
     } catch (const EListError &e) {
       EXPECT_EQ(e.Message(), QStringLiteral("Duplicates not allowed"));
     }
-    EXPECT_EQ(Content(ini), c.kept);
+    EXPECT_EQ(IniFileContent(ini), c.kept);
     EXPECT_EQ(ini.LastSec(), nullptr);
   }
 }
@@ -87,7 +87,7 @@ TEST(GisIniFile, NamesCompareWithoutRegardToCase)
   ini.WriteString(QStringLiteral("MAIN"), QStringLiteral("NAME"), QString());
   ini.WriteString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("v"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("d")), QString());
-  EXPECT_EQ(Content(ini), (QStringList{"[Main]", "Name=", "", "[New]", "k=v", ""}));
+  EXPECT_EQ(IniFileContent(ini), (QStringList{"[Main]", "Name=", "", "[New]", "k=v", ""}));
   EXPECT_TRUE(ini.TestSection(QStringLiteral("NEW")));
   EXPECT_FALSE(ini.TestSection(QStringLiteral("Newer")));
 }
@@ -100,7 +100,7 @@ TEST(GisIniFile, ErasingAndDeleting)
   ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("3"));
   ini.DeleteKey(QStringLiteral("B"), QStringLiteral("K"));
   ini.EraseSection(QStringLiteral("missing"));
-  EXPECT_EQ(Content(ini), (QStringList{"[B]", "", "[A]", "k=3", ""}));
+  EXPECT_EQ(IniFileContent(ini), (QStringList{"[B]", "", "[A]", "k=3", ""}));
 
   TStringList names;
   names.Add(QStringLiteral("first"));
@@ -144,16 +144,16 @@ TEST(GisIniFile, LastSecIsTheSectionLastRead)
   EXPECT_EQ(ini.ReadString(QStringLiteral("T"), QStringLiteral("c"), QString()), QStringLiteral("4"));
   ini.Clear();
   EXPECT_EQ(ini.LastSec(), nullptr);
-  EXPECT_TRUE(Content(ini).isEmpty());
+  EXPECT_TRUE(IniFileContent(ini).isEmpty());
 }
 
 TEST(GisIniFile, LineBreaksNeverSplitALine)
 {
   TGIS_IniFile ini{QString()};
   ini.WriteString(QStringLiteral("S\r\n[T]"), QStringLiteral("k\nx"), QStringLiteral("a\r\n[X]\rb\nc"));
-  const QStringList lines = Content(ini);
+  const QStringList lines = IniFileContent(ini);
   EXPECT_EQ(lines, (QStringList{"[S [T]]", "k x=a\\n[X]\\nb\\nc", ""}));
-  EXPECT_EQ(Content(*Parsed(lines)), lines);
+  EXPECT_EQ(IniFileContent(*Parsed(lines)), lines);
 }
 
 class GisIniFileOnDisk : public ::testing::Test
@@ -214,7 +214,7 @@ TEST_F(GisIniFileOnDisk, ReadsEveryEncodingAndLineEnd)
 TEST_F(GisIniFileOnDisk, AMissingFileIsEmpty)
 {
   TGIS_IniFile ini(PathOf(QStringLiteral("missing.ini")));
-  EXPECT_TRUE(Content(ini).isEmpty());
+  EXPECT_TRUE(IniFileContent(ini).isEmpty());
   EXPECT_EQ(ini.FileName(), PathOf(QStringLiteral("missing.ini")));
 }
 
@@ -260,7 +260,7 @@ TEST_F(GisIniFileOnDisk, AFailedWriteKeepsTheContentAndTheOldFile)
   } catch (const EGIS_Exception &e) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0032 Error during writing file"))) << e.Message().toStdString();
   }
-  EXPECT_EQ(Content(ini), (QStringList{"[S]", "k=v", ""}));
+  EXPECT_EQ(IniFileContent(ini), (QStringList{"[S]", "k=v", ""}));
 }
 
 TEST_F(GisIniFileOnDisk, AReadOnlyFileIsNotReplaced)

@@ -69,7 +69,7 @@ const QStringList kProject = {
     "",
 };
 
-std::unique_ptr<TGIS_LayerAbstract> Layer(const QString &name)
+std::unique_ptr<TGIS_LayerAbstract> ProjectIniLayerNamed(const QString &name)
 {
   auto layer = std::make_unique<TGIS_LayerAbstract>();
   layer->SetName(name);
@@ -108,13 +108,13 @@ TEST_F(GisIniProjectFile, ListsTheLayers)
 TEST_F(GisIniProjectFile, ReadsBackKeyByKey)
 {
   TGIS_IniProject project(nullptr, path);
-  const auto roads = Layer(QStringLiteral("roads"));
-  const auto rivers = Layer(QStringLiteral("rivers"));
-  const auto wms = Layer(QStringLiteral("wms"));
-  const auto borders = Layer(QStringLiteral("borders"));
-  const auto cities = Layer(QStringLiteral("cities"));
-  const auto transport = Layer(QStringLiteral("Transport"));
-  const auto water = Layer(QStringLiteral("Water"));
+  const auto roads = ProjectIniLayerNamed(QStringLiteral("roads"));
+  const auto rivers = ProjectIniLayerNamed(QStringLiteral("rivers"));
+  const auto wms = ProjectIniLayerNamed(QStringLiteral("wms"));
+  const auto borders = ProjectIniLayerNamed(QStringLiteral("borders"));
+  const auto cities = ProjectIniLayerNamed(QStringLiteral("cities"));
+  const auto transport = ProjectIniLayerNamed(QStringLiteral("Transport"));
+  const auto water = ProjectIniLayerNamed(QStringLiteral("Water"));
 
   // Each case selects a section the way its reader does, then reads one key.
   struct Case { std::function<bool()> select; const char *section; const char *key; const char *value; };

@@ -18,7 +18,7 @@ using namespace IniTestSupport;
 
 namespace {
 
-std::unique_ptr<TGIS_LayerAbstract> Layer(const QString &name, const QString &path = QString())
+std::unique_ptr<TGIS_LayerAbstract> IniLayerNamed(const QString &name, const QString &path = QString())
 {
   auto layer = std::make_unique<TGIS_LayerAbstract>();
   layer->SetName(name);
@@ -26,7 +26,7 @@ std::unique_ptr<TGIS_LayerAbstract> Layer(const QString &name, const QString &pa
   return layer;
 }
 
-QStringList Content(const TGIS_Ini &ini)
+QStringList IniContent(const TGIS_Ini &ini)
 {
   TStringList lines;
   ini.IniObj()->GetStrings(lines);
@@ -35,7 +35,7 @@ QStringList Content(const TGIS_Ini &ini)
 
 // An INI over no file holding the lines.
 template <typename Ini = TGIS_Ini>
-std::unique_ptr<Ini> Text(const QStringList &lines, TGIS_LayerAbstract *layer = nullptr)
+std::unique_ptr<Ini> IniFromLines(const QStringList &lines, TGIS_LayerAbstract *layer = nullptr)
 {
   auto ini = std::make_unique<Ini>(nullptr, QString());
   ini->IniObj()->SetStrings(Lines(lines));
@@ -72,14 +72,14 @@ TEST(GisIni, NamesSectionsByFamilySubLayerAndIndex)
 
 TEST(GisIni, CountsConsecutiveStyleSections)
 {
-  const auto ini = Text({"[VarovEDE Layer]", "a=1", "[VarovEDE Layer 1]", "[VarovEDE Layer 3]", "b=2"});
+  const auto ini = IniFromLines({"[VarovEDE Layer]", "a=1", "[VarovEDE Layer 1]", "[VarovEDE Layer 3]", "b=2"});
   EXPECT_TRUE(ini->SetSection(0));
   EXPECT_TRUE(ini->SetSection(1));  // a section without keys counts
   EXPECT_FALSE(ini->SetSection(2));
   EXPECT_EQ(ini->Section(), QStringLiteral("VarovEDE Layer 2"));  // selected all the same
 
   // A plain configuration ignores the layer it is given.
-  const auto layer = Layer(QStringLiteral("anything"));
+  const auto layer = IniLayerNamed(QStringLiteral("anything"));
   ini->SetLayer(layer.get());
   EXPECT_EQ(ini->Section(), QStringLiteral("VarovEDE Layer"));
   EXPECT_TRUE(ini->SetSection(1));
@@ -87,7 +87,7 @@ TEST(GisIni, CountsConsecutiveStyleSections)
 
 TEST(GisIni, FindsLayersByNameOrByTheFileNameOfPath)
 {
-  const auto project = Text<TGIS_IniProject>({
+  const auto project = IniFromLines<TGIS_IniProject>({
       "[VarovEDE Layer1]", "Name=ab", "Path=x.shp",
       "[VarovEDE Layer2]", "Path=data\\\\rivers.shp",
       "[VarovEDE Layer3]", "Name=Roads",
@@ -103,25 +103,25 @@ TEST(GisIni, FindsLayersByNameOrByTheFileNameOfPath)
       {"late", GIS_INI_NO_SECTION},   // the search ends at the first section without a name
   };
   for (const Case &c : cases) {
-    const auto layer = Layer(QString::fromUtf8(c.name));
+    const auto layer = IniLayerNamed(QString::fromUtf8(c.name));
     EXPECT_EQ(project->FindLayerSection(layer.get()), c.number) << c.name;
   }
   EXPECT_EQ(project->FindLayerSection(nullptr), 0);
 
   // A layer without a section reads nothing and writes nothing.
-  const auto stranger = Layer(QStringLiteral("stranger"));
+  const auto stranger = IniLayerNamed(QStringLiteral("stranger"));
   project->SetLayer(stranger.get());
   EXPECT_EQ(project->Section(), QString());
   EXPECT_EQ(project->ReadInteger(QStringLiteral("x"), 7), 7);
-  const QStringList before = Content(*project);
+  const QStringList before = IniContent(*project);
   project->WriteInteger(QStringLiteral("x"), 1, 0);
-  EXPECT_EQ(Content(*project), before);
+  EXPECT_EQ(IniContent(*project), before);
   EXPECT_FALSE(project->MustSave());
 }
 
 TEST(GisIni, SubLayersAndGroups)
 {
-  const auto project = Text<TGIS_IniProject>({
+  const auto project = IniFromLines<TGIS_IniProject>({
       "[VarovEDE Layer1]", "Name=wms",
       "[VarovEDE Layer1.0]", "Name=borders",
       "[VarovEDE Layer1.0 1]", "Line.Width=3",
@@ -130,10 +130,10 @@ TEST(GisIni, SubLayersAndGroups)
       "[VarovEDE Group1]", "Name=Water",
       "[VarovEDE Group1 1]", "Area.Color=BLUE",
   });
-  const auto wms = Layer(QStringLiteral("wms"));
-  const auto borders = Layer(QStringLiteral("borders"));
-  const auto cities = Layer(QStringLiteral("cities"));
-  const auto other = Layer(QStringLiteral("other"));
+  const auto wms = IniLayerNamed(QStringLiteral("wms"));
+  const auto borders = IniLayerNamed(QStringLiteral("borders"));
+  const auto cities = IniLayerNamed(QStringLiteral("cities"));
+  const auto other = IniLayerNamed(QStringLiteral("other"));
   project->SetLayer(wms.get());
 
   struct Case { TGIS_LayerAbstract *sub; int32_t number; int32_t sections; };
@@ -149,7 +149,7 @@ TEST(GisIni, SubLayersAndGroups)
   EXPECT_EQ(project->Section(), QStringLiteral("VarovEDE Layer1.0 1"));
   EXPECT_EQ(project->ReadInteger(QStringLiteral("Line.Width"), 0), 3);
 
-  const auto water = Layer(QStringLiteral("Water"));
+  const auto water = IniLayerNamed(QStringLiteral("Water"));
   project->SetGroup(water.get());
   EXPECT_EQ(project->Section(), QStringLiteral("VarovEDE Group1"));
   EXPECT_TRUE(project->SetGroupSection(1));
@@ -157,7 +157,7 @@ TEST(GisIni, SubLayersAndGroups)
   EXPECT_FALSE(project->SetGroupSection(2));
 
   // AddSubLayer writes the stored name straight into the text.
-  const auto slashed = Layer(QStringLiteral("a/b\\c"));
+  const auto slashed = IniLayerNamed(QStringLiteral("a/b\\c"));
   project->AddSubLayer(slashed.get(), 1, 2);
   EXPECT_EQ(project->IniObj()->ReadString(QStringLiteral("VarovEDE Layer1.2"), QStringLiteral("Name"), QString()),
             QStringLiteral("abc"));
@@ -166,18 +166,18 @@ TEST(GisIni, SubLayersAndGroups)
 
 TEST(GisIni, ClearsExtraSectionsUpToTheFirstEmptyOne)
 {
-  const auto ini = Text({"[VarovEDE Layer]", "a=1", "[VarovEDE Layer 1]", "b=1", "[VarovEDE Layer 2]", "c=1",
+  const auto ini = IniFromLines({"[VarovEDE Layer]", "a=1", "[VarovEDE Layer 1]", "b=1", "[VarovEDE Layer 2]", "c=1",
                          "[VarovEDE Layer 3]", "[VarovEDE Layer 4]", "d=1"});
   ini->ClearSections();
-  EXPECT_EQ(Content(*ini), (QStringList{"[VarovEDE Layer]", "a=1", "", "[VarovEDE Layer 3]", "",
+  EXPECT_EQ(IniContent(*ini), (QStringList{"[VarovEDE Layer]", "a=1", "", "[VarovEDE Layer 3]", "",
                                          "[VarovEDE Layer 4]", "d=1", ""}));
   EXPECT_TRUE(ini->MustSave());
 
   // A project's main section is every index of family 0, and is never erased.
-  const auto project = Text<TGIS_IniProject>({"[VarovEDE]", "k=v", "[VarovEDE Layer1]", "Path=x"});
+  const auto project = IniFromLines<TGIS_IniProject>({"[VarovEDE]", "k=v", "[VarovEDE Layer1]", "Path=x"});
   project->ClearSections();
   project->ClearSubSections();
-  EXPECT_EQ(Content(*project), (QStringList{"[VarovEDE]", "k=v", "", "[VarovEDE Layer1]", "Path=x", ""}));
+  EXPECT_EQ(IniContent(*project), (QStringList{"[VarovEDE]", "k=v", "", "[VarovEDE Layer1]", "Path=x", ""}));
   EXPECT_TRUE(project->SetSection(0));
   EXPECT_FALSE(project->SetSection(1));  // at most one section in family 0
   EXPECT_EQ(project->Section(), QStringLiteral("VarovEDE"));
@@ -185,16 +185,16 @@ TEST(GisIni, ClearsExtraSectionsUpToTheFirstEmptyOne)
 
 TEST(GisIni, ValuesEqualToTheirDefaultAreNotWritten)
 {
-  const auto ini = Text({"[VarovEDE Layer]", "Active=NO"});
+  const auto ini = IniFromLines({"[VarovEDE Layer]", "Active=NO"});
   ini->WriteBoolean(QStringLiteral("Active"), true, true);
   EXPECT_TRUE(ini->MustSave());
-  EXPECT_EQ(Content(*ini), (QStringList{"[VarovEDE Layer]", ""}));
+  EXPECT_EQ(IniContent(*ini), (QStringList{"[VarovEDE Layer]", ""}));
 
   ini->ClearSave();
   ini->SetWriteFull(true);
   ini->WriteBoolean(QStringLiteral("Active"), true, true);
   EXPECT_TRUE(ini->MustSave());
-  EXPECT_EQ(Content(*ini), (QStringList{"[VarovEDE Layer]", "Active=YES", ""}));
+  EXPECT_EQ(IniContent(*ini), (QStringList{"[VarovEDE Layer]", "Active=YES", ""}));
 
   // No section: nothing written, nothing marked.
   ini->ClearSave();
@@ -207,7 +207,7 @@ TEST(GisIni, ValuesEqualToTheirDefaultAreNotWritten)
 
 TEST(GisIni, TypedValuesGoThroughTheirCodecs)
 {
-  const auto ini = Text({"[VarovEDE Layer]"});
+  const auto ini = IniFromLines({"[VarovEDE Layer]"});
   ini->WriteAlignment(QStringLiteral("Alignment"), gisLabelAlignmentCenter, gisLabelAlignmentSingle);
   ini->WriteBoolean(QStringLiteral("Boolean"), false, true);
   ini->WriteColor(QStringLiteral("Color"), clRed, clBlack);
@@ -224,7 +224,7 @@ TEST(GisIni, TypedValuesGoThroughTheirCodecs)
   ini->WriteGround(QStringLiteral("Ground"), gis3DGroundTypeOnDem, gis3DGroundTypeAboveZero);
   ini->WriteBasement(QStringLiteral("Basement"), gis3DBasementTypeLowest, gis3DBasementTypeOff);
   ini->Write3DLayerType(QStringLiteral("Layer3D"), gis3DLayerTypeDem, gis3DLayerTypeOff);
-  EXPECT_EQ(Content(*ini), (QStringList{
+  EXPECT_EQ(IniContent(*ini), (QStringList{
                                "[VarovEDE Layer]", "Alignment=CENTER", "Basement=Lowest", "Boolean=NO",
                                "Chart=BAR", "Color=RED", "Dormant=OFF", "Float=0.5", "FontCharset=RUSSIAN",
                                "FontStyle=BOLD:ITALIC", "Ground=OnDem", "Integer=-12", "Layer3D=Dem",
@@ -250,7 +250,7 @@ TEST(GisIni, TypedValuesGoThroughTheirCodecs)
 
 TEST(GisIni, NilAndAbsentKeysReadAsTheDefault)
 {
-  const auto ini = Text({"[VarovEDE Layer]", "Integer=nil", "Color=nil", "Text=nil", "Empty=", "Bad=12x"});
+  const auto ini = IniFromLines({"[VarovEDE Layer]", "Integer=nil", "Color=nil", "Text=nil", "Empty=", "Bad=12x"});
   for (const char *key : {"Integer", "Absent", "Bad"})
     EXPECT_EQ(ini->ReadInteger(QLatin1String(key), 42), 42) << key;
   EXPECT_EQ(ini->ReadColor(QStringLiteral("Color"), clTeal), clTeal);
@@ -269,7 +269,7 @@ TEST(GisIni, StringsAreEscaped)
       {"end\\", "end\\"},
       {"@raw\\n\\\\", "raw\\n\\\\"},  // the verbatim mark
   };
-  const auto ini = Text({"[VarovEDE Layer]"});
+  const auto ini = IniFromLines({"[VarovEDE Layer]"});
   for (const Case &c : cases) {
     ini->IniObj()->WriteString(QStringLiteral("VarovEDE Layer"), QStringLiteral("k"), QString::fromUtf8(c.stored));
     EXPECT_EQ(ini->ReadString(QStringLiteral("k"), QString()), QString::fromUtf8(c.read)) << c.stored;
@@ -297,20 +297,20 @@ TEST(GisIni, LockKeepsAnIdenticalRewriteFromCounting)
   const QStringList text{"[VarovEDE Layer]", "Width=2", "[VarovEDE Layer 1]", "Style=detail"};
   struct Case { int32_t width; bool mustSave; };
   for (const Case c : {Case{2, false}, Case{3, true}}) {
-    const auto ini = Text(text);
+    const auto ini = IniFromLines(text);
     rewrite(*ini, c.width);
     EXPECT_EQ(ini->MustSave(), c.mustSave) << c.width;
   }
 
   // An empty text is a snapshot like any other.
-  const auto empty = Text({});
+  const auto empty = IniFromLines({});
   empty->Lock();
   empty->WriteBoolean(QStringLiteral("Active"), true, true);
   empty->Unlock();
   EXPECT_FALSE(empty->MustSave());
 
   // With MustSave already set, Lock takes no snapshot and the mark stays.
-  const auto marked = Text(text);
+  const auto marked = IniFromLines(text);
   marked->WriteInteger(QStringLiteral("Width"), 2, 0);
   rewrite(*marked, 2);
   EXPECT_TRUE(marked->MustSave());
@@ -318,11 +318,11 @@ TEST(GisIni, LockKeepsAnIdenticalRewriteFromCounting)
 
 TEST(GisIni, ZonesRoundTrip)
 {
-  const auto ini = Text({"[VarovEDE Layer]", "Zone1=old", "Zone2=old", "Zone10=old", "zone9=old", "Zone0=keep",
+  const auto ini = IniFromLines({"[VarovEDE Layer]", "Zone1=old", "Zone2=old", "Zone10=old", "zone9=old", "Zone0=keep",
                          "ZoneX=keep", "Zones=keep"});
   TStringList items{QStringLiteral("A"), QStringLiteral("B"), QString(), QStringLiteral("C")};
   ini->WriteZone(QStringLiteral("Zone"), items, TStringList());
-  EXPECT_EQ(Content(*ini), (QStringList{"[VarovEDE Layer]", "Zone0=keep", "Zone1=A", "Zone2=B", "Zones=keep",
+  EXPECT_EQ(IniContent(*ini), (QStringList{"[VarovEDE Layer]", "Zone0=keep", "Zone1=A", "Zone2=B", "Zones=keep",
                                          "ZoneX=keep", ""}));
 
   // Items holding backslashes and line breaks come back unchanged.

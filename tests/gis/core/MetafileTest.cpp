@@ -38,7 +38,7 @@ void DrawSquare(TGIS_Metafile &metafile)
   metafile.Canvas()->fillRect(10, 10, 5, 5, Qt::red);
 }
 
-QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString WriteMetafileBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
   QFile file(dir.filePath(name));
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -137,7 +137,7 @@ TEST(TGIS_Metafile, SavesAndLoadsPicturesButRefusesWindowsMetafiles)
       {"d.pic", QByteArray("garbage"), QStringLiteral("0034 File \"%1\" has wrong format or was corrupted")},
   };
   for (const auto &c : cases) {
-    const QString file = WriteFile(dir, QString::fromLatin1(c.Name), c.Bytes);
+    const QString file = WriteMetafileBytes(dir, QString::fromLatin1(c.Name), c.Bytes);
     try {
       loaded.LoadFromFile(file);
       ADD_FAILURE() << c.Name;

@@ -1,4 +1,5 @@
 #include "gis/core/GisPointsAndExtents.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,15 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Text(const TGIS_Extent &e)
+std::string GeometryText(const TGIS_Extent &e)
 {
   std::ostringstream s;
   s << "(" << e.XMin << ", " << e.YMin << ", " << e.XMax << ", " << e.YMax << ")";
   return s.str();
 }
 
-std::string Text(const TGIS_Point &p)
+std::string GeometryText(const TGIS_Point &p)
 {
   std::ostringstream s;
   s << "(" << p.X << ", " << p.Y << ")";
@@ -29,14 +29,14 @@ testing::AssertionResult Same(const TGIS_Extent &actual, const TGIS_Extent &expe
 {
   if (GisIsSameExtent(actual, expected))
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got " << Text(actual) << ", expected " << Text(expected);
+  return testing::AssertionFailure() << "got " << GeometryText(actual) << ", expected " << GeometryText(expected);
 }
 
 testing::AssertionResult Same(const TGIS_Point &actual, const TGIS_Point &expected)
 {
   if (GisIsSamePoint(actual, expected))
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "got " << Text(actual) << ", expected " << Text(expected);
+  return testing::AssertionFailure() << "got " << GeometryText(actual) << ", expected " << GeometryText(expected);
 }
 
 // Field by field, NaN matching NaN.
@@ -76,7 +76,7 @@ TEST(PointsAndExtents, UnionSkipsTheNoExtentOnEitherSide)
       {GisNoExtent(), GisWholeWorldExtent(), GisWholeWorldExtent()},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.a) + " + " + Text(c.b));
+    SCOPED_TRACE(GeometryText(c.a) + " + " + GeometryText(c.b));
     EXPECT_TRUE(Same(GisExtentUnion(c.a, c.b), c.expected));
   }
 }
@@ -106,7 +106,7 @@ TEST(PointsAndExtents, EmptyAndNoExtentAreDistinct)
       {GisMakeExtent(NaN, 0, 1, 1), true, true}, // not a number is never a box
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.e));
+    SCOPED_TRACE(GeometryText(c.e));
     EXPECT_EQ(GisIsEmptyExtent(c.e), c.empty);
     EXPECT_EQ(GisIsNoExtent(c.e), c.noExtent);
   }
@@ -128,7 +128,7 @@ TEST(PointsAndExtents, OverlapIncludesBordersAndIntersectionIsZeroWithout)
       {GisMakeExtent(0, 0, 10, 10), GisMakeExtent(2, 2, 3, 3), true, GisMakeExtent(2, 2, 3, 3)},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.a) + " * " + Text(c.b));
+    SCOPED_TRACE(GeometryText(c.a) + " * " + GeometryText(c.b));
     EXPECT_EQ(GisExtentsOverlap(c.a, c.b), c.overlap);
     EXPECT_EQ(GisExtentsOverlap(c.b, c.a), c.overlap);
     EXPECT_TRUE(Same(GisExtentIntersection(c.a, c.b), c.intersection));
@@ -141,7 +141,7 @@ TEST(PointsAndExtents, ContainmentIncludesTheExtentItself)
   const TGIS_Extent extents[] = {Unit, Zero, GisMakeExtent(5, 5, 5, 9), GisWholeWorldExtent(),
                                  GisMakeExtent(-3.5, 1e-9, 2e6, 4)};
   for (const TGIS_Extent &e : extents) {
-    SCOPED_TRACE(Text(e));
+    SCOPED_TRACE(GeometryText(e));
     EXPECT_TRUE(GisExtentContainsExtent(e, e));
     EXPECT_TRUE(GisExtentWithinExtent(e, e));
   }
@@ -168,7 +168,7 @@ TEST(PointsAndExtents, WholeWorldTestUsesATenthOfTheBoundOnEverySide)
       {GisMakeExtent(-8.5e306, -1e307, 1e307, 1e307), false}, // the threshold itself is not past it
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.e));
+    SCOPED_TRACE(GeometryText(c.e));
     EXPECT_EQ(GisIsWholeWorldExtent(c.e), c.wholeWorld);
   }
 
@@ -310,7 +310,7 @@ TEST(PointsAndExtents, PointToSegmentDistance)
       {GisMakePoint(2, 2), GisMakePoint(2, 2), GisMakePoint(5, 6), 5, 5}, // coincident endpoints
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.s1) + "-" + Text(c.s2) + " to " + Text(c.p));
+    SCOPED_TRACE(GeometryText(c.s1) + "-" + GeometryText(c.s2) + " to " + GeometryText(c.p));
     EXPECT_DOUBLE_EQ(GisPointToSegmentDistance(c.s1, c.s2, c.p), c.plain);
     EXPECT_DOUBLE_EQ(GisPointToSegmentDistanceWeighted(c.s1, c.s2, c.p), c.weighted);
     EXPECT_DOUBLE_EQ(GisPoint3DToSegmentDistanceWeighted(GisMakePoint3DM(c.s1.X, c.s1.Y, 50, 1),
@@ -371,7 +371,7 @@ TEST(PointsAndExtents, NearestPointOnSegment)
       {GisMakePoint(3, 3), GisMakePoint(3, 3), GisMakePoint(9, 9), GisMakePoint(3, 3)}, // coincident
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(Text(c.s1) + "-" + Text(c.s2) + " from " + Text(c.p));
+    SCOPED_TRACE(GeometryText(c.s1) + "-" + GeometryText(c.s2) + " from " + GeometryText(c.p));
     EXPECT_TRUE(Same(GisNearestPointOnSegment(c.s1, c.s2, c.p), c.expected));
   }
 

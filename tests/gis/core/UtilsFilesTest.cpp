@@ -14,7 +14,7 @@
 
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &content = QByteArray("x"))
+void WriteUtilsTestFile(const QString &path, const QByteArray &content = QByteArray("x"))
 {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -39,7 +39,7 @@ protected:
     ASSERT_TRUE(temp.isValid());
     root = temp.path();
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Data/Sub")));
-    WriteFile(root + QStringLiteral("/Data/Roads.SHP"));
+    WriteUtilsTestFile(root + QStringLiteral("/Data/Roads.SHP"));
   }
 
   QTemporaryDir temp;

@@ -15,7 +15,7 @@ TStringList Params()
 
 // The message of the failure the call raises, or the empty text.
 template <typename F>
-QString RaisedMessage(F call)
+QString RaisedListMessage(F call)
 {
   try {
     call();
@@ -48,9 +48,9 @@ TEST(GisUtilsLists, UnreadableValuesRaiseWithNameAndValue)
 {
   const TStringList list = Params();
   const QString expected = QStringLiteral("0110 Invalid parameter \"Bad=abc\"");
-  EXPECT_EQ(RaisedMessage([&] { GisListInteger(list, QStringLiteral("Bad"), 0); }), expected);
-  EXPECT_EQ(RaisedMessage([&] { GisListFloat(list, QStringLiteral("Bad"), 0); }), expected);
-  EXPECT_EQ(RaisedMessage([&] { GisListInteger(list, QStringLiteral("Real"), 0); }),
+  EXPECT_EQ(RaisedListMessage([&] { GisListInteger(list, QStringLiteral("Bad"), 0); }), expected);
+  EXPECT_EQ(RaisedListMessage([&] { GisListFloat(list, QStringLiteral("Bad"), 0); }), expected);
+  EXPECT_EQ(RaisedListMessage([&] { GisListInteger(list, QStringLiteral("Real"), 0); }),
             QStringLiteral("0110 Invalid parameter \"Real=3.5\""));
 
   try {

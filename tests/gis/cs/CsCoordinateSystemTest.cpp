@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,10 +16,8 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Deg = Pi / 180;
 
-TGIS_CSGeographicCoordinateSystem *Geocs(int32_t _epsg)
+TGIS_CSGeographicCoordinateSystem *GeographicSystemByEpsg(int32_t _epsg)
 {
   return GisCSGeographicCoordinateSystemListInstance()->ByEPSG(_epsg);
 }
@@ -70,7 +69,7 @@ QByteArray ReadAll(const QString &_path)
   return file.readAll();
 }
 
-void ExpectExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, double _tolerance = 0)
+void ExpectSystemExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, double _tolerance = 0)
 {
   EXPECT_NEAR(_actual.XMin, _expected.XMin, _tolerance);
   EXPECT_NEAR(_actual.YMin, _expected.YMin, _tolerance);
@@ -82,8 +81,8 @@ void ExpectExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, doub
 
 TEST(CsCoordinateSystem, SameAndConvertible)
 {
-  TGIS_CSCoordinateSystem *wgs = Geocs(4326);
-  TGIS_CSCoordinateSystem *etrs = Geocs(4258);
+  TGIS_CSCoordinateSystem *wgs = GeographicSystemByEpsg(4326);
+  TGIS_CSCoordinateSystem *etrs = GeographicSystemByEpsg(4258);
   TGIS_CSUnknownCoordinateSystem *unknown = GisCSUnknownCoordinateSystemInstance();
   TGIS_CSUnknownCoordinateSystem otherUnknown(0, QStringLiteral("Other"));
 
@@ -107,7 +106,7 @@ TEST(CsCoordinateSystem, SameAndConvertible)
 
 TEST(CsCoordinateSystem, NothingConvertsWithTheUnknownSystemOrWithinOneCode)
 {
-  TGIS_CSCoordinateSystem *osgb = Geocs(4277);
+  TGIS_CSCoordinateSystem *osgb = GeographicSystemByEpsg(4277);
   TGIS_CSUnknownCoordinateSystem *unknown = GisCSUnknownCoordinateSystemInstance();
   TFailingSystem failing(4277, 100);  // the same code as OSGB 1936: nothing is asked of it
   const TGIS_Point p{-0.1276, 51.5072};
@@ -135,7 +134,7 @@ TEST(CsCoordinateSystem, NothingConvertsWithTheUnknownSystemOrWithinOneCode)
 
 TEST(CsCoordinateSystem, FailuresOfTheOtherSystemReachError)
 {
-  TGIS_CSCoordinateSystem *wgs = Geocs(4326);
+  TGIS_CSCoordinateSystem *wgs = GeographicSystemByEpsg(4326);
   TFailingSystem failing(7654321, 100);
 
   wgs->FromCS(&failing, {1, 2});
@@ -150,35 +149,35 @@ TEST(CsCoordinateSystem, FailuresOfTheOtherSystemReachError)
 
   // An earlier failure is never taken for one of the next conversion (ETRS89 and WGS 84 agree within
   // the millimetres of the datum step).
-  const TGIS_Point r = wgs->FromCS(Geocs(4258), {10, 50});
+  const TGIS_Point r = wgs->FromCS(GeographicSystemByEpsg(4258), {10, 50});
   EXPECT_EQ(wgs->Error(), 0);
   EXPECT_NEAR(r.X, 10, 1e-7);
   wgs->FromCS(&failing, {1, 2});
-  EXPECT_NEAR(wgs->ToCS(Geocs(4258), {10, 50}).Y, 50, 1e-7);
+  EXPECT_NEAR(wgs->ToCS(GeographicSystemByEpsg(4258), {10, 50}).Y, 50, 1e-7);
   EXPECT_EQ(wgs->Error(), 0);
 }
 
 TEST(CsCoordinateSystem, ExtentsBetweenSystems)
 {
-  TGIS_CSCoordinateSystem *wgs = Geocs(4326);
+  TGIS_CSCoordinateSystem *wgs = GeographicSystemByEpsg(4326);
   TGIS_CSUnknownCoordinateSystem *unknown = GisCSUnknownCoordinateSystemInstance();
   const TGIS_Extent box{1, 2, 3, 4};
 
   // Short cuts, with Error cleared.
-  ExpectExtent(wgs->ExtentFromCS(unknown, box), box);
-  ExpectExtent(wgs->ExtentToCS(wgs, box), box);
+  ExpectSystemExtent(wgs->ExtentFromCS(unknown, box), box);
+  ExpectSystemExtent(wgs->ExtentToCS(wgs, box), box);
   EXPECT_EQ(wgs->Error(), 0);
 
   // The whole world is the whole globe of the target.
-  ExpectExtent(wgs->ExtentFromCS(Geocs(4258), GisWholeWorldExtent()), {-180, -90, 180, 90}, 1e-12);
-  ExpectExtent(Geocs(4258)->ExtentToCS(wgs, GisWholeWorldExtent()), {-180, -90, 180, 90}, 1e-12);
+  ExpectSystemExtent(wgs->ExtentFromCS(GeographicSystemByEpsg(4258), GisWholeWorldExtent()), {-180, -90, 180, 90}, 1e-12);
+  ExpectSystemExtent(GeographicSystemByEpsg(4258)->ExtentToCS(wgs, GisWholeWorldExtent()), {-180, -90, 180, 90}, 1e-12);
 
   // A pivot extent reaching past the globe is taken as the globe.
-  ExpectExtent(wgs->ExtentFromCS(Geocs(4258), {-200, -10, 10, 10}), {-180, -90, 180, 90}, 1e-12);
-  ExpectExtent(Geocs(4258)->ExtentToCS(wgs, {-10, -10, 10, 95}), {-180, -90, 180, 90}, 1e-12);
+  ExpectSystemExtent(wgs->ExtentFromCS(GeographicSystemByEpsg(4258), {-200, -10, 10, 10}), {-180, -90, 180, 90}, 1e-12);
+  ExpectSystemExtent(GeographicSystemByEpsg(4258)->ExtentToCS(wgs, {-10, -10, 10, 95}), {-180, -90, 180, 90}, 1e-12);
 
   // An ordinary extent goes corner by corner (ETRS89 and WGS 84 agree within millimetres).
-  ExpectExtent(wgs->ExtentFromCS(Geocs(4258), {5, 45, 15, 55}), {5, 45, 15, 55}, 1e-7);
+  ExpectSystemExtent(wgs->ExtentFromCS(GeographicSystemByEpsg(4258), {5, 45, 15, 55}), {5, 45, 15, 55}, 1e-7);
 
   // Failures of either side.
   TFailingSystem failing(7654322, 103);
@@ -195,7 +194,7 @@ TEST(CsCoordinateSystem, ExtentsBetweenSystems)
 
 TEST(CsCoordinateSystem, Distances)
 {
-  TGIS_CSCoordinateSystem *wgs = Geocs(4326);
+  TGIS_CSCoordinateSystem *wgs = GeographicSystemByEpsg(4326);
   TGIS_CSUnknownCoordinateSystem *unknown = GisCSUnknownCoordinateSystemInstance();
 
   // One degree along the equator on WGS 84.
@@ -203,7 +202,7 @@ TEST(CsCoordinateSystem, Distances)
   EXPECT_EQ(wgs->Distance({0, 0}, {0, 0}), 0);
 
   // The same place given in OSGB 1936 and in WGS 84 (PROJ's position of the OSGB point).
-  EXPECT_LT(wgs->DistanceFromCS(Geocs(4277), {-0.1276, 51.5072}, wgs, {-0.129206316056, 51.507710346513}), 0.01);
+  EXPECT_LT(wgs->DistanceFromCS(GeographicSystemByEpsg(4277), {-0.1276, 51.5072}, wgs, {-0.129206316056, 51.507710346513}), 0.01);
 
   EXPECT_EQ(unknown->Distance({0, 0}, {1, 0}), -1);
   EXPECT_EQ(wgs->DistanceFromCS(wgs, {0, 0}, nullptr, {1, 0}), -1);
@@ -271,7 +270,7 @@ TEST(CsUnknownCoordinateSystem, SharedInstance)
   EXPECT_EQ(validity.YMin, -90);
   EXPECT_EQ(validity.XMax, 180);
   EXPECT_EQ(validity.YMax, 90);
-  ExpectExtent(unknown->ExtentToWGS({-180, -90, 180, 90}), {-Pi, -Pi / 2, Pi, Pi / 2}, 1e-15);
+  ExpectSystemExtent(unknown->ExtentToWGS({-180, -90, 180, 90}), {-Pi, -Pi / 2, Pi, Pi / 2}, 1e-15);
 
   const TGIS_Point3D p{1, 2, 3, 4};
   EXPECT_EQ(unknown->ToWGS3D(p).X, 1);
@@ -306,8 +305,8 @@ TEST(CsGeographicCoordinateSystem, ConversionsAgreeWithProj)
   };
   constexpr double MetresPerDegree = 111320;
   for (const Case &c : cases) {
-    TGIS_CSGeographicCoordinateSystem *target = Geocs(c.To);
-    const TGIS_Point3D r = target->FromCS3D(Geocs(c.From), c.Given);
+    TGIS_CSGeographicCoordinateSystem *target = GeographicSystemByEpsg(c.To);
+    const TGIS_Point3D r = target->FromCS3D(GeographicSystemByEpsg(c.From), c.Given);
     EXPECT_EQ(target->Error(), 0);
     EXPECT_LT(std::abs(r.X - c.Proj.X) * MetresPerDegree * std::cos(c.Proj.Y * Deg), 0.01) << c.From << " " << c.To;
     EXPECT_LT(std::abs(r.Y - c.Proj.Y) * MetresPerDegree, 0.01) << c.From << " " << c.To;
@@ -315,10 +314,10 @@ TEST(CsGeographicCoordinateSystem, ConversionsAgreeWithProj)
       EXPECT_NEAR(r.Z, c.Proj.Z, 0.01);
 
     // The same through the 2D forms; and back again with the height.
-    const TGIS_Point r2 = Geocs(c.From)->ToCS(target, {c.Given.X, c.Given.Y});
+    const TGIS_Point r2 = GeographicSystemByEpsg(c.From)->ToCS(target, {c.Given.X, c.Given.Y});
     EXPECT_LT(std::abs(r2.Y - c.Proj.Y) * MetresPerDegree, 0.01);
     // Four closed-form geodetic steps there and back, each within millimetres.
-    const TGIS_Point3D back = target->ToCS3D(Geocs(c.From), r);
+    const TGIS_Point3D back = target->ToCS3D(GeographicSystemByEpsg(c.From), r);
     EXPECT_LT(std::abs(back.X - c.Given.X) * MetresPerDegree, 0.03);
     EXPECT_LT(std::abs(back.Y - c.Given.Y) * MetresPerDegree, 0.03);
   }

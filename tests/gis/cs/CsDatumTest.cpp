@@ -5,6 +5,7 @@
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsTransformList.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,9 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
-constexpr double ArcSecond = Deg / 3600;
 
 constexpr int32_t Datums = 504;
-constexpr int32_t Aliases = 456;
+constexpr int32_t DatumAliasCount = 456;
 
 int32_t TransformCode(const TGIS_CSDatum *_datum)
 {
@@ -32,7 +31,7 @@ TGIS_CSDatum *PrepareExWith(TGIS_CSDatumList &_list, const QString &_wkt, int32_
                          _p[8], _p[9]);
 }
 
-TGIS_CSTransformParams ParamsOf(const TGIS_CSTransformAbstract &_t)
+TGIS_CSTransformParams DatumTransformParamsOf(const TGIS_CSTransformAbstract &_t)
 {
   return {_t.A(), _t.B(), _t.C(), _t.D(), _t.E(), _t.F(), _t.G(), _t.H(), _t.I(), _t.J()};
 }
@@ -47,8 +46,8 @@ TEST(CsDatum, EveryCatalogueFillsItself)
   // Custom entries that other tests register may follow the built-in ones.
   EXPECT_GE(GisCSTransformListInstance()->Count(), 795);
   EXPECT_NE(GisCSTransformListInstance()->ByEPSG(1996), nullptr);
-  EXPECT_EQ(GisCSDatumListInstance()->Count(), Datums + Aliases);
-  EXPECT_EQ(TGIS_CSDatumList(nullptr).Count(), Datums + Aliases);
+  EXPECT_EQ(GisCSDatumListInstance()->Count(), Datums + DatumAliasCount);
+  EXPECT_EQ(TGIS_CSDatumList(nullptr).Count(), Datums + DatumAliasCount);
 }
 
 TEST(CsDatum, CatalogueOrder)
@@ -58,7 +57,7 @@ TEST(CsDatum, CatalogueOrder)
   for (int32_t i = 0; i < list->Count(); ++i)
     ++(list->GetItem(i) ? datums : aliases);
   EXPECT_EQ(datums, Datums);
-  EXPECT_EQ(aliases, Aliases);
+  EXPECT_EQ(aliases, DatumAliasCount);
 
   EXPECT_EQ(list->GetItem(0)->EPSG(), 1024);
   EXPECT_EQ(list->GetItem(1), nullptr);  // its alias HD1909
@@ -186,7 +185,7 @@ TEST(CsDatum, ConstructionAndBadInput)
   EXPECT_THROW(list.Add(-1, QStringLiteral("Broken"), 9999, 0), EGIS_Exception);
   EXPECT_THROW(list.Prepare(0, QStringLiteral("Broken"), 9999, -1), EGIS_Exception);
   EXPECT_THROW(list.Prepare(0, QString(), std::numeric_limits<int32_t>::min(), 0), EGIS_Exception);
-  EXPECT_EQ(list.Count(), Datums + Aliases);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount);
   EXPECT_EQ(list.ByWKT(QStringLiteral("Broken")), nullptr);
 }
 
@@ -209,7 +208,7 @@ TEST(CsDatum, PrepareByCodeAndName)
   // Bare names find ESRI's "D_" names too.
   list.AddAlias(-1, QStringLiteral("D_Only_Esri"), 6230);
   EXPECT_EQ(list.Prepare(0, QStringLiteral("Only Esri"), 7022, -1)->EPSG(), 6230);
-  EXPECT_EQ(list.Count(), Datums + Aliases + 1);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount + 1);
 }
 
 TEST(CsDatum, PrepareByEllipsoidAndTransformation)
@@ -217,7 +216,7 @@ TEST(CsDatum, PrepareByEllipsoidAndTransformation)
   TGIS_CSDatumList list(nullptr);  // a catalogue of its own
   EXPECT_EQ(list.Prepare(0, QStringLiteral("xyz"), 7001, -1)->EPSG(), 6001);
   EXPECT_EQ(list.Prepare(0, QStringLiteral("xyz"), 7030, 0)->EPSG(), 6326);
-  EXPECT_EQ(list.Count(), Datums + Aliases);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount);
 
   // No datum carries 1133: a new one does.
   TGIS_CSDatum *d = list.Prepare(0, QStringLiteral("xyz"), 7022, 1133);
@@ -233,7 +232,7 @@ TEST(CsDatum, PrepareByEllipsoidAndTransformation)
   // Found again by name, and by its values whatever the name.
   EXPECT_EQ(list.Prepare(0, QStringLiteral("xyz"), 7022, 1133), d);
   EXPECT_EQ(list.Prepare(0, QString(), 7022, 1133), d);
-  EXPECT_EQ(list.Count(), Datums + Aliases + 2);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount + 2);
   // A datum of the first variant is found by its values whatever the name.
   EXPECT_EQ(list.Prepare(0, QStringLiteral("abc"), 7019, 1149)->EPSG(), 6258);
 }
@@ -262,13 +261,13 @@ TEST(CsDatum, PrepareExByParameters)
   EXPECT_EQ(PrepareExWith(list, QString(), 7030, 9604, {})->EPSG(), 6326);
 
   // The parameters of MGI's coordinate-frame transformation, given in the position-vector form.
-  TGIS_CSTransformParams p = ParamsOf(*GisCSTransformListInstance()->ByEPSG(1194));
+  TGIS_CSTransformParams p = DatumTransformParamsOf(*GisCSTransformListInstance()->ByEPSG(1194));
   for (std::size_t i = 3; i < 6; ++i)
     p[i] = -p[i];
   EXPECT_EQ(PrepareExWith(list, QString(), 7004, 9606, p)->EPSG(), 6312);
   // Found by name but with other parameters: the name does not decide.
   EXPECT_EQ(PrepareExWith(list, QStringLiteral("Tokyo"), 7004, 9606, p)->EPSG(), 6312);
-  EXPECT_EQ(list.Count(), Datums + Aliases);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount);
 }
 
 TEST(CsDatum, PrepareExMakesADatumForATransformationNoDatumCarries)
@@ -276,7 +275,7 @@ TEST(CsDatum, PrepareExMakesADatumForATransformationNoDatumCarries)
   TGIS_CSDatumList list(nullptr);  // a catalogue of its own
   TGIS_CSTransformList *transforms = GisCSTransformListInstance();
   const int32_t transformCount = transforms->Count();
-  TGIS_CSTransformParams p = ParamsOf(*transforms->ByEPSG(1895));
+  TGIS_CSTransformParams p = DatumTransformParamsOf(*transforms->ByEPSG(1895));
   for (std::size_t i = 3; i < 6; ++i)
     p[i] = -p[i];
   TGIS_CSDatum *d = PrepareExWith(list, QString(), 7004, 9606, p);
@@ -286,7 +285,7 @@ TEST(CsDatum, PrepareExMakesADatumForATransformationNoDatumCarries)
   EXPECT_EQ(transforms->Count(), transformCount);
   // The new datum is found by its transformation afterwards.
   EXPECT_EQ(PrepareExWith(list, QString(), 7004, 9606, p), d);
-  EXPECT_EQ(list.Count(), Datums + Aliases + 1);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount + 1);
 }
 
 TEST(CsDatum, PrepareExRegistersCustomTransformations)
@@ -301,7 +300,7 @@ TEST(CsDatum, PrepareExRegistersCustomTransformations)
   EXPECT_EQ(d->Transform()->WKT(), QStringLiteral("My_Datum_to_WGS_84"));
   EXPECT_EQ(d->Transform()->Method(), 9606);
   EXPECT_EQ(d->Transform()->AreaEPSG(), -1);
-  EXPECT_EQ(ParamsOf(*d->Transform()), p);
+  EXPECT_EQ(DatumTransformParamsOf(*d->Transform()), p);
   EXPECT_EQ(transforms->Count(), transformCount + 1);
   EXPECT_EQ(PrepareExWith(list, QString(), 7022, 9606, p), d);
 
@@ -313,7 +312,7 @@ TEST(CsDatum, PrepareExRegistersCustomTransformations)
   // An ellipsoid the catalogue lacks: the kernel's error, nothing registered.
   EXPECT_THROW(PrepareExWith(list, QStringLiteral("Odd2"), 9999, 9603, {1, 2, 3}), EGIS_Exception);
   EXPECT_EQ(transforms->Count(), transformCount + 1);
-  EXPECT_EQ(list.Count(), Datums + Aliases + 1);
+  EXPECT_EQ(list.Count(), Datums + DatumAliasCount + 1);
 }
 
 TEST(CsDatum, OSGB1936ToWGS84)

@@ -2,6 +2,7 @@
 #include "gis/cs/GisCsEllipsoid.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
 const TGIS_CSEllipsoid &WGS84()
 {

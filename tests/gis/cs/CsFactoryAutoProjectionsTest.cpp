@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,8 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
-const TGIS_CSProjectedCoordinateSystem *Projected(const QString &_text)
+const TGIS_CSProjectedCoordinateSystem *AutoProjectedFromFactory(const QString &_text)
 {
   return dynamic_cast<const TGIS_CSProjectedCoordinateSystem *>(TGIS_CSFactory::ByWKT(_text));
 }
@@ -34,7 +34,7 @@ TGIS_Point Direct(int32_t _code, double _lon0, double _lat0, double _lon, double
 
 TEST(CsFactoryAuto, OrthographicCentredOnThePoint)
 {
-  const TGIS_CSProjectedCoordinateSystem *cs = Projected(QStringLiteral("AUTO:42003,9001,-100,45"));
+  const TGIS_CSProjectedCoordinateSystem *cs = AutoProjectedFromFactory(QStringLiteral("AUTO:42003,9001,-100,45"));
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->ProjectionEPSG(), 810058);
   EXPECT_EQ(cs->Units()->EPSG(), 9001);
@@ -58,7 +58,7 @@ TEST(CsFactoryAuto, OrthographicCentredOnThePoint)
   EXPECT_EQ(system->Error(), 100);
 
   // Three values: longitude and latitude in metres.
-  const TGIS_CSProjectedCoordinateSystem *short_form = Projected(QStringLiteral("AUTO:42003,12,-33"));
+  const TGIS_CSProjectedCoordinateSystem *short_form = AutoProjectedFromFactory(QStringLiteral("AUTO:42003,12,-33"));
   ASSERT_NE(short_form, nullptr);
   EXPECT_EQ(short_form->ProjectionEPSG(), 810058);
   EXPECT_NEAR(short_form->ProjectionParams().GetLatitudeOfOrigin(), -33 * Deg, 1e-15);
@@ -67,7 +67,7 @@ TEST(CsFactoryAuto, OrthographicCentredOnThePoint)
 TEST(CsFactoryAuto, MollweideOnTheMeridian)
 {
   for (const QString &text : {QStringLiteral("AUTO:42005,-100"), QStringLiteral("AUTO:42005,9001,-100")}) {
-    const TGIS_CSProjectedCoordinateSystem *cs = Projected(text);
+    const TGIS_CSProjectedCoordinateSystem *cs = AutoProjectedFromFactory(text);
     ASSERT_NE(cs, nullptr) << text.toStdString();
     EXPECT_EQ(cs->ProjectionEPSG(), 810040);
     EXPECT_EQ(cs->Units()->EPSG(), 9001);
@@ -82,7 +82,7 @@ TEST(CsFactoryAuto, MollweideOnTheMeridian)
     EXPECT_NEAR(p.Y, direct.Y, 1e-6);
   }
   // In US feet.
-  const TGIS_CSProjectedCoordinateSystem *feet = Projected(QStringLiteral("AUTO:42005,9003,-100"));
+  const TGIS_CSProjectedCoordinateSystem *feet = AutoProjectedFromFactory(QStringLiteral("AUTO:42005,9003,-100"));
   ASSERT_NE(feet, nullptr);
   EXPECT_EQ(feet->Units()->EPSG(), 9003);
   const TGIS_Point p = const_cast<TGIS_CSProjectedCoordinateSystem *>(feet)->FromWGS({-70 * Deg, 20 * Deg});

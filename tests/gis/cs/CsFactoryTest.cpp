@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsUnknown.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,9 +20,8 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
-const QString EsriWgs84 = QStringLiteral(
+const QString EsriWgs84Text = QStringLiteral(
     R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
     R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])");
 
@@ -30,7 +30,7 @@ TGIS_CSCoordinateSystem *Unknown()
   return GisCSUnknownCoordinateSystemInstance();
 }
 
-const TGIS_CSProjectedCoordinateSystem *Projected(const QString &_text)
+const TGIS_CSProjectedCoordinateSystem *ProjectedFromFactory(const QString &_text)
 {
   return dynamic_cast<const TGIS_CSProjectedCoordinateSystem *>(TGIS_CSFactory::ByWKT(_text));
 }
@@ -98,22 +98,22 @@ TEST(CsFactory, CatalogueNamesAndWkt)
   ASSERT_NE(EnsureRow(32633), nullptr);
   ExpectResolves(QStringLiteral("WGS_84_UTM_zone_33N"), 32633, QStringLiteral("EPSG:32633"));
   ExpectResolves(QStringLiteral("crs84"), 4326, QStringLiteral("EPSG:4326"));
-  ExpectResolves(EsriWgs84, 4326, QStringLiteral("EPSG:4326"));
+  ExpectResolves(EsriWgs84Text, 4326, QStringLiteral("EPSG:4326"));
   // A definition of its own joins the catalogue with an automatic code, once.
   const QString custom = QStringLiteral(R"(PROJCS["Factory_Own_System",%1,PROJECTION["Transverse_Mercator"],)"
-                                        R"(PARAMETER["Central_Meridian",-33.25],UNIT["Meter",1]])").arg(EsriWgs84);
+                                        R"(PARAMETER["Central_Meridian",-33.25],UNIT["Meter",1]])").arg(EsriWgs84Text);
   TGIS_CSCoordinateSystem *cs = TGIS_CSFactory::ByWKT(custom);
   EXPECT_GE(cs->EPSG(), GIS_CS_AUTO_EPSG_BASE);
   EXPECT_EQ(TGIS_CSFactory::Authority(custom), QStringLiteral("TMP:%1").arg(cs->EPSG()));
   EXPECT_EQ(TGIS_CSFactory::ByWKT(custom), cs);
   // A PROJCS that cannot be resolved does not fall back to its geographic system.
-  ExpectResolves(QStringLiteral(R"(PROJCS["P",%1,PROJECTION["No_Such_Method"]])").arg(EsriWgs84), 0, QString());
+  ExpectResolves(QStringLiteral(R"(PROJCS["P",%1,PROJECTION["No_Such_Method"]])").arg(EsriWgs84Text), 0, QString());
 }
 
 TEST(CsFactory, AutoReferences)
 {
   const QString zone = QStringLiteral("AUTO:42001,9001,-100,45");
-  const TGIS_CSProjectedCoordinateSystem *cs = Projected(zone);
+  const TGIS_CSProjectedCoordinateSystem *cs = ProjectedFromFactory(zone);
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->ProjectionEPSG(), 9807);
   EXPECT_NEAR(cs->ProjectionParams().GetCentralMeridian(), -99 * Deg, 1e-15);
@@ -125,22 +125,22 @@ TEST(CsFactory, AutoReferences)
     EXPECT_TRUE(cs->WKT().startsWith(QStringLiteral("AUTO_Transverse_Mercator_WGS_84"))) << cs->WKT().toStdString();
   }
   EXPECT_EQ(TGIS_CSFactory::Authority(zone), zone);
-  EXPECT_EQ(Projected(zone), cs);
+  EXPECT_EQ(ProjectedFromFactory(zone), cs);
 
-  const TGIS_CSProjectedCoordinateSystem *south = Projected(QStringLiteral("AUTO:42001,9001,-100,-45"));
+  const TGIS_CSProjectedCoordinateSystem *south = ProjectedFromFactory(QStringLiteral("AUTO:42001,9001,-100,-45"));
   ASSERT_NE(south, nullptr);
   EXPECT_EQ(south->ProjectionParams().GetFalseNorthing(), 10000000);
 
   // 42002: the central meridian is the longitude; three values are id, lon, lat in metres; the
   // authority is the text in capitals.
   const QString meridian = QStringLiteral("auto:42002,-100.5,12");
-  const TGIS_CSProjectedCoordinateSystem *tm = Projected(meridian);
+  const TGIS_CSProjectedCoordinateSystem *tm = ProjectedFromFactory(meridian);
   ASSERT_NE(tm, nullptr);
   EXPECT_NEAR(tm->ProjectionParams().GetCentralMeridian(), -100.5 * Deg, 1e-15);
   EXPECT_EQ(tm->Units()->EPSG(), 9001);
   EXPECT_EQ(TGIS_CSFactory::Authority(meridian), QStringLiteral("AUTO:42002,-100.5,12"));
   // In feet, the false easting stays 500000 metres.
-  const TGIS_CSProjectedCoordinateSystem *feet = Projected(QStringLiteral("AUTO:42002,9002,-100.5,12"));
+  const TGIS_CSProjectedCoordinateSystem *feet = ProjectedFromFactory(QStringLiteral("AUTO:42002,9002,-100.5,12"));
   ASSERT_NE(feet, nullptr);
   EXPECT_EQ(feet->Units()->EPSG(), 9002);
   EXPECT_EQ(feet->ProjectionParams().GetFalseEasting(), 500000);
@@ -154,7 +154,7 @@ TEST(CsFactory, UrnReferences)
   ExpectResolves(QStringLiteral("URN:OPENGIS:DEF:CRS:EPSG::4269"), 4269, QStringLiteral("EPSG:4269"));
   ExpectResolves(QStringLiteral("urn:ogc:def:crs:OGC:1.3:CRS84"), 4326, QStringLiteral("OGC:CRS84"));
   // An OGC AUTO name: AUTO42001:99:8888 reads as AUTO:42001,99,8888.
-  const TGIS_CSProjectedCoordinateSystem *cs = Projected(QStringLiteral("urn:ogc:def:crs:OGC:1.3:AUTO42001:99:8888"));
+  const TGIS_CSProjectedCoordinateSystem *cs = ProjectedFromFactory(QStringLiteral("urn:ogc:def:crs:OGC:1.3:AUTO42001:99:8888"));
   ASSERT_NE(cs, nullptr);
   EXPECT_NEAR(cs->ProjectionParams().GetCentralMeridian(), 99 * Deg, 1e-15);
   EXPECT_EQ(TGIS_CSFactory::Authority(QStringLiteral("urn:ogc:def:crs:OGC:1.3:AUTO42001:99:8888")),

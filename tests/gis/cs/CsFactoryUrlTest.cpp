@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray EsriWgs84 = QByteArrayLiteral(
+const QByteArray EsriWgs84Reply = QByteArrayLiteral(
     R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
     R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])");
 
@@ -17,7 +17,7 @@ const QByteArray EsriWgs84 = QByteArrayLiteral(
 TEST(CsFactoryUrl, DefinitionsServedOverHttp)
 {
   TTestHttpServer server;
-  server.Answer("/wkt", HttpAnswer(200, EsriWgs84));
+  server.Answer("/wkt", HttpAnswer(200, EsriWgs84Reply));
   server.Answer("/code", HttpAnswer(200, "\xEF\xBB\xBF  EPSG:4258\r\n"));
   server.Answer("/urn", HttpAnswer(200, "urn:ogc:def:crs:EPSG::4269"));
   server.Answer("/moved", HttpRedirect("/wkt"));
@@ -34,8 +34,8 @@ TEST(CsFactoryUrl, DefinitionsServedOverHttp)
 TEST(CsFactoryUrl, FailedOrRefusedAnswersGiveTheUnknownSystem)
 {
   TTestHttpServer server;
-  server.Answer("/gone", HttpAnswer(404, EsriWgs84));
-  server.Answer("/big", HttpAnswer(200, EsriWgs84 + QByteArray(1024 * 1024, ' ')));
+  server.Answer("/gone", HttpAnswer(404, EsriWgs84Reply));
+  server.Answer("/big", HttpAnswer(200, EsriWgs84Reply + QByteArray(1024 * 1024, ' ')));
   server.Answer("/silent", {QByteArray(), true});
   const QString self = server.Url(QStringLiteral("/self"));
   server.Answer("/self", HttpAnswer(200, self.toUtf8()));

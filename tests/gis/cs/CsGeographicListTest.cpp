@@ -14,14 +14,14 @@ namespace {
 
 constexpr int32_t EpsgSystems = 467;
 constexpr int32_t EsriSystems = 35;
-constexpr int32_t Aliases = 219;
+constexpr int32_t GeographicAliasCount = 219;
 
-TGIS_CSGeographicCoordinateSystemList *Catalogue()
+TGIS_CSGeographicCoordinateSystemList *GeographicCatalogue()
 {
   return GisCSGeographicCoordinateSystemListInstance();
 }
 
-int32_t CodeOf(const TGIS_CSAbstract *_entry)
+int32_t GeographicCodeOf(const TGIS_CSAbstract *_entry)
 {
   return _entry ? _entry->EPSG() : 0;
 }
@@ -30,8 +30,8 @@ int32_t CodeOf(const TGIS_CSAbstract *_entry)
 
 TEST(CsGeographicList, BuiltInCounts)
 {
-  const TGIS_CSGeographicCoordinateSystemList *list = Catalogue();
-  ASSERT_EQ(list->Count(), EpsgSystems + EsriSystems + Aliases);
+  const TGIS_CSGeographicCoordinateSystemList *list = GeographicCatalogue();
+  ASSERT_EQ(list->Count(), EpsgSystems + EsriSystems + GeographicAliasCount);
   int32_t systems = 0, aliases = 0, esri = 0;
   for (int32_t i = 0; i < list->Count(); ++i) {
     if (const TGIS_CSGeographicCoordinateSystem *cs = list->GetItem(i)) {
@@ -45,7 +45,7 @@ TEST(CsGeographicList, BuiltInCounts)
   }
   EXPECT_EQ(systems, EpsgSystems + EsriSystems);
   EXPECT_EQ(esri, EsriSystems);
-  EXPECT_EQ(aliases, Aliases);
+  EXPECT_EQ(aliases, GeographicAliasCount);
   // A list made with its own storage fills itself the same way; calling Init again refills.
   TGIS_CSGeographicCoordinateSystemList own(nullptr);
   EXPECT_EQ(own.Count(), list->Count());
@@ -78,7 +78,7 @@ TEST(CsGeographicList, SpotRows)
       {104105, "Datum_Lisboa_Bessel", 906261, 8901, 9122},
   };
   for (const Row &r : rows) {
-    const TGIS_CSGeographicCoordinateSystem *cs = Catalogue()->ByEPSG(r.Epsg);
+    const TGIS_CSGeographicCoordinateSystem *cs = GeographicCatalogue()->ByEPSG(r.Epsg);
     ASSERT_NE(cs, nullptr) << r.Epsg;
     EXPECT_EQ(cs->WKT(), QString::fromUtf8(r.Name)) << r.Epsg;
     EXPECT_EQ(cs->Datum()->EPSG(), r.Datum) << r.Epsg;
@@ -87,50 +87,50 @@ TEST(CsGeographicList, SpotRows)
   }
   // First and last rows of the EPSG block (less the four systems that the rename rows move to the
   // end), then the first ESRI row.
-  EXPECT_EQ(CodeOf(Catalogue()->GetItem(0)), 3819);
-  EXPECT_EQ(CodeOf(Catalogue()->GetItem(EpsgSystems - 4 - 1)), 6135);
-  EXPECT_EQ(Catalogue()->TGIS_CSAbstractList::GetItem(EpsgSystems - 4)->EPSG(), 37001);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->GetItem(0)), 3819);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->GetItem(EpsgSystems - 4 - 1)), 6135);
+  EXPECT_EQ(GeographicCatalogue()->TGIS_CSAbstractList::GetItem(EpsgSystems - 4)->EPSG(), 37001);
 }
 
 TEST(CsGeographicList, LookupsByCodeNameAndAlias)
 {
-  TGIS_CSGeographicCoordinateSystem *wgs = Catalogue()->ByEPSG(4326);
+  TGIS_CSGeographicCoordinateSystem *wgs = GeographicCatalogue()->ByEPSG(4326);
   for (const char *name : {"WGS84", "CRS84", "wgs 84", "WGS_1984", "WGS_84"})
-    EXPECT_EQ(Catalogue()->ByWKT(QString::fromUtf8(name)), wgs) << name;
+    EXPECT_EQ(GeographicCatalogue()->ByWKT(QString::fromUtf8(name)), wgs) << name;
   EXPECT_EQ(wgs->WKT(), QStringLiteral("WGS_84"));
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("CRS27"))), 4267);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("CRS83"))), 4269);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("WGS72"))), 4322);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("South_American_Datum_1969"))), 4618);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("TWD_1967"))), 3821);
-  EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(37001)), 4760);
-  EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(104000)), 4267);
-  EXPECT_EQ(Catalogue()->ByEPSG(37002)->WKT(), QStringLiteral("Fischer_1960"));
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("CRS27"))), 4267);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("CRS83"))), 4269);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("WGS72"))), 4322);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("South_American_Datum_1969"))), 4618);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("TWD_1967"))), 3821);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByEPSG(37001)), 4760);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByEPSG(104000)), 4267);
+  EXPECT_EQ(GeographicCatalogue()->ByEPSG(37002)->WKT(), QStringLiteral("Fischer_1960"));
   // A name given twice keeps finding the first entry: the ESRI system, not the later EPSG alias.
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("European_1979"))), 37201);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("European_1979_1"))), 4668);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("NZGD_2000"))), 4167);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("European_1979"))), 37201);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("European_1979_1"))), 4668);
+  EXPECT_EQ(GeographicCodeOf(GeographicCatalogue()->ByWKT(QStringLiteral("NZGD_2000"))), 4167);
 
   for (const int32_t code : {0, -5, 1, 4017, 999999})
-    EXPECT_EQ(Catalogue()->ByEPSG(code), nullptr) << code;
-  EXPECT_EQ(Catalogue()->ByWKT(QString()), nullptr);
-  EXPECT_EQ(Catalogue()->ByWKT(QStringLiteral("No_such_system")), nullptr);
+    EXPECT_EQ(GeographicCatalogue()->ByEPSG(code), nullptr) << code;
+  EXPECT_EQ(GeographicCatalogue()->ByWKT(QString()), nullptr);
+  EXPECT_EQ(GeographicCatalogue()->ByWKT(QStringLiteral("No_such_system")), nullptr);
 }
 
 TEST(CsGeographicList, RenameRowsApply)
 {
-  TGIS_CSGeographicCoordinateSystemList *list = Catalogue();
+  TGIS_CSGeographicCoordinateSystemList *list = GeographicCatalogue();
   EXPECT_EQ(list->ByEPSG(4197)->WKT(), QStringLiteral("Garoua_B"));
   EXPECT_EQ(list->ByEPSG(4197)->Datum()->EPSG(), 6197);
-  EXPECT_EQ(CodeOf(list->ByWKT(QStringLiteral("Garoua"))), 4234);
-  EXPECT_EQ(CodeOf(list->ByWKT(QStringLiteral("Garoua_B"))), 4197);
-  EXPECT_EQ(CodeOf(list->ByWKT(QStringLiteral("ST87_Ouvea"))), 4750);
-  EXPECT_EQ(CodeOf(list->ByWKT(QStringLiteral("ST87_Ouvea_B"))), 4635);
+  EXPECT_EQ(GeographicCodeOf(list->ByWKT(QStringLiteral("Garoua"))), 4234);
+  EXPECT_EQ(GeographicCodeOf(list->ByWKT(QStringLiteral("Garoua_B"))), 4197);
+  EXPECT_EQ(GeographicCodeOf(list->ByWKT(QStringLiteral("ST87_Ouvea"))), 4750);
+  EXPECT_EQ(GeographicCodeOf(list->ByWKT(QStringLiteral("ST87_Ouvea_B"))), 4635);
   // The renamed systems stand behind the ESRI-style aliases, before the seven short names.
   const int32_t first = list->Count() - 7 - 4;
   std::vector<int32_t> moved;
   for (int32_t i = first; i < first + 4; ++i)
-    moved.push_back(CodeOf(list->GetItem(i)));
+    moved.push_back(GeographicCodeOf(list->GetItem(i)));
   EXPECT_EQ(moved, (std::vector<int32_t>{4197, 4234, 4635, 4750}));
   EXPECT_EQ(list->TGIS_CSAbstractList::GetItem(list->Count() - 1)->WKT(), QStringLiteral("South_American_Datum_1969"));
 
@@ -139,21 +139,21 @@ TEST(CsGeographicList, RenameRowsApply)
 
 TEST(CsGeographicList, Prepare)
 {
-  TGIS_CSGeographicCoordinateSystemList *list = Catalogue();
+  TGIS_CSGeographicCoordinateSystemList *list = GeographicCatalogue();
   const int32_t count = list->Count();
   // By name, with or without the ESRI prefix.
-  EXPECT_EQ(CodeOf(list->Prepare(-1, QStringLiteral("GCS_WGS_1984"), 6326, 8901, 9122)), 4326);
-  EXPECT_EQ(CodeOf(list->Prepare(-1, QStringLiteral("WGS_84"), 6326, 8901, 9122)), 4326);
-  EXPECT_EQ(CodeOf(list->Prepare(0, QStringLiteral("gcs_ETRS89"), 6258, 8901, 9122)), 4258);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(-1, QStringLiteral("GCS_WGS_1984"), 6326, 8901, 9122)), 4326);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(-1, QStringLiteral("WGS_84"), 6326, 8901, 9122)), 4326);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(0, QStringLiteral("gcs_ETRS89"), 6258, 8901, 9122)), 4258);
   // Unknown name: the first system on the components.
-  EXPECT_EQ(CodeOf(list->Prepare(-1, QStringLiteral("No_such_name"), 6267, 8901, 9122)), 4267);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(-1, QStringLiteral("No_such_name"), 6267, 8901, 9122)), 4267);
   // The code finds a system on other components; the walk finds the right one.
-  EXPECT_EQ(CodeOf(list->Prepare(4326, QString(), 6267, 8901, 9122)), 4267);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(4326, QString(), 6267, 8901, 9122)), 4267);
   // The walk starts at the first entry.
-  EXPECT_EQ(CodeOf(list->Prepare(0, QString(), 1024, 8901, 9122)), 3819);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(0, QString(), 1024, 8901, 9122)), 3819);
   // No system has the components (no geographic system counts in unit 9102): the code's system
   // is returned as it is.
-  EXPECT_EQ(CodeOf(list->Prepare(4326, QString(), 6326, 8901, 9102)), 4326);
+  EXPECT_EQ(GeographicCodeOf(list->Prepare(4326, QString(), 6326, 8901, 9102)), 4326);
   EXPECT_EQ(list->Count(), count);
 
   // Nothing matches: a custom system, found again by the second call.
@@ -173,7 +173,7 @@ TEST(CsGeographicList, Prepare)
 
 TEST(CsGeographicList, AddRejectsDuplicatesAndUnknownComponents)
 {
-  TGIS_CSGeographicCoordinateSystemList *list = Catalogue();
+  TGIS_CSGeographicCoordinateSystemList *list = GeographicCatalogue();
   const int32_t count = list->Count();
   EXPECT_THROW(list->Add(4326, QStringLiteral("Again"), 6326, 8901, 9122), Exception);
   EXPECT_THROW(list->Add(-1, QStringLiteral("Bad"), 6326, 8901, 1), EGIS_Exception);
@@ -181,5 +181,5 @@ TEST(CsGeographicList, AddRejectsDuplicatesAndUnknownComponents)
   // Repeated names are allowed; the name keeps finding the first system.
   TGIS_CSGeographicCoordinateSystem *twin = list->Add(-1, QStringLiteral("WGS 84"), 6326, 8901, 9122);
   EXPECT_EQ(twin->WKT(), QStringLiteral("WGS_84"));
-  EXPECT_EQ(CodeOf(list->ByWKT(QStringLiteral("WGS_84"))), 4326);
+  EXPECT_EQ(GeographicCodeOf(list->ByWKT(QStringLiteral("WGS_84"))), 4326);
 }

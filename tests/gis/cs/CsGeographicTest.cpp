@@ -3,6 +3,7 @@
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,14 +14,13 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
-TGIS_CSGeographicCoordinateSystem *Geocs(int32_t _epsg)
+TGIS_CSGeographicCoordinateSystem *GeographicByEpsg(int32_t _epsg)
 {
   return GisCSGeographicCoordinateSystemListInstance()->ByEPSG(_epsg);
 }
 
-QByteArray Fixture(const QString &_name)
+QByteArray GeographicWktFixture(const QString &_name)
 {
   QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/") + _name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << _name.toStdString();
@@ -98,7 +98,7 @@ TEST(CsGeographicCoordinateSystem, PrimeMeridianAndUnitsToThePivot)
   EXPECT_NEAR(validity.YMin, -90, 1e-12);
 
   // Grads on the Paris meridian: 0 grad is 2.33722917 degrees east of Greenwich.
-  const TGIS_Point paris = Geocs(4807)->ToWGS({0, 50});
+  const TGIS_Point paris = GeographicByEpsg(4807)->ToWGS({0, 50});
   EXPECT_NEAR(paris.X / Deg, 2.33722917, 0.01);
   EXPECT_NEAR(paris.Y / Deg, 45, 0.01);
 }
@@ -106,21 +106,21 @@ TEST(CsGeographicCoordinateSystem, PrimeMeridianAndUnitsToThePivot)
 TEST(CsGeographicCoordinateSystem, GeogcsText)
 {
   // The system and datum under their ESRI names where the maps have them.
-  EXPECT_EQ(Geocs(4326)->FullWKT(),
+  EXPECT_EQ(GeographicByEpsg(4326)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\",SPHEROID[\"WGS_1984\",6378137,"
                            "298.257223563],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
                            "0.0174532925199433]]"));
-  EXPECT_EQ(Geocs(4258)->FullWKT(),
+  EXPECT_EQ(GeographicByEpsg(4258)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_ETRS_1989\",DATUM[\"D_ETRS_1989\",SPHEROID[\"GRS_1980\",6378137,"
                            "298.257222101],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
                            "0.0174532925199433]]"));
   // Grads, the Paris meridian in degrees, geocentric translations.
-  EXPECT_EQ(Geocs(4807)->FullWKT(),
+  EXPECT_EQ(GeographicByEpsg(4807)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_NTF_Paris\",DATUM[\"Nouvelle_Triangulation_Francaise_Paris\",SPHEROID["
                            "\"Clarke_1880_IGN\",6378249.2,293.46602],TOWGS84[-168,-60,320,0,0,0,0]],PRIMEM[\"Paris\","
                            "2.33722917],UNIT[\"Grad\",0.015707963267949]]"));
   // Without a row in either map: own names (the ESRI system 37002 and its datum).
-  EXPECT_TRUE(Geocs(37002)->FullWKT().startsWith(QStringLiteral("GEOGCS[\"Fischer_1960\",DATUM[\"Fischer_1960\",")));
+  EXPECT_TRUE(GeographicByEpsg(37002)->FullWKT().startsWith(QStringLiteral("GEOGCS[\"Fischer_1960\",DATUM[\"Fischer_1960\",")));
   // An automatic code has no row; its datum keeps the ESRI name.
   const TGIS_CSGeographicCoordinateSystem own(-1, QStringLiteral("ETRS89"), 6258, 8901, 9122);
   EXPECT_TRUE(own.FullWKT().startsWith(QStringLiteral("GEOGCS[\"ETRS89\",DATUM[\"D_ETRS_1989\",")));
@@ -144,7 +144,7 @@ TEST(CsGeographicCoordinateSystem, ToWGS84Clauses)
       {4055, ""},  // geographic offsets of the visualisation datum
   };
   for (const Case &c : cases) {
-    const QString wkt = Geocs(c.Epsg)->FullWKT();
+    const QString wkt = GeographicByEpsg(c.Epsg)->FullWKT();
     const QString clause = QString::fromUtf8(c.Clause);
     if (clause.isEmpty())
       EXPECT_FALSE(wkt.contains(QStringLiteral("TOWGS84"))) << c.Epsg;
@@ -160,9 +160,9 @@ TEST(CsGeographicCoordinateSystem, PrjFilesAsProjIdentifiesThem)
   ASSERT_TRUE(dir.isValid());
   for (const int32_t code : {4326, 4258}) {
     const QString name = QStringLiteral("geogcs_%1.prj").arg(code);
-    Geocs(code)->SaveAsWKTFile(dir.filePath(name));
+    GeographicByEpsg(code)->SaveAsWKTFile(dir.filePath(name));
     QFile written(dir.filePath(name));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), Fixture(name)) << code;
+    EXPECT_EQ(written.readAll(), GeographicWktFixture(name)) << code;
   }
 }

@@ -28,14 +28,13 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
-TGIS_CSProjectedCoordinateSystemList *Catalogue()
+TGIS_CSProjectedCoordinateSystemList *ProjectedCatalogue()
 {
   return GisCSProjectedCoordinateSystemListInstance();
 }
 
-int32_t CodeOf(const TGIS_CSAbstract *_entry)
+int32_t ProjectedCodeOf(const TGIS_CSAbstract *_entry)
 {
   return _entry ? _entry->EPSG() : 0;
 }
@@ -54,7 +53,7 @@ class CsProjectedCatalogue : public testing::Test
 protected:
   TGIS_CSProjectedCoordinateSystem *System(int32_t _code)
   {
-    TGIS_CSProjectedCoordinateSystem *cs = Catalogue()->ByEPSG(_code);
+    TGIS_CSProjectedCoordinateSystem *cs = ProjectedCatalogue()->ByEPSG(_code);
     if (!cs)
       FMissing.insert(_code);
     return cs;
@@ -179,36 +178,36 @@ TEST(CsProjectedCatalogueNames, RepeatedNamesFindTheirFirstRow)
                         Case{"Pulkovo_1942_3_degree_Gauss_Kruger_zone_60", 2577},
                         Case{"Reunion_1947_TM_Reunion", 2990}, Case{"WGS_84_Mercator_41", 3752},
                         Case{"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_7", 3842}}) {
-    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(c.Name))), c.Code) << c.Name;
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QString::fromUtf8(c.Name))), c.Code) << c.Name;
   }
   for (const int32_t code : {3800, 3389, 3727, 3994, 4417})
-    EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(code)), code);
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByEPSG(code)), code);
 }
 
 TEST(CsProjectedCatalogueNames, AmericanSamoaFindsItsFirstRow)
 {
   REQUIRE_WHOLE_CATALOGUE();
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("American_Samoa_1962_American_Samoa_Lambert"))), 2155);
-  EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(3102)), 3102);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("American_Samoa_1962_American_Samoa_Lambert"))), 2155);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByEPSG(3102)), 3102);
 }
 
 TEST(CsProjectedCatalogueNames, LookupsThatFindNothing)
 {
   for (const int32_t code : {0, -1, 2181, 2293, 3295, 3853, 4398, 32663, 53005, 102016, 103299})
-    EXPECT_EQ(Catalogue()->ByEPSG(code), nullptr) << code;
+    EXPECT_EQ(ProjectedCatalogue()->ByEPSG(code), nullptr) << code;
   for (const char *name : {"", "RGF93 v1 / Lambert-93", "NAD27 / BLM 60N (ftUS)", "WGS 84 / UTM zone 33N",
                            "WGS_1984_UTM_Zone_61N"})
-    EXPECT_EQ(Catalogue()->ByWKT(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_EQ(ProjectedCatalogue()->ByWKT(QString::fromUtf8(name)), nullptr) << name;
   // The catalogue form finds what the dataset's form does not.
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("nad27_blm_60n_ftus"))), 4400);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("nad27_blm_60n_ftus"))), 4400);
 }
 
 TEST(CsProjectedCatalogueNames, FullTextCarriesTheEsriNameOrTheCatalogueName)
 {
   // 2000 has no ESRI name: its own is written; 32633 has one.
-  EXPECT_TRUE(Catalogue()->ByEPSG(2000)->FullWKT().startsWith(
+  EXPECT_TRUE(ProjectedCatalogue()->ByEPSG(2000)->FullWKT().startsWith(
       QStringLiteral("PROJCS[\"Anguilla_1957_British_West_Indies_Grid\",")));
-  EXPECT_TRUE(Catalogue()->ByEPSG(32633)->FullWKT().startsWith(QStringLiteral("PROJCS[\"WGS_1984_UTM_Zone_33N\",")));
+  EXPECT_TRUE(ProjectedCatalogue()->ByEPSG(32633)->FullWKT().startsWith(QStringLiteral("PROJCS[\"WGS_1984_UTM_Zone_33N\",")));
 }
 
 // ----- Rows that name what is missing -----
@@ -232,7 +231,7 @@ TEST(CsProjectedCatalogueSetUp, RowsNamingMissingCodesEndTheSetUp)
     TProjectedStepsInPlace inPlace(steps);
     for (int call = 0; call < 2; ++call) {  // no list remains: the next call tries again
       try {
-        Catalogue();
+        ProjectedCatalogue();
         ADD_FAILURE() << c.Message;
       } catch (const EGIS_Exception &e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
@@ -244,7 +243,7 @@ TEST(CsProjectedCatalogueSetUp, RowsNamingMissingCodesEndTheSetUp)
   const TGIS_CSProjectedRow rows[] = {AddRow(32633, u"WGS_84_UTM_zone_33N", 4326, 9001, 9807, Utm(15))};
   const TGIS_CSProjectedSteps steps{rows, {}, {}, {}};
   TProjectedStepsInPlace inPlace(steps);
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedCatalogue();
   ASSERT_EQ(list->Count(), 1);
   const TGIS_CSProjParameters p = CSProjParametersFromDegrees(Utm(15));
   EXPECT_EQ(ExceptionText([&] { list->AddInMetres(91001, QStringLiteral("X"), 1, 1, 1, p, false, 0); }),
@@ -262,13 +261,13 @@ TEST(CsProjectedCatalogueSetUp, RepeatedCodesAndFixesOfAbsentCodes)
   const TGIS_CSProjectedSteps repeated{twice, {}, {}, {}};
   {
     TProjectedStepsInPlace inPlace(repeated);
-    EXPECT_EQ(ExceptionText([] { Catalogue(); }), QStringLiteral("Duplicated ID"));
+    EXPECT_EQ(ExceptionText([] { ProjectedCatalogue(); }), QStringLiteral("Duplicated ID"));
   }
   const TGIS_CSProjectedRow one[] = {AddRow(32633, u"First", 4326, 9001, 9807, Utm(15))};
   const TGIS_CSProjectedRow fix[] = {{gisCSProjectedRowFix, 3785, u"Absent", 4326, 9001, 9804, {}, false, 0, 0}};
   const TGIS_CSProjectedSteps absent{one, {}, {}, fix};
   TProjectedStepsInPlace inPlace(absent);
-  EXPECT_EQ(ExceptionText([] { Catalogue(); }), QStringLiteral("Unexiting item"));
+  EXPECT_EQ(ExceptionText([] { ProjectedCatalogue(); }), QStringLiteral("Unexiting item"));
 }
 
 TEST(CsProjectedCatalogueSetUp, FixKeepsTheEntryAndMakesItsProjectionAfresh)
@@ -278,13 +277,13 @@ TEST(CsProjectedCatalogueSetUp, FixKeepsTheEntryAndMakesItsProjectionAfresh)
   TGIS_CSProjectedSteps steps{epsg, {}, {}, {}};
   {
     TProjectedStepsInPlace inPlace(steps);
-    TGIS_CSProjectedCoordinateSystem *before = Catalogue()->ByEPSG(3785);
+    TGIS_CSProjectedCoordinateSystem *before = ProjectedCatalogue()->ByEPSG(3785);
     ASSERT_NE(before, nullptr);
     TGIS_CSProjAbstract *spherical = before->Projection();
     EXPECT_EQ(spherical->EPSG(), 810133);  // the projection 9841 is registered under
     const TGIS_Point p = spherical->Project({10 * Deg, 50 * Deg});
 
-    TGIS_CSProjectedCoordinateSystem *fixed = Catalogue()->Fix(
+    TGIS_CSProjectedCoordinateSystem *fixed = ProjectedCatalogue()->Fix(
         3785, QStringLiteral("Popular_Visualisation_CRS_Mercator"), 4055, 9001, 9804,
         CSProjParametersFromDegrees({0, 0, 0, 0, 0, 0, 0, 0, 1}), false, 3544);
     EXPECT_EQ(fixed, before);
@@ -303,10 +302,10 @@ TEST(CsProjectedCatalogueSetUp, AnAliasOfAMissingMasterFindsNothing)
   const TGIS_CSProjectedRow names[] = {AliasRow(-1, u"Orphan_Name", 32634), AliasRow(-1, u"WGS_1984_UTM_Zone_33N", 32633)};
   const TGIS_CSProjectedSteps steps{epsg, esri, names, {}};
   TProjectedStepsInPlace inPlace(steps);
-  EXPECT_EQ(Catalogue()->Count(), 4);
-  EXPECT_EQ(Catalogue()->ByEPSG(102999), nullptr);
-  EXPECT_EQ(Catalogue()->ByWKT(QStringLiteral("Orphan_Name")), nullptr);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("WGS_1984_UTM_Zone_33N"))), 32633);
+  EXPECT_EQ(ProjectedCatalogue()->Count(), 4);
+  EXPECT_EQ(ProjectedCatalogue()->ByEPSG(102999), nullptr);
+  EXPECT_EQ(ProjectedCatalogue()->ByWKT(QStringLiteral("Orphan_Name")), nullptr);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("WGS_1984_UTM_Zone_33N"))), 32633);
 }
 
 TEST(CsProjectedCatalogueSetUp, DerivedNamesNeverTakeAGivenName)
@@ -320,9 +319,9 @@ TEST(CsProjectedCatalogueSetUp, DerivedNamesNeverTakeAGivenName)
                                        AliasRow(-1, u"Zone_4", 3)};
   const TGIS_CSProjectedSteps steps{epsg, {}, names, {}};
   TProjectedStepsInPlace inPlace(steps);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("Zone_3"))), 1);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("Zone_4"))), 3);
-  EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("Zone_5"))), 2);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("Zone_3"))), 1);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("Zone_4"))), 3);
+  EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("Zone_5"))), 2);
 }
 
 // ----- The shared instances -----
@@ -331,12 +330,12 @@ TEST(CsProjectedCatalogueInstances, OneCatalogueForEveryCaller)
 {
   GisCSFreeCatalogues();
   TGIS_CSProjectedCoordinateSystemList *first = nullptr, *second = nullptr;
-  std::thread a([&] { first = Catalogue(); });
-  std::thread b([&] { second = Catalogue(); });
+  std::thread a([&] { first = ProjectedCatalogue(); });
+  std::thread b([&] { second = ProjectedCatalogue(); });
   a.join();
   b.join();
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Catalogue(), first);
+  EXPECT_EQ(ProjectedCatalogue(), first);
   // The first projected call made the geographic catalogue too.
   EXPECT_NE(GisCSGeographicCoordinateSystemListInstance()->ByEPSG(4326), nullptr);
 
@@ -367,7 +366,7 @@ TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
   // Built from the built-in tables themselves, whatever the test program put in place.
   REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
-  TGIS_CSProjectedCoordinateSystemList *catalogue = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *catalogue = ProjectedCatalogue();
   const TGIS_CSAbstractList *list = catalogue;  // systems and aliases alike
   EXPECT_EQ(list->Count(), 7105);
   std::set<int32_t> codes;
@@ -485,15 +484,15 @@ TEST_F(CsProjectedCatalogue, NamesFoundByTheirFirstRow)
                         Case{"nad27_blm_60n_ftus", 4400}, Case{"S_JTSK_Krovak", 5513}}) {
     if (!System(c.Code))
       continue;
-    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(c.Name))), c.Code) << c.Name;
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QString::fromUtf8(c.Name))), c.Code) << c.Name;
   }
   if (const auto *tennessee = System(32036)) {
     EXPECT_EQ(tennessee->WKT(), QStringLiteral("NAD27_Tennessee"));
   }
   // A hyphen is no underscore: the ESRI name of 5513 is another name than its EPSG name.
   if (System(5513)) {
-    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QStringLiteral("S-JTSK_Krovak"))), 5513);
-    EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(102065)), 102065);  // the ESRI definition, by code only
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("S-JTSK_Krovak"))), 5513);
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByEPSG(102065)), 102065);  // the ESRI definition, by code only
   }
 }
 
@@ -509,7 +508,7 @@ TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
   for (const Code &c : {Code{54001, 32662}, Code{102017, 3973}, Code{102311, 2824}, Code{102315, 2824},
                         Code{102711, 3424}, Code{102715, 3424}, Code{900913, 3785}, Code{102100, 3785}}) {
     if (System(c.Master)) {
-      EXPECT_EQ(CodeOf(Catalogue()->ByEPSG(c.Esri)), c.Master) << c.Esri;
+      EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByEPSG(c.Esri)), c.Master) << c.Esri;
     }
   }
   struct Name
@@ -529,7 +528,7 @@ TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
                         Name{"Pulkovo_1942_Adj_1983_3_Degree_GK_Zone_6", 3841}}) {
     if (!System(n.Code))
       continue;
-    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(n.Wkt))), n.Code) << n.Wkt;
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QString::fromUtf8(n.Wkt))), n.Code) << n.Wkt;
   }
   if (const auto *california = System(102641)) {
     EXPECT_EQ(california->ProjectionParams().GetFalseEasting(), 2000000);  // metres, in a US-foot system
@@ -540,7 +539,7 @@ TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
   }
   // The ESRI alias of 3857 as enumerations show it.
   if (System(3857)) {
-    const TGIS_CSAbstractList &list = *Catalogue();
+    const TGIS_CSAbstractList &list = *ProjectedCatalogue();
     bool found = false;
     for (int32_t i = 0; i < list.Count(); ++i) {
       const TGIS_CSAbstract *entry = list.GetItem(i);
@@ -558,7 +557,7 @@ TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
 {
   REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
-  const TGIS_CSAbstractList &list = *Catalogue();
+  const TGIS_CSAbstractList &list = *ProjectedCatalogue();
   // The aliases with automatic codes are the ESRI-name rows, in their order.
   std::vector<const TGIS_CSAbstract *> aliases;
   for (int32_t i = 0; i < list.Count(); ++i)
@@ -572,7 +571,7 @@ TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
     const QString given = QString::fromUtf16(rows[i].Name);
     if (aliases[i]->WKT() != given)
       taken << QStringLiteral("%1\t%2\t%3").arg(rows[i].Master).arg(given, aliases[i]->WKT());
-    EXPECT_EQ(CodeOf(list.ByWKT(aliases[i]->WKT())), rows[i].Master) << aliases[i]->WKT().toStdString();
+    EXPECT_EQ(ProjectedCodeOf(list.ByWKT(aliases[i]->WKT())), rows[i].Master) << aliases[i]->WKT().toStdString();
   }
   QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_taken_names.tsv"));
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -624,6 +623,7 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
   };
   const Reviewed reviewed[] = {
 #include "tests/fixtures/cs/catalogue_esri_aliases_reviewed.inc"
+#include "tests/support/NumericConstants.h"
   };
   QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_esri_aliases.tsv"));
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -636,8 +636,8 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
     ASSERT_EQ(cells.size(), 2) << line.toStdString();
     const int32_t code = cells[0].toInt();
     ++pairs;
-    const TGIS_CSProjectedCoordinateSystem *byCode = Catalogue()->ByEPSG(code);
-    const TGIS_CSProjectedCoordinateSystem *byName = Catalogue()->ByWKT(cells[1]);
+    const TGIS_CSProjectedCoordinateSystem *byCode = ProjectedCatalogue()->ByEPSG(code);
+    const TGIS_CSProjectedCoordinateSystem *byName = ProjectedCatalogue()->ByWKT(cells[1]);
     ASSERT_NE(byCode, nullptr) << code;
     if (!byName || !SameDefinition(*byCode, *byName))
       differing.insert({code, cells[1]});
@@ -646,10 +646,10 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
   std::set<std::pair<int32_t, QString>> expected;
   for (const Reviewed &r : reviewed) {
     expected.insert({r.Code, QString::fromUtf8(r.Name)});
-    EXPECT_EQ(CodeOf(Catalogue()->ByWKT(QString::fromUtf8(r.Name))), r.Found) << r.Name;
+    EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QString::fromUtf8(r.Name))), r.Found) << r.Name;
   }
   for (const auto &[code, name] : differing)
     EXPECT_TRUE(expected.contains({code, name})) << code << " " << name.toStdString() << " leads to "
-                                                 << CodeOf(Catalogue()->ByWKT(name));
+                                                 << ProjectedCodeOf(ProjectedCatalogue()->ByWKT(name));
   EXPECT_EQ(differing.size(), expected.size());
 }

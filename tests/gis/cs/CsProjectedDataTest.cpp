@@ -16,7 +16,7 @@ namespace {
 
 using TRow = TGIS_CSProjectedRow;
 
-const std::span<const TRow> EpsgRows = GisCSProjectedBuiltInSteps().EpsgSystems;
+const std::span<const TRow> EpsgProjectedRows = GisCSProjectedBuiltInSteps().EpsgSystems;
 
 // Indexes of the values, in the order of the parameter record.
 enum : std::size_t {
@@ -25,7 +25,7 @@ enum : std::size_t {
 
 const TRow *Row(std::int32_t _code)
 {
-  for (const TRow &row : EpsgRows)
+  for (const TRow &row : EpsgProjectedRows)
     if (row.Code == _code)
       return &row;
   return nullptr;
@@ -40,16 +40,16 @@ std::u16string Name(const TRow &_row)
 
 TEST(CsProjectedData, RowsInRegistrationOrder)
 {
-  ASSERT_EQ(EpsgRows.size(), 3923u);
+  ASSERT_EQ(EpsgProjectedRows.size(), 3923u);
   int below = 0;
   std::map<int, int> slices;  // by the first code of each slice of the catalogue
-  for (std::size_t i = 0; i < EpsgRows.size(); ++i) {
-    const TRow &row = EpsgRows[i];
+  for (std::size_t i = 0; i < EpsgProjectedRows.size(); ++i) {
+    const TRow &row = EpsgProjectedRows[i];
     EXPECT_EQ(row.Step, gisCSProjectedRowAdd) << row.Code;
     EXPECT_EQ(row.Master, 0);
     EXPECT_EQ(row.Values[ZoneIx], 0) << row.Code;
     if (i > 0) {
-      EXPECT_GT(row.Code, EpsgRows[i - 1].Code);
+      EXPECT_GT(row.Code, EpsgProjectedRows[i - 1].Code);
     }
     below += row.Code < 4400;
     for (const int first : {31997, 26780, 6066, 4400}) {
@@ -59,8 +59,8 @@ TEST(CsProjectedData, RowsInRegistrationOrder)
       }
     }
   }
-  EXPECT_EQ(EpsgRows[0].Code, 2000);
-  EXPECT_EQ(EpsgRows.back().Code, 32766);
+  EXPECT_EQ(EpsgProjectedRows[0].Code, 2000);
+  EXPECT_EQ(EpsgProjectedRows.back().Code, 32766);
   EXPECT_EQ(below, 1900);
   EXPECT_EQ(slices, (std::map<int, int>{{4400, 500}, {6066, 500}, {26780, 500}, {31997, 523}}));
 
@@ -74,7 +74,7 @@ TEST(CsProjectedData, MethodsUnitsAndAxisOrder)
 {
   std::map<int, int> methods, units;
   std::set<int> reversed;
-  for (const TRow &row : EpsgRows) {
+  for (const TRow &row : EpsgProjectedRows) {
     ++methods[row.Projection];
     ++units[row.Units];
     if (row.Reversed)
@@ -177,7 +177,7 @@ TEST(CsProjectedData, RowsAsTheCatalogueGivesThem)
 
 TEST(CsProjectedData, NamesInCatalogueForm)
 {
-  for (const TRow &row : EpsgRows) {
+  for (const TRow &row : EpsgProjectedRows) {
     const std::u16string name = Name(row);
     ASSERT_FALSE(name.empty());
     EXPECT_NE(name.front(), u'_') << row.Code;
@@ -213,7 +213,7 @@ TEST(CsProjectedData, EsriStepsAndWebMercator)
   // The ESRI names: automatic codes, masters of the EPSG step, ascending.
   ASSERT_EQ(steps.EsriAliases.size(), 2815u);
   std::set<int> epsg;
-  for (const TRow &row : EpsgRows)
+  for (const TRow &row : EpsgProjectedRows)
     epsg.insert(row.Code);
   for (std::size_t i = 0; i < steps.EsriAliases.size(); ++i) {
     const TRow &row = steps.EsriAliases[i];

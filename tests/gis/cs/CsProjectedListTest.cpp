@@ -5,6 +5,7 @@
 #include "gis/cs/GisCsUnits.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,13 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
-TGIS_CSProjectedCoordinateSystemList *Catalogue()
+TGIS_CSProjectedCoordinateSystemList *ProjectedListCatalogue()
 {
   return GisCSProjectedCoordinateSystemListInstance();
 }
 
-int32_t CodeOf(const TGIS_CSAbstract *_entry)
+int32_t ProjectedListCodeOf(const TGIS_CSAbstract *_entry)
 {
   return _entry ? _entry->EPSG() : 0;
 }
@@ -109,9 +109,9 @@ TEST(CsProjectedList, AddedRowsAreFoundByCodeAndName)
 {
   const TGIS_CSProjectedCoordinateSystem *cs = EnsureRow(32633);
   ASSERT_NE(cs, nullptr);
-  EXPECT_EQ(Catalogue()->ByEPSG(32633), cs);
-  EXPECT_EQ(Catalogue()->ByWKT(QStringLiteral("wgs 84 / utm zone 33n")), nullptr);  // "/" is kept in names
-  EXPECT_EQ(Catalogue()->ByWKT(QStringLiteral("wgs_84_utm_zone_33n")), cs);
+  EXPECT_EQ(ProjectedListCatalogue()->ByEPSG(32633), cs);
+  EXPECT_EQ(ProjectedListCatalogue()->ByWKT(QStringLiteral("wgs 84 / utm zone 33n")), nullptr);  // "/" is kept in names
+  EXPECT_EQ(ProjectedListCatalogue()->ByWKT(QStringLiteral("wgs_84_utm_zone_33n")), cs);
   EXPECT_EQ(cs->WKT(), QStringLiteral("WGS_84_UTM_zone_33N"));
   EXPECT_EQ(cs->Geocs()->EPSG(), 4326);
   EXPECT_EQ(cs->ProjectionEPSG(), 9807);
@@ -119,13 +119,13 @@ TEST(CsProjectedList, AddedRowsAreFoundByCodeAndName)
   EXPECT_EQ(cs->ProjectionParams().GetFalseEasting(), 500000);
   // A view of the process-wide catalogue shares its entries.
   EXPECT_EQ(TGIS_CSProjectedCoordinateSystemList().ByEPSG(32633), cs);
-  EXPECT_EQ(Catalogue()->ByEPSG(0), nullptr);
-  EXPECT_EQ(Catalogue()->ByEPSG(-5), nullptr);
+  EXPECT_EQ(ProjectedListCatalogue()->ByEPSG(0), nullptr);
+  EXPECT_EQ(ProjectedListCatalogue()->ByEPSG(-5), nullptr);
 }
 
 TEST(CsProjectedList, AddRejectsDuplicatesAndMissingComponents)
 {
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedListCatalogue();
   ASSERT_NE(EnsureRow(32633), nullptr);
   const int32_t count = list->Count();
   const TGIS_CSProjParameters p = Utm33North();
@@ -145,7 +145,7 @@ TEST(CsProjectedList, FalseOriginOfTheEntryFormatIsInTheSystemsUnit)
   EXPECT_NEAR(feet->ProjectionParams().GetFalseEasting(), 213360, 1e-9);
 
   // The internal add keeps metres; Fix takes the system's unit again.
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedListCatalogue();
   TGIS_CSProjParameters p = Utm33North();
   p.FalseEasting = 152400;  // 500000 ft
   TGIS_CSProjectedCoordinateSystem *metric =
@@ -164,7 +164,7 @@ TEST(CsProjectedList, FalseOriginOfTheEntryFormatIsInTheSystemsUnit)
 
 TEST(CsProjectedList, PrepareFindsByNameWithinTheTolerance)
 {
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedListCatalogue();
   TGIS_CSProjectedCoordinateSystem *utm = EnsureRow(32633);
   ASSERT_NE(utm, nullptr);
   const int32_t count = list->Count();
@@ -193,18 +193,18 @@ TEST(CsProjectedList, PrepareFindsByNameWithinTheTolerance)
 
 TEST(CsProjectedList, PrepareWalksAndAddsCustomSystemsOnce)
 {
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedListCatalogue();
   ASSERT_NE(EnsureRow(26718), nullptr);
   const int32_t count = list->Count();
   // 104000 is an alias of NAD27 (4267) in the geographic catalogue.
   const TGIS_CSProjParameters nad27 = TGIS_CSProjectedCoordinateSystemList::DefaultParamsForUTM(18);
-  EXPECT_EQ(CodeOf(list->Prepare(-1, QStringLiteral("NAD27_UTM_zone_18N"), 104000, 9001, 9807, nad27)), 26718);
+  EXPECT_EQ(ProjectedListCodeOf(list->Prepare(-1, QStringLiteral("NAD27_UTM_zone_18N"), 104000, 9001, 9807, nad27)), 26718);
   // Another name, the same definition: the walk finds it.
-  EXPECT_EQ(CodeOf(list->Prepare(-1, QStringLiteral("Zone_18_on_NAD_1927"), 4267, 9001, 9807, nad27)), 26718);
+  EXPECT_EQ(ProjectedListCodeOf(list->Prepare(-1, QStringLiteral("Zone_18_on_NAD_1927"), 4267, 9001, 9807, nad27)), 26718);
   // The code's system is returned when nothing matches and the code exists.
   TGIS_CSProjParameters odd = nad27;
   odd.CentralMeridian = 1.2345;
-  EXPECT_EQ(CodeOf(list->Prepare(26718, QString(), 4267, 9001, 9807, odd)), 26718);
+  EXPECT_EQ(ProjectedListCodeOf(list->Prepare(26718, QString(), 4267, 9001, 9807, odd)), 26718);
   EXPECT_EQ(list->Count(), count);
 
   TGIS_CSProjectedCoordinateSystem *custom = list->Prepare(-1, QString(), 4267, 9001, 9807, odd);
@@ -218,7 +218,7 @@ TEST(CsProjectedList, PrepareWalksAndAddsCustomSystemsOnce)
 TEST(CsProjectedList, PrepareComparesLongitudesFromThePrimeMeridian)
 {
   // NTF (Paris) counts from the Paris meridian, 2.33722917 degrees east of Greenwich.
-  TGIS_CSProjectedCoordinateSystemList *list = Catalogue();
+  TGIS_CSProjectedCoordinateSystemList *list = ProjectedListCatalogue();
   TGIS_CSProjParameters p = TGIS_CSProjectedCoordinateSystemList::DefaultParams(9807);
   p.CentralMeridian = 1 * Deg;
   TGIS_CSProjectedCoordinateSystem *paris = list->Prepare(-1, QStringLiteral("Paris_TM"), 4807, 9001, 9807, p);

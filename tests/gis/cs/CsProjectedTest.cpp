@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsUnknown.h"
 
 #include "tests/gis/cs/CsProjectedSystems.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,15 +19,14 @@
 
 namespace {
 
-constexpr double Deg = ProjDeg;
 constexpr double MetresPerDegree = 111320;
 
-TGIS_CSGeographicCoordinateSystem *Geocs(int32_t _epsg)
+TGIS_CSGeographicCoordinateSystem *GeographicBaseByEpsg(int32_t _epsg)
 {
   return GisCSGeographicCoordinateSystemListInstance()->ByEPSG(_epsg);
 }
 
-QByteArray Fixture(const QString &_name)
+QByteArray ProjectedWktFixture(const QString &_name)
 {
   QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/") + _name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << _name.toStdString();
@@ -50,7 +50,7 @@ TEST(CsProjectedCoordinateSystem, Construction)
   const std::unique_ptr<TGIS_CSProjectedCoordinateSystem> utm = MakeUtm33N();
   EXPECT_EQ(utm->EPSG(), 32633);
   EXPECT_EQ(utm->WKT(), QStringLiteral("WGS_84_UTM_zone_33N"));
-  EXPECT_EQ(utm->Geocs(), Geocs(4326));
+  EXPECT_EQ(utm->Geocs(), GeographicBaseByEpsg(4326));
   EXPECT_EQ(utm->Units()->EPSG(), 9001);
   EXPECT_EQ(utm->ProjectionEPSG(), 9807);
   EXPECT_EQ(utm->ProjectionParamsSet(), GisCSProjListInstance()->ByEPSG(9807)->ParametersSet());
@@ -114,7 +114,7 @@ TEST(CsProjectedCoordinateSystem, PrjFilesAsProjIdentifiesThem)
     cs->SaveAsWKTFile(path);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), Fixture(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(written.readAll(), ProjectedWktFixture(QString::fromUtf8(name))) << name;
   }
 }
 
@@ -130,7 +130,7 @@ TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
 {
   // tests/fixtures/cs/README.txt records how PROJ wrote the ESRI texts.
   EXPECT_EQ(ClauseNames(MakeWebMercator()->FullWKT()),
-            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("3857_esri.prj")))));
+            ClauseNames(QString::fromUtf8(ProjectedWktFixture(QStringLiteral("3857_esri.prj")))));
 
   // NAD83 / California zone 3 (ftUS), false origin in metres.
   if (!GisCSProjListInstance()->ByEPSG(9802))
@@ -146,7 +146,7 @@ TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
   const TGIS_CSProjectedCoordinateSystem california(2227, QStringLiteral("NAD83_California_zone_3_ftUS"), 4269, 9003,
                                                     9802, p);
   EXPECT_EQ(ClauseNames(california.FullWKT()),
-            ClauseNames(QString::fromUtf8(Fixture(QStringLiteral("2227_esri.prj")))));
+            ClauseNames(QString::fromUtf8(ProjectedWktFixture(QStringLiteral("2227_esri.prj")))));
 }
 
 TEST(CsProjectedCoordinateSystem, ProjcsTextUnitsMeridiansAndAuthorities)
@@ -212,7 +212,7 @@ TEST(CsProjectedCoordinateSystem, PointsAgreeWithProj)
       {{-73.98524680008, 40.74634979001}, web.get(), {-8236000, 4975000}},
   };
   for (const int32_t code : {4326, 4258}) {
-    TGIS_CSGeographicCoordinateSystem *geocs = Geocs(code);
+    TGIS_CSGeographicCoordinateSystem *geocs = GeographicBaseByEpsg(code);
     for (const Case &c : forward) {
       const TGIS_Point p = c.Projected->FromCS(geocs, c.Geographic);
       EXPECT_EQ(c.Projected->Error(), 0);
@@ -275,7 +275,7 @@ TEST(CsProjectedCoordinateSystem, UnitsHeightsAndTheGeographicSide)
 TEST(CsProjectedCoordinateSystem, PointsOutsideTheDomainSetError100)
 {
   const std::unique_ptr<TGIS_CSProjectedCoordinateSystem> utm = MakeUtm33N();
-  TGIS_CSGeographicCoordinateSystem *wgs = Geocs(4326);
+  TGIS_CSGeographicCoordinateSystem *wgs = GeographicBaseByEpsg(4326);
 
   // Too far east of the zone for the inverse series, and the failure marker itself.
   for (const TGIS_Point &bad : {TGIS_Point{1e9, 0}, TGIS_Point{1.7e308, 1.7e308}}) {
@@ -336,7 +336,7 @@ TEST(CsProjectedCoordinateSystem, DistancesOnTheGeographicSystem)
   EXPECT_NEAR(utm->Distance({500000, 0}, {500000, 1000000}), 1000000 / 0.9996, 0.01);
   EXPECT_EQ(utm->Error(), 0);
   // Between systems: the same place in UTM and in WGS 84 degrees.
-  EXPECT_LT(utm->DistanceFromCS(utm.get(), {602065.207411001, 5340353.594303575}, Geocs(4326), {16.3738, 48.2082}),
+  EXPECT_LT(utm->DistanceFromCS(utm.get(), {602065.207411001, 5340353.594303575}, GeographicBaseByEpsg(4326), {16.3738, 48.2082}),
             0.01);
   EXPECT_EQ(utm->DistanceFromCS(utm.get(), {1e9, 0}, utm.get(), {500000, 0}), GIS_CS_DISTANCE_FAILED);
   EXPECT_EQ(utm->Error(), 100);

@@ -27,7 +27,7 @@ bool Holds(const std::vector<TGIS_Point> &_points, const TGIS_Point &_p)
                      [&](const TGIS_Point &q) { return std::abs(q.X - _p.X) < 1e-12 && std::abs(q.Y - _p.Y) < 1e-12; });
 }
 
-void ExpectExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected)
+void ExpectRingExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected)
 {
   EXPECT_DOUBLE_EQ(_actual.XMin, _expected.XMin);
   EXPECT_DOUBLE_EQ(_actual.YMin, _expected.YMin);
@@ -43,13 +43,13 @@ TEST(CsRingOverlap, OverlappingRings)
   const std::vector<TGIS_Point> overlap = GisCSRingOverlapPoints(Box(0, 0, 2, 2), Box(1, 1, 3, 3));
   for (const TGIS_Point &p : {TGIS_Point{1, 1}, TGIS_Point{1, 2}, TGIS_Point{2, 2}, TGIS_Point{2, 1}})
     EXPECT_TRUE(Holds(overlap, p)) << p.X << " " << p.Y;
-  ExpectExtent(ExtentOf(overlap), {1, 1, 2, 2});
+  ExpectRingExtent(ExtentOf(overlap), {1, 1, 2, 2});
 
   // A concave ring (an L) over a box: only the parts of the L inside it count, and the box corner
   // in the L's notch does not.
   const std::vector<TGIS_Point> ell{{0, 0}, {0, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 0}};
   const std::vector<TGIS_Point> cut = GisCSRingOverlapPoints(ell, Box(0.5, 0.5, 3, 3));
-  ExpectExtent(ExtentOf(cut), {0.5, 0.5, 3, 3});
+  ExpectRingExtent(ExtentOf(cut), {0.5, 0.5, 3, 3});
   EXPECT_FALSE(Holds(cut, {3, 3}));
   EXPECT_TRUE(Holds(cut, {1, 3}));
   EXPECT_TRUE(Holds(cut, {3, 1}));
@@ -61,7 +61,7 @@ TEST(CsRingOverlap, OneRingInsideTheOther)
   for (const auto &[a, b] : {std::pair{inner, Box(0, 0, 3, 3)}, std::pair{Box(0, 0, 3, 3), inner}}) {
     const std::vector<TGIS_Point> overlap = GisCSRingOverlapPoints(a, b);
     EXPECT_EQ(overlap.size(), 4u);
-    ExpectExtent(ExtentOf(overlap), {1, 1, 2, 2});
+    ExpectRingExtent(ExtentOf(overlap), {1, 1, 2, 2});
   }
   // Rings sharing edges: every point lies on the other ring.
   EXPECT_GE(GisCSRingOverlapPoints(inner, inner).size(), 8u);

@@ -3,6 +3,7 @@
 #include "gis/core/GisException.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,10 @@
 
 namespace {
 
-constexpr double ArcSecond = std::numbers::pi / 648000;
-constexpr double Ppm = 1e-6;
 
 // Positions of the catalogue: the EPSG rows, then the kernel's own rows and the one EPSG row
 // added after them.
-constexpr int32_t EpsgRows = 772;
+constexpr int32_t EpsgTransformRowCount = 772;
 constexpr int32_t AllRows = 795;
 
 void ExpectValue(double _actual, double _expected)
@@ -25,7 +24,7 @@ void ExpectValue(double _actual, double _expected)
   EXPECT_NEAR(_actual, _expected, std::fabs(_expected) * 1e-14 + 1e-300);
 }
 
-TGIS_CSTransformParams ParamsOf(const TGIS_CSTransformAbstract &_t)
+TGIS_CSTransformParams TransformListParamsOf(const TGIS_CSTransformAbstract &_t)
 {
   return {_t.A(), _t.B(), _t.C(), _t.D(), _t.E(), _t.F(), _t.G(), _t.H(), _t.I(), _t.J()};
 }
@@ -46,11 +45,11 @@ TEST(CsTransformList, CatalogueHoldsItsRowsInOrder)
   const TGIS_CSTransformList *list = &fresh;
   ASSERT_EQ(list->Count(), AllRows);
   EXPECT_EQ(list->GetItem(0)->EPSG(), 1024);
-  EXPECT_EQ(list->GetItem(EpsgRows - 1)->EPSG(), 15999);
-  EXPECT_EQ(list->GetItem(EpsgRows)->EPSG(), 901109);
+  EXPECT_EQ(list->GetItem(EpsgTransformRowCount - 1)->EPSG(), 15999);
+  EXPECT_EQ(list->GetItem(EpsgTransformRowCount)->EPSG(), 901109);
   EXPECT_EQ(list->GetItem(AllRows - 2)->EPSG(), 901166);
   EXPECT_EQ(list->GetItem(AllRows - 1)->EPSG(), 1996);
-  for (int32_t i = 1; i < EpsgRows; ++i)
+  for (int32_t i = 1; i < EpsgTransformRowCount; ++i)
     ASSERT_LT(list->GetItem(i - 1)->EPSG(), list->GetItem(i)->EPSG()) << i;
   EXPECT_THROW(list->GetItem(AllRows), EListError);
 }
@@ -61,7 +60,7 @@ TEST(CsTransformList, MethodCounts)
   const TGIS_CSTransformList *list = &fresh;
   std::map<int32_t, int32_t> epsg, own;
   for (int32_t i = 0; i < list->Count(); ++i)
-    ++(i < EpsgRows ? epsg : own)[list->GetItem(i)->Method()];
+    ++(i < EpsgTransformRowCount ? epsg : own)[list->GetItem(i)->Method()];
   // The EPSG dataset the rows were read from (v10.076) holds one row as coordinate frame that the
   // catalogue was counted with as position vector (114 and 116 when it was laid out); the data is
   // kept as the dataset has it.
@@ -120,7 +119,7 @@ TEST(CsTransformList, SpotRows)
     EXPECT_EQ(t->EllipsoidEPSG(), row.Ellipsoid);
     EXPECT_EQ(t->Number(), row.Number);
     EXPECT_EQ(t->AreaEPSG(), row.Area);
-    const TGIS_CSTransformParams p = ParamsOf(*t);
+    const TGIS_CSTransformParams p = TransformListParamsOf(*t);
     for (std::size_t i = 0; i < p.size(); ++i)
       ExpectValue(p[i], row.Params[i]);
   }
@@ -257,7 +256,7 @@ TEST(CsTransformList, PrepareByCodeOrNameWithOtherValues)
   EXPECT_NE(t, osgb);
   EXPECT_EQ(t->WKT(), QStringLiteral("OSGB_1936_to_WGS_84_7"));
   // Same values, another area: no match.
-  const TGIS_CSTransformParams values = ParamsOf(*osgb);
+  const TGIS_CSTransformParams values = TransformListParamsOf(*osgb);
   const TGIS_CSTransformAbstract *other = PrepareWith(list, -1, QString(), 9606, 7001, 1, values);
   EXPECT_NE(other, osgb);
   EXPECT_GE(other->EPSG(), GIS_CS_AUTO_EPSG_BASE);
@@ -268,7 +267,7 @@ TEST(CsTransformList, PrepareScansFromTheSecondEntry)
   TGIS_CSTransformList list(nullptr);  // a catalogue of its own
   const TGIS_CSTransformAbstract *first = list.GetItem(0);
   ASSERT_EQ(first->EPSG(), 1024);
-  const TGIS_CSTransformAbstract *t = PrepareWith(list, -1, QString(), 9607, 7004, 1543, ParamsOf(*first));
+  const TGIS_CSTransformAbstract *t = PrepareWith(list, -1, QString(), 9607, 7004, 1543, TransformListParamsOf(*first));
   EXPECT_EQ(t->EPSG(), 1194);
   EXPECT_EQ(t->WKT(), QStringLiteral("MGI_to_WGS_84_8"));
 }
@@ -276,7 +275,7 @@ TEST(CsTransformList, PrepareScansFromTheSecondEntry)
 TEST(CsTransformList, PrepareMatchesTheOtherRotationConvention)
 {
   TGIS_CSTransformList list(nullptr);  // a catalogue of its own
-  TGIS_CSTransformParams p = ParamsOf(*list.ByEPSG(1895));
+  TGIS_CSTransformParams p = TransformListParamsOf(*list.ByEPSG(1895));
   for (std::size_t i = 3; i < 6; ++i)
     p[i] = -p[i];
   EXPECT_EQ(PrepareWith(list, -1, QString(), 9606, 7004, 1225, p)->EPSG(), 1895);
@@ -300,7 +299,7 @@ TEST(CsTransformList, PrepareMovesAMatchFoundByCodeToTheEnd)
   TGIS_CSTransformList list(nullptr);  // a catalogue of its own
   TGIS_CSTransformAbstract *t = list.ByEPSG(1055);
   ASSERT_EQ(list.GetItem(1), t);
-  EXPECT_EQ(PrepareWith(list, 1055, QString(), 9603, 7022, 3267, ParamsOf(*t)), t);
+  EXPECT_EQ(PrepareWith(list, 1055, QString(), 9603, 7022, 3267, TransformListParamsOf(*t)), t);
   EXPECT_EQ(list.GetItem(AllRows - 1), t);
   EXPECT_EQ(list.Count(), AllRows);
   EXPECT_EQ(t->A(), -145.7);

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/cs/GisCsEllipsoid.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
-constexpr double ArcSecond = Deg / 3600;
-constexpr double Ppm = 1e-6;
 
 struct TParams
 {

@@ -4,6 +4,7 @@
 #include "gis/cs/GisCsValidArea.h"
 
 #include "tests/gis/cs/CsProjectedSystems.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr double Deg = ProjDeg;
-constexpr double Pi = std::numbers::pi;
 constexpr TGIS_Extent Globe{-Pi, -Pi / 2, Pi, Pi / 2};
 
 // The northing of web Mercator at a latitude (degrees), and back.
@@ -53,7 +52,7 @@ TGIS_Extent DenseOutline(const std::function<TGIS_Point(const TGIS_Point &)> &_c
   return result;
 }
 
-void ExpectExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, double _tolerance)
+void ExpectValidAreaExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, double _tolerance)
 {
   EXPECT_NEAR(_actual.XMin, _expected.XMin, _tolerance);
   EXPECT_NEAR(_actual.YMin, _expected.YMin, _tolerance);
@@ -64,7 +63,7 @@ void ExpectExtent(const TGIS_Extent &_actual, const TGIS_Extent &_expected, doub
 void ExpectFailed(const TGIS_CSCoordinateSystem &_cs, const TGIS_Extent &_result)
 {
   EXPECT_EQ(_cs.Error(), GIS_CS_ERROR_EXTENT);
-  ExpectExtent(_result, GIS_CS_GROWING_EXTENT, 0);
+  ExpectValidAreaExtent(_result, GIS_CS_GROWING_EXTENT, 0);
 }
 
 // A system that works within 0.5 radians of (0, 0) and fails outside: with Error 100, or by raising.
@@ -173,11 +172,11 @@ TEST(CsValidArea, CornersWhereTheySuffice)
   const TGIS_Point point = utm->FromWGS({16.3738 * Deg, 48.2082 * Deg});
   const TGIS_Extent e = utm->ExtentFromWGS({16.3738 * Deg, 48.2082 * Deg, 16.3738 * Deg, 48.2082 * Deg});
   EXPECT_EQ(utm->Error(), 0);
-  ExpectExtent(e, {point.X, point.Y, point.X, point.Y}, 0);
+  ExpectValidAreaExtent(e, {point.X, point.Y, point.X, point.Y}, 0);
 
   const TGIS_Extent back = utm->ExtentToWGS({point.X, point.Y, point.X, point.Y});
   EXPECT_EQ(utm->Error(), 0);
-  ExpectExtent(back, {16.3738 * Deg, 48.2082 * Deg, 16.3738 * Deg, 48.2082 * Deg}, 1e-12);
+  ExpectValidAreaExtent(back, {16.3738 * Deg, 48.2082 * Deg, 16.3738 * Deg, 48.2082 * Deg}, 1e-12);
 
   // A corner outside the valid area (86.99 degrees north) is left out.
   const std::unique_ptr<TGIS_CSProjectedCoordinateSystem> web = MakeWebMercator();
@@ -193,18 +192,18 @@ TEST(CsValidArea, LayerExtentsFollowTheirCurvedOutline)
   const TGIS_Extent europe{10 * Deg, 45 * Deg, 20 * Deg, 55 * Deg};
   const TGIS_Extent projected = utm->ExtentFromWGS(europe);
   EXPECT_EQ(utm->Error(), 0);
-  ExpectExtent(projected, DenseOutline([&](const TGIS_Point &p) { return utm->FromWGS(p); }, europe), 0.5);
+  ExpectValidAreaExtent(projected, DenseOutline([&](const TGIS_Point &p) { return utm->FromWGS(p); }, europe), 0.5);
 
   const TGIS_Extent layer{400000, 5000000, 700000, 5500000};
   const TGIS_Extent wgs = utm->ExtentToWGS(layer);
   EXPECT_EQ(utm->Error(), 0);
-  ExpectExtent(wgs, DenseOutline([&](const TGIS_Point &p) { return utm->ToWGS(p); }, layer), 1e-7);
+  ExpectValidAreaExtent(wgs, DenseOutline([&](const TGIS_Point &p) { return utm->ToWGS(p); }, layer), 1e-7);
 
   // The same through the conversions between systems, in degrees.
   TGIS_CSGeographicCoordinateSystem *geocs = GisCSGeographicCoordinateSystemListInstance()->ByEPSG(4326);
   const TGIS_Extent degrees = utm->ExtentToCS(geocs, layer);
   EXPECT_EQ(utm->Error(), 0);
-  ExpectExtent(degrees, {wgs.XMin / Deg, wgs.YMin / Deg, wgs.XMax / Deg, wgs.YMax / Deg}, 1e-9);
+  ExpectValidAreaExtent(degrees, {wgs.XMin / Deg, wgs.YMin / Deg, wgs.XMax / Deg, wgs.YMax / Deg}, 1e-9);
 }
 
 TEST(CsValidArea, RaysAroundTheOrigin)
@@ -220,11 +219,11 @@ TEST(CsValidArea, RaysAroundTheOrigin)
   EXPECT_NEAR(world.XMax, halfWidth, 1);
   EXPECT_NEAR(world.YMin, -WebNorthing(86.99), 12);
   EXPECT_NEAR(world.YMax, WebNorthing(86.99), 12);
-  ExpectExtent(web->ValidityExtent(), world, 0);
+  ExpectValidAreaExtent(web->ValidityExtent(), world, 0);
 
   TGIS_CSGeographicCoordinateSystem *geocs = GisCSGeographicCoordinateSystemListInstance()->ByEPSG(4326);
-  ExpectExtent(web->ExtentFromCS(geocs, GisWholeWorldExtent()), world, 0);
-  ExpectExtent(web->ExtentFromCS(geocs, {-180, -90, 180, 90}), world, 0);
+  ExpectValidAreaExtent(web->ExtentFromCS(geocs, GisWholeWorldExtent()), world, 0);
+  ExpectValidAreaExtent(web->ExtentFromCS(geocs, {-180, -90, 180, 90}), world, 0);
 
   // Around the origin in projected coordinates: the rays stop at the extent's outline, so the
   // result lies within the outline's extent and reaches it where a ray meets it (east, west, north

@@ -9,6 +9,7 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QHash>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 // Metres between the point the system projects and PROJ's.
 constexpr double Tolerance = 0.001;
 // The catalogue's S-JTSK rows carry the co-latitude 30 17' 17.303" where PROJ has 17.30311": the
@@ -55,7 +55,7 @@ struct TFixture
   }
 };
 
-constexpr TFixture Projected[] = {
+constexpr TFixture ProjectedWktFixtures[] = {
     {32633, "esri", 9807, "TGIS_CSProjTransverseMercator", ByDefinition},
     {32633, "gdal", 9807, "TGIS_CSProjTransverseMercator", ByDefinition},
     {32733, "esri", 9807, "TGIS_CSProjTransverseMercator", ByDefinition},
@@ -171,7 +171,7 @@ TEST_P(CsWktFixture, ProjectsLikeProj)
   EXPECT_NEAR(p.Y, point.Y * unit, f.Tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(Projected),
+INSTANTIATE_TEST_SUITE_P(Prj, CsWktFixture, testing::ValuesIn(ProjectedWktFixtures),
                          [](const testing::TestParamInfo<TFixture> &_info) {
                            return std::to_string(_info.param.Code) + "_" + _info.param.Form;
                          });

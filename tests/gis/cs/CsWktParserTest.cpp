@@ -10,6 +10,7 @@
 #include "gis/cs/GisCsWktParser.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,13 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
 const QString Wgs84Datum = QStringLiteral(
     R"(DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]])");
 const QString GreenwichDegrees = QStringLiteral(
     R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433])");
 
-QString EsriWgs84()
+QString EsriWgs84Wkt()
 {
   return QStringLiteral(R"(GEOGCS["GCS_WGS_1984",%1,%2])").arg(Wgs84Datum, GreenwichDegrees);
 }
@@ -114,7 +114,7 @@ TEST(CsWktParser, SectionNamesInAnyCaseAndAuthorityWins)
   EXPECT_EQ(parser.Geogcs.Units.Factor, 0.015707963267949);
 
   // The authority name must be written in capitals; a lower-case one is ignored.
-  parser.Parse(EsriWgs84().replace(QStringLiteral("]]"), QStringLiteral("],AUTHORITY[\"epsg\",\"4269\"]]")));
+  parser.Parse(EsriWgs84Wkt().replace(QStringLiteral("]]"), QStringLiteral("],AUTHORITY[\"epsg\",\"4269\"]]")));
   EXPECT_EQ(parser.Geogcs.EPSG, 4326);
 }
 
@@ -193,7 +193,7 @@ TEST(CsWktParser, MissingRequiredNumbersStopTheReading)
 TEST(CsWktParser, UnknownSectionsAreSkippedUpToALimit)
 {
   const auto nested = [](int _depth) {
-    return EsriWgs84().chopped(1) + QStringLiteral(",X[").repeated(_depth) + QStringLiteral("]").repeated(_depth) +
+    return EsriWgs84Wkt().chopped(1) + QStringLiteral(",X[").repeated(_depth) + QStringLiteral("]").repeated(_depth) +
            QStringLiteral("]");
   };
   T_Parser parser;
@@ -201,7 +201,7 @@ TEST(CsWktParser, UnknownSectionsAreSkippedUpToALimit)
   EXPECT_EQ(parser.Geogcs.EPSG, 4326);
   EXPECT_THROW(parser.Parse(nested(65)), EAbort);
   // A truncated text resolves nothing.
-  parser.Parse(EsriWgs84().chopped(1));
+  parser.Parse(EsriWgs84Wkt().chopped(1));
   EXPECT_EQ(parser.Geogcs.EPSG, 0);
 }
 
@@ -211,7 +211,7 @@ TEST(CsWktParser, UnresolvableComponentsLeaveNoSystem)
   // An ellipsoid without axes, a unit code the catalogue lacks.
   parser.Parse(QStringLiteral(R"(GEOGCS["G",DATUM["D",SPHEROID["S",0,0]],%1])").arg(GreenwichDegrees));
   EXPECT_EQ(parser.Geogcs.EPSG, 0);
-  parser.Parse(EsriWgs84().replace(QStringLiteral("0.0174532925199433]"),
+  parser.Parse(EsriWgs84Wkt().replace(QStringLiteral("0.0174532925199433]"),
                                    QStringLiteral("0.0174532925199433,AUTHORITY[\"EPSG\",\"9999\"]]")));
   EXPECT_EQ(parser.Geogcs.EPSG, 0);
   // A PROJCS on such a GEOGCS is not moved onto WGS 84.
@@ -220,7 +220,7 @@ TEST(CsWktParser, UnresolvableComponentsLeaveNoSystem)
   EXPECT_TRUE(parser.ProjcsRead);
   EXPECT_EQ(parser.Projcs.EPSG, 0);
   // A method the registry does not know.
-  parser.Parse(QStringLiteral(R"(PROJCS["P",%1,PROJECTION["No_Such_Method"]])").arg(EsriWgs84()));
+  parser.Parse(QStringLiteral(R"(PROJCS["P",%1,PROJECTION["No_Such_Method"]])").arg(EsriWgs84Wkt()));
   EXPECT_EQ(parser.Projcs.EPSG, 0);
 }
 
@@ -228,7 +228,7 @@ TEST(CsWktParser, TheSameTextTwiceGivesOneEntry)
 {
   const QString text = QStringLiteral(R"(PROJCS["Twice_Read",%1,PROJECTION["Transverse_Mercator"],)"
                                       R"(PARAMETER["Central_Meridian",21.5],PARAMETER["False_Easting",1234.5],)"
-                                      R"(UNIT["Foot_US",0.3048006096012192]])").arg(EsriWgs84());
+                                      R"(UNIT["Foot_US",0.3048006096012192]])").arg(EsriWgs84Wkt());
   T_Parser parser;
   parser.Parse(text);
   const int32_t projected = GisCSProjectedCoordinateSystemListInstance()->Count();
@@ -270,7 +270,7 @@ TEST(CsWktParser, ProjectionNamesOfOtherWriters)
   };
   for (const Case &c : cases) {
     T_Parser parser;
-    parser.Parse(QStringLiteral(R"(PROJCS["Named",%1,%2])").arg(EsriWgs84(), QString::fromUtf8(c.Text)));
+    parser.Parse(QStringLiteral(R"(PROJCS["Named",%1,%2])").arg(EsriWgs84Wkt(), QString::fromUtf8(c.Text)));
     EXPECT_EQ(parser.Projcs.Projection.EPSG, GisCSProjListInstance()->ByEPSG(c.Method)->EPSG()) << c.Text;
   }
 }
@@ -280,13 +280,13 @@ TEST(CsWktParser, OneParallelConesAndVariantARotation)
   T_Parser parser;
   parser.Parse(QStringLiteral(R"(PROJCS["One_Parallel",%1,PROJECTION["Lambert_Conformal_Conic"],)"
                               R"(PARAMETER["Standard_Parallel_1",46.8],PARAMETER["Latitude_Of_Origin",46.8]])")
-                   .arg(EsriWgs84()));
+                   .arg(EsriWgs84Wkt()));
   ASSERT_NE(ProjectedOf(parser), nullptr);
   EXPECT_NEAR(ProjectedOf(parser)->ProjectionParams().GetStandardParallel_2(), 46.8 * Deg, 1e-15);
 
   parser.Parse(QStringLiteral(R"(PROJCS["Variant_A",%1,PROJECTION["Hotine_Oblique_Mercator_Azimuth_Natural_Origin"],)"
                               R"(PARAMETER["Azimuth",-22.74444],PARAMETER["Longitude_Of_Center",-86]])")
-                   .arg(EsriWgs84()));
+                   .arg(EsriWgs84Wkt()));
   ASSERT_NE(ProjectedOf(parser), nullptr);
   EXPECT_NEAR(ProjectedOf(parser)->ProjectionParams().GetXYPlaneRotation(), -22.74444 * Deg, 1e-15);
 }

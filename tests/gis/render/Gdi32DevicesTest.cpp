@@ -5,8 +5,6 @@
 
 namespace {
 
-const Rgb White = {255, 255, 255};
-const Rgb Yellow = {255, 255, 0};
 
 QColor QtOf(Rgb c)
 {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const Rgb Red = {255, 0, 0};
-const Rgb Blue = {0, 0, 255};
 
 // A bitmap info with room for a palette of up to 256 entries after the header.
 struct DibInfo

@@ -10,9 +10,6 @@
 
 namespace {
 
-const Rgb White = {255, 255, 255};
-const Rgb Red = {255, 0, 0};
-const Rgb Blue = {0, 0, 255};
 const Rgb NonZeroBlack = {1, 1, 1};
 
 } // namespace

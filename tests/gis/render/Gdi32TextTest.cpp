@@ -11,10 +11,8 @@
 
 namespace {
 
-const Rgb White = {255, 255, 255};
-const Rgb Yellow = {255, 255, 0};
 
-void UseDejaVu(TGIS_GDI &canvas, int size = 12)
+void UseBlueDejaVu(TGIS_GDI &canvas, int size = 12)
 {
   canvas.Font()->SetName(QStringLiteral("DejaVu Sans"));
   canvas.Font()->SetStyle({});
@@ -50,7 +48,7 @@ TEST(TGIS_GDI32Text, AlignmentPlacesTheFilledBoxAsTheMetricsPredict)
 {
   for (const int align : {0, 6, 8, 24, 2 | 8}) {
     CanvasOnBitmap target(200, 100);
-    UseDejaVu(*target.Canvas);
+    UseBlueDejaVu(*target.Canvas);
     target.Canvas->Brush()->SetColor(clYellow);
     target.Canvas->SetTextAlign(align);
     target.Canvas->TextOut(100, 50, QStringLiteral("Map"));
@@ -62,7 +60,7 @@ TEST(TGIS_GDI32Text, AlignmentPlacesTheFilledBoxAsTheMetricsPredict)
 TEST(TGIS_GDI32Text, ASolidBrushFillsTheTextBoxAndAClearOneDoesNot)
 {
   CanvasOnBitmap solid(200, 100);
-  UseDejaVu(*solid.Canvas);
+  UseBlueDejaVu(*solid.Canvas);
   solid.Canvas->Brush()->SetColor(clYellow);
   solid.Canvas->TextOut(20, 20, QStringLiteral("Map"));
   const QRect box = ExpectedTextBox(*solid.Canvas, QStringLiteral("Map"), 20, 20, 0);
@@ -70,7 +68,7 @@ TEST(TGIS_GDI32Text, ASolidBrushFillsTheTextBoxAndAClearOneDoesNot)
   EXPECT_EQ(PixelAt(solid.Image(), box.right(), box.bottom()), Yellow);
 
   CanvasOnBitmap clear(200, 100);
-  UseDejaVu(*clear.Canvas);
+  UseBlueDejaVu(*clear.Canvas);
   clear.Canvas->Brush()->SetStyle(bsClear);
   clear.Canvas->TextOut(20, 20, QStringLiteral("Map"));
   EXPECT_EQ(CountPixels(clear.Image(), Yellow), 0);
@@ -84,13 +82,13 @@ TEST(TGIS_GDI32Text, ASolidBrushFillsTheTextBoxAndAClearOneDoesNot)
 TEST(TGIS_GDI32Text, OrientationTurnsTheTextCounterClockwiseAboutItsPoint)
 {
   CanvasOnBitmap upright(200, 200);
-  UseDejaVu(*upright.Canvas, 14);
+  UseBlueDejaVu(*upright.Canvas, 14);
   upright.Canvas->Brush()->SetStyle(bsClear);
   upright.Canvas->TextOut(100, 100, QStringLiteral("LT"));
   const QRect flat = InkBox(upright.Image(), White);
 
   CanvasOnBitmap turned(200, 200);
-  UseDejaVu(*turned.Canvas, 14);
+  UseBlueDejaVu(*turned.Canvas, 14);
   turned.Canvas->Brush()->SetStyle(bsClear);
   turned.Canvas->Font()->SetOrientation(900);
   turned.Canvas->TextOut(100, 100, QStringLiteral("LT"));
@@ -151,7 +149,7 @@ TEST(TGIS_GDI32Text, AMissingCharacterSetFallsBackToTheFacesLastOne)
 TEST(TGIS_GDI32Text, MeasuresAndMetricsComeFromTheSelectedFont)
 {
   CanvasOnBitmap target;
-  UseDejaVu(*target.Canvas, 10);
+  UseBlueDejaVu(*target.Canvas, 10);
   QChar breakChar;
   int height = 0;
   int ascent = 0;

@@ -14,11 +14,8 @@
 
 namespace {
 
-const Rgb White = {255, 255, 255};
-const Rgb Blue = {0, 0, 255};
-const Rgb Yellow = {255, 255, 0};
 
-void UseDejaVu(TGIS_GDI &canvas, int size = 12)
+void UseBlackDejaVu(TGIS_GDI &canvas, int size = 12)
 {
   canvas.Font()->SetName(QStringLiteral("DejaVu Sans"));
   canvas.Font()->SetStyle({});
@@ -46,7 +43,7 @@ TEST(TGIS_GDIPlus, OnlyTheSliceFormOfPolygonOutlinesAClearPenInTheBrushColour)
 TEST(TGIS_GDIPlus, TextAlignmentCentresAndBaselinePutsTextAbove)
 {
   CanvasPlusOnBitmap centred(200, 100);
-  UseDejaVu(*centred.Canvas);
+  UseBlackDejaVu(*centred.Canvas);
   centred.Canvas->Brush()->SetStyle(bsClear);
   centred.Canvas->SetTextAlign(6);
   centred.Canvas->TextOut(100, 50, QStringLiteral("Centred"));
@@ -56,7 +53,7 @@ TEST(TGIS_GDIPlus, TextAlignmentCentresAndBaselinePutsTextAbove)
   EXPECT_GE(ink.top(), 50);
 
   CanvasPlusOnBitmap above(200, 100);
-  UseDejaVu(*above.Canvas);
+  UseBlackDejaVu(*above.Canvas);
   above.Canvas->Brush()->SetStyle(bsClear);
   above.Canvas->SetTextAlign(24);
   above.Canvas->TextOut(20, 50, QStringLiteral("Above"));
@@ -69,7 +66,7 @@ TEST(TGIS_GDIPlus, TextAlignmentCentresAndBaselinePutsTextAbove)
 TEST(TGIS_GDIPlus, ASolidBrushFillsExactlyTheMeasuredBox)
 {
   CanvasPlusOnBitmap solid(200, 100);
-  UseDejaVu(*solid.Canvas);
+  UseBlackDejaVu(*solid.Canvas);
   solid.Canvas->Brush()->SetColor(clYellow);
   const TSize size = solid.Canvas->GetTextExtent(QStringLiteral("Measured"));
   ASSERT_GT(size.cx, 20);
@@ -79,7 +76,7 @@ TEST(TGIS_GDIPlus, ASolidBrushFillsExactlyTheMeasuredBox)
   EXPECT_EQ(PixelAt(solid.Image(), 30 + size.cx - 1, 20 + size.cy - 1), Yellow);
 
   CanvasPlusOnBitmap clear(200, 100);
-  UseDejaVu(*clear.Canvas);
+  UseBlackDejaVu(*clear.Canvas);
   clear.Canvas->Brush()->SetStyle(bsClear);
   clear.Canvas->TextOut(30, 20, QStringLiteral("Measured"));
   EXPECT_EQ(CountPixels(clear.Image(), Yellow), 0);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const Rgb White = {255, 255, 255};
-const Rgb Red = {255, 0, 0};
 
 // A graphics on a 24-bit platform bitmap, antialiased.
 struct GraphicsOnBitmap

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TColor kDefault = 0x123456;
+constexpr TColor kDefaultColor = 0x123456;
 
 } // namespace
 
@@ -38,12 +38,12 @@ TEST(ParseParamColor, NamesNumbersAndTriplets)
       {"1:2:3:4", 0x030201}, {"1:2:3:x", 0x030201}, {"-1:0:0", 0x0000FF},   {" 1:2:3", 0x030201},
       {"$10:0:0", 0x000010},
       // Anything else is the default.
-      {"nil", kDefault},     {"", kDefault},       {"pink", kDefault},     {"1:2", kDefault},
-      {"1::3", kDefault},    {"1:2:", kDefault},   {"a:2:3", kDefault},    {"1 :2:3", kDefault},
-      {"$", kDefault},       {"$1FFFFFFFF", kDefault}, {"12.5", kDefault}, {"RED ", kDefault},
+      {"nil", kDefaultColor},     {"", kDefaultColor},       {"pink", kDefaultColor},     {"1:2", kDefaultColor},
+      {"1::3", kDefaultColor},    {"1:2:", kDefaultColor},   {"a:2:3", kDefaultColor},    {"1 :2:3", kDefaultColor},
+      {"$", kDefaultColor},       {"$1FFFFFFFF", kDefaultColor}, {"12.5", kDefaultColor}, {"RED ", kDefaultColor},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(ParseParamColor(QString::fromUtf8(c.text), kDefault), c.expected) << c.text;
+    EXPECT_EQ(ParseParamColor(QString::fromUtf8(c.text), kDefaultColor), c.expected) << c.text;
 }
 
 TEST(ParseParamColor, OnlyNilKeepsABlackDefault)
@@ -77,5 +77,5 @@ TEST(ParamColor, WrittenColoursReadBack)
                              clSilver, clGreen, clOlive, clTeal, clBlue, clLime, clPurple, clWhite,
                              clFuchsia, clMaroon, clRed, clYellow, TColor(0x012C0C), TColor(1),
                              TColor(0xFFFFFE), static_cast<TColor>(0xFF000005u), TColor(-1)})
-    EXPECT_EQ(ParseParamColor(FormatParamColor(color), kDefault), color) << color;
+    EXPECT_EQ(ParseParamColor(FormatParamColor(color), kDefaultColor), color) << color;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kDefault = QStringLiteral("default");
+const QString kDefaultText = QStringLiteral("default");
 
 } // namespace
 
@@ -39,7 +39,7 @@ TEST(ParseParamString, Table)
       {"\\\\\\", "\\\\"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(ParseParamString(QString::fromUtf8(c.text), kDefault), QString::fromUtf8(c.expected))
+    EXPECT_EQ(ParseParamString(QString::fromUtf8(c.text), kDefaultText), QString::fromUtf8(c.expected))
         << c.text;
 }
 
@@ -95,7 +95,7 @@ TEST(ParamString, FormattedTextReadsBackWithWindowsLineBreaks)
   for (const Case &c : cases) {
     const QString stored = FormatParamString(QString::fromUtf8(c.text));
     EXPECT_FALSE(stored.contains(QLatin1Char('\r')) || stored.contains(QLatin1Char('\n'))) << c.text;
-    EXPECT_EQ(ParseParamString(stored, kDefault), QString::fromUtf8(c.readBack)) << c.text;
+    EXPECT_EQ(ParseParamString(stored, kDefaultText), QString::fromUtf8(c.readBack)) << c.text;
   }
 }
 

@@ -28,7 +28,7 @@ struct VectorList
 };
 
 // The value stored under the key in the section, or "absent".
-QString Stored(const TStringList &lines, const QString &section, const QString &key)
+QString StoredIniValue(const TStringList &lines, const QString &section, const QString &key)
 {
   TGIS_IniFile ini{QString()};
   ini.SetStrings(lines);
@@ -52,11 +52,11 @@ TEST(ParamsIni, LaterSectionsAreWrittenAsDifferencesFromSectionZero)
   TStringList text;
   source.list.SaveToStrings(text);
 
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Line.Width")), QStringLiteral("absent"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Line.Width")), QStringLiteral("20"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Query")), QStringLiteral("POP > 10"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Render.Zones")), QStringLiteral("4"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("ScaleM")), QStringLiteral("2"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Line.Width")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Line.Width")), QStringLiteral("20"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Query")), QStringLiteral("POP > 10"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Render.Zones")), QStringLiteral("4"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("ScaleM")), QStringLiteral("2"));
 
   // A section 1 without a query, ScaleM and render values of its own reads them from section 0.
   VectorList plain;
@@ -69,9 +69,9 @@ TEST(ParamsIni, LaterSectionsAreWrittenAsDifferencesFromSectionZero)
   plain.Section(1)->SetScaleM(1);
   plain.Section(1)->Render()->SetZones(0);
   plain.list.SaveToStrings(text);
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Query")), QStringLiteral("absent"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("ScaleM")), QStringLiteral("absent"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Render.Zones")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Query")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("ScaleM")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Render.Zones")), QStringLiteral("absent"));
 
   VectorList read;
   read.list.LoadFromStrings(text);
@@ -92,10 +92,10 @@ TEST(ParamsIni, PixelSectionsWriteAgainstDefaults)
   static_cast<TGIS_ParamsSectionPixel *>(list.GetItem(1))->Pixel()->SetBrightness(0);
   TStringList text;
   list.SaveToStrings(text);
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Pixel.Brightness")), QStringLiteral("30"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Pixel.Brightness")), QStringLiteral("absent"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Visible")), QStringLiteral("YES"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Ground")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Pixel.Brightness")), QStringLiteral("30"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Pixel.Brightness")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Visible")), QStringLiteral("YES"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Ground")), QStringLiteral("absent"));
 
   TGIS_ParamsList read;
   read.SetUp(std::make_unique<TGIS_ParamsSectionPixel>());
@@ -111,9 +111,9 @@ TEST(ParamsIni, VisibleAndGroundAreAlwaysWritten)
   TStringList text;
   source.list.SaveToStrings(text);
   for (const QString &section : {kSection0, kSection1})
-    EXPECT_EQ(Stored(text, section, QStringLiteral("Visible")), QStringLiteral("YES")) << section.toStdString();
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Ground")), QStringLiteral("OnDem"));
-  EXPECT_EQ(Stored(text, kSection1, QStringLiteral("Ground")), QStringLiteral("AboveDem"));
+    EXPECT_EQ(StoredIniValue(text, section, QStringLiteral("Visible")), QStringLiteral("YES")) << section.toStdString();
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Ground")), QStringLiteral("OnDem"));
+  EXPECT_EQ(StoredIniValue(text, kSection1, QStringLiteral("Ground")), QStringLiteral("AboveDem"));
 }
 
 TEST(ParamsIni, RangeKeys)
@@ -145,15 +145,15 @@ TEST(ParamsIni, RangeKeys)
   zoomOnly.Section(0)->SetMaxZoom(4);
   TStringList text;
   zoomOnly.list.SaveToStrings(text);
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("MinScale")), QStringLiteral("0"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("MaxScale")), QStringLiteral("1.7E308"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("MinZoom")), QStringLiteral("0.5"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("MaxZoom")), QStringLiteral("4"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("MinScale")), QStringLiteral("0"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("MaxScale")), QStringLiteral("1.7E308"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("MinZoom")), QStringLiteral("0.5"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("MaxZoom")), QStringLiteral("4"));
 
   VectorList noRange;
   noRange.list.SaveToStrings(text);
   for (const char *key : {"MinScale", "MaxScale", "MinZoom", "MaxZoom"})
-    EXPECT_EQ(Stored(text, kSection0, QString::fromLatin1(key)), QStringLiteral("absent")) << key;
+    EXPECT_EQ(StoredIniValue(text, kSection0, QString::fromLatin1(key)), QStringLiteral("absent")) << key;
 }
 
 TEST(ParamsIni, EmptyDeferredStringClearsEmptyDirectStringKeeps)
@@ -181,8 +181,8 @@ TEST(ParamsIni, FieldTripleIsReadOnlyWithItsFieldKey)
   // Written back as the triple, and only where it differs.
   TStringList text;
   list.list.SaveToStrings(text);
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Marker.SizeEx.Factor")), QStringLiteral("2.5"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Line.WidthEx.Field")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Marker.SizeEx.Factor")), QStringLiteral("2.5"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Line.WidthEx.Field")), QStringLiteral("absent"));
 }
 
 TEST(ParamsIni, ZoneKeys)
@@ -198,8 +198,8 @@ TEST(ParamsIni, ZoneKeys)
 
   TStringList text;
   list.SaveToStrings(text);
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Pixel.TransparentZone3")), QStringLiteral("2,2,2"));
-  EXPECT_EQ(Stored(text, kSection0, QStringLiteral("Pixel.TransparentZone4")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Pixel.TransparentZone3")), QStringLiteral("2,2,2"));
+  EXPECT_EQ(StoredIniValue(text, kSection0, QStringLiteral("Pixel.TransparentZone4")), QStringLiteral("absent"));
 }
 
 TEST(ParamsIni, BadInputKeepsPresentValuesAndLoadingGoesOn)

@@ -13,14 +13,14 @@
 
 namespace {
 
-void WritePicture(const QString &path, QRgb color)
+void WritePathsPicture(const QString &path, QRgb color)
 {
   QImage image(4, 4, QImage::Format_RGB32);
   image.fill(color);
   ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 
-QString Stored(TGIS_Ini &ini, const QString &key)
+QString StoredPath(TGIS_Ini &ini, const QString &key)
 {
   return ini.IniObj()->FindValue(ini.Section(), key).value_or(QStringLiteral("absent"));
 }
@@ -30,7 +30,7 @@ QString Stored(TGIS_Ini &ini, const QString &key)
 TEST(IniSymbols, ReadSymbolResolvesAValueWithAnExtensionAgainstTheIniFolder)
 {
   QTemporaryDir dir;
-  WritePicture(dir.filePath(QStringLiteral("mark.png")), qRgb(255, 0, 0));
+  WritePathsPicture(dir.filePath(QStringLiteral("mark.png")), qRgb(255, 0, 0));
   TGIS_Ini ini(nullptr, dir.filePath(QStringLiteral("layer.shp.ini")));
   ini.WriteString(QStringLiteral("Marker.Symbol"), QStringLiteral("mark.png"), QString());
   ini.WriteString(QStringLiteral("Line.Symbol"), QStringLiteral("Arial:65"), QString());
@@ -53,7 +53,7 @@ TEST(IniSymbols, WriteSymbol)
   QTemporaryDir dir;
   QDir(dir.path()).mkdir(QStringLiteral("symbols"));
   const QString picturePath = dir.filePath(QStringLiteral("symbols/mark.png"));
-  WritePicture(picturePath, qRgb(0, 0, 255));
+  WritePathsPicture(picturePath, qRgb(0, 0, 255));
   TGIS_SymbolAbstract *picture = GlobalSymbolList()->Prepare(picturePath);
   TGIS_SymbolAbstract *font = GlobalSymbolList()->Prepare(QStringLiteral("Arial:66"));
   ASSERT_NE(picture, nullptr);
@@ -64,13 +64,13 @@ TEST(IniSymbols, WriteSymbol)
   ini.WriteSymbol(QStringLiteral("B"), font, nullptr);
   ini.WriteSymbol(QStringLiteral("C"), nullptr, font);
   ini.WriteSymbol(QStringLiteral("D"), font, font);
-  EXPECT_EQ(Stored(ini, QStringLiteral("A")), QStringLiteral("symbols/mark.png"));
-  EXPECT_EQ(Stored(ini, QStringLiteral("B")), QStringLiteral("Arial:66"));
-  EXPECT_EQ(Stored(ini, QStringLiteral("C")), QString());
-  EXPECT_EQ(Stored(ini, QStringLiteral("D")), QStringLiteral("absent"));
+  EXPECT_EQ(StoredPath(ini, QStringLiteral("A")), QStringLiteral("symbols/mark.png"));
+  EXPECT_EQ(StoredPath(ini, QStringLiteral("B")), QStringLiteral("Arial:66"));
+  EXPECT_EQ(StoredPath(ini, QStringLiteral("C")), QString());
+  EXPECT_EQ(StoredPath(ini, QStringLiteral("D")), QStringLiteral("absent"));
   ini.SetUseRelativePath(false);
   ini.WriteSymbol(QStringLiteral("A"), picture, nullptr);
-  EXPECT_EQ(QDir::cleanPath(Stored(ini, QStringLiteral("A"))), QDir::cleanPath(picturePath));
+  EXPECT_EQ(QDir::cleanPath(StoredPath(ini, QStringLiteral("A"))), QDir::cleanPath(picturePath));
 }
 
 TEST(IniSymbols, ReadFieldReadsTheTriple)
@@ -89,8 +89,8 @@ TEST(ParamsFiles, AListSavedInOneFolderIsReadFromACopyElsewhere)
 {
   QTemporaryDir first;
   QTemporaryDir second;
-  WritePicture(first.filePath(QStringLiteral("line.png")), qRgb(0, 128, 0));
-  WritePicture(first.filePath(QStringLiteral("fill.png")), qRgb(0, 0, 128));
+  WritePathsPicture(first.filePath(QStringLiteral("line.png")), qRgb(0, 128, 0));
+  WritePathsPicture(first.filePath(QStringLiteral("fill.png")), qRgb(0, 0, 128));
 
   TGIS_ParamsList list;
   list.SetUp(std::make_unique<TGIS_ParamsSectionVector>());

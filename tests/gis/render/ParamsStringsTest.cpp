@@ -11,7 +11,7 @@
 
 namespace {
 
-QString WritePicture(const QTemporaryDir &dir, const QString &name, QRgb color)
+QString WriteStringsPicture(const QTemporaryDir &dir, const QString &name, QRgb color)
 {
   const QString path = QDir::cleanPath(dir.filePath(name));
   QImage image(2, 2, QImage::Format_RGB32);
@@ -30,8 +30,8 @@ TGIS_ParamsSectionVector *Vector(const TGIS_ParamsList &list, int index)
 TEST(ParamsStrings, SaveToStringsOfAListWithThreeSections)
 {
   QTemporaryDir dir;
-  const QString linePath = WritePicture(dir, QStringLiteral("line.png"), qRgb(10, 20, 30));
-  const QString fillPath = WritePicture(dir, QStringLiteral("fill.png"), qRgb(40, 50, 60));
+  const QString linePath = WriteStringsPicture(dir, QStringLiteral("line.png"), qRgb(10, 20, 30));
+  const QString fillPath = WriteStringsPicture(dir, QStringLiteral("fill.png"), qRgb(40, 50, 60));
   TGIS_SymbolAbstract *symbol = GlobalSymbolList()->Prepare(linePath);
   ASSERT_NE(symbol, nullptr);
   TGIS_Bitmap fill;

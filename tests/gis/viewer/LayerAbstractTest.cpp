@@ -34,7 +34,7 @@ public:
 };
 
 // The number a kernel message begins with ("0080 Layer ..." gives 80); 0 when nothing is raised.
-int ErrorNumber(const std::function<void()> &_call)
+int LayerErrorNumber(const std::function<void()> &_call)
 {
   try {
     _call();
@@ -137,17 +137,17 @@ TEST(GisLayerAbstract, BadExtentRaisesAndReleasesTheViewer)
   TTestViewer viewer;
   TTestLayer layer(QStringLiteral("broken"), GisMakeExtent(0, 0, 1e101, 10));
   layer.SetViewer(&viewer);
-  EXPECT_EQ(ErrorNumber([&] { layer.Open(); }), 82);
+  EXPECT_EQ(LayerErrorNumber([&] { layer.Open(); }), 82);
   EXPECT_FALSE(viewer.IsLocked());
   EXPECT_TRUE(layer.IsOpened());
 
   const TGIS_Extent bad[] = {{std::nan(""), 0, 1, 1}, {5, 0, 1, 1}, {0, -2e100, 1, 1}};
   for (const TGIS_Extent &extent : bad) {
     TTestLayer other(QStringLiteral("other"), extent);
-    EXPECT_EQ(ErrorNumber([&] { other.Open(); }), 82) << extent.XMin << " " << extent.YMin;
+    EXPECT_EQ(LayerErrorNumber([&] { other.Open(); }), 82) << extent.XMin << " " << extent.YMin;
   }
   TTestLayer fine(QStringLiteral("fine"), GisMakeExtent(-1e100, 0, 1e100, 1));
-  EXPECT_EQ(ErrorNumber([&] { fine.Open(); }), 0);
+  EXPECT_EQ(LayerErrorNumber([&] { fine.Open(); }), 0);
 }
 
 TEST(GisLayerAbstract, PrjSideFileWinsOverTheConfiguredSystem)

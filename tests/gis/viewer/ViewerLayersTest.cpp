@@ -18,7 +18,7 @@ std::unique_ptr<TTestLayer> LayerOnFile(const QString &_path)
 }
 
 // The number a kernel message begins with ("0080 Layer ..." gives 80); 0 when nothing is raised.
-int ErrorNumber(const std::function<void()> &_call)
+int ViewerErrorNumber(const std::function<void()> &_call)
 {
   try {
     _call();
@@ -74,7 +74,7 @@ TEST(GisViewerLayers, PresetDuplicateRaisesAndLeavesTheListAlone)
   TTestViewer viewer;
   viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("Roads"), GisMakeExtent(0, 0, 10, 10)));
   const TGIS_Extent extent = viewer.Extent();
-  EXPECT_EQ(ErrorNumber([&] {
+  EXPECT_EQ(ViewerErrorNumber([&] {
               viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("ROADS"), GisMakeExtent(0, 0, 99, 99)));
             }),
             80);
@@ -90,7 +90,7 @@ TEST(GisViewerLayers, LayerFailingToOpenIsDroppedAndTheViewerRestored)
   viewer.SetIsModified(false);
   auto bad = std::make_unique<TTestLayer>(QStringLiteral("bad"), GisMakeExtent(0, 0, 1e101, 10));
   bad->SetSubTypes(gisLayerSubTypePersistent);
-  EXPECT_EQ(ErrorNumber([&] { viewer.Add(std::move(bad)); }), 82);
+  EXPECT_EQ(ViewerErrorNumber([&] { viewer.Add(std::move(bad)); }), 82);
   EXPECT_EQ(viewer.Items().size(), 1u);
   EXPECT_EQ(viewer.Get(QStringLiteral("bad")), nullptr);
   EXPECT_TRUE(GisIsSameExtent(viewer.Extent(), GisMakeExtent(0, 0, 10, 10)));
@@ -126,7 +126,7 @@ TEST(GisViewerLayers, RenamingChecksTheViewer)
   TTestViewer viewer;
   TGIS_LayerAbstract *roads = viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("Roads")));
   viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("Rivers")));
-  EXPECT_EQ(ErrorNumber([&] { roads->SetName(QStringLiteral("RIVERS")); }), 80);
+  EXPECT_EQ(ViewerErrorNumber([&] { roads->SetName(QStringLiteral("RIVERS")); }), 80);
   EXPECT_EQ(roads->Name(), QStringLiteral("Roads"));
   // Only the letter case changes: the search finds the layer itself.
   roads->SetName(QStringLiteral("ROADS"));
@@ -165,7 +165,7 @@ TEST(GisViewerLayers, PersistentLayersMarkTheMapModified)
   EXPECT_EQ(deleted.size(), 1u);
   EXPECT_EQ(viewer.Editor().SnapLayer(), nullptr);
   EXPECT_TRUE(viewer.Items().empty());
-  EXPECT_EQ(ErrorNumber([&] { viewer.Delete(QStringLiteral("file")); }), 81);
+  EXPECT_EQ(ViewerErrorNumber([&] { viewer.Delete(QStringLiteral("file")); }), 81);
 }
 
 TEST(GisViewerLayers, SubscribersHearOfTheEnd)

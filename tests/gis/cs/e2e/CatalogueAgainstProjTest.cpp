@@ -6,6 +6,7 @@
 
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QStringList>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
 // In the system's unit; the methods whose series or iterations PROJ computes otherwise get 1 cm.
 double Tolerance(int32_t _method)

@@ -1,6 +1,7 @@
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsProjections.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The shared steps alone: x = lam and y = phi in units of the semi-major axis, inside a validity
 // extent that the test chooses. Exposes the shared arithmetic.
@@ -107,13 +106,13 @@ TPlainProj MakePlain()
   return TPlainProj(-1, QStringLiteral("Plain Test"));
 }
 
-bool IsMarker(const TGIS_Point3D &_p)
+bool IsMarker3D(const TGIS_Point3D &_p)
 {
   return std::bit_cast<uint64_t>(_p.X) == 0x7FEE42D130773B76ull &&
          std::bit_cast<uint64_t>(_p.Y) == 0x7FEE42D130773B76ull;
 }
 
-double WgsA()
+double WgsSemiMajorAxis()
 {
   return GisCSEllipsoidListInstance()->ByEPSG(7030)->SemiMajor();
 }
@@ -177,8 +176,8 @@ TEST(ProjAbstract, ForwardScalesAndAddsTheFalseOriginAfterAParameterChange)
   TGIS_Point3D p{0.3, 0.4, 12.5, -3};
   proj.Project3D_Ref(p);
   EXPECT_EQ(proj.Error(), 0);
-  EXPECT_NEAR(p.X, WgsA() * 0.2 + 1000, 1e-7);
-  EXPECT_NEAR(p.Y, WgsA() * 0.4 - 2000, 1e-7);
+  EXPECT_NEAR(p.X, WgsSemiMajorAxis() * 0.2 + 1000, 1e-7);
+  EXPECT_NEAR(p.Y, WgsSemiMajorAxis() * 0.4 - 2000, 1e-7);
   EXPECT_EQ(p.Z, 12.5);
   EXPECT_EQ(p.M, -3);
 
@@ -196,23 +195,23 @@ TEST(ProjAbstract, LatitudesAtAndBeyondThePoles)
   TGIS_Point3D nearPole{0, HalfPi + 5e-8, 0, 0};
   proj.Project3D_Ref(nearPole);
   EXPECT_EQ(proj.Error(), 0);
-  EXPECT_EQ(nearPole.Y, WgsA() * HalfPi);
+  EXPECT_EQ(nearPole.Y, WgsSemiMajorAxis() * HalfPi);
 
   TGIS_Point3D southNearPole{0, -HalfPi - 5e-8, 0, 0};
   proj.Project3D_Ref(southNearPole);
-  EXPECT_EQ(southNearPole.Y, -WgsA() * HalfPi);
+  EXPECT_EQ(southNearPole.Y, -WgsSemiMajorAxis() * HalfPi);
 
   TGIS_Point3D beyond{0, HalfPi + 2e-7, 0, 0};
   proj.Project3D_Ref(beyond);
   EXPECT_EQ(proj.Error(), 100);
-  EXPECT_TRUE(IsMarker(beyond));
+  EXPECT_TRUE(IsMarker3D(beyond));
 
   // Within the standard extent the same point is clamped to 89.99 degrees first.
   proj.UseValidity(GIS_CS_PROJ_HALF_WORLD_WIDTH, GIS_CS_PROJ_HALF_WORLD_HEIGHT);
   TGIS_Point3D clamped{0, HalfPi + 2e-7, 0, 0};
   proj.Project3D_Ref(clamped);
   EXPECT_EQ(proj.Error(), 0);
-  EXPECT_NEAR(clamped.Y, WgsA() * GIS_CS_PROJ_HALF_WORLD_HEIGHT, 1e-6);
+  EXPECT_NEAR(clamped.Y, WgsSemiMajorAxis() * GIS_CS_PROJ_HALF_WORLD_HEIGHT, 1e-6);
 }
 
 TEST(ProjAbstract, LongitudesAreBroughtWithinHalfATurnOfTheCentralMeridianBeforeClamping)
@@ -230,14 +229,14 @@ TEST(ProjAbstract, LongitudesAreBroughtWithinHalfATurnOfTheCentralMeridianBefore
     TGIS_Point3D p{c.Lon * Pi / 180, 0.2, 0, 0};
     proj.Project3D_Ref(p);
     EXPECT_EQ(proj.Error(), 0) << c.Lon;
-    EXPECT_NEAR(p.X, WgsA() * c.Relative * Pi / 180, 1e-6) << c.Lon;
+    EXPECT_NEAR(p.X, WgsSemiMajorAxis() * c.Relative * Pi / 180, 1e-6) << c.Lon;
   }
 
   // A narrow window clamps the wrapped longitude to the near edge.
   proj.UseValidity(0.5, 1);
   TGIS_Point3D east{172 * Pi / 180, 0.2, 0, 0};
   proj.Project3D_Ref(east);
-  EXPECT_NEAR(east.X, WgsA() * -0.5, 1e-6);
+  EXPECT_NEAR(east.X, WgsSemiMajorAxis() * -0.5, 1e-6);
 
   // Beyond 10 radians after clamping fails: a wide extent about a far central meridian lets such
   // a longitude through.
@@ -246,19 +245,19 @@ TEST(ProjAbstract, LongitudesAreBroughtWithinHalfATurnOfTheCentralMeridianBefore
   TGIS_Point3D far{12, 0, 0, 0};
   proj.Project3D_Ref(far);
   EXPECT_EQ(proj.Error(), 100);
-  EXPECT_TRUE(IsMarker(far));
+  EXPECT_TRUE(IsMarker3D(far));
 
   // The marker and infinities are no longitudes to wrap.
   for (const double bad : {GIS_CS_PROJ_MARKER, std::numeric_limits<double>::infinity()}) {
     TGIS_Point3D p{bad, 0.2, 0, 0};
     proj.Project3D_Ref(p);
     EXPECT_NE(proj.Error(), 0);
-    EXPECT_TRUE(IsMarker(p));
+    EXPECT_TRUE(IsMarker3D(p));
   }
   TGIS_Point3D markerLat{0.1, GIS_CS_PROJ_MARKER, 0, 0};
   proj.Project3D_Ref(markerLat);
   EXPECT_EQ(proj.Error(), 100);
-  EXPECT_TRUE(IsMarker(markerLat));
+  EXPECT_TRUE(IsMarker3D(markerLat));
 }
 
 TEST(ProjAbstract, LongitudeLimitsAreRelativeToTheCentralMeridian)
@@ -271,10 +270,10 @@ TEST(ProjAbstract, LongitudeLimitsAreRelativeToTheCentralMeridian)
   TGIS_Point3D west{172 * Pi / 180, 0.2, 0, 0};
   proj.Project3D_Ref(west);
   EXPECT_EQ(proj.Error(), 0);
-  EXPECT_NEAR(west.X, WgsA() * -34 * Pi / 180, 1e-6);
+  EXPECT_NEAR(west.X, WgsSemiMajorAxis() * -34 * Pi / 180, 1e-6);
   TGIS_Point3D east{-80 * Pi / 180, 0.2, 0, 0};  // 74 degrees east: beyond the 1 rad limit
   proj.Project3D_Ref(east);
-  EXPECT_NEAR(east.X, WgsA() * 1.0, 1e-6);
+  EXPECT_NEAR(east.X, WgsSemiMajorAxis() * 1.0, 1e-6);
 }
 
 TEST(ProjAbstract, UnusableParametersFailEveryPointUntilASetupSucceeds)
@@ -286,11 +285,11 @@ TEST(ProjAbstract, UnusableParametersFailEveryPointUntilASetupSucceeds)
     TGIS_Point3D forward{0.3, 0.4, 0, 0};
     proj.Project3D_Ref(forward);
     EXPECT_EQ(proj.Error(), 101);
-    EXPECT_TRUE(IsMarker(forward));
+    EXPECT_TRUE(IsMarker3D(forward));
     TGIS_Point3D inverse{1000, 2000, 0, 0};
     proj.Unproject3D_Ref(inverse);
     EXPECT_EQ(proj.Error(), 101);
-    EXPECT_TRUE(IsMarker(inverse));
+    EXPECT_TRUE(IsMarker3D(inverse));
   }
   // A new datum runs the set-up again, which still fails.
   proj.SetDatum(GisCSDatumListInstance()->ByEPSG(6030));
@@ -304,7 +303,7 @@ TEST(ProjAbstract, UnusableParametersFailEveryPointUntilASetupSucceeds)
   TGIS_Point3D good{0.3, 0.4, 0, 0};
   proj.Project3D_Ref(good);
   EXPECT_EQ(proj.Error(), 0);
-  EXPECT_NEAR(good.X, WgsA() * 0.2, 1e-6);
+  EXPECT_NEAR(good.X, WgsSemiMajorAxis() * 0.2, 1e-6);
 }
 
 TEST(ProjAbstract, NaNCoordinatesFailInBothDirections)
@@ -314,12 +313,12 @@ TEST(ProjAbstract, NaNCoordinatesFailInBothDirections)
   for (TGIS_Point3D p : inputs) {
     proj.Project3D_Ref(p);
     EXPECT_EQ(proj.Error(), 100);
-    EXPECT_TRUE(IsMarker(p));
+    EXPECT_TRUE(IsMarker3D(p));
   }
   for (TGIS_Point3D p : inputs) {
     proj.Unproject3D_Ref(p);
     EXPECT_EQ(proj.Error(), 100);
-    EXPECT_TRUE(IsMarker(p));
+    EXPECT_TRUE(IsMarker3D(p));
   }
 }
 
@@ -330,13 +329,13 @@ TEST(ProjAbstract, TheMarkerGivenToTheInverseFails)
   for (TGIS_Point3D p : inputs) {
     proj.Unproject3D_Ref(p);
     EXPECT_EQ(proj.Error(), 100);
-    EXPECT_TRUE(IsMarker(p));
+    EXPECT_TRUE(IsMarker3D(p));
   }
   // An inverse result over 100 in magnitude fails too.
-  TGIS_Point3D far{WgsA() * 150, 0, 0, 0};
+  TGIS_Point3D far{WgsSemiMajorAxis() * 150, 0, 0, 0};
   proj.Unproject3D_Ref(far);
   EXPECT_EQ(proj.Error(), 100);
-  EXPECT_TRUE(IsMarker(far));
+  EXPECT_TRUE(IsMarker3D(far));
   // And the next good point clears the error.
   TGIS_Point3D good{0, 0, 0, 0};
   proj.Unproject3D_Ref(good);
@@ -348,7 +347,7 @@ TEST(ProjAbstract, PointAndCopyForms)
   TPlainProj proj = MakePlain();
   proj.SetFalseEasting(10);
   const TGIS_Point flat = proj.Project(TGIS_Point{0.1, 0.2});
-  EXPECT_NEAR(flat.X, WgsA() * 0.1 + 10, 1e-7);
+  EXPECT_NEAR(flat.X, WgsSemiMajorAxis() * 0.1 + 10, 1e-7);
   const TGIS_Point3D source{0.1, 0.2, 7, 8};
   const TGIS_Point3D projected = proj.Project3D(source);
   EXPECT_EQ(projected.X, flat.X);
@@ -409,7 +408,7 @@ TEST(ProjAbstract, MeridianArcAndItsInverse)
   const double es = GisCSEllipsoidListInstance()->ByEPSG(7030)->EcntrMajor();
   const TGIS_CSProjMeridianCoefficients en = TPlainProj::MeridionalCoefficients(es);
   // The quarter meridian of WGS 84 is 10001965.729 m.
-  EXPECT_NEAR(WgsA() * TPlainProj::MeridionalDistance(HalfPi, 1, 0, en), 10001965.729, 1e-3);
+  EXPECT_NEAR(WgsSemiMajorAxis() * TPlainProj::MeridionalDistance(HalfPi, 1, 0, en), 10001965.729, 1e-3);
   for (const double phi : {-1.4, -0.3, 0.0, 0.7, 1.5}) {
     const double m = TPlainProj::MeridionalDistance(phi, std::sin(phi), std::cos(phi), en);
     EXPECT_NEAR(proj.MeridionalDistanceInverse(m, es, en), phi, 1e-12);

@@ -5,7 +5,7 @@
 
 namespace {
 
-const TReferenceCase Cases[] = {
+const TReferenceCase ReferenceCases[] = {
     {"tm_wgs84", 9807, 6030,
      [](TGIS_CSProjAbstract &p) {
        p.SetCentralMeridian(15 * Deg);
@@ -336,4 +336,4 @@ TEST_P(ProjAgainstReference, Inverse)
   CheckInverse(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ProjAgainstReference, ::testing::ValuesIn(Cases), ReferenceCaseName);
+INSTANTIATE_TEST_SUITE_P(Tables, ProjAgainstReference, ::testing::ValuesIn(ReferenceCases), ReferenceCaseName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/NumericConstants.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,6 @@ struct TProjFixtureRow
   double H = 0;
   double Z = 0;
 };
-
-inline constexpr double Deg = std::numbers::pi / 180;
 
 inline QString ProjFixturePath(const QString &_name)
 {

@@ -4,6 +4,7 @@
 #include "ProjTestSupport.h"
 
 #include "gis/cs/projections/GisCsProjGridReference.h"
+#include "tests/support/NumericConstants.h"
 
 #include <QFile>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Marker = 1.7e308;
 
 // The rows of a table in tests/fixtures/gridref as their whitespace-separated words.

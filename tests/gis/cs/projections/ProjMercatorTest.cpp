@@ -10,7 +10,7 @@
 
 namespace {
 
-std::unique_ptr<TGIS_CSProjAbstract> Copy(int32_t _code)
+std::unique_ptr<TGIS_CSProjAbstract> MercatorCopy(int32_t _code)
 {
   return GisCSProjListInstance()->ByEPSG(_code)->CreateCopy();
 }
@@ -20,7 +20,7 @@ const TGIS_CSEllipsoid &Wgs84()
   return *GisCSEllipsoidListInstance()->ByEPSG(7030);
 }
 
-TGIS_Point Forward(TGIS_CSProjAbstract &_proj, double _lon_deg, double _lat_deg)
+TGIS_Point ForwardMercator(TGIS_CSProjAbstract &_proj, double _lon_deg, double _lat_deg)
 {
   return _proj.Project(TGIS_Point{_lon_deg * Deg, _lat_deg * Deg});
 }
@@ -29,9 +29,9 @@ TGIS_Point Forward(TGIS_CSProjAbstract &_proj, double _lon_deg, double _lat_deg)
 
 TEST(ProjMercator, EllipsoidWithScaleOneIsTrueToScaleOnTheEquator)
 {
-  auto merc = Copy(9805);
+  auto merc = MercatorCopy(9805);
   const double a = Wgs84().SemiMajor();
-  const TGIS_Point p = Forward(*merc, 37.5, 55.75);
+  const TGIS_Point p = ForwardMercator(*merc, 37.5, 55.75);
   EXPECT_NEAR(p.X, a * 37.5 * Deg, 1e-7);
   const TGIS_Point back = merc->Unproject(p);
   EXPECT_EQ(merc->Error(), 0);
@@ -41,10 +41,10 @@ TEST(ProjMercator, EllipsoidWithScaleOneIsTrueToScaleOnTheEquator)
 
 TEST(ProjMercator, TheWebFormProjectsOnTheSphereOfTheSemiMajorAxis)
 {
-  auto merc = Copy(9805);
-  auto web = Copy(810133);
-  const TGIS_Point ellipsoidal = Forward(*merc, 37.5, 55.75);
-  const TGIS_Point spherical = Forward(*web, 37.5, 55.75);
+  auto merc = MercatorCopy(9805);
+  auto web = MercatorCopy(810133);
+  const TGIS_Point ellipsoidal = ForwardMercator(*merc, 37.5, 55.75);
+  const TGIS_Point spherical = ForwardMercator(*web, 37.5, 55.75);
   EXPECT_EQ(spherical.X, ellipsoidal.X);
   EXPECT_GT(spherical.Y, ellipsoidal.Y);
   EXPECT_EQ(web->Datum()->EPSG(), 6030);  // the datum stays; only the working sphere differs
@@ -64,33 +64,33 @@ TEST(ProjMercator, StandardParallelOrScaleFactor)
   const double s30 = std::sin(30 * Deg);
   const double k30 = std::cos(30 * Deg) / std::sqrt(1 - es * s30 * s30);
 
-  auto merc = Copy(9805);
+  auto merc = MercatorCopy(9805);
   merc->SetStandardParallel_1(-30 * Deg);
-  EXPECT_NEAR(Forward(*merc, 10, 0).X, a * k30 * 10 * Deg, 1e-7);
+  EXPECT_NEAR(ForwardMercator(*merc, 10, 0).X, a * k30 * 10 * Deg, 1e-7);
 
   merc->SetScaleFactor(0.9996);  // a scale factor other than 1 wins
-  EXPECT_NEAR(Forward(*merc, 10, 0).X, a * 0.9996 * 10 * Deg, 1e-7);
+  EXPECT_NEAR(ForwardMercator(*merc, 10, 0).X, a * 0.9996 * 10 * Deg, 1e-7);
 
   // Back to neither: the equator is true to scale again.
   merc->SetScaleFactor(1);
   merc->SetStandardParallel_1(0);
-  EXPECT_NEAR(Forward(*merc, 10, 0).X, a * 10 * Deg, 1e-7);
+  EXPECT_NEAR(ForwardMercator(*merc, 10, 0).X, a * 10 * Deg, 1e-7);
 
-  auto web = Copy(810133);
+  auto web = MercatorCopy(810133);
   web->SetStandardParallel_1(30 * Deg);
-  EXPECT_NEAR(Forward(*web, 10, 0).X, a * std::cos(30 * Deg) * 10 * Deg, 1e-7);
+  EXPECT_NEAR(ForwardMercator(*web, 10, 0).X, a * std::cos(30 * Deg) * 10 * Deg, 1e-7);
 }
 
 TEST(ProjMercator, LatitudesBeyondTheLimitProjectLikeTheLimit)
 {
   for (const int32_t code : {9805, 810133}) {
-    auto merc = Copy(code);
-    const TGIS_Point limit = Forward(*merc, 20, 86.99);
+    auto merc = MercatorCopy(code);
+    const TGIS_Point limit = ForwardMercator(*merc, 20, 86.99);
     for (const double lat : {89.0, 90.0, 95.0}) {
-      const TGIS_Point p = Forward(*merc, 20, lat);
+      const TGIS_Point p = ForwardMercator(*merc, 20, lat);
       EXPECT_EQ(merc->Error(), 0) << code << " " << lat;
       EXPECT_NEAR(p.Y, limit.Y, 1e-6) << code << " " << lat;
-      EXPECT_NEAR(Forward(*merc, 20, -lat).Y, -limit.Y, 1e-6) << code << " " << lat;
+      EXPECT_NEAR(ForwardMercator(*merc, 20, -lat).Y, -limit.Y, 1e-6) << code << " " << lat;
     }
   }
 }
@@ -98,7 +98,7 @@ TEST(ProjMercator, LatitudesBeyondTheLimitProjectLikeTheLimit)
 TEST(ProjMercator, FailedPointsGiveTheMarker)
 {
   for (const int32_t code : {9805, 810133, 810034}) {
-    auto proj = Copy(code);
+    auto proj = MercatorCopy(code);
     TGIS_Point3D nan{std::nan(""), 0.5, 0, 0};
     proj->Project3D_Ref(nan);
     EXPECT_EQ(proj->Error(), 100) << code;
@@ -113,11 +113,11 @@ TEST(ProjMercator, FailedPointsGiveTheMarker)
 
 TEST(ProjMiller, EquatorAndTheLargestLatitude)
 {
-  auto miller = Copy(810034);
-  EXPECT_NEAR(Forward(*miller, 30, 0).Y, 0, 1e-6);
-  const TGIS_Point top = Forward(*miller, 30, 89.99);
+  auto miller = MercatorCopy(810034);
+  EXPECT_NEAR(ForwardMercator(*miller, 30, 0).Y, 0, 1e-6);
+  const TGIS_Point top = ForwardMercator(*miller, 30, 89.99);
   EXPECT_NEAR(top.Y, Wgs84().SemiMajor() * 1.25 * std::log(std::tan(std::numbers::pi / 4 + 0.4 * 89.99 * Deg)), 1e-6);
-  EXPECT_EQ(Forward(*miller, 30, 89.995).Y, top.Y);
-  EXPECT_LT(Forward(*miller, 30, 89.98).Y, top.Y);
+  EXPECT_EQ(ForwardMercator(*miller, 30, 89.995).Y, top.Y);
+  EXPECT_LT(ForwardMercator(*miller, 30, 89.98).Y, top.Y);
   EXPECT_NEAR(miller->Unproject(top).Y, 89.99 * Deg, 1e-12);
 }

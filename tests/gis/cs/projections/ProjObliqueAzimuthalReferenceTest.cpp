@@ -32,7 +32,7 @@ void Timbalai(P &p, bool _rotation)
     p.SetXYPlaneRotation(53.130102361111 * Deg);
 }
 
-const TReferenceCase Cases[] = {
+const TReferenceCase ObliqueAzimuthalReferenceCases[] = {
     {"omerc_variant_b_everest", 9815, 6016, [](P &p) { Timbalai(p, true); }, "+proj=omerc +lonc +alpha +gamma"},
     {"omerc_variant_a_grs80", 810130, 6019,
      [](P &p) {
@@ -185,7 +185,7 @@ TEST_P(ProjObliqueAzimuthalAgainstReference, Inverse)
   CheckInverse(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ProjObliqueAzimuthalAgainstReference, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Tables, ProjObliqueAzimuthalAgainstReference, ::testing::ValuesIn(ObliqueAzimuthalReferenceCases),
                          [](const ::testing::TestParamInfo<TReferenceCase> &_info) {
                            return std::string(_info.param.Table) + "_" + std::to_string(_info.param.Code);
                          });

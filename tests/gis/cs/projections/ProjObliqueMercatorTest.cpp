@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double Dms(double _d, double _m, double _s)
+constexpr double ObliqueMercatorDms(double _d, double _m, double _s)
 {
   return _d + _m / 60 + _s / 3600;
 }
@@ -19,8 +19,8 @@ std::unique_ptr<TGIS_CSProjAbstract> Borneo(int32_t _code)
   auto proj = ProjCopy(_code, 6016);
   proj->SetLongitudeOfCenter(115 * Deg);
   proj->SetLatitudeOfCenter(4 * Deg);
-  proj->SetAzimuth(Dms(53, 18, 56.9537) * Deg);
-  proj->SetXYPlaneRotation(Dms(53, 7, 48.3685) * Deg);
+  proj->SetAzimuth(ObliqueMercatorDms(53, 18, 56.9537) * Deg);
+  proj->SetXYPlaneRotation(ObliqueMercatorDms(53, 7, 48.3685) * Deg);
   proj->SetScaleFactor(0.99984);
   proj->SetFalseEasting(590476.87);
   proj->SetFalseNorthing(442857.65);
@@ -32,8 +32,8 @@ std::unique_ptr<TGIS_CSProjAbstract> Borneo(int32_t _code)
 TEST(ProjObliqueMercator, VariantBWorkedExample)
 {
   auto b = Borneo(9815);
-  const double lon = Dms(115, 48, 19.8196);
-  const double lat = Dms(5, 23, 14.1129);
+  const double lon = ObliqueMercatorDms(115, 48, 19.8196);
+  const double lat = ObliqueMercatorDms(5, 23, 14.1129);
   const TGIS_Point p = ProjForward(*b, lon, lat);
   EXPECT_EQ(b->Error(), 0);
   EXPECT_NEAR(p.X, 679245.728, 1e-3);
@@ -46,7 +46,7 @@ TEST(ProjObliqueMercator, VariantBWorkedExample)
 TEST(ProjObliqueMercator, SwissDefaultsMapTheCentreToTheFalseOrigin)
 {
   auto swiss = ProjCopy(9814, 6004);
-  const TGIS_Point centre = ProjForward(*swiss, Dms(7, 26, 22.335), Dms(46, 57, 7.89));
+  const TGIS_Point centre = ProjForward(*swiss, ObliqueMercatorDms(7, 26, 22.335), ObliqueMercatorDms(46, 57, 7.89));
   EXPECT_NEAR(centre.X, 600000, 1e-3);
   EXPECT_NEAR(centre.Y, 200000, 1e-3);
   const TGIS_Point back = swiss->Unproject(TGIS_Point{600000, 200000});

@@ -1,4 +1,5 @@
 #include "gis/cs/GisCsProjParameters.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 

@@ -9,11 +9,11 @@ namespace {
 
 using P = TGIS_CSProjAbstract;
 
-void NoParameters(P &)
+void NoRegionalParameters(P &)
 {
 }
 
-const TReferenceCase Cases[] = {
+const TReferenceCase RegionalReferenceCases[] = {
     // Bonne, south-oriented Bonne, Werner
     {"bonne_ellipsoid", 9827, 6030,
      [](P &p) {
@@ -59,14 +59,14 @@ const TReferenceCase Cases[] = {
      },
      "+proj=bonne +lat_1=90 +R=6371000"},
     // the polynomial forms on their fixed surfaces, whatever the datum's
-    {"miller_oblated", 810035, 6052, NoParameters, "+proj=mil_os +R=6370997"},
-    {"lee_oblated", 810036, 6055, NoParameters, "+proj=lee_os +R=6378137"},
-    {"gs48", 810037, 6030, NoParameters, "+proj=gs48 +R=6370997"},
-    {"gs50_ellipsoid", 810038, 6267, NoParameters, "+proj=gs50 +ellps=clrk66"},
-    {"gs50_sphere", 810038, 6035, NoParameters, "+proj=gs50 +R=6370997"},
-    {"alaska_ellipsoid", 810039, 6230, NoParameters, "+proj=alsk +ellps=clrk66"},
-    {"alaska_sphere", 810039, 6035, NoParameters, "+proj=alsk +R=6370997"},
-    {"nzmg", 9811, 6272, NoParameters, "+proj=nzmg +ellps=intl"},
+    {"miller_oblated", 810035, 6052, NoRegionalParameters, "+proj=mil_os +R=6370997"},
+    {"lee_oblated", 810036, 6055, NoRegionalParameters, "+proj=lee_os +R=6378137"},
+    {"gs48", 810037, 6030, NoRegionalParameters, "+proj=gs48 +R=6370997"},
+    {"gs50_ellipsoid", 810038, 6267, NoRegionalParameters, "+proj=gs50 +ellps=clrk66"},
+    {"gs50_sphere", 810038, 6035, NoRegionalParameters, "+proj=gs50 +R=6370997"},
+    {"alaska_ellipsoid", 810039, 6230, NoRegionalParameters, "+proj=alsk +ellps=clrk66"},
+    {"alaska_sphere", 810039, 6035, NoRegionalParameters, "+proj=alsk +R=6370997"},
+    {"nzmg", 9811, 6272, NoRegionalParameters, "+proj=nzmg +ellps=intl"},
     // the simple conics
     {"euler", 810047, 6030,
      [](P &p) {
@@ -195,7 +195,7 @@ const TReferenceCase Cases[] = {
        p.SetStandardParallel_2(84 * Deg);
      },
      "+proj=imw_p +lat_1=76 +lat_2=84"},
-    {"chamberlin", 810120, 6030, NoParameters,
+    {"chamberlin", 810120, 6030, NoRegionalParameters,
      "+proj=chamb +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6378137", 1e-6, NoInverse},
     {"chamberlin_shifted", 810120, 6030,
      [](P &p) {
@@ -222,4 +222,4 @@ TEST_P(ProjRegionalAgainstReference, Inverse)
   CheckInverse(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ProjRegionalAgainstReference, ::testing::ValuesIn(Cases), ReferenceCaseName);
+INSTANTIATE_TEST_SUITE_P(Tables, ProjRegionalAgainstReference, ::testing::ValuesIn(RegionalReferenceCases), ReferenceCaseName);

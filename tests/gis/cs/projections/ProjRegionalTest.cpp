@@ -2,6 +2,7 @@
 // at their windows' edges, unusable parameters and failing points.
 
 #include "ProjTestSupport.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The meridian arc from the equator, by Simpson's rule on the ellipsoid's meridian radius: an
 // independent check of the projections' series.

@@ -10,7 +10,7 @@
 namespace {
 
 // Degrees, minutes and seconds.
-constexpr double Dms(double _d, double _m, double _s)
+constexpr double StereographicDms(double _d, double _m, double _s)
 {
   return _d < 0 ? _d - _m / 60 - _s / 3600 : _d + _m / 60 + _s / 3600;
 }
@@ -41,20 +41,20 @@ TEST(ProjStereographic, WorkedExamples)
 
   // Oblique ("double") stereographic, Bessel 1841 (Amersfoort / RD New).
   auto rd = ProjCopy(9809, 6004);
-  rd->SetLatitudeOfOrigin(Dms(52, 9, 22.178) * Deg);
-  rd->SetCentralMeridian(Dms(5, 23, 15.5) * Deg);
+  rd->SetLatitudeOfOrigin(StereographicDms(52, 9, 22.178) * Deg);
+  rd->SetCentralMeridian(StereographicDms(5, 23, 15.5) * Deg);
   rd->SetScaleFactor(0.9999079);
   rd->SetFalseEasting(155000);
   rd->SetFalseNorthing(463000);
   const TGIS_Point prd = ProjForward(*rd, 6, 53);
   EXPECT_NEAR(prd.X, 196105.283, 1e-3);
   EXPECT_NEAR(prd.Y, 557057.739, 1e-3);
-  const TGIS_Point origin = ProjForward(*rd, Dms(5, 23, 15.5), Dms(52, 9, 22.178));
+  const TGIS_Point origin = ProjForward(*rd, StereographicDms(5, 23, 15.5), StereographicDms(52, 9, 22.178));
   EXPECT_NEAR(origin.X, 155000, 1e-6);
   EXPECT_NEAR(origin.Y, 463000, 1e-6);
   const TGIS_Point backOrigin = ProjInverse(*rd, 155000, 463000);
-  EXPECT_NEAR(backOrigin.X, Dms(5, 23, 15.5), 1e-12);
-  EXPECT_NEAR(backOrigin.Y, Dms(52, 9, 22.178), 1e-12);
+  EXPECT_NEAR(backOrigin.X, StereographicDms(5, 23, 15.5), 1e-12);
+  EXPECT_NEAR(backOrigin.Y, StereographicDms(52, 9, 22.178), 1e-12);
 }
 
 TEST(ProjStereographic, PolarVariantCInBothHemispheres)
@@ -69,8 +69,8 @@ TEST(ProjStereographic, PolarVariantCInBothHemispheres)
   }
   south->SetStandardParallel_1(-67 * Deg);
   north->SetStandardParallel_1(67 * Deg);
-  const double lon = Dms(140, 4, 17.040);
-  const double lat = Dms(-66, 36, 18.820);
+  const double lon = StereographicDms(140, 4, 17.040);
+  const double lat = StereographicDms(-66, 36, 18.820);
   const TGIS_Point s = ProjForward(*south, lon, lat);
   EXPECT_NEAR(s.X, 303169.522, 1e-3);
   EXPECT_NEAR(s.Y, 244055.720, 1e-3);

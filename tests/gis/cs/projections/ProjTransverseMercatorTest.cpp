@@ -9,14 +9,14 @@
 
 namespace {
 
-std::unique_ptr<TGIS_CSProjAbstract> Copy(int32_t _code)
+std::unique_ptr<TGIS_CSProjAbstract> TransverseMercatorCopy(int32_t _code)
 {
   return GisCSProjListInstance()->ByEPSG(_code)->CreateCopy();
 }
 
 std::unique_ptr<TGIS_CSProjAbstract> Utm(int32_t _zone)
 {
-  auto utm = Copy(810063);
+  auto utm = TransverseMercatorCopy(810063);
   utm->SetZone(_zone);
   return utm;
 }
@@ -24,19 +24,19 @@ std::unique_ptr<TGIS_CSProjAbstract> Utm(int32_t _zone)
 // The transverse Mercator of UTM zone 33 on WGS 84.
 std::unique_ptr<TGIS_CSProjAbstract> Zone33AsTM()
 {
-  auto tm = Copy(9807);
+  auto tm = TransverseMercatorCopy(9807);
   tm->SetCentralMeridian(15 * Deg);
   tm->SetScaleFactor(0.9996);
   tm->SetFalseEasting(500000);
   return tm;
 }
 
-TGIS_Point Forward(TGIS_CSProjAbstract &_proj, double _lon_deg, double _lat_deg)
+TGIS_Point ForwardTransverseMercator(TGIS_CSProjAbstract &_proj, double _lon_deg, double _lat_deg)
 {
   return _proj.Project(TGIS_Point{_lon_deg * Deg, _lat_deg * Deg});
 }
 
-bool IsMarker(const TGIS_Point &_p)
+bool IsTransverseMercatorMarker(const TGIS_Point &_p)
 {
   return _p.X == GIS_CS_PROJ_MARKER && _p.Y == GIS_CS_PROJ_MARKER;
 }
@@ -46,10 +46,10 @@ bool IsMarker(const TGIS_Point &_p)
 TEST(ProjTransverseMercator, CentralMeridianAtTheEquatorIsTheFalseOrigin)
 {
   auto tm = Zone33AsTM();
-  const TGIS_Point p = Forward(*tm, 15, 0);
+  const TGIS_Point p = ForwardTransverseMercator(*tm, 15, 0);
   EXPECT_NEAR(p.X, 500000, 1e-9);
   EXPECT_NEAR(p.Y, 0, 1e-9);
-  const TGIS_Point q = Forward(*tm, 17.25, 48.2);
+  const TGIS_Point q = ForwardTransverseMercator(*tm, 17.25, 48.2);
   const TGIS_Point back = tm->Unproject(q);
   EXPECT_NEAR(back.X, 17.25 * Deg, 1e-9);
   EXPECT_NEAR(back.Y, 48.2 * Deg, 1e-9);
@@ -58,14 +58,14 @@ TEST(ProjTransverseMercator, CentralMeridianAtTheEquatorIsTheFalseOrigin)
 TEST(ProjTransverseMercator, LongitudesBeyondTheZoneAndLatitudesBeyondThePolesAreClamped)
 {
   auto tm = Zone33AsTM();
-  const TGIS_Point edge = Forward(*tm, 15 + 79.99, 30);
-  const TGIS_Point far = Forward(*tm, 15 + 85, 30);
+  const TGIS_Point edge = ForwardTransverseMercator(*tm, 15 + 79.99, 30);
+  const TGIS_Point far = ForwardTransverseMercator(*tm, 15 + 85, 30);
   EXPECT_EQ(tm->Error(), 0);
   EXPECT_EQ(far.X, edge.X);
   EXPECT_EQ(far.Y, edge.Y);
 
-  const TGIS_Point top = Forward(*tm, 16, 89.99);
-  const TGIS_Point beyond = Forward(*tm, 16, 100);
+  const TGIS_Point top = ForwardTransverseMercator(*tm, 16, 89.99);
+  const TGIS_Point beyond = ForwardTransverseMercator(*tm, 16, 100);
   EXPECT_EQ(tm->Error(), 0);
   EXPECT_EQ(beyond.Y, top.Y);
 }
@@ -76,42 +76,42 @@ TEST(ProjTransverseMercator, UtmZonesAreTheirTransverseMercator)
   auto north = Utm(33);
   auto south = Utm(-33);
   for (const TGIS_Point &ll : {TGIS_Point{13.1, 45.5}, TGIS_Point{17.9, -12.25}, TGIS_Point{15, 0}}) {
-    const TGIS_Point expected = Forward(*tm, ll.X, ll.Y);
-    const TGIS_Point n = Forward(*north, ll.X, ll.Y);
-    const TGIS_Point s = Forward(*south, ll.X, ll.Y);
+    const TGIS_Point expected = ForwardTransverseMercator(*tm, ll.X, ll.Y);
+    const TGIS_Point n = ForwardTransverseMercator(*north, ll.X, ll.Y);
+    const TGIS_Point s = ForwardTransverseMercator(*south, ll.X, ll.Y);
     // The zone's central meridian is computed, so the last bits may differ.
     EXPECT_NEAR(n.X, expected.X, 1e-6);
     EXPECT_NEAR(n.Y, expected.Y, 1e-6);
     EXPECT_NEAR(s.X, expected.X, 1e-6);
     EXPECT_NEAR(s.Y, expected.Y + 10000000, 1e-6);
   }
-  EXPECT_NEAR(north->Unproject(Forward(*north, 13.1, 45.5)).X, 13.1 * Deg, 1e-9);
+  EXPECT_NEAR(north->Unproject(ForwardTransverseMercator(*north, 13.1, 45.5)).X, 13.1 * Deg, 1e-9);
 }
 
 TEST(ProjTransverseMercator, UtmZoneZeroChoosesTheZoneOfTheFirstPoint)
 {
   auto utm = Utm(0);
   EXPECT_EQ(utm->Error(), 101);
-  const TGIS_Point first = Forward(*utm, -3, 40);
+  const TGIS_Point first = ForwardTransverseMercator(*utm, -3, 40);
   EXPECT_EQ(utm->Error(), 0);
   EXPECT_EQ(utm->Zone(), 30);
   EXPECT_NEAR(first.X, 500000, 1e-6);  // -3 degrees is zone 30's central meridian
 
-  const TGIS_Point later = Forward(*utm, 10, 40);
+  const TGIS_Point later = ForwardTransverseMercator(*utm, 10, 40);
   EXPECT_EQ(utm->Zone(), 30);
-  const TGIS_Point inZone30 = Forward(*Utm(30), 10, 40);
+  const TGIS_Point inZone30 = ForwardTransverseMercator(*Utm(30), 10, 40);
   EXPECT_EQ(later.X, inZone30.X);
 
   auto southern = Utm(0);
-  const TGIS_Point s = Forward(*southern, 20, -33.9);
+  const TGIS_Point s = ForwardTransverseMercator(*southern, 20, -33.9);
   EXPECT_EQ(southern->Zone(), -34);
   EXPECT_GT(s.Y, 6000000);
 
   auto dateLine = Utm(0);
-  Forward(*dateLine, 180, 10);
+  ForwardTransverseMercator(*dateLine, 180, 10);
   EXPECT_EQ(dateLine->Zone(), 60);
   auto west = Utm(0);
-  Forward(*west, -180, 10);
+  ForwardTransverseMercator(*west, -180, 10);
   EXPECT_EQ(west->Zone(), 1);
 }
 
@@ -124,10 +124,10 @@ TEST(ProjTransverseMercator, UtmZonesOutOfRangeAreLimited)
   } cases[] = {{61, 60}, {-75, -60}, {1000000, 60}, {-2147483647 - 1, -60}};
   for (const auto &c : cases) {
     auto given = Utm(c.Given);
-    const TGIS_Point p = Forward(*given, 178, -5);
+    const TGIS_Point p = ForwardTransverseMercator(*given, 178, -5);
     EXPECT_EQ(given->Error(), 0) << c.Given;
     EXPECT_EQ(given->Zone(), c.Used) << c.Given;
-    const TGIS_Point q = Forward(*Utm(c.Used), 178, -5);
+    const TGIS_Point q = ForwardTransverseMercator(*Utm(c.Used), 178, -5);
     EXPECT_EQ(p.X, q.X) << c.Given;
     EXPECT_EQ(p.Y, q.Y) << c.Given;
   }
@@ -137,12 +137,12 @@ TEST(ProjTransverseMercator, UtmWithoutAZoneCannotInvert)
 {
   auto utm = Utm(0);
   const TGIS_Point p = utm->Unproject(TGIS_Point{500000, 4400000});
-  EXPECT_TRUE(IsMarker(p));
+  EXPECT_TRUE(IsTransverseMercatorMarker(p));
   EXPECT_NE(utm->Error(), 0);
 
   // A NaN first point chooses no zone and fails.
   const TGIS_Point nan = utm->Project(TGIS_Point{std::nan(""), 0.5});
-  EXPECT_TRUE(IsMarker(nan));
+  EXPECT_TRUE(IsTransverseMercatorMarker(nan));
   EXPECT_EQ(utm->Error(), 100);
   EXPECT_EQ(utm->Zone(), 0);
 }
@@ -157,61 +157,61 @@ TEST(ProjTransverseMercator, UtmTakesOnlyItsZone)
   EXPECT_TRUE(std::isnan(params.CentralMeridian));
   EXPECT_TRUE(std::isnan(params.FalseEasting));
   EXPECT_TRUE(std::isnan(params.ScaleFactor));
-  EXPECT_NEAR(Forward(*utm, 15, 0).X, 500000, 1e-6);
+  EXPECT_NEAR(ForwardTransverseMercator(*utm, 15, 0).X, 500000, 1e-6);
 
   // A copy keeps the zone.
   auto copy = utm->CreateCopy();
   EXPECT_EQ(copy->Zone(), 33);
-  EXPECT_EQ(Forward(*copy, 16, 50).X, Forward(*utm, 16, 50).X);
+  EXPECT_EQ(ForwardTransverseMercator(*copy, 16, 50).X, ForwardTransverseMercator(*utm, 16, 50).X);
 }
 
 TEST(ProjTransverseMercator, MarkerAndNaNFailEveryForm)
 {
   for (const int32_t code : {9807, 9808, 810063}) {
-    auto proj = Copy(code);
+    auto proj = TransverseMercatorCopy(code);
     proj->SetZone(33);
     for (const TGIS_Point &in : {TGIS_Point{GIS_CS_PROJ_MARKER, 0}, TGIS_Point{0, GIS_CS_PROJ_MARKER},
                                  TGIS_Point{std::nan(""), 0}, TGIS_Point{0, std::nan("")}}) {
-      EXPECT_TRUE(IsMarker(proj->Unproject(in))) << code;
+      EXPECT_TRUE(IsTransverseMercatorMarker(proj->Unproject(in))) << code;
       EXPECT_EQ(proj->Error(), 100) << code;
     }
-    EXPECT_TRUE(IsMarker(proj->Project(TGIS_Point{0.1, std::nan("")}))) << code;
+    EXPECT_TRUE(IsTransverseMercatorMarker(proj->Project(TGIS_Point{0.1, std::nan("")}))) << code;
     EXPECT_EQ(proj->Error(), 100) << code;
   }
 }
 
 TEST(ProjTransverseMercator, SouthOrientedCountsWestAndSouthFromTheFalseOrigin)
 {
-  auto tm = Copy(9807);
-  auto so = Copy(9808);
+  auto tm = TransverseMercatorCopy(9807);
+  auto so = TransverseMercatorCopy(9808);
   tm->SetCentralMeridian(29 * Deg);
   so->SetCentralMeridian(29 * Deg);
-  const TGIS_Point plain = Forward(*tm, 30.5, -26.2);
-  const TGIS_Point turned = Forward(*so, 30.5, -26.2);
+  const TGIS_Point plain = ForwardTransverseMercator(*tm, 30.5, -26.2);
+  const TGIS_Point turned = ForwardTransverseMercator(*so, 30.5, -26.2);
   EXPECT_EQ(turned.X, -plain.X);
   EXPECT_EQ(turned.Y, -plain.Y);
 
   so->SetFalseEasting(1000);
   so->SetFalseNorthing(2000);
-  const TGIS_Point origin = Forward(*so, 29, 0);
+  const TGIS_Point origin = ForwardTransverseMercator(*so, 29, 0);
   EXPECT_NEAR(origin.X, 1000, 1e-9);
   EXPECT_NEAR(origin.Y, 2000, 1e-9);
   EXPECT_EQ(so->FalseEasting(), 1000);  // the stored values are the ones set
   EXPECT_EQ(so->FalseNorthing(), 2000);
-  const TGIS_Point back = so->Unproject(Forward(*so, 30.5, -26.2));
+  const TGIS_Point back = so->Unproject(ForwardTransverseMercator(*so, 30.5, -26.2));
   EXPECT_NEAR(back.X, 30.5 * Deg, 1e-9);
   EXPECT_NEAR(back.Y, -26.2 * Deg, 1e-9);
 }
 
 TEST(ProjTransverseMercator, SphereFormulasOnASphericalDatum)
 {
-  auto tm = Copy(9807);
+  auto tm = TransverseMercatorCopy(9807);
   tm->SetDatum(GisCSDatumListInstance()->ByEPSG(6035));
   // On the central meridian y is the meridian arc of the sphere.
-  const TGIS_Point p = Forward(*tm, 0, 45);
+  const TGIS_Point p = ForwardTransverseMercator(*tm, 0, 45);
   EXPECT_NEAR(p.X, 0, 1e-9);
   EXPECT_NEAR(p.Y, 6371000 * 45 * Deg, 1e-6);
-  const TGIS_Point back = tm->Unproject(Forward(*tm, -60, -70));
+  const TGIS_Point back = tm->Unproject(ForwardTransverseMercator(*tm, -60, -70));
   EXPECT_NEAR(back.X, -60 * Deg, 1e-12);
   EXPECT_NEAR(back.Y, -70 * Deg, 1e-12);
 }

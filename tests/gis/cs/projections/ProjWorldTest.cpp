@@ -5,6 +5,7 @@
 
 #include "gis/cs/projections/GisCsProjBipolarConic.h"
 #include "gis/cs/projections/GisCsProjPutnins.h"
+#include "tests/support/NumericConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double WgsA = 6378137;
+constexpr double WgsEquatorialRadius = 6378137;
 
 constexpr auto Pseudo = gisProjectionTypePseudoCylindrical;
 constexpr auto Cyl = gisProjectionTypeCylindrical;
@@ -165,27 +165,27 @@ TEST(ProjWorld, KavraiskyVIIsWagnerI)
 TEST(ProjWorld, EckertIIAndIVAtThePoles)
 {
   auto eckert2 = ProjCopy(810016);
-  const TGIS_Point pole = eckert2->Unproject(TGIS_Point{0, 1.4472025091165353187 * WgsA});
+  const TGIS_Point pole = eckert2->Unproject(TGIS_Point{0, 1.4472025091165353187 * WgsEquatorialRadius});
   EXPECT_EQ(eckert2->Error(), 0);
   EXPECT_EQ(pole.Y, Pi / 2);
-  EXPECT_TRUE(IsProjMarker(eckert2->Unproject(TGIS_Point{0, 1.45 * WgsA})));
+  EXPECT_TRUE(IsProjMarker(eckert2->Unproject(TGIS_Point{0, 1.45 * WgsEquatorialRadius})));
   EXPECT_EQ(eckert2->Error(), 100);
 
   // At the window's 89.99 degrees the iteration settles only on its sixth pass: the pole formula.
   auto eckert4 = ProjCopy(810021);
   const TGIS_Point p = ProjForward(*eckert4, 100, 89.99);
-  EXPECT_NEAR(p.X, 0.42223820031577120147 * WgsA * 100 * Deg, 1e-6);
-  EXPECT_NEAR(p.Y, 1.3265004281770023222 * WgsA, 1e-6);
+  EXPECT_NEAR(p.X, 0.42223820031577120147 * WgsEquatorialRadius * 100 * Deg, 1e-6);
+  EXPECT_NEAR(p.Y, 1.3265004281770023222 * WgsEquatorialRadius, 1e-6);
   EXPECT_LT(ProjForward(*eckert4, 100, 89.98).Y, p.Y);
   // Beyond the range of the arc sine.
-  EXPECT_TRUE(IsProjMarker(eckert4->Unproject(TGIS_Point{0, 1.33 * WgsA})));
+  EXPECT_TRUE(IsProjMarker(eckert4->Unproject(TGIS_Point{0, 1.33 * WgsEquatorialRadius})));
   EXPECT_EQ(eckert4->Error(), 100);
 }
 
 TEST(ProjWorld, KavraiskyVIIEquatorAndPoleLine)
 {
   auto kav7 = ProjCopy(810020);
-  EXPECT_NEAR(ProjForward(*kav7, 60, 0).X, 0.8660254037844 * WgsA * 60 * Deg, 1e-6);
+  EXPECT_NEAR(ProjForward(*kav7, 60, 0).X, 0.8660254037844 * WgsEquatorialRadius * 60 * Deg, 1e-6);
   const double pole = ProjForward(*kav7, 60, 89.99).X;
   EXPECT_NEAR(pole / ProjForward(*kav7, 60, 0).X, 0.5, 1e-3);  // 0.01 degrees short of the pole
 }
@@ -219,12 +219,12 @@ TEST(ProjWorld, AitoffAndWinkelTripel)
   auto winkel = ProjCopy(810006);
   EXPECT_NEAR(std::cos(winkel->StandardParallel_1()), 2 / Pi, 1e-4);
   const TGIS_Point w = ProjForward(*winkel, 120, 35);
-  EXPECT_NEAR(w.X, 0.5 * (a.X + WgsA * 120 * Deg * std::cos(0.880809495839805)), 1e-6);
-  EXPECT_NEAR(w.Y, 0.5 * (a.Y + WgsA * 35 * Deg), 1e-6);
+  EXPECT_NEAR(w.X, 0.5 * (a.X + WgsEquatorialRadius * 120 * Deg * std::cos(0.880809495839805)), 1e-6);
+  EXPECT_NEAR(w.Y, 0.5 * (a.Y + WgsEquatorialRadius * 35 * Deg), 1e-6);
   // The equator as parallel: Aitoff averaged with the plate carree.
   winkel->SetStandardParallel_1(0);
   const TGIS_Point e = ProjForward(*winkel, 120, 35);
-  EXPECT_NEAR(e.X, 0.5 * (a.X + WgsA * 120 * Deg), 1e-6);
+  EXPECT_NEAR(e.X, 0.5 * (a.X + WgsEquatorialRadius * 120 * Deg), 1e-6);
 }
 
 // ----- Mollweide, Robinson, loximuthal, van der Grinten -----
@@ -237,14 +237,14 @@ TEST(ProjWorld, MollweideNearThePoleAndOnTheAxes)
   // At the window's edge the iteration settles: the pole line is not a point.
   const TGIS_Point nearPole = ProjForward(*moll, 150, 89.99);
   EXPECT_GT(std::fabs(nearPole.X), 100);
-  EXPECT_LT(nearPole.Y, cy * WgsA);
+  EXPECT_LT(nearPole.Y, cy * WgsEquatorialRadius);
   const TGIS_Point equator = ProjForward(*moll, -70, 0);
-  EXPECT_NEAR(equator.X, cx * WgsA * -70 * Deg, 1e-6);
+  EXPECT_NEAR(equator.X, cx * WgsEquatorialRadius * -70 * Deg, 1e-6);
   EXPECT_NEAR(equator.Y, 0, 1e-9);
-  const TGIS_Point pole = moll->Unproject(TGIS_Point{0, cy * WgsA});
+  const TGIS_Point pole = moll->Unproject(TGIS_Point{0, cy * WgsEquatorialRadius});
   EXPECT_EQ(moll->Error(), 0);
   EXPECT_NEAR(pole.Y, Pi / 2, 1e-15);
-  EXPECT_TRUE(IsProjMarker(moll->Unproject(TGIS_Point{0, 1.5 * WgsA})));
+  EXPECT_TRUE(IsProjMarker(moll->Unproject(TGIS_Point{0, 1.5 * WgsEquatorialRadius})));
   EXPECT_EQ(moll->Error(), 100);
 }
 
@@ -265,13 +265,13 @@ TEST(ProjWorld, RobinsonKeepsItsTableValues)
 {
   auto robin = ProjCopy(810060);
   const TGIS_Point p45 = ProjForward(*robin, 10, 45);
-  EXPECT_NEAR(p45.X, 0.8962 * 0.8487 * 10 * Deg * WgsA, 1e-6);
-  EXPECT_NEAR(p45.Y, 0.5571 * 1.3523 * WgsA, 1e-6);
+  EXPECT_NEAR(p45.X, 0.8962 * 0.8487 * 10 * Deg * WgsEquatorialRadius, 1e-6);
+  EXPECT_NEAR(p45.Y, 0.5571 * 1.3523 * WgsEquatorialRadius, 1e-6);
   // The 40-degree row has 0.4968 (PROJ 9.1: 0.4958).
-  EXPECT_NEAR(ProjForward(*robin, 0, 40).Y, 0.4968 * 1.3523 * WgsA, 1e-6);
-  EXPECT_NEAR(ProjForward(*robin, 0, -40).Y, -0.4968 * 1.3523 * WgsA, 1e-6);
+  EXPECT_NEAR(ProjForward(*robin, 0, 40).Y, 0.4968 * 1.3523 * WgsEquatorialRadius, 1e-6);
+  EXPECT_NEAR(ProjForward(*robin, 0, -40).Y, -0.4968 * 1.3523 * WgsEquatorialRadius, 1e-6);
   const TGIS_Point equator = ProjForward(*robin, -100, 0);
-  EXPECT_NEAR(equator.X, 0.8487 * -100 * Deg * WgsA, 1e-6);
+  EXPECT_NEAR(equator.X, 0.8487 * -100 * Deg * WgsEquatorialRadius, 1e-6);
   EXPECT_EQ(equator.Y, 0);
   // The inverse returns its own points, also in the band where the table is not PROJ's.
   for (const double lat : {-87.0, -43.0, -37.5, 0.0, 12.5, 39.99, 40.0, 41.0, 44.9, 66.0}) {
@@ -282,9 +282,9 @@ TEST(ProjWorld, RobinsonKeepsItsTableValues)
     EXPECT_NEAR(back.Y, lat, 1e-7) << lat;
   }
   // Beyond the pole line: the pole; beyond the outline: longitudes limited to a half turn.
-  const TGIS_Point beyond = ProjInverse(*robin, 0, 1.5 * WgsA);
+  const TGIS_Point beyond = ProjInverse(*robin, 0, 1.5 * WgsEquatorialRadius);
   EXPECT_EQ(beyond.Y, 90);
-  const TGIS_Point wide = ProjInverse(*robin, 4 * WgsA, 0);
+  const TGIS_Point wide = ProjInverse(*robin, 4 * WgsEquatorialRadius, 0);
   EXPECT_NEAR(wide.X, 180, 1e-12);
 }
 
@@ -293,7 +293,7 @@ TEST(ProjWorld, LoximuthalOnItsParallelAndAtThePole)
   auto lox = ProjCopy(810032);
   lox->SetStandardParallel_1(40 * Deg);
   const TGIS_Point p = ProjForward(*lox, -60, 40);
-  EXPECT_NEAR(p.X, WgsA * -60 * Deg * std::cos(40 * Deg), 1e-6);
+  EXPECT_NEAR(p.X, WgsEquatorialRadius * -60 * Deg * std::cos(40 * Deg), 1e-6);
   EXPECT_NEAR(p.Y, 0, 1e-9);
 
   lox->SetStandardParallel_1(90 * Deg);
@@ -310,11 +310,11 @@ TEST(ProjWorld, VanDerGrintenAxesAndTheWholeWorld)
 {
   auto vdg = ProjCopy(810065);
   const TGIS_Point equator = ProjForward(*vdg, 75, 0);
-  EXPECT_NEAR(equator.X, WgsA * 75 * Deg, 1e-6);
+  EXPECT_NEAR(equator.X, WgsEquatorialRadius * 75 * Deg, 1e-6);
   EXPECT_EQ(equator.Y, 0);
   const TGIS_Point meridian = ProjForward(*vdg, 0, -50);
   EXPECT_EQ(meridian.X, 0);
-  EXPECT_NEAR(meridian.Y, -WgsA * Pi * std::tan(0.5 * std::asin(50.0 / 90)), 1e-6);
+  EXPECT_NEAR(meridian.Y, -WgsEquatorialRadius * Pi * std::tan(0.5 * std::asin(50.0 / 90)), 1e-6);
 
   for (const int32_t code : {810065, 810066, 810067, 810068})
     for (const double lon : {-179.99, -120.0, -90.0, -1.0, 0.0, 45.0, 90.0, 179.99})
@@ -372,19 +372,19 @@ TEST(ProjWorld, GoodeHomolosineSeam)
   auto goode = ProjCopy(810118);
   // Up to the seam, the sinusoidal.
   const TGIS_Point s = ProjForward(*goode, 50, 40);
-  EXPECT_NEAR(s.X, WgsA * 50 * Deg * std::cos(40 * Deg), 1e-6);
-  EXPECT_NEAR(s.Y, WgsA * 40 * Deg, 1e-6);
+  EXPECT_NEAR(s.X, WgsEquatorialRadius * 50 * Deg * std::cos(40 * Deg), 1e-6);
+  EXPECT_NEAR(s.Y, WgsEquatorialRadius * 40 * Deg, 1e-6);
   // Beyond it, Mollweide's shifted toward the equator by 0.0528 radii.
   auto moll = ProjCopy(810040);
   const TGIS_Point m = ProjForward(*moll, 50, -41);
   const TGIS_Point g = ProjForward(*goode, 50, -41);
   EXPECT_NEAR(g.X, m.X, 1e-6);
-  EXPECT_NEAR(g.Y, m.Y + 0.0528 * WgsA, 1e-6);
+  EXPECT_NEAR(g.Y, m.Y + 0.0528 * WgsEquatorialRadius, 1e-6);
   // The two pieces meet at the seam to the published accuracy.
   constexpr double seam = 40 + 44.0 / 60 + 11.8 / 3600;
   const TGIS_Point below = ProjForward(*goode, 0, seam - 1e-9);
   const TGIS_Point above = ProjForward(*goode, 0, seam + 1e-9);
-  EXPECT_NEAR(above.Y, below.Y, 1e-4 * WgsA);
+  EXPECT_NEAR(above.Y, below.Y, 1e-4 * WgsEquatorialRadius);
   // A central meridian moves the whole map.
   goode->SetCentralMeridian(10 * Deg);
   const TGIS_Point moved = ProjForward(*goode, 60, 40);
@@ -407,7 +407,7 @@ TEST(ProjWorld, BipolarConicClampAndFailures)
 
   // An inverse that does not settle in ten steps.
   auto bipc = ProjCopy(810081);
-  EXPECT_TRUE(IsProjMarker(bipc->Unproject(TGIS_Point{-1.05 * WgsA, -0.25 * WgsA})));
+  EXPECT_TRUE(IsProjMarker(bipc->Unproject(TGIS_Point{-1.05 * WgsEquatorialRadius, -0.25 * WgsEquatorialRadius})));
   EXPECT_EQ(bipc->Error(), 100);
 }
 
@@ -416,10 +416,10 @@ TEST(ProjWorld, RectangularPolyconic)
   auto rpoly = ProjCopy(810105);
   rpoly->SetLatitudeOfOrigin(12 * Deg);
   const TGIS_Point equator = ProjForward(*rpoly, 30, 0);
-  EXPECT_NEAR(equator.Y, -WgsA * 12 * Deg, 1e-6);
+  EXPECT_NEAR(equator.Y, -WgsEquatorialRadius * 12 * Deg, 1e-6);
   // No standard parallel: fa = lam / 2, so the equator is true to scale.
   rpoly->SetStandardParallel_1(0);
-  EXPECT_NEAR(ProjForward(*rpoly, 30, 0).X, WgsA * 30 * Deg, 1e-6);
+  EXPECT_NEAR(ProjForward(*rpoly, 30, 0).X, WgsEquatorialRadius * 30 * Deg, 1e-6);
 }
 
 // ----- Putnins, Kavraisky V and Urmaev families -----
@@ -440,8 +440,8 @@ TEST(ProjWorld, PutninsIterationsFallBackToTheirPoleValues)
 TEST(ProjWorld, KavraiskyFamilyAtHighLatitudes)
 {
   // Foucaut's tangent mode grows toward y = 2 at the pole, the quartic authalic toward 2 sin 45.
-  EXPECT_NEAR(ProjForward(*ProjCopy(810109), 0, 89.99).Y / WgsA, 2 * std::tan(0.5 * 89.99 * Deg), 1e-12);
-  EXPECT_NEAR(ProjForward(*ProjCopy(810107), 0, 89.99).Y / WgsA, 2 * std::sin(0.5 * 89.99 * Deg), 1e-12);
+  EXPECT_NEAR(ProjForward(*ProjCopy(810109), 0, 89.99).Y / WgsEquatorialRadius, 2 * std::tan(0.5 * 89.99 * Deg), 1e-12);
+  EXPECT_NEAR(ProjForward(*ProjCopy(810107), 0, 89.99).Y / WgsEquatorialRadius, 2 * std::sin(0.5 * 89.99 * Deg), 1e-12);
 }
 
 TEST(ProjWorld, UrmaevRefusesAnNOutsideItsRange)
@@ -468,14 +468,14 @@ TEST(ProjWorld, CollignonInverseAtTheLimits)
 {
   auto collg = ProjCopy(810083);
   constexpr double fyc = 1.7724538509055160;
-  const TGIS_Point north = collg->Unproject(TGIS_Point{0, fyc * WgsA});
+  const TGIS_Point north = collg->Unproject(TGIS_Point{0, fyc * WgsEquatorialRadius});
   EXPECT_EQ(collg->Error(), 0);
   EXPECT_NEAR(north.Y, Pi / 2, 1e-12);
   // |v| = 1 + 5e-11 is taken as 1; 1 + 1e-9 fails.
-  const TGIS_Point south = collg->Unproject(TGIS_Point{0, fyc * (1 - std::sqrt(2 + 5e-11)) * WgsA});
+  const TGIS_Point south = collg->Unproject(TGIS_Point{0, fyc * (1 - std::sqrt(2 + 5e-11)) * WgsEquatorialRadius});
   EXPECT_EQ(collg->Error(), 0);
   EXPECT_EQ(south.Y, -Pi / 2);
-  EXPECT_TRUE(IsProjMarker(collg->Unproject(TGIS_Point{0, fyc * (1 - std::sqrt(2 + 1e-9)) * WgsA})));
+  EXPECT_TRUE(IsProjMarker(collg->Unproject(TGIS_Point{0, fyc * (1 - std::sqrt(2 + 1e-9)) * WgsEquatorialRadius})));
   EXPECT_EQ(collg->Error(), 100);
 }
 
@@ -487,7 +487,7 @@ TEST(ProjWorld, NellHammerWindowAndUnsettledInverse)
   EXPECT_EQ(clamped.X, edge.X);
   EXPECT_EQ(clamped.Y, edge.Y);
   // Beyond the map's top the iteration does not settle: the pole, with lam = 2x.
-  const TGIS_Point pole = nellh->Unproject(TGIS_Point{0.1 * WgsA, 1.3 * WgsA});
+  const TGIS_Point pole = nellh->Unproject(TGIS_Point{0.1 * WgsEquatorialRadius, 1.3 * WgsEquatorialRadius});
   EXPECT_EQ(nellh->Error(), 0);
   EXPECT_NEAR(std::fabs(pole.Y), Pi / 2, 1e-15);
   EXPECT_NEAR(pole.X, 0.2, 1e-12);
@@ -497,7 +497,7 @@ TEST(ProjWorld, FoucautSinusoidalInverseThatDoesNotSettle)
 {
   // So far out that no step can get below 1e-7: the pole by the sign of y.
   auto fouc = ProjCopy(810086);
-  const TGIS_Point p = fouc->Unproject(TGIS_Point{0, -1e12 * WgsA});
+  const TGIS_Point p = fouc->Unproject(TGIS_Point{0, -1e12 * WgsEquatorialRadius});
   EXPECT_EQ(fouc->Error(), 0);
   EXPECT_EQ(p.Y, -Pi / 2);
 }
@@ -522,21 +522,21 @@ TEST(ProjWorld, GlobularStatedValues)
 {
   auto bacon = ProjCopy(810078);
   EXPECT_EQ(ProjForward(*bacon, 0, 45).X, 0);
-  EXPECT_NEAR(ProjForward(*bacon, 90, 0).X, WgsA * Pi / 2, 1e-6);
+  EXPECT_NEAR(ProjForward(*bacon, 90, 0).X, WgsEquatorialRadius * Pi / 2, 1e-6);
   auto ortelius = ProjCopy(810080);
   const double h = Pi * Pi / 4;
   const double phi = 30 * Deg;
-  EXPECT_NEAR(ProjForward(*ortelius, 120, 30).X, WgsA * (std::sqrt(h - phi * phi + 1e-7) + 120 * Deg - Pi / 2), 1e-6);
+  EXPECT_NEAR(ProjForward(*ortelius, 120, 30).X, WgsEquatorialRadius * (std::sqrt(h - phi * phi + 1e-7) + 120 * Deg - Pi / 2), 1e-6);
   auto nicolosi = ProjCopy(810117);
   const TGIS_Point n1 = ProjForward(*nicolosi, 0, 35);
   EXPECT_EQ(n1.X, 0);
-  EXPECT_NEAR(n1.Y, WgsA * 35 * Deg, 1e-6);
+  EXPECT_NEAR(n1.Y, WgsEquatorialRadius * 35 * Deg, 1e-6);
   const TGIS_Point n2 = ProjForward(*nicolosi, 50, 0);
-  EXPECT_NEAR(n2.X, WgsA * 50 * Deg, 1e-6);
+  EXPECT_NEAR(n2.X, WgsEquatorialRadius * 50 * Deg, 1e-6);
   EXPECT_EQ(n2.Y, 0);
   const TGIS_Point n3 = ProjForward(*nicolosi, 90, 20);
-  EXPECT_NEAR(n3.X, WgsA * Pi / 2 * std::cos(20 * Deg), 1e-6);
-  EXPECT_NEAR(n3.Y, WgsA * Pi / 2 * std::sin(20 * Deg), 1e-6);
+  EXPECT_NEAR(n3.X, WgsEquatorialRadius * Pi / 2 * std::cos(20 * Deg), 1e-6);
+  EXPECT_NEAR(n3.Y, WgsEquatorialRadius * Pi / 2 * std::sin(20 * Deg), 1e-6);
 }
 
 TEST(ProjWorld, LagrangeTowardThePoles)
@@ -545,9 +545,9 @@ TEST(ProjWorld, LagrangeTowardThePoles)
   auto lagrange = ProjCopy(810089);
   const TGIS_Point north = ProjForward(*lagrange, 0, 89.99);
   EXPECT_EQ(north.X, 0);
-  EXPECT_NEAR(north.Y / WgsA, 2, 1e-3);
-  EXPECT_LT(north.Y / WgsA, 2);
-  EXPECT_NEAR(ProjForward(*lagrange, 0, -89.99).Y / WgsA, -2, 1e-3);
+  EXPECT_NEAR(north.Y / WgsEquatorialRadius, 2, 1e-3);
+  EXPECT_LT(north.Y / WgsEquatorialRadius, 2);
+  EXPECT_NEAR(ProjForward(*lagrange, 0, -89.99).Y / WgsEquatorialRadius, -2, 1e-3);
 }
 
 TEST(ProjWorld, ForwardOnlyClassesProjectDistinctPoints)
