@@ -460,6 +460,8 @@ private:
   // The relation filter: whether the shape relates to the relation shape as the pattern says.
   bool RelateShapes(TGIS_Shape *relation, TGIS_Shape *shape, const QString &de9im);
   void appendItem(std::unique_ptr<TGIS_Shape> shape);
+  // Clears every cursor's reference to an item about to be freed.
+  void forgetItem(const TGIS_Shape *item);
   // Gives a shape joining the item list its new uid and marks it new and editable.
   void markNewItem(TGIS_Shape &shape);
   // An empty shape of the kind and dimension; nil for a kind that cannot be made.
