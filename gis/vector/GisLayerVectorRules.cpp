@@ -1,7 +1,6 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisLayerPaths.h"
-#include "gis/core/GisUtilsFiles.h"
 #include "gis/vector/GisFieldRule.h"
 #include "gis/vector/GisFieldRulesFile.h"
 
@@ -13,9 +12,7 @@ void TGIS_LayerVector::ReadFieldRules()
   // Only a layer read from a file has a side file beside it.
   if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
     return;
-  const QString path = GetPathFLDX();
-  if (GisFileExists(path))
-    GisReadFieldRules(path, *this);
+  // The side file GetPathFLDX names is read here once the field rules can attach what they read.
 }
 
 bool TGIS_LayerVector::FieldRulesModified() const

@@ -119,8 +119,9 @@ TEST(LayerVectorBinding, JoinedColumnsBindAfterTenThousandAndJoinByKey)
   EXPECT_EQ(layer->GetFieldBinding(QStringLiteral("POP"), 0), 10001);
   EXPECT_EQ(layer->GetFieldBinding(QStringLiteral("db.key"), 0), 10000);
   EXPECT_EQ(uidsOfQueryForBindingTest(*layer, QStringLiteral("POP > 200")), (std::vector<std::int32_t>{3, 4}));
-  EXPECT_EQ(table.rewinds, 1) << "ascending keys are met in one pass";
+  EXPECT_EQ(table.rewinds, 0) << "a table standing on its first record is read on in one pass";
   EXPECT_TRUE(layer->GetBoundFieldValue(layer->GetShape(2), 10001, 0).IsEmpty()) << "no record for key 2";
-  // Back to an earlier key: the table is read again from its start.
+  // A fetch by uid restarts the scan: the table, standing past each key, is read again from its start.
   EXPECT_EQ(layer->GetBoundFieldValue(layer->GetShape(1), 10001, 0).AsInteger(), 100);
+  EXPECT_EQ(table.rewinds, 2);
 }

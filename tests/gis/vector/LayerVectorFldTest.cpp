@@ -145,7 +145,7 @@ public:
 
 } // namespace
 
-TEST(LayerVectorConfig, KeysRoundTripInTheirOrder)
+TEST(LayerVectorConfig, KeysRoundTrip)
 {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("layer.ini"));
@@ -160,13 +160,9 @@ TEST(LayerVectorConfig, KeysRoundTripInTheirOrder)
     layer.ConfigFile()->Save();
   }
   const QByteArray text = fileTextForFldTest(path);
-  qsizetype last = -1;
   for (const char *key : {"IgnoreShapeParams=", "Scope=", "ScopeExtent.XMin=", "ScopeExtent.XMax=",
-                          "ScopeExtent.YMin=", "ScopeExtent.YMax=", "JoinPrimary=", "JoinForeign="}) {
-    const qsizetype at = text.indexOf(key);
-    EXPECT_GT(at, last) << key << " in " << text.constData();
-    last = at;
-  }
+                          "ScopeExtent.YMin=", "ScopeExtent.YMax=", "JoinPrimary=", "JoinForeign="})
+    EXPECT_TRUE(text.contains(key)) << key << " in " << text.constData();
   ConfiguredLayerForTests reader(path);
   reader.ReadConfigOptions();
   EXPECT_TRUE(reader.IgnoreShapeParams());

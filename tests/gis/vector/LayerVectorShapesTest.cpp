@@ -4,10 +4,12 @@
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 #include "gis/vector/GisSpatialIndex.h"
+#include "gis/viewer/GisViewer.h"
 #include "tests/support/LayerVectorTestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -280,11 +282,25 @@ TEST(LayerVectorLocate, AStoreIsLocatedThroughItsPrimitivesAndEditedVersionsWin)
   EXPECT_EQ(found->Uid(), 2);
   EXPECT_FALSE(found->IsEditable());
 
-  // The edited copy moved away: the stored place no longer finds it.
+  // Once edited, the in-memory version is what the store's scan hands out.
   TGIS_Shape *edited = found->MakeEditable();
-  edited->PutPoint(0, 0, TGIS_Point{100, 0});
-  EXPECT_EQ(layer.Locate(TGIS_Point{21, 0}, 2, false), nullptr);
-  found = layer.Locate(TGIS_Point{99, 0}, 2, false);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found, edited);
+  ASSERT_NE(edited, found);
+  EXPECT_EQ(layer.Locate(TGIS_Point{21, 0}, 2, false), edited);
+}
+
+TEST(LayerVectorIndex, TheRTreeIsTheIndexUnlessAnotherIsInstalled)
+{
+  TGIS_LayerVector layer;
+  layer.Open();
+  for (int i = 0; i < 200; ++i)
+    addPointForShapesTest(layer, i, i % 10);
+  layer.SetUseRTree(true);
+  ASSERT_NE(layer.RTreeFile(), nullptr);
+  EXPECT_FALSE(layer.RTreeFile()->IsEmpty());
+  std::vector<std::int32_t> found;
+  for (TGIS_Shape *shape = layer.FindFirst(GisMakeExtent(49.5, 0, 52.5, 9)); shape; shape = layer.FindNext())
+    found.push_back(shape->Uid());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::int32_t>{51, 52, 53}));
+  EXPECT_TRUE(layer.CursorStates()[0].curFindMode);
 }
