@@ -213,6 +213,9 @@ public:
   TGIS_ShapeList &Items() { return FItems; }
   const TGIS_ShapeList &Items() const { return FItems; }
   const TGIS_FieldInfoList &Fields() const { return GetFields(); }
+  // The list itself, for readers of a store's structure; AddFieldInternal keeps the name look-ups
+  // in step, an entry pushed here is found once the look-ups see the list grow.
+  TGIS_FieldInfoList &Fields() { return FFields; }
 
   QString Scope() const { return FScope; }
   void SetScope(const QString &value) { FScope = value; }
@@ -462,6 +465,8 @@ private:
   // The relation filter: whether the shape relates to the relation shape as the pattern says.
   bool RelateShapes(TGIS_Shape *relation, TGIS_Shape *shape, const QString &de9im);
   void appendItem(std::unique_ptr<TGIS_Shape> shape);
+  // Clears every cursor's reference to an item about to be freed.
+  void forgetItem(const TGIS_Shape *item);
   // Gives a shape joining the item list its new uid and marks it new and editable.
   void markNewItem(TGIS_Shape &shape);
   // An empty shape of the kind and dimension; nil for a kind that cannot be made.
@@ -482,7 +487,8 @@ private:
   // Tries the cached style sections for the shape (from the last), selecting the one that holds;
   // whether that section is visible.
   bool HasVisibleSectionFor(TGIS_Shape *shape);
-  std::int32_t lookupFieldName(QHash<QString, std::int32_t> &cache, bool storedNames, const QString &name);
+  std::int32_t lookupFieldName(QHash<QString, std::int32_t> &cache, std::size_t &builtFor, bool storedNames,
+                               const QString &name);
 
   std::vector<T_cursorState> cursorState;
   QString FScope;
@@ -499,6 +505,9 @@ private:
   // Field index by upper-cased current name, respectively stored name; built on demand.
   QHash<QString, std::int32_t> helperFindField;
   QHash<QString, std::int32_t> helperFindFieldInternal;
+  // The list's length when each dictionary was built.
+  std::size_t helperFindFieldCount = 0;
+  std::size_t helperFindFieldInternalCount = 0;
   TGIS_ShapeSet FSupportedShapes = GisAllShapeKinds();
   TGIS_DimensionSet FSupportedDimensions = GisAllDimensions();
 };

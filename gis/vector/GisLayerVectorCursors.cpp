@@ -310,6 +310,7 @@ bool TGIS_LayerVector::FindItemByUid(std::int32_t uid, std::int32_t &index)
       else if (found > uid)
         high = middle - 1;
       else if (FItems[std::size_t(middle)]->IsReverted()) {
+        forgetItem(FItems[std::size_t(middle)].get());
         FItems.erase(FItems.begin() + middle);
         dropped = true;
         break;

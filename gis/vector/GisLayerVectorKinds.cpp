@@ -1,33 +1,49 @@
 #include "gis/vector/GisLayerVector.h"
 
-#include "platform/rtl/Exception.h"
+#include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPoint.h"
+#include "gis/vector/GisShapePoint.h"
+#include "gis/vector/GisShapePolygon.h"
+#include "gis/vector/GisTopology.h"
+#include "platform/rtl/Exception.h"
 
 // What the layer needs of the shape kinds: making an empty shape of a kind, the polygon test,
 // the relation test and the clipped copy of an import.
 
-namespace {
-
-[[noreturn]] void RaiseKindsMissing(const char *what)
+std::unique_ptr<TGIS_Shape> TGIS_LayerVector::NewShapeOfKind(TGIS_ShapeType type, TGIS_DimensionType dim)
 {
-  throw Exception(QStringLiteral("%1 needs the shape kinds, which are not built yet").arg(QLatin1String(what)));
+  const TGIS_GeometryBlock none{};
+  switch (type) {
+  case gisShapeTypePoint:
+    return std::make_unique<TGIS_ShapePoint>(nullptr, none, false, -1, this, dim);
+  case gisShapeTypeMultiPoint:
+    return std::make_unique<TGIS_ShapeMultiPoint>(nullptr, none, false, -1, this, dim);
+  case gisShapeTypeArc:
+    return std::make_unique<TGIS_ShapeArc>(nullptr, none, false, -1, this, dim);
+  case gisShapeTypePolygon:
+    return std::make_unique<TGIS_ShapePolygon>(nullptr, none, false, -1, this, dim);
+  default:
+    // Complex shapes and multipatches have no kind of their own yet.
+    return nullptr;
+  }
 }
 
-} // namespace
-
-std::unique_ptr<TGIS_Shape> TGIS_LayerVector::NewShapeOfKind(TGIS_ShapeType, TGIS_DimensionType)
+bool TGIS_LayerVector::PointInPolygonShape(const TGIS_Point &ptg, const TGIS_Shape *shape)
 {
-  RaiseKindsMissing("CreateShape");
+  return GisPointInPolygon(ptg, shape);
 }
 
-bool TGIS_LayerVector::PointInPolygonShape(const TGIS_Point &, const TGIS_Shape *)
+bool TGIS_LayerVector::RelateShapes(TGIS_Shape *relation, TGIS_Shape *shape, const QString &de9im)
 {
-  RaiseKindsMissing("LocateEx");
-}
-
-bool TGIS_LayerVector::RelateShapes(TGIS_Shape *, TGIS_Shape *, const QString &)
-{
-  RaiseKindsMissing("The relation filter");
+  try {
+    TGIS_Topology topology;
+    return topology.Relate(relation, shape, de9im);
+  } catch (const Exception &) {
+    // A geometry the engine cannot take relates to nothing.
+    return false;
+  }
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_LayerVector::PrepareShapeForImport(TGIS_Shape *shape, const TGIS_Extent &extent,
@@ -35,7 +51,11 @@ std::unique_ptr<TGIS_Shape> TGIS_LayerVector::PrepareShapeForImport(TGIS_Shape *
 {
   if (!truncated || !shape)
     return nullptr;
-  return shape->ClipToExtent(extent, false);
+  std::unique_ptr<TGIS_Shape> clipped = shape->ClipToExtent(extent, false);
+  // The clip reads its values through the source's fields, as the shape did.
+  if (clipped && !clipped->Layer())
+    clipped->SetLayer(shape->Layer());
+  return clipped;
 }
 
 void TGIS_LayerVector::ConvertCopyFrom(TGIS_LayerVector *source, TGIS_Shape &copy)

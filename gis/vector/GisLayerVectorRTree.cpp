@@ -1,6 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisResource.h"
+#include "gis/storage/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
 #include "gis/viewer/GisViewer.h"
@@ -13,15 +14,20 @@ namespace {
 // The busy state advances at the 1st, 1001st, 2001st ... shape.
 constexpr std::int32_t BusyInterval = 1000;
 
+std::unique_ptr<TGIS_SpatialIndex> MakeRTree(const QString &path) { return std::make_unique<TGIS_RTree>(path); }
+
 TGIS_SpatialIndexFactory &FactorySlot()
 {
-  static TGIS_SpatialIndexFactory factory;
+  static TGIS_SpatialIndexFactory factory = MakeRTree;
   return factory;
 }
 
 } // namespace
 
-void GisSetSpatialIndexFactory(TGIS_SpatialIndexFactory factory) { FactorySlot() = std::move(factory); }
+void GisSetSpatialIndexFactory(TGIS_SpatialIndexFactory factory)
+{
+  FactorySlot() = factory ? std::move(factory) : TGIS_SpatialIndexFactory(MakeRTree);
+}
 
 const TGIS_SpatialIndexFactory &GisSpatialIndexFactory() { return FactorySlot(); }
 
@@ -50,7 +56,7 @@ void TGIS_LayerVector::SetUseRTree(bool value)
     if (!FRTreeFile)
       return;
     FUseRTree = true;
-    const QDateTime indexAge = FRTreeFile->Age();
+    const QDateTime &indexAge = FRTreeFile->Age();
     if (indexAge.isValid() && Age().isValid() && indexAge < Age())
       FRTreeFile->Clear();
     FScope.clear();

@@ -1,20 +1,34 @@
 #include "gis/vector/GisLayerVector.h"
 
-#include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/vector/GisFieldRule.h"
+#include "gis/vector/GisFieldRulesFile.h"
 
-// The field rules side file of a vector layer. The rules themselves (their reading, checking and
-// writing) are the field rules' own; the layer only decides when they are read and saved.
+// When the layer reads and saves the field rules side file; the rules and the file are the field
+// rules' own.
 
 void TGIS_LayerVector::ReadFieldRules()
 {
-  // Rules are read only beside a file; until the field rules are built a layer has none.
+  // Only a layer read from a file has a side file beside it.
+  if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
+    return;
+  // The side file GetPathFLDX names is read here once the field rules can attach what they read.
 }
 
 bool TGIS_LayerVector::FieldRulesModified() const
 {
+  for (const auto &field : FFields)
+    if (field->Rules() && field->Rules()->Modified())
+      return true;
   return false;
 }
 
 void TGIS_LayerVector::WriteFieldRules()
 {
+  if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
+    return;
+  GisWriteFieldRules(GetPathFLDX(), *this);
+  for (const auto &field : FFields)
+    if (field->Rules())
+      field->Rules()->SetModified(false);
 }

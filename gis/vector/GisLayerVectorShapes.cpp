@@ -20,6 +20,16 @@ void TGIS_LayerVector::appendItem(std::unique_ptr<TGIS_Shape> shape)
   FItems.push_back(std::move(shape));
 }
 
+void TGIS_LayerVector::forgetItem(const TGIS_Shape *item)
+{
+  // No cursor may keep pointing at an item about to be freed.
+  for (T_cursorState &state : cursorState) {
+    if (state.curShape == item)
+      state.curShape = nullptr;
+    std::erase(state.curCandidates, item);
+  }
+}
+
 void TGIS_LayerVector::markNewItem(TGIS_Shape &shape)
 {
   shape.FUid = GetNewUid();
@@ -138,10 +148,7 @@ void TGIS_LayerVector::Revert(std::int32_t uid)
     return;
   TGIS_Shape *item = FItems[std::size_t(index)].get();
   item->Delete();
-  // No cursor may keep pointing at the freed item.
-  for (T_cursorState &state : cursorState)
-    if (state.curShape == item)
-      state.curShape = nullptr;
+  forgetItem(item);
   FItems.erase(FItems.begin() + index);
   if (UseRTree())
     if (TGIS_Shape *stored = GetShape(uid))

@@ -32,12 +32,17 @@ public:
   virtual void Commit(bool flag) = 0;
   // Empties the index (and deletes its file).
   virtual void Clear() = 0;
-  // When the index file was last completed; invalid for an index in memory.
-  virtual QDateTime Age() const { return QDateTime(); }
+  // When the index file was written or made; an index older than its layer is rebuilt. Invalid
+  // when unknown.
+  virtual const QDateTime &Age() const
+  {
+    static const QDateTime unknown;
+    return unknown;
+  }
 };
 
-// Makes the spatial index of a layer: in memory for an empty path, else on that file. The
-// storage code installs its index here; without a maker no index can be switched on.
+// Makes the spatial index of a layer: in memory for an empty path, else on that file. The R-tree
+// unless another maker is installed (nil puts the R-tree back).
 using TGIS_SpatialIndexFactory = std::function<std::unique_ptr<TGIS_SpatialIndex>(const QString &path)>;
 void GisSetSpatialIndexFactory(TGIS_SpatialIndexFactory factory);
 const TGIS_SpatialIndexFactory &GisSpatialIndexFactory();

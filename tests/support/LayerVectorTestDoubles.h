@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/core/GisLists.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/vector/GisJoinTable.h"
 #include "gis/vector/GisLayerVector.h"
@@ -166,4 +167,17 @@ public:
   std::vector<std::vector<Variant>> storedValues;
   std::map<std::int32_t, std::int32_t> positions;
   int boundReads = 0;
+};
+
+// The changed values a shape keeps, set directly: tests of the layer's value path use it without
+// the shape's own attribute setters.
+struct ShapeChangedValuesForTests : TGIS_Shape
+{
+  static void Set(TGIS_Shape *shape, std::int32_t field, const Variant &value)
+  {
+    std::unique_ptr<TGIS_FieldList> &list = shape->*(&ShapeChangedValuesForTests::mappedFields);
+    if (!list)
+      list = std::make_unique<TGIS_FieldList>();
+    list->SetValue(field, value);
+  }
 };

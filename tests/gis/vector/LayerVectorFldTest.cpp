@@ -1,0 +1,179 @@
+#include "gis/core/GisException.h"
+#include "gis/core/GisIni.h"
+#include "gis/vector/GisLayerVector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileTextForFldTest(const QString &path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFileForFldTest(const QString &path, const QByteArray &text)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// A layer whose fields carry long names to be kept beside short stored ones.
+void prepareLongNamesForFldTest(TGIS_LayerVector &layer, const QString &path)
+{
+  layer.SetPath(path);
+  layer.AddField(QStringLiteral("first name"), gisFieldTypeString, 20, 0);
+  layer.AddField(QStringLiteral("first_name"), gisFieldTypeString, 20, 0);
+  layer.AddField(QStringLiteral("CODE"), gisFieldTypeString, 5, 0);
+  layer.PrepareExportFieldNames(10);
+}
+
+} // namespace
+
+TEST(LayerVectorFld, WrittenNamesAreReadBackOnOpening)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("roads.shp"));
+  TGIS_LayerVector writer;
+  prepareLongNamesForFldTest(writer, path);
+  writer.ExportStructureToFLD();
+  const QByteArray text = fileTextForFldTest(path + QStringLiteral(".fld"));
+  EXPECT_TRUE(text.contains("[VarovEDE Fields]")) << text.constData();
+  EXPECT_TRUE(text.contains("FIRST_NAME=first name")) << text.constData();
+  EXPECT_FALSE(text.contains("CODE=")) << "a field whose name needs no change is left out";
+
+  TGIS_LayerVector reader;
+  reader.SetPath(path);
+  for (const char *stored : {"FIRST_NAME", "FIRST_NA01", "CODE", "OTHER"})
+    reader.AddFieldInternal(QString::fromUtf8(stored), gisFieldTypeString, 10, 0);
+  reader.Open();
+  EXPECT_EQ(reader.FindField(QStringLiteral("first name")), 0);
+  EXPECT_EQ(reader.FindField(QStringLiteral("first_name")), 1);
+  EXPECT_EQ(reader.FieldInfo(2)->NewName(), QStringLiteral("CODE"));
+  EXPECT_EQ(reader.FieldInfo(3)->NewName(), QStringLiteral("OTHER"));
+}
+
+TEST(LayerVectorFld, KeysNamingNoFieldAreIgnored)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("a.shp"));
+  writeFileForFldTest(path + QStringLiteral(".fld"), "[VarovEDE Fields]\r\nGHOST=ghost\r\nNM=name\r\n");
+  TGIS_LayerVector layer;
+  layer.SetPath(path);
+  layer.AddFieldInternal(QStringLiteral("NM"), gisFieldTypeString, 10, 0);
+  layer.Open();
+  ASSERT_EQ(layer.Fields().size(), 1u);
+  EXPECT_EQ(layer.FieldInfo(0)->NewName(), QStringLiteral("name"));
+}
+
+TEST(LayerVectorFld, RewritingKeepsThePreviousFileAsBackup)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("roads.shp"));
+  const QString fld = path + QStringLiteral(".fld");
+  const QString backup = folder.filePath(QStringLiteral("roads.shp.~fld"));
+  writeFileForFldTest(fld, "[VarovEDE Fields]\r\nOLD=old name\r\n");
+  TGIS_LayerVector layer;
+  prepareLongNamesForFldTest(layer, path);
+  layer.ExportStructureToFLD();
+  EXPECT_TRUE(fileTextForFldTest(backup).contains("OLD=old name"));
+  EXPECT_TRUE(fileTextForFldTest(fld).contains("FIRST_NAME=first name"));
+  EXPECT_FALSE(QFile::exists(fld + QStringLiteral("~tmp")));
+}
+
+TEST(LayerVectorFld, ABackupThatIsALinkIsUnlinkedAndAFolderRefused)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("roads.shp"));
+  const QString fld = path + QStringLiteral(".fld");
+  const QString backup = folder.filePath(QStringLiteral("roads.shp.~fld"));
+  const QString kept = folder.filePath(QStringLiteral("kept.txt"));
+  writeFileForFldTest(kept, "precious");
+  writeFileForFldTest(fld, "[VarovEDE Fields]\r\nOLD=old name\r\n");
+  ASSERT_TRUE(QFile::link(kept, backup));
+  TGIS_LayerVector layer;
+  prepareLongNamesForFldTest(layer, path);
+  layer.ExportStructureToFLD();
+  EXPECT_EQ(fileTextForFldTest(kept), QByteArray("precious")) << "the link's target is untouched";
+  EXPECT_TRUE(fileTextForFldTest(backup).contains("OLD=old name"));
+
+  // A real folder under the backup name is never deleted: the write fails and nothing is lost.
+  ASSERT_TRUE(QFile::remove(backup));
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("roads.shp.~fld/inside")));
+  const QByteArray before = fileTextForFldTest(fld);
+  try {
+    layer.ExportStructureToFLD();
+    FAIL() << "no error raised";
+  } catch (const EGIS_Exception &error) {
+    EXPECT_TRUE(error.Message().startsWith(QStringLiteral("0032"))) << error.Message().toStdString();
+  }
+  EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("roads.shp.~fld/inside"))).exists());
+  EXPECT_EQ(fileTextForFldTest(fld), before);
+  EXPECT_FALSE(QFile::exists(fld + QStringLiteral("~tmp")));
+}
+
+TEST(LayerVectorFld, NothingIsTouchedWhenNoNameDiffers)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plain.shp"));
+  TGIS_LayerVector layer;
+  layer.SetPath(path);
+  layer.AddFieldInternal(QStringLiteral("CODE"), gisFieldTypeString, 10, 0);
+  layer.PrepareExportFieldNames(10);
+  layer.ExportStructureToFLD();
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".fld")));
+}
+
+namespace {
+
+// A layer over a configuration file of its own.
+class ConfiguredLayerForTests : public TGIS_LayerVector
+{
+public:
+  explicit ConfiguredLayerForTests(const QString &path)
+  {
+    FConfigFile = std::make_unique<TGIS_Ini>(this, path);
+    FConfigFile->SetLayer(this);
+    FConfigFile->SetSection(0);
+  }
+};
+
+} // namespace
+
+TEST(LayerVectorConfig, KeysRoundTrip)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("layer.ini"));
+  {
+    ConfiguredLayerForTests layer(path);
+    layer.SetIgnoreShapeParams(true);
+    layer.SetScope(QStringLiteral("A = 1"));
+    layer.SetScopeExtent(GisMakeExtent(1.5, 2.5, 3.5, 4.5));
+    layer.SetJoinPrimary(QStringLiteral("ID"));
+    layer.SetJoinForeign(QStringLiteral("KEY"));
+    layer.WriteConfigOptions();
+    layer.ConfigFile()->Save();
+  }
+  const QByteArray text = fileTextForFldTest(path);
+  for (const char *key : {"IgnoreShapeParams=", "Scope=", "ScopeExtent.XMin=", "ScopeExtent.XMax=",
+                          "ScopeExtent.YMin=", "ScopeExtent.YMax=", "JoinPrimary=", "JoinForeign="})
+    EXPECT_TRUE(text.contains(key)) << key << " in " << text.constData();
+  ConfiguredLayerForTests reader(path);
+  reader.ReadConfigOptions();
+  EXPECT_TRUE(reader.IgnoreShapeParams());
+  EXPECT_EQ(reader.Scope(), QStringLiteral("A = 1"));
+  EXPECT_TRUE(GisIsSameExtent(reader.ScopeExtent(), GisMakeExtent(1.5, 2.5, 3.5, 4.5)));
+  EXPECT_EQ(reader.JoinPrimary(), QStringLiteral("ID"));
+  EXPECT_EQ(reader.JoinForeign(), QStringLiteral("KEY"));
+
+  // Defaults are not written.
+  ConfiguredLayerForTests plain(folder.filePath(QStringLiteral("plain.ini")));
+  plain.WriteConfigOptions();
+  plain.ConfigFile()->Save();
+  EXPECT_FALSE(fileTextForFldTest(folder.filePath(QStringLiteral("plain.ini"))).contains("Scope"));
+}
