@@ -1,20 +1,38 @@
 #include "gis/vector/GisLayerVector.h"
 
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/vector/GisFieldRule.h"
+#include "gis/vector/GisFieldRulesFile.h"
 
 // The field rules side file of a vector layer. The rules themselves (their reading, checking and
 // writing) are the field rules' own; the layer only decides when they are read and saved.
 
 void TGIS_LayerVector::ReadFieldRules()
 {
-  // Rules are read only beside a file; until the field rules are built a layer has none.
+  // Rules live only beside a file.
+  if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
+    return;
+  const QString path = GetPathFLDX();
+  if (GisFileExists(path))
+    GisReadFieldRules(path, *this);
 }
 
 bool TGIS_LayerVector::FieldRulesModified() const
 {
+  for (const auto &field : FFields)
+    if (field->Rules() && field->Rules()->Modified())
+      return true;
   return false;
 }
 
 void TGIS_LayerVector::WriteFieldRules()
 {
+  if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
+    return;
+  GisWriteFieldRules(GetPathFLDX(), *this);
+  // The file now says what the rules say.
+  for (const auto &field : FFields)
+    if (field->Rules())
+      field->Rules()->SetModified(false);
 }
