@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libproj-dev
+  # GDAL's C library: the reference of the shapefile reading benchmark (bench/ alone links it)
+  libgdal-dev
   # GeographicLib: the reference of the grid reference benchmark and of the GEOREF fixture harness
   libgeographiclib-dev
   fonts-dejavu-core

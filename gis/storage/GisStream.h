@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/storage/GisReadWriteEvent.h"
 #include "platform/rtl/Stream.h"
 
 #include <QByteArray>
@@ -12,9 +13,6 @@ class TEncoding;
 class TGIS_Stream;
 class Variant;
 
-// A notification of a transfer: the stream, the position where the transfer starts (cut to 32 bits),
-// the bytes and the count asked for. A handler may change the bytes in place.
-using TGIS_ReadWriteEvent = std::function<void(TGIS_Stream *_sender, int32_t _pos, void *_buffer, int32_t _count)>;
 
 // The root of the kernel's own streams.
 class TGIS_BaseStream : public TStream

@@ -4,6 +4,7 @@
 #include "gis/core/GisEvents.h"
 #include "gis/core/GisLayerModes.h"
 #include "gis/core/GisTypes.h"
+#include "gis/storage/GisReadWriteEvent.h"
 
 #include <QDateTime>
 #include <QFlags>
@@ -41,8 +42,6 @@ using TGIS_LayerAbstractList = std::vector<std::unique_ptr<TGIS_LayerAbstract>>;
 using TGIS_LayerPaintEvent = std::function<void(TGIS_Object *_sender, TGIS_LayerAbstract *_layer)>;
 // Asks the caller for the value of a token (credentials of a source).
 using TGIS_LayerPasswordEvent = std::function<QString(TGIS_Object *_sender, const QString &_token)>;
-// Progress of reading or writing a stream: (sender, position, end).
-using TGIS_ReadWriteEvent = std::function<void(TGIS_Object *_sender, int64_t _pos, int64_t _end)>;
 // Visits a layer of a tree; setting _abort skips the layer's members.
 using TGIS_ForEachLayerProc = std::function<void(TGIS_LayerAbstract *_layer, bool &_abort)>;
 

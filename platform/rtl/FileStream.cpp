@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,15 @@ TFileStream::~TFileStream()
 {
   if (FHandle >= 0)
     ::close(FHandle);
+}
+
+bool TFileStream::LockAgainstOtherWriters()
+{
+  int result;
+  do
+    result = ::flock(FHandle, LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 QString TFileStream::SystemErrorText(const char *action, int error) const

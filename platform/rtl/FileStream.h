@@ -36,6 +36,11 @@ public:
 
   const QString &FileName() const { return FFileName; }
 
+  // Share modes are not enforced, so a file that must have one writer at a time takes this advisory
+  // lock after opening: false when another stream (of this process or another one) holds it. Readers
+  // that take no lock are not kept out. Closing the stream releases it.
+  bool LockAgainstOtherWriters();
+
 private:
   QString SystemErrorText(const char *action, int error) const;
 

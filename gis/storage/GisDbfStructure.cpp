@@ -1,0 +1,170 @@
+#include "gis/storage/GisDbfStructure.h"
+
+#include "gis/core/GisCodePages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+T valueAt(const std::uint8_t *bytes, std::size_t offset)
+{
+  T value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+void putAt(std::uint8_t *bytes, std::size_t offset, const T &value)
+{
+  std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+struct FieldLetter
+{
+  char Letter;
+  TGIS_FieldType Type;
+};
+
+constexpr FieldLetter fieldLetters[] = {
+    {'C', gisFieldTypeString}, {'N', gisFieldTypeNumber}, {'F', gisFieldTypeFloat},
+    {'L', gisFieldTypeBoolean}, {'D', gisFieldTypeDate},
+};
+
+char letterOf(TGIS_FieldType type)
+{
+  for (const FieldLetter &entry : fieldLetters)
+    if (entry.Type == type)
+      return entry.Letter;
+  return '\0';
+}
+
+} // namespace
+
+T_FileHeader T_FileHeader::Decode(const std::uint8_t *bytes)
+{
+  T_FileHeader header;
+  header.FileCode = bytes[0];
+  header.Year = bytes[1];
+  header.Month = bytes[2];
+  header.Day = bytes[3];
+  header.RecordsCount = valueAt<std::int32_t>(bytes, 4);
+  header.HeaderSize = valueAt<std::uint16_t>(bytes, 8);
+  header.RecordSize = valueAt<std::uint16_t>(bytes, 10);
+  header.Reserved1 = valueAt<std::uint16_t>(bytes, 12);
+  header.StatustTrans = bytes[14];
+  header.Encrypted = bytes[15];
+  std::memcpy(header.MultiUser.data(), bytes + 16, header.MultiUser.size());
+  header.IndexByte = bytes[28];
+  header.CodePage = bytes[29];
+  header.Reserved2 = valueAt<std::uint16_t>(bytes, 30);
+  return header;
+}
+
+void T_FileHeader::Encode(std::uint8_t *bytes) const
+{
+  bytes[0] = FileCode;
+  bytes[1] = Year;
+  bytes[2] = Month;
+  bytes[3] = Day;
+  putAt(bytes, 4, RecordsCount);
+  putAt(bytes, 8, HeaderSize);
+  putAt(bytes, 10, RecordSize);
+  putAt(bytes, 12, Reserved1);
+  bytes[14] = StatustTrans;
+  bytes[15] = Encrypted;
+  std::memcpy(bytes + 16, MultiUser.data(), MultiUser.size());
+  bytes[28] = IndexByte;
+  bytes[29] = CodePage;
+  putAt(bytes, 30, Reserved2);
+}
+
+T_FieldDescriptor T_FieldDescriptor::Decode(const std::uint8_t *bytes)
+{
+  T_FieldDescriptor descriptor;
+  std::memcpy(descriptor.Name.data(), bytes, descriptor.Name.size());
+  descriptor.FieldType = char(bytes[11]);
+  descriptor.Displacement = valueAt<std::int32_t>(bytes, 12);
+  descriptor.Width = bytes[16];
+  descriptor.Decimal = bytes[17];
+  descriptor.Reserved1 = valueAt<std::uint16_t>(bytes, 18);
+  descriptor.WorkAreaID = bytes[20];
+  std::memcpy(descriptor.Reserved2.data(), bytes + 21, descriptor.Reserved2.size());
+  descriptor.IndexByte = bytes[31];
+  return descriptor;
+}
+
+void T_FieldDescriptor::Encode(std::uint8_t *bytes) const
+{
+  std::memcpy(bytes, Name.data(), Name.size());
+  bytes[11] = std::uint8_t(FieldType);
+  putAt(bytes, 12, Displacement);
+  bytes[16] = Width;
+  bytes[17] = Decimal;
+  putAt(bytes, 18, Reserved1);
+  bytes[20] = WorkAreaID;
+  std::memcpy(bytes + 21, Reserved2.data(), Reserved2.size());
+  bytes[31] = IndexByte;
+}
+
+QString T_FieldDescriptor::NameText() const
+{
+  const QByteArray bytes(reinterpret_cast<const char *>(Name.data()), qsizetype(Name.size()));
+  return GisBytesToString(bytes).trimmed();
+}
+
+void T_FieldDescriptor::SetNameText(const QString &name)
+{
+  const QByteArray ascii = GisStringToAsciiBytes(name.toUpper());
+  Name.fill(0);
+  std::memcpy(Name.data(), ascii.constData(), std::min<std::size_t>(std::size_t(ascii.size()), Name.size()));
+}
+
+std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter)
+{
+  for (const FieldLetter &entry : fieldLetters)
+    if (entry.Letter == letter)
+      return entry.Type;
+  return std::nullopt;
+}
+
+T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field)
+{
+  T_FieldDescriptor descriptor;
+  descriptor.SetNameText(field.ExportName().isEmpty() ? field.NewName() : field.ExportName());
+  if (field.Binary() > 0) {
+    descriptor.FieldType = 'C';
+    descriptor.Width = std::uint8_t(std::min(field.Binary(), 255));
+    descriptor.Decimal = 0;
+    return descriptor;
+  }
+  descriptor.FieldType = letterOf(field.FieldType());
+  switch (field.FieldType()) {
+  case gisFieldTypeString:
+    field.SetNewWidth(std::clamp(field.NewWidth(), 0, 254));
+    descriptor.Width = std::uint8_t(field.NewWidth());
+    break;
+  case gisFieldTypeNumber:
+    field.SetNewWidth(std::clamp(field.NewWidth(), 0, 20));
+    if (field.NewWidth() - field.NewDecimal() < 2)
+      field.SetNewDecimal(std::max(field.NewWidth() - 2, 0));
+    descriptor.Width = std::uint8_t(field.NewWidth());
+    descriptor.Decimal = std::uint8_t(std::clamp(field.NewDecimal(), 0, 255));
+    break;
+  case gisFieldTypeFloat:
+    field.SetNewWidth(20);
+    descriptor.Width = 20;
+    descriptor.Decimal = 5;
+    break;
+  case gisFieldTypeBoolean:
+    field.SetNewWidth(1);
+    descriptor.Width = 1;
+    break;
+  case gisFieldTypeDate:
+    field.SetNewWidth(8);
+    descriptor.Width = 8;
+    break;
+  }
+  return descriptor;
+}

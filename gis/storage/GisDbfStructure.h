@@ -1,0 +1,72 @@
+#pragma once
+
+#include "gis/core/GisFieldInfo.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The 32-byte header and the 32-byte field descriptors of a table file (all integers
+// little-endian), copied field by field through memcpy.
+
+struct T_FileHeader
+{
+  static constexpr std::int32_t Size = 32;
+  // The smallest header that can hold the descriptors' terminator.
+  static constexpr std::int32_t MinHeaderSize = Size + 1;
+
+  std::uint8_t FileCode = 3;
+  std::uint8_t Year = 0;
+  std::uint8_t Month = 0;
+  std::uint8_t Day = 0;
+  std::int32_t RecordsCount = 0;
+  // Unsigned 16-bit in the published format.
+  std::uint16_t HeaderSize = 0;
+  std::uint16_t RecordSize = 0;
+  std::uint16_t Reserved1 = 0;
+  std::uint8_t StatustTrans = 0;
+  std::uint8_t Encrypted = 0;
+  std::array<std::uint8_t, 12> MultiUser{};
+  std::uint8_t IndexByte = 0;
+  // The language-driver byte.
+  std::uint8_t CodePage = 0;
+  std::uint16_t Reserved2 = 0;
+
+  static T_FileHeader Decode(const std::uint8_t *bytes);
+  void Encode(std::uint8_t *bytes) const;
+};
+
+struct T_FieldDescriptor
+{
+  static constexpr std::int32_t Size = 32;
+
+  // Up to 11 bytes, zero bytes after the name.
+  std::array<std::uint8_t, 11> Name{};
+  char FieldType = 'C';
+  std::int32_t Displacement = 0;
+  std::uint8_t Width = 0;
+  std::uint8_t Decimal = 0;
+  std::uint16_t Reserved1 = 0;
+  std::uint8_t WorkAreaID = 0;
+  std::array<std::uint8_t, 10> Reserved2{};
+  std::uint8_t IndexByte = 0;
+
+  static T_FieldDescriptor Decode(const std::uint8_t *bytes);
+  void Encode(std::uint8_t *bytes) const;
+
+  // The name bytes up to the first zero byte, decoded in the system's ANSI code page and trimmed.
+  QString NameText() const;
+  // Upper case, characters outside ASCII as "?", cut to 11 bytes.
+  void SetNameText(const QString &name);
+};
+
+// The field type of a descriptor letter; none for a letter this system does not read.
+std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter);
+
+// The descriptor a layer field is written with. Widths and decimals follow the rules of each type
+// (texts up to 254 wide, numbers up to 20 with room for a digit and the point, floats 20 wide with
+// 5 decimals, Booleans 1, dates 8; binary-coded fields as texts of their binary width) and are
+// stored back into the field where the file's layout changes them.
+T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field);
