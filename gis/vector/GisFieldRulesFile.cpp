@@ -289,6 +289,25 @@ std::vector<TGIS_FieldRulesFileEntry> GisParseFieldRules(const QByteArray &xml, 
   return entries;
 }
 
+void GisReadFieldRules(const QString &path, TGIS_LayerVector &layer)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), Exception(file.errorString()), path, 0);
+  // Every rule is read before the first is attached: a file that fails changes no field.
+  std::vector<TGIS_FieldRulesFileEntry> entries = GisParseFieldRules(file.readAll(), path);
+  for (TGIS_FieldRulesFileEntry &entry : entries) {
+    const std::int32_t index = layer.FindField(entry.Name);
+    if (index < 0) {
+      qCWarning(GisLog).noquote() << GisFormatExceptionMessage(GisLocalizedText(GIS_RS_ERR_FIELDNOEXIST),
+                                                               entry.Name, 0)
+                                  << QStringLiteral("(field rules file \"%1\"); its rules are skipped").arg(path);
+      continue;
+    }
+    layer.FieldInfo(index)->SetRules(std::move(entry.Rule));
+  }
+}
+
 QByteArray GisFormatFieldRules(const TGIS_LayerVector &layer)
 {
   XmlDocHolder doc(xmlNewDoc(xmlName("1.0")));

@@ -3,6 +3,7 @@
 #include "gis/core/GisCodePages.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/core/GisLists.h"
+#include "gis/core/GisUtilsNumbers.h"
 #include "gis/vector/GisJoinTable.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/DateTime.h"
@@ -43,14 +44,13 @@ QString WithoutDbPrefix(const QString &name)
 
 double GisRoundComputedMeasure(double value)
 {
-  // Fewer decimals the larger the measure; small measures keep every digit.
+  // Fewer decimals the larger the measure; small measures, negative ones included, keep every
+  // digit. Ties go to the even neighbour of the value as stored (GisRoundToDigits).
   static constexpr std::array<std::pair<double, int>, 6> ladder{
       {{10000, 0}, {1000, 1}, {100, 2}, {10, 3}, {1, 4}, {0.1, 5}}};
   for (const auto &[from, decimals] : ladder)
-    if (std::abs(value) >= from) {
-      const double scale = std::pow(10.0, decimals);
-      return double(Round(value * scale)) / scale;
-    }
+    if (value >= from)
+      return GisRoundToDigits(decimals, value);
   return value;
 }
 

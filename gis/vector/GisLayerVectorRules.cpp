@@ -1,6 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisUtilsFiles.h"
 #include "gis/vector/GisFieldRule.h"
 #include "gis/vector/GisFieldRulesFile.h"
 
@@ -9,10 +10,12 @@
 
 void TGIS_LayerVector::ReadFieldRules()
 {
-  // Only a layer read from a file has a side file beside it.
+  // Rules live only beside a file.
   if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
     return;
-  // The side file GetPathFLDX names is read here once the field rules can attach what they read.
+  const QString path = GetPathFLDX();
+  if (GisFileExists(path))
+    GisReadFieldRules(path, *this);
 }
 
 bool TGIS_LayerVector::FieldRulesModified() const
@@ -28,6 +31,7 @@ void TGIS_LayerVector::WriteFieldRules()
   if (Path().isEmpty() || GisIsSqlLayerConfig(Path()))
     return;
   GisWriteFieldRules(GetPathFLDX(), *this);
+  // The file now says what the rules say.
   for (const auto &field : FFields)
     if (field->Rules())
       field->Rules()->SetModified(false);

@@ -130,12 +130,44 @@ public:
   // True: an own section copied from the layer's (a default one without a layer); False: none.
   void SetLocalParams(bool value);
   void SetParamsInternal(std::unique_ptr<TGIS_ParamsSectionVector> value) override;
-  Variant GetFieldEx(const QString &field) override;
   TGIS_ParamsSectionVector *LayerParams() const override;
-  // The target receives a copy of the own section, respectively of the changed attribute values,
-  // when this shape has one.
+  // The target receives a copy of the own section when this shape has one.
   void CopyParamsTo(TGIS_Shape *target) const;
-  void CopyMappedFieldsTo(TGIS_Shape *target) const;
+
+  // --- attribute values ------------------------------------------------------------------
+  // A field's value as GetFieldEx reads it; a known field without a value gives its type's
+  // default ("", 0.0, False, 1899-12-31), an unknown name Unassigned.
+  Variant GetField(const QString &name);
+  // A field's value by name: the changed value, else the stored one (Null when the store has
+  // none, Unassigned when it cannot be read); with rule the field rules' shown value. A name the
+  // layer lacks may be a computed field (GIS_UID, ORIG_ID, GIS_SELECTED, GIS_HIDDEN, GIS_AREA,
+  // GIS_LENGTH, GIS_COORD_Z, GIS_COORD_M, GIS_NOW, letter case ignored) or a column of the joined
+  // table ("db." before it is optional), read on the given cursor. Without a layer the
+  // missing-field error.
+  Variant GetFieldEx(const QString &field) override;
+  Variant GetFieldEx(const QString &name, std::int32_t cursor);
+  Variant GetFieldEx(const QString &name, bool rule);
+  Variant GetFieldEx(const QString &name, std::int32_t cursor, bool rule);
+  // Stores a changed value: Unassigned as Null, other values through the field rules' checks and
+  // aliases and converted to the field's type (texts read with "." or ","; a string field widens
+  // to the text). GIS_SELECTED and GIS_HIDDEN set those flags. Raises the missing-field,
+  // read-only, wrong value, float, boolean or date error and then changes nothing.
+  void SetField(const QString &name, const Variant &value);
+  // Each field's rule default value set through SetField; a field refusing it is left alone.
+  void SetFieldsDefaulRuleValue();
+  // Whether the shape holds a changed value for the field (Null counts).
+  bool IsFieldModified(const QString &name);
+  bool IsFieldModifiedEx(std::int32_t index) const;
+  // The values of the source's fields into the fields of the same names here (read-only ones
+  // too; file-format fields neither way).
+  void CopyFields(TGIS_Shape *source);
+  // Positions the layer's joined table on this shape's record; whether one matches.
+  bool LocateJoinRecord();
+  bool LocateJoinRecord(std::int32_t cursor);
+  // The target receives a copy of the changed attribute values when this shape has some.
+  void CopyChangedFieldsTo(TGIS_Shape *target) const;
+  // The earlier name of CopyChangedFieldsTo, kept for its callers.
+  void CopyMappedFieldsTo(TGIS_Shape *target) const { CopyChangedFieldsTo(target); }
 
   // --- raw geometry ---------------------------------------------------------------------
   const std::uint8_t *Parts() const { return FParts; }
@@ -411,6 +443,11 @@ private:
   void closeOpenParts();
   // Takes this shape's stamp off the layer's section, which must not point at a freed shape.
   void releaseLayerStamp();
+  // GetFieldEx of a field of the layer, of a joined column.
+  Variant knownFieldValue(std::int32_t index, bool rule);
+  Variant joinedFieldValue(const QString &name, std::int32_t cursor);
+  // Every field's value (GetField) into the copy that AddToLayer makes.
+  void copyLayerFieldsTo(TGIS_Shape &copy);
 
   // Bytes allocated behind each owned buffer; 0 for a mapped or missing buffer.
   std::size_t partsCapacity = 0;

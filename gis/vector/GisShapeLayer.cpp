@@ -82,8 +82,7 @@ TGIS_Shape *TGIS_Shape::AddToLayer()
   std::unique_ptr<TGIS_Shape> copy = CreateCopy();
   copy->FUid = FLayer->GetNewUid();
   copy->FIsNewShape = true;
-  // TODO(attributes): the layer's stored field values are copied by field name once shapes read
-  // attributes; the changed values travel with CreateCopy already.
+  copyLayerFieldsTo(*copy);
   copy->FIsEditable = true;
   TGIS_Shape *added = copy.get();
   FLayer->Items().push_back(std::move(copy));

@@ -60,19 +60,6 @@ void TGIS_Shape::RevertParams()
   FParams.reset();
 }
 
-Variant TGIS_Shape::GetFieldEx(const QString &field)
-{
-  // TODO(attributes): stored values and computed fields come with the shape's attribute access;
-  // until then a shape answers the values changed on it.
-  if (!FLayer || !mappedFields)
-    return Variant();
-  const TGIS_FieldInfoList &fields = FLayer->Fields();
-  for (std::size_t index = 0; index < fields.size(); ++index)
-    if (fields[index]->NewName().compare(field, Qt::CaseInsensitive) == 0)
-      return mappedFields->GetValue(std::int32_t(index));
-  return Variant();
-}
-
 TGIS_ParamsSectionVector *TGIS_Shape::LayerParams() const
 {
   return FLayer ? FLayer->Params() : nullptr;
@@ -85,14 +72,6 @@ void TGIS_Shape::CopyParamsTo(TGIS_Shape *target) const
   auto copy = std::make_unique<TGIS_ParamsSectionVector>();
   copy->Assign(FParams.get());
   target->FParams = std::move(copy);
-}
-
-void TGIS_Shape::CopyMappedFieldsTo(TGIS_Shape *target) const
-{
-  if (!target || target == this || !mappedFields)
-    return;
-  target->mappedFields = std::make_unique<TGIS_FieldList>();
-  mappedFields->CopyTo(*target->mappedFields);
 }
 
 void TGIS_Shape::releaseLayerStamp()

@@ -27,8 +27,8 @@ const QString fldxFixtureFolder = QStringLiteral(CARTEVA_TEST_FIXTURES "/vector"
 
 TGIS_FieldInfo &addFieldForRulesFileTest(TGIS_LayerVector &layer, const QString &name)
 {
-  layer.AddFieldInternal(name, gisFieldTypeString, 0, 0, false, 0);
-  return *layer.FieldInfo(std::int32_t(layer.Fields().size()) - 1);
+  layer.AddFieldInternal(name, gisFieldTypeString, 20, 0);
+  return *layer.FieldInfo(layer.FindField(name));
 }
 
 // A rule with every element the side file knows.
@@ -362,4 +362,120 @@ TEST(GisFieldRulesFile, AFailedWriteRaisesNamingThePath)
   } catch (const EGIS_Exception &error) {
     EXPECT_TRUE(error.Message().contains("missing/roads.shp.fldx"));
   }
+}
+
+namespace {
+
+// A layer kept in a file, as the stores are, so that it saves its field rules.
+class PersistentLayerForRulesFileTest : public TGIS_LayerVector
+{
+public:
+  explicit PersistentLayerForRulesFileTest(const QString &path)
+  {
+    FSubType |= gisLayerSubTypePersistent;
+    SetPath(path);
+    for (const char *name : {"COVER", "SIZE"})
+      AddFieldInternal(QString::fromLatin1(name), gisFieldTypeString, 20, 0);
+  }
+};
+
+// Counts the kernel's warnings and keeps the last one while it lives.
+class RulesFileWarningCatcher
+{
+public:
+  RulesFileWarningCatcher()
+  {
+    Count() = 0;
+    Last().clear();
+    FPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+      if (type == QtWarningMsg) {
+        ++Count();
+        Last() = text;
+      }
+    });
+  }
+  ~RulesFileWarningCatcher() { qInstallMessageHandler(FPrevious); }
+  static int &Count()
+  {
+    static int count = 0;
+    return count;
+  }
+  static QString &Last()
+  {
+    static QString last;
+    return last;
+  }
+
+private:
+  QtMessageHandler FPrevious;
+};
+
+} // namespace
+
+TEST(GisFieldRulesFile, ReadingAttachesRulesAndSkipsFieldsTheLayerLacks)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("roads.shp.fldx");
+  writeFileForRulesFileTest(path, "<VarovEDE><Fields>"
+                                  "<Field><Name>ghost</Name><Caption>Ghost</Caption></Field>"
+                                  "<Field><Name>cover</Name><Caption>Cover</Caption></Field>"
+                                  "</Fields></VarovEDE>");
+  PersistentLayerForRulesFileTest layer(dir.filePath("roads.shp"));
+  RulesFileWarningCatcher warnings;
+  layer.ReadFieldRules();
+  ASSERT_NE(layer.FieldInfo(0)->Rules(), nullptr);
+  EXPECT_EQ(layer.FieldInfo(0)->Rules()->Caption(), "Cover");
+  EXPECT_EQ(layer.FieldInfo(1)->Rules(), nullptr);
+  EXPECT_EQ(RulesFileWarningCatcher::Count(), 1);
+  EXPECT_TRUE(RulesFileWarningCatcher::Last().contains("ghost"));
+  EXPECT_TRUE(RulesFileWarningCatcher::Last().contains(path));
+}
+
+TEST(GisFieldRulesFile, AFileThatFailsLeavesEveryFieldsRulesAsTheyWere)
+{
+  QTemporaryDir dir;
+  PersistentLayerForRulesFileTest layer(dir.filePath("roads.shp"));
+  for (std::int32_t index : {0, 1}) {
+    auto rule = std::make_unique<TGIS_FieldRule>();
+    rule->SetCaption(QStringLiteral("before"));
+    layer.FieldInfo(index)->SetRules(std::move(rule));
+  }
+  const QByteArray bad[] = {
+      "<VarovEDE><Fields><Field><Name>COVER</Name><Caption>after</Caption></Field>"
+      "<Field><Name>SIZE</Name><ValueChecks><ValueCheck><Formula>Sometimes</Formula></ValueCheck></ValueChecks>"
+      "</Field></Fields></VarovEDE>",
+      "<VarovEDE><Fields><Field><Name>COVER</Name><Caption>after</Caption></Field></Fields>",
+  };
+  for (const QByteArray &xml : bad) {
+    writeFileForRulesFileTest(layer.PathFLDX(), xml);
+    EXPECT_THROW(layer.ReadFieldRules(), EGIS_Exception);
+    for (std::int32_t index : {0, 1})
+      EXPECT_EQ(layer.FieldInfo(index)->Rules()->Caption(), "before") << index;
+  }
+}
+
+TEST(GisFieldRulesFile, APersistentLayerSavesChangedRulesAndReadsThemBack)
+{
+  QTemporaryDir dir;
+  const QString dataPath = dir.filePath("roads.shp");
+  {
+    PersistentLayerForRulesFileTest layer(dataPath);
+    EXPECT_FALSE(layer.MustSave());
+    layer.FieldInfo(1)->SetRules(makeFullRuleForRulesFileTest());
+    layer.FieldInfo(1)->Rules()->SetModified(true);
+    EXPECT_TRUE(layer.MustSave());
+    layer.SaveData();
+    EXPECT_TRUE(QFile::exists(dataPath + ".fldx"));
+    EXPECT_FALSE(layer.FieldInfo(1)->Rules()->Modified());
+  }
+  PersistentLayerForRulesFileTest reopened(dataPath);
+  reopened.ReadFieldRules();
+  EXPECT_EQ(reopened.FieldInfo(0)->Rules(), nullptr);
+  ASSERT_NE(reopened.FieldInfo(1)->Rules(), nullptr);
+  EXPECT_EQ(reopened.FieldInfo(1)->Rules()->ValueChecks().Checks().size(), 3u);
+
+  // Without rules the side file goes.
+  reopened.FieldInfo(1)->SetRules(nullptr);
+  reopened.SaveData();
+  EXPECT_FALSE(QFile::exists(dataPath + ".fldx"));
 }
