@@ -117,3 +117,32 @@ TEST(ShapeCSMeasures, DistanceToAPartOnTheEllipsoid)
   EXPECT_NEAR(nearest.X, 11, 1e-9);
   EXPECT_NEAR(nearest.Y, 0, 1e-9);
 }
+
+TEST(ShapeCSMeasures, RingDistanceLooksAtBothSegmentsBesideTheNearestVertex)
+{
+  TGIS_LayerVector layer;
+  layer.SetCSByEPSG(4326);
+  TGIS_ShapePolygon polygon(nullptr, TGIS_GeometryBlock{}, false, 1, &layer, gisDimensionXY);
+  polygon.AddPart();
+  for (const TGIS_Point &ptg : {TGIS_Point{0, 10}, TGIS_Point{1, 10}, TGIS_Point{1, 11}, TGIS_Point{0, 11}})
+    polygon.AddPoint(ptg);
+  // The vertex nearest to the query is vertex 0, (0 10). Its ring predecessor is the point before
+  // the closing one, (0 11), so the meridian segment (0 11)-(0 10) is measured and wins: GeodSolve
+  // gives 54768.6 m from (-0.5 10.3) to (0 10.3), the meridian's nearest point lying just north.
+  TGIS_Point nearest{0, 0};
+  const double distance = polygon.Distance2PartCS(TGIS_Point{-0.5, 10.3}, 0, 0, nearest);
+  EXPECT_NEAR(nearest.X, 0, 1e-9);
+  EXPECT_NEAR(nearest.Y, 10.3, 0.01);
+  EXPECT_NEAR(distance, 54768.6, 5.0);
+  // A segment along a parallel is a great circle that leaves the parallel between its ends: a
+  // foot outside the segment's latitudes is moved to an end vertex.
+  polygon.Distance2PartCS(TGIS_Point{0.3, 9.5}, 0, 0, nearest);
+  EXPECT_EQ(nearest.Y, 10);
+  // The vertex hint overrides the search: from vertex 2, (1 11), its segments reach no nearer
+  // than the end (0 11).
+  polygon.SetIndexDist2PartCS(2);
+  polygon.Distance2PartCS(TGIS_Point{-0.5, 10.3}, 0, 0, nearest);
+  EXPECT_NEAR(nearest.X, 0, 1e-9);
+  EXPECT_NEAR(nearest.Y, 11, 1e-9);
+  polygon.SetIndexDist2PartCS(-1);
+}
