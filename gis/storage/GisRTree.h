@@ -72,7 +72,7 @@ public:
   bool InMemory() const { return FInMemory; }
   const QString &Path() const { return FPath; }
   // The file's last-write time when it was opened, or the time it was (re)created; invalid in memory.
-  QDateTime Age() const override { return FAge; }
+  const QDateTime &Age() const override { return FAge; }
   // The header as it stands in memory.
   const TGIS_RTreeHeader &Header() const { return headerObj; }
   // The path, or "In-memory RTree"; errors quote it.
