@@ -484,8 +484,6 @@ private:
   void ConvertCopyFrom(TGIS_LayerVector *source, TGIS_Shape &copy);
   // The values of the source's fields under the target layer's fields of the same names.
   void CopyFieldsBetween(TGIS_Shape *source, TGIS_Shape *target);
-  // A shape's value of a field as GetField answers it (type defaults for known fields).
-  Variant ShapeFieldValue(TGIS_Shape *shape, const QString &name);
   static bool PointInPolygonShape(const TGIS_Point &ptg, const TGIS_Shape *shape);
   std::int32_t lookupFieldName(QHash<QString, std::int32_t> &cache, std::size_t &builtFor, bool storedNames,
                                const QString &name);
