@@ -88,13 +88,23 @@ void TGIS_ShapeComplex::Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &,
 {
   // A collection keeps no geometry buffers: the base starts it empty, and the source's state and
   // members are taken over here rather than its buffers.
-  TGIS_Shape *const from = source == this ? nullptr : source;
+  if (source == this) {
+    // Made again from itself: members and state stay; only a given uid or layer is taken.
+    if (uid != 0)
+      FUid = uid;
+    if (layer)
+      SetLayer(layer);
+    return;
+  }
+  TGIS_Shape *const from = source;
   if (from) {
     if (uid == 0)
       uid = from->Uid();
     if (!layer)
       layer = from->Layer();
   }
+  // The old members live to the end, as the source may be one of them.
+  const std::vector<std::unique_ptr<TGIS_Shape>> previous = std::move(ComplexList);
   ComplexList.clear();
   TGIS_Shape::Recreate(nullptr, TGIS_GeometryBlock{}, false, uid, layer, dim);
   if (!from)

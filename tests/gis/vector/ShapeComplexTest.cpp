@@ -160,6 +160,13 @@ TEST(ShapeComplex, CopiesCopyTheMembersAndCopyGeometryAppends)
   ASSERT_EQ(target.ShapesCount(), 1);
   EXPECT_DOUBLE_EQ(target.Length(), 5);
 
+  // Made again from one of its own members: that member's copy is the only one left.
+  auto twice = threeMembersForComplexTest();
+  twice->Recreate(twice->GetShape(1), TGIS_GeometryBlock{}, false, 0, nullptr);
+  ASSERT_EQ(twice->ShapesCount(), 1);
+  EXPECT_EQ(twice->GetShape(0)->ShapeType(), gisShapeTypeArc);
+  EXPECT_EQ(twice->GetShape(0)->ParentShape(), twice.get());
+
   // A collection made from a single shape holds a copy of it.
   TGIS_ShapeComplex fromLine(line.get(), TGIS_GeometryBlock{}, false, 7, nullptr);
   ASSERT_EQ(fromLine.ShapesCount(), 1);
