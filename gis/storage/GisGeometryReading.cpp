@@ -2,6 +2,7 @@
 
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeComplex.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
@@ -23,6 +24,9 @@ std::unique_ptr<TGIS_Shape> GisNewReadShape(TGIS_ShapeType type, TGIS_DimensionT
     break;
   case gisShapeTypePolygon:
     shape = std::make_unique<TGIS_ShapePolygon>(nullptr, none, false, uid, layer, dim);
+    break;
+  case gisShapeTypeComplex:
+    shape = std::make_unique<TGIS_ShapeComplex>(nullptr, none, false, uid, layer, dim);
     break;
   default:
     return nullptr;

@@ -6,7 +6,7 @@
 #include "gis/storage/GisGeometryReading.h"
 #include "gis/storage/GisRingGrouping.h"
 #include "gis/storage/GisWKBFormat.h"
-#include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeComplex.h"
 
 #include <QtEndian>
 
@@ -280,6 +280,18 @@ private:
     }
   }
 
+  // Members of any kind, each a new shape with its own header (a failing code is reported at the
+  // offset its member starts at).
+  void readCollectionBody(TGIS_ShapeComplex &complex, const WkbHeader &header, int depth)
+  {
+    const std::uint32_t count = readCount(header.BigEndian, HeaderSize);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::unique_ptr<TGIS_Shape> member = readNewGeometry(depth + 1);
+      member->Unlock();
+      complex.AddShape(std::move(member));
+    }
+  }
+
   std::unique_ptr<TGIS_Shape> readNewGeometry(int depth)
   {
     if (depth > MaxNestingDepth)
@@ -287,11 +299,10 @@ private:
     const WkbHeader header = readHeader();
     std::unique_ptr<TGIS_Shape> shape =
         GisNewReadShape(ShapeTypeOf(header.Base()), header.Dimension(), layer, uid);
-    if (!shape) {
-      pos = header.Start;
-      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_UNSUPPORTEDWKB), QString(), std::int32_t(header.IsoCode));
-    }
-    readBody(*shape, header);
+    if (header.Base() == gisWkbGeometryCollection)
+      readCollectionBody(static_cast<TGIS_ShapeComplex &>(*shape), header, depth);
+    else
+      readBody(*shape, header);
     return shape;
   }
 };

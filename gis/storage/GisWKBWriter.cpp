@@ -2,7 +2,7 @@
 
 #include "gis/storage/GisRingGrouping.h"
 #include "gis/storage/GisWKBFormat.h"
-#include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeComplex.h"
 
 #include <bit>
 #include <cstring>
@@ -35,6 +35,12 @@ public:
   {
     std::memcpy(at, &value, 8);
     at += 8;
+  }
+
+  void raw(const QByteArray &value)
+  {
+    std::memcpy(at, value.constData(), std::size_t(value.size()));
+    at += value.size();
   }
 
   void vertex(const TGIS_Point3D &point, TGIS_DimensionType dim)
@@ -165,7 +171,24 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   }
 }
 
+void GisComplexToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const auto &complex = static_cast<const TGIS_ShapeComplex &>(shape);
+  std::vector<QByteArray> members(std::size_t(complex.ShapesCount()));
+  std::size_t total = 9;
+  for (std::int32_t i = 0; i < complex.ShapesCount(); ++i) {
+    complex.GetShape(i)->ExportToWKB(members[std::size_t(i)]);
+    total += std::size_t(members[std::size_t(i)].size());
+  }
+  WkbSink sink(bytes, total);
+  sink.header(gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
+  sink.uint32(std::uint32_t(members.size()));
+  for (const QByteArray &member : members)
+    sink.raw(member);
+}
+
 void GisPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisPointToWKB(shape, bytes); }
 void GisMultiPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisMultiPointToWKB(shape, bytes); }
 void GisArcToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisArcToWKB(shape, bytes); }
 void GisPolygonToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisPolygonToWKB(shape, bytes); }
+void GisComplexToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisComplexToWKB(shape, bytes); }

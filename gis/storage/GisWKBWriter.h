@@ -13,8 +13,11 @@ void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes);
 void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes);
 // Polygons and multipatches.
 void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes);
+// A complex shape (TGIS_ShapeComplex): its members' own bytes in a geometry collection.
+void GisComplexToWKB(const TGIS_Shape &shape, QByteArray &bytes);
 
 void GisPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes);
 void GisMultiPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes);
 void GisArcToEWKB(const TGIS_Shape &shape, QByteArray &bytes);
 void GisPolygonToEWKB(const TGIS_Shape &shape, QByteArray &bytes);
+void GisComplexToEWKB(const TGIS_Shape &shape, QByteArray &bytes);

@@ -6,7 +6,7 @@
 #include "gis/storage/GisGeometryParseError.h"
 #include "gis/storage/GisGeometryReading.h"
 #include "gis/storage/GisNumberText.h"
-#include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeComplex.h"
 
 #include <QString>
 
@@ -414,6 +414,24 @@ private:
     return gisShapeTypeUnknown;
   }
 
+  // Members in their own keywords, all of the collection's dimension; a plain keyword takes the
+  // first member's.
+  void readCollectionMembers(TGIS_ShapeComplex &complex, TGIS_DimensionType dimension, int depth)
+  {
+    expectOpening();
+    do {
+      std::unique_ptr<TGIS_Shape> member = readGeometry(depth + 1);
+      member->Unlock();
+      if (dimension == gisDimensionUnknown) {
+        dimension = member->Dimension();
+        GisRedimensionReadShape(complex, dimension);
+      } else if (member->Dimension() != dimension) {
+        throw EGIS_Exception(GisLocalizedText(GIS_RSX_ERR_MIXEDDIMENSIONALITY), QString(), 0);
+      }
+      complex.AddShape(std::move(member));
+    } while (!passSeparatorOrClosing());
+  }
+
   std::unique_ptr<TGIS_Shape> readGeometry(int depth)
   {
     if (depth > MaxNestingDepth)
@@ -455,6 +473,7 @@ private:
       readCurveMembers(target, depth + 1);
       break;
     case WktKind::Collection:
+      readCollectionMembers(static_cast<TGIS_ShapeComplex &>(*shape), keyword.Dimension, depth);
       break;
     }
     return shape;

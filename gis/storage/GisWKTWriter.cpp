@@ -2,7 +2,7 @@
 
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/storage/GisRingGrouping.h"
-#include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeComplex.h"
 
 namespace {
 
@@ -142,7 +142,24 @@ QString GisPolygonToWKT(const TGIS_Shape &shape)
   return out;
 }
 
+QString GisComplexToWKT(const TGIS_Shape &shape)
+{
+  const auto &complex = static_cast<const TGIS_ShapeComplex &>(shape);
+  QString out = Header("GEOMETRYCOLLECTION", shape);
+  if (complex.ShapesCount() == 0)
+    return out + QLatin1String(" EMPTY");
+  out += QLatin1Char('(');
+  for (std::int32_t i = 0; i < complex.ShapesCount(); ++i) {
+    if (i > 0)
+      out += QLatin1Char(',');
+    out += complex.GetShape(i)->ExportToWKT();
+  }
+  out += QLatin1Char(')');
+  return out;
+}
+
 QString GisPointToEWKT(const TGIS_Shape &shape) { return GisPointToWKT(shape); }
 QString GisMultiPointToEWKT(const TGIS_Shape &shape) { return GisMultiPointToWKT(shape); }
 QString GisArcToEWKT(const TGIS_Shape &shape) { return GisArcToWKT(shape); }
 QString GisPolygonToEWKT(const TGIS_Shape &shape) { return GisPolygonToWKT(shape); }
+QString GisComplexToEWKT(const TGIS_Shape &shape) { return GisComplexToWKT(shape); }

@@ -14,8 +14,11 @@ QString GisMultiPointToWKT(const TGIS_Shape &shape);
 QString GisArcToWKT(const TGIS_Shape &shape);
 // Polygons and multipatches.
 QString GisPolygonToWKT(const TGIS_Shape &shape);
+// A complex shape (TGIS_ShapeComplex): its members' own texts in a GEOMETRYCOLLECTION.
+QString GisComplexToWKT(const TGIS_Shape &shape);
 
 QString GisPointToEWKT(const TGIS_Shape &shape);
 QString GisMultiPointToEWKT(const TGIS_Shape &shape);
 QString GisArcToEWKT(const TGIS_Shape &shape);
 QString GisPolygonToEWKT(const TGIS_Shape &shape);
+QString GisComplexToEWKT(const TGIS_Shape &shape);

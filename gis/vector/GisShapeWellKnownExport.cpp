@@ -1,11 +1,13 @@
 #include "gis/storage/GisWKBWriter.h"
 #include "gis/storage/GisWKTWriter.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeComplex.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 
-// The kinds' well-known text and binary: each hands itself to the writer of its kind.
+// The kinds' well-known text and binary: each hands itself to the writer of its kind (the
+// multipatch inherits the polygon's).
 
 QString TGIS_ShapePoint::ExportToEWKT() const { return GisPointToEWKT(*this); }
 void TGIS_ShapePoint::ExportToEWKB(QByteArray &bytes) const { GisPointToEWKB(*this, bytes); }
@@ -26,3 +28,8 @@ QString TGIS_ShapePolygon::ExportToEWKT() const { return GisPolygonToEWKT(*this)
 void TGIS_ShapePolygon::ExportToEWKB(QByteArray &bytes) const { GisPolygonToEWKB(*this, bytes); }
 QString TGIS_ShapePolygon::ExportToWKT() const { return GisPolygonToWKT(*this); }
 void TGIS_ShapePolygon::ExportToWKB(QByteArray &bytes) const { GisPolygonToWKB(*this, bytes); }
+
+QString TGIS_ShapeComplex::ExportToEWKT() const { return GisComplexToEWKT(*this); }
+void TGIS_ShapeComplex::ExportToEWKB(QByteArray &bytes) const { GisComplexToEWKB(*this, bytes); }
+QString TGIS_ShapeComplex::ExportToWKT() const { return GisComplexToWKT(*this); }
+void TGIS_ShapeComplex::ExportToWKB(QByteArray &bytes) const { GisComplexToWKB(*this, bytes); }

@@ -5,6 +5,8 @@
 #include "gis/storage/GisWKBReader.h"
 #include "gis/storage/GisWKTReader.h"
 
+#include <optional>
+
 // Shapes from well-known text and binary, and the geometry of one replaced by them.
 
 namespace {
@@ -42,6 +44,14 @@ void CopyParsedGeometry(TGIS_Shape &shape, const TGIS_Shape &parsed, WellKnownIm
 
 void ImportParsed(TGIS_Shape &shape, const std::unique_ptr<TGIS_Shape> &parsed, WellKnownImportForm form)
 {
+  // A collection takes any parsed shape over: its members, or the shape itself as its one member.
+  if (shape.ShapeType() == gisShapeTypeComplex) {
+    std::optional<TGIS_ShapeLockLevel> parsedOwnCoordinates;
+    if (parsed)
+      parsedOwnCoordinates.emplace(*parsed, gisLockProjection);
+    shape.Recreate(parsed.get(), TGIS_GeometryBlock{}, false, shape.Uid(), shape.Layer(), shape.Dimension());
+    return;
+  }
   if (parsed && parsed->ShapeType() != shape.ShapeType())
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGSHAPE), QString(), 0);
   shape.Reset();
