@@ -1,5 +1,6 @@
 #include "gis/core/GisException.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
@@ -94,6 +95,27 @@ TEST(ShapeWellKnown, EmptyInputEmptiesTheShape)
   EXPECT_EQ(arc.CreateFromWKT(QString()), nullptr);
   arc.ImportFromEWKT(QString());
   EXPECT_EQ(arc.ExportToWKT(), QStringLiteral("LINESTRING EMPTY"));
+}
+
+TEST(ShapeWellKnown, MultipatchWritesAsPolygon)
+{
+  TGIS_ShapeMultiPatch patch(gisDimensionXYZ);
+  patch.Lock(gisLockInternal);
+  patch.AddPart();
+  for (const TGIS_Point3D &p : {TGIS_Point3D{0, 0, 1, 0}, TGIS_Point3D{0, 1, 1, 0}, TGIS_Point3D{1, 1, 1, 0},
+                                TGIS_Point3D{0, 0, 1, 0}})
+    patch.AddPointUnconditional3D(p);
+  patch.Unlock();
+  EXPECT_EQ(patch.ExportToWKT(), QStringLiteral("POLYGON Z((0 0 1,0 1 1,1 1 1,0 0 1))"));
+  QByteArray bytes;
+  patch.ExportToWKB(bytes);
+  const auto back = patch.CreateFromWKB(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ShapeType(), gisShapeTypePolygon);
+  EXPECT_EQ(back->ExportToWKT(), patch.ExportToWKT());
+  // A polygon is not a multipatch: the import refuses it and keeps the patch.
+  EXPECT_THROW(patch.ImportFromWKT(u"POLYGON((0 0,0 1,1 1,0 0))"), EGIS_Exception);
+  EXPECT_EQ(patch.GetNumPoints(), 4);
 }
 
 } // namespace
