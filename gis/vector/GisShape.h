@@ -279,6 +279,22 @@ public:
   std::unique_ptr<TGIS_ShapeArc> AsArc() const;
   std::unique_ptr<TGIS_ShapePolygon> AsPolygon() const;
 
+  // --- well-known text and binary -------------------------------------------------------
+  // A new shape of the kind the text or bytes hold, for this shape's layer; nil for an empty
+  // input. A failure raises the parse error.
+  std::unique_ptr<TGIS_Shape> CreateFromWKT(QStringView wkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKT(QStringView ewkt) const;
+  std::unique_ptr<TGIS_Shape> CreateFromWKB(const QByteArray &wkb) const;
+  std::unique_ptr<TGIS_Shape> CreateFromEWKB(const QByteArray &ewkb) const;
+  // Replaces the geometry by the parsed one, parsed first: a parse error, or a text of another
+  // kind (the wrong-shape error), leaves the shape as it was; an empty input empties it. Text is
+  // added through the kind's unconditional add without a lock (polygon rings without their
+  // closing point, which the kind puts back); bytes through the kind's add under gisLockProjection.
+  void ImportFromWKT(QStringView wkt);
+  void ImportFromEWKT(QStringView ewkt);
+  void ImportFromWKB(const QByteArray &wkb);
+  void ImportFromEWKB(const QByteArray &ewkb);
+
   // --- measures the kinds share ---------------------------------------------------------
   // The smallest Distance2Part over the parts; 1.7e308 for a shape without parts.
   double Distance(const TGIS_Point &ptg, double prec) const;

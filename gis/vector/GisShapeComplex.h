@@ -44,6 +44,10 @@ public:
   double Length() const override;
   double LengthCS() const override;
   void CopyGeometry(const TGIS_Shape *shape) override;
+  QString ExportToEWKT() const override;
+  void ExportToEWKB(QByteArray &bytes) const override;
+  QString ExportToWKT() const override;
+  void ExportToWKB(QByteArray &bytes) const override;
   // A complex shape has no byte-array form: raises the wrong-shape error rather than leaving the
   // output as it was, which a store would take for an empty geometry written successfully.
   void ExportToVAR(QByteArray &bytes) const override;

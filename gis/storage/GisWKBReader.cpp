@@ -1,0 +1,330 @@
+#include "gis/storage/GisWKBReader.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
+#include "gis/storage/GisGeometryParseError.h"
+#include "gis/storage/GisGeometryReading.h"
+#include "gis/storage/GisRingGrouping.h"
+#include "gis/storage/GisWKBFormat.h"
+#include "gis/vector/GisShapeComplex.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MaxNestingDepth = 32;
+// The smallest member of a multi geometry or collection: a header of byte order and type word.
+constexpr std::size_t HeaderSize = 5;
+
+struct WkbStop
+{
+};
+
+struct WkbHeader
+{
+  bool BigEndian;
+  std::uint32_t IsoCode;
+  std::size_t Start;
+
+  std::uint32_t Base() const { return IsoCode % 1000; }
+  TGIS_DimensionType Dimension() const { return GisWkbDimensionOfCode(IsoCode); }
+};
+
+bool IsReadableCode(std::uint32_t isoCode)
+{
+  const std::uint32_t base = isoCode % 1000;
+  return isoCode / 1000 <= 3 && base >= gisWkbPoint && base <= gisWkbGeometryCollection;
+}
+
+TGIS_ShapeType ShapeTypeOf(std::uint32_t base)
+{
+  switch (base) {
+  case gisWkbPoint:
+    return gisShapeTypePoint;
+  case gisWkbLineString:
+  case gisWkbMultiLineString:
+    return gisShapeTypeArc;
+  case gisWkbPolygon:
+  case gisWkbMultiPolygon:
+    return gisShapeTypePolygon;
+  case gisWkbMultiPoint:
+    return gisShapeTypeMultiPoint;
+  default:
+    return gisShapeTypeComplex;
+  }
+}
+
+class WkbReader
+{
+public:
+  WkbReader(std::span<const std::uint8_t> bytes, TGIS_LayerVector *layer, std::int32_t uid)
+      : data(bytes.data()), size(bytes.size()), layer(layer), uid(uid)
+  {
+  }
+
+  std::unique_ptr<TGIS_Shape> Read()
+  {
+    try {
+      // The first header tells whether this is a collection with an SRID, which names the
+      // extended form in a later failure.
+      const std::uint32_t firstType = peekTypeWord();
+      collectionWithSRID =
+          (firstType & GisWkbFlagSRID) && (firstType & GisWkbCodeMask) % 1000 == gisWkbGeometryCollection;
+      std::unique_ptr<TGIS_Shape> shape = readNewGeometry(0);
+      shape->Unlock();
+      return shape;
+    } catch (const WkbStop &) {
+      GisRaiseGeometryParseError(std::int64_t(pos));
+    } catch (const Exception &failure) {
+      GisRaiseGeometryParseError(std::int64_t(pos), failure);
+    }
+  }
+
+private:
+  const std::uint8_t *data;
+  std::size_t size;
+  std::size_t pos = 0;
+  TGIS_LayerVector *layer;
+  std::int32_t uid;
+  bool stickyZ = false;
+  bool stickyM = false;
+  bool collectionWithSRID = false;
+  std::vector<TGIS_Point3D> ring;
+
+  [[noreturn]] static void stop() { throw WkbStop{}; }
+
+  void need(std::size_t count) const
+  {
+    if (count > size - pos)
+      stop();
+  }
+
+  std::uint32_t uint32At(std::size_t at, bool bigEndian) const
+  {
+    std::uint32_t value;
+    std::memcpy(&value, data + at, 4);
+    return bigEndian ? qbswap(value) : value;
+  }
+
+  double doubleAt(std::size_t at, bool bigEndian) const
+  {
+    std::uint64_t value;
+    std::memcpy(&value, data + at, 8);
+    return std::bit_cast<double>(bigEndian ? qbswap(value) : value);
+  }
+
+  std::uint32_t readUInt32(bool bigEndian)
+  {
+    need(4);
+    const std::uint32_t value = uint32At(pos, bigEndian);
+    pos += 4;
+    return value;
+  }
+
+  std::uint32_t peekTypeWord()
+  {
+    need(HeaderSize);
+    return uint32At(pos + 1, data[pos] != 1);
+  }
+
+  // A count of items, each at least itemSize bytes long, checked against the bytes left.
+  std::uint32_t readCount(bool bigEndian, std::size_t itemSize)
+  {
+    const std::uint32_t count = readUInt32(bigEndian);
+    if (count > (size - pos) / itemSize)
+      stop();
+    return count;
+  }
+
+  WkbHeader readHeader()
+  {
+    const std::size_t start = pos;
+    need(HeaderSize);
+    const bool bigEndian = data[pos] != 1;
+    ++pos;
+    const std::uint32_t type = readUInt32(bigEndian);
+    stickyZ = stickyZ || (type & GisWkbFlagZ);
+    stickyM = stickyM || (type & GisWkbFlagM);
+    std::uint32_t code = type & GisWkbCodeMask;
+    if (code < 1000) {
+      code += stickyZ ? 1000 : 0;
+      code += stickyM ? 2000 : 0;
+    }
+    if (!IsReadableCode(code)) {
+      pos = start;
+      throw EGIS_Exception(
+          GisLocalizedText(collectionWithSRID ? GIS_RS_ERR_UNSUPPORTEDEWKB : GIS_RS_ERR_UNSUPPORTEDWKB), QString(),
+          std::int32_t(code));
+    }
+    if (type & GisWkbFlagSRID)
+      readUInt32(bigEndian);
+    return WkbHeader{bigEndian, code, start};
+  }
+
+  // The vertex at the reading position, known to be there.
+  TGIS_Point3D vertexAt(std::size_t at, const WkbHeader &header) const
+  {
+    TGIS_Point3D point{doubleAt(at, header.BigEndian), doubleAt(at + 8, header.BigEndian), 0, 0};
+    const TGIS_DimensionType dim = header.Dimension();
+    std::size_t next = at + 16;
+    if (GisDimensionHasZ(dim)) {
+      point.Z = doubleAt(next, header.BigEndian);
+      next += 8;
+    }
+    if (GisDimensionHasM(dim))
+      point.M = doubleAt(next, header.BigEndian);
+    return point;
+  }
+
+  static void addPoint(TGIS_Shape &shape, const TGIS_Point3D &point)
+  {
+    if (shape.Dimension() == gisDimensionXY)
+      shape.AddPoint(TGIS_Point{point.X, point.Y});
+    else
+      shape.AddPoint3D(point);
+  }
+
+  static void addPointUnconditional(TGIS_Shape &shape, const TGIS_Point3D &point)
+  {
+    if (shape.Dimension() == gisDimensionXY)
+      shape.AddPointUnconditional(TGIS_Point{point.X, point.Y});
+    else
+      shape.AddPointUnconditional3D(point);
+  }
+
+  void readPointBody(TGIS_Shape &shape, const WkbHeader &header)
+  {
+    const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
+    need(vertexSize);
+    if (shape.GetNumParts() == 0)
+      shape.AddPart();
+    addPoint(shape, vertexAt(pos, header));
+    pos += vertexSize;
+  }
+
+  void readLineStringBody(TGIS_Shape &shape, const WkbHeader &header)
+  {
+    const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
+    const std::uint32_t count = readCount(header.BigEndian, vertexSize);
+    shape.AddPart();
+    for (std::uint32_t i = 0; i < count; ++i, pos += vertexSize)
+      addPoint(shape, vertexAt(pos, header));
+  }
+
+  // Rings come in as written; outer rings are stored clockwise and holes counter-clockwise.
+  void readPolygonBody(TGIS_Shape &shape, const WkbHeader &header)
+  {
+    const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
+    const std::uint32_t rings = readCount(header.BigEndian, 4);
+    if (shape.GetNumParts() == 0)
+      shape.AddPart();
+    for (std::uint32_t r = 0; r < rings; ++r) {
+      shape.AddPart();
+      const std::uint32_t count = readCount(header.BigEndian, vertexSize);
+      ring.resize(count);
+      double minX = 1e308;
+      double minY = 1e308;
+      for (std::uint32_t i = 0; i < count; ++i, pos += vertexSize) {
+        ring[i] = vertexAt(pos, header);
+        minX = std::min(minX, ring[i].X);
+        minY = std::min(minY, ring[i].Y);
+      }
+      const double sum = GisRingSignedSum(ring, minX, minY);
+      const bool reverse = r == 0 ? sum >= 0 : sum < 0;
+      if (reverse) {
+        for (std::uint32_t i = count; i-- > 0;)
+          addPointUnconditional(shape, ring[i]);
+      } else {
+        for (std::uint32_t i = 0; i < count; ++i)
+          addPointUnconditional(shape, ring[i]);
+      }
+    }
+  }
+
+  void readBody(TGIS_Shape &shape, const WkbHeader &header)
+  {
+    switch (header.Base()) {
+    case gisWkbPoint:
+      readPointBody(shape, header);
+      break;
+    case gisWkbLineString:
+      readLineStringBody(shape, header);
+      break;
+    case gisWkbPolygon:
+      readPolygonBody(shape, header);
+      break;
+    default:
+      readMultiBody(shape, header);
+      break;
+    }
+  }
+
+  // Members of a multi geometry, each with its own header, of the base kind the container holds.
+  void readMultiBody(TGIS_Shape &shape, const WkbHeader &header)
+  {
+    const std::uint32_t memberBase = header.Base() - 3;
+    const std::uint32_t count = readCount(header.BigEndian, HeaderSize);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const WkbHeader member = readHeader();
+      if (member.Base() != memberBase) {
+        pos = member.Start;
+        throw EGIS_Exception(
+            GisLocalizedText(collectionWithSRID ? GIS_RS_ERR_UNSUPPORTEDEWKB : GIS_RS_ERR_UNSUPPORTEDWKB), QString(),
+            std::int32_t(member.IsoCode));
+      }
+      readBody(shape, member);
+    }
+  }
+
+  // Members of any kind, each a new shape with its own header (a failing code is reported at the
+  // offset its member starts at).
+  void readCollectionBody(TGIS_ShapeComplex &complex, const WkbHeader &header, int depth)
+  {
+    const std::uint32_t count = readCount(header.BigEndian, HeaderSize);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::unique_ptr<TGIS_Shape> member = readNewGeometry(depth + 1);
+      member->Unlock();
+      complex.AddShape(std::move(member));
+    }
+  }
+
+  std::unique_ptr<TGIS_Shape> readNewGeometry(int depth)
+  {
+    if (depth > MaxNestingDepth)
+      stop();
+    const WkbHeader header = readHeader();
+    std::unique_ptr<TGIS_Shape> shape =
+        GisNewReadShape(ShapeTypeOf(header.Base()), header.Dimension(), layer, uid);
+    if (header.Base() == gisWkbGeometryCollection)
+      readCollectionBody(static_cast<TGIS_ShapeComplex &>(*shape), header, depth);
+    else
+      readBody(*shape, header);
+    return shape;
+  }
+};
+
+} // namespace
+
+std::unique_ptr<TGIS_Shape> GisShapeFromWKB(std::span<const std::uint8_t> bytes, TGIS_LayerVector *layer,
+                                            std::int32_t uid)
+{
+  if (bytes.empty())
+    return nullptr;
+  return WkbReader(bytes, layer, uid).Read();
+}
+
+std::unique_ptr<TGIS_Shape> GisShapeFromWKB(const QByteArray &bytes, TGIS_LayerVector *layer, std::int32_t uid)
+{
+  return GisShapeFromWKB(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())),
+      layer, uid);
+}
+
+std::unique_ptr<TGIS_Shape> GisShapeFromEWKB(const QByteArray &bytes, TGIS_LayerVector *layer, std::int32_t uid)
+{
+  return GisShapeFromWKB(bytes, layer, uid);
+}

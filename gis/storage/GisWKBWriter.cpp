@@ -1,0 +1,194 @@
+#include "gis/storage/GisWKBWriter.h"
+
+#include "gis/storage/GisRingGrouping.h"
+#include "gis/storage/GisWKBFormat.h"
+#include "gis/vector/GisShapeComplex.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Appends little-endian values to a byte array sized once for the whole geometry.
+class WkbSink
+{
+public:
+  WkbSink(QByteArray &bytes, std::size_t total) : bytes(bytes)
+  {
+    bytes.resize(qsizetype(total));
+    at = bytes.data();
+  }
+
+  void header(std::uint32_t code)
+  {
+    *at++ = 1;
+    uint32(code);
+  }
+
+  void uint32(std::uint32_t value)
+  {
+    std::memcpy(at, &value, 4);
+    at += 4;
+  }
+
+  void real(double value)
+  {
+    std::memcpy(at, &value, 8);
+    at += 8;
+  }
+
+  void raw(const QByteArray &value)
+  {
+    std::memcpy(at, value.constData(), std::size_t(value.size()));
+    at += value.size();
+  }
+
+  void vertex(const TGIS_Point3D &point, TGIS_DimensionType dim)
+  {
+    real(point.X);
+    real(point.Y);
+    if (GisDimensionHasZ(dim))
+      real(point.Z);
+    if (GisDimensionHasM(dim))
+      real(point.M);
+  }
+
+private:
+  QByteArray &bytes;
+  char *at;
+};
+
+static_assert(std::endian::native == std::endian::little, "the writer stores values as they lie in memory");
+
+bool HasNoPoints(const TGIS_Shape &shape)
+{
+  return shape.IsEmpty() || shape.GetNumPoints() == 0;
+}
+
+std::int32_t PartCount(const TGIS_Shape &shape)
+{
+  return shape.IsEmpty() ? 0 : shape.GetNumParts();
+}
+
+void WritePartVertices(WkbSink &sink, const TGIS_Shape &shape, std::int32_t part, bool reversed)
+{
+  const TGIS_DimensionType dim = shape.Dimension();
+  const std::int32_t size = shape.GetPartSize(part);
+  sink.uint32(std::uint32_t(size));
+  for (std::int32_t i = 0; i < size; ++i)
+    sink.vertex(shape.GetPoint3D(part, reversed ? size - 1 - i : i), dim);
+}
+
+} // namespace
+
+void GisPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
+  const TGIS_DimensionType dim = shape.Dimension();
+  const bool empty = HasNoPoints(shape);
+  WkbSink sink(bytes, 5 + (empty ? 0 : GisWkbVertexSize(dim)));
+  sink.header(gisWkbPoint + GisWkbDimensionOffset(dim));
+  if (!empty)
+    sink.vertex(shape.GetPoint3D(0, 0), dim);
+}
+
+void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
+  const TGIS_DimensionType dim = shape.Dimension();
+  const std::uint32_t offset = GisWkbDimensionOffset(dim);
+  const std::int32_t count = HasNoPoints(shape) ? 0 : shape.GetPartSize(0);
+  WkbSink sink(bytes, 9 + std::size_t(count) * (5 + GisWkbVertexSize(dim)));
+  sink.header(gisWkbMultiPoint + offset);
+  sink.uint32(std::uint32_t(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    sink.header(gisWkbPoint + offset);
+    sink.vertex(shape.GetPoint3D(0, i), dim);
+  }
+}
+
+void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
+  const TGIS_DimensionType dim = shape.Dimension();
+  const std::uint32_t offset = GisWkbDimensionOffset(dim);
+  const std::int32_t parts = PartCount(shape);
+  const std::size_t vertexSize = GisWkbVertexSize(dim);
+  if (parts == 1) {
+    WkbSink sink(bytes, 9 + std::size_t(shape.GetPartSize(0)) * vertexSize);
+    sink.header(gisWkbLineString + offset);
+    WritePartVertices(sink, shape, 0, false);
+    return;
+  }
+  std::size_t total = 9;
+  for (std::int32_t part = 0; part < parts; ++part)
+    total += 9 + std::size_t(shape.GetPartSize(part)) * vertexSize;
+  WkbSink sink(bytes, total);
+  sink.header(gisWkbMultiLineString + offset);
+  sink.uint32(std::uint32_t(parts));
+  for (std::int32_t part = 0; part < parts; ++part) {
+    sink.header(gisWkbLineString + offset);
+    WritePartVertices(sink, shape, part, false);
+  }
+}
+
+void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
+  if (HasNoPoints(shape)) {
+    WkbSink sink(bytes, 9);
+    sink.header(gisWkbPolygon);
+    sink.uint32(0);
+    return;
+  }
+  const TGIS_DimensionType dim = shape.Dimension();
+  const std::uint32_t offset = GisWkbDimensionOffset(dim);
+  const std::size_t vertexSize = GisWkbVertexSize(dim);
+  const std::int32_t parts = shape.GetNumParts();
+  std::vector<TGIS_RingGroup> groups = GisGroupRings(shape);
+  const bool single = parts == 1 || groups.size() == 1;
+  if (single)
+    groups = {TGIS_RingGroup{0, parts - 1}};
+
+  std::size_t total = single ? 0 : 9;
+  for (const TGIS_RingGroup &group : groups) {
+    total += 9;
+    for (std::int32_t ring = group.FirstRing; ring <= group.FirstRing + group.HoleCount; ++ring)
+      total += 4 + std::size_t(shape.GetPartSize(ring)) * vertexSize;
+  }
+  WkbSink sink(bytes, total);
+  if (!single) {
+    sink.header(gisWkbMultiPolygon + offset);
+    sink.uint32(std::uint32_t(groups.size()));
+  }
+  for (const TGIS_RingGroup &group : groups) {
+    sink.header(gisWkbPolygon + offset);
+    sink.uint32(std::uint32_t(1 + group.HoleCount));
+    for (std::int32_t ring = group.FirstRing; ring <= group.FirstRing + group.HoleCount; ++ring) {
+      const bool clockwise = GisRingIsClockwise(shape, ring);
+      WritePartVertices(sink, shape, ring, ring == group.FirstRing ? clockwise : !clockwise);
+    }
+  }
+}
+
+void GisComplexToWKB(const TGIS_Shape &shape, QByteArray &bytes)
+{
+  const auto &complex = static_cast<const TGIS_ShapeComplex &>(shape);
+  std::vector<QByteArray> members(std::size_t(complex.ShapesCount()));
+  std::size_t total = 9;
+  for (std::int32_t i = 0; i < complex.ShapesCount(); ++i) {
+    complex.GetShape(i)->ExportToWKB(members[std::size_t(i)]);
+    total += std::size_t(members[std::size_t(i)].size());
+  }
+  WkbSink sink(bytes, total);
+  sink.header(gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
+  sink.uint32(std::uint32_t(members.size()));
+  for (const QByteArray &member : members)
+    sink.raw(member);
+}
+
+void GisPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisPointToWKB(shape, bytes); }
+void GisMultiPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisMultiPointToWKB(shape, bytes); }
+void GisArcToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisArcToWKB(shape, bytes); }
+void GisPolygonToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisPolygonToWKB(shape, bytes); }
+void GisComplexToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisComplexToWKB(shape, bytes); }

@@ -1,0 +1,504 @@
+#include "gis/storage/GisWKTReader.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
+#include "gis/storage/GisCircularArc.h"
+#include "gis/storage/GisGeometryParseError.h"
+#include "gis/storage/GisGeometryReading.h"
+#include "gis/storage/GisNumberText.h"
+#include "gis/vector/GisShapeComplex.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace {
+
+constexpr int MaxNestingDepth = 32;
+
+enum class WktKind
+{
+  Point,
+  MultiPoint,
+  LineString,
+  MultiLineString,
+  Polygon,
+  MultiPolygon,
+  Collection,
+  CircularString,
+  CompoundCurve,
+  CurvePolygon,
+  MultiCurve,
+  MultiSurface,
+};
+
+struct WktKeywordRow
+{
+  const char *Name;
+  WktKind Kind;
+  // Whether Z, M and ZM forms exist; curves are read in the dimension their first tuple gives.
+  bool HasDimensionForms;
+};
+
+constexpr WktKeywordRow WktKeywordTable[] = {
+  {"POINT", WktKind::Point, true},
+  {"MULTIPOINT", WktKind::MultiPoint, true},
+  {"LINESTRING", WktKind::LineString, true},
+  {"MULTILINESTRING", WktKind::MultiLineString, true},
+  {"POLYGON", WktKind::Polygon, true},
+  {"MULTIPOLYGON", WktKind::MultiPolygon, true},
+  {"GEOMETRYCOLLECTION", WktKind::Collection, true},
+  {"CIRCULARSTRING", WktKind::CircularString, false},
+  {"COMPOUNDCURVE", WktKind::CompoundCurve, false},
+  {"CURVEPOLYGON", WktKind::CurvePolygon, false},
+  {"MULTICURVE", WktKind::MultiCurve, false},
+  {"MULTISURFACE", WktKind::MultiSurface, false},
+};
+
+struct WktDimensionSuffix
+{
+  const char *Text;
+  TGIS_DimensionType Dimension;
+};
+
+constexpr WktDimensionSuffix WktDimensionSuffixes[] = {
+  {"", gisDimensionUnknown},
+  {"Z", gisDimensionXYZ},
+  {"M", gisDimensionXYM},
+  {"ZM", gisDimensionXYZM},
+};
+
+struct WktKeyword
+{
+  QString Text;  // upper-cased, with its dimension suffix
+  WktKind Kind;
+  TGIS_DimensionType Dimension;
+  bool Empty;
+};
+
+// The reading stopped at the current position for a reason the position tells.
+struct WktSyntaxStop
+{
+};
+
+bool IsBlank(char16_t c)
+{
+  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';';
+}
+
+bool EndsWord(char16_t c)
+{
+  // ")" too, so that a member "POINT EMPTY)" closing a collection reads as EMPTY.
+  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u'(' || c == u',' || c == u'=' || c == u')';
+}
+
+bool EndsNumber(char16_t c)
+{
+  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u')' || c == u',' || c == u';';
+}
+
+bool EqualsAscii(QStringView text, const char *ascii)
+{
+  qsizetype i = 0;
+  for (; ascii[i]; ++i) {
+    if (i >= text.size() || text[i].unicode() != char16_t(ascii[i]))
+      return false;
+  }
+  return i == text.size();
+}
+
+// The shape being filled and the dimension its tuples are read in (open until the first tuple
+// of a plain keyword decides).
+struct WktTarget
+{
+  TGIS_Shape &Shape;
+  TGIS_DimensionType Dimension;
+};
+
+class WktReader
+{
+public:
+  WktReader(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
+      : text(text.utf16()), length(text.size()), layer(layer), uid(uid)
+  {
+  }
+
+  std::unique_ptr<TGIS_Shape> Read()
+  {
+    try {
+      std::unique_ptr<TGIS_Shape> shape = readGeometry(0);
+      shape->Unlock();
+      return shape;
+    } catch (const WktSyntaxStop &) {
+      GisRaiseGeometryParseError(pos + 1);
+    } catch (const Exception &failure) {
+      GisRaiseGeometryParseError(pos + 1, failure);
+    }
+  }
+
+private:
+  const char16_t *text;
+  qsizetype length;
+  qsizetype pos = 0;
+  TGIS_LayerVector *layer;
+  std::int32_t uid;
+  bool sridSeen = false;
+
+  [[noreturn]] static void stop() { throw WktSyntaxStop{}; }
+
+  void skipBlanks()
+  {
+    while (pos < length && IsBlank(text[pos]))
+      ++pos;
+  }
+
+  // The next word upper-cased (letters a to z only) into word.
+  void readWord(QString &word)
+  {
+    skipBlanks();
+    const qsizetype start = pos;
+    while (pos < length && !EndsWord(text[pos]))
+      ++pos;
+    for (qsizetype i = start; i < pos; ++i) {
+      const char16_t c = text[i];
+      word.append(QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c));
+    }
+  }
+
+  double readNumber()
+  {
+    skipBlanks();
+    const qsizetype start = pos;
+    while (pos < length && !EndsNumber(text[pos]))
+      ++pos;
+    if (pos >= length)
+      stop();
+    if (pos == start)
+      return 0;
+    double value;
+    if (!GisParseNumberText(QStringView(text + start, pos - start), value)) {
+      pos = start;
+      stop();
+    }
+    return value;
+  }
+
+  void expectOpening()
+  {
+    skipBlanks();
+    if (pos >= length || text[pos] != u'(')
+      stop();
+    ++pos;
+  }
+
+  // After a list item: true at the closing ")", false after any other character (the separator).
+  bool passSeparatorOrClosing()
+  {
+    skipBlanks();
+    if (pos >= length)
+      stop();
+    return text[pos++] == u')';
+  }
+
+  bool atTupleEnd()
+  {
+    skipBlanks();
+    return pos < length && (text[pos] == u')' || text[pos] == u',');
+  }
+
+  [[noreturn]] void raiseUnsupported(const QString &keyword) const
+  {
+    throw EGIS_Exception(GisLocalizedText(sridSeen ? GIS_RS_ERR_UNSUPPORTEDEWKT : GIS_RS_ERR_UNSUPPORTEDWKT), keyword, 0);
+  }
+
+  WktKeyword readKeyword()
+  {
+    QString keyword;
+    readWord(keyword);
+    if (pos >= length)
+      stop();
+    bool empty = false;
+    if (text[pos] == u'=') {
+      ++pos;
+    } else if (text[pos] != u'(') {
+      QString next;
+      readWord(next);
+      if (next == QLatin1String("EMPTY")) {
+        empty = true;
+      } else if (next == QLatin1String("Z") || next == QLatin1String("M") || next == QLatin1String("ZM")) {
+        keyword += next;
+        skipBlanks();
+        if (pos < length && text[pos] != u'(') {
+          QString after;
+          readWord(after);
+          empty = after == QLatin1String("EMPTY");
+        }
+      }
+    }
+    if (!sridSeen && keyword == QLatin1String("SRID")) {
+      readNumber();
+      sridSeen = true;
+      return readKeyword();
+    }
+    for (const WktKeywordRow &row : WktKeywordTable) {
+      const qsizetype nameLength = qsizetype(std::char_traits<char>::length(row.Name));
+      if (keyword.size() < nameLength || !EqualsAscii(QStringView(keyword).left(nameLength), row.Name))
+        continue;
+      const QStringView suffix = QStringView(keyword).mid(nameLength);
+      for (const WktDimensionSuffix &form : WktDimensionSuffixes) {
+        if ((form.Dimension == gisDimensionUnknown || row.HasDimensionForms) && EqualsAscii(suffix, form.Text))
+          return WktKeyword{keyword, row.Kind, form.Dimension, empty};
+      }
+    }
+    raiseUnsupported(keyword);
+  }
+
+  TGIS_Point3D readTuple(WktTarget &target)
+  {
+    TGIS_Point3D point{readNumber(), readNumber(), 0, 0};
+    switch (target.Dimension) {
+    case gisDimensionXYZ:
+      point.Z = readNumber();
+      break;
+    case gisDimensionXYM:
+      point.M = readNumber();
+      break;
+    case gisDimensionXYZM:
+      point.Z = readNumber();
+      point.M = readNumber();
+      break;
+    case gisDimensionXY:
+      break;
+    default: {
+      TGIS_DimensionType dimension = gisDimensionXY;
+      if (!atTupleEnd()) {
+        point.Z = readNumber();
+        dimension = gisDimensionXYZ;
+        if (!atTupleEnd()) {
+          point.M = readNumber();
+          dimension = gisDimensionXYZM;
+        }
+      }
+      GisRedimensionReadShape(target.Shape, dimension);
+      target.Dimension = dimension;
+      break;
+    }
+    }
+    return point;
+  }
+
+  // A "(" list of tuples; each tuple goes to the sink. With startsPart the first tuple opens a part.
+  template <class Sink>
+  void readTupleList(WktTarget &target, bool startsPart, Sink &&sink)
+  {
+    expectOpening();
+    if (startsPart)
+      target.Shape.AddPart();
+    do {
+      sink(readTuple(target));
+    } while (!passSeparatorOrClosing());
+  }
+
+  static void addUnconditional(WktTarget &target, const TGIS_Point3D &point)
+  {
+    if (target.Dimension == gisDimensionXY)
+      target.Shape.AddPointUnconditional(TGIS_Point{point.X, point.Y});
+    else
+      target.Shape.AddPointUnconditional3D(point);
+  }
+
+  void readPartList(WktTarget &target)
+  {
+    readTupleList(target, true, [&target](const TGIS_Point3D &point) { addUnconditional(target, point); });
+  }
+
+  void readListOfParts(WktTarget &target)
+  {
+    expectOpening();
+    do {
+      readPartList(target);
+    } while (!passSeparatorOrClosing());
+  }
+
+  // Curve points go through AddPoint3D: the kind applies its rules for repeated points.
+  template <class Sink>
+  void readCurveTuples(WktTarget &target, Sink &&sink)
+  {
+    readTupleList(target, false, sink);
+  }
+
+  void addCurvePoint(WktTarget &target, const TGIS_Point3D &point) { target.Shape.AddPoint3D(point); }
+
+  void readCircularString(WktTarget &target)
+  {
+    std::vector<TGIS_Point3D> points;
+    readCurveTuples(target, [&points](const TGIS_Point3D &point) { points.push_back(point); });
+    for (std::size_t i = 0; i + 2 < points.size(); i += 2) {
+      for (const TGIS_Point3D &point : GisCircularArcPoints(points[i], points[i + 1], points[i + 2]))
+        addCurvePoint(target, point);
+    }
+  }
+
+  void readCompoundCurve(WktTarget &target)
+  {
+    expectOpening();
+    do {
+      skipBlanks();
+      if (pos < length && text[pos] == u'(') {
+        readCurveTuples(target, [this, &target](const TGIS_Point3D &point) { addCurvePoint(target, point); });
+        continue;
+      }
+      const WktKeyword segment = readKeyword();
+      if (segment.Kind != WktKind::CircularString)
+        raiseUnsupported(segment.Text);
+      if (!segment.Empty)
+        readCircularString(target);
+    } while (!passSeparatorOrClosing());
+  }
+
+  void readCurveMembers(WktTarget &target, int depth)
+  {
+    if (depth > MaxNestingDepth)
+      stop();
+    expectOpening();
+    do {
+      skipBlanks();
+      if (pos < length && text[pos] == u'(') {
+        target.Shape.AddPart();
+        readCurveTuples(target, [this, &target](const TGIS_Point3D &point) { addCurvePoint(target, point); });
+        continue;
+      }
+      const WktKeyword member = readKeyword();
+      switch (member.Kind) {
+      case WktKind::CircularString:
+        target.Shape.AddPart();
+        if (!member.Empty)
+          readCircularString(target);
+        break;
+      case WktKind::CompoundCurve:
+        target.Shape.AddPart();
+        if (!member.Empty)
+          readCompoundCurve(target);
+        break;
+      case WktKind::CurvePolygon:
+        if (!member.Empty)
+          readCurveMembers(target, depth + 1);
+        break;
+      default:
+        raiseUnsupported(member.Text);
+      }
+    } while (!passSeparatorOrClosing());
+  }
+
+  static TGIS_ShapeType ShapeTypeOf(WktKind kind)
+  {
+    switch (kind) {
+    case WktKind::Point:
+      return gisShapeTypePoint;
+    case WktKind::MultiPoint:
+      return gisShapeTypeMultiPoint;
+    case WktKind::LineString:
+    case WktKind::MultiLineString:
+    case WktKind::CircularString:
+    case WktKind::CompoundCurve:
+    case WktKind::MultiCurve:
+      return gisShapeTypeArc;
+    case WktKind::Polygon:
+    case WktKind::MultiPolygon:
+    case WktKind::CurvePolygon:
+    case WktKind::MultiSurface:
+      return gisShapeTypePolygon;
+    case WktKind::Collection:
+      return gisShapeTypeComplex;
+    }
+    return gisShapeTypeUnknown;
+  }
+
+  // Members in their own keywords, all of the collection's dimension; a plain keyword takes the
+  // first member's.
+  void readCollectionMembers(TGIS_ShapeComplex &complex, TGIS_DimensionType dimension, int depth)
+  {
+    expectOpening();
+    do {
+      std::unique_ptr<TGIS_Shape> member = readGeometry(depth + 1);
+      member->Unlock();
+      if (dimension == gisDimensionUnknown) {
+        dimension = member->Dimension();
+        GisRedimensionReadShape(complex, dimension);
+      } else if (member->Dimension() != dimension) {
+        throw EGIS_Exception(GisLocalizedText(GIS_RSX_ERR_MIXEDDIMENSIONALITY), QString(), 0);
+      }
+      complex.AddShape(std::move(member));
+    } while (!passSeparatorOrClosing());
+  }
+
+  std::unique_ptr<TGIS_Shape> readGeometry(int depth)
+  {
+    if (depth > MaxNestingDepth)
+      stop();
+    const WktKeyword keyword = readKeyword();
+    std::unique_ptr<TGIS_Shape> shape = GisNewReadShape(ShapeTypeOf(keyword.Kind), keyword.Dimension, layer, uid);
+    if (!shape)
+      raiseUnsupported(keyword.Text);
+    if (keyword.Empty)
+      return shape;
+    WktTarget target{*shape, keyword.Dimension};
+    switch (keyword.Kind) {
+    case WktKind::Point:
+    case WktKind::MultiPoint:
+    case WktKind::LineString:
+      readPartList(target);
+      break;
+    case WktKind::MultiLineString:
+    case WktKind::Polygon:
+      readListOfParts(target);
+      break;
+    case WktKind::MultiPolygon:
+      expectOpening();
+      do {
+        readListOfParts(target);
+      } while (!passSeparatorOrClosing());
+      break;
+    case WktKind::CircularString:
+      shape->AddPart();
+      readCircularString(target);
+      break;
+    case WktKind::CompoundCurve:
+      shape->AddPart();
+      readCompoundCurve(target);
+      break;
+    case WktKind::CurvePolygon:
+    case WktKind::MultiCurve:
+    case WktKind::MultiSurface:
+      readCurveMembers(target, depth + 1);
+      break;
+    case WktKind::Collection:
+      readCollectionMembers(static_cast<TGIS_ShapeComplex &>(*shape), keyword.Dimension, depth);
+      break;
+    }
+    return shape;
+  }
+};
+
+} // namespace
+
+std::unique_ptr<TGIS_Shape> GisShapeFromEWKT(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
+{
+  if (text.isEmpty())
+    return nullptr;
+  return WktReader(text, layer, uid).Read();
+}
+
+std::unique_ptr<TGIS_Shape> GisShapeFromWKT(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
+{
+  return GisShapeFromEWKT(text, layer, uid);
+}
+
+std::unique_ptr<TGIS_Shape> GisTryShapeFromWKT(QStringView text)
+{
+  try {
+    return GisShapeFromWKT(text);
+  } catch (...) {
+    return nullptr;
+  }
+}

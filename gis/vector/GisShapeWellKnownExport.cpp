@@ -1,0 +1,35 @@
+#include "gis/storage/GisWKBWriter.h"
+#include "gis/storage/GisWKTWriter.h"
+#include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeComplex.h"
+#include "gis/vector/GisShapeMultiPoint.h"
+#include "gis/vector/GisShapePoint.h"
+#include "gis/vector/GisShapePolygon.h"
+
+// The kinds' well-known text and binary: each hands itself to the writer of its kind (the
+// multipatch inherits the polygon's).
+
+QString TGIS_ShapePoint::ExportToEWKT() const { return GisPointToEWKT(*this); }
+void TGIS_ShapePoint::ExportToEWKB(QByteArray &bytes) const { GisPointToEWKB(*this, bytes); }
+QString TGIS_ShapePoint::ExportToWKT() const { return GisPointToWKT(*this); }
+void TGIS_ShapePoint::ExportToWKB(QByteArray &bytes) const { GisPointToWKB(*this, bytes); }
+
+QString TGIS_ShapeMultiPoint::ExportToEWKT() const { return GisMultiPointToEWKT(*this); }
+void TGIS_ShapeMultiPoint::ExportToEWKB(QByteArray &bytes) const { GisMultiPointToEWKB(*this, bytes); }
+QString TGIS_ShapeMultiPoint::ExportToWKT() const { return GisMultiPointToWKT(*this); }
+void TGIS_ShapeMultiPoint::ExportToWKB(QByteArray &bytes) const { GisMultiPointToWKB(*this, bytes); }
+
+QString TGIS_ShapeArc::ExportToEWKT() const { return GisArcToEWKT(*this); }
+void TGIS_ShapeArc::ExportToEWKB(QByteArray &bytes) const { GisArcToEWKB(*this, bytes); }
+QString TGIS_ShapeArc::ExportToWKT() const { return GisArcToWKT(*this); }
+void TGIS_ShapeArc::ExportToWKB(QByteArray &bytes) const { GisArcToWKB(*this, bytes); }
+
+QString TGIS_ShapePolygon::ExportToEWKT() const { return GisPolygonToEWKT(*this); }
+void TGIS_ShapePolygon::ExportToEWKB(QByteArray &bytes) const { GisPolygonToEWKB(*this, bytes); }
+QString TGIS_ShapePolygon::ExportToWKT() const { return GisPolygonToWKT(*this); }
+void TGIS_ShapePolygon::ExportToWKB(QByteArray &bytes) const { GisPolygonToWKB(*this, bytes); }
+
+QString TGIS_ShapeComplex::ExportToEWKT() const { return GisComplexToEWKT(*this); }
+void TGIS_ShapeComplex::ExportToEWKB(QByteArray &bytes) const { GisComplexToEWKB(*this, bytes); }
+QString TGIS_ShapeComplex::ExportToWKT() const { return GisComplexToWKT(*this); }
+void TGIS_ShapeComplex::ExportToWKB(QByteArray &bytes) const { GisComplexToWKB(*this, bytes); }

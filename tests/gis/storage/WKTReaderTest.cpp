@@ -1,0 +1,206 @@
+#include "gis/core/GisException.h"
+#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QString kindNameForWktTest(TGIS_ShapeType type)
+{
+  switch (type) {
+  case gisShapeTypePoint:
+    return QStringLiteral("point");
+  case gisShapeTypeMultiPoint:
+    return QStringLiteral("multipoint");
+  case gisShapeTypeArc:
+    return QStringLiteral("arc");
+  case gisShapeTypePolygon:
+    return QStringLiteral("polygon");
+  case gisShapeTypeComplex:
+    return QStringLiteral("complex");
+  default:
+    return QStringLiteral("other");
+  }
+}
+
+QString dimensionNameForWktTest(TGIS_DimensionType dim)
+{
+  switch (dim) {
+  case gisDimensionXY:
+    return QStringLiteral("XY");
+  case gisDimensionXYZ:
+    return QStringLiteral("XYZ");
+  case gisDimensionXYM:
+    return QStringLiteral("XYM");
+  case gisDimensionXYZM:
+    return QStringLiteral("XYZM");
+  default:
+    return QStringLiteral("open");
+  }
+}
+
+// "kind dimension" then each part in parentheses, each point as "x y z m" (stored coordinates).
+QString describeShapeForWktTest(const TGIS_Shape &shape)
+{
+  const TGIS_ShapeLockLevel own(shape, gisLockProjection);
+  QString text = kindNameForWktTest(shape.ShapeType()) + QLatin1Char(' ') + dimensionNameForWktTest(shape.Dimension());
+  if (shape.IsEmpty())
+    return text + QStringLiteral(" empty");
+  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
+    text += QStringLiteral(" (");
+    for (std::int32_t i = 0; i < shape.GetPartSize(part); ++i) {
+      const TGIS_Point3D p = shape.GetPoint3D(part, i);
+      if (i > 0)
+        text += QLatin1Char(',');
+      text += QStringLiteral("%1 %2 %3 %4").arg(p.X).arg(p.Y).arg(p.Z).arg(p.M);
+    }
+    text += QLatin1Char(')');
+  }
+  return text;
+}
+
+struct ReadCase
+{
+  const char *wkt;
+  const char *shape;
+};
+
+TEST(GisShapeFromWKT, ReadsEveryKindAndDimension)
+{
+  const ReadCase cases[] = {
+    {"srid=4326;point(1 2)", "point XY (1 2 0 0)"},
+    {"SRID=4326;POINT(1 2)", "point XY (1 2 0 0)"},
+    {"POINT(1 2 3)", "point XYZ (1 2 3 0)"},
+    {"POINT(1 2 3 4)", "point XYZM (1 2 3 4)"},
+    {"POINT M(1 2 3)", "point XYM (1 2 0 3)"},
+    {"POINTM(1 2 3)", "point XYM (1 2 0 3)"},
+    {"POINT Z (1 2)", "point XYZ (1 2 0 0)"},
+    {"POINT ZM (1 2 3 4)", "point XYZM (1 2 3 4)"},
+    {"POINT EMPTY", "point open empty"},
+    {"POINT Z EMPTY", "point XYZ empty"},
+    {"\tPOINT\r\n(1.5\t-2e3)", "point XY (1.5 -2000 0 0)"},
+    {"POINT(+1 .5)", "point XY (1 0.5 0 0)"},
+    {"MULTIPOINT(1 2,3 4)", "multipoint XY (1 2 0 0,3 4 0 0)"},
+    {"MULTIPOINT Z(1 2 3,4 5 6)", "multipoint XYZ (1 2 3 0,4 5 6 0)"},
+    {"LINESTRING(0 0,1 1,2 0)", "arc XY (0 0 0 0,1 1 0 0,2 0 0 0)"},
+    {"LINESTRING M (0 0 5,1 1 6)", "arc XYM (0 0 0 5,1 1 0 6)"},
+    {"MULTILINESTRING((1 2,3 4),(5 6,7 8))", "arc XY (1 2 0 0,3 4 0 0) (5 6 0 0,7 8 0 0)"},
+    {"LINESTRING EMPTY", "arc open empty"},
+    {"POLYGON((0 0,0 1,1 1,0 0))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
+    {"POLYGON((0 0,0 1,1 1))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
+    {"POLYGON Z((0 0 1,0 4 1,4 4 1,0 0 1),(1 1 2,2 1 2,2 2 2,1 1 2))",
+     "polygon XYZ (0 0 1 0,0 4 1 0,4 4 1 0,0 0 1 0) (1 1 2 0,2 1 2 0,2 2 2 0,1 1 2 0)"},
+    {"MULTIPOLYGON(((0 0,0 1,1 1,0 0)),((5 5,5 6,6 6,5 5)))",
+     "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0) (5 5 0 0,5 6 0 0,6 6 0 0,5 5 0 0)"},
+    {"CIRCULARSTRING(0 0,1 1,2 2)", "arc XY (0 0 0 0,2 2 0 0)"},
+    {"COMPOUNDCURVE((5 5,0 0),CIRCULARSTRING(0 0,1 1,2 2))", "arc XY (5 5 0 0,0 0 0 0,0 0 0 0,2 2 0 0)"},
+    {"MULTICURVE((0 0,1 0),CIRCULARSTRING(5 5,6 6,7 7))", "arc XY (0 0 0 0,1 0 0 0) (5 5 0 0,7 7 0 0)"},
+    {"CURVEPOLYGON((0 0,0 1,1 1,0 0))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
+    {"MULTISURFACE(CURVEPOLYGON((0 0,0 1,1 1,0 0)),CURVEPOLYGON((5 5,5 6,6 6,5 5)))",
+     "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0) (5 5 0 0,5 6 0 0,6 6 0 0,5 5 0 0)"},
+  };
+  for (const ReadCase &c : cases) {
+    std::unique_ptr<TGIS_Shape> shape;
+    try {
+      shape = GisShapeFromWKT(QString::fromLatin1(c.wkt));
+    } catch (const Exception &e) {
+      ADD_FAILURE() << c.wkt << ": " << e.Message().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(shape) << c.wkt;
+    EXPECT_EQ(describeShapeForWktTest(*shape), QLatin1String(c.shape)) << c.wkt;
+    EXPECT_EQ(shape->LockLevel(), gisLockNone) << c.wkt;
+  }
+}
+
+struct FailureCase
+{
+  const char *wkt;
+  int position;
+  const char *reason;  // the wrapped message's start, "" for none
+};
+
+TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
+{
+  const FailureCase cases[] = {
+    {"POINT", 6, ""},
+    {"POINT(1 2", 10, ""},
+    {"TRIANGLE((0 0,1 0,0 1,0 0))", 9, "0141 Unsupported WKT type \"TRIANGLE\""},
+    {"SRID=4326;TRIANGLE((0 0,1 0,0 1,0 0))", 19, "0148 Unsupported EWKT type \"TRIANGLE\""},
+    {"MULTIPOINT((1 2),(3 4))", 12, ""},
+    {"POINT(1 abc)", 9, ""},
+    {"POINT(1 2,3 inf)", 13, ""},
+    {"POLYGON((0 0,1 0,1 1,0 0)", 26, ""},
+    {"LINESTRING 1 2", 14, ""},
+    {"CIRCULARSTRING Z(0 0 0,1 1 1,2 0 0)", 17, "0141 Unsupported WKT type \"CIRCULARSTRINGZ\""},
+    {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25, "0141 Unsupported WKT type \"LINESTRING\""},
+    {"MULTISURFACE(((0 0,0 1,1 1,0 0)))", 15, ""},
+  };
+  for (const FailureCase &c : cases) {
+    try {
+      GisShapeFromWKT(QString::fromLatin1(c.wkt));
+      ADD_FAILURE() << c.wkt << " read";
+    } catch (const EGIS_Exception &e) {
+      const QStringList lines = e.Message().split(QStringLiteral("\r\n"));
+      EXPECT_EQ(lines.value(0),
+                QStringLiteral("0139 Parse error at position %1 within geometry text representation").arg(c.position))
+          << c.wkt;
+      EXPECT_EQ(lines.value(1), QLatin1String(c.reason)) << c.wkt;
+    }
+  }
+}
+
+TEST(GisShapeFromWKT, EmptyTextGivesNoShape)
+{
+  EXPECT_EQ(GisShapeFromWKT(QString()), nullptr);
+  EXPECT_EQ(GisShapeFromEWKT(QString()), nullptr);
+}
+
+TEST(GisShapeFromWKT, NestingDeeperThanTheLimitIsRefused)
+{
+  QString deep = QStringLiteral("MULTISURFACE(");
+  for (int i = 0; i < 40; ++i)
+    deep += QStringLiteral("CURVEPOLYGON(");
+  deep += QStringLiteral("(0 0,0 1,1 1,0 0)");
+  for (int i = 0; i < 41; ++i)
+    deep += QLatin1Char(')');
+  EXPECT_THROW(GisShapeFromWKT(deep), EGIS_Exception);
+}
+
+TEST(GisShapeFromWKT, CircularStringFollowsTheHalfCircle)
+{
+  const auto arc = GisShapeFromWKT(u"CIRCULARSTRING(0 0,1 1,2 0)");
+  ASSERT_TRUE(arc);
+  ASSERT_EQ(arc->GetNumParts(), 1);
+  ASSERT_EQ(arc->GetPartSize(0), 65);
+  for (std::int32_t k = 0; k <= 64; ++k) {
+    const TGIS_Point p = arc->GetPoint(0, k);
+    const double angle = std::numbers::pi - k * std::numbers::pi / 64;
+    EXPECT_NEAR(p.X, 1 + std::cos(angle), 1e-12) << k;
+    EXPECT_NEAR(p.Y, std::sin(angle), 1e-12) << k;
+  }
+}
+
+TEST(GisShapeFromWKT, NewShapeGetsTheLayerlessUidGiven)
+{
+  const auto plain = GisShapeFromWKT(u"POINT(1 2)", nullptr, 17);
+  const auto tagged = GisShapeFromWKT(u"POINT Z(1 2 3)", nullptr, 17);
+  EXPECT_EQ(plain->Uid(), 17);
+  EXPECT_EQ(tagged->Uid(), 17);
+}
+
+TEST(GisTryShapeFromWKT, NeverRaises)
+{
+  EXPECT_EQ(GisTryShapeFromWKT(u"POINT(1"), nullptr);
+  EXPECT_EQ(GisTryShapeFromWKT(u"TRIANGLE((0 0,1 0,0 1,0 0))"), nullptr);
+  EXPECT_EQ(GisTryShapeFromWKT(u""), nullptr);
+  const auto polygon = GisTryShapeFromWKT(u"POLYGON((0 0,0 1,1 1,0 0))");
+  ASSERT_TRUE(polygon);
+  EXPECT_EQ(polygon->ShapeType(), gisShapeTypePolygon);
+}
+
+} // namespace
