@@ -2,7 +2,8 @@
 //
 // At start GDAL writes, into a temporary folder, a shapefile of 200,000 polygons of 25 vertices
 // (5,000,000 in all) with one integer field. Ours: the shapefile layer opened once, then a cursor
-// pass over the whole extent reading every vertex of every ring and the integer of every shape.
+// pass over the whole extent reading every vertex of every ring (the stored coordinates, as OGR
+// reads them) and the integer of every shape.
 // The reference: the OGR layer opened once, then OGR_L_GetNextFeature over every feature, the ring
 // points and OGR_F_GetFieldAsInteger. A first pass of each (the warm-up) brings the files into the
 // page cache before anything is timed.
@@ -81,7 +82,9 @@ double PassOverOurLayer(TGIS_LayerSHP &layer)
   layer.CursorFirst(cursor, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
   const std::int32_t binding = layer.GetFieldBinding(QString::fromLatin1(ValueField), cursor);
   for (; !layer.CursorEof(cursor); layer.CursorNext(cursor)) {
-    const TGIS_Shape *shape = layer.CursorShape(cursor);
+    TGIS_Shape *shape = layer.CursorShape(cursor);
+    // The file's own coordinates, as OGR gives them: no trip through the layer's projection.
+    const TGIS_ShapeLockLevel stored(*shape, gisLockProjection);
     const std::int32_t parts = shape->GetNumParts();
     for (std::int32_t part = 0; part < parts; ++part) {
       const std::int32_t size = shape->GetPartSize(part);
@@ -92,7 +95,7 @@ double PassOverOurLayer(TGIS_LayerSHP &layer)
         sum += x + y;
       }
     }
-    sum += layer.GetBoundFieldValue(const_cast<TGIS_Shape *>(shape), binding, cursor).AsInteger();
+    sum += layer.GetBoundFieldValue(shape, binding, cursor).AsInteger();
   }
   return sum;
 }

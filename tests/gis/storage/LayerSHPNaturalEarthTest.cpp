@@ -159,10 +159,14 @@ TEST(LayerSHPIndex, TheRTreeBesideTheShapefileAnswersSmallSearchesAndFollowsEdit
     expected = uidsMeetingByScanForShpIndexTest(layer, gulf);
     ASSERT_GT(expected.size(), 3u);
 
+    // Building the index takes every shape, whatever the scope.
+    layer.SetScope(QStringLiteral("NAME = 'Norway'"));
     layer.SetUseRTree(true);
     ASSERT_TRUE(layer.UseRTree());
     ASSERT_NE(dynamic_cast<TGIS_RTree *>(layer.RTreeFile()), nullptr);
     EXPECT_EQ(dynamic_cast<TGIS_RTree *>(layer.RTreeFile())->Header().ItemCount, 240);
+    EXPECT_EQ(layer.Scope(), QStringLiteral("NAME = 'Norway'"));
+    layer.SetScope(QString());
     EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), expected);
     EXPECT_TRUE(layer.CursorStates()[0].curFindMode);
   }

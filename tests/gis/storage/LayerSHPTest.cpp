@@ -340,6 +340,48 @@ TEST(LayerSHP, BadRecordLengthsRaiseTheWrongFormatErrorWithThePath)
   }
 }
 
+// Record 1 of line_xy: its part count at byte 144, its point count at 148.
+void patchRecordWordForShpLayerTest(const QString &path, qint64 offset, std::int32_t value)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.seek(offset);
+  const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+  file.write(bytes, 4);
+}
+
+TEST(LayerSHP, BadCountsInARecordRaiseTheWrongFormatErrorWithThePath)
+{
+  for (const auto &[offset, value] : {std::pair<qint64, std::int32_t>{144, -1}, {144, 0x40000000}, {148, -3},
+                                      {148, 1000000}, {152, 5}}) {
+    SCOPED_TRACE(testing::Message() << offset << " = " << value);
+    QTemporaryDir dir;
+    const QString path = copyShapefileForShpLayerTest(QStringLiteral("line_xy"), dir);
+    patchRecordWordForShpLayerTest(path, offset, value);
+    auto layer = openShpLayerForTest(path);
+    try {
+      layer->GetShape(1);
+      ADD_FAILURE() << "no error";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0034 "))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+  }
+}
+
+TEST(LayerSHP, AMainFileShorterThanItsHeaderFailsTheOpening)
+{
+  QTemporaryDir dir;
+  const QString path = copyShapefileForShpLayerTest(QStringLiteral("line_xy"), dir);
+  QFile file(path);
+  ASSERT_TRUE(file.resize(60));
+  TGIS_LayerSHP layer;
+  layer.SetPath(path);
+  EXPECT_THROW(layer.Open(), EGIS_Exception);
+  EXPECT_FALSE(layer.IsOpened());
+  EXPECT_EQ(layer.ShapeFile(), nullptr);
+}
+
 TEST(LayerSHP, ATruncatedMainFileRaisesTheWrongFormatError)
 {
   QTemporaryDir dir;
