@@ -185,7 +185,7 @@ void TGIS_LayerVector::ApplyConfigParams()
 void TGIS_LayerVector::ReadConfigOptions()
 {
   TGIS_LayerAbstract::ReadConfigOptions();
-  TGIS_Ini *ini = ConfigFile();
+  TGIS_Ini *ini = ConfigSection();
   if (!ini)
     return;
   const TGIS_Extent none = GisNoExtent();
@@ -204,7 +204,7 @@ void TGIS_LayerVector::ReadConfigOptions()
 void TGIS_LayerVector::WriteConfigOptions()
 {
   TGIS_LayerAbstract::WriteConfigOptions();
-  TGIS_Ini *ini = ConfigFile();
+  TGIS_Ini *ini = ConfigSection();
   if (!ini)
     return;
   const TGIS_Extent none = GisNoExtent();

@@ -177,3 +177,37 @@ TEST(LayerVectorConfig, KeysRoundTrip)
   plain.ConfigFile()->Save();
   EXPECT_FALSE(fileTextForFldTest(folder.filePath(QStringLiteral("plain.ini"))).contains("Scope"));
 }
+
+TEST(LayerVectorConfig, KeysGoToThePositionedTextNotOnlyTheOwnFile)
+{
+  // A layer opened from a project text has no configuration file of its own: its keys are read
+  // from and written to the project's section that the read or write has positioned.
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("project.ini"));
+  TGIS_LayerVector writer;
+  ASSERT_EQ(writer.ConfigFile(), nullptr);
+  {
+    TGIS_Ini project(&writer, path);
+    project.SetSection(0);
+    writer.SetConfigSection(&project);
+    writer.SetScope(QStringLiteral("B = 2"));
+    writer.SetIgnoreShapeParams(true);
+    writer.SetJoinForeign(QStringLiteral("KEY"));
+    writer.WriteConfigOptions();
+    writer.SetConfigSection(nullptr);
+    project.Save();
+  }
+  const QByteArray text = fileTextForFldTest(path);
+  for (const char *key : {"IgnoreShapeParams=", "Scope=B = 2", "JoinForeign=KEY"})
+    EXPECT_TRUE(text.contains(key)) << key << " in " << text.constData();
+
+  TGIS_LayerVector reader;
+  TGIS_Ini project(&reader, path);
+  project.SetSection(0);
+  reader.SetConfigSection(&project);
+  reader.ReadConfigOptions();
+  reader.SetConfigSection(nullptr);
+  EXPECT_EQ(reader.Scope(), QStringLiteral("B = 2"));
+  EXPECT_TRUE(reader.IgnoreShapeParams());
+  EXPECT_EQ(reader.JoinForeign(), QStringLiteral("KEY"));
+}
