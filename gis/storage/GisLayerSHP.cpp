@@ -4,6 +4,7 @@
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
@@ -65,6 +66,7 @@ void TGIS_LayerSHP::makeReusableShapes(T_cursorShp &state)
   state.curShapePoint = std::make_unique<TGIS_ShapePoint>();
   state.curShapeArc = std::make_unique<TGIS_ShapeArc>();
   state.curShapePolygon = std::make_unique<TGIS_ShapePolygon>();
+  state.curShapeMultiPatch = std::make_unique<TGIS_ShapeMultiPatch>();
   state.curShapeMultipoint = std::make_unique<TGIS_ShapeMultiPoint>();
 }
 

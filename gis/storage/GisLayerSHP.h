@@ -11,6 +11,7 @@ class TGIS_FileSHP;
 class TGIS_FileSHX;
 class TGIS_Shape;
 class TGIS_ShapeArc;
+class TGIS_ShapeMultiPatch;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
@@ -82,7 +83,7 @@ private:
     std::unique_ptr<TGIS_ShapePoint> curShapePoint;
     std::unique_ptr<TGIS_ShapeArc> curShapeArc;
     std::unique_ptr<TGIS_ShapePolygon> curShapePolygon;
-    std::unique_ptr<TGIS_Shape> curShapeMultiPatch;
+    std::unique_ptr<TGIS_ShapeMultiPatch> curShapeMultiPatch;
     std::unique_ptr<TGIS_ShapeMultiPoint> curShapeMultipoint;
     // Kind of the record read last; gisShapeTypeUnknown for a null record.
     TGIS_ShapeType curShapeType = gisShapeTypeUnknown;

@@ -6,6 +6,7 @@
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeRecordDimension.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
