@@ -182,6 +182,14 @@ void TGIS_LayerVector::ApplyConfigParams()
 
 // --- configuration keys -------------------------------------------------------------------------
 
+TGIS_3DLayerType TGIS_LayerVector::Default3DLayerType() const
+{
+  constexpr TGIS_DimensionSet withHeightOrMeasure = GisDimensionSetOf(gisDimensionXYZ) |
+                                                    GisDimensionSetOf(gisDimensionXYM) |
+                                                    GisDimensionSetOf(gisDimensionXYZM);
+  return (FSupportedDimensions & withHeightOrMeasure) ? gis3DLayerTypeShapes : gis3DLayerTypeOff;
+}
+
 void TGIS_LayerVector::ReadConfigOptions()
 {
   TGIS_LayerAbstract::ReadConfigOptions();
