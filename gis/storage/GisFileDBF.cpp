@@ -191,14 +191,17 @@ void TGIS_FileDBF::CopyHeader(TGIS_FileDBF &_file) const
 
 const QByteArray &TGIS_FileDBF::recordBytes(std::int32_t _uid)
 {
-  if (_uid == lastUid && !lastRecord.isNull())
+  if (_uid == lastUid && lastRecordRead)
     return lastRecord;
   const std::int64_t at = std::int64_t(fileHeader.HeaderSize) + std::int64_t(_uid - 1) * fileHeader.RecordSize;
-  QByteArray record(fileHeader.RecordSize, Qt::Uninitialized);
+  // One buffer for every record: reading a table record by record allocates nothing.
+  if (lastRecord.size() != fileHeader.RecordSize)
+    lastRecord = QByteArray(fileHeader.RecordSize, Qt::Uninitialized);
+  lastRecordRead = false;
   Seek(at, soBeginning);
-  if (Read(record.data(), std::int32_t(record.size())) != record.size())
+  if (Read(lastRecord.data(), std::int32_t(lastRecord.size())) != lastRecord.size())
     raiseBadFormat();
-  lastRecord = record;
+  lastRecordRead = true;
   return lastRecord;
 }
 
@@ -225,7 +228,7 @@ Variant TGIS_FileDBF::GetField(std::int32_t _uid, const QString &_field, std::in
   if (_uid != lastUid) {
     std::fill(fetchedSet.begin(), fetchedSet.end(), false);
     lastUid = _uid;
-    lastRecord = QByteArray();
+    lastRecordRead = false;
   }
   if (fetchedFields.size() < FLayer->Fields().size()) {
     fetchedFields.resize(FLayer->Fields().size());

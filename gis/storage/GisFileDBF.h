@@ -89,6 +89,8 @@ private:
   T_FileHeader fileHeader;
   std::int32_t lastUid = -1;
   QByteArray lastRecord;
+  // lastRecord holds the record of lastUid.
+  bool lastRecordRead = false;
   std::vector<Variant> fetchedFields;
   std::vector<bool> fetchedSet;
   // The byte offset inside a record of each layer field that is in the file, -1 for the others;

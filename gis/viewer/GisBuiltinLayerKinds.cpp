@@ -1,8 +1,22 @@
 #include "gis/viewer/GisBuiltinLayerKinds.h"
 
+#include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerRegistry.h"
+
+namespace {
+
+// Elements 1, 2, 4 and 8 of the operations set.
+constexpr int ShapefileOperations = 278;
+
+} // namespace
 
 void RegisterBuiltinLayerKindsList()
 {
   // Each layer kind of the system adds its RegisterLayerClass(Ex) line here.
+
+  // Priority 1: a .shp path finds this kind before the kinds registered at 100 and 110.
+  RegisterLayerClassEx(QStringLiteral("DK-SHP"), QStringLiteral("ArcView Shape Files"),
+                       GisLayerClass<TGIS_LayerSHP>(), QStringLiteral(".shp"), gisRegisteredLayerTypeVector,
+                       gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(ShapefileOperations), 1,
+                       true);
 }

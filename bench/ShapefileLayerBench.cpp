@@ -1,0 +1,151 @@
+// A full pass over a shapefile layer against GDAL's reading of the same files.
+//
+// At start GDAL writes, into a temporary folder, a shapefile of 200,000 polygons of 25 vertices
+// (5,000,000 in all) with one integer field. Ours: the shapefile layer opened once, then a cursor
+// pass over the whole extent reading every vertex of every ring (the stored coordinates, as OGR
+// reads them) and the integer of every shape.
+// The reference: the OGR layer opened once, then OGR_L_GetNextFeature over every feature, the ring
+// points and OGR_F_GetFieldAsInteger. A first pass of each (the warm-up) brings the files into the
+// page cache before anything is timed.
+
+#include "bench/AgainstReference.h"
+#include "gis/storage/GisLayerSHP.h"
+#include "gis/vector/GisShape.h"
+
+#include <QTemporaryDir>
+
+#include <gdal.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t PolygonCount = 200000;
+constexpr std::int32_t VerticesPerPolygon = 25;
+const char *const ValueField = "VALUE";
+
+// The sample's .shp path, written by GDAL on first use.
+const QString &BenchShapefile()
+{
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    GDALAllRegister();
+    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
+    GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+    GDALDatasetH dataset = GDALCreate(driver, shp.toLocal8Bit().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!dataset)
+      throw std::runtime_error("GDAL could not create the sample shapefile");
+    OGRLayerH layer = GDALDatasetCreateLayer(dataset, "cells", nullptr, wkbPolygon, nullptr);
+    OGRFieldDefnH field = OGR_Fld_Create(ValueField, OFTInteger);
+    OGR_L_CreateField(layer, field, 1);
+    OGR_Fld_Destroy(field);
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> centre(-170, 170);
+    std::uniform_real_distribution<double> radius(0.01, 0.5);
+    for (std::int32_t index = 0; index < PolygonCount; ++index) {
+      OGRFeatureH feature = OGR_F_Create(definition);
+      OGR_F_SetFieldInteger(feature, 0, index % 1000);
+      OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+      const double cx = centre(random);
+      const double cy = centre(random) / 2;
+      const double r = radius(random);
+      // Clockwise, the outer ring's direction in the file; the last vertex closes the ring.
+      for (std::int32_t vertex = 0; vertex < VerticesPerPolygon - 1; ++vertex) {
+        const double angle = -2 * std::numbers::pi * vertex / (VerticesPerPolygon - 1);
+        OGR_G_AddPoint_2D(ring, cx + r * std::cos(angle), cy + r * std::sin(angle));
+      }
+      OGR_G_AddPoint_2D(ring, OGR_G_GetX(ring, 0), OGR_G_GetY(ring, 0));
+      OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+      OGR_G_AddGeometryDirectly(polygon, ring);
+      OGR_F_SetGeometryDirectly(feature, polygon);
+      OGR_L_CreateFeature(layer, feature);
+      OGR_F_Destroy(feature);
+    }
+    GDALClose(dataset);
+    return shp;
+  }();
+  return path;
+}
+
+// Every vertex and the integer of every shape, on a cursor pass of the layer.
+double PassOverOurLayer(TGIS_LayerSHP &layer)
+{
+  double sum = 0;
+  const std::int32_t cursor = 0;
+  layer.CursorFirst(cursor, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
+  const std::int32_t binding = layer.GetFieldBinding(QString::fromLatin1(ValueField), cursor);
+  for (; !layer.CursorEof(cursor); layer.CursorNext(cursor)) {
+    TGIS_Shape *shape = layer.CursorShape(cursor);
+    // The file's own coordinates, as OGR gives them: no trip through the layer's projection.
+    const TGIS_ShapeLockLevel stored(*shape, gisLockProjection);
+    const std::int32_t parts = shape->GetNumParts();
+    for (std::int32_t part = 0; part < parts; ++part) {
+      const std::int32_t size = shape->GetPartSize(part);
+      for (std::int32_t pos = 0; pos < size; ++pos) {
+        double x = 0;
+        double y = 0;
+        shape->GetPointEx(part, pos, x, y);
+        sum += x + y;
+      }
+    }
+    sum += layer.GetBoundFieldValue(shape, binding, cursor).AsInteger();
+  }
+  return sum;
+}
+
+// The same through OGR: features, the points of every ring, the integer.
+double PassOverOgrLayer(OGRLayerH layer)
+{
+  double sum = 0;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  OGR_L_ResetReading(layer);
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+    OGRGeometryH polygon = OGR_F_GetGeometryRef(feature);
+    const int rings = OGR_G_GetGeometryCount(polygon);
+    for (int index = 0; index < rings; ++index) {
+      OGRGeometryH ring = OGR_G_GetGeometryRef(polygon, index);
+      const int count = OGR_G_GetPointCount(ring);
+      xs.resize(std::size_t(count));
+      ys.resize(std::size_t(count));
+      OGR_G_GetPoints(ring, xs.data(), sizeof(double), ys.data(), sizeof(double), nullptr, 0);
+      for (int point = 0; point < count; ++point)
+        sum += xs[std::size_t(point)] + ys[std::size_t(point)];
+    }
+    sum += OGR_F_GetFieldAsInteger(feature, 0);
+    OGR_F_Destroy(feature);
+  }
+  return sum;
+}
+
+void ShapefileLayer_FullPass(benchmark::State &state)
+{
+  const QString path = BenchShapefile();
+  TGIS_LayerSHP ours;
+  ours.SetPath(path);
+  ours.Open();
+  GDALDatasetH dataset = GDALOpenEx(path.toLocal8Bit().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
+                                    nullptr, nullptr);
+  OGRLayerH reference = GDALDatasetGetLayer(dataset, 0);
+
+  // Warm-up; both passes must see the same sums.
+  const double oursSum = PassOverOurLayer(ours);
+  const double referenceSum = PassOverOgrLayer(reference);
+  if (std::abs(oursSum - referenceSum) > 1e-6 * std::abs(referenceSum))
+    state.SkipWithError("the passes disagree");
+
+  AgainstReference(
+      state, std::int64_t(PolygonCount) * VerticesPerPolygon, [&] { return PassOverOurLayer(ours); },
+      [&] { return PassOverOgrLayer(reference); });
+  GDALClose(dataset);
+}
+BENCHMARK(ShapefileLayer_FullPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace

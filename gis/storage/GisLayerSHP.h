@@ -1,0 +1,123 @@
+#pragma once
+
+#include "gis/vector/GisLayerVector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TGIS_FileDBF;
+class TGIS_FileSHP;
+class TGIS_FileSHX;
+class TGIS_Shape;
+class TGIS_ShapeArc;
+class TGIS_ShapeMultiPatch;
+class TGIS_ShapeMultiPoint;
+class TGIS_ShapePoint;
+class TGIS_ShapePolygon;
+
+// The vector layer over a shapefile: geometry in the main (.shp) and index (.shx) files,
+// attributes in the table (.dbf), the coordinate system in .prj and the table's code page in .cpg.
+// Shapes are read lazily, record by record: each cursor keeps one reusable shape per kind that is
+// pointed straight at the cursor's record buffer, so a shape handed out lives until the next
+// record is read on the same cursor. Edited and new shapes live in the vector layer's items.
+//
+// Each cursor keeps its own place in the main file (the uid and position of the record it read
+// last), so that cursors reading a shapefile without an index file never move each other.
+class TGIS_LayerSHP : public TGIS_LayerVector
+{
+public:
+  TGIS_LayerSHP();
+  ~TGIS_LayerSHP() override;
+
+  // --- properties -----------------------------------------------------------------------
+  QString PathSHP() const { return Path(); }
+  QString PathDBF() const { return GetPathDBF(); }
+  QString PathSHX() const { return GetPathSHX(); }
+  QString PathPRJ() const { return GetPathPRJ(); }
+  QString PathCPG() const { return GetPathCPG(); }
+
+  // --- overrides, in slot order -----------------------------------------------------------
+  void StampAndReadConfig() override;
+  QString GetPathRTree() const override;
+  QString GetPathFLD() const override;
+  void CursorFirstInternal(std::int32_t cursor, bool viewerCS, const TGIS_Extent &extent, const QString &query,
+                           TGIS_Shape *shape, const QString &de9im, bool skipDeleted) override;
+  void CursorNextInternal(std::int32_t cursor) override;
+  bool CursorEofInternal(std::int32_t cursor) override;
+  TGIS_Shape *CursorShapeInternal(std::int32_t cursor) override;
+  std::int32_t CursorOpen() override;
+  void CursorClose(std::int32_t cursor) override;
+  Variant ReadFieldValue(std::int32_t uid, const QString &name, std::int32_t cursor) override;
+  Variant ReadBoundFieldValue(TGIS_Shape *shape, std::int32_t binding, std::int32_t cursor) override;
+  using TGIS_LayerVector::GetShape;
+  TGIS_Shape *GetShape(std::int32_t uid, std::int32_t cursor) override;
+  std::int32_t GetLastUid() override;
+  std::int32_t GetNewUid() override;
+
+  // --- new virtual operations, in slot order ----------------------------------------------
+  // The path without its extension, followed by the extension of the file.
+  virtual QString GetPathDBF() const;
+  virtual QString GetPathSHX() const;
+  virtual QString GetPathPRJ() const;
+  virtual QString GetPathCPG() const;
+  virtual QString GetExtDBF() const { return QStringLiteral(".dbf"); }
+  virtual QString GetExtSHX() const { return QStringLiteral(".shx"); }
+  virtual QString GetExtPRJ() const { return QStringLiteral(".prj"); }
+  virtual QString GetExtFLD() const { return QStringLiteral(".fld"); }
+  virtual QString GetExtCPG() const { return QStringLiteral(".cpg"); }
+
+  // The open files; nil while closed (the index file also when the .shx is missing).
+  TGIS_FileSHP *ShapeFile() const { return shapeFile.get(); }
+  TGIS_FileSHX *IndexFile() const { return indexFile.get(); }
+  TGIS_FileDBF *DataFile() const { return dataFile.get(); }
+
+private:
+  // One cursor's reading state.
+  struct T_cursorShp
+  {
+    bool curInUse = false;
+    // The current shape of the cursor's search; nil at its end.
+    TGIS_Shape *curShape = nullptr;
+    // One reusable shape of each kind, pointed at the cursor's record buffer.
+    std::unique_ptr<TGIS_ShapePoint> curShapePoint;
+    std::unique_ptr<TGIS_ShapeArc> curShapeArc;
+    std::unique_ptr<TGIS_ShapePolygon> curShapePolygon;
+    std::unique_ptr<TGIS_ShapeMultiPatch> curShapeMultiPatch;
+    std::unique_ptr<TGIS_ShapeMultiPoint> curShapeMultipoint;
+    // Kind of the record read last; gisShapeTypeUnknown for a null record.
+    TGIS_ShapeType curShapeType = gisShapeTypeUnknown;
+    // Uid of the record read last on this cursor (0 before the first) and, without an index
+    // file, where the record after it starts in the main file.
+    std::int32_t curUid = 0;
+    std::int64_t curNextPos = 0;
+    // The search has gone past the last record and walks the new in-memory shapes.
+    bool curFileOver = false;
+  };
+
+  T_cursorShp &shpCursor(std::int32_t cursor);
+  void makeReusableShapes(T_cursorShp &state);
+  // Reads the record of a uid on a cursor (through the index file, else sequentially from the
+  // cursor's own place). False when there is no such record; otherwise the shape (nil for a null
+  // record), the edited version of the uid taking its place.
+  bool readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape *&shape);
+  // Reads the record at the main file's position on the cursor and turns it into the cursor's
+  // reusable shape of its kind (nil for a null record or a kind without one).
+  TGIS_Shape *shapeOfRecord(std::int32_t cursor, std::int32_t uid);
+  // Where the record after the one at a position starts, reading only its header on the cursor;
+  // a length running outside the file raises the wrong-format error.
+  std::int64_t nextRecordPosition(std::int32_t cursor, std::int64_t position);
+  static TGIS_Shape *reusableShapeOf(const T_cursorShp &state, TGIS_ShapeType kind);
+  // The number of records of the main file, walked by their headers when there is no index file.
+  std::int32_t countRecords();
+  void closeFiles();
+
+  // Declared before the cursors: the cursors' shapes point into the main file's buffers.
+  std::unique_ptr<TGIS_FileSHP> shapeFile;
+  std::unique_ptr<TGIS_FileSHX> indexFile;
+  std::unique_ptr<TGIS_FileDBF> dataFile;
+  std::int32_t lastUid = -1;
+  // The path the reusable shapes name in a format error; must outlive every record read.
+  QString shapeFilePath;
+  std::vector<T_cursorShp> cursorShp;
+};

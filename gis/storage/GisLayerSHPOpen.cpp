@@ -1,0 +1,95 @@
+#include "gis/storage/GisLayerSHP.h"
+
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/storage/GisCpgNames.h"
+#include "gis/storage/GisFileDBF.h"
+#include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeTypeCodes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+// Opening a shapefile: main, index and attribute files, code page and coordinate system.
+
+namespace {
+
+// The file as the system finds it (letter case ignored), or empty when there is none.
+QString ExistingSideFile(const QString &path)
+{
+  const QString located = GisLocateFile(path);
+  return GisFileExists(located) ? located : QString();
+}
+
+// The code page a .cpg file names in its first line; false for a missing file or unknown name.
+bool CodePageOfCpgFile(const QString &path, std::int32_t &codePage)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  // The names are plain ASCII; a longer first line names nothing the table holds.
+  const QByteArray line = file.readLine(256);
+  return GisCpgNameToCodePage(QString::fromLatin1(line), codePage);
+}
+
+} // namespace
+
+void TGIS_LayerSHP::StampAndReadConfig()
+{
+  TGIS_LayerVector::StampAndReadConfig();
+  lastUid = -1;
+  try {
+    if (!shapeFile) {
+      shapeFilePath = Path();
+      shapeFile = std::make_unique<TGIS_FileSHP>(shapeFilePath, gisStreamRead, OnRead, OnWrite);
+    }
+    for (std::size_t cursor = 0; cursor < cursorShp.size(); ++cursor)
+      if (cursorShp[cursor].curInUse)
+        shapeFile->CursorOpen(std::int32_t(cursor));
+    shapeFile->ReadHeader(0);
+
+    const TGIS_ShapeTypeCode code = GisShapeTypeFromCode(shapeFile->ShapeType);
+    const bool known = code.Kind != gisShapeTypeUnknown;
+    SetSupportedShapes(known ? GisShapeSetOf(code.Kind) : 0);
+    SetSupportedDimensions(known ? GisDimensionSetOf(code.Dimension) : 0);
+    SetExtent3D(shapeFile->ReadExtent());
+
+    if (!indexFile) {
+      if (const QString shx = ExistingSideFile(GetPathSHX()); !shx.isEmpty())
+        indexFile = std::make_unique<TGIS_FileSHX>(shx, gisStreamRead, OnRead, OnWrite);
+    }
+    if (indexFile) {
+      for (std::size_t cursor = 0; cursor < cursorShp.size(); ++cursor)
+        if (cursorShp[cursor].curInUse)
+          indexFile->CursorOpen(std::int32_t(cursor));
+      indexFile->ReadHeader(0);
+    }
+
+    // Reading the table's header re-creates the fields and takes the code page of its
+    // language-driver byte; a missing table fails the opening.
+    if (!dataFile)
+      dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite);
+
+    if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty()) {
+      std::int32_t codePage = 0;
+      if (CodePageOfCpgFile(cpg, codePage))
+        SetCodePage(codePage);
+    }
+
+    if (const QString prj = ExistingSideFile(GetPathPRJ()); !prj.isEmpty())
+      SetCSByWKTFile(prj);
+
+    if (const QString shp = ExistingSideFile(Path()); !shp.isEmpty())
+      FAge = QFileInfo(shp).lastModified();
+
+    const TGIS_DimensionSet withZOrM = GisDimensionSetOf(gisDimensionXYZ) | GisDimensionSetOf(gisDimensionXYM) |
+                                       GisDimensionSetOf(gisDimensionXYZM);
+    FFileInfo = QStringLiteral("ArcView Shape Files (SHP)");
+    if (SupportedDimensions() & withZOrM)
+      FFileInfo += QStringLiteral(" 3D");
+  } catch (...) {
+    // A layer that failed to open holds no file and stays closed.
+    closeFiles();
+    FIsOpened = false;
+    throw;
+  }
+}

@@ -1,0 +1,162 @@
+#include "gis/storage/GisLayerSHP.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
+#include "gis/storage/GisFileDBF.h"
+#include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeRecordDimension.h"
+#include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeMultiPatch.h"
+#include "gis/vector/GisShapeMultiPoint.h"
+#include "gis/vector/GisShapePoint.h"
+#include "gis/vector/GisShapePolygon.h"
+
+// Reading records into the cursors' reusable shapes, and the cursor primitives of a search.
+
+TGIS_Shape *TGIS_LayerSHP::reusableShapeOf(const T_cursorShp &state, TGIS_ShapeType kind)
+{
+  switch (kind) {
+  case gisShapeTypePoint: return state.curShapePoint.get();
+  case gisShapeTypeMultiPoint: return state.curShapeMultipoint.get();
+  case gisShapeTypeArc: return state.curShapeArc.get();
+  case gisShapeTypePolygon: return state.curShapePolygon.get();
+  case gisShapeTypeMultiPatch: return state.curShapeMultiPatch.get();
+  default: return nullptr;
+  }
+}
+
+std::int64_t TGIS_LayerSHP::nextRecordPosition(std::int32_t cursor, std::int64_t position)
+{
+  shapeFile->Seek(position, soBeginning);
+  const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
+  const std::int64_t next = position + 8 + 2 * std::int64_t(rec.ContentLength);
+  // A record holds at least its type code (2 words).
+  if (rec.ContentLength < 2 || next > shapeFile->Size())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), shapeFilePath, 0);
+  return next;
+}
+
+TGIS_Shape *TGIS_LayerSHP::shapeOfRecord(std::int32_t cursor, std::int32_t uid)
+{
+  T_cursorShp &state = cursorShp[std::size_t(cursor)];
+  const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
+  const std::span<const std::uint8_t> body = shapeFile->ReadOffset(cursor);
+  state.curShapeType = rec.ShapeType;
+  TGIS_Shape *shape = reusableShapeOf(state, rec.ShapeType);
+  if (!shape)
+    return nullptr;
+
+  TGIS_DimensionType dim = rec.Dimension;
+  if (dim == gisDimensionXYZM) {
+    dim = GisShapeRecordDimension(rec.ShapeType, body);
+    // The first record tells what the whole file holds.
+    if (uid == 1) {
+      SetSupportedDimensions(GisDimensionSetOf(dim));
+      SetDefaultDimension(dim);
+    }
+  }
+  shape->Recreate(nullptr, TGIS_GeometryBlock{body, shapeFilePath}, true, uid, this, dim);
+  shape->SetCursor(cursor);
+  return GetEditedShape(shape);
+}
+
+bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape *&shape)
+{
+  shape = nullptr;
+  if (!shapeFile || uid < 1)
+    return false;
+  T_cursorShp &state = shpCursor(cursor);
+
+  if (indexFile) {
+    if (uid > indexFile->RecordsCount())
+      return false;
+    shapeFile->PositionAt(indexFile->ReadRecord(uid, cursor));
+    shape = shapeOfRecord(cursor, uid);
+    state.curUid = uid;
+    return true;
+  }
+
+  // Sequential reading from this cursor's own place (from the first record when the uid lies
+  // behind it), so that other cursors' reads in between change nothing.
+  std::int32_t at = 1;
+  std::int64_t position = TGIS_FileSHPInternal::HeaderSize;
+  if (uid > state.curUid && state.curNextPos >= position) {
+    at = state.curUid + 1;
+    position = state.curNextPos;
+  }
+  for (; at < uid; ++at) {
+    if (position >= shapeFile->Size())
+      return false;
+    position = nextRecordPosition(cursor, position);
+    state.curUid = at;
+    state.curNextPos = position;
+  }
+  if (position >= shapeFile->Size())
+    return false;
+  shapeFile->Seek(position, soBeginning);
+  shape = shapeOfRecord(cursor, uid);
+  state.curUid = uid;
+  state.curNextPos = shapeFile->Position();
+  return true;
+}
+
+void TGIS_LayerSHP::CursorFirstInternal(std::int32_t cursor, bool viewerCS, const TGIS_Extent &extent,
+                                        const QString &query, TGIS_Shape *shape, const QString &de9im,
+                                        bool skipDeleted)
+{
+  T_cursorShp &state = shpCursor(cursor);
+  state.curShape = nullptr;
+  state.curUid = 0;
+  state.curNextPos = TGIS_FileSHPInternal::HeaderSize;
+  state.curFileOver = !shapeFile;
+  TGIS_LayerVector::CursorFirstInternal(cursor, viewerCS, extent, query, shape, de9im, skipDeleted);
+  // Files are read afresh from their headers by every search.
+  if (shapeFile) {
+    shapeFile->FlushBuffer();
+    shapeFile->ReadHeader(cursor);
+  }
+  if (dataFile)
+    dataFile->FlushBuffer();
+  if (indexFile) {
+    indexFile->FlushBuffer();
+    indexFile->ReadHeader(cursor);
+  }
+}
+
+void TGIS_LayerSHP::CursorNextInternal(std::int32_t cursor)
+{
+  T_cursorShp &state = shpCursor(cursor);
+  state.curShape = nullptr;
+  while (!state.curFileOver) {
+    TGIS_Shape *shape = nullptr;
+    if (!readRecord(cursor, state.curUid + 1, shape)) {
+      state.curFileOver = true;
+      break;
+    }
+    // A null record counts as a uid and is passed over.
+    if (shape) {
+      state.curShape = shape;
+      return;
+    }
+  }
+
+  // Past the files: the shapes added in memory.
+  const T_cursorState &search = CursorState(cursor);
+  const TGIS_ShapeList &items = Items();
+  do
+    TGIS_LayerVector::CursorNextInternal(cursor);
+  while (search.curPos < std::int32_t(items.size()) && !items[std::size_t(search.curPos)]->IsNewShape());
+  if (search.curPos < std::int32_t(items.size()))
+    state.curShape = items[std::size_t(search.curPos)].get();
+}
+
+bool TGIS_LayerSHP::CursorEofInternal(std::int32_t cursor) { return !shpCursor(cursor).curShape; }
+
+TGIS_Shape *TGIS_LayerSHP::CursorShapeInternal(std::int32_t cursor)
+{
+  if (!IsCursorValid(cursor))
+    return nullptr;
+  if (TGIS_Shape *current = shpCursor(cursor).curShape)
+    return current;
+  return TGIS_LayerVector::CursorShapeInternal(cursor);
+}

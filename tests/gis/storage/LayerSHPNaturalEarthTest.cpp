@@ -1,0 +1,207 @@
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/storage/GisLayerSHP.h"
+#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisShape.h"
+#include "gis/vector/GisSpatialIndex.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "tests/support/OgrInfoFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+const QString naturalEarthDir = QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth/");
+const QString countriesOgrInfo = QStringLiteral(CARTEVA_TEST_FIXTURES "/naturalearth/countries.ogrinfo.txt");
+
+// The point counts of every ring of each feature, as `ogrinfo -geom=SUMMARY` lists them ("POLYGON :
+// 775 points, 2 inner rings (8 points, 7 points)"), sorted.
+std::vector<std::vector<int>> ringSizesOfCountriesFixture()
+{
+  std::vector<std::vector<int>> features;
+  QFile file(countriesOgrInfo);
+  if (!file.open(QIODevice::ReadOnly))
+    return features;
+  QTextStream in(&file);
+  static const QRegularExpression points(QStringLiteral("(\\d+) points"));
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.startsWith(QLatin1String("OGRFeature(")))
+      features.emplace_back();
+    else if (!features.empty() && line.trimmed().startsWith(QLatin1String("POLYGON :")))
+      for (const auto &match : points.globalMatch(line))
+        features.back().push_back(match.captured(1).toInt());
+  }
+  for (auto &rings : features)
+    std::sort(rings.begin(), rings.end());
+  return features;
+}
+
+class LayerSHPRegistered : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    UnregisterAllLayerClasses();
+    RegisterBuiltinLayerKinds();
+  }
+  void TearDown() override { UnregisterAllLayerClasses(); }
+};
+
+TEST_F(LayerSHPRegistered, TheShapefileKindIsRegisteredFirstForShp)
+{
+  const TGIS_RegistredLayer *found = nullptr;
+  for (const auto &kind : GisRegisteredLayers())
+    if (kind->DriverName == QStringLiteral("DK-SHP"))
+      found = kind.get();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->DriverInfo, QStringLiteral("ArcView Shape Files"));
+  EXPECT_EQ(found->Extensions, QStringLiteral(".shp"));
+  EXPECT_EQ(found->LayerType, gisRegisteredLayerTypeVector);
+  EXPECT_EQ(found->FormatType, gisRegisteredFormatTypeLocal);
+  EXPECT_EQ(found->Operations.toInt(), 278);
+  EXPECT_EQ(found->Priority, 1);
+  EXPECT_TRUE(found->Common);
+}
+
+TEST_F(LayerSHPRegistered, CountriesReadAsOgrInfoReadsThem)
+{
+  std::unique_ptr<TGIS_LayerAbstract> made =
+      CreateLayerForPath(QStringLiteral("countries"), naturalEarthDir + QStringLiteral("countries.shp"));
+  auto *layer = dynamic_cast<TGIS_LayerSHP *>(made.get());
+  ASSERT_NE(layer, nullptr);
+  layer->Open();
+
+  const OgrInfoLayer expected = ReadOgrInfoLayer(countriesOgrInfo);
+  const std::vector<std::vector<int>> rings = ringSizesOfCountriesFixture();
+  ASSERT_EQ(expected.featureCount, 240);
+  ASSERT_EQ(rings.size(), 240u);
+  EXPECT_EQ(layer->SupportedShapes(), GisShapeSetOf(gisShapeTypePolygon));
+  EXPECT_EQ(layer->CodePage(), 65001);
+  EXPECT_NE(layer->CS()->EPSG(), 0);
+  // ogrinfo prints the extent with six decimals.
+  EXPECT_NEAR(layer->Extent().XMin, expected.extent[0], 5e-7);
+  EXPECT_NEAR(layer->Extent().YMin, expected.extent[1], 5e-7);
+  EXPECT_NEAR(layer->Extent().XMax, expected.extent[2], 5e-7);
+  EXPECT_NEAR(layer->Extent().YMax, expected.extent[3], 5e-7);
+
+  std::int32_t count = 0;
+  std::set<QString> names;
+  layer->CursorFirst(0, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
+  for (; !layer->CursorEof(0); layer->CursorNext(0), ++count) {
+    TGIS_Shape *shape = layer->CursorShape(0);
+    ASSERT_EQ(shape->ShapeType(), gisShapeTypePolygon);
+    const std::size_t index = std::size_t(shape->Uid() - 1);
+    ASSERT_LT(index, rings.size());
+    const QString name = shape->GetField(QStringLiteral("NAME")).AsString();
+    // GDAL shows a blank text as null.
+    const QString expectedName = expected.features[index].values.at(QStringLiteral("NAME")).second;
+    EXPECT_EQ(name, expectedName == QStringLiteral("(null)") ? QString() : expectedName);
+    std::vector<int> sizes;
+    for (std::int32_t part = 0; part < shape->GetNumParts(); ++part)
+      sizes.push_back(shape->GetPartSize(part));
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, rings[index]) << name.toStdString();
+    names.insert(name);
+  }
+  EXPECT_EQ(count, 240);
+  EXPECT_TRUE(names.count(QStringLiteral("Côte d'Ivoire")));
+  EXPECT_TRUE(names.count(QStringLiteral("Curaçao")));
+}
+
+std::vector<std::int32_t> uidsMeetingByScanForShpIndexTest(TGIS_LayerSHP &layer, const TGIS_Extent &extent)
+{
+  std::vector<std::int32_t> uids;
+  layer.CursorFirst(0, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
+  for (; !layer.CursorEof(0); layer.CursorNext(0))
+    if (GisExtentsOverlap(layer.CursorShape(0)->Extent(), extent))
+      uids.push_back(layer.CursorShape(0)->Uid());
+  return uids;
+}
+
+std::vector<std::int32_t> uidsFoundForShpIndexTest(TGIS_LayerSHP &layer, const TGIS_Extent &extent)
+{
+  std::vector<std::int32_t> uids;
+  for (TGIS_Shape *shape = layer.FindFirst(extent); shape; shape = layer.FindNext())
+    uids.push_back(shape->Uid());
+  std::sort(uids.begin(), uids.end());
+  return uids;
+}
+
+TEST(LayerSHPIndex, TheRTreeBesideTheShapefileAnswersSmallSearchesAndFollowsEdits)
+{
+  ASSERT_TRUE(GisSpatialIndexFactory()(QString()) != nullptr);
+  EXPECT_NE(dynamic_cast<TGIS_RTree *>(GisSpatialIndexFactory()(QString()).get()), nullptr);
+
+  QTemporaryDir dir;
+  for (const QString extension : {"shp", "shx", "dbf", "prj", "cpg"})
+    ASSERT_TRUE(QFile::copy(naturalEarthDir + QStringLiteral("countries.") + extension,
+                            dir.filePath(QStringLiteral("countries.") + extension)));
+  const QString path = dir.filePath(QStringLiteral("countries.shp"));
+  // Around the Gulf of Guinea.
+  const TGIS_Extent gulf = GisMakeExtent(-9, 3, 3, 11);
+  std::vector<std::int32_t> expected;
+  {
+    TGIS_LayerSHP layer;
+    layer.SetPath(path);
+    layer.Open();
+    EXPECT_EQ(layer.RTreeFile(), nullptr);
+    expected = uidsMeetingByScanForShpIndexTest(layer, gulf);
+    ASSERT_GT(expected.size(), 3u);
+
+    // Building the index takes every shape, whatever the scope.
+    layer.SetScope(QStringLiteral("NAME = 'Norway'"));
+    layer.SetUseRTree(true);
+    ASSERT_TRUE(layer.UseRTree());
+    ASSERT_NE(dynamic_cast<TGIS_RTree *>(layer.RTreeFile()), nullptr);
+    EXPECT_EQ(dynamic_cast<TGIS_RTree *>(layer.RTreeFile())->Header().ItemCount, 240);
+    EXPECT_EQ(layer.Scope(), QStringLiteral("NAME = 'Norway'"));
+    layer.SetScope(QString());
+    EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), expected);
+    EXPECT_TRUE(layer.CursorStates()[0].curFindMode);
+  }
+  ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".rtree")));
+
+  // Opened again, the layer takes the committed index file as it is.
+  TGIS_LayerSHP layer;
+  layer.SetPath(path);
+  layer.Open();
+  ASSERT_TRUE(layer.UseRTree());
+  EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), expected);
+
+  // An edited shape moves in the index, a new one joins it.
+  const std::int32_t moved = expected.front();
+  TGIS_Shape *edited = layer.GetShape(moved)->MakeEditable();
+  edited->Reset();
+  edited->AddPart();
+  for (const TGIS_Point &point : {TGIS_Point{100, -50}, TGIS_Point{101, -50}, TGIS_Point{101, -49}, TGIS_Point{100, -50}})
+    edited->AddPoint(point);
+  TGIS_Shape *added = layer.CreateShape(gisShapeTypePolygon);
+  ASSERT_NE(added, nullptr);
+  added->AddPart();
+  for (const TGIS_Point &point : {TGIS_Point{-5, 5}, TGIS_Point{-4, 5}, TGIS_Point{-4, 6}, TGIS_Point{-5, 5}})
+    added->AddPoint(point);
+
+  // What the index finds is what a scan finds after the edits.
+  const TGIS_Extent faraway = GisMakeExtent(99.5, -50.5, 100.5, -49.5);
+  const std::vector<std::int32_t> inGulf = uidsMeetingByScanForShpIndexTest(layer, gulf);
+  const std::vector<std::int32_t> farAway = uidsMeetingByScanForShpIndexTest(layer, faraway);
+  EXPECT_EQ(std::count(inGulf.begin(), inGulf.end(), moved), 0);
+  EXPECT_EQ(std::count(inGulf.begin(), inGulf.end(), added->Uid()), 1);
+  EXPECT_EQ(std::count(farAway.begin(), farAway.end(), moved), 1);
+  EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), inGulf);
+  EXPECT_EQ(uidsFoundForShpIndexTest(layer, faraway), farAway);
+  EXPECT_EQ(added->Uid(), 241);
+}
+
+} // namespace
