@@ -42,8 +42,10 @@ const QString &BenchShapefile()
       throw std::runtime_error("GDAL could not create the sample shapefile");
     OGRLayerH layer = GDALDatasetCreateLayer(dataset, "cells", nullptr, wkbPolygon, nullptr);
     OGRFieldDefnH field = OGR_Fld_Create(ValueField, OFTInteger);
-    OGR_L_CreateField(layer, field, 1);
+    const OGRErr added = OGR_L_CreateField(layer, field, 1);
     OGR_Fld_Destroy(field);
+    if (added != OGRERR_NONE)
+      throw std::runtime_error("GDAL could not add the sample's field");
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
 
     std::mt19937 random(11);
@@ -65,8 +67,10 @@ const QString &BenchShapefile()
       OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
       OGR_G_AddGeometryDirectly(polygon, ring);
       OGR_F_SetGeometryDirectly(feature, polygon);
-      OGR_L_CreateFeature(layer, feature);
+      const OGRErr written = OGR_L_CreateFeature(layer, feature);
       OGR_F_Destroy(feature);
+      if (written != OGRERR_NONE)
+        throw std::runtime_error("GDAL could not write the sample shapefile");
     }
     GDALClose(dataset);
     return shp;
