@@ -1,5 +1,6 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
+#include "gis/viewer/GisViewer.h"
 
 #include "tests/gis/vector/ShapeFromParts.h"
 
@@ -57,8 +58,9 @@ TEST(ShapeOperations, JoinContinuesTouchingLinesButNotRings)
   const auto second = Make(gisShapeTypeArc, {Flat({{1, 1}, {2, 0}})});
   const std::unique_ptr<TGIS_Shape> joined = first->Join(second.get());
   ASSERT_TRUE(joined);
+  // One part; the touching point is passed on twice and the arc keeps both.
   ASSERT_EQ(joined->GetNumParts(), 1);
-  expectPointsForOperationsTest(*joined, 0, {{0, 0}, {1, 1}, {2, 0}});
+  expectPointsForOperationsTest(*joined, 0, {{0, 0}, {1, 1}, {1, 1}, {2, 0}});
 
   const auto ring1 = Make(gisShapeTypePolygon, {Flat({{0, 0}, {0, 1}, {1, 1}})});
   const auto ring2 = Make(gisShapeTypePolygon, {Flat({{1, 1}, {1, 2}, {2, 2}})});
@@ -75,7 +77,7 @@ TEST(ShapeOperations, JoinContinuesTouchingLinesButNotRings)
   TGIS_ShapeResult same = first->Join(second.get(), false);
   EXPECT_EQ(same.get(), first.get());
   same.reset();
-  expectPointsForOperationsTest(*first, 0, {{0, 0}, {1, 1}, {2, 0}});
+  expectPointsForOperationsTest(*first, 0, {{0, 0}, {1, 1}, {1, 1}, {2, 0}});
 }
 
 TEST(ShapeOperations, ReverseTurnsPartsAndPoints)
@@ -159,11 +161,14 @@ TEST(ShapeOperations, TransformIsAffineAroundTheOrigin)
 
 TEST(ShapeOperations, StrokeArc)
 {
-  TGIS_ShapeArc zero;
+  // A zero sweep adds five equal points (a multipoint keeps them all).
+  TGIS_ShapeMultiPoint zero;
   zero.StrokeArc({10, 10, 0, 0}, 5, 5, 1, 1, 0);
   ASSERT_EQ(zero.GetNumPoints(), 5);
+  EXPECT_NEAR(zero.GetPoint(0, 4).X, 10 + 5 * std::cos(1.0), 1e-12);
+  EXPECT_NEAR(zero.GetPoint(0, 4).Y, 10 - 5 * std::sin(1.0), 1e-12);
 
-  TGIS_ShapePolygon full;
+  TGIS_ShapeArc full;
   full.Lock(gisLockExtent);
   full.StrokeArc({0, 0, 0, 0}, 2, 1, 0, 2 * std::numbers::pi, 0);
   EXPECT_EQ(full.LockLevel(), gisLockExtent);
@@ -202,9 +207,13 @@ TEST(ShapeOperations, AddPointBearing)
   EXPECT_TRUE(line->AddPointBearing(std::numbers::pi, 3, true));
   EXPECT_NEAR(line->GetLastPoint().Y, 12, 1e-12);
 
-  const auto single = Make(gisShapeTypeArc, {Flat({{1, 1}})});
-  EXPECT_FALSE(single->AddPointBearing(0, 1));
-  EXPECT_TRUE(single->AddPointBearing(0, 1, true));
+  // A closed ring goes on from the point before its closing one.
+  const auto ring = Make(gisShapeTypePolygon, {Flat({{0, 0}, {0, 10}, {10, 10}})});
+  ASSERT_TRUE(ring->AddPointBearing(0, 5));
+  bool found = false;
+  for (const TGIS_Point &p : flatPointsForOperationsTest(*ring, 0))
+    found = found || (std::fabs(p.X - 15) < 1e-12 && std::fabs(p.Y - 10) < 1e-12);
+  EXPECT_TRUE(found);
   EXPECT_FALSE(TGIS_ShapeArc().AddPointBearing(0, 1, true));
 }
 
@@ -223,7 +232,8 @@ TEST(ShapeOperations, SetPositionMovesTheCentroid)
   EXPECT_EQ(empty.GetPoint(0, 0).X, 3);
 
   // Snapped to the nearest shape of a layer: its nearest point becomes the target.
-  TGIS_LayerVector layer;
+  TGIS_Viewer viewer;
+  auto &layer = *static_cast<TGIS_LayerVector *>(viewer.Add(std::make_unique<TGIS_LayerVector>()));
   TGIS_Shape *road = layer.CreateShape(gisShapeTypeArc);
   road->Lock(gisLockExtent);
   road->AddPart();

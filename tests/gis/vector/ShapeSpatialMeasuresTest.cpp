@@ -171,16 +171,16 @@ TEST(ShapeSpatialMeasures, CrossingsOfLineworkWithSharedStretchEnds)
   std::unique_ptr<TGIS_PointList> crossings = square->GetCrossings(line.get());
   ASSERT_TRUE(crossings);
   ASSERT_EQ(crossings->Count(), 2);
-  EXPECT_EQ(std::min(crossings->At(0).X, crossings->At(1).X), 0);
-  EXPECT_EQ(std::max(crossings->At(0).X, crossings->At(1).X), 4);
+  EXPECT_EQ(std::min(crossings->GetPoint(0).X, crossings->GetPoint(1).X), 0);
+  EXPECT_EQ(std::max(crossings->GetPoint(0).X, crossings->GetPoint(1).X), 4);
 
   // A stretch shared along the bottom edge, crossing three vertices of the line: its two ends only.
   const auto along = Make(gisShapeTypeArc, {Flat({{-2, -1}, {1, 0}, {2, 0}, {3, 0}, {6, -1}})});
   crossings = square->GetCrossings(along.get());
   ASSERT_TRUE(crossings);
   ASSERT_EQ(crossings->Count(), 2);
-  EXPECT_EQ(std::min(crossings->At(0).X, crossings->At(1).X), 1);
-  EXPECT_EQ(std::max(crossings->At(0).X, crossings->At(1).X), 3);
+  EXPECT_EQ(std::min(crossings->GetPoint(0).X, crossings->GetPoint(1).X), 1);
+  EXPECT_EQ(std::max(crossings->GetPoint(0).X, crossings->GetPoint(1).X), 3);
 
   const auto apart = Make(gisShapeTypeArc, {Flat({{10, 10}, {11, 11}})});
   crossings = square->GetCrossings(apart.get());
