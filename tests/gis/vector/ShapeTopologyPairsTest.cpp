@@ -1,3 +1,4 @@
+#include "gis/core/GisException.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisTopology.h"
 
@@ -8,6 +9,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // The predicates and overlays of shape pairs (holes, islands, shared edges) against GDAL's answers,
 // recorded in tests/fixtures/shape/topology_pairs.txt: this checks the ring grouping and both
@@ -147,4 +150,19 @@ TEST(ShapeTopologyPairs, CombineInReplaceMode)
   // A nil result resets the shape.
   EXPECT_EQ(square->Intersection(far.get(), false).get(), square.get());
   EXPECT_TRUE(square->IsEmpty());
+}
+
+TEST(ShapeTopologyPairs, EngineFailuresLeaveTheShapeAndAnswerFalse)
+{
+  using ShapeFromPartsForTests::Flat;
+  const double infinite = std::numeric_limits<double>::infinity();
+  auto square = ShapeFromPartsForTests::Make(gisShapeTypePolygon, {Flat({{0, 0}, {0, 4}, {4, 4}, {4, 0}})});
+  // The engine can neither take nor repair a ring through infinity.
+  const auto broken =
+      ShapeFromPartsForTests::Make(gisShapeTypePolygon, {Flat({{1, 1}, {1, infinite}, {infinite, infinite}, {3, 1}})});
+  EXPECT_THROW(square->Union(broken.get(), false), Exception);
+  EXPECT_DOUBLE_EQ(square->Area(), 16);
+  EXPECT_EQ(square->LockLevel(), gisLockNone);
+  EXPECT_FALSE(square->Intersect(broken.get()));
+  EXPECT_FALSE(square->Relate(broken.get(), QStringLiteral("T")));
 }
