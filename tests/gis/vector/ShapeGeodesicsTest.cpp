@@ -55,8 +55,10 @@ std::vector<GeodesicFixtureCase> readGeodesicFixture()
 TEST(ShapeGeodesics, DistancesMatchGeographicLib)
 {
   const std::vector<GeodesicFixtureCase> cases = readGeodesicFixture();
-  ASSERT_EQ(cases.size(), 26u);
+  ASSERT_EQ(cases.size(), 31u);
   for (const GeodesicFixtureCase &c : cases) {
+    if (c.kind == QLatin1String("nearest"))
+      continue;
     SCOPED_TRACE((c.kind + QStringLiteral(" %1").arg(c.metres, 0, 'f', 3)).toStdString());
     if (c.kind == QLatin1String("spherical")) {
       EXPECT_NEAR(TGIS_Shape::SphericalDistance(c.a, c.b), c.metres, 1e-6);
@@ -82,4 +84,34 @@ TEST(ShapeGeodesics, SegmentFootIsClampedToTheEnds)
   EXPECT_NEAR(nearest.X, 10 * d, 1e-12);
   TGIS_Shape::GeodesicDistanceToSegment({15 * d, 1 * d}, {0, 0}, {10 * d, 0}, nearest, true);
   EXPECT_NEAR(nearest.X, 15 * d, 1e-12);
+}
+
+TEST(ShapeGeodesics, NearestPointOfALineMatchesGeographicLib)
+{
+  TGIS_LayerVector layer;
+  layer.SetCSByEPSG(4326);
+  const auto line = ShapeFromPartsForTests::Make(
+      gisShapeTypeArc, {ShapeFromPartsForTests::Flat({{16.0, 48.0}, {16.1, 48.05}, {16.2, 48.0}})}, gisDimensionXY,
+      &layer);
+  int checked = 0;
+  for (const GeodesicFixtureCase &c : readGeodesicFixture()) {
+    if (c.kind != QLatin1String("nearest"))
+      continue;
+    ++checked;
+    const TGIS_Point query{c.a.X / DegreeForGeodesicsTest, c.a.Y / DegreeForGeodesicsTest};
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(query.X).arg(query.Y).toStdString());
+    TGIS_Point nearest{0, 0};
+    const double metres = line->Distance2PartCS(query, 0, 0, nearest);
+    EXPECT_NEAR(nearest.X, c.b.X / DegreeForGeodesicsTest, 1e-9);
+    EXPECT_NEAR(nearest.Y, c.b.Y / DegreeForGeodesicsTest, 1e-9);
+    // The ellipsoid's own distance (a great-ellipse formula to first order) is what the kinds
+    // measure with: it keeps within 1e-5 of the geodesic.
+    EXPECT_NEAR(metres, c.metres, std::max(1e-3, 1e-5 * c.metres));
+    // The distance between shapes narrows to the same nearest pair.
+    const auto point = ShapeFromPartsForTests::Make(gisShapeTypePoint, {ShapeFromPartsForTests::Flat({query})},
+                                                    gisDimensionXY, &layer);
+    EXPECT_NEAR(point->Distance2ShapeCS(line.get()), metres, 1e-6);
+    EXPECT_NEAR(line->Distance2ShapeCS(point.get()), metres, 1e-6);
+  }
+  EXPECT_EQ(checked, 5);
 }
