@@ -3,6 +3,10 @@
 #include "gis/core/GisTypes.h"
 #include "gis/cs/GisCsBase.h"
 
+#include <memory>
+
+class TGIS_ShapePolygon;
+
 // The distance DistanceFromCS gives when a point cannot be brought into the working system.
 inline constexpr double GIS_CS_DISTANCE_FAILED = 1.7e308;
 
@@ -42,10 +46,11 @@ protected:
   // ExtentFromWGS of the validity extent in WGS 84.
   virtual TGIS_Extent GetValidityExtent();
 
-  // The boundary polygon of a system and the common valid area of two systems come with the shape
-  // classes.
-
 public:
+  // The outline of the area the system can represent, one ring, in WGS 84 radians (_wgs) or in the
+  // system's own coordinates; the base has none (nil). The caller owns the polygon.
+  virtual std::unique_ptr<TGIS_ShapePolygon> GetBoundaryShape(bool _wgs);
+
   // Between own coordinates and those of the system's geographic system; the base copies.
   virtual TGIS_Point ToGeocs(const TGIS_Point &_ptg);
   virtual TGIS_Point3D ToGeocs3D(const TGIS_Point3D &_ptg);
@@ -85,6 +90,10 @@ public:
   // a failure (Error non-zero) the result is the no extent.
   TGIS_Extent ExtentFromCS(TGIS_CSCoordinateSystem *_cs, const TGIS_Extent &_extent);
   TGIS_Extent ExtentToCS(TGIS_CSCoordinateSystem *_cs, const TGIS_Extent &_extent);
+
+  // The area where this system and _cs are both valid, in this system's coordinates: nil when
+  // either has no boundary or the boundaries do not meet. The caller owns the polygon.
+  std::unique_ptr<TGIS_ShapePolygon> BoundingPolygon(TGIS_CSCoordinateSystem *_cs);
 
   // Metres on the ellipsoid between two points of this system.
   double Distance(const TGIS_Point &_ptg1, const TGIS_Point &_ptg2);

@@ -35,6 +35,8 @@ protected:
   TGIS_Extent GetValidityExtentWGS() const override;
 
 public:
+  // The whole globe as a five-point ring in WGS 84 radians, whatever _wgs asks.
+  std::unique_ptr<TGIS_ShapePolygon> GetBoundaryShape(bool _wgs) override;
   // The system is its own geographic system: the point is copied.
   TGIS_Point ToGeocs(const TGIS_Point &_ptg) override;
   TGIS_Point3D ToGeocs3D(const TGIS_Point3D &_ptg) override;

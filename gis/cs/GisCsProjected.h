@@ -55,9 +55,10 @@ protected:
   // The projection's valid area.
   TGIS_Extent GetValidityExtentWGS() const override;
 
-  // The boundary polygon comes with the shape classes; TGIS_CSValidArea::Boundary holds its points.
-
 public:
+  // The rays of the valid area (TGIS_CSValidArea::Boundary): at most 72 points, the first due
+  // south of the projection's validity origin.
+  std::unique_ptr<TGIS_ShapePolygon> GetBoundaryShape(bool _wgs) override;
   // Between own coordinates and geographic ones in the unit of the geographic system, on WGS 84
   // and without the prime-meridian offset. A failed projection leaves its code in Error and its
   // failure marker in the point.

@@ -2,7 +2,6 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
-#include "gis/cs/GisCsRingOverlap.h"
 
 #include <algorithm>
 #include <array>
@@ -83,14 +82,52 @@ std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
   return ring;
 }
 
-template <class Side>
-std::vector<TGIS_Point> RingOf(const std::vector<TGIS_CSAreaSample> &_samples, Side _side)
+// A closed ring as the engine's polygon; nil when it has fewer than three points.
+TGIS_GeosGeometry RingPolygon(std::vector<TGIS_Point> _ring)
 {
-  std::vector<TGIS_Point> ring;
-  ring.reserve(_samples.size());
-  for (const TGIS_CSAreaSample &sample : _samples)
-    ring.push_back(sample.*_side);
-  return ring;
+  if (_ring.size() < 3)
+    return nullptr;
+  _ring.push_back(_ring.front());
+  GEOSContextHandle_t context = GisGeosContext();
+  GEOSCoordSequence *sequence = GEOSCoordSeq_create_r(context, unsigned(_ring.size()), 2);
+  if (!sequence)
+    return nullptr;
+  for (std::size_t i = 0; i < _ring.size(); ++i)
+    GEOSCoordSeq_setXY_r(context, sequence, unsigned(i), _ring[i].X, _ring[i].Y);
+  GEOSGeometry *shell = GEOSGeom_createLinearRing_r(context, sequence);
+  if (!shell)
+    return nullptr;
+  GEOSGeometry *polygon = GEOSGeom_createPolygon_r(context, shell, nullptr, 0);
+  if (!polygon)
+    GEOSGeom_destroy_r(context, shell);
+  return TGIS_GeosGeometry(polygon);
+}
+
+// Every vertex of every part of a geometry.
+void AddVertices(const GEOSGeometry *_geometry, std::vector<TGIS_Point> &_points)
+{
+  GEOSContextHandle_t context = GisGeosContext();
+  const int type = GEOSGeomTypeId_r(context, _geometry);
+  if (type == GEOS_POLYGON) {
+    AddVertices(GEOSGetExteriorRing_r(context, _geometry), _points);
+    for (int i = 0; i < GEOSGetNumInteriorRings_r(context, _geometry); ++i)
+      AddVertices(GEOSGetInteriorRingN_r(context, _geometry, i), _points);
+    return;
+  }
+  if (type == GEOS_POINT || type == GEOS_LINESTRING || type == GEOS_LINEARRING) {
+    const GEOSCoordSequence *sequence = GEOSGeom_getCoordSeq_r(context, _geometry);
+    unsigned size = 0;
+    if (!sequence || !GEOSCoordSeq_getSize_r(context, sequence, &size))
+      return;
+    for (unsigned i = 0; i < size; ++i) {
+      TGIS_Point ptg{0, 0};
+      GEOSCoordSeq_getXY_r(context, sequence, i, &ptg.X, &ptg.Y);
+      _points.push_back(ptg);
+    }
+    return;
+  }
+  for (int i = 0; i < GEOSGetNumGeometries_r(context, _geometry); ++i)
+    AddVertices(GEOSGetGeometryN_r(context, _geometry, i), _points);
 }
 
 std::optional<TGIS_Extent> Grown(const TGIS_Extent &_extent, bool _any)
@@ -182,6 +219,46 @@ const TGIS_Extent &TGIS_CSValidArea::ExtentProjected()
   return *FExtentProjected;
 }
 
+const GEOSGeometry *TGIS_CSValidArea::BoundaryGeometry(bool _projected)
+{
+  std::optional<TGIS_GeosGeometry> &cached = FBoundaryGeometry[_projected ? 1 : 0];
+  if (!cached) {
+    std::vector<TGIS_Point> ring;
+    for (const TGIS_CSAreaSample &sample : Boundary())
+      ring.push_back(_projected ? sample.Projected : sample.WGS);
+    TGIS_GeosGeometry geometry = RingPolygon(std::move(ring));
+    GEOSContextHandle_t context = GisGeosContext();
+    if (geometry && GEOSisValid_r(context, geometry.get()) != 1)
+      geometry.reset(GEOSMakeValid_r(context, geometry.get()));
+    cached = std::move(geometry);
+  }
+  return cached->get();
+}
+
+std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_extent, bool _projected)
+{
+  std::vector<TGIS_Point> points;
+  const GEOSGeometry *boundary = BoundaryGeometry(_projected);
+  std::vector<TGIS_Point> ring = Densified(_extent);
+  const TGIS_GeosGeometry outline = RingPolygon(ring);
+  if (!boundary || !outline)
+    return points;
+  GEOSContextHandle_t context = GisGeosContext();
+  auto &prepared = FBoundaryPrepared[_projected ? 1 : 0];
+  if (!prepared)
+    prepared = {GEOSPrepare_r(context, boundary), [](const GEOSPreparedGeometry *_prepared) {
+                  GEOSPreparedGeom_destroy_r(GisGeosContext(), _prepared);
+                }};
+  // An outline wholly inside is its own overlap.
+  if (prepared && GEOSPreparedContains_r(context, prepared.get(), outline.get()) == 1)
+    return ring;
+  // An engine failure (its message stays with the engine) is taken as no overlap.
+  const TGIS_GeosGeometry overlap(GEOSIntersection_r(context, outline.get(), boundary));
+  if (overlap)
+    AddVertices(overlap.get(), points);
+  return points;
+}
+
 TGIS_CSExtentMethod TGIS_CSValidArea::MethodFromWGS(const TGIS_Extent &_extent) const
 {
   const TGIS_Extent &v = FExtentWGS;
@@ -229,8 +306,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
     break;
   }
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point :
-         GisCSRingOverlapPoints(Densified(_extent), RingOf(Boundary(), &TGIS_CSAreaSample::WGS)))
+    for (const TGIS_Point &point : BoundaryOverlap(_extent, false))
       if (FromWGS(point, projected)) {
         Grow(result, projected);
         any = true;
@@ -261,8 +337,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentToWGS(const TGIS_Extent &_ext
       }
     break;
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point :
-         GisCSRingOverlapPoints(Densified(_extent), RingOf(Boundary(), &TGIS_CSAreaSample::Projected)))
+    for (const TGIS_Point &point : BoundaryOverlap(_extent, true))
       if (ToWGS(point, wgs)) {
         Grow(result, wgs);
         any = true;

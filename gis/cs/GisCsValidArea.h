@@ -2,7 +2,10 @@
 
 #include "gis/core/GisTypes.h"
 
+#include "gis/vector/GisGeosGeometry.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,6 +74,13 @@ private:
   bool FromWGS(const TGIS_Point &_wgs, TGIS_Point &_projected);
   bool ToWGS(const TGIS_Point &_projected, TGIS_Point &_wgs);
   const TGIS_Point &OriginProjected();
+  // The corner points of every part of the area the extent's densified outline shares with the
+  // boundary (in WGS 84 radians, or in projected coordinates); none when they do not meet or the
+  // engine fails.
+  std::vector<TGIS_Point> BoundaryOverlap(const TGIS_Extent &_extent, bool _projected);
+  // The boundary as the engine's polygon, repaired where the rays folded it over itself; nil for a
+  // boundary of fewer than three points.
+  const GEOSGeometry *BoundaryGeometry(bool _projected);
 
   TGIS_CSCoordinateSystem &FCS;
   TGIS_Point FOriginWGS;
@@ -78,4 +88,8 @@ private:
   std::optional<TGIS_Point> FOriginProjected;
   std::optional<std::vector<TGIS_CSAreaSample>> FBoundary;
   std::optional<TGIS_Extent> FExtentProjected;
+  std::optional<TGIS_GeosGeometry> FBoundaryGeometry[2];
+  // The boundaries prepared for the quick test that an outline lies wholly inside (most do).
+  std::unique_ptr<const GEOSPreparedGeometry, void (*)(const GEOSPreparedGeometry *)> FBoundaryPrepared[2]{
+      {nullptr, nullptr}, {nullptr, nullptr}};
 };

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "gis/core/GisShapeTypes.h"
+
+class TGIS_LayerVector;
 class TGIS_Shape;
 
 // The bridge to the geometry engine: one re-entrant context per thread, whose notices and errors
@@ -28,3 +31,11 @@ char GisGeosCheckedFlag(char result, const char *operation);
 // of others is a hole of the smallest ring holding it. An arc part of two equal points becomes a
 // point; a result the engine finds invalid is repaired. Nil for an empty shape.
 TGIS_GeosGeometry GisShapeToGeos(const TGIS_Shape &shape);
+
+// The engine's geometry as a new shape of the given layer and dimension: points as a point (one)
+// or a multipoint, lines as an arc of one part each, polygons as a polygon whose rings are parts,
+// outer rings clockwise and holes counter-clockwise. A collection mixing dimensions keeps the parts
+// of its highest one. Points are added with the shape locked at the given level, so below
+// gisLockProjection they are taken as viewer coordinates. Nil for an empty geometry.
+std::unique_ptr<TGIS_Shape> GisGeosToShape(const GEOSGeometry *geometry, TGIS_LayerVector *layer,
+                                           TGIS_DimensionType dim, TGIS_Lock level);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class TGIS_FieldList;
 class TGIS_LayerVector;
@@ -25,6 +26,19 @@ class TGIS_ShapeArc;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
+class TGIS_PointList;
+using TGIS_ShapeList = std::vector<std::unique_ptr<TGIS_Shape>>;
+// The overlay operations of Combine (gis/vector/GisTopology.h).
+enum TGIS_TopologyCombineType : std::uint8_t;
+
+// Deletes a shape only when it was handed over: an operation with _returnnewobj gives either a new
+// shape or, in replace mode, the shape it ran on.
+struct TGIS_ShapeHandOver
+{
+  bool Owned = true;
+  void operator()(TGIS_Shape *shape) const;
+};
+using TGIS_ShapeResult = std::unique_ptr<TGIS_Shape, TGIS_ShapeHandOver>;
 
 // A geometry block handed to a shape: the bytes (a shapefile record body after its type word, or
 // a shape byte array) and what they were read from, a file path or a layer name, which a format
@@ -320,6 +334,82 @@ public:
   // The vertex the CS distance measures from, -1 to let it search.
   std::int32_t IndexDist2PartCS() const { return indexDist2PartCS; }
   void SetIndexDist2PartCS(std::int32_t value) { indexDist2PartCS = value; }
+
+  // --- distances, snapping, angles and spatial tests ------------------------------------------
+  // The smallest Distance2PartCS over the parts; 1.7e308 for a shape without parts.
+  double DistanceCS(const TGIS_Point &ptg, double prec) const;
+  // Planar distance to another shape: -1 when either is empty or shp is nil, 0 when they meet.
+  double Distance2Shape(const TGIS_Shape *shp) const;
+  // The same in metres on the WGS 84 ellipsoid, narrowed to the nearest pair of vertices.
+  double Distance2ShapeCS(const TGIS_Shape *shp) const;
+  // The nearest vertex closer than |prec| (2D, respectively over X, Y and Z), else ptg; dist is
+  // the distance found, |prec| when no vertex was closer.
+  TGIS_Point GetSnapPoint(const TGIS_Point &ptg, double prec, double &dist) const;
+  TGIS_Point3D GetSnapPoint3D(const TGIS_Point3D &ptg, double prec, double &dist) const;
+  // The direction of the start (or, reversed, of the end) in radians counter-clockwise from the
+  // X axis, in [0, 2 pi).
+  double GetAngle(bool reverse) const;
+  // The shape clipped to the extent, in layer coordinates; nil when nothing lies inside.
+  std::unique_ptr<TGIS_Shape> GetIntersect(const TGIS_Extent &extent) const;
+  // The overlay of the shape with the extent's rectangle; nil when they do not meet.
+  std::unique_ptr<TGIS_Shape> GetIntersection(const TGIS_Extent &extent);
+  // Whether the nine-intersection matrix of this shape and the other matches the pattern; an
+  // engine failure answers False (and is logged).
+  bool Relate(const TGIS_Shape *shape, const QString &isectionMatrix) const;
+  // The OGC predicates; a nil shape gives False, except for Disjoint.
+  bool Equality(const TGIS_Shape *shape) const;
+  bool Disjoint(const TGIS_Shape *shape) const;
+  bool Intersect(const TGIS_Shape *shape) const;
+  bool Touch(const TGIS_Shape *shape) const;
+  bool Cross(const TGIS_Shape *shape) const;
+  bool Within(const TGIS_Shape *shape) const;
+  bool Contains(const TGIS_Shape *shape) const;
+  bool Overlap(const TGIS_Shape *shape) const;
+  // The points where the two shapes' linework crosses, with both ends of any shared stretch;
+  // nil for a nil shape.
+  std::unique_ptr<TGIS_PointList> GetCrossings(const TGIS_Shape *shape) const;
+
+  // --- geometry operations ------------------------------------------------------------------
+  // Each non-empty part as a shape of its own; nil for a shape of at most one part.
+  std::unique_ptr<TGIS_ShapeList> Split();
+  // With _returnnewobj a new shape owned by the caller, else this shape's geometry is replaced and
+  // this shape returned (not handed over); nil for the kinds an operation does not take. The
+  // forms without _returnnewobj give the new shape.
+  TGIS_ShapeResult Join(const TGIS_Shape *_shape, bool _returnnewobj);
+  TGIS_ShapeResult Reverse(bool _returnnewobj);
+  TGIS_ShapeResult Simplify(double _tolerance, bool _returnnewobj);
+  TGIS_ShapeResult Smooth(std::int32_t _factor, bool _returnnewobj);
+  TGIS_ShapeResult Transform(const TGIS_Point3D &_origin, double m11, double m12, double m13, double m21, double m22,
+                        double m23, double m31, double m32, double m33, double _dx, double _dy, double _dz,
+                        bool _returnnewobj);
+  std::unique_ptr<TGIS_Shape> Transform(const TGIS_Point3D &_origin, double m11, double m12, double m13, double m21,
+                                        double m22, double m23, double m31, double m32, double m33, double _dx,
+                                        double _dy, double _dz);
+  std::unique_ptr<TGIS_Shape> Join(const TGIS_Shape *_shape);
+  std::unique_ptr<TGIS_Shape> Reverse();
+  std::unique_ptr<TGIS_Shape> Simplify(double _tolerance);
+  std::unique_ptr<TGIS_Shape> Smooth(std::int32_t _factor);
+  // Appends the points of an elliptic arc (angles in radians) to the last part.
+  void StrokeArc(const TGIS_Point3D &_center, double _radiusA, double _radiusB, double _start, double _stop,
+                 double _rotation, std::int32_t _segments = 360);
+  // Reverses the points of one part.
+  void ChangeWinding(std::int32_t _part);
+  // Appends a point at a distance and bearing from the end of the last part; False when the last
+  // part is too short for it.
+  bool AddPointBearing(double _bearing, double _distance, bool _compass = false);
+  // Moves the shape so that its centroid lies at _ptg, snapped to _layer's nearest shape if given.
+  void SetPosition(const TGIS_Point &_ptg, TGIS_LayerVector *_layer, double _prec);
+  // The overlay of this shape with another; nil when the result is empty.
+  TGIS_ShapeResult Combine(const TGIS_Shape *_shape, TGIS_TopologyCombineType _operation, bool _returnnewobj);
+  std::unique_ptr<TGIS_Shape> Combine(const TGIS_Shape *_shape, TGIS_TopologyCombineType _operation);
+  TGIS_ShapeResult Union(const TGIS_Shape *_shape, bool _returnnewobj);
+  TGIS_ShapeResult Intersection(const TGIS_Shape *_shape, bool _returnnewobj);
+  TGIS_ShapeResult Difference(const TGIS_Shape *_shape, bool _returnnewobj);
+  TGIS_ShapeResult SymmetricalDifference(const TGIS_Shape *_shape, bool _returnnewobj);
+  std::unique_ptr<TGIS_Shape> Union(const TGIS_Shape *_shape);
+  std::unique_ptr<TGIS_Shape> Intersection(const TGIS_Shape *_shape);
+  std::unique_ptr<TGIS_Shape> Difference(const TGIS_Shape *_shape);
+  std::unique_ptr<TGIS_Shape> SymmetricalDifference(const TGIS_Shape *_shape);
 
   // Replaces the geometry by a private copy of the byte array (written for this shape's kind and
   // dimension); a truncated or inconsistent array raises the wrong-format error.

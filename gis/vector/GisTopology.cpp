@@ -132,3 +132,59 @@ bool GisShapeInsidePolygon(const TGIS_Shape &shape, const TGIS_Shape *polygon, i
     return false;
   }
 }
+
+namespace {
+
+bool matrixMatches(const std::string &matrix, const char *pattern)
+{
+  for (int cell = 0; cell < matrixCells; ++cell)
+    if (!cellMatches(pattern[cell], matrix[std::size_t(cell)]))
+      return false;
+  return true;
+}
+
+// The OGC definitions over the matrix; crossing and overlapping depend on the dimensions.
+bool predicateHolds(const std::string &m, int dim1, int dim2, TGIS_TopologyPredicate predicate)
+{
+  switch (predicate) {
+  case gisTopologyEquals:
+    return matrixMatches(m, "T*F**FFF*");
+  case gisTopologyDisjoint:
+    return matrixMatches(m, "FF*FF****");
+  case gisTopologyIntersects:
+    return !matrixMatches(m, "FF*FF****");
+  case gisTopologyTouches:
+    return matrixMatches(m, "FT*******") || matrixMatches(m, "F**T*****") || matrixMatches(m, "F***T****");
+  case gisTopologyCrosses:
+    if (dim1 < dim2)
+      return matrixMatches(m, "T*T******");
+    if (dim1 > dim2)
+      return matrixMatches(m, "T*****T**");
+    return dim1 == 1 && matrixMatches(m, "0********");
+  case gisTopologyWithin:
+    return matrixMatches(m, "T*F**F***");
+  case gisTopologyContains:
+    return matrixMatches(m, "T*****FF*");
+  case gisTopologyOverlaps:
+    if (dim1 != dim2)
+      return false;
+    return matrixMatches(m, dim1 == 1 ? "1*T***T**" : "T*T***T**");
+  }
+  return false;
+}
+
+} // namespace
+
+bool TGIS_Topology::Predicate(const TGIS_Shape *shape1, const TGIS_Shape *shape2, TGIS_TopologyPredicate predicate)
+{
+  if (!shape1 || !shape2)
+    return predicate == gisTopologyDisjoint;
+  const TGIS_GeosGeometry a = GisShapeToGeos(*shape1);
+  const TGIS_GeosGeometry b = GisShapeToGeos(*shape2);
+  if (!a || !b)
+    return predicate == gisTopologyDisjoint;
+  GEOSContextHandle_t context = GisGeosContext();
+  const int dim1 = GEOSGeom_getDimensions_r(context, a.get());
+  const int dim2 = GEOSGeom_getDimensions_r(context, b.get());
+  return predicateHolds(relateMatrix(a.get(), b.get()), dim1, dim2, predicate);
+}

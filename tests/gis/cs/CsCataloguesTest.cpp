@@ -77,6 +77,8 @@ public:
 
 TEST(CsCatalogues, AskingForItselfWhileMadeRaisesInsteadOfHanging)
 {
+  // Tests run before this one may have made the real datum catalogue in the slot.
+  GisCSFreeCatalogues();
   EXPECT_THROW(GisCSCatalogue<TSelfAskingList>(gisCSCatalogueDatums), Exception);
   // The slot stays free for a catalogue that can be made.
   EXPECT_NE(GisCSCatalogue<TRecordingList<gisCSCatalogueDatums>>(gisCSCatalogueDatums), nullptr);
