@@ -188,3 +188,38 @@ TEST(GisViewerPaintDevices, TheLabelCacheIsMergedOverTheLayers)
   EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 15, 15), (Rgb{0, 255, 0})) << "the label lies over the layer";
   EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 50, 50), Red);
 }
+
+TEST(GisViewerPaintDevices, AnExportWrittenInTilesGivesTheImageOfOneBitmapPass)
+{
+  TDeviceMap map(300, 200);
+  map.Add(QStringLiteral("crossing"), GisMakeExtent(100, 50, 230, 170), BlueColour);
+  map.Layer(0)->Area = GisMakeExtent(10, 10, 290, 190);
+  map.Layer(1)->SetTransparency(50);
+
+  TBitmap direct(300, 200, pf24bit);
+  map.viewer.UseBitmap(&direct);
+  map.viewer.PaintFull();
+  EXPECT_EQ(PixelAt(direct.Image(), 150, 100), (Rgb{128, 0, 127})) << "composed on the bitmap";
+
+  TImageTileTarget exported(300, 200, 128, 128);
+  map.viewer.UseTileTarget(&exported);
+  map.viewer.PaintFull();
+  EXPECT_EQ(exported.Written, (std::vector<std::pair<int, int>>{{0, 0}, {128, 0}, {256, 0}, {0, 128}, {128, 128},
+                                                                {256, 128}}));
+  EXPECT_TRUE(exported.Image == direct.Image().convertToFormat(QImage::Format_BGR888));
+  EXPECT_EQ(map.viewer.Device(), gisDeviceBigImage);
+}
+
+TEST(GisViewerPaintDevices, TheAntialiasedBackEndPaintsThroughTheSameCache)
+{
+  TDeviceMap map;
+  map.Layer(0)->Area = GisMakeExtent(0, 0, 100, 100);
+  map.viewer.SetGDIType(gisGDIPLUS);
+  EXPECT_EQ(map.viewer.GDIType(), gisGDIPLUS);
+  map.viewer.PaintFull();
+  map.viewer.ClearWindow();
+  map.viewer.PaintFull();
+  EXPECT_EQ(map.Layer(0)->Painted, 1);
+  EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 50, 50), Red);
+  EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 150, 50), White);
+}

@@ -3,6 +3,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdiFactories.h"
 #include "gis/viewer/GisPaintException.h"
+#include "gis/viewer/GisPaintTileTarget.h"
 #include "platform/vcl/Bitmap.h"
 #include "tests/gis/viewer/ViewerTestSupport.h"
 #include "tests/support/ImageProbes.h"
@@ -40,6 +41,18 @@ public:
     FDevice = gisDeviceDC;
     FDeviceDCCanvas = _canvas;
     printSize = {_width, _height};
+  }
+  // Points the viewer at a bitmap, as an off-screen viewer draws.
+  void UseBitmap(TBitmap *_bitmap)
+  {
+    FDevice = gisDeviceBitmap;
+    SetDeviceBitmap(_bitmap);
+  }
+  // Points the viewer at an image exported tile by tile.
+  void UseTileTarget(IGIS_PaintTileTarget *_target)
+  {
+    FDevice = gisDeviceBigImage;
+    FDeviceBigImage = _target;
   }
   void SetZoomDirectly(double _zoom) { FZoom = _zoom; }
 
@@ -100,6 +113,35 @@ public:
   std::function<void()> BeforePaint;
   std::function<void()> Failure;
   std::vector<QString> *Log = nullptr;
+};
+
+// An image written tile by tile, as an export writes its file; it records where tiles went.
+class TImageTileTarget : public IGIS_PaintTileTarget
+{
+public:
+  TImageTileTarget(int32_t _width, int32_t _height, int32_t _tileWidth, int32_t _tileHeight)
+      : Image(_width, _height, QImage::Format_BGR888), TileW(_tileWidth), TileH(_tileHeight)
+  {
+    Image.fill(Qt::black);
+  }
+
+  int32_t Width() const override { return Image.width(); }
+  int32_t Height() const override { return Image.height(); }
+  int32_t TileWidth() const override { return TileW; }
+  int32_t TileHeight() const override { return TileH; }
+  void Write(int32_t _x, int32_t _y, TBitmap &_tile) override
+  {
+    Written.emplace_back(_x, _y);
+    const QImage &tile = _tile.Image();
+    for (int y = 0; y < tile.height() && _y + y < Image.height(); ++y)
+      for (int x = 0; x < tile.width() && _x + x < Image.width(); ++x)
+        Image.setPixel(_x + x, _y + y, tile.pixel(x, y));
+  }
+
+  QImage Image;
+  int32_t TileW;
+  int32_t TileH;
+  std::vector<std::pair<int, int>> Written;
 };
 
 // Windows colours of the test layers.
