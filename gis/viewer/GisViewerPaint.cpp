@@ -173,6 +173,11 @@ void TGIS_Viewer::PaintFull()
   } catch (...) {
     if (device == gisDeviceWindow && FDevice != gisDeviceWindow)
       FDeviceGhost->CleanGhostDevice();
+    // A pass that failed half-way leaves a picture the cache must not be taken for: the next paint
+    // draws the layers again. Top layers drawn over a copy of the cache are taken off first.
+    FDeviceGhost->AssignCopyCache(true);
+    InvalidateCache();
+    FChartLabelCache = 0;
     FDrawMode = gisDrawAll;
     finishPass();
     releaseCanvas();

@@ -173,3 +173,27 @@ TEST(GisViewerPaintPass, LayersOutsideTheViewAreNotDrawnAndMayGoDormant)
   map.viewer.PaintFull();
   EXPECT_EQ(map.layers[1]->MadeDormant, 0);
 }
+
+TEST(GisViewerPaintPass, AFailureOutsideTheLayersRestoresTheViewerAndGoesToTheCaller)
+{
+  TPassMap map;
+  map.layers[2]->SetCachedPaint(false);
+  map.viewer.OnPaint = [&](TGIS_Object *) {
+    map.viewer.Draw();
+    if (map.viewer.DrawMode() == gisDrawTop)
+      throw std::runtime_error("handler failed");
+  };
+  const TGIS_Point viewport = map.viewer.Viewport();
+  EXPECT_THROW(map.viewer.PaintFull(), std::runtime_error);
+  EXPECT_FALSE(map.viewer.InPaint());
+  EXPECT_EQ(map.viewer.Device(), gisDeviceWindow);
+  EXPECT_EQ(map.viewer.DeviceOld(), gisDeviceUnknown);
+  EXPECT_EQ(map.viewer.DrawMode(), gisDrawAll);
+  EXPECT_EQ(map.viewer.Viewport().X, viewport.X);
+  EXPECT_EQ(PixelAt(map.viewer.Ghost(), 170, 50), White) << "the top layer drawn over the copy was taken off";
+
+  map.viewer.OnPaint = nullptr;
+  map.viewer.PaintFull();
+  EXPECT_EQ(map.layers[0]->Painted, 2) << "the half-made cache is not reused";
+  EXPECT_TRUE(map.reports.empty());
+}
