@@ -457,8 +457,8 @@ protected:
   // Whether a layer takes part in the pass; the dormant rule after a layer was drawn.
   bool IsLayerDrawable(TGIS_LayerAbstract &_layer) const;
   void ApplyDormantRule(TGIS_LayerAbstract &_drawn);
-  // Runs one paint step of a layer; a failure is reported and drawing goes on. False when it failed.
-  template <typename Step> bool RunLayerStep(TGIS_LayerAbstract &_layer, Step _step);
+  // Runs one paint step of a layer; a failure is reported and drawing goes on.
+  template <typename Step> void RunLayerStep(TGIS_LayerAbstract &_layer, Step _step);
   // During a cached paint on a window: the ghost as drawn so far, copied to the window.
   void ShowPartlyPaintedCache();
 

@@ -5,10 +5,10 @@
 #include "gis/viewer/GisViewer.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/core/GisThreadClass.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisPaintException.h"
 #include "gis/viewer/GisViewerPaintLock.h"
-#include "gis/core/GisThreadClass.h"
 
 #include <exception>
 #include <mutex>
@@ -60,11 +60,10 @@ void TGIS_Viewer::NotifyPaintException(const QString &_layerName, const Exceptio
   OnPaintException(this, wrapped);
 }
 
-template <typename Step> bool TGIS_Viewer::RunLayerStep(TGIS_LayerAbstract &_layer, Step _step)
+template <typename Step> void TGIS_Viewer::RunLayerStep(TGIS_LayerAbstract &_layer, Step _step)
 {
   try {
     _step();
-    return true;
   } catch (const EAbort &) {
     // The silent abort (a layer met a view it cannot draw, such as a zoom of 0): nothing to say.
   } catch (const Exception &e) {
@@ -73,7 +72,6 @@ template <typename Step> bool TGIS_Viewer::RunLayerStep(TGIS_LayerAbstract &_lay
     // Failures of the standard library are a layer's failure like any other.
     NotifyPaintException(_layer.Name(), Exception(QString::fromLocal8Bit(e.what())));
   }
-  return false;
 }
 
 bool TGIS_Viewer::IsLayerDrawable(TGIS_LayerAbstract &_layer) const

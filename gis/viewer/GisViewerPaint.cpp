@@ -5,12 +5,10 @@
 #include "gis/viewer/GisViewer.h"
 
 #include "gis/core/GisPointsAndExtents.h"
-#include "gis/core/GisSubscribe.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisPaintTileTarget.h"
-#include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <algorithm>

@@ -223,3 +223,17 @@ TEST(GisViewerPaintDevices, TheAntialiasedBackEndPaintsThroughTheSameCache)
   EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 50, 50), Red);
   EXPECT_EQ(PixelAt(map.viewer.WindowImage(), 150, 50), White);
 }
+
+TEST(GisViewerPaintDevices, TheCachedPictureStretchesIntoARectangleOverTheBackground)
+{
+  TDeviceMap map;
+  map.Layer(0)->Area = GisMakeExtent(0, 0, 60, 100);
+  map.viewer.PaintFull();
+  TBitmap zoomed(200, 100, pf24bit);
+  zoomed.ImageForWriting().fill(Qt::black);
+  map.viewer.UseBitmap(&zoomed);
+  map.viewer.StretchCacheOnCanvas({0, 0, 100, 50});
+  EXPECT_EQ(PixelAt(zoomed.Image(), 20, 20), Red) << "the picture at half its size";
+  EXPECT_EQ(PixelAt(zoomed.Image(), 40, 20), White);
+  EXPECT_EQ(PixelAt(zoomed.Image(), 150, 80), White) << "the rest in the background colour";
+}
