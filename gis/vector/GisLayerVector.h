@@ -404,6 +404,7 @@ public:
   void ApplyConfigParams() override;
   void ReadConfigOptions() override;
   void WriteConfigOptions() override;
+  TGIS_3DLayerType Default3DLayerType() const override;
   void RevertAll() override;
   void SaveData() override;
   bool MustSave() const override;
