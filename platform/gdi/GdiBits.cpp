@@ -150,9 +150,15 @@ bool StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
   const QImage *image = surface->Image();
   if (!image || image->isNull())
     return false;
-  // A copy, so that a blit within one surface reads what was there before it.
-  const QImage pixels = image->copy(QRect(srcX, srcY, srcWidth, srcHeight));
-  return DrawImageRop(dest, QRect(destX, destY, destWidth, destHeight), pixels, pixels.rect(), rop);
+  const QRect sourceRect(srcX, srcY, srcWidth, srcHeight);
+  const QRect destRect(destX, destY, destWidth, destHeight);
+  // Another surface is read in place (a window showing its cached picture copies megabytes on
+  // every repaint). A blit within one surface reads a copy of what was there before it, and so
+  // does one reaching beyond the source, whose pixels outside it are copied as zeros.
+  if (dest->Surface() != surface && image->rect().contains(sourceRect))
+    return DrawImageRop(dest, destRect, *image, sourceRect, rop);
+  const QImage pixels = image->copy(sourceRect);
+  return DrawImageRop(dest, destRect, pixels, pixels.rect(), rop);
 }
 
 bool BitBlt(HDC dest, int destX, int destY, int width, int height, HDC source, int srcX, int srcY, std::uint32_t rop)

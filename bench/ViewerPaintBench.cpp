@@ -1,0 +1,94 @@
+// The repaint of an unchanged view: the viewer copies its cached picture of the layers to the
+// window, against plain QPainter copying an image of the same size. A 1920 by 1080 window over
+// one layer; the first paint fills the cache, each measured paint only copies it.
+
+#include "bench/AgainstReference.h"
+#include "bench/BenchApplication.h"
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisGdi.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisViewer.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int WindowWidth = 1920;
+constexpr int WindowHeight = 1080;
+
+// A window whose surface is a bitmap of the client size.
+class TBenchWindowViewer : public TGIS_Viewer
+{
+public:
+  TBenchWindowViewer() : surface(WindowWidth, WindowHeight, pf24bit) {}
+
+  int32_t ControlClientWidth() const override { return WindowWidth; }
+  int32_t ControlClientHeight() const override { return WindowHeight; }
+  TCanvas *ControlCanvas() const override { return const_cast<TBitmap &>(surface).Canvas(); }
+  const QImage &Surface() const { return surface.Image(); }
+
+private:
+  TBitmap surface;
+};
+
+// A layer over the whole window that fills its extent, and counts how often it was drawn.
+class TBenchFillLayer : public TGIS_LayerAbstract
+{
+public:
+  TBenchFillLayer() { SetName(QStringLiteral("fill")); }
+
+  void StampAndReadConfig() override
+  {
+    TGIS_LayerAbstract::StampAndReadConfig();
+    SetExtent(GisMakeExtent(0, 0, WindowWidth, WindowHeight));
+  }
+  void Paint() override
+  {
+    ++Painted;
+    TGIS_GDI *canvas = Viewer()->Canvas();
+    canvas->Pen()->SetStyle(psClear);
+    canvas->Brush()->SetColor(0x2080C0);
+    canvas->Rectangle(100, 100, WindowWidth - 100, WindowHeight - 100);
+  }
+  bool Draw() override { return true; }
+  void RevertAll() override {}
+
+  int Painted = 0;
+};
+
+void BM_RepaintOfAnUnchangedView(benchmark::State &state)
+{
+  EnsureApplication();
+  TBenchWindowViewer viewer;
+  auto *layer = static_cast<TBenchFillLayer *>(viewer.Add(std::make_unique<TBenchFillLayer>()));
+  viewer.FullExtent();
+  viewer.PaintFull();
+
+  QImage cache = viewer.Surface().copy();
+  QImage window(WindowWidth, WindowHeight, QImage::Format_BGR888);
+  AgainstReference(
+      state, 1,
+      [&] {
+        viewer.PaintFull();
+        return viewer.Surface().constBits()[0];
+      },
+      [&] {
+        QPainter painter(&window);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, cache);
+        painter.end();
+        return window.constBits()[0];
+      });
+  if (layer->Painted != 1)
+    state.SkipWithError("a repaint of an unchanged view drew the layer again");
+}
+
+} // namespace
+
+BENCHMARK(BM_RepaintOfAnUnchangedView)->UseManualTime()->Unit(benchmark::kMillisecond);
