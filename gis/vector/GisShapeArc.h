@@ -35,6 +35,15 @@ public:
   bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
   bool IsCommonPoint(const TGIS_Shape *shape) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapeArcDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
+  bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
+  void Draw() override;
+  bool DrawLabel() override;
+  TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
+  // One part into DrawBuf for label placement, without segments shorter than 5 pixels.
+  void PrepareDrawBufLabel(std::int32_t part, std::int32_t &pointCount);
 
 private:
   template <bool With3D, class ClipBox>

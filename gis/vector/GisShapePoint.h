@@ -48,6 +48,9 @@ public:
   bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
   bool IsCommonPoint(const TGIS_Shape *shape) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapePointDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  void Draw() override;
 
 private:
   // The stored record, in layer coordinates; zeros for the values the dimension lacks.

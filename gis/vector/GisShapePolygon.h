@@ -37,6 +37,12 @@ public:
   bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
   bool IsCommonPoint(const TGIS_Shape *shape) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapePolygonDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
+  bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
+  void Draw() override;
+  TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
 
 private:
   template <bool With3D, class ClipBox>
