@@ -270,6 +270,8 @@ public:
   bool IsPrepared() const { return FIsPrepared; }
   TGIS_Object *UserObject() const { return FUserObject.get(); }
   TPoint MaxTileSize() const { return FMaxTileSize; }
+  // A kind that must always be drawn through the viewer's cache (printing goes through bitmaps).
+  bool ForceCachedMode() const { return forceCachedMode; }
 
   TGIS_LayerView3D View3D;
   // Unsaved changes; read and written directly.

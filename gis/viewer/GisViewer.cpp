@@ -142,25 +142,10 @@ int32_t TGIS_Viewer::GetBusyTopObject() const
   return FBusyText.empty() ? 0 : FBusyText.back().Marker;
 }
 
-void TGIS_Viewer::SetDeviceBitmap(std::unique_ptr<TGIS_GDI> _value)
-{
-  FDeviceBitmap = std::move(_value);
-}
-
 void TGIS_Viewer::SetOutCodePage(int32_t _value)
 {
   FOutCodePage = _value;
   FCharset = GisCodePageToCharset(_value);
-}
-
-TRect TGIS_Viewer::GetDeviceRectEx(bool _withShift) const
-{
-  if (FDevice == gisDeviceDC || FDeviceOld == gisDeviceDC) {
-    if (_withShift)
-      return {FPrintShift.X, FPrintShift.Y, FPrintShift.X + printSize.X, FPrintShift.Y + printSize.Y};
-    return {0, 0, printSize.X, printSize.Y};
-  }
-  return {0, 0, GetClientWidth(), GetClientHeight()};
 }
 
 void TGIS_Viewer::SetIncrementalPaint(bool _value)

@@ -18,10 +18,10 @@
 #include <vector>
 
 class EGIS_PaintException;
+class Exception;
 class IGIS_Subscribe;
 class QObject;
 class TGIS_CSCoordinateSystem;
-class TGIS_FilePixel;
 class TGIS_GDI;
 class TGIS_HierarchyManager;
 class TGIS_IniProject;
@@ -29,6 +29,9 @@ class TGIS_LabelsArea;
 class TGIS_LayerAbstract;
 class TGIS_Metafile;
 class TGIS_ViewerHourglassFilter;
+class IGIS_PaintTileTarget;
+class TBitmap;
+class TCanvas;
 
 // Logical pixels per inch of every viewer surface; the map widget scales by the device-pixel ratio.
 inline constexpr int GIS_VIEWER_PPI = 96;
@@ -39,13 +42,19 @@ inline constexpr double GIS_VIEWER_INITIAL_ZOOM = 1.0031415926535898;
 class T_paintState
 {
 public:
+  T_paintState();
+  ~T_paintState();
+  T_paintState(const T_paintState &) = delete;
+  T_paintState &operator=(const T_paintState &) = delete;
+
   TGIS_Device Device = gisDeviceUnknown;
   TGIS_GDI *DCCanvas = nullptr;
   TGIS_Point Center{0, 0};
   TGIS_Extent Extent{0, 0, 0, 0};
   TPoint Shift{0, 0};
   int32_t Dpi = GIS_VIEWER_PPI;
-  bool Cache = false;
+  // A copy of the ghost's picture; nil when the ghost had none.
+  std::unique_ptr<TBitmap> Cache;
 };
 
 using TGIS_PaintExceptionEvent = std::function<void(TGIS_Object *_sender, const EGIS_PaintException &_exception)>;
@@ -94,14 +103,19 @@ public:
   virtual QString GetScaleAsText() const;
   virtual void SetScaleAsText(const QString &_value);
   virtual void SetCenter(const TGIS_Point &_value);
-  virtual int32_t GetClientWidth() const { return 0; }
-  virtual int32_t GetClientHeight() const { return 0; }
-  virtual void SetGDIType(TGIS_GdiType _value) { FGdiType = _value; }
-  virtual TGIS_GDI *GetCanvas() const { return nullptr; }
-  virtual TGIS_GDI *GetVclCanvas() const { return nullptr; }
+  // The size of the current device (the window's client size on a window).
+  virtual int32_t GetClientWidth() const;
+  virtual int32_t GetClientHeight() const;
+  // Re-creates the cache, overlay, transparency, window and metafile canvases for the type;
+  // refused while painting or busy, and for the current type once a window canvas exists.
+  virtual void SetGDIType(TGIS_GdiType _value);
+  // The canvas of the current device, and the platform canvas under it.
+  virtual TGIS_GDI *GetCanvas() const;
+  virtual TCanvas *GetVclCanvas() const;
   virtual TGIS_GDI *GetDeviceGhost() const { return FDeviceGhost.get(); }
   virtual TGIS_GDI *GetDeviceBitmap() const { return FDeviceBitmap.get(); }
-  virtual void SetDeviceBitmap(std::unique_ptr<TGIS_GDI> _value);
+  // Frees the bitmap canvas and, for a bitmap, makes one of the current type on it (not owned).
+  virtual void SetDeviceBitmap(TBitmap *_value);
   virtual void SetOutCodePage(int32_t _value);
   virtual TRect GetDeviceRect() const { return GetDeviceRectEx(true); }
   virtual TRect GetDeviceRectEx(bool _withShift) const;
@@ -128,19 +142,34 @@ public:
   virtual int32_t GetBusyTopObject() const;
   virtual void ReleaseAll();
   virtual void Close();
-  // Drawing and printing are filled by the viewer's painting and export; printing to a printer
-  // lies outside this program.
-  virtual void Draw() {}
+  // Draws the layers by DrawMode on the current device (the passes, selection and caches);
+  // printing is filled by the export, printing to a printer lies outside this program.
+  virtual void Draw();
   virtual void Print() {}
   virtual void PrintClipboard() {}
   virtual void Reposition();
   virtual void FullExtent();
   virtual void MoveViewport(int32_t &_dx, int32_t &_dy);
 
+  // Marks the view for repainting (ignored while painting and on bitmaps and metafiles); Update
+  // resets the labels, invalidates the whole view and repaints it at once.
+  virtual void Invalidate();
+  virtual void Update();
+
   // What a window does for the viewer ----------------------------------------------------------
-  // Marks the whole window for repainting; Update repaints what is marked now.
-  virtual void Invalidate() {}
-  virtual void Update() {}
+  // The client size of the window; 0 without one.
+  virtual int32_t ControlClientWidth() const { return 0; }
+  virtual int32_t ControlClientHeight() const { return 0; }
+  // The platform canvas on the window's surface, of the client size; nil without a window. The
+  // window canvas is made on it when painting starts, and again when the window gives another.
+  virtual TCanvas *ControlCanvas() const { return nullptr; }
+  // Marks the whole window, or a rectangle of it, for repainting; ControlUpdate repaints what is
+  // marked now (a window's paint runs PaintFull or PaintMinimum).
+  virtual void ControlInvalidate(bool) {}
+  virtual void ControlInvalidateRect(const TRect &, bool) {}
+  virtual void ControlUpdate() {}
+  // Shows the window's surface as it is now, while a long paint still draws (progress).
+  virtual void ControlShowSurface() {}
   // The top-level window whose input the busy check filters; nil when the viewer has none.
   virtual QObject *TopWindow() const { return nullptr; }
   // Shows the busy cursor (on) or puts back the one it replaced (off). The default uses the
@@ -205,7 +234,7 @@ public:
   TGIS_DrawMode DrawMode() const { return FDrawMode; }
   void SetDrawMode(TGIS_DrawMode _value) { FDrawMode = _value; }
   TGIS_GDI *Canvas() const override { return GetCanvas(); }
-  TGIS_GDI *VclCanvas() const { return GetVclCanvas(); }
+  TCanvas *VclCanvas() const { return GetVclCanvas(); }
   TGIS_Device Device() const override { return FDevice; }
   TGIS_Device DeviceOld() const { return FDeviceOld; }
   TGIS_GDI *DeviceGhost() const { return GetDeviceGhost(); }
@@ -346,8 +375,40 @@ public:
   // the window once, at the last Unlock.
   void InvalidateExtent(const TGIS_Extent &_extent, bool _full);
   void InvalidateWholeMap();
+  void InvalidateExtent(const TGIS_Extent &_extent) { InvalidateExtent(_extent, true); }
   // Drops the off-screen picture of the layers; the painting fills it again.
-  void InvalidateCache() {}
+  void InvalidateCache();
+
+  // --- Painting -------------------------------------------------------------------------------
+  // One complete paint on the current device; nothing while a paint runs. PaintMinimum is the
+  // quick pass of a pan: only layers that paint incrementally.
+  void PaintFull();
+  void PaintMinimum();
+  // Start and finish the selection overlay of one Draw pass.
+  void InitSelection();
+  void DrawSelection();
+  // Composes what is drawn until UnlockTransparent through the transparency device (on the ghost
+  // or a bitmap only); the handle is transparency + 256 * addition, 100 meaning opaque.
+  int32_t LockTransparent(int32_t _transparency) { return LockTransparent(_transparency, 0); }
+  int32_t LockTransparent(int32_t _transparency, int32_t _addition);
+  void UnlockTransparent(int32_t _handle);
+  // The label and chart caches of one pass: PrepareCache answers non-zero when they are in use;
+  // a layer drawing its labels (charts) into them switches the device with LockCacheLabel
+  // (LockCacheChart) and back with UnlockCache of the device answered; PostCache merges them,
+  // labels over charts.
+  int32_t PrepareCache();
+  void PostCache(int32_t _handle);
+  TGIS_Device LockCacheLabel();
+  TGIS_Device LockCacheChart();
+  void UnlockCache(TGIS_Device _device);
+  // The state of the view and device before the viewer is pointed somewhere else for a while,
+  // and putting it back (which frees the state).
+  std::unique_ptr<T_paintState> SavePaintState();
+  void RestorePaintState(std::unique_ptr<T_paintState> &_state);
+  // The cached picture stretched into the rectangle of the current canvas, over Color.
+  void StretchCacheOnCanvas(const TRect &_rect);
+  // Hands a layer's drawing failure to OnPaintException as EGIS_PaintException.
+  void NotifyPaintException(const QString &_layerName, const Exception &_exception);
 
   void Subscribe(IGIS_Subscribe *_subscriber);
   void UnSubscribe(IGIS_Subscribe *_subscriber);
@@ -380,6 +441,27 @@ protected:
   void LayerRemovalSteps(TGIS_LayerAbstract *_layer);
   // The name Add gives a layer that has none.
   QString DerivedLayerName(const TGIS_LayerAbstract &_layer) const;
+
+  // Painting steps --------------------------------------------------------------------------
+  // The size of what the device draws on.
+  TPoint DeviceClientSize(TGIS_Device _device) const;
+  // The window canvas on the window's present surface (made or re-made when it changed).
+  void EnsureWindowCanvas();
+  // The ghost or the target bitmap: what transparency and the label and chart caches cover.
+  TGIS_GDI *CacheBaseCanvas() const;
+  // Background, then OnPaint or Draw, once on the current device.
+  void PaintBackgroundAndLayers();
+  // The tile walks: the device context and the exported image, each through the ghost.
+  bool DeviceContextNeedsTiles() const;
+  void PaintDeviceContextTiles();
+  void PaintExportTiles();
+  // Whether a layer takes part in the pass; the dormant rule after a layer was drawn.
+  bool IsLayerDrawable(TGIS_LayerAbstract &_layer) const;
+  void ApplyDormantRule(TGIS_LayerAbstract &_drawn);
+  // Runs one paint step of a layer; a failure is reported and drawing goes on. False when it failed.
+  template <typename Step> bool RunLayerStep(TGIS_LayerAbstract &_layer, Step _step);
+  // During a cached paint on a window: the ghost as drawn so far, copied to the window.
+  void ShowPartlyPaintedCache();
 
   int32_t FInPaint = 0;
   struct TBusyEntry
@@ -421,7 +503,10 @@ protected:
   std::unique_ptr<TGIS_GDI> FDeviceGhostLabel;
   std::unique_ptr<TGIS_GDI> FDeviceGhostChart;
   std::unique_ptr<TGIS_GDI> FCanvas;
-  TGIS_FilePixel *FDeviceBigImage = nullptr;
+  // The window's platform canvas FCanvas was made on.
+  TCanvas *FCanvasSource = nullptr;
+  // The image being exported tile by tile; not owned.
+  IGIS_PaintTileTarget *FDeviceBigImage = nullptr;
   TGIS_GDI *FDeviceDCCanvas = nullptr;
   std::unique_ptr<TGIS_GDI> FDeviceTransparent;
   TGIS_Device FDeviceNonTransparent = gisDeviceUnknown;

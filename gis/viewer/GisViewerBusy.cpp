@@ -160,7 +160,7 @@ bool TGIS_Viewer::HourglassShake()
     hourglassState.CursorTime = now;
   }
   if (now - hourglassState.ShakeTime > ShakeInterval) {
-    // TODO(painting): during a cached paint on a window the partly painted cache is shown here.
+    ShowPartlyPaintedCache();
     hourglassState.ShakeTime = now;
     if (FInterruptByEsc && hourglassState.Window && QCoreApplication::instance()) {
       TBusyInputFilter filter;
@@ -222,23 +222,6 @@ void TGIS_Viewer::UnlockNoInvalidate()
 {
   if (FLocked.Level > 0)
     --FLocked.Level;
-}
-
-void TGIS_Viewer::InvalidateExtent(const TGIS_Extent &_extent, bool _full)
-{
-  if (FLocked.Level > 0) {
-    if (FLocked.Pending) {
-      FLocked.Extent = GisExtentUnion(FLocked.Extent, _extent);
-      FLocked.Full = FLocked.Full || _full;
-    } else {
-      FLocked.Extent = _extent;
-      FLocked.Full = _full;
-      FLocked.Pending = true;
-    }
-    return;
-  }
-  // TODO(painting): only the part of the cache under the extent is drawn again.
-  Invalidate();
 }
 
 void TGIS_Viewer::InvalidateWholeMap()

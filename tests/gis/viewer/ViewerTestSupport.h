@@ -25,9 +25,10 @@ class TTestViewer : public TGIS_Viewer
 public:
   TTestViewer(int32_t _width = 800, int32_t _height = 600) : FWidth(_width), FHeight(_height) {}
 
-  int32_t GetClientWidth() const override { return FWidth; }
-  int32_t GetClientHeight() const override { return FHeight; }
-  void Invalidate() override { ++Invalidated; }
+  int32_t ControlClientWidth() const override { return FWidth; }
+  int32_t ControlClientHeight() const override { return FHeight; }
+  void ControlInvalidate(bool) override { ++Invalidated; }
+  void ControlInvalidateRect(const TRect &, bool) override { ++Invalidated; }
   QObject *TopWindow() const override { return Window; }
   void ShowBusyCursor(bool _on) override { CursorChanges.push_back(_on); }
 

@@ -1,0 +1,203 @@
+// One drawing pass over the layers: which layers, in which order, with transparency, labels and
+// charts, the selection overlay and the label and chart caches; a failing layer is reported and
+// the others are still drawn.
+
+#include "gis/viewer/GisViewer.h"
+
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisPaintException.h"
+#include "gis/viewer/GisViewerPaintLock.h"
+#include "gis/core/GisThreadClass.h"
+
+#include <exception>
+#include <mutex>
+#include <typeinfo>
+
+namespace {
+
+// Raises the paint nesting for the pass when it is not inside a paint already, and lowers it when
+// the pass ends, also by an exception.
+class TDrawNesting
+{
+public:
+  TDrawNesting(int32_t &_inPaint, bool _enter) : inPaint(_inPaint), entered(_enter)
+  {
+    if (entered)
+      ++inPaint;
+  }
+  ~TDrawNesting()
+  {
+    if (entered)
+      --inPaint;
+  }
+  TDrawNesting(const TDrawNesting &) = delete;
+  TDrawNesting &operator=(const TDrawNesting &) = delete;
+
+private:
+  int32_t &inPaint;
+  bool entered;
+};
+
+// The layers a pass covers, as list indices (last below first: none).
+struct TDrawRange
+{
+  int First;
+  int Last;
+};
+
+} // namespace
+
+void TGIS_Viewer::NotifyPaintException(const QString &_layerName, const Exception &_exception)
+{
+  if (!OnPaintException)
+    return;
+  if (const auto *painted = dynamic_cast<const EGIS_PaintException *>(&_exception)) {
+    OnPaintException(this, *painted);
+    return;
+  }
+  const EGIS_PaintException wrapped(_layerName, _exception);
+  OnPaintException(this, wrapped);
+}
+
+template <typename Step> bool TGIS_Viewer::RunLayerStep(TGIS_LayerAbstract &_layer, Step _step)
+{
+  try {
+    _step();
+    return true;
+  } catch (const EAbort &) {
+    // The silent abort (a layer met a view it cannot draw, such as a zoom of 0): nothing to say.
+  } catch (const Exception &e) {
+    NotifyPaintException(_layer.Name(), e);
+  } catch (const std::exception &e) {
+    // Failures of the standard library are a layer's failure like any other.
+    NotifyPaintException(_layer.Name(), Exception(QString::fromLocal8Bit(e.what())));
+  }
+  return false;
+}
+
+bool TGIS_Viewer::IsLayerDrawable(TGIS_LayerAbstract &_layer) const
+{
+  if (!_layer.Active())
+    return false;
+  const TGIS_Extent extent = _layer.ProjectedExtent();
+  return !GisIsNoExtent(extent) && GisExtentsOverlap(extent, VisibleExtent());
+}
+
+void TGIS_Viewer::ApplyDormantRule(TGIS_LayerAbstract &_drawn)
+{
+  // Layers of the kind just drawn free what they hold, up to the first layer that never sleeps;
+  // the drawn layer itself only when it is aggressive about it.
+  for (const auto &item : FItems) {
+    TGIS_LayerAbstract &layer = *item;
+    if (layer.DormantMode() == gisLayerDormantOff)
+      return;
+    if (&layer == &_drawn) {
+      if (layer.DormantMode() == gisLayerDormantAgressive)
+        layer.Dormant();
+    } else if (typeid(layer) == typeid(_drawn)) {
+      layer.Dormant();
+    }
+  }
+}
+
+void TGIS_Viewer::Draw()
+{
+  if (FZoom <= 0 || IsEmpty())
+    return;
+  const bool outerPass = FInPaint == 0;
+  if (outerPass)
+    fullDrawExtent = GetDeviceExtent();
+  TDrawNesting nesting(FInPaint, outerPass);
+
+  std::unique_lock<TGIS_ThreadClass> paintLock;
+  if (FDevice == gisDeviceWindow || FDeviceOld == gisDeviceWindow)
+    paintLock = std::unique_lock<TGIS_ThreadClass>(GisViewerPaintLock());
+
+  // The top run: the uncached layers above the topmost cached one.
+  const int last = int(FItems.size()) - 1;
+  int topCached = last;
+  while (topCached >= 0 && !FItems[std::size_t(topCached)]->CachedPaint())
+    --topCached;
+  const bool topExists = topCached < last;
+
+  TDrawRange range{0, last};
+  if (FDrawMode == gisDrawAllExceptTop)
+    range = {0, topExists ? topCached : last};
+  else if (FDrawMode == gisDrawTop)
+    range = {topCached + 1, topExists ? last : topCached};
+
+  InitSelection();
+  FChartLabelCache = 0;
+
+  const auto endInterrupted = [this] {
+    DrawSelection();
+    PostCache(FChartLabelCache);
+    FChartLabelCache = 0;
+  };
+
+  // Printing the top run: the labels and charts kept on top of the layers below come first.
+  if (FDrawMode == gisDrawTop && (FDevice == gisDeviceDC || FDeviceOld == gisDeviceDC)) {
+    for (const bool charts : {true, false})
+      for (int i = 0; i <= topCached; ++i) {
+        TGIS_LayerAbstract &layer = *FItems[std::size_t(i)];
+        if (!layer.LabelsOnTop() || !IsLayerDrawable(layer))
+          continue;
+        RunLayerStep(layer, [&] { charts ? layer.PaintChart() : layer.PaintLabel(); });
+        if (HourglassShake()) {
+          endInterrupted();
+          return;
+        }
+      }
+  }
+
+  FChartLabelCache = PrepareCache();
+  const bool cachePrepared = FChartLabelCache != 0;
+
+  for (int i = range.First; i <= range.Last; ++i) {
+    TGIS_LayerAbstract &layer = *FItems[std::size_t(i)];
+    if (IsLayerDrawable(layer)) {
+      if (!FInIncrementalPaint || layer.IncrementalPaint()) {
+        const int32_t handle = LockTransparent(layer.Transparency(), layer.Addition());
+        RunLayerStep(layer, [&] {
+          layer.Paint();
+          if (!layer.LabelsOnTop()) {
+            layer.PaintChart();
+            layer.PaintLabel();
+          }
+        });
+        UnlockTransparent(handle);
+      }
+      ApplyDormantRule(layer);
+    } else if (layer.DormantMode() != gisLayerDormantOff) {
+      layer.Dormant();
+    }
+    if (HourglassShake()) {
+      endInterrupted();
+      return;
+    }
+  }
+
+  DrawSelection();
+  if (cachePrepared) {
+    PostCache(FChartLabelCache);
+    FChartLabelCache = 0;
+  }
+
+  // The editor never edits in this program, so it has no editing points to add here. With caches
+  // the layers drew their labels and charts into them; an incremental pass skips them.
+  if (cachePrepared || FInIncrementalPaint)
+    return;
+  // Without caches, labels and charts kept on top are drawn over all layers of the range.
+  for (const bool charts : {true, false})
+    for (int i = range.First; i <= range.Last; ++i) {
+      TGIS_LayerAbstract &layer = *FItems[std::size_t(i)];
+      if (!layer.LabelsOnTop() || !IsLayerDrawable(layer))
+        continue;
+      RunLayerStep(layer, [&] { charts ? layer.PaintChart() : layer.PaintLabel(); });
+      if (!charts)
+        ApplyDormantRule(layer);
+      if (HourglassShake())
+        return;
+    }
+}

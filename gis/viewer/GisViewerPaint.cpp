@@ -1,0 +1,190 @@
+// The paint of the view: the choice of device for the pass (the ghost cache on a window, tiles on
+// a device context or an exported image, else direct), the background, and on a window the copy
+// of the cache with the uncached top layers drawn over it.
+
+#include "gis/viewer/GisViewer.h"
+
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/core/GisSubscribe.h"
+#include "gis/render/GisGdi.h"
+#include "gis/render/GisLabelsArea.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisPaintTileTarget.h"
+#include "platform/rtl/Math.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The integer part of a pixel offset, kept within the integer range.
+int64_t PixelOffset(double _value)
+{
+  if (!std::isfinite(_value))
+    return 0;
+  return int64_t(std::clamp(_value, -1e15, 1e15));
+}
+
+} // namespace
+
+void TGIS_Viewer::PaintMinimum()
+{
+  if (FInPaint > 0 || IsBusy())
+    return;
+  FInIncrementalPaint = true;
+  PaintFull();
+  // Also when the paint stopped early (nothing to paint on), the next paint is a full one again.
+  FInIncrementalPaint = false;
+}
+
+void TGIS_Viewer::PaintBackgroundAndLayers()
+{
+  TGIS_GDI *canvas = GetCanvas();
+  const TRect rect = GetDeviceRect();
+  if (FTilePicture.isNull()) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(FColor);
+    canvas->FillBackground(rect);
+  } else {
+    // The tiles start at multiples of the picture size shifted by the viewport, so that they stay
+    // fixed to the map while it moves.
+    TBitmap tile;
+    tile.SetPixelFormat(pf24bit);
+    tile.Assign(FTilePicture);
+    const int w = tile.Width();
+    const int h = tile.Height();
+    const int startX = int((rect.Left / w) * w - PixelOffset(FViewport.X * FZoom) % w);
+    const int startY = int((rect.Top / h) * h - PixelOffset(FViewport.Y * FZoom) % h);
+    canvas->Lock();
+    for (int x = startX; x < rect.Right; x += w)
+      for (int y = startY; y <= rect.Bottom; y += h)
+        canvas->Draw(x, y, &tile);
+    canvas->Unlock();
+  }
+  FDrawMode = FCachedPaint && FDeviceOld == gisDeviceWindow ? gisDrawAllExceptTop : gisDrawAll;
+  if (OnPaint)
+    OnPaint(this);
+  else
+    Draw();
+}
+
+void TGIS_Viewer::PaintFull()
+{
+  if (FInPaint >= 1)
+    return;
+  fullDrawExtent = VisibleExtent();
+  if (FFullPaint && !FInIncrementalPaint)
+    FLabelsReg->Reset();
+  if (FDevice == gisDeviceWindow)
+    EnsureWindowCanvas();
+  if (GetClientWidth() <= 0 || GetClientHeight() <= 0)
+    return;
+  TGIS_GDI *canvas = GetCanvas();
+  if (!canvas && FDevice != gisDeviceBigImage)
+    return;
+
+  if (OnZoomChange && FZoom != lastPaint.Zoom)
+    OnZoomChange(this);
+  if (OnVisibleExtentChange && !GisIsSameExtent(fullDrawExtent, lastPaint.Extent))
+    OnVisibleExtentChange(this);
+  lastPaint.Zoom = FZoom;
+  lastPaint.Extent = fullDrawExtent;
+
+  const bool bigImage = FDevice == gisDeviceBigImage;
+  const bool canvasSet = !bigImage && !canvas->AssignedCanvas() && canvas->AssignCanvas();
+  ++FInPaint;
+  if (OnBeforePaint) {
+    const bool set = bigImage && canvas && canvas->AssignCanvasEx();
+    OnBeforePaint(this);
+    if (bigImage && canvas)
+      canvas->ReleaseCanvas(set);
+  }
+  if (canvas && FDeviceGhost)
+    FDeviceGhost->Font()->SetPixelsPerInch(canvas->Font()->PixelsPerInch());
+  originalViewport = FViewport;
+  const TGIS_Device device = FDevice;
+
+  const auto finishPass = [&] {
+    FDevice = device;
+    FInIncrementalPaint = false;
+    FInDirectPaint = false;
+    FDeviceOld = gisDeviceUnknown;
+    FViewport = originalViewport;
+  };
+  const auto releaseCanvas = [&] {
+    if (canvas && !bigImage)
+      canvas->ReleaseCanvas(canvasSet);
+    --FInPaint;
+  };
+
+  try {
+    if (device == gisDeviceWindow && FCachedPaint) {
+      if (FDeviceGhost->PrepareGhostDevice(canvas, GetClientWidth(), GetClientHeight(), fullDrawExtent,
+                                           oldGhostExtent))
+        FInDirectPaint = true;
+      FDeviceOld = gisDeviceWindow;
+      FDevice = gisDeviceGhost;
+      if (!FInIncrementalPaint)
+        oldGhostExtent = fullDrawExtent;
+    } else if (device == gisDeviceDC && FCachedPaint) {
+      if (DeviceContextNeedsTiles()) {
+        FDeviceOld = gisDeviceDC;
+        FDevice = gisDeviceGhost;
+      }
+      FInDirectPaint = true;
+    } else if (bigImage && FDeviceBigImage) {
+      FDeviceGhost->SetGhostFormat(FDeviceBigImage->TileWidth(), FDeviceBigImage->TileHeight());
+      FDeviceOld = gisDeviceBigImage;
+      FDevice = gisDeviceGhost;
+      FInDirectPaint = true;
+    } else if (!bigImage) {
+      FInDirectPaint = true;
+    }
+
+    if (FInDirectPaint) {
+      if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceDC)
+        PaintDeviceContextTiles();
+      else if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceBigImage)
+        PaintExportTiles();
+      else
+        PaintBackgroundAndLayers();
+    }
+
+    if (FDevice == gisDeviceGhost && FDeviceOld == gisDeviceWindow) {
+      // The uncached top layers go over a copy of the cache, which is put back after the copy to
+      // the window, so that the cache keeps only the cached layers.
+      bool topDrawn = false;
+      if (!FItems.empty() && (FEditor.CurrentShape() || !FItems.back()->CachedPaint())) {
+        FDeviceGhost->InitCopyCache();
+        FDrawMode = gisDrawTop;
+        if (OnPaint)
+          OnPaint(this);
+        else
+          Draw();
+        FDrawMode = gisDrawAll;
+        topDrawn = true;
+      }
+      FDevice = gisDeviceWindow;
+      const TRect rect = GetDeviceRect();
+      canvas->DrawCache(rect, FDeviceGhost.get(), rect, true, FColor);
+      FDeviceGhost->AssignCopyCache(topDrawn);
+    }
+  } catch (...) {
+    if (device == gisDeviceWindow && FDevice != gisDeviceWindow)
+      FDeviceGhost->CleanGhostDevice();
+    FDrawMode = gisDrawAll;
+    finishPass();
+    releaseCanvas();
+    throw;
+  }
+
+  finishPass();
+  if (OnAfterPaint) {
+    if (canvas)
+      canvas->ReleaseHandles();
+    OnAfterPaint(this);
+  }
+  releaseCanvas();
+  NotifySubscribers(1, nullptr);
+}
