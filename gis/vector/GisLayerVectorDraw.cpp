@@ -117,6 +117,29 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape *shape)
     OnPaintShape(viewer, shape);
   else
     shape->Draw();
+  // Labels kept on top go into the viewer's label and chart caches within the same scan.
+  if (viewer->InIncrementalPaint() || !LabelsOnTop() || viewer->ChartLabelCache() == 0)
+    return;
+  const auto intoCache = [&](bool labels) {
+    const TGIS_Device previous = labels ? viewer->LockCacheLabel() : viewer->LockCacheChart();
+    struct Unlock
+    {
+      TGIS_Viewer *viewer;
+      TGIS_Device previous;
+      ~Unlock() { viewer->UnlockCache(previous); }
+    } unlock{viewer, previous};
+    const TGIS_ShapePaintEvent &event = labels ? OnPaintShapeLabel : OnPaintShapeChart;
+    if (event)
+      event(viewer, shape);
+    else if (labels)
+      shape->DrawLabel();
+    else
+      shape->DrawChart();
+  };
+  if (chartHint)
+    intoCache(false);
+  if (labelHint)
+    intoCache(true);
 }
 
 bool TGIS_LayerVector::Draw()
