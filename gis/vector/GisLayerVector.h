@@ -18,6 +18,7 @@
 #include <vector>
 
 class IGIS_JoinTable;
+class IGIS_ParamsShape;
 class TGIS_ParamsArea;
 class TGIS_ParamsChart;
 class TGIS_ParamsLabel;
@@ -560,6 +561,7 @@ private:
   {
     std::int32_t oldSerial = 0;
     TGIS_ParamsSectionVector *section = nullptr;
+    IGIS_ParamsShape *stamp = nullptr;
     std::unique_ptr<TGIS_ParamsLine> pLine;
     std::unique_ptr<TGIS_ParamsArea> pArea;
     std::unique_ptr<TGIS_ParamsMarker> pMarker;

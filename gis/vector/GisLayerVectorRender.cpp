@@ -127,7 +127,9 @@ bool TGIS_LayerVector::ApplyRender(TGIS_Shape *shape, double value, std::int32_t
   } catch (const Exception &) {
     result.Failed = true;
   }
-  if (result.Failed && (render.SizeDefault() == GIS_RENDER_SIZE || render.ColorDefault() == GIS_RENDER_COLOR))
+  // Without a computed value a RENDER default has nothing to stand for: the shape is not drawn.
+  const bool renderDefaults = render.SizeDefault() == GIS_RENDER_SIZE || render.ColorDefault() == GIS_RENDER_COLOR;
+  if (renderDefaults && (result.Failed || result.Size == GIS_RENDER_SIZE || result.Color == GIS_RENDER_COLOR))
     return false;
 
   if (!render.Chart().isEmpty() && shape) {
@@ -142,6 +144,10 @@ bool TGIS_LayerVector::ApplyRender(TGIS_Shape *shape, double value, std::int32_t
   }
 
   TLockedRender &locked = rLockedRender;
+  // Written with the section's shape stamp lifted, so that the values go into the section drawn
+  // with and not into a new section of the shape's own.
+  locked.stamp = section->Shape();
+  section->SetShape(nullptr);
   locked.section = section;
   locked.oldSerial = section->Serial();
   locked.bLine = locked.bArea = locked.bMarker = locked.bLabel = locked.bChart = false;
@@ -217,6 +223,7 @@ bool TGIS_LayerVector::ApplyRender(TGIS_Shape *shape, double value, std::int32_t
     save(chart, locked.pChart, locked.bChart);
     chart->SetSize(size);
   }
+  section->SetShape(locked.stamp);
   return true;
 }
 
@@ -226,6 +233,7 @@ void TGIS_LayerVector::RestoreRender()
   TGIS_ParamsSectionVector *section = locked.section;
   if (!section)
     return;
+  section->SetShape(nullptr);
   if (locked.bLine)
     section->Line()->Assign(locked.pLine.get());
   if (locked.bArea)
@@ -238,6 +246,7 @@ void TGIS_LayerVector::RestoreRender()
     section->Chart()->Assign(locked.pChart.get());
   locked.bLine = locked.bArea = locked.bMarker = locked.bLabel = locked.bChart = false;
   section->SetSerial(locked.oldSerial);
+  section->SetShape(locked.stamp);
   locked.section = nullptr;
 }
 

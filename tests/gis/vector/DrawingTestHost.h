@@ -32,8 +32,8 @@ public:
       : surface(canvas), width(width), height(height)
   {
   }
-  int32_t GetClientWidth() const override { return width; }
-  int32_t GetClientHeight() const override { return height; }
+  int32_t ControlClientWidth() const override { return width; }
+  int32_t ControlClientHeight() const override { return height; }
   TGIS_GDI *GetCanvas() const override { return &surface; }
   void SetDeviceOldForTest(TGIS_Device device) { FDeviceOld = device; }
   void SetDeviceForTest(TGIS_Device device) { FDevice = device; }
@@ -69,7 +69,14 @@ struct TDrawSceneForDrawTests
     viewer.SetZoom(1);
     viewer.SetViewport(0, 0);
   }
-  TGIS_ParamsSectionVector &Section() { return *layer->Params(); }
+  // The layer's selected section itself: without the stamp of the shape that read it last, so
+  // that what a test sets goes into the layer's section and not into that shape's own.
+  TGIS_ParamsSectionVector &Section()
+  {
+    TGIS_ParamsSectionVector *section = layer->Params();
+    section->SetShape(nullptr);
+    return *section;
+  }
   TGIS_Shape *AddPolygon(const std::vector<std::vector<TGIS_Point>> &rings)
   {
     TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
