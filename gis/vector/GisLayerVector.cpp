@@ -183,10 +183,18 @@ void TGIS_LayerVector::ApplyConfigParams()
 
 // --- configuration keys -------------------------------------------------------------------------
 
+TGIS_3DLayerType TGIS_LayerVector::Default3DLayerType() const
+{
+  constexpr TGIS_DimensionSet withHeightOrMeasure = GisDimensionSetOf(gisDimensionXYZ) |
+                                                    GisDimensionSetOf(gisDimensionXYM) |
+                                                    GisDimensionSetOf(gisDimensionXYZM);
+  return (FSupportedDimensions & withHeightOrMeasure) ? gis3DLayerTypeShapes : gis3DLayerTypeOff;
+}
+
 void TGIS_LayerVector::ReadConfigOptions()
 {
   TGIS_LayerAbstract::ReadConfigOptions();
-  TGIS_Ini *ini = ConfigFile();
+  TGIS_Ini *ini = ConfigSection();
   if (!ini)
     return;
   const TGIS_Extent none = GisNoExtent();
@@ -205,7 +213,7 @@ void TGIS_LayerVector::ReadConfigOptions()
 void TGIS_LayerVector::WriteConfigOptions()
 {
   TGIS_LayerAbstract::WriteConfigOptions();
-  TGIS_Ini *ini = ConfigFile();
+  TGIS_Ini *ini = ConfigSection();
   if (!ini)
     return;
   const TGIS_Extent none = GisNoExtent();

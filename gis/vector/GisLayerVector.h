@@ -412,6 +412,7 @@ public:
   void ApplyConfigParams() override;
   void ReadConfigOptions() override;
   void WriteConfigOptions() override;
+  TGIS_3DLayerType Default3DLayerType() const override;
   void RevertAll() override;
   void SaveData() override;
   bool MustSave() const override;
@@ -480,6 +481,9 @@ public:
   Variant JoinedValue(std::int32_t column);
   // Whether a field's rules changed since they were saved (the rules side file).
   bool FieldRulesModified() const;
+  // Tries the cached style sections for the shape (from the last), selecting the one that holds;
+  // whether that section is visible. The params cache must have been prepared.
+  bool HasVisibleSectionFor(TGIS_Shape *shape);
 
 protected:
   // Writes the field rules side file of a persistent layer.
@@ -531,12 +535,7 @@ private:
   void ConvertCopyFrom(TGIS_LayerVector *source, TGIS_Shape &copy);
   // The values of the source's fields under the target layer's fields of the same names.
   void CopyFieldsBetween(TGIS_Shape *source, TGIS_Shape *target);
-  // A shape's value of a field as GetField answers it (type defaults for known fields).
-  Variant ShapeFieldValue(TGIS_Shape *shape, const QString &name);
   static bool PointInPolygonShape(const TGIS_Point &ptg, const TGIS_Shape *shape);
-  // Tries the cached style sections for the shape (from the last), selecting the one that holds;
-  // whether that section is visible.
-  bool HasVisibleSectionFor(TGIS_Shape *shape);
   std::int32_t lookupFieldName(QHash<QString, std::int32_t> &cache, std::size_t &builtFor, bool storedNames,
                                const QString &name);
 

@@ -3,6 +3,8 @@
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeComplex.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
@@ -24,8 +26,11 @@ std::unique_ptr<TGIS_Shape> TGIS_LayerVector::NewShapeOfKind(TGIS_ShapeType type
     return std::make_unique<TGIS_ShapeArc>(nullptr, none, false, -1, this, dim);
   case gisShapeTypePolygon:
     return std::make_unique<TGIS_ShapePolygon>(nullptr, none, false, -1, this, dim);
+  case gisShapeTypeComplex:
+    return std::make_unique<TGIS_ShapeComplex>(nullptr, none, false, -1, this, dim);
+  case gisShapeTypeMultiPatch:
+    return std::make_unique<TGIS_ShapeMultiPatch>(nullptr, none, false, -1, this, dim);
   default:
-    // Complex shapes and multipatches have no kind of their own yet.
     return nullptr;
   }
 }

@@ -114,7 +114,7 @@ Variant TGIS_LayerVector::GetField(std::int32_t uid, const QString &name)
 {
   TGIS_Shape *current = CursorShapeInternal(0);
   TGIS_Shape *shape = current && current->Uid() == uid ? current : GetShape(uid);
-  return shape ? ShapeFieldValue(shape, name) : Variant();
+  return shape ? shape->GetField(name) : Variant();
 }
 
 Variant TGIS_LayerVector::GetFieldEx(std::int32_t uid, const QString &name)

@@ -6,18 +6,6 @@
 
 // Attribute values moving between shapes of different layers.
 
-Variant TGIS_LayerVector::ShapeFieldValue(TGIS_Shape *shape, const QString &name)
-{
-  Variant value = shape->GetFieldEx(name);
-  if (!value.IsEmpty() && !value.IsNull())
-    return value;
-  const std::int32_t index = FindField(name);
-  if (index < 0)
-    return Variant();
-  GisDefaultFieldValue(FFields[std::size_t(index)]->FieldType(), value);
-  return value;
-}
-
 void TGIS_LayerVector::CopyFieldsBetween(TGIS_Shape *source, TGIS_Shape *target)
 {
   TGIS_LayerVector *from = source->Layer();

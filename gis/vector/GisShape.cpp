@@ -221,6 +221,17 @@ void TGIS_Shape::Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &block, b
   FTagInternal = 0;
 }
 
+void TGIS_Shape::CopyStateFrom(const TGIS_Shape &source)
+{
+  FIsReverted = source.FIsReverted;
+  FIsDeleted = source.FIsDeleted;
+  FIsFixed = source.FIsFixed;
+  FIsHidden = source.FIsHidden;
+  FIsSelected = source.FIsSelected;
+  FTag = source.FTag;
+  FTagPointer = source.FTagPointer;
+}
+
 void TGIS_Shape::Lock(TGIS_Lock level)
 {
   lockMode = level;

@@ -384,6 +384,9 @@ protected:
   // changed fields and own style section, locked at gisLockInternal2 when map coordinates are kept
   // and gisLockInternal otherwise.
   void PrepareClipCopy(TGIS_Shape &copy, bool internal) const;
+  // Takes the source's state flags and tags, as Recreate does with a source whose buffers it
+  // takes; for kinds that build their geometry from a source of another layout instead.
+  void CopyStateFrom(const TGIS_Shape &source);
   // Raises the abstract-call error naming the operation.
   [[noreturn]] void RaiseAbstract(const char *operation) const;
   // Raises the bad-call error naming the operation.

@@ -45,6 +45,26 @@ public:
   // One part into DrawBuf for label placement, without segments shorter than 5 pixels.
   void PrepareDrawBufLabel(std::int32_t part, std::int32_t &pointCount);
 
+  // --- positions along the line (map coordinates; parts continue each other's length) ----
+  // The distance along the line of its point nearest to ptg (all parts, or the one given). side:
+  // +1 right of the direction of travel, -1 left, 0 on the line, 2 unknown; location: -1 before the
+  // nearest segment's start, 0 beside it, 1 beyond its end (middle segments always 0), 2 no
+  // segment; distance: ptg's distance from the line (1.7e308 without a segment).
+  double GetDistanceOnLine(const TGIS_Point &ptg, std::int32_t &side, std::int32_t &location,
+                           double &distance) const;
+  double GetDistanceOnLine(const TGIS_Point &ptg, std::int32_t &side, std::int32_t &location, double &distance,
+                           std::int32_t part) const;
+  // The point at a distance along the line (all parts, or the one given), moved sideways by
+  // offset (positive: to the right); beyond either end the first or last segment is extended.
+  virtual TGIS_Point GetPointOnLine(double distance, double offset) const;
+  virtual TGIS_Point GetPointOnLine(std::int32_t part, double distance, double offset) const;
+  // A new arc (no layer, uid -1) holding the stretch between two distances along the line (all
+  // parts, or the one given), each source part a part; nil when to < from, the part does not
+  // exist or from lies beyond the line.
+  virtual std::unique_ptr<TGIS_ShapeArc> GetSegment() const;
+  virtual std::unique_ptr<TGIS_ShapeArc> GetSegment(double from, double to) const;
+  virtual std::unique_ptr<TGIS_ShapeArc> GetSegment(std::int32_t part, double from, double to) const;
+
 private:
   template <bool With3D, class ClipBox>
   std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;

@@ -10,6 +10,7 @@
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisSegmentClipper.h"
 #include "gis/vector/GisShapeChains.h"
+#include "gis/vector/GisShapePolygonClip.h"
 #include "gis/vector/GisTopology.h"
 
 #include <cmath>
@@ -35,35 +36,9 @@ TGIS_ShapePolygon::TGIS_ShapePolygon(TGIS_Shape *source, const TGIS_GeometryBloc
   Recreate(source, block, mapped, uid, layer, dim);
 }
 
+TGIS_ShapePolygon::TGIS_ShapePolygon(TGIS_ShapeType kind, TGIS_DimensionType dim) : TGIS_Shape(kind, dim) {}
+
 namespace {
-
-template <bool With3D>
-using RingPoint = std::conditional_t<With3D, TGIS_Point3D, TGIS_Point>;
-
-template <bool With3D>
-RingPoint<With3D> readPoint(const TGIS_Shape &shape, std::int32_t part, std::int32_t pos)
-{
-  if constexpr (With3D)
-    return shape.GetPoint3D(part, pos);
-  else
-    return shape.GetPoint(part, pos);
-}
-
-template <bool With3D>
-void addPoint(TGIS_Shape &shape, const RingPoint<With3D> &ptg, bool unconditional)
-{
-  if constexpr (With3D) {
-    if (unconditional)
-      shape.AddPointUnconditional3D(ptg);
-    else
-      shape.AddPoint3D(ptg);
-  } else {
-    if (unconditional)
-      shape.AddPointUnconditional(ptg);
-    else
-      shape.AddPoint(ptg);
-  }
-}
 
 // The twice-signed area term of a pair, taken relative to an origin.
 inline double shoelaceTerm(const TGIS_Point &previous, const TGIS_Point &current, const TGIS_Point &origin)
@@ -76,78 +51,10 @@ inline double shoelaceTerm(const TGIS_Point &previous, const TGIS_Point &current
 template <bool With3D, class ClipBox>
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::clipped(const ClipBox &extent, bool internal) const
 {
-  using Point = RingPoint<With3D>;
   auto copy = std::make_unique<TGIS_ShapePolygon>(nullptr, TGIS_GeometryBlock{}, false, FUid, FLayer,
                                                   With3D ? FDimension : gisDimensionXY);
   PrepareClipCopy(*copy, internal);
-  const std::int32_t parts = FIsEmpty ? 0 : GetNumParts();
-  const TGIS_Extent box{extent.XMin, extent.YMin, extent.XMax, extent.YMax};
-  if (IsInsideExtent(box, gisInsideTypeFull)) {
-    for (std::int32_t part = 0; part < parts; ++part) {
-      const std::int32_t size = GetPartSize(part);
-      if (size < 2)
-        continue;
-      copy->AddPart();
-      for (std::int32_t pos = 0; pos < size - 1; ++pos)
-        addPoint<With3D>(*copy, readPoint<With3D>(*this, part, pos), false);
-    }
-    copy->Unlock();
-    return copy;
-  }
-
-  // Stored coordinates are read straight from the point buffer when no conversion applies.
-  const bool readStored = !With3D && !FShape3D && (lockMode >= gisLockProjection || !FLayer);
-  std::vector<Point> ring;
-  for (std::int32_t part = 0; part < parts; ++part) {
-    const std::int32_t size = GetPartSize(part);
-    if (size == 0)
-      continue;
-    const std::uint8_t *stored = readStored ? FPoints + 16 * std::size_t(GetPartOffset(part)) : nullptr;
-    const auto pointAt = [&](std::int32_t pos) -> Point {
-      if constexpr (!With3D) {
-        if (stored)
-          return Point{GisRawDouble(stored + 16 * std::size_t(pos)), GisRawDouble(stored + 16 * std::size_t(pos) + 8)};
-      }
-      return readPoint<With3D>(*this, part, pos);
-    };
-    const Point first = pointAt(0);
-    if (GisIsUnconverted(first.X, first.Y))
-      continue;
-    ring.clear();
-    ring.reserve(2 * std::size_t(size) + 2);
-    GisSegmentClipper::ClipSegment(first, first, extent, ring);
-    Point previous = first;
-    for (std::int32_t pos = 1; pos < size; ++pos) {
-      const Point current = pointAt(pos);
-      if (GisIsUnconverted(current.X, current.Y))
-        continue;
-      GisSegmentClipper::ClipSegment(previous, current, extent, ring);
-      previous = current;
-    }
-    if (previous.X != first.X || previous.Y != first.Y)
-      GisSegmentClipper::ClipSegment(previous, first, extent, ring);
-    if (ring.empty())
-      continue;
-    copy->AddPart();
-    const Point &last = ring.back();
-    if (ring.size() > 1 && (last.X != ring.front().X || last.Y != ring.front().Y))
-      ring.push_back(ring.front());
-    if constexpr (With3D) {
-      for (const Point &ptg : ring)
-        addPoint<With3D>(*copy, ptg, true);
-    } else {
-      copy->AppendPointsLocked(ring.data(), ring.size());
-    }
-  }
-  if (copy->GetNumPoints() == 0)
-    return nullptr;
-  copy->Unlock();
-  const TGIS_Extent result = copy->Extent();
-  if (!(result.XMax > box.XMin && result.XMin < box.XMax && result.YMax > box.YMin && result.YMin < box.YMax))
-    return nullptr;
-  if (With3D && copy->Area() == 0)
-    return nullptr;
-  return copy;
+  return clipRingsInto<With3D>(std::move(copy), extent, false, [](std::int32_t) {});
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent(const TGIS_Extent &extent, bool internal) const

@@ -44,6 +44,18 @@ public:
   void Draw() override;
   TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
 
+protected:
+  // An empty shape of a kind stored as polygon rings (the multipatch); that kind's constructor
+  // then attaches the geometry through its own Recreate.
+  TGIS_ShapePolygon(TGIS_ShapeType kind, TGIS_DimensionType dim);
+  // The polygon's clipping into copy (made and prepared for the clip by the caller): onPart gets
+  // the source part of each part the copy receives. With wholeParts a shape lying wholly inside
+  // keeps every point of every part, for parts that Unlock does not close. Defined in
+  // GisShapePolygonClip.h.
+  template <bool With3D, class ClipBox, class OnPart>
+  std::unique_ptr<TGIS_Shape> clipRingsInto(std::unique_ptr<TGIS_ShapePolygon> copy, const ClipBox &extent,
+                                            bool wholeParts, OnPart &&onPart) const;
+
 private:
   template <bool With3D, class ClipBox>
   std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;

@@ -182,6 +182,9 @@ public:
   virtual void ReadConfigCS();
   virtual void ReadConfigOptions();
   virtual void WriteConfigOptions();
+  // How this kind of layer takes part in the 3D view unless its configuration says otherwise;
+  // the Layer3D key is left out of a written section while it equals this.
+  virtual TGIS_3DLayerType Default3DLayerType() const { return gis3DLayerTypeOff; }
   virtual void Prepare();
   virtual void Open();
   virtual void ReOpen();

@@ -133,7 +133,7 @@ void TGIS_LayerAbstract::WriteConfigOptions()
   ini->WriteInteger(QStringLiteral("Addition"), Addition(), 0);
   ini->WriteDormant(QStringLiteral("DormantMode"), DormantMode(), gisLayerDormantStandard);
   ini->WriteInteger(QStringLiteral("CodePage"), CodePage(), 0);
-  ini->Write3DLayerType(QStringLiteral("Layer3D"), View3D.Mode, gis3DLayerTypeOff);
+  ini->Write3DLayerType(QStringLiteral("Layer3D"), View3D.Mode, Default3DLayerType());
   const int32_t epsg = FCS ? FCS->EPSG() : 0;
   if (epsg >= FirstAutomaticEPSG) {
     ini->WriteInteger(QStringLiteral("CS.EPSG"), 0, 0);

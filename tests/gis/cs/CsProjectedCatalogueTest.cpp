@@ -2,6 +2,7 @@
 // a set-up does with rows that name what is missing.
 
 #include "tests/support/BuiltInCatalogue.h"
+#include "tests/support/NumericConstants.h"
 
 #include "gis/core/GisException.h"
 #include "gis/cs/GisCsCatalogues.h"
@@ -623,7 +624,6 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
   };
   const Reviewed reviewed[] = {
 #include "tests/fixtures/cs/catalogue_esri_aliases_reviewed.inc"
-#include "tests/support/NumericConstants.h"
   };
   QFile fixture(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_esri_aliases.tsv"));
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));

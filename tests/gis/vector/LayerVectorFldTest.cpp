@@ -177,3 +177,67 @@ TEST(LayerVectorConfig, KeysRoundTrip)
   plain.ConfigFile()->Save();
   EXPECT_FALSE(fileTextForFldTest(folder.filePath(QStringLiteral("plain.ini"))).contains("Scope"));
 }
+
+TEST(LayerVectorConfig, KeysGoToTheSectionInForceNotTheOwnFile)
+{
+  // While a project positions the layer on its own section, the vector keys belong there too:
+  // the layer's own configuration file must stay untouched.
+  QTemporaryDir folder;
+  const QString ownPath = folder.filePath(QStringLiteral("own.ini"));
+  const QString projectPath = folder.filePath(QStringLiteral("project.ini"));
+  ConfiguredLayerForTests layer(ownPath);
+  TGIS_Ini project(&layer, projectPath);
+  project.SetLayer(&layer);
+  project.SetSection(0);
+  {
+    TGIS_ConfigSectionScope scope(layer, project);
+    layer.SetScope(QStringLiteral("B > 2"));
+    layer.WriteConfigOptions();
+  }
+  project.Save();
+  layer.ConfigFile()->Save();
+  EXPECT_TRUE(fileTextForFldTest(projectPath).contains("Scope=B > 2"));
+  EXPECT_FALSE(fileTextForFldTest(ownPath).contains("Scope="));
+
+  ConfiguredLayerForTests reader(ownPath);
+  TGIS_Ini projectAgain(&reader, projectPath);
+  projectAgain.SetLayer(&reader);
+  projectAgain.SetSection(0);
+  TGIS_ConfigSectionScope scope(reader, projectAgain);
+  reader.ReadConfigOptions();
+  EXPECT_EQ(reader.Scope(), QStringLiteral("B > 2"));
+}
+
+TEST(LayerVectorConfig, Layer3DIsWrittenOnlyAwayFromTheKindsDefault)
+{
+  // A layer that can hold heights or measures shows its shapes in 3D unless told otherwise; a flat
+  // one stays out of 3D. Only a mode away from that default is worth a key.
+  struct TCase
+  {
+    TGIS_DimensionSet dimensions;
+    TGIS_3DLayerType mode;
+    const char *expectedKey; // nullptr: no key written
+  };
+  const TCase cases[] = {
+      {GisDimensionSetOf(gisDimensionXY), gis3DLayerTypeOff, nullptr},
+      {GisDimensionSetOf(gisDimensionXY), gis3DLayerTypeShapes, "Layer3D=Shapes"},
+      {GisDimensionSetOf(gisDimensionXY) | GisDimensionSetOf(gisDimensionXYZ), gis3DLayerTypeShapes, nullptr},
+      {GisDimensionSetOf(gisDimensionXYM), gis3DLayerTypeOff, "Layer3D=Off"},
+      {GisDimensionSetOf(gisDimensionXYZM), gis3DLayerTypeShapes, nullptr},
+  };
+  QTemporaryDir folder;
+  int index = 0;
+  for (const TCase &c : cases) {
+    const QString path = folder.filePath(QStringLiteral("l%1.ini").arg(index++));
+    ConfiguredLayerForTests layer(path);
+    layer.SetSupportedDimensions(c.dimensions);
+    layer.View3D.Mode = c.mode;
+    layer.WriteConfigOptions();
+    layer.ConfigFile()->Save();
+    const QByteArray text = fileTextForFldTest(path);
+    if (c.expectedKey)
+      EXPECT_TRUE(text.contains(c.expectedKey)) << text.constData();
+    else
+      EXPECT_FALSE(text.contains("Layer3D")) << text.constData();
+  }
+}

@@ -1,6 +1,8 @@
 #include "gis/core/GisLists.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
+#include "gis/vector/GisShapeComplex.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 #include "gis/vector/GisSpatialIndex.h"
@@ -78,6 +80,31 @@ TEST(LayerVectorShapes, CreateShapeChoosesTheDefaultKindAndRefusesWhatIsNotSuppo
     EXPECT_EQ(shape->Dimension(), c.dim == gisDimensionUnset ? gisDimensionXY : c.dim);
     EXPECT_TRUE(layer.IsModified);
   }
+}
+
+TEST(LayerVectorShapes, CreateShapeMakesCollectionsAndMultipatches)
+{
+  TGIS_LayerVector layer;
+  TGIS_Shape *complex = layer.CreateShape(gisShapeTypeComplex);
+  ASSERT_NE(dynamic_cast<TGIS_ShapeComplex *>(complex), nullptr);
+  EXPECT_EQ(complex->ShapeType(), gisShapeTypeComplex);
+  EXPECT_EQ(complex->Uid(), 1);
+  EXPECT_EQ(complex->Layer(), &layer);
+  EXPECT_TRUE(complex->IsNewShape());
+
+  // A multipatch always has XYZM, whatever is asked.
+  TGIS_Shape *patch = layer.CreateShape(gisShapeTypeMultiPatch, gisDimensionXY);
+  ASSERT_NE(dynamic_cast<TGIS_ShapeMultiPatch *>(patch), nullptr);
+  EXPECT_EQ(patch->ShapeType(), gisShapeTypeMultiPatch);
+  EXPECT_EQ(patch->Dimension(), gisDimensionXYZM);
+  EXPECT_EQ(patch->Uid(), 2);
+  EXPECT_EQ(layer.Items().size(), 2u);
+
+  // A collection-only layer makes collections when asked by name.
+  TGIS_LayerVector collections;
+  collections.SetSupportedShapes(GisShapeSetOf(gisShapeTypeComplex));
+  EXPECT_EQ(collections.CreateShape(gisShapeTypeUnknown), nullptr);
+  ASSERT_NE(collections.CreateShape(gisShapeTypeComplex), nullptr);
 }
 
 TEST(LayerVectorShapes, MultipatchAsksForXYZM)

@@ -88,6 +88,23 @@ std::unique_ptr<TGIS_FieldRule> makeCoverRuleForAttributesTest()
 
 } // namespace
 
+TEST(ShapeAttributes, TheLayerAnswersAFieldByUidAsItsShapeDoes)
+{
+  AttributeStoreForTest layer;
+  for (const std::int32_t uid : {1, 2})
+    for (const char *name : {"NAME", "count", "PRICE", "FLAG", "DAY", "GIS_UID"}) {
+      const Variant fromLayer = layer.GetField(uid, QString::fromLatin1(name));
+      const Variant fromShape = layer.Stored(uid).GetField(QString::fromLatin1(name));
+      EXPECT_EQ(fromLayer.VarType(), fromShape.VarType()) << uid << " " << name;
+      EXPECT_TRUE(fromLayer == fromShape) << uid << " " << name;
+    }
+  EXPECT_TRUE(layer.GetField(1, QStringLiteral("count")) == Variant(0.0));
+  EXPECT_EQ(layer.GetField(2, QStringLiteral("NAME")).AsString(), "Oak");
+  EXPECT_EQ(layer.GetField(2, QStringLiteral("GIS_UID")).AsInteger(), 2);
+  EXPECT_TRUE(layer.GetField(99, QStringLiteral("NAME")).IsEmpty());
+  EXPECT_TRUE(layer.GetField(1, QStringLiteral("NO_SUCH_FIELD")).IsEmpty());
+}
+
 TEST(ShapeAttributes, StoredNullGivesTypeDefaultsFromGetFieldAndNullFromGetFieldEx)
 {
   AttributeStoreForTest layer;
