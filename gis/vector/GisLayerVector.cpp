@@ -4,6 +4,7 @@
 #include "gis/core/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShape.h"

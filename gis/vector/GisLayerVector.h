@@ -18,6 +18,12 @@
 #include <vector>
 
 class IGIS_JoinTable;
+class IGIS_ParamsShape;
+class TGIS_ParamsArea;
+class TGIS_ParamsChart;
+class TGIS_ParamsLabel;
+class TGIS_ParamsLine;
+class TGIS_ParamsMarker;
 class TGIS_Shape;
 class TGIS_SpatialIndex;
 class TGIS_LayerVector;
@@ -29,6 +35,8 @@ using TGIS_ShapeEvent = std::function<void(TGIS_LayerVector *sender, TGIS_Shape 
 using TGIS_CursorEvent = std::function<void(TGIS_LayerVector *sender, std::int32_t cursor)>;
 // (sender layer, shape, index of the changed field)
 using TGIS_ShapeFieldChange = std::function<void(TGIS_LayerVector *sender, TGIS_Shape *shape, std::int32_t field)>;
+// A drawing step a caller does instead of the shape: (sender viewer, shape).
+using TGIS_ShapePaintEvent = std::function<void(TGIS_Object *sender, TGIS_Shape *shape)>;
 // A set of shape kinds: bit n stands for the kind of ordinal n.
 using TGIS_ShapeSet = std::uint32_t;
 
@@ -410,6 +418,48 @@ public:
   bool MustSave() const override;
   void RecalcExtent() override;
 
+  // --- drawing (GisLayerVectorDraw.cpp, GisLayerVectorRender.cpp) ------------------------
+  void Paint() override;
+  bool Draw() override;
+  void DrawEditingPoints() override;
+  void PaintLabel() override;
+  void PaintChart() override;
+  bool DrawLabel() override;
+  bool DrawChart() override;
+  // The passes limited to the shapes of a query and drawn with a named style.
+  void PaintScope(const QString &query, const QString &style);
+  void PaintLabelScope(const QString &query, const QString &style);
+  void PaintChartScope(const QString &query, const QString &style);
+  bool DrawScope(const QString &query, const QString &style);
+  bool DrawLabelScope(const QString &query, const QString &style);
+  bool DrawChartScope(const QString &query, const QString &style);
+  void InvalidateScope(const QString &query, const QString &style) { InvalidateScope(query, style, true); }
+  void InvalidateScope(const QString &query, const QString &style, bool full);
+  // The centroid of the first shape of the query, else the given point.
+  TGIS_Point CentroidScope(const QString &query, const TGIS_Point &centroid);
+  // The look and legend text of thematic zone entry id (> 0 main zones, < 0 Ex zones); False when
+  // there is no such entry.
+  bool LegendInfo(std::int32_t id, TGIS_ParamsSectionVector &params);
+  // Substitutes the RENDER values of the selected section for a shape (or, without one, for a
+  // value); False when the shape must not be drawn. RestoreRender undoes it.
+  bool ApplyRender(TGIS_Shape *shape, double value, std::int32_t cursor);
+  void RestoreRender();
+
+  TGIS_ShapePaintEvent OnPaintShape;
+  TGIS_ShapePaintEvent OnPaintShapeLabel;
+  TGIS_ShapePaintEvent OnPaintShapeChart;
+  // Skip a marker drawn within the smart size of the previous one; the last marker and label
+  // positions of the current pass (-1000: none yet).
+  bool smartSizePointsDrawing = true;
+  bool smartSizeLabelsDrawing = true;
+  std::int32_t oldMarkerPointX = -1000;
+  std::int32_t oldMarkerPointY = -1000;
+  std::int32_t oldLabelPointX = -1000;
+  std::int32_t oldLabelPointY = -1000;
+  // How the view rotation adds to symbol angles; -1 until read from the global option.
+  std::int32_t symbolingMode = -1;
+  std::int32_t labelingMode = -1;
+
   // --- other operations --------------------------------------------------------------------
   // A new shape of the kind bound to the layer, added as a new item; nil when the layer does not
   // support the kind or dimension.
@@ -501,6 +551,34 @@ private:
   QString FJoinForeign;
   std::int32_t FJoinCodePage = 0;
   bool FIgnoreShapeParams = false;
+  // Drawing state carried between the passes of one paint.
+  bool labelHint = true;
+  bool chartHint = true;
+  QString namedStyle;
+  std::int32_t FPixelsPerInch = 96;
+  struct TLockedRender
+  {
+    std::int32_t oldSerial = 0;
+    TGIS_ParamsSectionVector *section = nullptr;
+    IGIS_ParamsShape *stamp = nullptr;
+    std::unique_ptr<TGIS_ParamsLine> pLine;
+    std::unique_ptr<TGIS_ParamsArea> pArea;
+    std::unique_ptr<TGIS_ParamsMarker> pMarker;
+    std::unique_ptr<TGIS_ParamsLabel> pLabel;
+    std::unique_ptr<TGIS_ParamsChart> pChart;
+    bool bLine = false, bArea = false, bMarker = false, bLabel = false, bChart = false;
+  } rLockedRender;
+  // The section choice of the passes: the selected section, or nil to skip the shape; stop is set
+  // when the pass must end.
+  TGIS_ParamsSectionVector *ChooseSection(TGIS_Shape *shape, std::int32_t cursor, bool checkIncremental, bool &stop);
+  // Whether the style cache has a visible section (after preparing it for namedStyle).
+  bool PrepareDrawing();
+  void DrawOneShape(TGIS_Shape *shape);
+  bool RunLabelOrChartPass(bool labels);
+  // Whether the chosen section ends the pass: invisible, without query and the only one cached.
+  bool EndsPass(const TGIS_ParamsSectionVector &section) const;
+  void ResetDrawState();
+  [[noreturn]] void RaiseDrawFailure(std::int32_t reference, const QString &message);
   // Field index by upper-cased current name, respectively stored name; built on demand.
   QHash<QString, std::int32_t> helperFindField;
   QHash<QString, std::int32_t> helperFindFieldInternal;

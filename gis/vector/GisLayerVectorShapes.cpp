@@ -191,14 +191,17 @@ void TGIS_LayerVector::Deselect(std::int32_t uid)
   if (!shape)
     return;
   shape->SetIsSelected(false);
+  shape->Invalidate();
 }
 
 void TGIS_LayerVector::DeselectAll()
 {
   for (std::int32_t index = std::int32_t(FItems.size()) - 1; index >= 0; --index) {
     TGIS_Shape *item = FItems[std::size_t(index)].get();
-    if (item->IsSelected())
+    if (item->IsSelected()) {
       item->SetIsSelected(false);
+      item->Invalidate();
+    }
   }
 }
 

@@ -23,9 +23,3 @@ void TGIS_LayerVector::CopyFieldsBetween(TGIS_Shape *source, TGIS_Shape *target)
     target->mappedFields->SetValue(std::int32_t(index), value);
   }
 }
-
-bool TGIS_LayerVector::ForEach(const TGIS_Extent &, const QString &, TGIS_Shape *, const QString &, bool, double,
-                               const std::function<void(TGIS_Shape *, bool &)> &)
-{
-  throw Exception(QStringLiteral("ForEach comes with the vector layer drawing"));
-}

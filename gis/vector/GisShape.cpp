@@ -136,14 +136,16 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::ClipToExtent3D(const TGIS_Extent3D &, bo
   return nullptr;
 }
 
-std::int32_t TGIS_Shape::PrepareDrawBuffer()
+bool TGIS_Shape::PrepareDrawBuffer(std::int32_t, std::int32_t &partCount)
 {
-  return -1;
+  partCount = 0;
+  return false;
 }
 
-std::int32_t TGIS_Shape::PreparePartDrawBuffer(std::int32_t)
+bool TGIS_Shape::PreparePartDrawBuffer(std::int32_t, std::int32_t, std::int32_t &pointCount)
 {
-  return -1;
+  pointCount = 0;
+  return false;
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopy()
@@ -342,7 +344,7 @@ void TGIS_Shape::ExportToGDO(QByteArray &) const { RaiseAbstract("ExportToGDO");
 void TGIS_Shape::ExportToVAR(QByteArray &) const { RaiseAbstract("ExportToVAR"); }
 QString TGIS_Shape::ExportToJSON() const { RaiseAbstract("ExportToJSON"); }
 
-TGIS_Point TGIS_Shape::PrepareContour(void *, std::int32_t) const
+TGIS_Point TGIS_Shape::PrepareContour(TBitmap *, std::int32_t) const
 {
   return TGIS_Point{0, 0};
 }

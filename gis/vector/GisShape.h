@@ -6,6 +6,7 @@
 #include "gis/core/GisTypes.h"
 #include "gis/render/GisParamsShape.h"
 #include "gis/vector/GisShapeBlock.h"
+#include "gis/vector/GisShapeDrawing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,9 @@
 #include <span>
 #include <vector>
 
+class TBitmap;
+class TGIS_Bitmap;
+enum TBrushStyle : std::uint8_t;
 class TGIS_FieldList;
 class TGIS_LayerVector;
 class TGIS_ParamsSectionVector;
@@ -226,8 +230,10 @@ public:
   virtual void ExtendExtent3D(const TGIS_Point3D &ptg);
   virtual std::unique_ptr<TGIS_Shape> ClipToExtent(const TGIS_Extent &extent, bool internal) const;
   virtual std::unique_ptr<TGIS_Shape> ClipToExtent3D(const TGIS_Extent3D &extent, bool internal) const;
-  virtual std::int32_t PrepareDrawBuffer();
-  virtual std::int32_t PreparePartDrawBuffer(std::int32_t part);
+  // Projects the parts into the viewer's DrawBuf and PartsBuf (sized by the caller), dropping
+  // points within tolerance pixels (Manhattan) of the last placed one; False when nothing was placed.
+  virtual bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount);
+  virtual bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount);
   virtual std::unique_ptr<TGIS_Shape> CreateCopy();
   void Recreate(TGIS_Shape *source, const TGIS_GeometryBlock &block, bool mapped, std::int32_t uid,
                 TGIS_LayerVector *layer)
@@ -284,7 +290,37 @@ public:
   virtual void ExportToGDO(QByteArray &bytes) const;
   virtual void ExportToVAR(QByteArray &bytes) const;
   virtual QString ExportToJSON() const;
-  virtual TGIS_Point PrepareContour(void *bmp, std::int32_t margin) const;
+  // Draws the shape fitted into the bitmap (margin pixels free on each side); the scale used.
+  virtual TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const;
+  // --- drawing support (GisShapeDrawSupport.cpp, GisShapeFlash.cpp) ---------------------
+  // Flashes the shape on the viewer: times rounds (at most 20) with delay ms pauses (at most 10 s).
+  virtual void Flash(std::int32_t times, std::int32_t delay);
+  // The label and the chart: dispatch points the label drawing fills; False: nothing drawn.
+  virtual bool DrawLabel();
+  virtual bool DrawChart();
+  void Flash() { Flash(4, 100); }
+  // The shape to draw: itself, or a copy clipped to the window that keeps map coordinates (empty
+  // when nothing is left). The canvas window is tested only for shapes 16000 pixels or larger.
+  TGIS_DrawableShape PrepareDrawShape(TGIS_DrawWindow window);
+  bool IsOutsideDrawWindow(const TGIS_Point &ptg, TGIS_DrawWindow window) const;
+  // The marker figure of the style at a device point (size in pixels) and, for a selected shape
+  // or with selectionOnly, the selection frame around it.
+  void DrawMarkerSelection(std::int32_t size, const TPoint &pt) { DrawMarkerSelection(size, pt, false); }
+  void DrawMarkerSelection(std::int32_t size, const TPoint &pt, bool selectionOnly);
+  void Invalidate() { Invalidate(true); }
+  void Invalidate(bool full);
+  // Drawing helpers of the kinds (GisShapeDrawSupport.cpp). The brush origin that keeps a hatch
+  // (period 8) or a bitmap fixed to this shape's projected extent while the map pans.
+  void AlignBrushOrigin(const TGIS_DrawTransform &tr, TBrushStyle pattern, const TGIS_Bitmap *bitmap) const;
+  // The Manhattan tolerance the selection outline is rebuilt with.
+  std::int32_t SelectionTolerance(const TGIS_Shape &drawable, const TGIS_DrawTransform &tr) const;
+  // The symbol angle with the view rotation added as the layer's symbol rotation mode says.
+  double SymbolRotation(double rotate, bool fromField) const;
+  // Sizes the viewer's buffers for a drawable shape.
+  static void SizeDrawBuffers(TGIS_Viewer &viewer, const TGIS_Shape &drawable);
+  // Reads point (part, index) in map coordinates for drawing; False for an unconvertible point.
+  bool DrawPointAt(std::int32_t part, std::int32_t index, double &x, double &y) const;
+
 
   // --- non-virtual operations -----------------------------------------------------------
   // New shapes of a kind holding this shape's parts and points (CopyGeometry); the caller owns them.

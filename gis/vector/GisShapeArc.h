@@ -39,6 +39,15 @@ public:
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapeArcDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
+  bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
+  void Draw() override;
+  bool DrawLabel() override;
+  TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
+  // One part into DrawBuf for label placement, without segments shorter than 5 pixels.
+  void PrepareDrawBufLabel(std::int32_t part, std::int32_t &pointCount);
 
   // --- positions along the line (map coordinates; parts continue each other's length) ----
   // The distance along the line of its point nearest to ptg (all parts, or the one given). side:

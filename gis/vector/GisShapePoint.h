@@ -52,6 +52,9 @@ public:
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapePointDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  void Draw() override;
 
 private:
   // The stored record, in layer coordinates; zeros for the values the dimension lacks.

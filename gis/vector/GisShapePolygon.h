@@ -41,6 +41,12 @@ public:
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  // drawing (GisShapePolygonDraw.cpp)
+  std::int32_t GetSmartSize() const override;
+  bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
+  bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
+  void Draw() override;
+  TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
 
 protected:
   // An empty shape of a kind stored as polygon rings (the multipatch); that kind's constructor

@@ -247,6 +247,9 @@ public:
   TGIS_Extent ViewerScreenExtent() const;
   TGIS_Extent ViewerDrawExtent() const;
   TGIS_Extent TransformExtent(bool _forward, const TGIS_Extent &_extent) const;
+  // Project_Ref leaves points as they are (no active transform, no reprojection, no view
+  // rotation), so drawing may read stored coordinates directly.
+  bool ProjectionIsIdentity() const;
   // The sections in force for the style name (empty: the sections without one) at the viewer's
   // scale or zoom, in list order; the list's first section is selected afterwards. Run once per
   // drawing, so that shapes need not test the ranges.

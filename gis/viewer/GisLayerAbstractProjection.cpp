@@ -77,6 +77,13 @@ void TGIS_LayerAbstract::Unproject3D_Ref(TGIS_Point3D &_ptg)
     FTransform->Untransform3D_Ref(_ptg);
 }
 
+bool TGIS_LayerAbstract::ProjectionIsIdentity() const
+{
+  if (FTransform && FTransform->Active())
+    return false;
+  return !FViewer || (!NeedsReprojection() && FViewer->RotationAngle() == 0);
+}
+
 void TGIS_LayerAbstract::Project_Ref(TGIS_Point &_ptg)
 {
   TGIS_Point3D p = GisPointTo3D(_ptg);

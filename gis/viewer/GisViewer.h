@@ -288,6 +288,7 @@ public:
 
   // The clock of the hourglass, in milliseconds; a monotonic clock unless a test gives its own.
   void SetTickSource(std::function<int64_t()> _source);
+  int64_t Ticks() const { return FTickSource(); }
 
   // --- Layers ---------------------------------------------------------------------------------
   // Adds the layer on top, takes it over, prepares and opens it; returns it. When this raises the

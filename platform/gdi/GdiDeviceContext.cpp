@@ -80,7 +80,8 @@ QPainter *TDeviceContext::Prepare(TPaintUse use)
   painter->setBackground(QtColor(BkColor));
   painter->setPen(outline && penDraws ? QtPen(Pen) : QPen(Qt::NoPen));
   painter->setBrush(fill && brushDraws ? QtBrush(Brush) : QBrush(Qt::NoBrush));
-  if (fill && brushDraws && Brush.Brush.lbStyle == BS_PATTERN)
+  // Hatches follow the brush origin as pattern bitmaps do, so a hatch can be fixed to a shape.
+  if (fill && brushDraws && (Brush.Brush.lbStyle == BS_PATTERN || Brush.Brush.lbStyle == BS_HATCHED))
     painter->setBrushOrigin(BrushOrigin);
   return painter;
 }

@@ -424,6 +424,8 @@ TEST(ShapeBase, AbstractOperationsOfTheBaseRaise)
   // The operations with a neutral base answer do not raise.
   EXPECT_EQ(shape.Area(), 0);
   EXPECT_EQ(shape.ClipToExtent(TGIS_Extent{0, 0, 1, 1}, false), nullptr);
-  EXPECT_EQ(shape.PrepareDrawBuffer(), -1);
+  std::int32_t placedParts = -1;
+  EXPECT_FALSE(shape.PrepareDrawBuffer(0, placedParts));
+  EXPECT_EQ(placedParts, 0);
   EXPECT_FALSE(shape.IsInsideCircle(TGIS_Point{0, 0}, 1, gisInsideTypeFull));
 }
