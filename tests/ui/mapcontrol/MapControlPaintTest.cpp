@@ -190,3 +190,23 @@ TEST_F(MapControlTest, ScrollBarsSpan15000WithPage600AndSnapNearTheEnds)
   Settle();
   EXPECT_NEAR(Wnd->Viewport().X * Wnd->Zoom(), 0, 1.0);
 }
+
+TEST_F(MapControlTest, AResizeDuringAPaintIsIgnoredAndTheViewStaysUsable)
+{
+  TMapControlTestLayer *layer = AddWorldAndZoomIn();
+  const double zoom = Wnd->Zoom();
+  layer->BeforePaint = [this] {
+    if (Wnd->width() == 400)
+      Wnd->resize(500, 350);
+  };
+  Wnd->Update();
+  Settle();
+  layer->BeforePaint = nullptr;
+  // The map extent was not fitted to the new size (the zoom stays); the next render takes the size.
+  EXPECT_EQ(Wnd->Zoom(), zoom);
+  Wnd->Update();
+  Settle();
+  EXPECT_EQ(Wnd->Surface().size(), QSize(500, 350));
+  EXPECT_EQ(Wnd->ClientWidth(), 500);
+  EXPECT_EQ(SurfacePixelForPaintTest(*Wnd, 450, 300), RgbOfForPaintTest(clGreen));
+}
