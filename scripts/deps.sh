@@ -25,6 +25,8 @@ packages=(
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
+  # Screenshots of the windows: a virtual X server (xvfb-run) and ImageMagick's "import"
+  xvfb xauth imagemagick
 )
 
 # One question to the package database for all of them, so that a run with everything in place

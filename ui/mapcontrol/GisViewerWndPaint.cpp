@@ -1,0 +1,233 @@
+// The control's surface and paint handler: an invalidation queues a render outside paintEvent,
+// which paints quickly while the map is dragged and fully a moment later; scrolling moves the
+// surface's pixels; a resize keeps the visible map extent.
+
+#include "ui/mapcontrol/GisViewerWnd.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisGdi.h"
+#include "gis/render/GisLabelsArea.h"
+#include "platform/gdi/GdiSurface.h"
+#include "platform/rtl/Math.h"
+#include "platform/vcl/Canvas.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t IncrementalDelay = 600;
+// The smallest client size that is painted.
+constexpr int MinPaintedSize = 3;
+
+QColor ToQColor(TColor _color)
+{
+  return QColor(_color & 0xFF, (_color >> 8) & 0xFF, (_color >> 16) & 0xFF);
+}
+
+} // namespace
+
+bool TGIS_ViewerWnd::IsSameAsExtentOld() const
+{
+  return GisIsSameExtent(VisibleExtent(), extentOld);
+}
+
+void TGIS_ViewerWnd::EnsureSurface()
+{
+  if (FClientSize.isEmpty() || (FSurface.size() == FClientSize && FSurfaceCanvas))
+    return;
+  // The window canvas draws through the old platform canvas: it goes first.
+  FCanvas.reset();
+  FCanvasSource = nullptr;
+  FSurfaceCanvas.reset();
+  FSurfaceDevice.reset();
+  QImage surface(FClientSize, QImage::Format_RGB32);
+  surface.fill(ToQColor(Color()));
+  if (!FSurface.isNull()) {
+    QPainter painter(&surface);
+    painter.drawImage(0, 0, FSurface);
+  }
+  FSurface = surface;
+  FSurfaceDevice = std::make_unique<Gdi::TSurface>(&FSurface);
+  FSurfaceCanvas = std::make_unique<TCanvas>(FSurfaceDevice.get(), GIS_VIEWER_PPI);
+}
+
+void TGIS_ViewerWnd::QueueRender()
+{
+  FSurfaceStale = true;
+  if (!FRenderTimer.isActive())
+    FRenderTimer.start();
+}
+
+void TGIS_ViewerWnd::RenderSurface()
+{
+  FRenderTimer.stop();
+  if (FRendering || InPaint()) {
+    // A paint is running (its busy pumping got here); the render follows it.
+    FSurfaceStale = true;
+    return;
+  }
+  if (IsLocked() || Device() == gisDeviceDC)
+    return;
+  FClientSize = ClientRect().size();
+  FSurfaceStale = false;
+  if (FClientSize.width() <= MinPaintedSize || FClientSize.height() <= MinPaintedSize)
+    return;
+  EnsureSurface();
+  FRendering = true;
+  UpdateScrollBars();
+  try {
+    const bool quick = inIncrementalPaint && !IsSameAsExtentOld() && Zoom() == zoomOld;
+    HourglassPrepare();
+    try {
+      if (quick)
+        PaintMinimum();
+      else
+        PaintFull();
+    } catch (...) {
+      HourglassRelease();
+      throw;
+    }
+    HourglassRelease();
+    if (quick) {
+      timerLast = std::max(timerLast, Ticks());
+      timerIncremental.start();
+    }
+    inIncrementalPaint = false;
+    if (!IsSameAsExtentOld() && stateVisibleExtentChanged.Ready)
+      FireAfterVisibleExtentChanged();
+    extentOld = VisibleExtent();
+    zoomOld = Zoom();
+  } catch (const Exception &_exception) {
+    inIncrementalPaint = false;
+    NotifyPaintException(QString(), _exception);
+  }
+  FRendering = false;
+  if (FSurfaceDevice)
+    FSurfaceDevice->End();
+  update(ClientRect());
+  if (FSurfaceStale)
+    FRenderTimer.start();
+}
+
+void TGIS_ViewerWnd::FireAfterVisibleExtentChanged()
+{
+  if (!OnAfterVisibleExtentChanged)
+    return;
+  // The full repaint waits while the handler runs.
+  const bool running = timerIncremental.isActive();
+  timerIncremental.stop();
+  OnAfterVisibleExtentChanged(this);
+  if (running)
+    timerIncremental.start();
+}
+
+void TGIS_ViewerWnd::ControlShowSurface()
+{
+  if (FSurfaceDevice)
+    FSurfaceDevice->End();
+  repaint(ClientRect());
+}
+
+void TGIS_ViewerWnd::OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step)
+{
+  if (InPaint() || FRendering || Device() != gisDeviceWindow)
+    return;
+  EnsureSurface();
+  EnsureWindowCanvas();
+  TGIS_GDI *canvas = GetCanvas();
+  if (!canvas)
+    return;
+  const bool set = !canvas->AssignedCanvas() && canvas->AssignCanvas();
+  _step(*canvas);
+  canvas->ReleaseCanvas(set);
+  if (FSurfaceDevice)
+    FSurfaceDevice->End();
+  update(ClientRect());
+}
+
+void TGIS_ViewerWnd::ShowScaledCache(double _factor, const TPoint &_about)
+{
+  const double w = ControlClientWidth();
+  const double h = ControlClientHeight();
+  if (w <= 0 || h <= 0)
+    return;
+  const double w2 = (w * _factor - w) / 2;
+  const double h2 = (h * _factor - h) / 2;
+  const double ox = 2.0 * Round((_about.X - w / 2) * w2 / w);
+  const double oy = 2.0 * Round((_about.Y - h / 2) * h2 / h);
+  const auto pixel = [](double _value) { return int32_t(std::clamp<int64_t>(Round(_value), -(1 << 28), 1 << 28)); };
+  const TRect rect{pixel(-w2 - ox), pixel(-h2 - oy), pixel(w2 + w - ox), pixel(h2 + h - oy)};
+  OnWindowCanvas([&](TGIS_GDI &) { StretchCacheOnCanvas(rect); });
+}
+
+void TGIS_ViewerWnd::ScrollSurface(int32_t _dx, int32_t _dy)
+{
+  if (FSurface.isNull())
+    return;
+  if (FSurfaceDevice)
+    FSurfaceDevice->End();
+  const QImage before = FSurface.copy();
+  FSurface.fill(ToQColor(Color()));
+  {
+    QPainter painter(&FSurface);
+    painter.drawImage(-_dx, -_dy, before);
+  }
+  update(ClientRect());
+}
+
+// --- Viewport, timer and resize ----------------------------------------------------------------
+
+void TGIS_ViewerWnd::MoveViewport(int32_t &_dx, int32_t &_dy)
+{
+  TGIS_Viewer::MoveViewport(_dx, _dy);
+  if (_dx == 0 && _dy == 0)
+    return;
+  inIncrementalPaint = IncrementalPaint();
+  if (IsLocked() || (FullPaint() && !IncrementalPaint())) {
+    Update();
+  } else {
+    // What is on the surface moves with the map; the uncovered strips are drawn by the render.
+    ScrollSurface(_dx, _dy);
+    QueueRender();
+  }
+  FCenter = GisExtentCenter(VisibleExtent());
+  lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWnd::IncrementalTimerCheck()
+{
+  if (!FullPaint())
+    return;
+  const int64_t now = Ticks();
+  if (now < timerLast || now - timerLast < IncrementalDelay || Device() == gisDeviceDC)
+    return;
+  timerIncremental.stop();
+  timerLast = now;
+  LabelsReg().Reset();
+  Update();
+}
+
+void TGIS_ViewerWnd::resizeEvent(QResizeEvent *_event)
+{
+  QWidget::resizeEvent(_event);
+  LayoutScrollBars();
+  // A resize while painting is ignored; the next render takes the size as it is then.
+  if (InPaint() || FRendering)
+    return;
+  FClientSize = ClientRect().size();
+  inIncrementalPaint = IncrementalPaint();
+  if (OnResize)
+    OnResize(this);
+  const TGIS_Extent keep = lastExtent;
+  Lock();
+  extentOld = VisibleExtent();
+  SetVisibleExtent(lastExtent);
+  zoomOld = Zoom();
+  Unlock();
+  lastExtent = keep;
+  QueueRender();
+}
