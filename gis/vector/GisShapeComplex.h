@@ -44,6 +44,9 @@ public:
   double Length() const override;
   double LengthCS() const override;
   void CopyGeometry(const TGIS_Shape *shape) override;
+  // Drawing goes to the members in list order, each with its own kind's rules (GisShapeComplexDraw.cpp).
+  void Flash(std::int32_t times, std::int32_t delay) override;
+  void Draw() override;
   // A complex shape has no byte-array form: raises the wrong-shape error rather than leaving the
   // output as it was, which a store would take for an empty geometry written successfully.
   void ExportToVAR(QByteArray &bytes) const override;

@@ -1,7 +1,10 @@
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShapeArc.h"
+#include "gis/vector/GisShapeComplex.h"
+#include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeDrawing.h"
+#include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 #include "tests/gis/vector/DrawingTestHost.h"
 #include "tests/support/ImageProbes.h"
@@ -270,4 +273,40 @@ TEST(ShapeDrawFlash, FiftyRoundsOfTwentySecondsAreCappedAndEscEndsThem)
       EXPECT_LT(draws, 40u);
     }
   }
+}
+
+TEST(ShapeDrawCollections, AComplexDrawsItsMembersAndAMultipatchDrawsAsAPolygon)
+{
+  TDrawSceneForDrawTests scene;
+  scene.Section().Area()->SetColor(ColorRed);
+  scene.Section().Marker()->SetSize(-7);
+  scene.Section().Marker()->SetColor(ColorBlue);
+  auto *complex = static_cast<TGIS_ShapeComplex *>(scene.layer->CreateShape(gisShapeTypeComplex));
+  ASSERT_NE(complex, nullptr);
+  TGIS_Shape *area = complex->AddShape(std::make_unique<TGIS_ShapePolygon>());
+  area->AddPart();
+  for (const TGIS_Point p : {TGIS_Point{20, 180}, TGIS_Point{80, 180}, TGIS_Point{80, 120}, TGIS_Point{20, 120}})
+    area->AddPoint(p);
+  TGIS_Shape *point = complex->AddShape(std::make_unique<TGIS_ShapePoint>());
+  point->AddPart();
+  point->AddPoint(TGIS_Point{150, 50});
+  complex->Draw();
+  EXPECT_EQ(PixelAt(scene.Image(), 50, 50), Red);
+  EXPECT_EQ(PixelAt(scene.Image(), 150, 150), Blue);
+
+  scene.ClearImage();
+  complex->SetIsSelected(true);
+  scene.layer->oldMarkerPointX = scene.layer->oldMarkerPointY = -1000;
+  complex->Draw();
+  EXPECT_EQ(scene.canvas.SelectionRects.size(), 1u);
+
+  scene.ClearImage();
+  TGIS_Shape *patch = scene.layer->CreateShape(gisShapeTypeMultiPatch);
+  ASSERT_NE(patch, nullptr);
+  patch->AddPart();
+  for (const TGIS_Point p : {TGIS_Point{100, 100}, TGIS_Point{180, 100}, TGIS_Point{180, 20}, TGIS_Point{100, 20}})
+    patch->AddPoint(p);
+  patch->Draw();
+  EXPECT_EQ(PixelAt(scene.Image(), 140, 140), Red);
+  EXPECT_EQ(PixelAt(scene.Image(), 50, 140), White);
 }
