@@ -150,6 +150,13 @@ void TGIS_Ini::SetLayer(TGIS_LayerAbstract *layer)
   SetSection(0);
 }
 
+void TGIS_Ini::SetLayerNumber(int32_t n)
+{
+  layerId = n;
+  CountLayerSections(true);
+  SetSection(0);
+}
+
 void TGIS_Ini::SetGroup(TGIS_LayerAbstract *group)
 {
   if (GisIsExactClass<TGIS_Ini>(*this)) {

@@ -88,6 +88,9 @@ public:
   void SetLayer(TGIS_LayerAbstract *layer);
   void SetGroup(TGIS_LayerAbstract *group);
   void SetSubLayer(TGIS_LayerAbstract *subLayer);
+  // Selects the layer section family numbered n (from 1) and its first section, for a reader
+  // that knows the number but whose layer no longer carries the stored name.
+  void SetLayerNumber(int32_t n);
   // Selects style section index of the current layer (sub-layer, group), also when it does not
   // exist yet; True while the index is below the counted sections.
   bool SetSection(int32_t index);

@@ -1,6 +1,7 @@
 #include "gis/viewer/GisBuiltinLayerKinds.h"
 
 #include "gis/storage/GisLayerSHP.h"
+#include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
 
 namespace {
@@ -19,4 +20,7 @@ void RegisterBuiltinLayerKindsList()
                        GisLayerClass<TGIS_LayerSHP>(), QStringLiteral(".shp"), gisRegisteredLayerTypeVector,
                        gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(ShapefileOperations), 1,
                        true);
+  RegisterLayerClass(QStringLiteral("DK-DEZED"), QStringLiteral("Generic Project Layer"),
+                     GisLayerClass<TGIS_LayerProject>(), QStringLiteral(".dezed"), gisRegisteredLayerTypeProject,
+                     gisRegisteredFormatTypeLocal, gisRegisteredOperationOpen | gisRegisteredOperationSave, true);
 }

@@ -7,12 +7,11 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisThreadClass.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerDrawRules.h"
 #include "gis/viewer/GisPaintException.h"
 #include "gis/viewer/GisViewerPaintLock.h"
 
-#include <exception>
 #include <mutex>
-#include <typeinfo>
 
 namespace {
 
@@ -39,13 +38,6 @@ private:
   bool entered;
 };
 
-// The layers a pass covers, as list indices (last below first: none).
-struct TDrawRange
-{
-  int First;
-  int Last;
-};
-
 } // namespace
 
 void TGIS_Viewer::NotifyPaintException(const QString &_layerName, const Exception &_exception)
@@ -62,41 +54,17 @@ void TGIS_Viewer::NotifyPaintException(const QString &_layerName, const Exceptio
 
 template <typename Step> void TGIS_Viewer::RunLayerStep(TGIS_LayerAbstract &_layer, Step _step)
 {
-  try {
-    _step();
-  } catch (const EAbort &) {
-    // The silent abort (a layer met a view it cannot draw, such as a zoom of 0): nothing to say.
-  } catch (const Exception &e) {
-    NotifyPaintException(_layer.Name(), e);
-  } catch (const std::exception &e) {
-    // Failures of the standard library are a layer's failure like any other.
-    NotifyPaintException(_layer.Name(), Exception(QString::fromLocal8Bit(e.what())));
-  }
+  GisRunLayerPaintStep(*this, _layer.Name(), _step);
 }
 
 bool TGIS_Viewer::IsLayerDrawable(TGIS_LayerAbstract &_layer) const
 {
-  if (!_layer.Active())
-    return false;
-  const TGIS_Extent extent = _layer.ProjectedExtent();
-  return !GisIsNoExtent(extent) && GisExtentsOverlap(extent, VisibleExtent());
+  return GisIsLayerInView(*this, _layer);
 }
 
 void TGIS_Viewer::ApplyDormantRule(TGIS_LayerAbstract &_drawn)
 {
-  // Layers of the kind just drawn free what they hold, up to the first layer that never sleeps;
-  // the drawn layer itself only when it is aggressive about it.
-  for (const auto &item : FItems) {
-    TGIS_LayerAbstract &layer = *item;
-    if (layer.DormantMode() == gisLayerDormantOff)
-      return;
-    if (&layer == &_drawn) {
-      if (layer.DormantMode() == gisLayerDormantAgressive)
-        layer.Dormant();
-    } else if (typeid(layer) == typeid(_drawn)) {
-      layer.Dormant();
-    }
-  }
+  GisApplyDormantRule(FItems, _drawn);
 }
 
 void TGIS_Viewer::Draw()
@@ -113,17 +81,8 @@ void TGIS_Viewer::Draw()
     paintLock = std::unique_lock<TGIS_ThreadClass>(GisViewerPaintLock());
 
   // The top run: the uncached layers above the topmost cached one.
-  const int last = int(FItems.size()) - 1;
-  int topCached = last;
-  while (topCached >= 0 && !FItems[std::size_t(topCached)]->CachedPaint())
-    --topCached;
-  const bool topExists = topCached < last;
-
-  TDrawRange range{0, last};
-  if (FDrawMode == gisDrawAllExceptTop)
-    range = {0, topExists ? topCached : last};
-  else if (FDrawMode == gisDrawTop)
-    range = {topCached + 1, topExists ? last : topCached};
+  const TGIS_LayerDrawRange range = GisLayerDrawRange(FItems, FDrawMode);
+  const int topCached = range.TopCached;
 
   InitSelection();
   FChartLabelCache = 0;

@@ -9,22 +9,10 @@
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisPaintTileTarget.h"
+#include "gis/viewer/GisTiledBackground.h"
+#include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// The integer part of a pixel offset, kept within the integer range.
-int64_t PixelOffset(double _value)
-{
-  if (!std::isfinite(_value))
-    return 0;
-  return int64_t(std::clamp(_value, -1e15, 1e15));
-}
-
-} // namespace
 
 void TGIS_Viewer::PaintMinimum()
 {
@@ -45,19 +33,11 @@ void TGIS_Viewer::PaintBackgroundAndLayers()
     canvas->Brush()->SetColor(FColor);
     canvas->FillBackground(rect);
   } else {
-    // The tiles start at multiples of the picture size shifted by the viewport, so that they stay
-    // fixed to the map while it moves.
     TBitmap tile;
     tile.SetPixelFormat(pf24bit);
     tile.Assign(FTilePicture);
-    const int w = tile.Width();
-    const int h = tile.Height();
-    const int startX = int((rect.Left / w) * w - PixelOffset(FViewport.X * FZoom) % w);
-    const int startY = int((rect.Top / h) * h - PixelOffset(FViewport.Y * FZoom) % h);
     canvas->Lock();
-    for (int x = startX; x < rect.Right; x += w)
-      for (int y = startY; y <= rect.Bottom; y += h)
-        canvas->Draw(x, y, &tile);
+    GisDrawTiledBackground(*canvas, rect, tile, GisTileOffset(FViewport.X, FZoom), GisTileOffset(FViewport.Y, FZoom));
     canvas->Unlock();
   }
   FDrawMode = FCachedPaint && FDeviceOld == gisDeviceWindow ? gisDrawAllExceptTop : gisDrawAll;
