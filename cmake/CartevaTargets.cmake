@@ -51,6 +51,11 @@ function(carteva_unity_build target)
   if(CARTEVA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
         UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${CARTEVA_UNITY_BATCH_SIZE})
+    # A fixture class in an anonymous namespace, once its source shares a batch with others, is
+    # reported as having "greater visibility" than its test classes; harmless, and only noise here.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
