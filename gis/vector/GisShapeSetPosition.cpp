@@ -52,31 +52,44 @@ void TGIS_Shape::SetPosition(const TGIS_Point &_ptg, TGIS_LayerVector *_layer, d
       target = FLayer ? FLayer->Unproject(proj) : proj;
   }
 
-  const ProjectionLevelScope level(*this);
+  // A layer repaints both places, at once or at the next full paint as it draws directly or not.
+  const auto invalidateOnLayer = [this](TGIS_Shape &_shape) {
+    if (FLayer)
+      _shape.Invalidate(!FLayer->DirectMode());
+  };
   if (FIsEmpty) {
-    Reset();
-    AddPart();
-    AddPoint(target);
-    return;
-  }
-  const TGIS_Point centroid = Centroid();
-  if (centroid.X == target.X && centroid.Y == target.Y)
-    return;
-  const double dx = target.X - centroid.X;
-  const double dy = target.Y - centroid.Y;
-  const std::unique_ptr<TGIS_Shape> old = CreateCopy();
-  const TGIS_ShapeLockLevel oldInLayerCoordinates(*old, gisLockProjection);
-  Reset();
-  const std::int32_t parts = old->IsEmpty() ? 0 : old->GetNumParts();
-  for (std::int32_t part = 0; part < parts; ++part) {
-    AddPart();
-    for (std::int32_t pos = 0; pos < old->GetPartSize(part); ++pos) {
-      TGIS_Point3D ptg = old->GetPoint3D(part, pos);
-      ptg.X += dx;
-      ptg.Y += dy;
-      AddPoint3D(ptg);
+    {
+      const ProjectionLevelScope level(*this);
+      Reset();
+      AddPart();
+      AddPoint(target);
     }
+    invalidateOnLayer(*this);
+    return;
   }
-  // The copy stands for the old place, which a drawing layer repaints once shapes can invalidate.
-  old->SetIsHidden(true);
+  std::unique_ptr<TGIS_Shape> old;
+  {
+    const ProjectionLevelScope level(*this);
+    const TGIS_Point centroid = Centroid();
+    if (centroid.X == target.X && centroid.Y == target.Y)
+      return;
+    const double dx = target.X - centroid.X;
+    const double dy = target.Y - centroid.Y;
+    old = CreateCopy();
+    const TGIS_ShapeLockLevel oldInLayerCoordinates(*old, gisLockProjection);
+    Reset();
+    const std::int32_t parts = old->IsEmpty() ? 0 : old->GetNumParts();
+    for (std::int32_t part = 0; part < parts; ++part) {
+      AddPart();
+      for (std::int32_t pos = 0; pos < old->GetPartSize(part); ++pos) {
+        TGIS_Point3D ptg = old->GetPoint3D(part, pos);
+        ptg.X += dx;
+        ptg.Y += dy;
+        AddPoint3D(ptg);
+      }
+    }
+    old->SetIsHidden(true);
+  }
+  invalidateOnLayer(*old);
+  invalidateOnLayer(*this);
 }
