@@ -206,7 +206,10 @@ private:
     if (placedAny && placed > 1 && brushVisible) {
       if (placed <= MaxRegionRings) {
         canvas.SetOutlinePen(area.Color(), psClear, nullptr, bsSolid, 0);
-        canvas.DeleteOutRgn();
+        // The rings are gathered into an empty region rather than none: when every ring is too
+        // small to leave an area at this scale, the fill below must cover nothing, where a missing
+        // region would leave the whole clip rectangle to it.
+        canvas.CreateRectOutRgn(0, 0, 0, 0);
         ForEachRing([&](std::int32_t offset, std::int32_t count) {
           canvas.DrawPolygonWithRegions(Buffer(), offset, count, AlternateRegions);
         });

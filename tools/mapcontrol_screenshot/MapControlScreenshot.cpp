@@ -1,12 +1,13 @@
-// Shows the map control with a few countries drawn as in-memory polygons, performs a zoom box with
-// the mouse and saves the screen with ImageMagick's "import -window root" (run it under xvfb-run):
+// Shows the map control with the sample countries read from their shapefile, performs a zoom box
+// with the mouse and saves the screen with ImageMagick's "import -window root" (run it under
+// xvfb-run). A shapefile path may follow the picture's name:
 //
-//   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot shot.png
+//   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot shot.png [countries.shp]
 
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
-#include "gis/vector/GisShape.h"
+#include "gis/viewer/GisLayerRegistry.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QApplication>
@@ -17,19 +18,9 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace {
-
-// Rough outlines (longitude, latitude) of a few countries.
-const std::vector<std::vector<TGIS_Point>> CountryOutlines = {
-    {{-9.5, 42}, {-8.9, 37}, {-7.4, 37.2}, {-7, 39}, {-6.2, 42}},                                // Portugal
-    {{-7.4, 37.2}, {-2, 36.7}, {3.3, 42.2}, {-1.8, 43.4}, {-9, 43.8}, {-6.2, 42}, {-7, 39}},     // Spain
-    {{-1.8, 43.4}, {3.3, 42.5}, {7.5, 43.8}, {6.8, 47.5}, {8.2, 49}, {2.5, 51}, {-4.7, 48.5}},   // France
-    {{6, 51.8}, {6.8, 47.5}, {13, 47.5}, {13.8, 48.7}, {15, 51}, {14.2, 53.9}, {8.6, 54.9}},     // Germany
-    {{14.2, 53.9}, {15, 51}, {18.9, 49.5}, {22.6, 49.1}, {24, 50.8}, {23.5, 53.9}, {18, 54.8}},  // Poland
-    {{7.5, 43.8}, {13.6, 45.8}, {12.3, 44.2}, {18.5, 40.2}, {15.6, 38}, {12.4, 41.8}},          // Italy
-};
 
 void SendMouse(QWidget *_target, QEvent::Type _type, QPoint _pt, Qt::MouseButtons _buttons)
 {
@@ -62,16 +53,18 @@ int main(int argc, char **argv)
   map->setMinimumSize(640, 420);
   layout->addWidget(map);
 
-  auto *countries = static_cast<TGIS_LayerVector *>(map->Add(std::make_unique<TGIS_LayerVector>()));
-  countries->SetName(QStringLiteral("countries"));
+  RegisterBuiltinLayerKinds();
+  const QString shapefile =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp");
+  std::unique_ptr<TGIS_LayerAbstract> made = CreateLayerForPath(QStringLiteral("countries"), shapefile);
+  auto *countries = dynamic_cast<TGIS_LayerVector *>(made.get());
+  if (!countries) {
+    std::fprintf(stderr, "not a vector layer: %s\n", qPrintable(shapefile));
+    return 1;
+  }
   countries->Params()->Area()->SetColor(TColor(0x7FC8A0));
   countries->Params()->Area()->SetOutlineColor(TColor(0x404040));
-  for (const auto &outline : CountryOutlines) {
-    TGIS_Shape *shape = countries->CreateShape(gisShapeTypePolygon);
-    shape->AddPart();
-    for (const TGIS_Point &point : outline)
-      shape->AddPoint(point);
-  }
+  map->Add(std::move(made));
   map->RecalcExtent();
   window.move(40, 40);
   window.show();

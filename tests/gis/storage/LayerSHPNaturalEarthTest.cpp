@@ -112,6 +112,15 @@ TEST_F(LayerSHPRegistered, CountriesReadAsOgrInfoReadsThem)
       sizes.push_back(shape->GetPartSize(part));
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, rings[index]) << name.toStdString();
+    // Every vertex read lies within the extent the file declares.
+    const TGIS_Extent fileExtent = layer->Extent();
+    for (std::int32_t part = 0; part < shape->GetNumParts(); ++part)
+      for (std::int32_t pos = 0; pos < shape->GetPartSize(part); ++pos) {
+        const TGIS_Point p = shape->GetPoint(part, pos);
+        ASSERT_TRUE(p.X >= fileExtent.XMin && p.X <= fileExtent.XMax && p.Y >= fileExtent.YMin &&
+                    p.Y <= fileExtent.YMax)
+            << name.toStdString() << " part " << part << " point " << pos << ": " << p.X << " " << p.Y;
+      }
     names.insert(name);
   }
   EXPECT_EQ(count, 240);

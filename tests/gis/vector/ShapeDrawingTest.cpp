@@ -115,6 +115,21 @@ TEST(ShapeDrawPolygons, AHoleStaysUnpaintedAndTheOutsideToo)
   EXPECT_EQ(PixelAt(image, 5, 5), White);
 }
 
+TEST(ShapeDrawPolygons, IslandsTooSmallToLeaveAnAreaFillNothingAround)
+{
+  // Two rings under a pixel each, as small islands are at world scale: no ring gives the fill an
+  // area, so the fill must not spill over the window.
+  TDrawSceneForDrawTests scene;
+  TGIS_ParamsArea &area = *scene.Section().Area();
+  area.SetColor(ColorRed);
+  area.SetOutlineWidth(0);
+  scene.AddPolygon({{{50, 50}, {50.3, 50}, {50.3, 50.3}, {50, 50.3}}, {{150, 150}, {150.2, 150}, {150.2, 150.2}}})
+      ->Draw();
+  const QImage image = scene.Image();
+  EXPECT_EQ(PixelAt(image, 100, 100), White);
+  EXPECT_EQ(PixelAt(image, 5, 5), White);
+}
+
 TEST(ShapeDrawPolygons, DashedOutlineShowsTheBackColourInItsGaps)
 {
   TDrawSceneForDrawTests scene;
