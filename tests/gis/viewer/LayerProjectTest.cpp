@@ -125,6 +125,25 @@ TEST_F(GisLayerProjectTest, MembersAreQualifiedAndMissingFilesSkipped)
   EXPECT_TRUE(GisIsSameExtent(project->ProjectedExtent(), GisMakeExtent(0, -5, 20, 10)));
 }
 
+TEST_F(GisLayerProjectTest, AFailingMembersPasswordStaysOutOfTheReport)
+{
+  // A member reached through an address with a user's password fails to open; the report, which
+  // is shown and logged, names the member without the password.
+  writeLayerProjectTestFile(file("p.dezed"), "[VarovEDE Layer1]\nName=remote\n"
+                                             "Path=https://reader:s3cr3t@maps.example/remote.tpl\n");
+  TGIS_LayerProject project;
+  project.SetName(QStringLiteral("P"));
+  project.SetPath(file("p.dezed"));
+  try {
+    project.Open();
+    FAIL() << "the failing member was not reported";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0083 "))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("maps.example/remote.tpl"))) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("s3cr3t"))) << e.Message().toStdString();
+  }
+}
+
 TEST_F(GisLayerProjectTest, AFailingMemberIsReportedOnceAfterTheOthersLoaded)
 {
   writeLayerProjectTestFile(file("roads.tpl"), "0 0 10 10");
