@@ -1,5 +1,6 @@
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
+#include "gis/render/GisSymbols.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeComplex.h"
 #include "gis/vector/GisShapeMultiPatch.h"
@@ -10,6 +11,8 @@
 #include "tests/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -128,6 +131,37 @@ TEST(ShapeDrawPolygons, IslandsTooSmallToLeaveAnAreaFillNothingAround)
   const QImage image = scene.Image();
   EXPECT_EQ(PixelAt(image, 100, 100), White);
   EXPECT_EQ(PixelAt(image, 5, 5), White);
+}
+
+TEST(ShapeDrawPolygons, AnAreaSymbolOfSizeZeroTilesNothingButTheOutlineIsDrawn)
+{
+  QTemporaryDir folder;
+  const QString picturePath = folder.filePath(QStringLiteral("tile.png"));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(picture.save(picturePath));
+  TGIS_SymbolAbstract *tile = GlobalSymbolList()->Prepare(picturePath);
+  ASSERT_NE(tile, nullptr);
+
+  for (const std::int32_t size : {-8, 0}) {
+    TDrawSceneForDrawTests scene;
+    TGIS_ParamsArea &area = *scene.Section().Area();
+    area.SetSymbol(tile);
+    area.SetSymbolSize(size);
+    area.SetOutlineColor(ColorRed);
+    area.SetOutlineWidth(-3);
+    scene.AddDeviceRect(20, 20, 180, 180)->Draw();
+    const QImage image = scene.Image();
+    int tiled = 0;
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 160; ++x)
+        tiled += PixelAt(image, x, y) == Blue;
+    if (size == 0)
+      EXPECT_EQ(tiled, 0);
+    else
+      EXPECT_GT(tiled, 100);
+    EXPECT_EQ(PixelAt(image, 20, 100), Red) << "size " << size;
+  }
 }
 
 TEST(ShapeDrawPolygons, DashedOutlineShowsTheBackColourInItsGaps)
