@@ -22,11 +22,6 @@ namespace {
 constexpr int TransparentBackground = 1;
 constexpr int WindingFill = 2;
 
-struct TReleaseArcHandles
-{
-  TGIS_GDI *canvas;
-  ~TReleaseArcHandles() { canvas->ReleaseHandles(); }
-};
 
 } // namespace
 
@@ -44,22 +39,7 @@ bool TGIS_ShapeArc::PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &part
   if (!viewer)
     return false;
   const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  const TGIS_PartProjector projector(*this, tr);
-  std::vector<TPoint> &buf = viewer->DrawBuf();
-  std::vector<std::int32_t> &parts = viewer->PartsBuf();
-  const std::int32_t numParts = GetNumParts();
-  if (parts.size() < std::size_t(numParts))
-    parts.resize(std::size_t(numParts));
-  std::size_t w = 0;
-  for (std::int32_t part = 0; part < numParts; ++part) {
-    if (GetPartSize(part) == 0)
-      continue;
-    const std::int32_t count = projector.PlaceWithinLimit(buf, w, part, tolerance);
-    if (count == 0)
-      continue;
-    parts[std::size_t(partCount++)] = count;
-    w += std::size_t(count);
-  }
+  partCount = TGIS_PartProjector(*this, tr).PlaceParts(viewer->DrawBuf(), viewer->PartsBuf(), nullptr, tolerance);
   return partCount > 0;
 }
 
@@ -82,7 +62,7 @@ void TGIS_ShapeArc::Draw()
   if (!viewer || !viewer->Canvas())
     return;
   TGIS_GDI &canvas = *viewer->Canvas();
-  TReleaseArcHandles release{&canvas};
+  TGIS_CanvasHandlesRelease release{&canvas};
   TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
   if (!drawable)
     return;

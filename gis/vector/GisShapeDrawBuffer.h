@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/core/GisRawBytes.h"
+#include "gis/render/GisGdi.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeDrawing.h"
@@ -58,6 +59,34 @@ public:
     return count;
   }
 
+  // Places every non-empty part one after the other from the start of buf, each re-thinned below
+  // the limit of one drawing call; the point count of each placed part goes to parts and, when
+  // holes is given, a ring mark to holes. The number of parts placed.
+  std::int32_t PlaceParts(std::vector<TPoint> &buf, std::vector<std::int32_t> &parts,
+                          std::vector<std::int32_t> *holes, std::int32_t tolerance) const
+  {
+    const std::int32_t numParts = shape.GetNumParts();
+    if (parts.size() < std::size_t(numParts))
+      parts.resize(std::size_t(numParts));
+    if (holes && holes->size() < std::size_t(numParts))
+      holes->resize(std::size_t(numParts));
+    std::int32_t placed = 0;
+    std::size_t w = 0;
+    for (std::int32_t part = 0; part < numParts; ++part) {
+      if (shape.GetPartSize(part) == 0)
+        continue;
+      const std::int32_t count = PlaceWithinLimit(buf, w, part, tolerance);
+      if (count == 0)
+        continue;
+      parts[std::size_t(placed)] = count;
+      if (holes)
+        (*holes)[std::size_t(placed)] = 1;
+      ++placed;
+      w += std::size_t(count);
+    }
+    return placed;
+  }
+
   // Place, re-thinned with a tolerance one pixel larger each time while the part would reach the
   // largest point count of one drawing call.
   std::int32_t PlaceWithinLimit(std::vector<TPoint> &buf, std::size_t w, std::int32_t part,
@@ -79,4 +108,11 @@ private:
   const TGIS_Shape &shape;
   const TGIS_DrawTransform &tr;
   bool raw = true;
+};
+
+// Gives the canvas's pens, brushes and fonts back when a shape's drawing ends, also by an error.
+struct TGIS_CanvasHandlesRelease
+{
+  TGIS_GDI *canvas;
+  ~TGIS_CanvasHandlesRelease() { canvas->ReleaseHandles(); }
 };

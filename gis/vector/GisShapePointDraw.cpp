@@ -6,6 +6,7 @@
 #include "gis/render/GisParamsSection.h"
 #include "gis/render/GisSymbols.h"
 #include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShapeDrawBuffer.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/viewer/GisViewer.h"
@@ -67,12 +68,6 @@ private:
   std::unique_ptr<TBitmap> outline;
 };
 
-struct TReleaseHandles
-{
-  TGIS_GDI *canvas;
-  ~TReleaseHandles() { canvas->ReleaseHandles(); }
-};
-
 } // namespace
 
 std::int32_t TGIS_ShapePoint::GetSmartSize() const
@@ -96,7 +91,7 @@ void TGIS_ShapePoint::Draw()
   TGIS_Viewer *viewer = Viewer();
   if (!viewer || !viewer->Canvas())
     return;
-  TReleaseHandles release{viewer->Canvas()};
+  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
   TGIS_ParamsMarker &marker = *Params()->Marker();
   if (marker.Size() == 0)
     return;
@@ -130,7 +125,7 @@ void TGIS_ShapeMultiPoint::Draw()
   TGIS_Viewer *viewer = Viewer();
   if (!viewer || !viewer->Canvas())
     return;
-  TReleaseHandles release{viewer->Canvas()};
+  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
   TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowCanvas);
   if (!drawable)
     return;

@@ -300,12 +300,6 @@ private:
   std::unique_ptr<TBitmap> outlineBitmap;
 };
 
-struct TReleasePolygonHandles
-{
-  TGIS_GDI *canvas;
-  ~TReleasePolygonHandles() { canvas->ReleaseHandles(); }
-};
-
 } // namespace
 
 std::int32_t TGIS_ShapePolygon::GetSmartSize() const
@@ -322,27 +316,8 @@ bool TGIS_ShapePolygon::PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &
   if (!viewer)
     return false;
   const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  const TGIS_PartProjector projector(*this, tr);
-  std::vector<TPoint> &buf = viewer->DrawBuf();
-  std::vector<std::int32_t> &parts = viewer->PartsBuf();
-  std::vector<std::int32_t> &holes = viewer->HolesBuf();
-  const std::int32_t numParts = GetNumParts();
-  if (parts.size() < std::size_t(numParts))
-    parts.resize(std::size_t(numParts));
-  if (holes.size() < std::size_t(numParts))
-    holes.resize(std::size_t(numParts));
-  std::size_t w = 0;
-  for (std::int32_t part = 0; part < numParts; ++part) {
-    if (GetPartSize(part) == 0)
-      continue;
-    const std::int32_t count = projector.PlaceWithinLimit(buf, w, part, tolerance);
-    if (count == 0)
-      continue;
-    parts[std::size_t(partCount)] = count;
-    holes[std::size_t(partCount)] = 1;
-    ++partCount;
-    w += std::size_t(count);
-  }
+  partCount =
+      TGIS_PartProjector(*this, tr).PlaceParts(viewer->DrawBuf(), viewer->PartsBuf(), &viewer->HolesBuf(), tolerance);
   return partCount > 0;
 }
 
@@ -364,7 +339,7 @@ void TGIS_ShapePolygon::Draw()
   TGIS_Viewer *viewer = Viewer();
   if (!viewer || !viewer->Canvas())
     return;
-  TReleasePolygonHandles release{viewer->Canvas()};
+  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
   TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
   if (!drawable)
     return;
