@@ -1,4 +1,5 @@
 #include "gis/vector/GisShapeArc.h"
+#include "tests/gis/vector/ShapeFromParts.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,29 +17,7 @@
 
 namespace {
 
-using LinearRefParts = std::vector<std::vector<TGIS_Point>>;
-
-std::unique_ptr<TGIS_ShapeArc> lineForLinearRefTest(const LinearRefParts &parts)
-{
-  auto arc = std::make_unique<TGIS_ShapeArc>();
-  for (const auto &part : parts) {
-    arc->AddPart();
-    for (const TGIS_Point &p : part)
-      arc->AddPoint(p);
-  }
-  return arc;
-}
-
-LinearRefParts partsOfLinearRefResult(const TGIS_Shape &shape)
-{
-  LinearRefParts parts;
-  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
-    parts.emplace_back();
-    for (std::int32_t i = 0; i < shape.GetPartSize(part); ++i)
-      parts.back().push_back(shape.GetPoint(part, i));
-  }
-  return parts;
-}
+using LinearRefParts = ShapeFromPartsForTests::FlatParts;
 
 void expectSameLinearRefParts(const LinearRefParts &actual, const LinearRefParts &expected, double tolerance,
                               const std::string &label)
@@ -87,7 +66,7 @@ TEST(ShapeArcLinearRef, PointOnLineWalksExtendsAndOffsets)
       {"a south-west segment offsets to the north-west", {{{0, 0}, {-3, -4}}}, -1, 5, 5, {-7, -1}},
   };
   for (const Case &c : cases) {
-    const auto line = lineForLinearRefTest(c.line);
+    const auto line = ShapeFromPartsForTests::ArcOf(c.line);
     const TGIS_Point p = c.part < 0 ? line->GetPointOnLine(c.distance, c.offset)
                                     : line->GetPointOnLine(c.part, c.distance, c.offset);
     EXPECT_NEAR(p.X, c.expected.X, 1e-12) << c.label;
@@ -114,7 +93,7 @@ TEST(ShapeArcLinearRef, DistanceOnLineGivesSideLocationAndDistance)
       {"beyond the end of the last segment", {3, 7}, 7, 0, 1, 3},
       {"beside the last segment, east of it", {4, 2}, 5, 1, 0, 1},
   };
-  const auto line = lineForLinearRefTest(eastThenNorth);
+  const auto line = ShapeFromPartsForTests::ArcOf(eastThenNorth);
   for (const Case &c : cases) {
     std::int32_t side = 99;
     std::int32_t location = 99;
@@ -128,7 +107,7 @@ TEST(ShapeArcLinearRef, DistanceOnLineGivesSideLocationAndDistance)
 
 TEST(ShapeArcLinearRef, DistanceOnLineOfOnePartOrNoSegment)
 {
-  const auto line = lineForLinearRefTest(twoPartLine);
+  const auto line = ShapeFromPartsForTests::ArcOf(twoPartLine);
   std::int32_t side = 0;
   std::int32_t location = 0;
   double distance = 0;
@@ -151,13 +130,13 @@ TEST(ShapeArcLinearRef, DistanceOnLineOfOnePartOrNoSegment)
 
 TEST(ShapeArcLinearRef, SegmentCutsTheStretchBetweenTwoDistances)
 {
-  const auto twoParts = lineForLinearRefTest(twoPartLine);
-  const auto single = lineForLinearRefTest(eastThenNorth);
+  const auto twoParts = ShapeFromPartsForTests::ArcOf(twoPartLine);
+  const auto single = ShapeFromPartsForTests::ArcOf(eastThenNorth);
 
   // From 2 to 3 across the parts: the end of the first, then the start of the second.
   auto stretch = twoParts->GetSegment(2, 3);
   ASSERT_NE(stretch, nullptr);
-  expectSameLinearRefParts(partsOfLinearRefResult(*stretch), {{{2, 0}, {2.5, 0}}, {{10, 0}, {10, 0.5}}}, 1e-12,
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*stretch), {{{2, 0}, {2.5, 0}}, {{10, 0}, {10, 0.5}}}, 1e-12,
                            "2 to 3");
   EXPECT_EQ(stretch->Layer(), nullptr);
   EXPECT_EQ(stretch->Uid(), -1);
@@ -165,17 +144,17 @@ TEST(ShapeArcLinearRef, SegmentCutsTheStretchBetweenTwoDistances)
   // Everything: each part as a part.
   auto whole = twoParts->GetSegment();
   ASSERT_NE(whole, nullptr);
-  expectSameLinearRefParts(partsOfLinearRefResult(*whole), twoPartLine, 0, "whole");
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*whole), twoPartLine, 0, "whole");
 
   // Within one segment, across vertices, beyond the end.
-  expectSameLinearRefParts(partsOfLinearRefResult(*single->GetSegment(0.5, 0.75)), {{{0.5, 0}, {0.75, 0}}}, 1e-12,
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*single->GetSegment(0.5, 0.75)), {{{0.5, 0}, {0.75, 0}}}, 1e-12,
                            "inside a segment");
-  expectSameLinearRefParts(partsOfLinearRefResult(*single->GetSegment(1.5, 4)),
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*single->GetSegment(1.5, 4)),
                            {{{1.5, 0}, {2, 0}, {3, 0}, {3, 1}}}, 1e-12, "across vertices");
-  expectSameLinearRefParts(partsOfLinearRefResult(*single->GetSegment(6, 100)), {{{3, 3}, {3, 4}}}, 1e-12,
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*single->GetSegment(6, 100)), {{{3, 3}, {3, 4}}}, 1e-12,
                            "to beyond the end");
   // One part alone.
-  expectSameLinearRefParts(partsOfLinearRefResult(*twoParts->GetSegment(1, 1, 2)), {{{10, 1}, {10, 2}}}, 1e-12,
+  expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*twoParts->GetSegment(1, 1, 2)), {{{10, 1}, {10, 2}}}, 1e-12,
                            "second part alone");
 
   // Nothing: to before from, a part beyond the parts, from beyond the length.
@@ -236,7 +215,7 @@ TEST(ShapeArcLinearRef, AgreesWithShapely)
   std::size_t substrings = 0;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const LinearRefOracleLine &oracle = lines[n];
-    const auto line = lineForLinearRefTest(oracle.parts);
+    const auto line = ShapeFromPartsForTests::ArcOf(oracle.parts);
     const std::string label = "line " + std::to_string(n);
     for (const auto &c : oracle.projects) {
       std::int32_t side = 0;
@@ -257,7 +236,7 @@ TEST(ShapeArcLinearRef, AgreesWithShapely)
         expected.push_back(TGIS_Point{c[i], c[i + 1]});
       const auto stretch = line->GetSegment(c[0], c[1]);
       ASSERT_NE(stretch, nullptr) << label;
-      expectSameLinearRefParts(partsOfLinearRefResult(*stretch), {expected}, 1e-9,
+      expectSameLinearRefParts(ShapeFromPartsForTests::FlatPointsOf(*stretch), {expected}, 1e-9,
                                label + " substring " + std::to_string(c[0]));
     }
   }

@@ -3,6 +3,7 @@
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
+#include "tests/gis/vector/ShapeFromParts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,7 @@
 
 namespace {
 
-using ArcParts = std::vector<std::vector<TGIS_Point>>;
-
-std::unique_ptr<TGIS_ShapeArc> arcOfParts(const ArcParts &parts)
-{
-  auto arc = std::make_unique<TGIS_ShapeArc>();
-  for (const auto &part : parts) {
-    arc->AddPart();
-    for (const TGIS_Point &p : part)
-      arc->AddPoint(p);
-  }
-  return arc;
-}
-
-ArcParts arcPartsOf(const TGIS_Shape &shape)
-{
-  ArcParts parts;
-  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
-    parts.emplace_back();
-    for (std::int32_t i = 0; i < shape.GetPartSize(part); ++i)
-      parts.back().push_back(shape.GetPoint(part, i));
-  }
-  return parts;
-}
+using ArcParts = ShapeFromPartsForTests::FlatParts;
 
 std::string describeArcParts(const ArcParts &parts)
 {
@@ -64,9 +43,9 @@ TEST(ShapeArc, AddPointKeepsTwoPointsPerPartAndDropsTheSingleCopy)
       {{a, b, b}, {a, b, b}},
   };
   for (const Case &c : cases) {
-    const auto arcOwner = arcOfParts({c.added});
+    const auto arcOwner = ShapeFromPartsForTests::ArcOf({c.added});
     const auto &arc = *arcOwner;
-    EXPECT_EQ(describeArcParts(arcPartsOf(arc)), describeArcParts({c.stored}));
+    EXPECT_EQ(describeArcParts(ShapeFromPartsForTests::FlatPointsOf(arc)), describeArcParts({c.stored}));
   }
 }
 
@@ -94,7 +73,7 @@ TEST(ShapeArc, ClippingFollowsTheRectangleRules)
       {"corner runs give no part", {{{-5, -5}, {15, -5}, {15, 15}}}, {}},
   };
   for (const Case &c : cases) {
-    const auto arcOwner = arcOfParts(c.arc);
+    const auto arcOwner = ShapeFromPartsForTests::ArcOf(c.arc);
     const auto &arc = *arcOwner;
     const auto copy = arc.ClipToExtent(rectangle, false);
     if (c.clipped.empty()) {
@@ -102,7 +81,7 @@ TEST(ShapeArc, ClippingFollowsTheRectangleRules)
       continue;
     }
     ASSERT_NE(copy, nullptr) << c.name;
-    EXPECT_EQ(describeArcParts(arcPartsOf(*copy)), describeArcParts(c.clipped)) << c.name;
+    EXPECT_EQ(describeArcParts(ShapeFromPartsForTests::FlatPointsOf(*copy)), describeArcParts(c.clipped)) << c.name;
   }
 }
 
@@ -121,7 +100,7 @@ TEST(ShapeArc, ClipToExtent3DGivesComputedPointsTheStartsZAndM)
 
 TEST(ShapeArc, LengthsDistancesAndCentroid)
 {
-  const auto arcOwner = arcOfParts({{{0, 0}, {3, 4}, {3, 10}}, {{20, 0}, {20, 2}}});
+  const auto arcOwner = ShapeFromPartsForTests::ArcOf({{{0, 0}, {3, 4}, {3, 10}}, {{20, 0}, {20, 2}}});
   const auto &arc = *arcOwner;
   EXPECT_EQ(arc.Length(), 13);
   EXPECT_EQ(arc.PartLength(0), 11);
@@ -139,7 +118,7 @@ TEST(ShapeArc, LengthsDistancesAndCentroid)
 
 TEST(ShapeArc, CommonPointsAndCircles)
 {
-  const auto arcOwner = arcOfParts({{{0, 0}, {10, 0}}});
+  const auto arcOwner = ShapeFromPartsForTests::ArcOf({{{0, 0}, {10, 0}}});
   const auto &arc = *arcOwner;
   TGIS_ShapePoint onIt;
   onIt.AddPart();
@@ -147,9 +126,9 @@ TEST(ShapeArc, CommonPointsAndCircles)
   TGIS_ShapePoint onTheExtension;
   onTheExtension.AddPart();
   onTheExtension.AddPoint(TGIS_Point{12, 0});
-  const auto crossingOwner = arcOfParts({{{5, -5}, {5, 5}}});
+  const auto crossingOwner = ShapeFromPartsForTests::ArcOf({{{5, -5}, {5, 5}}});
   const auto &crossing = *crossingOwner;
-  const auto apartOwner = arcOfParts({{{5, 1}, {5, 5}}});
+  const auto apartOwner = ShapeFromPartsForTests::ArcOf({{{5, 1}, {5, 5}}});
   const auto &apart = *apartOwner;
   EXPECT_TRUE(arc.IsCommonPoint(&onIt));
   EXPECT_FALSE(arc.IsCommonPoint(&onTheExtension));
@@ -164,7 +143,7 @@ TEST(ShapeArc, CommonPointsAndCircles)
 
 TEST(ShapeArc, MeasuresWithoutACoordinateSystemAnswerMinusOne)
 {
-  const auto arcOwner = arcOfParts({{{0, 0}, {3, 4}}});
+  const auto arcOwner = ShapeFromPartsForTests::ArcOf({{{0, 0}, {3, 4}}});
   const auto &arc = *arcOwner;
   EXPECT_EQ(arc.LengthCS(), -1);
   EXPECT_EQ(arc.PartLengthCS(0), -1);

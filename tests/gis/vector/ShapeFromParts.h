@@ -63,4 +63,30 @@ inline std::vector<std::vector<TGIS_Point3D>> PointsOf(const TGIS_Shape &shape)
   return parts;
 }
 
+// An arc from parts of 2D points, added one by one as an editor would.
+using FlatParts = std::vector<std::vector<TGIS_Point>>;
+
+inline std::unique_ptr<TGIS_ShapeArc> ArcOf(const FlatParts &parts)
+{
+  auto arc = std::make_unique<TGIS_ShapeArc>();
+  for (const auto &part : parts) {
+    arc->AddPart();
+    for (const TGIS_Point &p : part)
+      arc->AddPoint(p);
+  }
+  return arc;
+}
+
+// Every 2D point of every part.
+inline FlatParts FlatPointsOf(const TGIS_Shape &shape)
+{
+  FlatParts parts;
+  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
+    parts.emplace_back();
+    for (std::int32_t pos = 0; pos < shape.GetPartSize(part); ++pos)
+      parts.back().push_back(shape.GetPoint(part, pos));
+  }
+  return parts;
+}
+
 } // namespace ShapeFromPartsForTests
