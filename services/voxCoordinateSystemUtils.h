@@ -40,7 +40,7 @@ int ChooseCoordinateSystem(TGIS_CSCoordinateSystem *&ACS, const QString &AConfir
 namespace TGIS_LayerAbstractHelper {
 // ChooseCoordinateSystem for a layer: the same system means the same object, and the chosen one is
 // set through the layer's own setter.
-int voxChangeCoordinateSystem(TGIS_LayerAbstract *ALayer, const QString &AMessage);
+int voxChangeCoordinateSystem(TGIS_LayerAbstract &ALayer, const QString &AMessage);
 } // namespace TGIS_LayerAbstractHelper
 
 // ---- Converting and comparing -------------------------------------------------------------------
