@@ -112,6 +112,16 @@ TEST(CoordinateSystemUtils, CoordinateSystemTextsThatDoNotConvert)
   for (const char *text : {"4326", "abc;", ";", "", "12.5;"}) {
     EXPECT_THROW(StringToCoordinateSystem(QString::fromLatin1(text)), EConvertError) << text;
   }
+  for (const char *text : {"424242;", "6999999;"}) {
+    try {
+      StringToCoordinateSystem(QString::fromLatin1(text));
+      ADD_FAILURE() << text;
+    } catch (const EConvertError &) {
+      ADD_FAILURE() << text;
+    } catch (const Exception &error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("Can't create coordinate system. ") + QString::fromLatin1(text));
+    }
+  }
 }
 
 TEST(CoordinateSystemUtils, ChoosingAMapSystem)
