@@ -50,7 +50,10 @@ TGIS_ControlNorthArrow::TGIS_ControlNorthArrow(bool _createbmp)
   InitArrowDefaults();
 }
 
-TGIS_ControlNorthArrow::~TGIS_ControlNorthArrow() = default;
+TGIS_ControlNorthArrow::~TGIS_ControlNorthArrow()
+{
+  BeginDestroy();
+}
 
 void TGIS_ControlNorthArrow::InitArrowDefaults()
 {

@@ -71,7 +71,10 @@ TGIS_ControlScale::TGIS_ControlScale(bool _createbmp)
   InitScaleDefaults();
 }
 
-TGIS_ControlScale::~TGIS_ControlScale() = default;
+TGIS_ControlScale::~TGIS_ControlScale()
+{
+  BeginDestroy();
+}
 
 void TGIS_ControlScale::InitScaleDefaults()
 {

@@ -91,10 +91,15 @@ TGIS_ViewerAddOnControl::TGIS_ViewerAddOnControl(bool _createbmp, const QString 
 
 TGIS_ViewerAddOnControl::~TGIS_ViewerAddOnControl()
 {
-  if (!uponDestroy) {
-    uponDestroy = true;
-    ReleaseResources();
-  }
+  BeginDestroy();
+}
+
+void TGIS_ViewerAddOnControl::BeginDestroy()
+{
+  if (uponDestroy)
+    return;
+  uponDestroy = true;
+  ReleaseResources();
 }
 
 void TGIS_ViewerAddOnControl::InitDefaults()

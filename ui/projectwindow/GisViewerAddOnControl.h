@@ -88,6 +88,9 @@ protected:
   void PrintOnClipboard(double _scale);
   void PrintOnPrinter(QPagedPaintDevice *_printer, const TRect &_rect, double _scale);
 
+  // Stops following the viewer and drawing; the derived controls call it first in their
+  // destructors, so that no notification reaches a half-destroyed control.
+  void BeginDestroy();
   // True while drawing into a foreign canvas or device (which keeps its background).
   bool DrawingIntoDevice() const { return bDeviceDC; }
   // A viewer is attached and holds layers.

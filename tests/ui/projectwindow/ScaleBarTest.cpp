@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -279,6 +280,33 @@ TEST(GisControlScale, ViewerRepaintRepaintsTheBarOnce)
   bar.Paints = 0;
   viewer->Draw();
   EXPECT_EQ(bar.Paints, 0);
+}
+
+TEST(GisControlScale, PanelShowsItsPictureAndReportsDoubleClicks)
+{
+  auto viewer = MakeFurnitureViewer(GisMakeExtent(0, 40, 20, 55), 4326);
+  QWidget host;
+  auto *bar = new TGIS_ControlScale(&host);
+  bar->setGeometry(0, 0, 226, 60);
+  host.resize(226, 60);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  bar->SetGIS_Viewer(viewer.get());
+  // A viewer drawing with antialiasing switches the bar's canvas to the same kind.
+  viewer->SetGDIType(gisGDIPLUS);
+  viewer->Draw();
+  const QImage picture = bar->Picture().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(DrawnBounds(picture, picture.pixel(0, 0)).isEmpty());
+  EXPECT_EQ(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+
+  int clicks = 0;
+  bar->OnDblClick = [&](QObject *_sender) {
+    EXPECT_EQ(_sender, bar);
+    ++clicks;
+  };
+  QTest::mouseDClick(bar, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  bar->SetGIS_Viewer(nullptr);
 }
 
 TEST(GisControlScale, TransparentBarPaintsOntoTheViewerExceptWhileDragged)
