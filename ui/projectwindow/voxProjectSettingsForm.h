@@ -24,6 +24,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TActionStatus;
 class TGIS_CSCoordinateSystem;
+class TGIS_ControlNorthArrow;
+class TGIS_ControlScale;
 class TGIS_ViewerWnd;
 class TJSONValue;
 class TLocker;
@@ -280,10 +282,10 @@ public:
   QWidget *pnlMap = nullptr;
   QWidget *locMapControls = nullptr;
   TGIS_ViewerWnd *gvwMap = nullptr;
-  // The scale bar and north arrow above the map, and the legend; placeholders with their
-  // component names until their own controls take their places.
-  QWidget *gcsControlScale = nullptr;
-  QWidget *gnaNorthArrow = nullptr;
+  // The scale bar and north arrow above the map (following gvwMap; shown by the map settings).
+  TGIS_ControlScale *gcsControlScale = nullptr;
+  TGIS_ControlNorthArrow *gnaNorthArrow = nullptr;
+  // The legend: a placeholder with its component name until the legend control takes its place.
   QWidget *gclControlLegend = nullptr;
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
@@ -333,6 +335,8 @@ private:
   void SetNodeMark(QTreeWidgetItem *ANode, TvoxNodeSelectionMark AMark) const;
   TvoxNodeSelectionMark NodeMark(const QTreeWidgetItem *ANode) const;
   void ApplySelectionMarks(QTreeWidget *ATree, bool ADeselectFocused);
+  template <typename Step>
+  void WithCaptionColumnHandlersDetached(Step AStep);
   QString DefaultActiveChapterName() const;
   int DefaultCaptionColumnPosition() const;
   int DefaultCaptionColumnWidth() const;
@@ -375,6 +379,7 @@ private:
   QString FActiveChapterName;
   TGIS_Extent FMapCSValidityExtent{};
   bool FTreeListCtrlLeftMouse = false;
+  bool FCaptionColumnHandlersDetached = false;
   bool FLoadProjectPosted = false;
   QTimer *FStatusUpdateTimer = nullptr;
   QObject *FApplicationHook = nullptr;

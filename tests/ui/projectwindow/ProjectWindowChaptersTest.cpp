@@ -3,6 +3,7 @@
 #include "app/voxTreeListHelpers.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -197,6 +198,8 @@ TEST_F(ProjectWindowChapters, TheCaptionColumnFollowsTheTreeWidth)
     EXPECT_EQ(tree->columnWidth(TvoxProjectSettingsForm::tlcChaptersCaption),
               tree->viewport()->width() - 2 * tree->frameWidth())
         << width;
+    // The tree keeps its scrolling in step: nothing to scroll sideways.
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << width;
   }
   const QString before = project->ProjectFile()->Text();
   project->SetTemporaryClientSettingsChaptersCaptionColumnWidth(77);
