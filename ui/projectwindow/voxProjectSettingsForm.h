@@ -242,6 +242,12 @@ public:
   void trlMapsAndViewsDeletion(QTreeWidgetItem *ANode);
   void trlMapsAndViewsMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift);
   void trlMapsAndViewsSelectionChanged();
+  // Document copies by node: the clone's project or top-level layers become the source's ("{}"
+  // when it has none). Each raises its message for a missing node or one on the wrong level.
+  void CopyMapProject(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayers(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayersToMapView(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AViewNodeClone);
+  void CopyMapViewLayers(QTreeWidgetItem *AViewNode, QTreeWidgetItem *AViewNodeClone);
   // The handler of WM_CHAPTERS_SELECTION_CHANGED.
   void WMChaptersSelectionChanged();
   // Puts the moved nodes next to each other in their former top-to-bottom order.
