@@ -133,6 +133,9 @@ public:
   // Puts the "Map tools" bar's commands into the main window's Tools bar, and takes them out.
   void MergeActiveToolBar();
   void UnmergeAllToolBars();
+  // The window's frame was minimized (its commands leave the main window's bars and the
+  // coordinate read-out hides) or brought back (they return).
+  void FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState);
   // Saves the client settings of the active map or view into the project document.
   void OnChangeMapClientCoordinateDisplayType();
   // The coordinate read-out of the main window, shown while a map is active.
