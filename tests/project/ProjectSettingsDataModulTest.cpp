@@ -35,6 +35,7 @@ void MakeProgramDatabase(const QString &fileName, const QString &key)
   if (!key.isEmpty())
     db.Params().Add(QStringLiteral("Password=") + key);
   db.Open();
+  // The script's tables, without its sample collection (whose texts hold ";" of their own).
   QFile script(QStringLiteral(CARTEVA_SOURCE_DIR "/data/carteva.sql"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
   for (const QString &statement : QString::fromUtf8(script.readAll()).split(QLatin1Char(';'))) {
@@ -42,7 +43,7 @@ void MakeProgramDatabase(const QString &fileName, const QString &key)
     for (const QString &line : statement.split(QLatin1Char('\n')))
       if (!line.trimmed().startsWith(QStringLiteral("--")))
         sql += line + QLatin1Char('\n');
-    if (!sql.trimmed().isEmpty())
+    if (sql.trimmed().startsWith(QStringLiteral("CREATE TABLE")))
       db.ExecSQL(sql);
   }
   const QString insertProject =
@@ -238,11 +239,11 @@ TEST_F(ProjectSettingsDataModul, OpensADatabaseKeyedWithTheCommandLineTool)
   DBEncryptionPassword() = QStringLiteral("pw'x");
   auto module = Module();
   ASSERT_TRUE(module->Connect());
-  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT Description FROM voxProject")).AsString(),
+  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT Description FROM voxProject WHERE ExtID = 'P1'")).AsString(),
             QStringLiteral("Keyed"));
 }
 
-TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHasEmptyTables)
+TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHoldsTheSampleProjectAndNoPictures)
 {
   fileName = QStringLiteral(CARTEVA_BIN_DIR "/carteva.db");
   auto module = Module();
@@ -250,7 +251,9 @@ TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHasEmptyTables)
   TSQLiteQuery &query = module->adqQuery();
   query.SetSQL(voxProgramDatabaseSQL::SelectProjects);
   query.Open();
-  EXPECT_EQ(query.RecordCount(), 0);
+  ASSERT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("ExtID")).AsString(), QStringLiteral("World"));
+  EXPECT_EQ(query.FieldByName(QStringLiteral("Description")).AsString(), QStringLiteral("World"));
   EXPECT_EQ(query.FieldNames(), (QStringList{"IntID", "ExtID", "Description", "Project"}));
   EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM voxBitmapAndSymbol")).AsInteger(), 0);
 }

@@ -159,6 +159,8 @@ protected:
     db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
     db.Params().Add(QStringLiteral("Database=") + form->DatabaseFileName());
     db.Open();
+    // The test's projects replace the sample collection.
+    db.ExecSQL(QStringLiteral("DELETE FROM voxProject"), {});
     for (qsizetype i = 0; i < projects.size(); ++i)
       db.ExecSQL(QStringLiteral("INSERT INTO voxProject (IntID, ExtID, Description) VALUES (?, ?, ?)"),
                  {Variant(int(i + 1)), Variant(projects[i]), Variant(QStringLiteral("Project ") + projects[i])});
@@ -491,6 +493,8 @@ TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
   bool handled = false;
   project->aevApplicationEvents().OnMessage(nullptr, handled);
   EXPECT_EQ(calls, 1);
+  // The window hears every event of the application: the counter must not outlive the test.
+  project->aevApplicationEvents().OnMessage = nullptr;
 }
 
 TEST_F(MainForm, BusyReportsReachTheProgressBar)
