@@ -510,6 +510,8 @@ TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
   bool handled = false;
   project->aevApplicationEvents().OnMessage(nullptr, handled);
   EXPECT_EQ(calls, 1);
+  // The handler sees every event of the application and counts into this test's stack.
+  project->aevApplicationEvents().OnMessage = nullptr;
 }
 
 TEST_F(MainForm, BusyReportsReachTheProgressBar)
