@@ -510,7 +510,7 @@ TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
   bool handled = false;
   project->aevApplicationEvents().OnMessage(nullptr, handled);
   EXPECT_EQ(calls, 1);
-  // The handler sees every event of the application and counts into this test's stack.
+  // The window hears every event of the application: the counter must not outlive the test.
   project->aevApplicationEvents().OnMessage = nullptr;
 }
 
