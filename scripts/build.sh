@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (when needed) and builds into build/ (build-asan/ with SANITIZE=1).
+# Configures (when needed) and builds into build/ (build-asan/ with SANITIZE=1): everything, or only the
+# targets named as arguments.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh" >&2
@@ -16,5 +17,7 @@ fi
 if [ ! -f "$build_dir/build.ninja" ] || [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja "${extra[@]}" >&2
 fi
-cmake --build "$build_dir" --parallel "$(nproc)" >&2
+targets=()
+[ $# -eq 0 ] || targets=(--target "$@")
+cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}" >&2
 echo "$build_dir"

@@ -34,11 +34,15 @@ packages=(
 
 # One question to the package database for all of them, so that a run with everything in place
 # costs next to nothing.
-installed="$(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null |
-             awk -F'\t' '$2 ~ /install ok installed/ { print $1 }' || true)"
+# The comparison runs inside the shell: a process per package costs seconds on a busy machine.
+declare -A installed=()
+while IFS= read -r name; do
+  [ -n "$name" ] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null |
+         awk -F'\t' '$2 ~ /install ok installed/ { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  grep -qxF "$p" <<<"$installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -115,6 +115,10 @@ void FinishSplashFadeIn()
     const TFormFadeThread *fade = form ? form->FormFadeThread() : nullptr;
     return fade && !fade->IsFadeOut() && !fade->Finished();
   };
+  // The main window was shown after the splash and covers it where no window manager keeps the
+  // splash on top (its stay-on-top wish is only a hint): bring it to the front again.
+  if (TvoxAboutForm *form = voxAboutForm())
+    form->raise();
   ProcessMessagesUntil([&] { return !fadingIn(); }, SplashFadeInLimitMs);
   PaintWindowNow(voxAboutForm(), SplashFadeInLimitMs);
 }

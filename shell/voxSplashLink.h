@@ -9,8 +9,8 @@ bool SplashWindowExists();
 // window is gone.
 bool ShowStartupSplash();
 // Lets the splash window that start-up showed reach full view before long work blocks the
-// user-interface thread (whose events drive the fade): runs the event loop until its fade-in has
-// ended, then paints it. Nothing without a splash window.
+// user-interface thread (whose events drive the fade): raises it above the main window, runs the
+// event loop until its fade-in has ended, then paints it. Nothing without a splash window.
 void FinishSplashFadeIn();
 // Closes the splash or about window: faded out when asked and SplashFadeOut is set, else at once.
 void CloseSplash(bool fadeOut);

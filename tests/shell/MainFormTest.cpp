@@ -356,19 +356,36 @@ TEST_F(MainForm, TheSplashIsInFullViewWhileTheProjectsOpen)
   ASSERT_NE(voxAboutForm(), nullptr);
   ASSERT_NE(voxAboutForm()->FormFadeThread(), nullptr);  // fading in
   MakeDatabase({"A"});
+  // The main window, shown after the splash, covers it unless the splash is raised again (a
+  // window manager may not keep it on top).
+  struct RaiseCounter : QObject
+  {
+    int Raised = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::ZOrderChange)
+        ++Raised;
+      return false;
+    }
+  } raises;
+  voxAboutForm()->installEventFilter(&raises);
   int opacityWhileOpening = -1;
   bool visibleWhileOpening = false;
+  int raisedWhileOpening = 0;
   whileOpening = [&] {
     if (TvoxAboutForm *splash = voxAboutForm()) {
       opacityWhileOpening = splash->BlendFunction.SourceConstantAlpha;
       visibleWhileOpening = splash->isVisible();
+      raisedWhileOpening = raises.Raised;
     }
     QThread::msleep(300);  // a slow opening that pumps no events
   };
   form->show();
+  raises.Raised = 0;
   EXPECT_TRUE(form->OpenProjectsAtFirstShow());
   EXPECT_EQ(opacityWhileOpening, 255);
   EXPECT_TRUE(visibleWhileOpening);
+  EXPECT_GE(raisedWhileOpening, 1);
   EXPECT_TRUE(WaitUntil([] { return voxAboutForm() == nullptr; }));  // faded out once the projects are open
   SetAboutFormNewStyleIsPossibleOverride(std::nullopt);
   whileOpening = nullptr;

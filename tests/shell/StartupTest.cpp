@@ -42,6 +42,8 @@ struct TStartResult
   QStringList Boxes;
   QStringList Log;
   QByteArray Errors;
+  // What the probe saw open when it closed the main window (CARTEVA_PROBE_CLOSE_WHEN_OPEN).
+  QStringList Opened;
 };
 
 // A program folder as the build lays it out: the program ("carteva"), bin/voxDB.so and
@@ -66,6 +68,18 @@ public:
   QString DatabaseFile() const { return FRoot.filePath(QStringLiteral("bin/carteva.db")); }
   QString SettingsFile() const { return FRoot.filePath(QStringLiteral("config/Kelvo/carteva.ini")); }
 
+  // The sample collection's shapefiles, beside the program as the build puts them.
+  bool AddSampleData() const
+  {
+    const QDir from(QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth"));
+    const QString to = FRoot.filePath(QStringLiteral("data/naturalearth"));
+    const QStringList files = from.entryList(QDir::Files);
+    if (files.isEmpty() || !QDir().mkpath(to))
+      return false;
+    return std::all_of(files.begin(), files.end(),
+                       [&](const QString &name) { return CopyFile(from.filePath(name), to + QLatin1Char('/') + name); });
+  }
+
   // Runs the program with the arguments; environment changes the test's platform settings.
   TStartResult Start(const QStringList &arguments,
                      const std::function<void(QProcessEnvironment &)> &environment = {}) const
@@ -86,7 +100,9 @@ public:
     result.Status = process.exitCode();
     result.Errors = process.readAllStandardError();
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-      if (line.startsWith("box: "))
+      if (line.startsWith("opened: "))
+        result.Opened << QString::fromUtf8(line.mid(8));
+      else if (line.startsWith("box: "))
         result.Boxes << QString::fromUtf8(line.mid(5));
       else if (line.startsWith("log: "))
         result.Log << QString::fromUtf8(line.mid(5));
@@ -234,6 +250,25 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
                               [&](const QString &entry) { return entry.contains(QLatin1String(c.LoggedText)); }))
           << result.Log.join(QLatin1Char('|')).toStdString();
     }
+  }
+}
+
+// The whole start as a reader meets it: the sample collection opens in its project window under
+// the splash, with and without it, and closing the main window ends the program with status 0.
+TEST(Startup, TheSampleCollectionOpensAndANormalCloseEndsWithStatus0)
+{
+  for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("/NAS")}}) {
+    SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+    const TInstallation installation;
+    ASSERT_TRUE(installation.Ready());
+    ASSERT_TRUE(installation.AddSampleData());
+    const TStartResult result = installation.Start(arguments, [](QProcessEnvironment &environment) {
+      environment.insert(QStringLiteral("CARTEVA_PROBE_CLOSE_WHEN_OPEN"), QStringLiteral("1"));
+    });
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Opened, QStringList{QStringLiteral("World")});
+    EXPECT_EQ(result.Boxes, QStringList{});
+    EXPECT_TRUE(result.Log.contains(QStringLiteral("carteva started."))) << result.Log.join(QLatin1Char('|')).toStdString();
   }
 }
 
