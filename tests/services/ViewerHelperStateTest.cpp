@@ -277,6 +277,7 @@ TEST_F(ViewerHelperLayers, CountsAndTestsFollowTheGuardKeys)
 
   TGIS_LayerAbstract *countries = Layer("countries");
   TGIS_LayerAbstract *const onlyCountries[] = {countries};
+  TGIS_LayerAbstract *const countriesAndBorders[] = {countries, Layer("borders")};
   struct
   {
     bool Internal, Generated;
@@ -286,7 +287,9 @@ TEST_F(ViewerHelperLayers, CountsAndTestsFollowTheGuardKeys)
     {false, false, {}, true},
     {false, false, onlyCountries, false}, // the internal and generated layers do not count
     {true, false, onlyCountries, true},   // the internal one does now
-    {false, true, onlyCountries, true},
+    {false, true, onlyCountries, false},  // a generated layer counts only when every layer does
+    {true, true, onlyCountries, true},
+    {true, true, countriesAndBorders, false},
     {true, true, {}, true},
   };
   for (const auto &c : cases) {
