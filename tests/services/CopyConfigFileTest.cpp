@@ -33,8 +33,6 @@ class CopyConfigFile : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(home.isValid());
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
     source.SetName(QStringLiteral("source"));
     source.SetCaption(QStringLiteral("From source"));
     source.SetTransparency(35);
@@ -43,7 +41,6 @@ protected:
     source.ParamsList()->Add();
   }
 
-  QTemporaryDir home;
   TvoxMessageDialogRecorder dialogs;
   TGIS_LayerVector source;
   TGIS_LayerVector target;

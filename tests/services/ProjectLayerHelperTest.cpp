@@ -9,6 +9,8 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewer.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/StringList.h"
 
@@ -222,4 +224,21 @@ TEST(ProjectLayerParameters, CodePagesDefaultTo1250AndStyleSectionsTakeTheirRang
   EXPECT_FALSE(layer.ParamsList()->GetItem(1)->Visible());
   EXPECT_DOUBLE_EQ(layer.ParamsList()->GetItem(1)->MinScale(), 0.5);
   EXPECT_DOUBLE_EQ(layer.ParamsList()->GetItem(2)->FalseZ(), 3);
+}
+
+TEST(ProjectLayerFormatting, AViewersFormattingReachesTheProjectLayer)
+{
+  TGIS_LayerProject layer;
+  layer.SetCaption(QStringLiteral("before"));
+  TGIS_LayerProjectHelper::voxCopyLayerFormattingFrom(layer, nullptr);
+  EXPECT_EQ(layer.Caption(), QStringLiteral("before"));
+
+  TGIS_Viewer viewer;
+  viewer.SetCodePage(1250);
+  viewer.SetCSByEPSG(4326);
+  TGIS_LayerProjectHelper::voxCopyLayerFormattingFrom(layer, &viewer);
+  EXPECT_EQ(layer.CodePage(), 1250);
+  EXPECT_EQ(layer.CS()->EPSG(), 4326);
+  // Read as a configuration: keys the viewer leaves out take the defaults.
+  EXPECT_TRUE(layer.Caption().isEmpty());
 }
