@@ -8,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -83,4 +84,24 @@ TEST_F(CopyConfigFile, AnExistingConfigurationFileIsTheTargetAndStays)
   EXPECT_EQ(target.Caption(), QStringLiteral("From source"));
   EXPECT_TRUE(QFile::exists(configPath));
   EXPECT_TRUE(copyConfigLeftovers().isEmpty());
+}
+
+TEST_F(CopyConfigFile, AFolderThatCannotBeMadeIsReportedAndNothingChanges)
+{
+  // A regular file where the data folder's parent should be: no folder can be made below it.
+  QTemporaryDir blocked;
+  QFile file(blocked.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QByteArray previous = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", blocked.filePath(QStringLiteral("file/data")).toUtf8());
+  target.SetCaption(QStringLiteral("Kept"));
+  TGIS_LayerAbstractHelper::voxCopyConfigFileFrom(target, &source);
+  qputenv("XDG_DATA_HOME", previous);
+
+  EXPECT_EQ(target.Caption(), QStringLiteral("Kept"));
+  EXPECT_EQ(source.ConfigName(), QString());
+  // The log file, kept in the same folder, may complain first.
+  ASSERT_FALSE(dialogs.Records().empty());
+  EXPECT_EQ(dialogs.Records().back().Text, QStringLiteral("Directory not exists!"));
 }
