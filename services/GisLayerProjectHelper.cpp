@@ -46,7 +46,7 @@ private:
 
 bool keptInProjectFile(const TGIS_LayerProject &ALayer)
 {
-  return TGIS_LayerAbstractHelper::voxIsProjectWithFileBasedConnector(&ALayer);
+  return TGIS_LayerAbstractHelper::voxIsProjectWithFileBasedConnector(ALayer);
 }
 
 } // namespace
