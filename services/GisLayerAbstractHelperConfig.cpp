@@ -88,8 +88,12 @@ void writeConfigUnlocked(TGIS_LayerAbstract &ALayer, TGIS_Ini &AIni)
     ALayer.WriteConfigOptions();
   }
   ALayer.ParamsList()->SaveToIni(AIni);
+  // Layer number 0 names a configuration's own family, but a project's main section: a project
+  // text keeps its sub-layer names in the sections it numbers itself.
+  const bool ownConfiguration = dynamic_cast<TGIS_IniProject *>(&AIni) == nullptr;
   forEachSubLayer(ALayer, [&](TGIS_LayerAbstract &member, int32_t k) {
-    AIni.AddSubLayer(&member, 0, k);
+    if (ownConfiguration)
+      AIni.AddSubLayer(&member, 0, k);
     AIni.SetSubLayer(&member);
     AIni.ClearSubSections();
     AIni.SetSubSection(0);

@@ -4,18 +4,18 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "app/voxAppHelper.h"
+#include "gis/core/GisIni.h"
+#include "gis/core/GisLayerPaths.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
-#include "gis/cs/GisCsFactory.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
-#include "gis/core/GisIni.h"
-#include "gis/core/GisLayerPaths.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/SysUtils.h"
+#include "services/voxCoordinateSystemUtils.h"
 
 #include <typeinfo>
 
@@ -23,7 +23,6 @@ namespace TGIS_LayerAbstractHelper {
 
 namespace {
 
-constexpr int32_t FirstAutomaticEPSG = 7000000;
 const QString CantChangeCSMessage = QStringLiteral("Can't change coordinate system.");
 
 // A new layer of the layer's own class, as the layer registry makes it; a class the registry does
@@ -51,16 +50,6 @@ void resetLayer(TGIS_LayerAbstract &ALayer)
   ALayer.SetComments(QString());
   if (auto *vector = dynamic_cast<TGIS_LayerVector *>(&ALayer))
     vector->SetIgnoreShapeParams(false);
-}
-
-// A code of the catalogues gives its system; otherwise the WKT decides (empty: the unknown one).
-TGIS_CSCoordinateSystem *coordinateSystemFromEPSGAndWKT(int32_t AEPSG, const QString &AWKT)
-{
-  if (AEPSG >= 1 && AEPSG < FirstAutomaticEPSG)
-    return TGIS_CSFactory::ByEPSG(AEPSG);
-  if (AWKT.isEmpty())
-    return GisCSUnknownCoordinateSystemInstance();
-  return TGIS_CSFactory::ByWKT(AWKT);
 }
 
 } // namespace
@@ -108,7 +97,8 @@ void SetLayerCSINIParameters(TGIS_LayerAbstract &ALayer, TMemIniFile *AIniFile)
   try {
     const int32_t epsg = StrToIntDef(AIniFile->ReadString(GIS_INI_LAYER_HEADER, QStringLiteral("CS.EPSG"), QString()), 0);
     const QString wkt = AIniFile->ReadString(GIS_INI_LAYER_HEADER, QStringLiteral("CS.WKT"), QString());
-    TGIS_CSCoordinateSystem *cs = coordinateSystemFromEPSGAndWKT(epsg, wkt);
+    TGIS_CSCoordinateSystem *cs = nullptr;
+    CoordinateSystemFromEPSGAndWKT(epsg, wkt, cs);
     if (!cs) {
       voxAppHelper().ShowAndLogErrorMessage(CantChangeCSMessage, CantChangeCSMessage);
       return;

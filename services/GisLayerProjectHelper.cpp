@@ -8,7 +8,6 @@
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisLayerProject.h"
-#include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
@@ -17,10 +16,11 @@
 #include "services/GisIniHelper.h"
 #include "services/GisIniProjectHelper.h"
 #include "services/GisLayerAbstractHelper.h"
+#include "services/GisViewerHelper.h"
+#include "services/voxLayerKinds.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace TGIS_LayerProjectHelper {
 
@@ -44,22 +44,9 @@ private:
   bool wasSet;
 };
 
-// A path naming a project file: an extension of the registry's project kinds and no "=" (which
-// would make it a connector text).
 bool keptInProjectFile(const TGIS_LayerProject &ALayer)
 {
-  const QString path = ALayer.Path();
-  if (path.isEmpty() || path.contains(QLatin1Char('=')))
-    return false;
-  QString pairs;
-  BuildLayerFileFilter(2, false, true, pairs);
-  const QString extension = GisExtractFileExt(path);
-  if (extension.isEmpty())
-    return false;
-  for (const QString &line : pairs.split(QRegularExpression(QStringLiteral("[\\r\\n|]+")), Qt::SkipEmptyParts))
-    if (SameText(line.section(QLatin1Char('='), 0, 0), extension))
-      return true;
-  return false;
+  return TGIS_LayerAbstractHelper::voxIsProjectWithFileBasedConnector(ALayer);
 }
 
 } // namespace
@@ -104,6 +91,13 @@ void voxSaveProjectAsEx(TGIS_LayerProject &ALayer, TGIS_IniProject &ATarget, con
   for (const auto &member : ALayer.Items())
     if (member)
       TGIS_LayerAbstractHelper::voxWriteConfigEx(*member, &ATarget);
+}
+
+void voxCopyLayerFormattingFrom(TGIS_LayerProject &ALayer, TGIS_Viewer *ASourceViewer)
+{
+  if (!ASourceViewer)
+    return;
+  TGIS_LayerAbstractHelper::voxReadConfigEx(ALayer, TGIS_ViewerHelper::voxSaveFormattingToString(*ASourceViewer));
 }
 
 bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath)
