@@ -1,0 +1,132 @@
+#pragma once
+
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisGdi.h"
+#include "gis/render/GisGdiFactories.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisViewerBmp.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/gdi/GdiSurface.h"
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Font.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One offscreen widget application for the project window's tests.
+class MapFurnitureApplication : public ::testing::Environment
+{
+public:
+  void SetUp() override
+  {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+    // Numbers in unit texts follow the locale: the tests read them with a ".".
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void TearDown() override { FApplication.reset(); }
+
+private:
+  char FName[32] = "test_ui_projectwindow";
+  char *FArgv[2] = {FName, nullptr};
+  int FArgc = 1;
+  std::unique_ptr<QApplication> FApplication;
+};
+
+// A layer of a given extent and coordinate system that draws nothing.
+class TMapFurnitureLayer : public TGIS_LayerAbstract
+{
+public:
+  TMapFurnitureLayer(const TGIS_Extent &_extent, int32_t _epsg) : SourceExtent(_extent), SourceEPSG(_epsg)
+  {
+    SetName(QStringLiteral("furniture"));
+  }
+  void StampAndReadConfig() override
+  {
+    TGIS_LayerAbstract::StampAndReadConfig();
+    if (SourceEPSG != 0)
+      SetCSByEPSG(SourceEPSG);
+    SetExtent(SourceExtent);
+  }
+  void RevertAll() override {}
+  void Paint() override {}
+  bool Draw() override { return false; }
+
+  TGIS_Extent SourceExtent;
+  int32_t SourceEPSG;
+};
+
+// An off-screen viewer of 300 x 200 pixels holding one layer of the extent.
+inline std::unique_ptr<TGIS_ViewerBmp> MakeFurnitureViewer(const TGIS_Extent &_extent, int32_t _epsg)
+{
+  auto viewer = std::make_unique<TGIS_ViewerBmp>(300, 200);
+  viewer->Add(std::make_unique<TMapFurnitureLayer>(_extent, _epsg));
+  if (_epsg != 0)
+    viewer->SetCSByEPSG(_epsg);
+  viewer->FullExtent();
+  return viewer;
+}
+
+// The smallest rectangle of the pixels that differ from the background; empty when none do.
+inline QRect DrawnBounds(const QImage &_image, QRgb _background)
+{
+  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (_background & 0xFFFFFF))
+        bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+// The column of the first drawn pixel of the topmost drawn row, or -1.
+inline int TopmostDrawnColumn(const QImage &_image, QRgb _background)
+{
+  const QRect bounds = DrawnBounds(_image, _background);
+  if (bounds.isEmpty())
+    return -1;
+  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    if ((image.pixel(x, bounds.top()) & 0xFFFFFF) != (_background & 0xFFFFFF)) {
+      if (first < 0)
+        first = x;
+      last = x;
+    }
+  return (first + last) / 2;
+}
+
+// The height of the text "0" in the font on a canvas of 96 pixels per inch.
+inline int FurnitureTextHeight(const TFont &_font)
+{
+  QImage image(10, 10, QImage::Format_RGB32);
+  Gdi::TSurface surface(&image);
+  TCanvas canvas(&surface, 96);
+  std::unique_ptr<TGIS_GDI> gdi = CreateGdiOnCanvas(gisGDI32, &canvas);
+  gdi->Font()->Assign(_font);
+  const int height = gdi->TextHeight(QStringLiteral("0"));
+  surface.End();
+  return height;
+}
+
+// A reference value recorded in the fixture file with the tool that made it.
+inline double FurnitureReference(const QString &_key)
+{
+  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/projectwindow/map_furniture_reference.txt"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return qQNaN();
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.startsWith(_key + QLatin1Char(' ')))
+      return line.mid(_key.size() + 1).toDouble();
+  }
+  return qQNaN();
+}
