@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
 class TADConnection;
 class TADOConnection;
-class TCustomConnection;
 class TSQLConnection;
 
 // What the connection operations answer (the dialog results they borrow).
@@ -36,7 +38,8 @@ protected:
   void run() override;
 
 private:
-  TCustomConnection *FCustomConnection;
+  // Cleared when the connection goes while an abandoned worker still waits to use it.
+  QPointer<TCustomConnection> FCustomConnection;
 };
 
 class TCustomConnectionCheckConnectedThread : public QThread
@@ -50,7 +53,8 @@ protected:
   void run() override;
 
 private:
-  TCustomConnection *FCustomConnection;
+  // Cleared when the connection goes while an abandoned worker still waits to use it.
+  QPointer<TCustomConnection> FCustomConnection;
   QString FErrorMessage;
 };
 

@@ -24,7 +24,8 @@ public:
   // The engine library, an absolute path.
   QString VendorLib;
   TADRDBMSKind RDBMSKind() const;
-  // Runs one statement; EDatabaseError on failure. Opens the connection first.
+  // Runs one statement; EDatabaseError on failure. Opens the connection first. A text of no
+  // statement (";") checks that the database answers.
   void ExecSQL(const QString &ASQL);
 
 protected:

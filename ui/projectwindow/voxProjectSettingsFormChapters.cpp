@@ -275,9 +275,9 @@ void TvoxProjectSettingsForm::FillTrees()
       try {
         FProjectFile->GetSettingsSectionParameter<int>(ClientSection, AKey, value, ADefault, false, false);
       } catch (const std::exception &error) {
-        voxAppHelper().LogWarningMessage(QStringLiteral("Invalid setting ") + AKey + QStringLiteral(", ") +
-                                         QString::number(ADefault) + QStringLiteral(" taken: ") +
-                                         ExceptionMessage(error));
+        voxAppHelper().LogErrorMessage(QStringLiteral("Invalid setting ") + AKey + QStringLiteral(", ") +
+                                       QString::number(ADefault) + QStringLiteral(" taken: ") +
+                                       ExceptionMessage(error));
         value = ADefault;
       }
       return value;

@@ -3,6 +3,7 @@
 
 #include "app/voxAppHelper.h"
 #include "app/voxFileVersionInfo.h"
+#include "app/voxFileLogger.h"
 #include "app/voxFilesAndFolders.h"
 #include "app/voxTreeListHelpers.h"
 #include "gis/viewer/GisViewer.h"
@@ -220,7 +221,8 @@ void TvoxProjectSettingsForm::LoadProjectFile(const QString &AProjectID)
 
 QString TvoxProjectSettingsForm::DebugFileName() const
 {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  // Beside the log file, in the user's own folder.
+  const QString folder = QFileInfo(TvoxFileLogger::DefaultFileName()).path();
   return QDir(folder).filePath(QStringLiteral("CartevaINIDebug-") + FileSafeName(FGISProjectID) +
                                QStringLiteral(".txt"));
 }

@@ -1,11 +1,15 @@
 #include "tests/support/ProgramTestEnvironment.h"
 
+#include "tests/app/RecordingEventLogSink.h"
+
 #include <QLocale>
+
+#include <memory>
 
 namespace {
 
-// The program's process set-up for the project window and its add-ons. Numbers in unit texts
-// follow the locale, and the tests read them with a ".".
+// The event log records for the tests; the helper's logger keeps the sink it found first.
+// Numbers in unit texts follow the locale, and the add-ons' tests read them with a ".".
 class ProjectWindowTestEnvironment : public ProgramTestEnvironment
 {
 public:
@@ -17,7 +21,9 @@ protected:
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetEventLogSink(std::make_shared<RecordingEventLogSink>());
   }
+  void AfterApplicationEnded() override { SetEventLogSink(nullptr); }
 };
 
 [[maybe_unused]] ::testing::Environment *const projectWindowEnvironment =
