@@ -1,11 +1,13 @@
 #include "tests/support/ProgramTestEnvironment.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace {
 
-// The services show their failures through the application helper: a process with an application
-// object and folders of its own.
+// The services show boxes and log through the application helper, so the tests run under the
+// program's application object, with folders of their own: the home folder too, since folder
+// placeholders such as the common documents folder lie under it.
 class ServicesTestEnvironment : public ProgramTestEnvironment
 {
 public:
@@ -15,6 +17,9 @@ protected:
   void BeforeApplication(const QString &root) override
   {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    const QString home = root + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
   }
 };
 
