@@ -93,6 +93,7 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
                                         const QString &ADBFileName, const QString &AProjectDescription)
 {
   CreateComponents();
+  CreateMapSettingsComponents();
   FMapCSValidityExtent = GisNoExtent();
   CreateMapsAndViewsTree();
   FProjectModificationLocker = std::make_unique<TLocker>();
@@ -141,6 +142,9 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
   actions->setObjectName(QStringLiteral("aclChildActionList"));
   actions->Add(FCloseProject);
   FCommandStates = new TCommandStates(this, nullptr, actions, {gclControlLegend});
+  ResetMapOrViewSettings();
+  EnableOrDisableMapControls();
+  EnableOrDisableChapterControls();
   FOnAfterCreate = AOnAfterCreate;
   // The after-change handler waits until the project is loaded, so loading fires nothing.
   FOnAfterChangeSaver = AOnAfterChange;
@@ -526,6 +530,8 @@ void TvoxProjectSettingsForm::MapCloseWithoutActualizingProjectFile()
   try {
     if (gvwMap)
       gvwMap->Close();
+    if (!FClosed)
+      UpdateMapControlsAfterClose();
     FMapCSValidityExtent = GisNoExtent();
   } catch (...) {
     if (gvwMap)
@@ -607,11 +613,6 @@ void TvoxProjectSettingsForm::HideMapCoordinateSystemDisplayFields()
 {
   if (FMainFormLink)
     FMainFormLink->HideMapCoordinateSystemDisplayFields();
-}
-
-bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool)
-{
-  return false;
 }
 
 void TvoxProjectSettingsForm::UpdateStatusVariables()
