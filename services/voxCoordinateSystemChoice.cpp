@@ -54,15 +54,13 @@ int ChooseCoordinateSystem(TGIS_CSCoordinateSystem *&ACS, const QString &AConfir
   return result;
 }
 
-int TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(TGIS_LayerAbstract *ALayer, const QString &AMessage)
+int TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(TGIS_LayerAbstract &ALayer, const QString &AMessage)
 {
-  if (!ALayer)
-    return mrCancel;
-  TGIS_CSCoordinateSystem *current = ALayer->CS();
+  TGIS_CSCoordinateSystem *current = ALayer.CS();
   TGIS_CSCoordinateSystem *chosen = nullptr;
   const int result = RunChooser(
       current, AMessage, [&](const TGIS_CSCoordinateSystem *cs) { return cs == current; }, chosen);
   if (result == mrOk)
-    ALayer->SetCS(chosen);
+    ALayer.SetCS(chosen);
   return result;
 }

@@ -56,7 +56,10 @@ TGIS_CSCoordinateSystem *StringToCoordinateSystem(const QString &AText)
   const QString wkt = separator < 0 ? QString() : AText.mid(separator + 1);
   TGIS_CSCoordinateSystem *cs = nullptr;
   CoordinateSystemFromEPSGAndWKT(epsg, wkt, cs);
-  if (!cs)
+  // The catalogues answer a code they do not hold with the unknown system; a text that names such
+  // a code names no system, rather than silently dropping the map's system.
+  const bool unheldCode = epsg >= 1 && epsg <= LastCatalogueCode && IsUnknown(cs);
+  if (!cs || unheldCode)
     throw Exception(QStringLiteral("Can't create coordinate system. ") + AText);
   if (cs->Error() != 0)
     throw Exception(QStringLiteral("Can't create coordinate system. Error code: %1 ").arg(cs->Error()) + AText);

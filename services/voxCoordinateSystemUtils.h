@@ -21,8 +21,9 @@ QString CoordinateSystemToString(const TGIS_CSCoordinateSystem *ACS);
 // any other WKT the system it defines.
 void CoordinateSystemFromEPSGAndWKT(int AEPSG, const QString &AWKT, TGIS_CSCoordinateSystem *&ACS);
 // The system of a coordinate-system text. EConvertError for a text without ";" or with a code that
-// is not a decimal integer; Exception "Can't create coordinate system. Error code: <n> <text>" for
-// a system that reports an error.
+// is not a decimal integer; Exception "Can't create coordinate system. <text>" for a code no
+// catalogue holds, and "Can't create coordinate system. Error code: <n> <text>" for a system that
+// reports an error.
 TGIS_CSCoordinateSystem *StringToCoordinateSystem(const QString &AText);
 
 // ---- Choosing a coordinate system ---------------------------------------------------------------
@@ -40,7 +41,7 @@ int ChooseCoordinateSystem(TGIS_CSCoordinateSystem *&ACS, const QString &AConfir
 namespace TGIS_LayerAbstractHelper {
 // ChooseCoordinateSystem for a layer: the same system means the same object, and the chosen one is
 // set through the layer's own setter.
-int voxChangeCoordinateSystem(TGIS_LayerAbstract *ALayer, const QString &AMessage);
+int voxChangeCoordinateSystem(TGIS_LayerAbstract &ALayer, const QString &AMessage);
 } // namespace TGIS_LayerAbstractHelper
 
 // ---- Converting and comparing -------------------------------------------------------------------

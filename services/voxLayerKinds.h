@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QFlags>
 #include <QString>
+
+#include <cstdint>
+#include <initializer_list>
 
 class TCustomConnection;
 class TGIS_LayerAbstract;
@@ -14,7 +16,26 @@ enum TSQLLayerType {
   sltLayerTypePixel = 3,
   sltLayerTypeGrid = 4,
 };
-using TSQLLayerTypes = QFlags<TSQLLayerType>;
+// A set of kinds, one bit per kind (the kinds are ordinals, not flags).
+struct TSQLLayerTypes
+{
+  constexpr TSQLLayerTypes() = default;
+  constexpr TSQLLayerTypes(std::initializer_list<TSQLLayerType> ATypes)
+  {
+    for (const TSQLLayerType type : ATypes)
+      Include(type);
+  }
+  constexpr bool Contains(TSQLLayerType AType) const { return (Bits & Bit(AType)) != 0; }
+  constexpr void Include(TSQLLayerType AType) { Bits = std::uint8_t(Bits | Bit(AType)); }
+  constexpr void Exclude(TSQLLayerType AType) { Bits = std::uint8_t(Bits & ~Bit(AType)); }
+  constexpr bool IsEmpty() const { return Bits == 0; }
+  friend constexpr bool operator==(TSQLLayerTypes, TSQLLayerTypes) = default;
+
+  std::uint8_t Bits = 0;
+
+private:
+  static constexpr std::uint8_t Bit(TSQLLayerType AType) { return std::uint8_t(1u << unsigned(AType)); }
+};
 
 // "all", "vector", "pixel", "grid"; "unknown" for anything else.
 QString SQLLayerTypeToText(TSQLLayerType AType);
@@ -64,34 +85,34 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
 
 // ---- What a layer is and where its data lives ---------------------------------------------------
 namespace TGIS_LayerAbstractHelper {
-bool voxIsVectorLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsPixelLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsGridLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsPixelButNotGridLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsProjectLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsSubLayer(const TGIS_LayerAbstract *ALayer);
-bool voxIsMemoryBased(const TGIS_LayerAbstract *ALayer);
-bool voxIsUnknownBased(const TGIS_LayerAbstract *ALayer);
-bool voxIsReadOnly(const TGIS_LayerAbstract *ALayer);
-bool voxLayerEditable(const TGIS_LayerAbstract *ALayer);
+bool voxIsVectorLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsPixelLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsGridLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsPixelButNotGridLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsProjectLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsSubLayer(const TGIS_LayerAbstract &ALayer);
+bool voxIsMemoryBased(const TGIS_LayerAbstract &ALayer);
+bool voxIsUnknownBased(const TGIS_LayerAbstract &ALayer);
+bool voxIsReadOnly(const TGIS_LayerAbstract &ALayer);
+bool voxLayerEditable(const TGIS_LayerAbstract &ALayer);
 
 // The path tests above applied to the layer's Path.
-bool voxIsFileBased(const TGIS_LayerAbstract *ALayer);
-bool voxIsSQLServerBased(const TGIS_LayerAbstract *ALayer);
-bool voxIsSQLServerBasedWithFileBasedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsSQLServerBasedWithEmbeddedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsInternetServerBased(const TGIS_LayerAbstract *ALayer);
-bool voxIsInternetServerBasedWithDirectUrl(const TGIS_LayerAbstract *ALayer);
-bool voxIsInternetServerBasedWithFileBasedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsInternetServerBasedWithEmbeddedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsFileBasedWebTiles(const TGIS_LayerAbstract *ALayer);
-bool voxIsFileBasedWebTilesWithFileBasedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsFileBasedWebTilesWithEmbeddedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxIsProjectWithFileBasedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxHasFileBasedConnector(const TGIS_LayerAbstract *ALayer);
-bool voxHasEmbeddedConnector(const TGIS_LayerAbstract *ALayer);
+bool voxIsFileBased(const TGIS_LayerAbstract &ALayer);
+bool voxIsSQLServerBased(const TGIS_LayerAbstract &ALayer);
+bool voxIsSQLServerBasedWithFileBasedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsSQLServerBasedWithEmbeddedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsInternetServerBased(const TGIS_LayerAbstract &ALayer);
+bool voxIsInternetServerBasedWithDirectUrl(const TGIS_LayerAbstract &ALayer);
+bool voxIsInternetServerBasedWithFileBasedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsInternetServerBasedWithEmbeddedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsFileBasedWebTiles(const TGIS_LayerAbstract &ALayer);
+bool voxIsFileBasedWebTilesWithFileBasedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsFileBasedWebTilesWithEmbeddedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxIsProjectWithFileBasedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxHasFileBasedConnector(const TGIS_LayerAbstract &ALayer);
+bool voxHasEmbeddedConnector(const TGIS_LayerAbstract &ALayer);
 
 // The layer's name inside its store: the value of the line "Layer" of its path's connector.
-QString GetLayerOriginalName(const TGIS_LayerAbstract *ALayer);
-inline QString LayerOriginalName(const TGIS_LayerAbstract *ALayer) { return GetLayerOriginalName(ALayer); }
+QString GetLayerOriginalName(const TGIS_LayerAbstract &ALayer);
+inline QString LayerOriginalName(const TGIS_LayerAbstract &ALayer) { return GetLayerOriginalName(ALayer); }
 } // namespace TGIS_LayerAbstractHelper

@@ -44,6 +44,12 @@ QString ConnectionStringToOdbc(const QString &AConnectionString)
         result += OdbcConnectionItem(QStringLiteral("DRIVER"), SqlServerOdbcDriverName());
       continue;
     }
+    // SQL Server names a port after a comma ("srv,1433"); the ODBC drivers take it as a key.
+    if (lower == QStringLiteral("data source") && value.contains(QLatin1Char(','))) {
+      result += OdbcConnectionItem(QStringLiteral("Server"), value.section(QLatin1Char(','), 0, 0).trimmed());
+      result += OdbcConnectionItem(QStringLiteral("Port"), value.section(QLatin1Char(','), 1).trimmed());
+      continue;
+    }
     const auto mapped = OleDbToOdbcKeys().constFind(lower);
     if (mapped == OleDbToOdbcKeys().constEnd())
       result += OdbcConnectionItem(key, value);

@@ -19,7 +19,7 @@ private:
 };
 
 // The ODBC form of an OLE DB style connection string: Provider=SQLOLEDB (or SQLNCLI*, MSOLEDBSQL)
-// becomes the FreeTDS driver, Data Source Server, Initial Catalog Database, User ID UID, Password
+// becomes the FreeTDS driver, Data Source Server ("srv,1433" Server and Port), Initial Catalog Database, User ID UID, Password
 // PWD, Application Name APP; Persist Security Info is dropped; other keys pass as they are. Values
 // holding ";" or braces are braced.
 QString ConnectionStringToOdbc(const QString &AConnectionString);

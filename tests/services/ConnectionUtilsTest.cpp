@@ -298,6 +298,7 @@ TEST(ConnectionUtils, OdbcTextsOfTheConnectionKinds)
             QStringLiteral("DRIVER=FreeTDS;Server=srv;Database=gis;UID=bob;PWD={a}}b};APP=x;"));
   EXPECT_EQ(ConnectionStringToOdbc(QStringLiteral("Data Source=srv;Password=\"p;w}\"")),
             QStringLiteral("Server=srv;PWD={p;w}}};"));
+  EXPECT_EQ(ConnectionStringToOdbc(QStringLiteral("Data Source=srv, 1433")), QStringLiteral("Server=srv;Port=1433;"));
 
   TSQLConnection dbx;
   dbx.DriverName = QStringLiteral("MSSQL");

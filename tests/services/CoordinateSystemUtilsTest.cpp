@@ -8,6 +8,7 @@
 #include "gis/cs/GisCsUnknown.h"
 #include "platform/rtl/Exception.h"
 #include "tests/gis/cs/CsCatalogueRows.h"
+#include "tests/gis/viewer/ViewerTestSupport.h"
 
 #include <QFile>
 
@@ -111,6 +112,16 @@ TEST(CoordinateSystemUtils, CoordinateSystemTextsThatDoNotConvert)
   for (const char *text : {"4326", "abc;", ";", "", "12.5;"}) {
     EXPECT_THROW(StringToCoordinateSystem(QString::fromLatin1(text)), EConvertError) << text;
   }
+  for (const char *text : {"424242;", "6999999;"}) {
+    try {
+      StringToCoordinateSystem(QString::fromLatin1(text));
+      ADD_FAILURE() << text;
+    } catch (const EConvertError &) {
+      ADD_FAILURE() << text;
+    } catch (const Exception &error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("Can't create coordinate system. ") + QString::fromLatin1(text));
+    }
+  }
 }
 
 TEST(CoordinateSystemUtils, ChoosingAMapSystem)
@@ -160,6 +171,44 @@ TEST(CoordinateSystemUtils, ChoosingAMapSystem)
   TGIS_CSCoordinateSystem *none = nullptr;
   EXPECT_EQ(ChooseCoordinateSystem(none, QString()), mrCancel);
   EXPECT_EQ(runs, 0);
+}
+
+TEST(CoordinateSystemUtils, ChangingALayerSystemComparesObjects)
+{
+  TvoxMessageDialogRecorder boxes;
+  TGIS_CSCoordinateSystem *wgs84 = CsTextWgs84();
+  TGIS_CSCoordinateSystem *nad27 = TGIS_CSFactory::ByEPSG(4267);
+  // Another object of the same code: the same system for a map, a different one for a layer.
+  TGIS_CSGeographicCoordinateSystem twin(4326, QStringLiteral("WGS_84_Twin"), 6326, 8901, 9122);
+  TGIS_CSCoordinateSystem *answer = &twin;
+  int runs = 0;
+  TScopedCsChooser chooser([&](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&AChosen) {
+    ++runs;
+    AChosen = answer;
+    return int(mrOk);
+  });
+
+  TGIS_CSCoordinateSystem *cs = wgs84;
+  EXPECT_EQ(ChooseCoordinateSystem(cs, QString()), mrCancel);
+  EXPECT_EQ(cs, wgs84);
+
+  TTestLayer layer(QStringLiteral("layer"));
+  layer.SetCS(wgs84);
+  EXPECT_EQ(TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(layer, QString()), mrOk);
+
+  answer = nad27;
+  EXPECT_EQ(TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(layer, QStringLiteral("Change?")), mrCancel);
+  EXPECT_EQ(layer.CS(), wgs84);
+  EXPECT_EQ(boxes.Records().size(), 1u);
+
+  answer = layer.CS();
+  EXPECT_EQ(TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(layer, QStringLiteral("Change?")), mrCancel);
+  EXPECT_EQ(boxes.Records().size(), 1u);
+
+  answer = nad27;
+  EXPECT_EQ(TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(layer, QString()), mrOk);
+  EXPECT_EQ(layer.CS(), nad27);
+  EXPECT_EQ(runs, 5);
 }
 
 TEST(CoordinateSystemUtils, WithoutAChooserTheChoiceIsCancelled)

@@ -160,6 +160,15 @@ TEST(LayerKinds, SQLLayerTypeTexts)
   }
   EXPECT_EQ(SQLLayerTypeToText(sltLayerTypeUnknown), QStringLiteral("unknown"));
   EXPECT_EQ(SQLLayerTypeToText(TSQLLayerType(9)), QStringLiteral("unknown"));
+  // A set holds kinds, not the bits of their numbers: vector and pixel are not "all".
+  TSQLLayerTypes stored{sltLayerTypeVector, sltLayerTypePixel};
+  EXPECT_TRUE(stored.Contains(sltLayerTypePixel));
+  EXPECT_FALSE(stored.Contains(sltLayerTypeAll));
+  EXPECT_FALSE(stored.Contains(sltLayerTypeGrid));
+  stored.Exclude(sltLayerTypeVector);
+  stored.Exclude(sltLayerTypePixel);
+  EXPECT_TRUE(stored.IsEmpty());
+
   for (const char *text : {"Vector", "VECTOR", " vector", "unknown", ""})
     EXPECT_EQ(TextToSQLLayerType(QString::fromLatin1(text)), sltLayerTypeUnknown) << text;
 }
@@ -183,26 +192,25 @@ TEST(LayerKinds, ClassesAndEditing)
   TGIS_LayerVector vector;
   TGIS_LayerProject project;
   TTestLayer other;
-  EXPECT_TRUE(voxIsVectorLayer(&vector));
-  EXPECT_FALSE(voxIsVectorLayer(&project));
-  EXPECT_TRUE(voxIsProjectLayer(&project));
-  EXPECT_FALSE(voxIsProjectLayer(&other));
-  EXPECT_FALSE(voxIsPixelLayer(&other));
-  EXPECT_FALSE(voxIsGridLayer(&other));
-  EXPECT_FALSE(voxIsPixelButNotGridLayer(&other));
-  EXPECT_TRUE(voxIsMemoryBased(&other));
-  EXPECT_TRUE(voxIsUnknownBased(&other));
-  EXPECT_FALSE(voxIsSubLayer(&other));
+  EXPECT_TRUE(voxIsVectorLayer(vector));
+  EXPECT_FALSE(voxIsVectorLayer(project));
+  EXPECT_TRUE(voxIsProjectLayer(project));
+  EXPECT_FALSE(voxIsProjectLayer(other));
+  EXPECT_FALSE(voxIsPixelLayer(other));
+  EXPECT_FALSE(voxIsGridLayer(other));
+  EXPECT_FALSE(voxIsPixelButNotGridLayer(other));
+  EXPECT_TRUE(voxIsMemoryBased(other));
+  EXPECT_TRUE(voxIsUnknownBased(other));
+  EXPECT_FALSE(voxIsSubLayer(other));
 
   const TKindsReadOnlyLayer readOnlyStored(true, true);
   const TKindsReadOnlyLayer writableStored(false, true);
-  EXPECT_TRUE(voxIsReadOnly(&readOnlyStored));
-  EXPECT_FALSE(voxIsReadOnly(&writableStored));
-  EXPECT_TRUE(voxLayerEditable(&writableStored));
+  EXPECT_TRUE(voxIsReadOnly(readOnlyStored));
+  EXPECT_FALSE(voxIsReadOnly(writableStored));
+  EXPECT_TRUE(voxLayerEditable(writableStored));
   TKindsReadOnlyLayer inactive(false, true);
   inactive.SetActive(false);
-  EXPECT_TRUE(voxIsReadOnly(&inactive));
-  EXPECT_TRUE(voxIsReadOnly(nullptr));
+  EXPECT_TRUE(voxIsReadOnly(inactive));
 }
 
 TEST(LayerKinds, LayerPathsAndTheirStoreName)
@@ -218,17 +226,18 @@ TEST(LayerKinds, LayerPathsAndTheirStoreName)
   const TCase cases[] = {
       {"[VarovEDE Layer]\\nStorage=Native\\nLayer='roads'\\n.divez", "roads", true},
       {"[VarovEDE Layer]\r\nStorage=Native\r\nLayer=rivers\r\n.divez", "rivers", true},
+      {"'[VarovEDE Layer]'#$D#$A'Storage=Native'#$D#$A'Layer=lakes'", "lakes", false},
       {"roads.shp", "", false},
   };
   for (const TCase &c : cases) {
     layer.SetPath(QString::fromLatin1(c.Path));
-    EXPECT_EQ(GetLayerOriginalName(&layer), QString::fromLatin1(c.Name)) << c.Path;
-    EXPECT_EQ(LayerOriginalName(&layer), QString::fromLatin1(c.Name)) << c.Path;
-    EXPECT_EQ(voxIsSQLServerBasedWithEmbeddedConnector(&layer), c.Embedded) << c.Path;
-    EXPECT_EQ(voxHasEmbeddedConnector(&layer), c.Embedded) << c.Path;
+    EXPECT_EQ(GetLayerOriginalName(layer), QString::fromLatin1(c.Name)) << c.Path;
+    EXPECT_EQ(LayerOriginalName(layer), QString::fromLatin1(c.Name)) << c.Path;
+    EXPECT_EQ(voxIsSQLServerBasedWithEmbeddedConnector(layer), c.Embedded) << c.Path;
+    EXPECT_EQ(voxHasEmbeddedConnector(layer), c.Embedded) << c.Path;
   }
   layer.SetPath(QStringLiteral("https://maps.example.org/wms"));
-  EXPECT_TRUE(voxIsInternetServerBased(&layer));
-  EXPECT_TRUE(voxIsInternetServerBasedWithDirectUrl(&layer));
-  EXPECT_FALSE(voxIsFileBased(&layer));
+  EXPECT_TRUE(voxIsInternetServerBased(layer));
+  EXPECT_TRUE(voxIsInternetServerBasedWithDirectUrl(layer));
+  EXPECT_FALSE(voxIsFileBased(layer));
 }
