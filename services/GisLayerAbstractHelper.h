@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/core/GisLayerModes.h"
+#include "gis/core/GisTypes.h"
 
 #include <QString>
 
@@ -85,5 +86,15 @@ int32_t IndexInParent(const TGIS_LayerAbstract &ALayer);
 // "." and the position for every level from the top layer down (".2", ".2.0"); empty for a
 // top-level layer.
 QString SubLayerINISectionNameExt(const TGIS_LayerAbstract &ALayer);
+
+// Extents ------------------------------------------------------------------------------------
+
+// The layer's extent in its own coordinate system. A raster layer of its own source (not an SQL
+// store or web layer with a connector) converts its projected extent back from the viewer's
+// system, through an off-screen viewer when it has none; GIS_RS_ERR_PRJ_NOTSOLVABLE when the
+// extent cannot be converted. Every other layer: its Extent.
+TGIS_Extent voxExtent(TGIS_LayerAbstract &ALayer);
+// The extent in the viewer's system; voxExtent without a viewer.
+TGIS_Extent voxProjectedExtent(TGIS_LayerAbstract &ALayer);
 
 } // namespace TGIS_LayerAbstractHelper

@@ -5,9 +5,9 @@
 
 namespace {
 
-// The services show boxes and log through the application helper, so the tests run under the
-// program's application object, with folders of their own: the home folder too, since folder
-// placeholders such as the common documents folder lie under it.
+// The services show their failures through the application helper: a process with an application
+// object and folders of its own, the home folder too, since folder placeholders such as the
+// common documents folder lie under it.
 class ServicesTestEnvironment : public ProgramTestEnvironment
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Color.h"
@@ -241,6 +242,16 @@ TEST_F(ViewerHelperState, FormattingTextHoldsOnlyWhatDiffersFromTheDefaults)
   EXPECT_EQ(lines.Values(QStringLiteral("IncrementalPaint")), QStringLiteral("NO"));
   EXPECT_EQ(lines.Values(QStringLiteral("CodePage")), QStringLiteral("1250"));
   EXPECT_EQ(lines.Values(QStringLiteral("CS.EPSG")), QStringLiteral("4326"));
+
+  // A system the program made itself travels as its WKT, never as its passing code.
+  TGIS_CSCoordinateSystem *made = TGIS_CSFactory::ByWKT(QStringLiteral(
+    "GEOGCS[\"Made_For_Formatting\",DATUM[\"D_Made_F\",SPHEROID[\"Made_F_Sphere\",6370500,0]],"
+    "PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]"));
+  ASSERT_GE(made->EPSG(), 7000000);
+  Viewer->SetCS(made);
+  lines.SetText(voxSaveFormattingToString(*Viewer));
+  EXPECT_EQ(lines.IndexOfName(QStringLiteral("CS.EPSG")), -1);
+  EXPECT_EQ(lines.Values(QStringLiteral("CS.WKT")), made->FullWKT());
 }
 
 class ViewerHelperLayers : public ViewerHelperFixture
