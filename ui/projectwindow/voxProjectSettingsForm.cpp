@@ -15,6 +15,8 @@
 #include "project/voxProjectFile.h"
 #include "project/voxProjectSettingsDataModul.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/GisControlNorthArrow.h"
+#include "ui/projectwindow/GisControlScale.h"
 #include "ui/projectwindow/voxActionStatus.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxMainFormLink.h"
@@ -181,8 +183,13 @@ void TvoxProjectSettingsForm::CreateComponents()
   trlChapters->setObjectName(QStringLiteral("trlChapters"));
   trlChapters->setColumnCount(3);
   trlChapters->setHeaderLabels({QStringLiteral("Table of contents"), QStringLiteral("Name"), QString()});
-  trlChapters->setColumnHidden(tlcChaptersName, true);
-  trlChapters->setColumnHidden(tlcChaptersMapOrViewLink, true);
+  // The name and link columns are data only: hidden, and of no width, so the caption column
+  // alone decides how wide the tree's content is.
+  trlChapters->header()->setMinimumSectionSize(0);
+  for (int column : {tlcChaptersName, tlcChaptersMapOrViewLink}) {
+    trlChapters->setColumnWidth(column, 0);
+    trlChapters->setColumnHidden(column, true);
+  }
   trlChapters->setSelectionMode(QAbstractItemView::ExtendedSelection);
   trlChapters->setEditTriggers(QAbstractItemView::NoEditTriggers);
   trlChapters->setRootIsDecorated(true);
@@ -196,16 +203,22 @@ void TvoxProjectSettingsForm::CreateComponents()
   pnlMap->setFocusPolicy(Qt::StrongFocus);
   locMapControls = new QWidget(pnlMap);
   locMapControls->setObjectName(QStringLiteral("locMapControls"));
-  gcsControlScale = NamedPlaceholder(QStringLiteral("gcsControlScale"), locMapControls);
-  gnaNorthArrow = NamedPlaceholder(QStringLiteral("gnaNorthArrow"), locMapControls);
+  gvwMap = new TGIS_ViewerWnd(pnlMap);
+  gvwMap->setObjectName(QStringLiteral("gvwMap"));
+  gcsControlScale = new TGIS_ControlScale(locMapControls);
+  gcsControlScale->setObjectName(QStringLiteral("gcsControlScale"));
+  gcsControlScale->SetGIS_Viewer(gvwMap);
+  gcsControlScale->SetVisible(false);
+  gnaNorthArrow = new TGIS_ControlNorthArrow(locMapControls);
+  gnaNorthArrow->setObjectName(QStringLiteral("gnaNorthArrow"));
+  gnaNorthArrow->SetGIS_Viewer(gvwMap);
+  gnaNorthArrow->SetVisible(false);
   auto *furniture = new QHBoxLayout(locMapControls);
   furniture->setContentsMargins(0, 0, 0, 0);
   furniture->addStretch(1);
   furniture->addWidget(gcsControlScale);
   furniture->addWidget(gnaNorthArrow);
   furniture->addStretch(1);
-  gvwMap = new TGIS_ViewerWnd(pnlMap);
-  gvwMap->setObjectName(QStringLiteral("gvwMap"));
   auto *mapLayout = new QVBoxLayout(pnlMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->addWidget(locMapControls);
@@ -592,6 +605,19 @@ void TvoxProjectSettingsForm::UnmergeAllToolBars()
   for (QAction *action : FMergedActions)
     tools->removeAction(action);
   FMergedActions.clear();
+}
+
+void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState)
+{
+  if (ANewState.testFlag(Qt::WindowMinimized)) {
+    if (!AOldState.testFlag(Qt::WindowMinimized)) {
+      UnmergeAllToolBars();
+      HideMapCoordinateSystemDisplayFields();
+    }
+  } else if (AOldState.testFlag(Qt::WindowMinimized)) {
+    MergeActiveToolBar();
+    ShowOrHideMapCoordinateSystemDisplayFields();
+  }
 }
 
 void TvoxProjectSettingsForm::OnChangeMapClientCoordinateDisplayType()

@@ -33,6 +33,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TActionStatus;
 class TGIS_CSCoordinateSystem;
+class TGIS_ControlNorthArrow;
+class TGIS_ControlScale;
 class TGIS_ViewerWnd;
 class TJSONValue;
 class TLocker;
@@ -140,6 +142,9 @@ public:
   // Puts the "Map tools" bar's commands into the main window's Tools bar, and takes them out.
   void MergeActiveToolBar();
   void UnmergeAllToolBars();
+  // The window's frame was minimized (its commands leave the main window's bars and the
+  // coordinate read-out hides) or brought back (they return).
+  void FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState);
   // Saves the client settings of the active map or view into the project document.
   void OnChangeMapClientCoordinateDisplayType();
   // The coordinate read-out of the main window, shown while a map is active.
@@ -249,6 +254,12 @@ public:
   void trlMapsAndViewsDeletion(QTreeWidgetItem *ANode);
   void trlMapsAndViewsMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift);
   void trlMapsAndViewsSelectionChanged();
+  // Document copies by node: the clone's project or top-level layers become the source's ("{}"
+  // when it has none). Each raises its message for a missing node or one on the wrong level.
+  void CopyMapProject(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayers(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayersToMapView(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AViewNodeClone);
+  void CopyMapViewLayers(QTreeWidgetItem *AViewNode, QTreeWidgetItem *AViewNodeClone);
   // The handler of WM_CHAPTERS_SELECTION_CHANGED.
   void WMChaptersSelectionChanged();
   // Puts the moved nodes next to each other in their former top-to-bottom order.
@@ -371,10 +382,10 @@ public:
   QWidget *pnlMap = nullptr;
   QWidget *locMapControls = nullptr;
   TGIS_ViewerWnd *gvwMap = nullptr;
-  // The scale bar and north arrow above the map, and the legend; placeholders with their
-  // component names until their own controls take their places.
-  QWidget *gcsControlScale = nullptr;
-  QWidget *gnaNorthArrow = nullptr;
+  // The scale bar and north arrow above the map (following gvwMap; shown by the map settings).
+  TGIS_ControlScale *gcsControlScale = nullptr;
+  TGIS_ControlNorthArrow *gnaNorthArrow = nullptr;
+  // The legend: a placeholder with its component name until the legend control takes its place.
   QWidget *gclControlLegend = nullptr;
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
@@ -424,6 +435,8 @@ private:
   void SetNodeMark(QTreeWidgetItem *ANode, TvoxNodeSelectionMark AMark) const;
   TvoxNodeSelectionMark NodeMark(const QTreeWidgetItem *ANode) const;
   void ApplySelectionMarks(QTreeWidget *ATree, bool ADeselectFocused);
+  template <typename Step>
+  void WithCaptionColumnHandlersDetached(Step AStep);
   QString DefaultActiveChapterName() const;
   int DefaultCaptionColumnPosition() const;
   int DefaultCaptionColumnWidth() const;
@@ -466,6 +479,7 @@ private:
   QString FActiveChapterName;
   TGIS_Extent FMapCSValidityExtent{};
   bool FTreeListCtrlLeftMouse = false;
+  bool FCaptionColumnHandlersDetached = false;
   bool FLoadProjectPosted = false;
   QTimer *FStatusUpdateTimer = nullptr;
   QObject *FApplicationHook = nullptr;

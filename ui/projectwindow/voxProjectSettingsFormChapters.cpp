@@ -126,6 +126,22 @@ void RestoreNodeState(QTreeWidget *ATree, const MovedNodeState &AState)
 
 } // namespace
 
+template <typename Step>
+void TvoxProjectSettingsForm::WithCaptionColumnHandlersDetached(Step AStep)
+{
+  // Only the window's own handlers are detached: the header's signals also keep the tree's
+  // scrolling in step, so they are never blocked.
+  const bool before = FCaptionColumnHandlersDetached;
+  FCaptionColumnHandlersDetached = true;
+  try {
+    AStep();
+  } catch (...) {
+    FCaptionColumnHandlersDetached = before;
+    throw;
+  }
+  FCaptionColumnHandlersDetached = before;
+}
+
 // --- Names and nodes ------------------------------------------------------------------------------
 
 QString TvoxProjectSettingsForm::ChapterName(const QTreeWidgetItem *ANode) const
@@ -496,7 +512,7 @@ void TvoxProjectSettingsForm::SetTemporaryClientSettingsChaptersCaptionColumnPos
     return;
   LockAfterChangeEvent();
   QHeaderView *header = trlChapters->header();
-  WithSignalsBlocked(header, [&] {
+  WithCaptionColumnHandlersDetached([&] {
     LockProjectModification();
     const int target = std::clamp(AValue, 0, header->count() - 1);
     if (header->visualIndex(tlcChaptersCaption) != target)
@@ -517,7 +533,7 @@ void TvoxProjectSettingsForm::SetTemporaryClientSettingsChaptersCaptionColumnWid
   if (FClosed)
     return;
   LockAfterChangeEvent();
-  WithSignalsBlocked(trlChapters->header(), [&] {
+  WithCaptionColumnHandlersDetached([&] {
     LockProjectModification();
     if (trlChapters->columnWidth(tlcChaptersCaption) != AValue)
       trlChapters->setColumnWidth(tlcChaptersCaption, AValue);
@@ -531,11 +547,13 @@ void TvoxProjectSettingsForm::trlChaptersResize()
 {
   // The caption column fills the client area less twice the border.
   const int width = trlChapters->viewport()->width() - 2 * trlChapters->frameWidth();
-  WithSignalsBlocked(trlChapters->header(), [&] { trlChapters->setColumnWidth(tlcChaptersCaption, width); });
+  WithCaptionColumnHandlersDetached([&] { trlChapters->setColumnWidth(tlcChaptersCaption, width); });
 }
 
 void TvoxProjectSettingsForm::trlChaptersColumnPosChanged()
 {
+  if (FCaptionColumnHandlersDetached)
+    return;
   SetTemporaryClientSettingsChaptersCaptionColumnPositionColIndex(
       TemporaryClientSettingsChaptersCaptionColumnPositionColIndex());
   SetTemporaryClientSettingsChaptersCaptionColumnWidth(TemporaryClientSettingsChaptersCaptionColumnWidth());

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The event log records for the tests; the helper's logger keeps the sink it found first.
-// Numbers in unit texts follow the locale, and the add-ons' tests read them with a ".".
+// The program's process set-up for the project window and its add-ons. Numbers in unit texts
+// follow the locale, and the tests read them with a ".". The event log records for the tests
+// (the helper's logger keeps the sink it found first).
 class ProjectWindowTestEnvironment : public ProgramTestEnvironment
 {
 public:
