@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Font.h"
+#include "tests/support/ImageProbes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,28 +76,15 @@ inline std::unique_ptr<TGIS_ViewerBmp> MakeFurnitureViewer(const TGIS_Extent &_e
   return viewer;
 }
 
-// The smallest rectangle of the pixels that differ from the background; empty when none do.
-inline QRect DrawnBounds(const QImage &_image, QRgb _background)
+// The middle column of the topmost drawn row, or -1 when nothing is drawn.
+inline int TopmostDrawnColumn(const QImage &_image, Rgb _background)
 {
-  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
-  QRect bounds;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != (_background & 0xFFFFFF))
-        bounds |= QRect(x, y, 1, 1);
-  return bounds;
-}
-
-// The column of the first drawn pixel of the topmost drawn row, or -1.
-inline int TopmostDrawnColumn(const QImage &_image, QRgb _background)
-{
-  const QRect bounds = DrawnBounds(_image, _background);
+  const QRect bounds = InkBox(_image, _background);
   if (bounds.isEmpty())
     return -1;
-  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
   int first = -1, last = -1;
-  for (int x = 0; x < image.width(); ++x)
-    if ((image.pixel(x, bounds.top()) & 0xFFFFFF) != (_background & 0xFFFFFF)) {
+  for (int x = 0; x < _image.width(); ++x)
+    if (!(PixelAt(_image, x, bounds.top()) == _background)) {
       if (first < 0)
         first = x;
       last = x;
