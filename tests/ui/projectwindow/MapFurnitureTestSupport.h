@@ -11,36 +11,13 @@
 #include "platform/vcl/Font.h"
 #include "tests/support/ImageProbes.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// One offscreen widget application for the project window's tests.
-class MapFurnitureApplication : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
-    // Numbers in unit texts follow the locale: the tests read them with a ".".
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void TearDown() override { FApplication.reset(); }
-
-private:
-  char FName[32] = "test_ui_projectwindow";
-  char *FArgv[2] = {FName, nullptr};
-  int FArgc = 1;
-  std::unique_ptr<QApplication> FApplication;
-};
 
 // A layer of a given extent and coordinate system that draws nothing.
 class TMapFurnitureLayer : public TGIS_LayerAbstract
