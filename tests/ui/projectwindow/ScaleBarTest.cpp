@@ -126,6 +126,11 @@ TEST(GisControlScale, LayoutAtTenThousandInMetresAndMetric)
   const TGIS_ScaleBarLayout plain = bar.Layout(ScaleBarTenThousand, 96, 200 + 2 * textHeight, textHeight, false);
   EXPECT_EQ(plain.Label, QStringLiteral("500"));
   EXPECT_EQ(plain.BarPixels, 189);
+  // A plain number has no group separators, and a decimal one the locale's decimal point.
+  EXPECT_EQ(bar.Layout(ScaleBarTenThousand / 10, 96, 226, textHeight, false).Label, QStringLiteral("5000"));
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(bar.Layout(ScaleBarTenThousand * 1000, 96, 226, textHeight, false).Label, QStringLiteral("0,5"));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(GisControlScale, LayoutLeavesOnlyTheBackgroundWithoutRoomOrScale)
