@@ -35,6 +35,7 @@ void MakeProgramDatabase(const QString &fileName, const QString &key)
   if (!key.isEmpty())
     db.Params().Add(QStringLiteral("Password=") + key);
   db.Open();
+  // The script's tables, without its sample collection (whose texts hold ";" of their own).
   QFile script(QStringLiteral(CARTEVA_SOURCE_DIR "/data/carteva.sql"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
   for (const QString &statement : QString::fromUtf8(script.readAll()).split(QLatin1Char(';'))) {
@@ -42,7 +43,7 @@ void MakeProgramDatabase(const QString &fileName, const QString &key)
     for (const QString &line : statement.split(QLatin1Char('\n')))
       if (!line.trimmed().startsWith(QStringLiteral("--")))
         sql += line + QLatin1Char('\n');
-    if (!sql.trimmed().isEmpty())
+    if (sql.trimmed().startsWith(QStringLiteral("CREATE TABLE")))
       db.ExecSQL(sql);
   }
   const QString insertProject =
@@ -238,7 +239,7 @@ TEST_F(ProjectSettingsDataModul, OpensADatabaseKeyedWithTheCommandLineTool)
   DBEncryptionPassword() = QStringLiteral("pw'x");
   auto module = Module();
   ASSERT_TRUE(module->Connect());
-  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT Description FROM voxProject")).AsString(),
+  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT Description FROM voxProject WHERE ExtID = 'P1'")).AsString(),
             QStringLiteral("Keyed"));
 }
 

@@ -493,6 +493,8 @@ TEST_F(MainForm, ModalWindowsSetTheProjectsMessageHandlersAside)
   bool handled = false;
   project->aevApplicationEvents().OnMessage(nullptr, handled);
   EXPECT_EQ(calls, 1);
+  // The window hears every event of the application: the counter must not outlive the test.
+  project->aevApplicationEvents().OnMessage = nullptr;
 }
 
 TEST_F(MainForm, BusyReportsReachTheProgressBar)

@@ -606,6 +606,19 @@ void TvoxProjectSettingsForm::UnmergeAllToolBars()
   FMergedActions.clear();
 }
 
+void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState)
+{
+  if (ANewState.testFlag(Qt::WindowMinimized)) {
+    if (!AOldState.testFlag(Qt::WindowMinimized)) {
+      UnmergeAllToolBars();
+      HideMapCoordinateSystemDisplayFields();
+    }
+  } else if (AOldState.testFlag(Qt::WindowMinimized)) {
+    MergeActiveToolBar();
+    ShowOrHideMapCoordinateSystemDisplayFields();
+  }
+}
+
 void TvoxProjectSettingsForm::OnChangeMapClientCoordinateDisplayType()
 {
   // The client settings of a map or view are saved by the map settings once a map is active.

@@ -133,6 +133,9 @@ public:
   // Puts the "Map tools" bar's commands into the main window's Tools bar, and takes them out.
   void MergeActiveToolBar();
   void UnmergeAllToolBars();
+  // The window's frame was minimized (its commands leave the main window's bars and the
+  // coordinate read-out hides) or brought back (they return).
+  void FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState);
   // Saves the client settings of the active map or view into the project document.
   void OnChangeMapClientCoordinateDisplayType();
   // The coordinate read-out of the main window, shown while a map is active.
@@ -242,6 +245,12 @@ public:
   void trlMapsAndViewsDeletion(QTreeWidgetItem *ANode);
   void trlMapsAndViewsMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift);
   void trlMapsAndViewsSelectionChanged();
+  // Document copies by node: the clone's project or top-level layers become the source's ("{}"
+  // when it has none). Each raises its message for a missing node or one on the wrong level.
+  void CopyMapProject(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayers(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AMapNodeClone);
+  void CopyMapLayersToMapView(QTreeWidgetItem *AMapNode, QTreeWidgetItem *AViewNodeClone);
+  void CopyMapViewLayers(QTreeWidgetItem *AViewNode, QTreeWidgetItem *AViewNodeClone);
   // The handler of WM_CHAPTERS_SELECTION_CHANGED.
   void WMChaptersSelectionChanged();
   // Puts the moved nodes next to each other in their former top-to-bottom order.

@@ -83,6 +83,9 @@ int TvoxProjectSettingsForm::OpenProjectFromSQLite(TvoxProjectSettingsForm *&APr
         QMdiSubWindow *frame = area->addSubWindow(project.get());
         frame->setWindowTitle(project->windowTitle());
         AProject = project.release();
+        TvoxProjectSettingsForm *opened = AProject;
+        QObject::connect(frame, &QMdiSubWindow::windowStateChanged, opened,
+                         [opened](Qt::WindowStates AOld, Qt::WindowStates ANew) { opened->FrameStateChanged(AOld, ANew); });
         frame->showMaximized();
       } else {
         AProject = project.release();

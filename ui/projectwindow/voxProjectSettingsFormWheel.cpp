@@ -73,6 +73,8 @@ void TvoxProjectSettingsForm::RemoveApplicationHooks()
 void TvoxProjectSettingsForm::aevApplicationEventsMessage(QEvent *AMessage, bool &AHandled)
 {
   AHandled = false;
+  if (!AMessage)
+    return;
   switch (AMessage->type()) {
   case QEvent::MouseButtonRelease:
   case QEvent::KeyRelease:

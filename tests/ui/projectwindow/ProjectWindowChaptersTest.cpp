@@ -1,6 +1,9 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
 #include "app/voxTreeListHelpers.h"
+#include "platform/rtl/Exception.h"
+
+#include <functional>
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -207,4 +210,56 @@ TEST_F(ProjectWindowChapters, TheCaptionColumnFollowsTheTreeWidth)
   project->SetTemporaryClientSettingsChaptersCaptionColumnPositionColIndex(1);
   EXPECT_EQ(project->TemporaryClientSettingsChaptersCaptionColumnPositionColIndex(), 1);
   EXPECT_EQ(project->ProjectFile()->Text(), before);
+}
+
+// The copies by node take the source's text, or an empty object, and refuse nodes of the wrong
+// level with their own messages.
+TEST_F(ProjectWindowChapters, CopiesByNodeTakeTheSourcesTextsAndCheckTheirNodes)
+{
+  const QString layer =
+      QStringLiteral(R"("L":{"Configuration":{},"Layers":{},"PathWithoutDriver":"roads.shp",)"
+                     R"("Settings":{"Editor":{},"Client":{},"Common":{}}})");
+  const QString source =
+      QStringLiteral(R"("M1":{"Caption":"M1","Project":{"VarovEDE":{"voxBasePath":"data"},)"
+                     R"("VarovEDE Layer1":{"Name":"roads","Path":"roads.shp"}},)"
+                     R"("Views":{"V1":{"Caption":"V1","Layers":{},"Settings":{"Editor":{},"Client":{},"Common":{}}}},)"
+                     R"("Layers":{%1},"Settings":{"Editor":{},"Client":{},"Common":{}}})")
+          .arg(layer);
+  TvoxProjectSettingsForm *project =
+      OpenDocument(QString(), source + QLatin1Char(',') + ProjectWindowTestMap(QStringLiteral("M2"), {"V2"}));
+  ASSERT_NE(project, nullptr);
+  TvoxProjectFile *file = project->ProjectFile();
+  QTreeWidgetItem *m1 = project->MapOrViewNode(QStringLiteral("M1"));
+  QTreeWidgetItem *v1 = project->MapOrViewNode(QStringLiteral("V1"));
+  QTreeWidgetItem *m2 = project->MapOrViewNode(QStringLiteral("M2"));
+  QTreeWidgetItem *v2 = project->MapOrViewNode(QStringLiteral("V2"));
+
+  project->CopyMapProject(m1, m2);
+  EXPECT_EQ(file->GetMapProjectString(QStringLiteral("M2"), false, false),
+            file->GetMapProjectString(QStringLiteral("M1"), false, false));
+  EXPECT_TRUE(project->ProjectModified());
+  project->CopyMapLayers(m1, m2);
+  EXPECT_EQ(file->GetMapLayersString(QStringLiteral("M2"), {}, QString(), false, false),
+            file->GetMapLayersString(QStringLiteral("M1"), {}, QString(), false, false));
+  project->CopyMapLayersToMapView(m1, v2);
+  EXPECT_EQ(file->GetMapViewLayersString(QStringLiteral("M2"), QStringLiteral("V2"), {}, QString(), false, false),
+            file->GetMapLayersString(QStringLiteral("M1"), {}, QString(), false, false));
+  project->CopyMapViewLayers(v1, v2);
+  EXPECT_EQ(file->GetMapViewLayersString(QStringLiteral("M2"), QStringLiteral("V2"), {}, QString(), false, false),
+            QStringLiteral("{}"));
+
+  const struct { const char *Name; std::function<void()> Copy; const char *Message; } refusals[] = {
+      {"no source map", [&] { project->CopyMapProject(nullptr, m2); }, "Missing map node!"},
+      {"a view as clone map", [&] { project->CopyMapLayers(m1, v1); }, "Missing map clone node!"},
+      {"a map as clone view", [&] { project->CopyMapLayersToMapView(m1, m2); }, "Missing view clone node!"},
+      {"a map as source view", [&] { project->CopyMapViewLayers(m1, v2); }, "Missing view node!"},
+  };
+  for (const auto &r : refusals) {
+    try {
+      r.Copy();
+      ADD_FAILURE() << r.Name;
+    } catch (const Exception &error) {
+      EXPECT_EQ(error.Message(), QString::fromLatin1(r.Message)) << r.Name;
+    }
+  }
 }

@@ -36,8 +36,12 @@ inline RecordingEventLogSink &ProjectWindowEventLog()
 class TProjectWindowTestMainForm : public QMainWindow, public TvoxMainFormLink
 {
 public:
-  TProjectWindowTestMainForm() : Area(new QMdiArea(this)) { setCentralWidget(Area); }
-  QToolBar *ToolsBar() const override { return nullptr; }
+  TProjectWindowTestMainForm() : Area(new QMdiArea(this)), Tools(new QToolBar(this))
+  {
+    setCentralWidget(Area);
+    addToolBar(Tools);
+  }
+  QToolBar *ToolsBar() const override { return Tools; }
   int ToolsBarFloatClientHeight() const override { return 0; }
   void SetToolsBarFloatClientHeight(int) override {}
   void ShowMapCoordinateSystemDisplayFields() override {}
@@ -46,6 +50,7 @@ public:
   void SwitchDebugModeOff() override { DebugMode = false; }
 
   QMdiArea *Area;
+  QToolBar *Tools;
   bool DebugMode = false;
 };
 
