@@ -213,6 +213,11 @@ void TvoxProjectSettingsForm::CreateComponents()
   gnaNorthArrow->setObjectName(QStringLiteral("gnaNorthArrow"));
   gnaNorthArrow->SetGIS_Viewer(gvwMap);
   gnaNorthArrow->SetVisible(false);
+  // The bar leaves 200 pixels for its segments beside the room of its label's end digits; the
+  // arrow is a square of the bar's height.
+  constexpr int mapFurnitureHeight = 44;
+  gcsControlScale->setFixedSize(230, mapFurnitureHeight);
+  gnaNorthArrow->setFixedSize(mapFurnitureHeight, mapFurnitureHeight);
   auto *furniture = new QHBoxLayout(locMapControls);
   furniture->setContentsMargins(0, 0, 0, 0);
   furniture->addStretch(1);
@@ -221,8 +226,8 @@ void TvoxProjectSettingsForm::CreateComponents()
   furniture->addStretch(1);
   auto *mapLayout = new QVBoxLayout(pnlMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
-  mapLayout->addWidget(locMapControls);
   mapLayout->addWidget(gvwMap, 1);
+  mapLayout->addWidget(locMapControls);
 
   lblCoordinateSystem = new QLabel();
   lblCoordinateSystem->setObjectName(QStringLiteral("lblCoordinateSystem"));
