@@ -491,7 +491,4 @@ private:
   // Pointer moves over the map and its leaving: the coordinate read-out.
   void MapPointerEvent(QEvent *AEvent);
   TMapCoordinateDisplayType FMapClientCoordinateDisplayType = mcdtNone;
-  // The scale bar and north arrow in the places of gcsControlScale and gnaNorthArrow.
-  TGIS_ControlScale *FControlScale = nullptr;
-  TGIS_ControlNorthArrow *FNorthArrow = nullptr;
 };

@@ -66,21 +66,6 @@ bool MapAddOnMayShow(const QAction *show, TGIS_ViewerWnd &viewer)
 
 void TvoxProjectSettingsForm::CreateMapSettingsComponents()
 {
-  // The scale bar and the north arrow take their placeholders' places.
-  FControlScale = new TGIS_ControlScale(locMapControls);
-  FNorthArrow = new TGIS_ControlNorthArrow(locMapControls);
-  for (auto [placeholder, control] : {std::pair<QWidget *&, QWidget *>{gcsControlScale, FControlScale},
-                                      std::pair<QWidget *&, QWidget *>{gnaNorthArrow, FNorthArrow}}) {
-    control->setObjectName(placeholder->objectName());
-    delete locMapControls->layout()->replaceWidget(placeholder, control);
-    delete placeholder;
-    placeholder = control;
-  }
-  FControlScale->setMinimumSize(200, 36);
-  FNorthArrow->setMinimumSize(48, 48);
-  FControlScale->SetVisible(false);
-  FNorthArrow->SetVisible(false);
-
   actZoomMode = NewMapAction(this, "actZoomMode", "Zoom mode", "Zoom mode|Switch to map zoom mode", true);
   actPanMode = NewMapAction(this, "actPanMode", "Pan mode", "Pan mode|Switch to map move mode", true);
   actSelectMode =
@@ -121,7 +106,7 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   beiSetMapScaleUnit->hide();
   if (auto *row = qobject_cast<QBoxLayout *>(locMapControls->layout()))
     row->insertWidget(0, beiSetMapScaleUnit);
-  FControlScale->OnDblClick = [this](QObject *) { gcsControlScaleDblClick(); };
+  gcsControlScale->OnDblClick = [this](QObject *) { gcsControlScaleDblClick(); };
   for (const auto &[text, code] : LinearUnitItems())
     beiSetMapScaleUnit->addItem(text, code);
   QObject::connect(beiSetMapScaleUnit, &QComboBox::currentIndexChanged, this, [this] { beiSetMapScaleUnitChange(); });
@@ -172,25 +157,25 @@ void TvoxProjectSettingsForm::gcsControlScaleDblClick()
   }
 }
 
-void TvoxProjectSettingsForm::SetControlScaleUnitsEPSG(int AValue) { FControlScale->SetUnitsEPSG(AValue); }
+void TvoxProjectSettingsForm::SetControlScaleUnitsEPSG(int AValue) { gcsControlScale->SetUnitsEPSG(AValue); }
 
-TGIS_Viewer *TvoxProjectSettingsForm::ControlScaleViewer() const { return FControlScale->GIS_Viewer(); }
+TGIS_Viewer *TvoxProjectSettingsForm::ControlScaleViewer() const { return gcsControlScale->GIS_Viewer(); }
 
-TGIS_Viewer *TvoxProjectSettingsForm::NorthArrowViewer() const { return FNorthArrow->GIS_Viewer(); }
+TGIS_Viewer *TvoxProjectSettingsForm::NorthArrowViewer() const { return gnaNorthArrow->GIS_Viewer(); }
 
 void TvoxProjectSettingsForm::ShowOrHideNorthArrow()
 {
   const bool show = MapAddOnMayShow(actMapShowNorthArrow, *gvwMap);
-  FNorthArrow->SetGIS_Viewer(show ? gvwMap : nullptr);
-  FNorthArrow->SetVisible(show);
+  gnaNorthArrow->SetGIS_Viewer(show ? gvwMap : nullptr);
+  gnaNorthArrow->SetVisible(show);
   gvwMap->InvalidateWholeMap();
 }
 
 void TvoxProjectSettingsForm::ShowOrHideControlScale()
 {
   const bool show = MapAddOnMayShow(actMapShowScale, *gvwMap);
-  FControlScale->SetGIS_Viewer(show ? gvwMap : nullptr);
-  FControlScale->SetVisible(show);
+  gcsControlScale->SetGIS_Viewer(show ? gvwMap : nullptr);
+  gcsControlScale->SetVisible(show);
   gvwMap->InvalidateWholeMap();
 }
 

@@ -43,7 +43,7 @@ QString TvoxProjectSettingsForm::MapOrViewCommonSettingsMapCoordinateSystem() co
   return CoordinateSystemToString(FMapCS);
 }
 
-int TvoxProjectSettingsForm::MapOrViewCommonSettingsMapUnitEPSG() const { return FControlScale->UnitsEPSG(); }
+int TvoxProjectSettingsForm::MapOrViewCommonSettingsMapUnitEPSG() const { return gcsControlScale->UnitsEPSG(); }
 
 TGIS_ViewerMode TvoxProjectSettingsForm::MapOrViewCommonSettingsMapMode() const { return gvwMap->Mode(); }
 
