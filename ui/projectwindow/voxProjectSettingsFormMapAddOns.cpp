@@ -114,8 +114,6 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   for (QAction *action : {actZoomMode, actPanMode, actSelectMode, actMapShowNorthArrow, actMapShowScale,
                           actMapShowLegend})
     addAction(action);
-  FMapToolsBar->addSeparator();
-  FMapToolsBar->addActions({actZoomMode, actPanMode, actSelectMode});
 
   gvwMap->OnModeChange = [this](TGIS_Object *) { gvwMapModeChange(); };
   gvwMap->OnBusy = [this](TGIS_Object *ASender, int32_t APos, int32_t AEnd, bool &AAbort) {

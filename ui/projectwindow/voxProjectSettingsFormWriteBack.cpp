@@ -39,12 +39,22 @@ public:
   void HideMapCoordinateSystemDisplayFields() override {}
 };
 
-const TvoxMainFormLink &DefaultsLink(const TvoxProjectSettingsForm &form)
+const TvoxBuiltInDefaultsLink &BuiltInDefaults()
 {
   static const TvoxBuiltInDefaultsLink builtIn;
-  if (const TvoxMainFormLink *link = form.MainFormLink())
-    return *link;
   return builtIn;
+}
+
+// The main window's record once it has filled it, else the built-in one.
+template <typename TRecord>
+TRecord DefaultsOf(const TvoxProjectSettingsForm &form, TRecord (TvoxMainFormLink::*read)() const)
+{
+  if (const TvoxMainFormLink *link = form.MainFormLink()) {
+    TRecord record = (link->*read)();
+    if (record.IsFilled)
+      return record;
+  }
+  return (BuiltInDefaults().*read)();
 }
 
 } // namespace
@@ -92,22 +102,22 @@ void DoAfterChangeOfSetting(TvoxProjectSettingsForm &AForm)
 
 TMapOrViewCommonSettings DefaultMapOrViewCommonSettingsOf(const TvoxProjectSettingsForm &AForm)
 {
-  return DefaultsLink(AForm).DefaultMapOrViewCommonSettings();
+  return DefaultsOf(AForm, &TvoxMainFormLink::DefaultMapOrViewCommonSettings);
 }
 
 TMapOrViewClientSettings DefaultMapOrViewClientSettingsOf(const TvoxProjectSettingsForm &AForm)
 {
-  return DefaultsLink(AForm).DefaultMapOrViewClientSettings();
+  return DefaultsOf(AForm, &TvoxMainFormLink::DefaultMapOrViewClientSettings);
 }
 
 TTemporaryMapOrViewCommonSettings DefaultTemporaryMapOrViewCommonSettingsOf(const TvoxProjectSettingsForm &AForm)
 {
-  return DefaultsLink(AForm).DefaultTemporaryMapOrViewCommonSettings();
+  return DefaultsOf(AForm, &TvoxMainFormLink::DefaultTemporaryMapOrViewCommonSettings);
 }
 
 TTemporaryMapOrViewSettings DefaultTemporaryMapOrViewClientSettingsOf(const TvoxProjectSettingsForm &AForm)
 {
-  return DefaultsLink(AForm).DefaultTemporaryMapOrViewClientSettings();
+  return DefaultsOf(AForm, &TvoxMainFormLink::DefaultTemporaryMapOrViewClientSettings);
 }
 
 std::vector<TvoxMapOrViewTreeEntry> MapsAndViewsTreeEntries(const TvoxProjectSettingsForm &AForm)
