@@ -382,6 +382,12 @@ void TvoxMainForm::HideMapCoordinateSystemDisplayFields()
   FPanels[2]->hide();
 }
 
+void TvoxMainForm::SetMapCoordinateSystemDisplayFields(const QString &AFirst, const QString &ASecond)
+{
+  FPanels[1]->setText(AFirst);
+  FPanels[2]->setText(ASecond);
+}
+
 void TvoxMainForm::ChangeMapCoordinateDisplayType()
 {
   if (TvoxProjectSettingsForm *project = ActiveProjectWindow())

@@ -67,6 +67,23 @@ public:
   {
     return FDefaultSettings.DefaultTemporaryChapterCommonSettings;
   }
+  void SetMapCoordinateSystemDisplayFields(const QString &AFirst, const QString &ASecond) override;
+  TMapOrViewCommonSettings DefaultMapOrViewCommonSettings() const override
+  {
+    return FDefaultSettings.DefaultMapOrViewCommonSettings;
+  }
+  TMapOrViewClientSettings DefaultMapOrViewClientSettings() const override
+  {
+    return FDefaultSettings.DefaultMapOrViewClientSettings;
+  }
+  TTemporaryMapOrViewCommonSettings DefaultTemporaryMapOrViewCommonSettings() const override
+  {
+    return FDefaultSettings.DefaultTemporaryMapOrViewCommonSettings;
+  }
+  TTemporaryMapOrViewSettings DefaultTemporaryMapOrViewClientSettings() const override
+  {
+    return FDefaultSettings.DefaultTemporaryMapOrViewClientSettings;
+  }
   // The double click on a read-out panel: the active project window switches its read-out to the
   // next kind and, when that changed it, saves the client settings of its map or view.
   void ChangeMapCoordinateDisplayType();

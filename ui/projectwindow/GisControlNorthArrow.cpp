@@ -96,7 +96,7 @@ void TGIS_ControlNorthArrow::SetSymbol(int _value)
 void TGIS_ControlNorthArrow::UpdateAfterChange()
 {
   if (GIS_Viewer())
-    GIS_Viewer()->Invalidate();
+    GIS_Viewer()->Update();
   else
     Update();
 }

@@ -58,6 +58,14 @@ private:
   TGIS_Font saved;
 };
 
+// A number in the user's locale as a plain number is written: no group separators.
+QString PlainNumberText(double _value)
+{
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(_value, 'g', QLocale::FloatingPointShortest);
+}
+
 } // namespace
 
 TGIS_ControlScale::TGIS_ControlScale(QWidget *_owner) : TGIS_ViewerAddOnControl(_owner)
@@ -192,8 +200,7 @@ TGIS_ScaleBarLayout TGIS_ControlScale::Layout(double _scale, int _ppi, int _widt
     return layout;
   layout.Length = length;
   layout.Bar = RoundLength(length, FDividers);
-  layout.Label = _hasCS ? unit->AsLinear(layout.Bar * unit->Factor(), false)
-                        : QLocale().toString(layout.Bar, 'g', QLocale::FloatingPointShortest);
+  layout.Label = _hasCS ? unit->AsLinear(layout.Bar * unit->Factor(), false) : PlainNumberText(layout.Bar);
   if (!(layout.Bar > 0))
     return layout;
   layout.BarPixels = int(std::clamp<int64_t>(Round(layout.Bar * avail / length), 0, avail));

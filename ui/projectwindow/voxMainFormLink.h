@@ -31,6 +31,27 @@ public:
     return TTemporaryChapterCommonSettings{true, QString()};
   }
 
+  // The texts of the read-out panels 1 and 2 of the status bar.
+  virtual void SetMapCoordinateSystemDisplayFields(const QString &, const QString &) {}
+  // The settings a map or view takes where it has none of its own: the unknown system, degrees
+  // (9036), zoom mode, no startup extent, neither north arrow nor scale bar, the legend, no read-out.
+  virtual TMapOrViewCommonSettings DefaultMapOrViewCommonSettings() const
+  {
+    return TMapOrViewCommonSettings{true, QStringLiteral("0;"), 9036, gisZoom};
+  }
+  virtual TMapOrViewClientSettings DefaultMapOrViewClientSettings() const
+  {
+    return TMapOrViewClientSettings{true, gisZoom, mcdtNone, QStringLiteral("0;0;0;0"), false, false, true};
+  }
+  virtual TTemporaryMapOrViewCommonSettings DefaultTemporaryMapOrViewCommonSettings() const
+  {
+    return TTemporaryMapOrViewCommonSettings{true, false};
+  }
+  virtual TTemporaryMapOrViewSettings DefaultTemporaryMapOrViewClientSettings() const
+  {
+    return TTemporaryMapOrViewSettings{true, QStringLiteral("0;0;0;0")};
+  }
+
 protected:
   ~TvoxMainFormLink() = default;
 };

@@ -95,6 +95,7 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
                                         const QString &ADBFileName, const QString &AProjectDescription)
 {
   CreateComponents();
+  CreateMapSettingsComponents();
   FMapCSValidityExtent = GisNoExtent();
   CreateMapsAndViewsTree();
   FProjectModificationLocker = std::make_unique<TLocker>();
@@ -143,6 +144,9 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
   actions->setObjectName(QStringLiteral("aclChildActionList"));
   actions->Add(FCloseProject);
   FCommandStates = new TCommandStates(this, nullptr, actions, {gclControlLegend});
+  ResetMapOrViewSettings();
+  EnableOrDisableMapControls();
+  EnableOrDisableChapterControls();
   FOnAfterCreate = AOnAfterCreate;
   // The after-change handler waits until the project is loaded, so loading fires nothing.
   FOnAfterChangeSaver = AOnAfterChange;
@@ -209,6 +213,11 @@ void TvoxProjectSettingsForm::CreateComponents()
   gnaNorthArrow->setObjectName(QStringLiteral("gnaNorthArrow"));
   gnaNorthArrow->SetGIS_Viewer(gvwMap);
   gnaNorthArrow->SetVisible(false);
+  // The bar leaves 200 pixels for its segments beside the room of its label's end digits; the
+  // arrow is a square of the bar's height.
+  constexpr int mapFurnitureHeight = 44;
+  gcsControlScale->setFixedSize(230, mapFurnitureHeight);
+  gnaNorthArrow->setFixedSize(mapFurnitureHeight, mapFurnitureHeight);
   auto *furniture = new QHBoxLayout(locMapControls);
   furniture->setContentsMargins(0, 0, 0, 0);
   furniture->addStretch(1);
@@ -217,8 +226,8 @@ void TvoxProjectSettingsForm::CreateComponents()
   furniture->addStretch(1);
   auto *mapLayout = new QVBoxLayout(pnlMap);
   mapLayout->setContentsMargins(0, 0, 0, 0);
-  mapLayout->addWidget(locMapControls);
   mapLayout->addWidget(gvwMap, 1);
+  mapLayout->addWidget(locMapControls);
 
   lblCoordinateSystem = new QLabel();
   lblCoordinateSystem->setObjectName(QStringLiteral("lblCoordinateSystem"));
@@ -539,6 +548,8 @@ void TvoxProjectSettingsForm::MapCloseWithoutActualizingProjectFile()
   try {
     if (gvwMap)
       gvwMap->Close();
+    if (!FClosed)
+      UpdateMapControlsAfterClose();
     FMapCSValidityExtent = GisNoExtent();
   } catch (...) {
     if (gvwMap)
@@ -633,11 +644,6 @@ void TvoxProjectSettingsForm::HideMapCoordinateSystemDisplayFields()
 {
   if (FMainFormLink)
     FMainFormLink->HideMapCoordinateSystemDisplayFields();
-}
-
-bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool)
-{
-  return false;
 }
 
 void TvoxProjectSettingsForm::UpdateStatusVariables()

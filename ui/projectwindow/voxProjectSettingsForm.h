@@ -3,6 +3,8 @@
 class TCommandStates;
 
 #include "gis/core/GisTypes.h"
+#include "gis/viewer/GisViewerTypes.h"
+#include "project/voxOrvandelCartevaCommonUnit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,6 +14,13 @@ class TCommandStates;
 #include <memory>
 
 class QAction;
+class QComboBox;
+class QVariant;
+class TGIS_ControlNorthArrow;
+class TGIS_ControlScale;
+class TGIS_LayerAbstract;
+class TGIS_Object;
+class TGIS_Viewer;
 class QEvent;
 class QLabel;
 class QSplitter;
@@ -267,6 +276,88 @@ public:
   void ZoomByMouseWheel(Qt::KeyboardModifiers AShift, const QPoint &AScreenPoint, bool &AHandled, int ADelta);
   bool MapMouseWheelRotatedInProgress() const { return FMapMouseWheelRotatedInProgress; }
 
+  // --- Activating maps and views, their settings and the map's handlers ------------------------
+  // (voxProjectSettingsFormActivate.cpp, ...MapSettings.cpp, ...MapAddOns.cpp, ...MapHandlers.cpp)
+
+  // The activation behind SetTemporaryClientSettingsActiveMapOrViewName.
+  void ActivateMapOrViewName(const QString &AValue);
+  void ActivateMapOrView(const QString &AOldName, const QString &ANewName);
+  void ResetClientStartupVisibleExtent();
+
+  QString MapOrViewCommonSettingsMapCoordinateSystem() const;
+  void SetMapOrViewCommonSettingsMapCoordinateSystem(const QString &AValue);
+  int MapOrViewCommonSettingsMapUnitEPSG() const;
+  void SetMapOrViewCommonSettingsMapUnitEPSG(int AValue);
+  TGIS_ViewerMode MapOrViewCommonSettingsMapMode() const;
+  void SetMapOrViewCommonSettingsMapMode(TGIS_ViewerMode AValue);
+  bool TemporaryMapOrViewCommonSettingsMapCSWasSet() const { return FMapCSWasSet; }
+  void SetTemporaryMapOrViewCommonSettingsMapCSWasSet(bool AValue);
+  TMapCoordinateDisplayType MapOrViewClientSettingsMapCoordinateDisplayType() const
+  {
+    return FMapClientCoordinateDisplayType;
+  }
+  void SetMapOrViewClientSettingsMapCoordinateDisplayType(TMapCoordinateDisplayType AValue);
+  bool MapOrViewClientSettingsMapShowNorthArrow() const;
+  void SetMapOrViewClientSettingsMapShowNorthArrow(bool AValue);
+  bool MapOrViewClientSettingsMapShowScale() const;
+  void SetMapOrViewClientSettingsMapShowScale(bool AValue);
+  bool MapOrViewClientSettingsMapShowLegend() const;
+  void SetMapOrViewClientSettingsMapShowLegend(bool AValue);
+  const QString &MapOrViewClientSettingsMapStartupVisibleExtent() const { return FMapClientStartupVisibleExtent; }
+  void SetMapOrViewClientSettingsMapStartupVisibleExtent(const QString &AValue);
+  QString TemporaryMapOrViewClientSettingsMapLastVisibleExtent() const;
+  void SetTemporaryMapOrViewClientSettingsMapLastVisibleExtent(const QString &AValue);
+  const TGIS_Extent &MapCSValidityExtent() const { return FMapCSValidityExtent; }
+
+  void ResetMapOrViewSettings();
+  void SynchronizeMapCoordinateSystem();
+  void SynchronizeMapUnit();
+  void SychronizeMapSettings();
+  int ChangeMapCoordinateSystem();
+  int ChangeMapScaleUnit();
+  void beiSetMapScaleUnitChange() { ChangeMapScaleUnit(); }
+  void ShowOrHideNorthArrow();
+  void ShowOrHideControlScale();
+  void ShowOrHideNorthArrowsAndControlScale();
+  void ShowOrHideMapLegend();
+  void ApplyMapCoordinateSystemToSelection();
+  void MapExtentChanged();
+  void gcsControlScaleDblClick();
+  // The viewers the scale bar and the north arrow follow now (nil while hidden).
+  TGIS_Viewer *ControlScaleViewer() const;
+  TGIS_Viewer *NorthArrowViewer() const;
+
+  void EnableOrDisableChapterControls();
+  void EnableOrDisableMapControls();
+  void UpdateMapControlsAfterOpen();
+  void UpdateMapControlsAfterClose();
+  void ClearSelectedLayersFormatting();
+  void ClearLayerFormatting(TGIS_LayerAbstract *ALayer);
+  void ApplyStoredLayerConfiguration(TGIS_LayerAbstract *ALayer);
+  void OnValidateCaption(QObject *Sender, QVariant &DisplayValue, QString &ErrorText, bool &Error);
+  void gvwMapBusy(TGIS_Object *_sender, int _pos, int _end, bool &_abort);
+  void gvwMapExtentChange();
+  void gvwMapLayerAdd(TGIS_LayerAbstract *_layer);
+  void gvwMapLayerDelete(TGIS_LayerAbstract *_layer);
+  void gvwMapModeChange();
+  void gvwMapMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  void ClearMapCoordinateSystemDisplayFields();
+  bool SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
+                                             TGIS_CSCoordinateSystem *ACS, bool ANextPossible);
+  bool SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
+                                             bool ANextPossible);
+
+  QAction *actZoomMode = nullptr;
+  QAction *actPanMode = nullptr;
+  QAction *actSelectMode = nullptr;
+  QAction *actMapShowNorthArrow = nullptr;
+  QAction *actMapShowScale = nullptr;
+  QAction *actMapShowLegend = nullptr;
+  QAction *actSetMapScaleUnit = nullptr;
+  QComboBox *beiSetMapScaleUnit = nullptr;  // linear units, sorted; item data: the EPSG code
+  // The legend's selected layers in selection order; the legend control answers it.
+  std::function<QList<TGIS_LayerAbstract *>()> OnSelectedLegendLayers;
+
   // --- Virtual event methods, in slot order --------------------------------------------------
 
   virtual void DoAfterCreate();
@@ -392,4 +483,12 @@ private:
   bool FLoadProjectPosted = false;
   QTimer *FStatusUpdateTimer = nullptr;
   QObject *FApplicationHook = nullptr;
+
+  // Activation and map settings.
+  void CreateMapSettingsComponents();
+  void SetMapModeAction(TGIS_ViewerMode AMode);
+  void SetControlScaleUnitsEPSG(int AValue);
+  // Pointer moves over the map and its leaving: the coordinate read-out.
+  void MapPointerEvent(QEvent *AEvent);
+  TMapCoordinateDisplayType FMapClientCoordinateDisplayType = mcdtNone;
 };

@@ -496,7 +496,7 @@ void TvoxProjectSettingsForm::SetTemporaryClientSettingsActiveMapOrViewName(cons
     OnActivateMapOrView(AValue);
     return;
   }
-  FActiveMapOrViewName = AValue;
+  ActivateMapOrViewName(AValue);
 }
 
 // --- Caption column -------------------------------------------------------------------------------

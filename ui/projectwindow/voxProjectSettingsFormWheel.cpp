@@ -179,5 +179,7 @@ bool TvoxProjectSettingsForm::eventFilter(QObject *AWatched, QEvent *AEvent)
     default: break;
     }
   }
+  if (gvwMap && AWatched == gvwMap)
+    MapPointerEvent(AEvent);
   return QMainWindow::eventFilter(AWatched, AEvent);
 }

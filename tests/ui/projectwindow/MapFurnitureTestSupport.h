@@ -9,37 +9,15 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Font.h"
+#include "tests/support/ImageProbes.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// One offscreen widget application for the project window's tests.
-class MapFurnitureApplication : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
-    // Numbers in unit texts follow the locale: the tests read them with a ".".
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void TearDown() override { FApplication.reset(); }
-
-private:
-  char FName[32] = "test_ui_projectwindow";
-  char *FArgv[2] = {FName, nullptr};
-  int FArgc = 1;
-  std::unique_ptr<QApplication> FApplication;
-};
 
 // A layer of a given extent and coordinate system that draws nothing.
 class TMapFurnitureLayer : public TGIS_LayerAbstract
@@ -75,28 +53,15 @@ inline std::unique_ptr<TGIS_ViewerBmp> MakeFurnitureViewer(const TGIS_Extent &_e
   return viewer;
 }
 
-// The smallest rectangle of the pixels that differ from the background; empty when none do.
-inline QRect DrawnBounds(const QImage &_image, QRgb _background)
+// The middle column of the topmost drawn row, or -1 when nothing is drawn.
+inline int TopmostDrawnColumn(const QImage &_image, Rgb _background)
 {
-  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
-  QRect bounds;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != (_background & 0xFFFFFF))
-        bounds |= QRect(x, y, 1, 1);
-  return bounds;
-}
-
-// The column of the first drawn pixel of the topmost drawn row, or -1.
-inline int TopmostDrawnColumn(const QImage &_image, QRgb _background)
-{
-  const QRect bounds = DrawnBounds(_image, _background);
+  const QRect bounds = InkBox(_image, _background);
   if (bounds.isEmpty())
     return -1;
-  const QImage image = _image.convertToFormat(QImage::Format_RGB32);
   int first = -1, last = -1;
-  for (int x = 0; x < image.width(); ++x)
-    if ((image.pixel(x, bounds.top()) & 0xFFFFFF) != (_background & 0xFFFFFF)) {
+  for (int x = 0; x < _image.width(); ++x)
+    if (!(PixelAt(_image, x, bounds.top()) == _background)) {
       if (first < 0)
         first = x;
       last = x;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr QRgb NorthArrowWhite = 0xFFFFFFFF;
+constexpr Rgb NorthArrowWhite = White;
 
 double NorthArrowDegrees(double _radians)
 {
@@ -104,7 +104,7 @@ TEST(GisControlNorthArrow, EveryPictureLoadsDrawsUprightAndFillsEightNinths)
     EXPECT_EQ(box.Bottom, 792);
 
     fixture.arrow.SetSymbol(i);
-    const QRect drawn = DrawnBounds(fixture.Drawn(), NorthArrowWhite);
+    const QRect drawn = InkBox(fixture.Drawn(), NorthArrowWhite);
     ASSERT_FALSE(drawn.isEmpty());
     EXPECT_NEAR(drawn.height(), 60 * 8 / 9, 1);
     EXPECT_NEAR(TopmostDrawnColumn(fixture.arrow.Picture(), NorthArrowWhite), 45, 3);
@@ -174,7 +174,7 @@ TEST(GisControlNorthArrow, UnusablePathFallsBackToTheFontSymbol)
   TNorthArrowFixture font(viewer.get());
   font.arrow.SetPath(QStringLiteral("Wingdings:225:NORMAL"));
   const QImage glyph = font.Drawn();
-  ASSERT_FALSE(DrawnBounds(glyph, NorthArrowWhite).isEmpty());
+  ASSERT_FALSE(InkBox(glyph, NorthArrowWhite).isEmpty());
 
   QTemporaryDir folder;
   const QString broken = folder.filePath(QStringLiteral("broken.svg"));
@@ -203,7 +203,7 @@ TEST(GisControlNorthArrow, DrawsNothingButBackgroundWithoutViewerAndNeverThrows)
   arrow.SetColor(clWhite);
   arrow.resize(90, 60);
   arrow.Paint();
-  EXPECT_TRUE(DrawnBounds(arrow.Picture(), NorthArrowWhite).isEmpty());
+  EXPECT_TRUE(InkBox(arrow.Picture(), NorthArrowWhite).isEmpty());
 
   auto viewer = MakeFurnitureViewer(GisMakeExtent(0, 40, 20, 55), 4326);
   arrow.SetGIS_Viewer(viewer.get());

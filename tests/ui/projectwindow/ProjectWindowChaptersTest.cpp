@@ -102,7 +102,8 @@ TEST_F(ProjectWindowChapters, ChaptersKeepTheirNamesCaptionsAndOrder)
   EXPECT_EQ(TvoxProjectSettingsForm::ChapterParentNames(project->ChapterNode(QStringLiteral("Sub"))),
             QStringList{QStringLiteral("One")});
   EXPECT_EQ(project->TemporaryClientSettingsActiveChapterName(), QStringLiteral("One"));
-  EXPECT_EQ(project->TemporaryClientSettingsActiveMapOrViewName(), QStringLiteral("nowhere"));
+  // A link that names no map or view activates none.
+  EXPECT_EQ(project->TemporaryClientSettingsActiveMapOrViewName(), QString());
 }
 
 // A plain click activates a chapter and its link; Ctrl-click on the focused, selected chapter

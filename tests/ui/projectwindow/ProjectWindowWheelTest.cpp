@@ -45,7 +45,9 @@ protected:
     ProjectWindowTest::SetUp();
     SetProject(QStringLiteral("P"), QStringLiteral("P"), ProjectWindowTestDocument(QString(), QString()));
     ASSERT_EQ(Open(QStringLiteral("P"), Project), 6);
+    // The map part as an active map leaves it: shown and enabled.
     Project->logMapOrViewAllSettings->show();
+    Project->logMapOrViewAllSettings->setEnabled(true);
     Map = Project->gvwMap;
     Map->Add(std::make_unique<TWheelTestLayer>(TGIS_Extent{0, 0, 4000, 3000}));
     Map->FullExtent();

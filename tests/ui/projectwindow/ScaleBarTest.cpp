@@ -18,7 +18,8 @@
 namespace {
 
 constexpr double ScaleBarTenThousand = 1e-4;
-constexpr QRgb ScaleBarGrey = 0xFF808080;
+constexpr Rgb ScaleBarGrey{128, 128, 128};
+constexpr Rgb ScaleBarPanel{192, 192, 192};
 
 // A scale bar counting its paints.
 class TCountingScaleBar : public TGIS_ControlScale
@@ -48,7 +49,7 @@ struct TScaleBarFixture
   QImage DrawAt(double _scale)
   {
     QImage image(bar.width(), bar.height(), QImage::Format_RGB32);
-    image.fill(ScaleBarGrey);
+    image.fill(QColor(ScaleBarGrey.R, ScaleBarGrey.G, ScaleBarGrey.B));
     bar.PrintDC(&image, 96, TRect{0, 0, image.width(), image.height()}, _scale);
     return image;
   }
@@ -63,7 +64,7 @@ std::vector<std::pair<int, int>> WhiteRunsOfScaleRow(const QImage &_image, int _
 {
   std::vector<std::pair<int, int>> runs;
   for (int x = 0; x < _image.width(); ++x) {
-    if ((_image.pixel(x, _row) & 0xFFFFFF) != 0xFFFFFF)
+    if (!(PixelAt(_image, x, _row) == White))
       continue;
     if (!runs.empty() && runs.back().second == x - 1)
       runs.back().second = x;
@@ -125,6 +126,11 @@ TEST(GisControlScale, LayoutAtTenThousandInMetresAndMetric)
   const TGIS_ScaleBarLayout plain = bar.Layout(ScaleBarTenThousand, 96, 200 + 2 * textHeight, textHeight, false);
   EXPECT_EQ(plain.Label, QStringLiteral("500"));
   EXPECT_EQ(plain.BarPixels, 189);
+  // A plain number has no group separators, and a decimal one the locale's decimal point.
+  EXPECT_EQ(bar.Layout(ScaleBarTenThousand / 10, 96, 226, textHeight, false).Label, QStringLiteral("5000"));
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(bar.Layout(ScaleBarTenThousand * 1000, 96, 226, textHeight, false).Label, QStringLiteral("0,5"));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(GisControlScale, LayoutLeavesOnlyTheBackgroundWithoutRoomOrScale)
@@ -152,7 +158,7 @@ TEST(GisControlScale, SegmentsAlternateAtTheirRoundedPositions)
 {
   TScaleBarFixture fixture;
   const QImage image = fixture.DrawAt(ScaleBarTenThousand);
-  const QRect drawn = DrawnBounds(image, ScaleBarGrey);
+  const QRect drawn = InkBox(image, ScaleBarGrey);
   ASSERT_FALSE(drawn.isEmpty());
   const int x0 = (fixture.bar.width() - 189) / 2;
   EXPECT_EQ(drawn.left(), x0);
@@ -164,9 +170,21 @@ TEST(GisControlScale, SegmentsAlternateAtTheirRoundedPositions)
   EXPECT_EQ(runs[1].first, x0 + 113 + 1);
   EXPECT_EQ(runs[1].second, x0 + 151 - 1);
   // The last segment starts at 151 and is 38 wide; its outline closes at 189.
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  EXPECT_LT(qGray(rgb.pixel(x0 + 189, drawn.top() + 1)), 8);
-  EXPECT_EQ(rgb.pixel(x0 + 190, drawn.top() + 1) & 0xFFFFFF, ScaleBarGrey & 0xFFFFFF);
+  EXPECT_LT(PixelAt(image, x0 + 189, drawn.top() + 1).R, 8);
+  EXPECT_EQ(PixelAt(image, x0 + 190, drawn.top() + 1), ScaleBarGrey);
+}
+
+TEST(GisControlScale, DeviceResolutionScalesTheBar)
+{
+  TScaleBarFixture fixture;
+  // Twice the resolution over twice the width: the same ground length, twice the pixels.
+  QImage image(2 * fixture.bar.width(), 2 * fixture.bar.height(), QImage::Format_RGB32);
+  image.fill(QColor(ScaleBarGrey.R, ScaleBarGrey.G, ScaleBarGrey.B));
+  fixture.bar.PrintDC(&image, 192, TRect{0, 0, image.width(), image.height()}, ScaleBarTenThousand);
+  const QRect drawn = InkBox(image, ScaleBarGrey);
+  const QRect single = InkBox(fixture.DrawAt(ScaleBarTenThousand), ScaleBarGrey);
+  EXPECT_EQ(single.width(), 189 + 1);
+  EXPECT_NEAR(drawn.width(), 2 * 189 + 1, 2);
 }
 
 TEST(GisControlScale, DividersAndUnitsSetters)
@@ -234,12 +252,12 @@ TEST(GisControlScale, OffScreenCreationWithoutBitmapIsABadCall)
 TEST(GisControlScale, WithoutAUsableViewerOnlyTheBackgroundIsPainted)
 {
   TScaleBarFixture fixture;
-  const QRgb background = 0xFFF0F0F0;
+  const Rgb background{240, 240, 240};
   fixture.bar.SetColor(TColor(0xF0F0F0));
 
   // Attached and drawing: something besides the background.
   fixture.bar.Paint();
-  EXPECT_FALSE(DrawnBounds(fixture.bar.Picture(), background).isEmpty());
+  EXPECT_FALSE(InkBox(fixture.bar.Picture(), background).isEmpty());
 
   // Detached, on a panel: the panel's background.
   TGIS_ControlScale panel;
@@ -247,17 +265,17 @@ TEST(GisControlScale, WithoutAUsableViewerOnlyTheBackgroundIsPainted)
   panel.resize(226, 60);
   panel.Paint();
   ASSERT_FALSE(panel.Picture().isNull());
-  EXPECT_TRUE(DrawnBounds(panel.Picture(), background).isEmpty());
+  EXPECT_TRUE(InkBox(panel.Picture(), background).isEmpty());
 
   // An empty viewer, or a control too narrow for a bar.
   TGIS_ViewerBmp empty(300, 200);
   panel.SetGIS_Viewer(&empty);
   panel.Paint();
-  EXPECT_TRUE(DrawnBounds(panel.Picture(), background).isEmpty());
+  EXPECT_TRUE(InkBox(panel.Picture(), background).isEmpty());
   panel.SetGIS_Viewer(fixture.viewer.get());
   panel.resize(2 * fixture.textHeight, 60);
   panel.Paint();
-  EXPECT_TRUE(DrawnBounds(panel.Picture(), background).isEmpty());
+  EXPECT_TRUE(InkBox(panel.Picture(), background).isEmpty());
   panel.resize(0, 0);
   EXPECT_NO_THROW(panel.Paint());
   panel.resize(5000, 3000);
@@ -296,7 +314,7 @@ TEST(GisControlScale, PanelShowsItsPictureAndReportsDoubleClicks)
   viewer->SetGDIType(gisGDIPLUS);
   viewer->Draw();
   const QImage picture = bar->Picture().convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(DrawnBounds(picture, picture.pixel(0, 0)).isEmpty());
+  ASSERT_FALSE(InkBox(picture, PixelAt(picture, 0, 0)).isEmpty());
   EXPECT_EQ(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
 
   int clicks = 0;
@@ -320,20 +338,20 @@ TEST(GisControlScale, TransparentBarPaintsOntoTheViewerExceptWhileDragged)
   const auto barArea = [&] { return viewer->Bitmap()->Image().copy(40, 120, 226, 60); };
 
   viewer->Draw();
-  EXPECT_FALSE(DrawnBounds(barArea(), ScaleBarGrey).isEmpty());
+  EXPECT_FALSE(InkBox(barArea(), ScaleBarGrey).isEmpty());
 
   viewer->NotifySubscribers(3, nullptr);
   viewer->Draw();
-  EXPECT_TRUE(DrawnBounds(barArea(), ScaleBarGrey).isEmpty());
+  EXPECT_TRUE(InkBox(barArea(), ScaleBarGrey).isEmpty());
 
   viewer->NotifySubscribers(4, nullptr);
   viewer->Draw();
-  EXPECT_FALSE(DrawnBounds(barArea(), ScaleBarGrey).isEmpty());
+  EXPECT_FALSE(InkBox(barArea(), ScaleBarGrey).isEmpty());
 
   // Hidden while transparent: nothing on the viewer either.
   bar.SetVisible(false);
   viewer->Draw();
-  EXPECT_TRUE(DrawnBounds(barArea(), ScaleBarGrey).isEmpty());
+  EXPECT_TRUE(InkBox(barArea(), ScaleBarGrey).isEmpty());
   bar.SetGIS_Viewer(nullptr);
 }
 
@@ -355,7 +373,7 @@ TEST(GisControlScale, OutputsGiveThePanelsPixels)
   fixture.bar.SetColor(TColor(0xC0C0C0));
   fixture.bar.Paint();
   const QImage panel = fixture.bar.Picture().convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(DrawnBounds(panel, 0xFFC0C0C0).isEmpty());
+  ASSERT_FALSE(InkBox(panel, ScaleBarPanel).isEmpty());
 
   // Onto a bitmap of the panel's colour.
   TGIS_Bitmap bitmap;

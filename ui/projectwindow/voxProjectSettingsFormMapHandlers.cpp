@@ -1,0 +1,274 @@
+// The window's reactions to its map control, the enabling of its map and chapter areas, the
+// pointer read-out and the reset of layer formatting to what the document stores.
+#include "ui/projectwindow/voxProjectSettingsForm.h"
+
+#include "app/voxAppHelper.h"
+#include "app/voxTreeListHelpers.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "platform/rtl/Exception.h"
+#include "project/voxProjectFile.h"
+#include "services/GisLayerAbstractHelper.h"
+#include "services/GisViewerHelper.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxCollapsibleGroup.h"
+#include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/projectwindow/voxPointerCoordinateDisplay.h"
+#include "ui/projectwindow/voxProjectSettingsFormGuards.h"
+#include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTreeWidget>
+
+namespace {
+
+// The names of the layer's parent layers, outermost first.
+QStringList LayerParentNames(const TGIS_LayerAbstract *layer)
+{
+  QStringList names;
+  for (const TGIS_LayerAbstract *parent = layer->ParentLayer(); parent; parent = parent->ParentLayer())
+    names.prepend(parent->Name());
+  return names;
+}
+
+int TreeLevel(const QTreeWidgetItem *node)
+{
+  int level = 0;
+  for (const QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+    ++level;
+  return level;
+}
+
+} // namespace
+
+// --- Enabling the map and chapter areas -------------------------------------------------------
+
+void TvoxProjectSettingsForm::EnableOrDisableChapterControls()
+{
+  if (FClosed)
+    return;
+  const QList<QTreeWidgetItem *> selected = trlChapters->selectedItems();
+  lsiChaptersAndMap->setVisible(selected.size() == 1 && selected.first() == trlChapters->currentItem());
+}
+
+void TvoxProjectSettingsForm::EnableOrDisableMapControls()
+{
+  if (FClosed)
+    return;
+  const bool active = !FActiveMapOrViewName.isEmpty();
+  logMapOrViewAllSettings->setVisible(active);
+  logMapOrViewAllSettings->setEnabled(active);
+  lsiChaptersAndMap->setVisible(active && logChaptersTreeList->Expanded());
+  for (QAction *action : {actZoomMode, actPanMode, actSelectMode, actMapShowLegend})
+    action->setEnabled(active);
+  const bool knownSystem = active && gvwMap->CS() && gvwMap->CS()->EPSG() != 0;
+  actSetMapScaleUnit->setEnabled(knownSystem);
+  beiSetMapScaleUnit->setVisible(actSetMapScaleUnit->isEnabled());
+  const bool addOns = knownSystem && !gvwMap->Items().empty();
+  actMapShowNorthArrow->setEnabled(addOns);
+  actMapShowScale->setEnabled(addOns);
+}
+
+void TvoxProjectSettingsForm::UpdateMapControlsAfterOpen()
+{
+  SychronizeMapSettings();
+  EnableOrDisableMapControls();
+  ShowOrHideMapCoordinateSystemDisplayFields();
+  FMapCSValidityExtent = gvwMap->CS() ? gvwMap->CS()->ValidityExtent() : GisNoExtent();
+}
+
+void TvoxProjectSettingsForm::UpdateMapControlsAfterClose()
+{
+  {
+    TvoxProjectModificationLock modification(*this);
+    ResetMapOrViewSettings();
+  }
+  SychronizeMapSettings();
+  EnableOrDisableMapControls();
+  ShowOrHideMapCoordinateSystemDisplayFields();
+  FMapCSValidityExtent = GisNoExtent();
+}
+
+// --- Map handlers -------------------------------------------------------------------------------
+
+void TvoxProjectSettingsForm::gvwMapBusy(TGIS_Object *_sender, int _pos, int _end, bool &_abort)
+{
+  QString text;
+  if (const auto *viewer = dynamic_cast<const TGIS_Viewer *>(_sender))
+    text = viewer->BusyText();
+  else if (const auto *layer = dynamic_cast<const TGIS_LayerAbstract *>(_sender))
+    text = layer->Caption();
+  DoBusy(gvwMap, _pos, _end, text, _abort);
+}
+
+void TvoxProjectSettingsForm::gvwMapExtentChange()
+{
+  TvoxAfterChangeLock afterChange(*this);
+  MapExtentChanged();
+}
+
+void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)
+{
+  if (!_layer)
+    return;
+  _layer->OnBusy = [this, _layer](TGIS_Object *, int32_t APos, int32_t AEnd, bool &AAbort) {
+    DoBusy(this, APos, AEnd, _layer->Caption(), AAbort);
+  };
+}
+
+void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
+{
+  // Removing the layer from the document's active map and views belongs to the document writers.
+  if (_layer)
+    _layer->OnBusy = nullptr;
+}
+
+void TvoxProjectSettingsForm::gvwMapModeChange()
+{
+  const QSignalBlocker zoomSignals(actZoomMode);
+  const QSignalBlocker panSignals(actPanMode);
+  if (gvwMap->Mode() == gisDrag && !actPanMode->isChecked())
+    actPanMode->setChecked(true);
+  else if (gvwMap->Mode() == gisZoom && !actZoomMode->isChecked())
+    actZoomMode->setChecked(true);
+}
+
+void TvoxProjectSettingsForm::OnValidateCaption(QObject *, QVariant &DisplayValue, QString &ErrorText, bool &Error)
+{
+  if (DisplayValue.toString().isEmpty()) {
+    ErrorText = QStringLiteral("Caption cannot be empty!");
+    Error = true;
+  }
+}
+
+// --- The pointer read-out -----------------------------------------------------------------------
+
+void TvoxProjectSettingsForm::MapPointerEvent(QEvent *AEvent)
+{
+  if (AEvent->type() == QEvent::MouseMove) {
+    const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+    const QPoint at = mouse->position().toPoint();
+    gvwMapMouseMove(mouse->modifiers(), at.x(), at.y());
+  } else if (AEvent->type() == QEvent::Leave) {
+    ClearMapCoordinateSystemDisplayFields();
+  }
+}
+
+void TvoxProjectSettingsForm::gvwMapMouseMove(Qt::KeyboardModifiers, int X, int Y)
+{
+  if (!TGIS_ViewerHelper::voxActive(*gvwMap))
+    return;
+  TvoxPointerCoordinateSource source;
+  source.MapCS = gvwMap->CS();
+  source.FullExtent = gvwMap->Extent();
+  source.ValidityExtent = FMapCSValidityExtent;
+  source.DisplayType = FMapClientCoordinateDisplayType;
+  const TvoxPointerCoordinateTexts texts = MapPointerCoordinateTexts(
+      source, gvwMap->ScreenToMap(TPoint{X, Y}), FWGS84CoordinateSystem, QLocale().decimalPoint().front());
+  if (FMainFormLink)
+    FMainFormLink->SetMapCoordinateSystemDisplayFields(texts.First, texts.Second);
+}
+
+void TvoxProjectSettingsForm::ClearMapCoordinateSystemDisplayFields()
+{
+  if (FMainFormLink)
+    FMainFormLink->SetMapCoordinateSystemDisplayFields(QString(), QString());
+}
+
+bool TvoxProjectSettingsForm::SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
+                                                                    TGIS_CSCoordinateSystem *ACS, bool ANextPossible)
+{
+  return SwitchMapDisplayCoordinateSystemFieldForCS(AMapCoordinateDisplayType, ACS, gvwMap->CS(),
+                                                    FWGS84CoordinateSystem, ANextPossible);
+}
+
+bool TvoxProjectSettingsForm::SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
+                                                                    bool ANextPossible)
+{
+  return SwitchMapDisplayCoordinateSystemFieldForViewer(
+      AMapCoordinateDisplayType, !FMapsAndViews->selectedItems().isEmpty(), TGIS_ViewerHelper::voxActive(*gvwMap),
+      gvwMap->CS(), FWGS84CoordinateSystem, ANextPossible);
+}
+
+bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool ANextPossible)
+{
+  TMapCoordinateDisplayType type = MapOrViewClientSettingsMapCoordinateDisplayType();
+  SwitchMapDisplayCoordinateSystemField(type, FMapCS, ANextPossible);
+  SetMapOrViewClientSettingsMapCoordinateDisplayType(type);
+  return MapOrViewClientSettingsMapCoordinateDisplayType() != type;
+}
+
+// --- Layer formatting ---------------------------------------------------------------------------
+
+void TvoxProjectSettingsForm::ClearSelectedLayersFormatting()
+{
+  if (FClosed)
+    return;
+  QTreeWidgetItem *focused = FMapsAndViews->currentItem();
+  if (!focused || TreeLevel(focused) > 1)
+    return;
+  const QList<TGIS_LayerAbstract *> layers = OnSelectedLegendLayers ? OnSelectedLegendLayers() : QList<TGIS_LayerAbstract *>();
+  const int count = int(layers.size());
+  const bool several = count > 1;
+  bool abort = false;
+  TvoxViewerLock viewerLock(*gvwMap);
+  if (several)
+    DoBusy(this, 0, -1, QStringLiteral("Clearing..."), abort);
+  for (int i = 0; i < count && !abort; ++i) {
+    if (several) {
+      DoBusy(this, i + 1, count, QStringLiteral("Clearing..."), abort);
+      if (abort)
+        break;
+    }
+    ClearLayerFormatting(layers[i]);
+  }
+  if (several) {
+    bool closing = false;
+    DoBusy(this, -1, -1, QString(), closing);
+  }
+}
+
+void TvoxProjectSettingsForm::ClearLayerFormatting(TGIS_LayerAbstract *ALayer)
+{
+  if (FClosed || !ALayer)
+    return;
+  QTreeWidgetItem *focused = FMapsAndViews->currentItem();
+  if (!focused || TreeLevel(focused) > 1)
+    return;
+  TGIS_Viewer *viewer = ALayer->Viewer();
+  if (!viewer || viewer != static_cast<TGIS_Viewer *>(gvwMap) || !TGIS_ViewerHelper::voxActive(*viewer))
+    return;
+  {
+    TvoxViewerLock viewerLock(*gvwMap);
+    ApplyStoredLayerConfiguration(ALayer);
+  }
+  gvwMap->InvalidateWholeMap();
+}
+
+void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *ALayer)
+{
+  if (!ALayer)
+    throw Exception(QStringLiteral("Missing layer!"));
+  QTreeWidgetItem *focused = FMapsAndViews->currentItem();
+  if (!focused || TreeLevel(focused) > 1 || !FProjectFile)
+    return;
+  const QStringList parents = LayerParentNames(ALayer);
+  const QString map = MapName(focused);
+  const QString view = ViewName(focused);
+  QString configuration;
+  if (!view.isEmpty())
+    configuration = FProjectFile->GetMapViewLayerConfigurationString(map, view, parents, ALayer->Name(), false, false);
+  if (configuration.isEmpty())
+    configuration = FProjectFile->GetMapLayerConfigurationString(map, parents, ALayer->Name(), false, false);
+  ALayer->SetUseConfig(true);
+  ALayer->SetConfigName(QString());
+  // Without a stored configuration the layer keeps what it has; storing it as the map's default
+  // belongs to the document writers.
+  if (!configuration.isEmpty())
+    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, configuration);
+}
