@@ -18,10 +18,10 @@ namespace {
 // service behind a connector know their extent in their own system already.
 bool extentFollowsTheView(const TGIS_LayerAbstract &ALayer)
 {
-  return voxIsPixelLayer(&ALayer) && !voxIsSQLServerBasedWithFileBasedConnector(&ALayer) &&
-         !voxIsSQLServerBasedWithEmbeddedConnector(&ALayer) &&
-         !voxIsInternetServerBasedWithFileBasedConnector(&ALayer) &&
-         !voxIsInternetServerBasedWithEmbeddedConnector(&ALayer);
+  return voxIsPixelLayer(ALayer) && !voxIsSQLServerBasedWithFileBasedConnector(ALayer) &&
+         !voxIsSQLServerBasedWithEmbeddedConnector(ALayer) &&
+         !voxIsInternetServerBasedWithFileBasedConnector(ALayer) &&
+         !voxIsInternetServerBasedWithEmbeddedConnector(ALayer);
 }
 
 } // namespace

@@ -66,18 +66,9 @@ bool MapAddOnMayShow(const QAction *show, TGIS_ViewerWnd &viewer)
 
 void TvoxProjectSettingsForm::CreateMapSettingsComponents()
 {
-  // The scale bar and the north arrow take their placeholders' places.
-  FControlScale = new TGIS_ControlScale(locMapControls);
-  FNorthArrow = new TGIS_ControlNorthArrow(locMapControls);
-  for (auto [placeholder, control] : {std::pair<QWidget *&, QWidget *>{gcsControlScale, FControlScale},
-                                      std::pair<QWidget *&, QWidget *>{gnaNorthArrow, FNorthArrow}}) {
-    control->setObjectName(placeholder->objectName());
-    delete locMapControls->layout()->replaceWidget(placeholder, control);
-    delete placeholder;
-    placeholder = control;
-  }
-  FControlScale->setMinimumSize(200, 36);
-  FNorthArrow->setMinimumSize(48, 48);
+  // The scale bar and the north arrow stand under the map since the window's construction.
+  FControlScale = gcsControlScale;
+  FNorthArrow = gnaNorthArrow;
   FControlScale->SetVisible(false);
   FNorthArrow->SetVisible(false);
 
