@@ -158,6 +158,11 @@ TModalResult ShowMessageDialogForm(std::unique_ptr<QDialog> form, int helpContex
     recorder->FRecords.push_back(Record(*form, helpContext));
     if (recorder->OnRecord)
       recorder->OnRecord(recorder->FRecords.back());
+    if (!recorder->Answers.empty()) {
+      const TModalResult answer = recorder->Answers.front();
+      recorder->Answers.pop_front();
+      return answer;
+    }
     if (box)
       return box->defaultButton() ? ResultOf(box->defaultButton()) : mrNone;
     return mrNone;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,6 +62,9 @@ public:
 
   // Called with each dialog as it is recorded, at the moment it would have been shown.
   std::function<void(const TvoxRecordedDialog &)> OnRecord;
+  // Scripted answers: each recorded dialog takes the next one, as if that button had been
+  // pressed; once they are used up the default button answers again.
+  std::deque<TModalResult> Answers;
 
 private:
   friend TModalResult ShowMessageDialogForm(std::unique_ptr<QDialog>, int, int, int, const QString &);

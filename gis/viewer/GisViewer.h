@@ -301,6 +301,10 @@ public:
   TGIS_LayerAbstract *Get(const QString &_name) const;
   // Removes and destroys the layer of that name; GIS_RS_ERR_LAYERNOEXIST when there is none.
   void Delete(const QString &_name);
+  // Takes the layer out of the list and hands it to the caller, who owns it from then on: no
+  // event fires and nothing is freed; the layer loses its viewer and its place among the groups.
+  // GIS_RS_ERR_LAYERNOEXIST when the layer is not in the list.
+  std::unique_ptr<TGIS_LayerAbstract> Detach(TGIS_LayerAbstract *_layer);
   void RevertAll();
 
   // --- Projects -------------------------------------------------------------------------------

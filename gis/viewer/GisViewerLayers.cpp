@@ -160,6 +160,20 @@ void TGIS_Viewer::Delete(const QString &_name)
     FProjectFile->BuildProject(this);
 }
 
+std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::Detach(TGIS_LayerAbstract *_layer)
+{
+  const auto found =
+    std::find_if(FItems.begin(), FItems.end(), [_layer](const auto &item) { return item.get() == _layer; });
+  if (!_layer || found == FItems.end())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERNOEXIST), _layer ? _layer->Name() : QString(), 0);
+  std::unique_ptr<TGIS_LayerAbstract> detached = std::move(*found);
+  FItems.erase(found);
+  // The group tree keeps plain pointers: a layer that left the viewer must not stay in it.
+  FHierarchy->DeleteLayer(detached.get());
+  detached->SetViewer(nullptr);
+  return detached;
+}
+
 void TGIS_Viewer::RevertAll()
 {
   for (const auto &layer : FItems)

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "gis/core/GisTypes.h"
+#include "services/voxTargets.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <span>
+#include <variant>
+#include <vector>
+
+class TCustomConnection;
+class TGIS_LayerAbstract;
+class TGIS_LayerVector;
+class TGIS_Viewer;
+class TvoxLegendLayerHolder;
+
+// An object whose list of layers a removal changed: the removed layer's parent layer, or the
+// viewer for a top-level layer.
+using TvoxLayerListOwner = std::variant<TGIS_Viewer *, TGIS_LayerAbstract *>;
+// The owners a removal collects for its caller (each once); the caller refreshes them.
+using TvoxLayerListOwners = std::vector<TvoxLayerListOwner>;
+// Layers passed to an operation (to remove, to leave alone); none is an empty span.
+using TvoxLayers = std::span<TGIS_LayerAbstract *const>;
+
+// The program's operations on a map viewer: what kind of project it holds and whether it
+// changed, closing and starting projects, the program's keys of the project text, layer ids and
+// guarded removal, the extents the services need, and opening a map's project text.
+//
+// Results of the interactive operations are modal results: 6 done, 7 not done, 2 cancelled by
+// the user. Every operation ends with the cancel check: a 2 becomes 7 when the project's state
+// changed after all.
+namespace TGIS_ViewerHelper {
+
+// --- Project kinds and state ---------------------------------------------------------------------
+
+// Decided on the project name alone: unknown (no folder, no file name), memory-based (a file name
+// without folder), file-based (folder and file name); SQL-Server-based: no file name and a
+// project text with a "VarovEDE" section.
+bool voxIsProjectUnknownBased(const TGIS_Viewer &AViewer);
+bool voxIsProjectMemoryBased(const TGIS_Viewer &AViewer);
+bool voxIsProjectFileBased(const TGIS_Viewer &AViewer);
+bool voxIsProjectSQLServerBased(const TGIS_Viewer &AViewer);
+// The viewer has a project text object.
+bool voxHasProjectFile(const TGIS_Viewer &AViewer);
+// A project is open: the project name is not empty.
+bool voxActive(const TGIS_Viewer &AViewer);
+// The project name has a folder part.
+bool voxHasProjectPath(const TGIS_Viewer &AViewer);
+
+// The caller's flag, else the viewer's own must-save state; false without an open project.
+bool voxChanged(const TGIS_Viewer &AViewer, bool AExtChanged);
+// The caller's flag, a memory-based project, the project text's must-save mark, or a persistent
+// layer's changed configuration; false without an open project.
+bool voxProjectChanged(const TGIS_Viewer &AViewer, bool AExtChanged);
+// Some layer of an open project reports changed data.
+bool voxDataChanged(const TGIS_Viewer &AViewer);
+
+// --- Closing and new projects --------------------------------------------------------------------
+
+// Saves the project the way the save operations do (6, 7 or 2). Until saving is available the
+// default answers 7 and logs why; SetSaveProjectFunction replaces it (an empty function puts the
+// default back).
+using TvoxSaveProjectFunction = std::function<int(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection,
+                                                  bool &AExtChanged, bool ARelativePath, TTargets ASaveTargets)>;
+void SetSaveProjectFunction(TvoxSaveProjectFunction AFunction);
+int voxSaveProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
+                   TTargets ASaveTargets);
+
+// How long closing waits for a busy viewer before it gives up (result 7, nothing closed).
+void SetBusyWaitLimit(std::chrono::milliseconds ALimit);
+std::chrono::milliseconds BusyWaitLimit();
+
+// Asks "Save changes?" for a changed project (unless AForce), saves on Yes, then closes the
+// project: 6 closed, 7 not closed (nothing open, a failed save, a viewer that stayed busy),
+// 2 cancelled.
+int voxCloseProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
+                    bool AForce, TTargets ASaveTargets);
+// "Noname.dezed", or the first free "Noname(n).dezed" (n from 2) in the current folder.
+QString voxNewProjectName();
+// Closes the project, asks for the map's coordinate system and opens an empty memory-based
+// project of the new name in it.
+int voxNewProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
+                  bool AForce, TTargets ASaveTargets);
+
+// --- Project and layer keys ----------------------------------------------------------------------
+
+// Keys of the project's main section, and of a layer's main section; empty text and no effect
+// without a project text.
+QString voxReadProjectParam(const TGIS_Viewer &AViewer, const QString &AParam);
+void voxWriteProjectParam(TGIS_Viewer &AViewer, const QString &AParam, const QString &AValue);
+void voxDeleteProjectParam(TGIS_Viewer &AViewer, const QString &ASection, const QString &AKey);
+QString voxReadLayerParam(const TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer, const QString &AParam);
+void voxWriteLayerParam(TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer, const QString &AParam,
+                        const QString &AValue);
+
+// --- Counting and testing layers -----------------------------------------------------------------
+
+// All layers with AAll, else those not generated for the collection.
+int voxLayerCount(const TGIS_Viewer &AViewer, bool AAll);
+// A layer that is not generated (unless AAutoGenerated), not internal (unless AInternal) and
+// not in AExcept; with both flags and nothing to leave out, any layer.
+bool voxHasLayers(const TGIS_Viewer &AViewer, bool AInternal, bool AAutoGenerated, TvoxLayers AExcept = {});
+// The same for vector layers.
+bool voxHasVectorLayers(const TGIS_Viewer &AViewer, bool AInternal, bool AAutoGenerated, TvoxLayers AExcept = {});
+// The viewer's editor is editing a shape.
+bool voxInEdit(TGIS_Viewer &AViewer);
+
+// --- Texts ---------------------------------------------------------------------------------------
+
+// The scale with the user's thousand separator ("1:25,000"); empty without a project or extent.
+QString voxScaleAsTextWithThousandSeparator(const TGIS_Viewer &AViewer);
+// The viewer's formatting as INI text with the single section "VarovEDE Layer" (keys that differ
+// from the defaults only).
+QString voxSaveFormattingToString(const TGIS_Viewer &AViewer);
+// The vector layer the project key voxSelectionMaskLayer names; nullptr for none or another kind.
+TGIS_LayerVector *voxSelectionMaskLayer(const TGIS_Viewer &AViewer);
+
+// --- Layer identity ------------------------------------------------------------------------------
+
+// A layer's voxID; empty for no layer, without a project text, or when it cannot be read.
+QString GetLayerID(const TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer);
+// Stores the id when it differs from the stored one. Raises "LayerID can't be empty." for an
+// empty id, and "GISProjectID can't be empty." for the project's.
+void SetLayerID(TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer, const QString &ALayerID);
+void SetGISProjectID(TGIS_Viewer &AViewer, const QString &AGISProjectID);
+// Gives the layer (each layer, the project; the project first, then every layer) a new compact
+// GUID when its id is empty.
+void CreateMissingIDForLayer(TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer);
+void CreateMissingIDForLayers(TGIS_Viewer &AViewer);
+void CreateMissingIDForProject(TGIS_Viewer &AViewer);
+void CreateMissingIDs(TGIS_Viewer &AViewer);
+// The first layer whose id equals ALayerID exactly (whose name equals ALayerName, letter case
+// ignored); nullptr for an empty text or without a project text.
+TGIS_LayerAbstract *GetLayerByID(const TGIS_Viewer &AViewer, const QString &ALayerID);
+TGIS_LayerAbstract *GetLayerByName(const TGIS_Viewer &AViewer, const QString &ALayerName);
+// The guard keys voxInternal and voxAutoGenerated ("True", any letter case).
+bool voxIsLayerInternal(const TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer);
+bool voxIsLayerAutoGenerated(const TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer);
+
+// --- Removal -------------------------------------------------------------------------------------
+
+// Removes (and frees) one layer after its guards: internal and generated layers unless forced,
+// layers in AExceptions never; refusals are shown unless ASilent. With AAsk the user confirms.
+// 6 removed, 7 not.
+int voxRemoveLayerEx(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList, const QString &ALayerName, bool ASilent,
+                     bool AForceInternal, bool AForceAutoGenerated, TvoxLayers AExceptions,
+                     TvoxLegendLayerHolder *ALegend, bool AUpdate, bool ARecalcExtent, bool AAsk = true);
+int voxRemoveLayerEx(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList, TGIS_LayerAbstract *ALayer, bool ASilent,
+                     bool AForceInternal, bool AForceAutoGenerated, TvoxLayers AExceptions,
+                     TvoxLegendLayerHolder *ALegend, bool AUpdate, bool ARecalcExtent, bool AAsk = true);
+// Removes the listed layers after one question (AQuestion, or the standard one); refused layers
+// are skipped silently. 6 when the removal ran, 7 for nothing to remove or a No.
+int voxRemoveLayersEx(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList, TvoxLayers ALayers,
+                      const QString &AQuestion, bool ASilent, bool AForceInternal, bool AForceAutoGenerated,
+                      TvoxLayers AExceptions, TvoxLegendLayerHolder *ALegend, bool AUpdate, bool ARecalcExtent,
+                      bool AAsk = true);
+// The same for every layer, from the last to the first.
+int voxRemoveAllLayersEx(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList, bool ASilent, bool AForceInternal,
+                         bool AForceAutoGenerated, TvoxLayers AExceptions, TvoxLegendLayerHolder *ALegend,
+                         bool AUpdate, bool ARecalcExtent, bool AAsk = true);
+// Takes a layer out of the viewer without freeing it and hands it to the caller: no event fires.
+// Nothing for no layer (or no layer of that name); a layer of another viewer raises.
+std::unique_ptr<TGIS_LayerAbstract> voxRemoveLayer(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList,
+                                                   TGIS_LayerAbstract *ALayer);
+std::unique_ptr<TGIS_LayerAbstract> voxRemoveLayer(TGIS_Viewer &AViewer, TvoxLayerListOwners *AParentList,
+                                                   const QString &ALayerName);
+
+// --- Selection and editing -----------------------------------------------------------------------
+
+void voxDeselectAll(TGIS_Viewer &AViewer);
+// Every vector layer but AVectorLayer (all of them for nullptr).
+void voxDeselectAllExcept(TGIS_Viewer &AViewer, TGIS_LayerVector *AVectorLayer);
+// The vector layer the editor edits; nullptr when none.
+TGIS_LayerVector *voxEditedVectorLayer(TGIS_Viewer &AViewer);
+
+// --- Extents -------------------------------------------------------------------------------------
+
+// The viewer's extent within its coordinate system's validity extent; the no-extent value
+// without a project or coordinate system.
+TGIS_Extent MaxValidityExtent(const TGIS_Viewer &AViewer);
+// The visible extent cut to MaxValidityExtent (all zero when they do not overlap).
+TGIS_Extent VisibleExtentCorrectedToMaxValidityExtent(const TGIS_Viewer &AViewer);
+// The visible extent shows AExtent: it fits in one direction within |ADelta| and lies inside in
+// the other; an empty extent always counts as shown.
+bool IsZoomedToExtent(const TGIS_Viewer &AViewer, const TGIS_Extent &AExtent, double ADelta);
+// Zooms out to the full extent when that needs a smaller zoom; then true when the zoom still
+// differs from the full-extent zoom by more than |ADelta|. False when nothing was done.
+bool RestoreToFullExtentIfBigger(TGIS_Viewer &AViewer, double ADelta);
+
+// --- Opening project text ------------------------------------------------------------------------
+
+// The folder relative layer paths of a project text resolve against: voxBasePath of "VarovEDE"
+// with doubled backslashes collapsed and folder placeholders expanded, taken relative to the
+// program's folder; the program's folder when the key is empty. The lines become the INI's own
+// rendering of the text.
+QString ResolveProjectBasePath(QStringList &AProjectLines);
+// Replaces the viewer's project by the project text and fits the view; layers that cannot be
+// opened are left out, with the warning "One or more layers are unreachable!" unless AForce.
+// AExtChanged is raised when the project opened. Always 6.
+int voxOpenProjectFromString(TGIS_Viewer &AViewer, const QString &AProjectFile, bool &AExtChanged, bool ARelativePath,
+                             bool AForce);
+
+} // namespace TGIS_ViewerHelper
