@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int MapUpdateTimerInterval = 500;
+// Edits within this time of the last one are waited for.
+constexpr int64_t MapUpdateQuietTime = 1000;
 
 // The one lock every legend paints under (unless it paints free of it).
 TGIS_ThreadClass &LegendPaintLock()
@@ -227,11 +229,12 @@ void TvoxGISControlLegend::SetOptionsGIS(const TvoxTreeListOptionsGIS &AValue)
   if (!options.AllowCollapseLayer)
     expandAll();
   if (old.AllowActivateLayer != options.AllowActivateLayer)
-    for (TvoxLegendNode *node : FLayerItemNodes)
+    for (TvoxLegendNode *node : FLayerItemNodes) {
       if (TvoxLegendNode *parent = node->ParentNode())
         parent->SetCheckGroupType(AllowedLayerCheckGroupType());
       else
         node->ApplyCheckBox(AllowedLayerCheckGroupType());
+    }
   if (old.ShowHiddenLayers != options.ShowHiddenLayers || old.ShowHiddenLegendItems != options.ShowHiddenLegendItems ||
       old.ShowHiddenSections != options.ShowHiddenSections || old.ShowHiddenLabels != options.ShowHiddenLabels ||
       old.ShowSubLayers != options.ShowSubLayers)
@@ -275,7 +278,7 @@ void TvoxGISControlLegend::ScheduleMapUpdate()
 
 void TvoxGISControlLegend::MapUpdateTimerTick()
 {
-  if (!FTimer || FTickSource() - FTimerLast < 2 * MapUpdateTimerInterval)
+  if (!FTimer || FTickSource() - FTimerLast < MapUpdateQuietTime)
     return;
   FTimer->stop();
   if (FGISViewer) {

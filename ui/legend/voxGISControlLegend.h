@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/viewer/GisViewerTypes.h"
+#include "services/voxLegendLayerHolder.h"
 #include "ui/legend/voxCustomGISControlLegend.h"
 #include "ui/legend/voxLegendTypes.h"
 #include "ui/legend/voxTreeListOptionsGIS.h"
@@ -39,7 +40,7 @@ struct TvoxControlLegendOptionsDialog
 // the tree, a zoom or a changed caption or coordinate system refreshes the rows in place.
 // Edits made in the legend reach the map through ScheduleMapUpdate, one configuration write and
 // one repaint per burst.
-class TvoxGISControlLegend : public TvoxCustomGISControlLegend
+class TvoxGISControlLegend : public TvoxCustomGISControlLegend, public TvoxLegendLayerHolder
 {
 public:
   // An owner is required: "Missing owner!" without one.
@@ -118,8 +119,8 @@ public:
   // --- Selection ---
   // The layer of the last selected node when it is a layer row whose layer still belongs to the
   // viewer; nil otherwise.
-  TGIS_LayerAbstract *GIS_Layer() const;
-  void SetGIS_Layer(TGIS_LayerAbstract *ALayer);
+  TGIS_LayerAbstract *GIS_Layer() const override;
+  void SetGIS_Layer(TGIS_LayerAbstract *ALayer) override;
   TGIS_LayerAbstract *GIS_Group() const;
   void SetGIS_Group(TGIS_LayerAbstract *ALayer) { SetGIS_Layer(ALayer); }
   void ClearAllSelection(bool AKeepLast);

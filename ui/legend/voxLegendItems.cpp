@@ -9,7 +9,7 @@
 #include "ui/legend/voxLegendRowContent.h"
 
 #include "app/voxTreeListHelpers.h"
-#include "gis/cs/GisCsBase.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/core/GisHierarchy.h"
 #include "gis/viewer/GisLayerAbstract.h"
@@ -60,7 +60,7 @@ TLegendItem::TLegendItem(TvoxLegendNode *ANode) : FNode(ANode)
     FFont = legend->font();
 }
 
-TLegendItem::~TLegendItem() = default;
+TLegendItem::~TLegendItem() noexcept(false) = default;
 
 TLayerItem *TLegendItem::GetParentLayerItem() const
 {

@@ -20,7 +20,8 @@ class TLegendItem
 public:
   // Attaches itself to ANode (which must stand in the legend's tree already).
   explicit TLegendItem(TvoxLegendNode *ANode);
-  virtual ~TLegendItem();
+  // May raise; the legend deletes the node anyway.
+  virtual ~TLegendItem() noexcept(false);
   TLegendItem(const TLegendItem &) = delete;
   TLegendItem &operator=(const TLegendItem &) = delete;
 

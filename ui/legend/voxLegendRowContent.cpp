@@ -13,7 +13,7 @@
 #include "gis/core/GisIni.h"
 #include "gis/core/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
-#include "gis/cs/GisCsBase.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/Exception.h"
