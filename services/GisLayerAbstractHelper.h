@@ -35,6 +35,8 @@ bool voxSaveConfig(TGIS_LayerAbstract &ALayer);
 // The whole text of the configuration file (empty without one); setting replaces it.
 QString ConfigText(const TGIS_LayerAbstract &ALayer);
 void SetConfigText(TGIS_LayerAbstract &ALayer, const QString &AValue);
+// Replaces the whole text of an INI object with the lines of a text.
+void SetConfigText(TGIS_Ini &AIni, const QString &AValue);
 
 // Single parameters of the configuration file ------------------------------------------------
 

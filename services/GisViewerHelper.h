@@ -4,7 +4,6 @@
 #include "services/voxTargets.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -17,6 +16,7 @@ class TCustomConnection;
 class TGIS_LayerAbstract;
 class TGIS_LayerVector;
 class TGIS_Viewer;
+class TStringList;
 class TvoxLegendLayerHolder;
 
 // An object whose list of layers a removal changed: the removed layer's parent layer, or the
@@ -86,6 +86,9 @@ QString voxNewProjectName();
 // project of the new name in it.
 int voxNewProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
                   bool AForce, TTargets ASaveTargets);
+// Lets the user choose the map's coordinate system (confirming AMessage first when given) and
+// fits the view: the chooser's result, 1 when applied, 2 for the map's own system or a No.
+int voxChangeCoordinateSystem(TGIS_Viewer &AViewer, const QString &AMessage);
 
 // --- Project and layer keys ----------------------------------------------------------------------
 
@@ -198,7 +201,7 @@ bool RestoreToFullExtentIfBigger(TGIS_Viewer &AViewer, double ADelta);
 // with doubled backslashes collapsed and folder placeholders expanded, taken relative to the
 // program's folder; the program's folder when the key is empty. The lines become the INI's own
 // rendering of the text.
-QString ResolveProjectBasePath(QStringList &AProjectLines);
+QString ResolveProjectBasePath(TStringList &AProjectLines);
 // Replaces the viewer's project by the project text and fits the view; layers that cannot be
 // opened are left out, with the warning "One or more layers are unreachable!" unless AForce.
 // AExtChanged is raised when the project opened. Always 6.

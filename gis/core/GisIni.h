@@ -78,6 +78,8 @@ public:
   // error propagates with MustSave still set and the text kept in memory.
   void Save();
   void ClearSave() { FMustSave = false; }
+  // Sets or clears the must-save mark alone, for callers that change the text through IniObj.
+  void SetMustSave(bool value) { FMustSave = value; }
   // Lock and Unlock bracket a complete rewrite: when the text is then the same as at Lock, the
   // rewrite does not count as a change. Lock takes no snapshot when MustSave is set already.
   void Lock();

@@ -266,6 +266,17 @@ public:
   void SetConfigSection(TGIS_Ini *value) { FConfigSection = value; }
   TGIS_Ini *ConfigSectionOverride() const { return FConfigSection; }
 
+  // The code pages as set on the layer itself: 0 while it follows its viewer or the system.
+  int32_t OwnCodePage() const { return FCodePage; }
+  int32_t OwnOutCodePage() const { return FOutCodePage; }
+  // Stores the coordinate system alone, without the setter's extent recalculation; nil is
+  // ignored.
+  void SetCSField(TGIS_CSCoordinateSystem *value)
+  {
+    if (value)
+      FCS = value;
+  }
+
   // The driver name given after "?" in the path.
   QString Driver() const { return FDriver; }
   bool IsPersistent() const { return FSubType.testFlag(gisLayerSubTypePersistent); }

@@ -1,0 +1,170 @@
+// The project layer's project text and the file operations of a project layer kept in a file.
+
+#include "services/GisLayerProjectHelper.h"
+
+#include "app/voxAppHelper.h"
+#include "app/voxFilesAndFolders.h"
+#include "gis/core/GisIniFile.h"
+#include "gis/core/GisIniProject.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/viewer/GisLayerProject.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewer.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/security/SecretMasking.h"
+#include "services/GisIniHelper.h"
+#include "services/GisIniProjectHelper.h"
+#include "services/GisLayerAbstractHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace TGIS_LayerProjectHelper {
+
+namespace {
+
+// Clears the own project INI's must-save flag again, when it was clear, however the work ends.
+class TMustSaveKeeper
+{
+public:
+  explicit TMustSaveKeeper(TGIS_IniProject *AIni) : ini(AIni), wasSet(AIni && AIni->MustSave()) {}
+  ~TMustSaveKeeper()
+  {
+    if (ini && !wasSet)
+      ini->ClearSave();
+  }
+  TMustSaveKeeper(const TMustSaveKeeper &) = delete;
+  TMustSaveKeeper &operator=(const TMustSaveKeeper &) = delete;
+
+private:
+  TGIS_IniProject *ini;
+  bool wasSet;
+};
+
+// A path naming a project file: an extension of the registry's project kinds and no "=" (which
+// would make it a connector text).
+bool keptInProjectFile(const TGIS_LayerProject &ALayer)
+{
+  const QString path = ALayer.Path();
+  if (path.isEmpty() || path.contains(QLatin1Char('=')))
+    return false;
+  QString pairs;
+  BuildLayerFileFilter(2, false, true, pairs);
+  const QString extension = GisExtractFileExt(path);
+  if (extension.isEmpty())
+    return false;
+  for (const QString &line : pairs.split(QRegularExpression(QStringLiteral("[\\r\\n|]+")), Qt::SkipEmptyParts))
+    if (SameText(line.section(QLatin1Char('='), 0, 0), extension))
+      return true;
+  return false;
+}
+
+} // namespace
+
+TGIS_IniProject *voxProjectFile(const TGIS_LayerProject &ALayer)
+{
+  return ALayer.ProjectFile();
+}
+
+bool voxHasProjectFile(const TGIS_LayerProject &ALayer)
+{
+  return voxProjectFile(ALayer) != nullptr;
+}
+
+QString voxProjectAsString(TGIS_LayerProject &ALayer, bool ARelativePath)
+{
+  if (!ALayer.Active())
+    return QString();
+  // Named after the layer's file so that relative paths are taken from its folder; the text
+  // starts empty whatever that file holds.
+  TGIS_IniProject fresh(nullptr, ALayer.Path());
+  fresh.IniObj()->Clear();
+  fresh.SetUseRelativePath(ARelativePath);
+  {
+    const TMustSaveKeeper keeper(voxHasProjectFile(ALayer) ? voxProjectFile(ALayer) : nullptr);
+    voxSaveProjectAsEx(ALayer, fresh, ALayer.Path(), ARelativePath);
+  }
+  return TGIS_IniHelper::voxAsString(fresh);
+}
+
+void voxSaveProjectAsEx(TGIS_LayerProject &ALayer, TGIS_IniProject &ATarget, const QString & /*APath*/,
+                        bool ARelativePath)
+{
+  if (voxHasProjectFile(ALayer)) {
+    TStringList lines;
+    voxProjectFile(ALayer)->IniObj()->GetStrings(lines);
+    ATarget.IniObj()->SetStrings(lines);
+  }
+  ATarget.SetUseRelativePath(ARelativePath);
+  TGIS_IniProjectHelper::voxBuildProject(ATarget, &ALayer, ARelativePath);
+  TGIS_LayerAbstractHelper::voxWriteConfigEx(ALayer, &ATarget);
+  for (const auto &member : ALayer.Items())
+    if (member)
+      TGIS_LayerAbstractHelper::voxWriteConfigEx(*member, &ATarget);
+}
+
+bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath)
+{
+  if (!keptInProjectFile(ALayer))
+    return false;
+  const QString target = ExpandFileNameOrUNC(APath);
+  const QString folder = GisExtractFilePath(target);
+  if (SameText(target, folder) || SameText(target, ExpandFileNameOrUNC(ALayer.Path())))
+    return false;
+  if (!QDir(folder).exists())
+    QDir().mkpath(folder);
+  if (!QDir(folder).exists())
+    return false;
+  const QString source = ALayer.Path();
+  if (!QFile::exists(source))
+    return false;
+  if (QFile::exists(target) && !QFile::remove(target))
+    return false;
+  return QFile::copy(source, target);
+}
+
+void voxDeleteAllFiles(TGIS_LayerProject &ALayer)
+{
+  if (!keptInProjectFile(ALayer))
+    return;
+  const QString path = ALayer.Path();
+  // Removing the layer from its viewer destroys it: nothing of it is used afterwards.
+  if (TGIS_Viewer *viewer = ALayer.Viewer())
+    viewer->Delete(ALayer.Name());
+  QFile::remove(path);
+}
+
+void voxExportLayer(TGIS_LayerProject &ALayer, TGIS_LayerProject *ATarget)
+{
+  if (!ATarget)
+    return;
+  try {
+    const bool opened = ATarget->IsOpened();
+    if (opened)
+      ATarget->RevertAll();
+    if (keptInProjectFile(ALayer) && keptInProjectFile(*ATarget) &&
+        SameText(GisExtractFileExt(ALayer.Path()), GisExtractFileExt(ATarget->Path())) &&
+        !voxCopyAllFiles(ALayer, ATarget->Path()))
+      throw Exception(QStringLiteral("Can't export layer!"));
+    if (ATarget->Viewer()) {
+      if (opened)
+        ATarget->ReOpen();
+      else
+        ATarget->Open();
+    }
+  } catch (const Exception &e) {
+    voxAppHelper().LogErrorMessage(MaskSecrets(e.Message()));
+    throw;
+  }
+}
+
+void voxImportLayer(TGIS_LayerProject &ALayer, TGIS_LayerProject *ASource)
+{
+  if (ASource)
+    voxExportLayer(*ASource, &ALayer);
+}
+
+} // namespace TGIS_LayerProjectHelper
