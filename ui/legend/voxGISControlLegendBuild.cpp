@@ -16,16 +16,11 @@
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisViewer.h"
+#include "services/GisViewerHelper.h"
 
 #include <unordered_map>
 
 namespace {
-
-// A viewer shows a project while it has a project name.
-bool ViewerHasOpenProject(const TGIS_Viewer &AViewer)
-{
-  return !AViewer.ProjectName().isEmpty();
-}
 
 std::vector<TGIS_LayerAbstract *> LayersOf(const TGIS_ViewerLayerList &AList)
 {
@@ -366,7 +361,7 @@ void TvoxGISControlLegend::ActualizeFromViewer()
 {
   if (FDestroying || FBuildDepth > 0)
     return;
-  if (!FGISViewer || !ViewerHasOpenProject(*FGISViewer)) {
+  if (!FGISViewer || !TGIS_ViewerHelper::voxActive(*FGISViewer)) {
     if (FImmediatelyActualizeSavedSelections)
       ClearAllSelection(false);
     FOldSerial = 0;

@@ -17,6 +17,7 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/Exception.h"
+#include "services/GisLayerProjectHelper.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr TColumnRequirement BuiltInColumnRequirements[BuiltInColumnCount] = {
 QString VirtualProjectOriginalPath(TGIS_LayerAbstract &ALayer)
 {
   auto *project = dynamic_cast<TGIS_LayerProject *>(&ALayer);
-  TGIS_IniProject *projectFile = project ? project->ProjectFile() : nullptr;
+  TGIS_IniProject *projectFile = project ? TGIS_LayerProjectHelper::voxProjectFile(*project) : nullptr;
   if (!projectFile)
     return QString();
   projectFile->SetLayer(nullptr);
