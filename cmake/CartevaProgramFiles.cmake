@@ -38,7 +38,21 @@ add_custom_command(
   DEPENDS carteva_helppdf ${carteva_help_text}
   COMMENT "Help document bin/${CARTEVA_PROGRAM_NAME}.pdf")
 
+# The sample collection's shapefiles, beside the program, where its map's base path points.
+file(GLOB carteva_sample_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/naturalearth/*)
+set(carteva_sample_copies)
+foreach(sample_file ${carteva_sample_files})
+  get_filename_component(sample_name ${sample_file} NAME)
+  set(sample_copy ${CMAKE_BINARY_DIR}/data/naturalearth/${sample_name})
+  add_custom_command(
+    OUTPUT ${sample_copy}
+    COMMAND ${CMAKE_COMMAND} -E copy ${sample_file} ${sample_copy}
+    DEPENDS ${sample_file}
+    COMMENT "Sample data data/naturalearth/${sample_name}")
+  list(APPEND carteva_sample_copies ${sample_copy})
+endforeach()
+
 add_custom_target(carteva_program_files ALL
   DEPENDS ${CARTEVA_BIN_DIR}/voxDB.so ${CARTEVA_BIN_DIR}/${CARTEVA_PROGRAM_NAME}.db
-          ${CARTEVA_BIN_DIR}/${CARTEVA_PROGRAM_NAME}.pdf)
+          ${CARTEVA_BIN_DIR}/${CARTEVA_PROGRAM_NAME}.pdf ${carteva_sample_copies})
 add_dependencies(carteva carteva_program_files)

@@ -14,3 +14,86 @@ CREATE TABLE voxBitmapAndSymbol (
   ExtID TEXT NOT NULL PRIMARY KEY,
   Resource BLOB
 );
+
+-- The sample collection: one world map drawn from the Natural Earth shapefiles that the build
+-- copies to data/naturalearth beside the program, with two views and a chapter for each.
+INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 'World', '{
+  "Version": "1.0",
+  "Name": "frmWorld",
+  "Settings": {
+    "Editor": {},
+    "Client": {
+      "Active.Chapter.Name": "World",
+      "Chapters.CaptionColumn.Position": "0",
+      "Chapters.CaptionColumn.Width": "148"
+    },
+    "Common": {}
+  },
+  "Maps": {
+    "World": {
+      "Caption": "World",
+      "Project": {
+        "VarovEDE": {
+          "voxBasePath": "data/naturalearth"
+        },
+        "VarovEDE Layer1": {
+          "Name": "countries",
+          "Path": "countries.shp",
+          "Area.Color": "238:232:213",
+          "Area.OutlineColor": "120:120:120",
+          "Area.OutlineWidth": "1"
+        },
+        "VarovEDE Layer2": {
+          "Name": "disputed_borders",
+          "Path": "disputed_borders.shp",
+          "Line.Color": "200:40:40",
+          "Line.Width": "1"
+        }
+      },
+      "Views": {
+        "Europe": {
+          "Caption": "Europe",
+          "Layers": {},
+          "Settings": {
+            "Editor": {},
+            "Client": {"Map.StartupVisibleExtent": "-25;34;45;72"},
+            "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
+          }
+        },
+        "South America": {
+          "Caption": "South America",
+          "Layers": {},
+          "Settings": {
+            "Editor": {},
+            "Client": {"Map.StartupVisibleExtent": "-82;-56;-34;13"},
+            "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
+          }
+        }
+      },
+      "Layers": {},
+      "Settings": {
+        "Editor": {},
+        "Client": {"Map.StartupVisibleExtent": "-180;-90;180;84"},
+        "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
+      }
+    }
+  },
+  "Chapters": {
+    "World": {
+      "Caption": "World",
+      "Chapters": {
+        "Europe": {
+          "Caption": "Europe",
+          "Chapters": {},
+          "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "Europe"}}
+        },
+        "South America": {
+          "Caption": "South America",
+          "Chapters": {},
+          "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "South America"}}
+        }
+      },
+      "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "World"}}
+    }
+  }
+}');

@@ -57,6 +57,16 @@ public:
   // Clears the read-out panels 1 and 2 and shows them; hides them.
   void ShowMapCoordinateSystemDisplayFields() override;
   void HideMapCoordinateSystemDisplayFields() override;
+  bool IsDebugMode() const override { return DebugMode; }
+  void SwitchDebugModeOff() override { DebugMode = false; }
+  TTemporaryClientSettings DefaultTemporaryClientSettings() const override
+  {
+    return FDefaultSettings.DefaultTemporaryClientSettings;
+  }
+  TTemporaryChapterCommonSettings DefaultTemporaryChapterCommonSettings() const override
+  {
+    return FDefaultSettings.DefaultTemporaryChapterCommonSettings;
+  }
   // The double click on a read-out panel: the active project window switches its read-out to the
   // next kind and, when that changed it, saves the client settings of its map or view.
   void ChangeMapCoordinateDisplayType();

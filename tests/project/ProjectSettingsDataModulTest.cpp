@@ -242,7 +242,7 @@ TEST_F(ProjectSettingsDataModul, OpensADatabaseKeyedWithTheCommandLineTool)
             QStringLiteral("Keyed"));
 }
 
-TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHasEmptyTables)
+TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHoldsTheSampleProjectAndNoPictures)
 {
   fileName = QStringLiteral(CARTEVA_BIN_DIR "/carteva.db");
   auto module = Module();
@@ -250,7 +250,9 @@ TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHasEmptyTables)
   TSQLiteQuery &query = module->adqQuery();
   query.SetSQL(voxProgramDatabaseSQL::SelectProjects);
   query.Open();
-  EXPECT_EQ(query.RecordCount(), 0);
+  ASSERT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(query.FieldByName(QStringLiteral("ExtID")).AsString(), QStringLiteral("World"));
+  EXPECT_EQ(query.FieldByName(QStringLiteral("Description")).AsString(), QStringLiteral("World"));
   EXPECT_EQ(query.FieldNames(), (QStringList{"IntID", "ExtID", "Description", "Project"}));
   EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM voxBitmapAndSymbol")).AsInteger(), 0);
 }

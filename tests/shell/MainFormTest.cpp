@@ -159,6 +159,8 @@ protected:
     db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
     db.Params().Add(QStringLiteral("Database=") + form->DatabaseFileName());
     db.Open();
+    // The test's projects replace the sample collection.
+    db.ExecSQL(QStringLiteral("DELETE FROM voxProject"), {});
     for (qsizetype i = 0; i < projects.size(); ++i)
       db.ExecSQL(QStringLiteral("INSERT INTO voxProject (IntID, ExtID, Description) VALUES (?, ?, ?)"),
                  {Variant(int(i + 1)), Variant(projects[i]), Variant(QStringLiteral("Project ") + projects[i])});

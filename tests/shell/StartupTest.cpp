@@ -4,6 +4,8 @@
 
 #include "shell/voxStartup.h"
 
+#include "platform/sqlite/SQLiteDatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -113,7 +115,19 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-const auto AsBuilt = [](const TInstallation &) { return true; };
+// The built database without its sample project, so that nothing opens.
+bool WithoutProjects(const TInstallation &installation)
+{
+  TSQLiteDatabase db;
+  db.SetVendorLib(installation.EngineFile());
+  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
+  db.Open();
+  db.ExecSQL(QStringLiteral("DELETE FROM voxProject"), {});
+  db.Close();
+  return true;
+}
+
+const auto EmptiedOfProjects = [](const TInstallation &i) { return WithoutProjects(i); };
 const auto NothingOpens = [](const TInstallation &) { return QStringList{StartupCantOpenDocument}; };
 const auto NothingOpensForAFailure = [](const TInstallation &) {
   return QStringList{StartupCantOpenProjects, StartupCantOpenDocument};
@@ -161,7 +175,7 @@ TEST(Startup, WindowsNeedADisplayOrANamedPlatform)
 TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
 {
   const TStartCase cases[] = {
-      {"an empty program database", {}, AsBuilt, NothingOpens, "carteva started."},
+      {"an empty program database", {}, EmptiedOfProjects, NothingOpens, "carteva started."},
       {"a missing program database", {},
        [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()); }, NothingOpensForAFailure,
        "Can't open project(s): "},
@@ -187,21 +201,21 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
        },
        [](const TInstallation &i) { return QStringList{QStringLiteral("Can't load database driver: ") + i.EngineFile()}; },
        " - file too short (errno 8)"},
-      {"--help", {QStringLiteral("--help")}, AsBuilt,
+      {"--help", {QStringLiteral("--help")}, EmptiedOfProjects,
        [](const TInstallation &) {
          return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
        },
        nullptr},
       {"/h with switches it does not know", {QStringLiteral("/h"), QStringLiteral("/Bogus"), QStringLiteral("-x")},
-       AsBuilt,
+       EmptiedOfProjects,
        [](const TInstallation &) {
          return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
        },
        nullptr},
-      {"/NAS", {QStringLiteral("/NAS")}, AsBuilt, NothingOpens, nullptr},
+      {"/NAS", {QStringLiteral("/NAS")}, EmptiedOfProjects, NothingOpens, nullptr},
       {"a settings file with broken lines", {},
        [](const TInstallation &i) {
-         return QDir().mkpath(QFileInfo(i.SettingsFile()).path()) &&
+         return WithoutProjects(i) && QDir().mkpath(QFileInfo(i.SettingsFile()).path()) &&
                 WriteBytes(i.SettingsFile(), "[Settings/Client/MainForm/WindowState\nWidth=wide\n=== \x01\x02 ===\n"
                                              "[Settings/Client]\nAESEncryptionMask\n\xff\xfe broken\n");
        },

@@ -2,56 +2,499 @@
 
 #include "app/voxActionList.h"
 #include "app/voxAppHelper.h"
+#include "app/voxBasicFunctions.h"
+#include "app/voxFileVersionInfo.h"
+#include "app/voxFilesAndFolders.h"
 #include "app/voxStateGroups.h"
+#include "app/voxTreeListHelpers.h"
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/cs/GisCsFactory.h"
+#include "gis/cs/GisCsUnknown.h"
 #include "platform/rtl/Exception.h"
+#include "project/voxProjectFile.h"
+#include "project/voxProjectSettingsDataModul.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxActionStatus.h"
+#include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/projectwindow/voxProjectWindowRegistry.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString MissingProjectFile = QStringLiteral("Missing project file!");
+const QString CantCreateCoordinateSystem = QStringLiteral("Can't create coordinate system.");
+
+// A placeholder for a control that another part of the window puts in its place.
+QWidget *NamedPlaceholder(const QString &AName, QWidget *AParent)
+{
+  auto *widget = new QWidget(AParent);
+  widget->setObjectName(AName);
+  return widget;
+}
+
+// The next serial number, or the given one with the counter raised to at least it.
+int TakeSerialNumber(int &ACounter, int AGiven)
+{
+  if (AGiven == 0)
+    return ++ACounter;
+  ACounter = std::max(ACounter, AGiven);
+  return AGiven;
+}
+
+} // namespace
+
+// --- Construction --------------------------------------------------------------------------------
+
+TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner) : QMainWindow(nullptr), FOwner(AOwner), FMainFormLink(nullptr)
+{
+  throw Exception(QStringLiteral("'TvoxProjectSettingsForm.Create(AOwner: TComponent) deprecated', use one of the "
+                                 "appropriate class functions to create a new form!"));
+}
 
 TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink)
-  : QMainWindow(nullptr), FOwner(AOwner), FMainFormLink(AMainFormLink),
-    FMapToolsBar(new QToolBar(QStringLiteral("Map tools"), this)),
-    FCloseProject(new QAction(QStringLiteral("&Close"), this)), FActionStatus(std::make_unique<TActionStatus>())
+  : QMainWindow(nullptr), FOwner(AOwner), FMainFormLink(AMainFormLink)
 {
+  // A bare window of the main window's own tests: nothing to load.
+  FLoadProjectPosted = true;
+  Construct({}, {}, {}, {}, {}, {}, QString(), 0, 0, QString(), QString());
+}
+
+TvoxProjectSettingsForm::TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink,
+                                                 const TNotifyEvent &AOnAfterCreate, const TCloseEvent &AOnClose,
+                                                 const TNotifyEvent &AOnAfterChange, const TNotifyEvent &AOnAfterSave,
+                                                 const TFileNameChangeEvent &AOnAfterFileNameChange,
+                                                 const TBusyEvent &AOnBusy, const QString &AProjectIDOrFileName,
+                                                 int AProjectNumber, int ANonameNumber, const QString &ADBFileName,
+                                                 const QString &AProjectDescription)
+  : QMainWindow(nullptr), FOwner(AOwner), FMainFormLink(AMainFormLink)
+{
+  Construct(AOnAfterCreate, AOnClose, AOnAfterChange, AOnAfterSave, AOnAfterFileNameChange, AOnBusy,
+            AProjectIDOrFileName, AProjectNumber, ANonameNumber, ADBFileName, AProjectDescription);
+}
+
+void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, const TCloseEvent &AOnClose,
+                                        const TNotifyEvent &AOnAfterChange, const TNotifyEvent &AOnAfterSave,
+                                        const TFileNameChangeEvent &AOnAfterFileNameChange, const TBusyEvent &AOnBusy,
+                                        const QString &AProjectIDOrFileName, int AProjectNumber, int ANonameNumber,
+                                        const QString &ADBFileName, const QString &AProjectDescription)
+{
+  CreateComponents();
+  FMapCSValidityExtent = GisNoExtent();
+  CreateMapsAndViewsTree();
+  FProjectModificationLocker = std::make_unique<TLocker>();
+  FAfterChangeEventLocker = std::make_unique<TLocker>();
+  FMapsAndViewsAutomaticRecreateNodeLocker = std::make_unique<TLocker>();
+  FChaptersAutomaticRecreateNodeLocker = std::make_unique<TLocker>();
+  // Several windows coexist, so each is named uniquely.
+  setObjectName(QStringLiteral("frm") + CreateCompactGUIDString());
+  FGISProjectID = AProjectIDOrFileName;
+  FGISProjectDescription = AProjectDescription;
+  FActiveMapOrViewName.clear();
+  FActiveChapterName.clear();
+
+  // The map starts in the default system, which is the unknown one; the map's own settings
+  // replace it when a map is activated.
+  FMapCS = GisCSUnknownCoordinateSystemInstance();
+  FMapCSWasSet = false;
+  try {
+    FWGS84CoordinateSystem = TGIS_CSFactory::ByEPSG(4326);
+    if (!FWGS84CoordinateSystem)
+      voxAppHelper().ShowAndLogErrorMessage(CantCreateCoordinateSystem, CantCreateCoordinateSystem);
+    else if (FWGS84CoordinateSystem->Error() != 0)
+      voxAppHelper().ShowAndLogErrorMessage(CantCreateCoordinateSystem,
+                                            CantCreateCoordinateSystem + QStringLiteral(" Error code: ") +
+                                                QString::number(FWGS84CoordinateSystem->Error()));
+  } catch (const std::exception &error) {
+    voxAppHelper().ShowAndLogErrorMessage(CantCreateCoordinateSystem,
+                                          CantCreateCoordinateSystem + QLatin1Char(' ') + ExceptionMessage(error));
+  }
+
+  // The window's bars live merged into the main window's; their own docks stay hidden.
+  FMapToolsBar->hide();
+
+  DBFileName = ADBFileName;
+  FProjectSettingsDataModul = std::make_unique<TvoxProjectSettingsDataModul>();
+  if (!ADBFileName.isEmpty())
+    FProjectSettingsDataModul->PrepareSQLite(ADBFileName);
+  gvwMap->SetGDIType(IsGDIPlusAvailable());
+
+  CloseQueryAnswer = 0;
+  MultipleProject = false;
+
+  LockProjectModification();
+  FActionStatus = std::make_unique<TActionStatus>();
+  auto *actions = new TActionList(this);
+  actions->setObjectName(QStringLiteral("aclChildActionList"));
+  actions->Add(FCloseProject);
+  FCommandStates = new TCommandStates(this, nullptr, actions, {gclControlLegend});
+  FOnAfterCreate = AOnAfterCreate;
+  // The after-change handler waits until the project is loaded, so loading fires nothing.
+  FOnAfterChangeSaver = AOnAfterChange;
+  OnAfterSave = AOnAfterSave;
+  OnAfterFileNameChange = AOnAfterFileNameChange;
+  OnBusy = AOnBusy;
+  OnClose = AOnClose;
+  FMapClientStartupVisibleExtent = QStringLiteral("0;0;0;0");
+  FProjectNumber = TakeSerialNumber(ProjectCounter(), AProjectNumber);
+  UnLockProjectModification();
+
+  FTempNonameNumber = ANonameNumber;
+  if (FOwner)
+    voxProjectWindowRegistry().append(this);
+  InstallApplicationHooks();
+}
+
+void TvoxProjectSettingsForm::CreateComponents()
+{
+  FMapToolsBar = new QToolBar(QStringLiteral("Map tools"), this);
   FMapToolsBar->setObjectName(QStringLiteral("barMapTools"));
   addToolBar(FMapToolsBar);
+  FCloseProject = new QAction(QStringLiteral("&Close"), this);
   FCloseProject->setObjectName(QStringLiteral("actCloseProject"));
   FCloseProject->setToolTip(QStringLiteral("Close"));
   FCloseProject->setStatusTip(QStringLiteral("Close current project"));
+  FCloseProject->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  FCloseProject->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(FCloseProject, &QAction::triggered, this, [this] { actCloseProjectExecute(FCloseProject); });
   addAction(FCloseProject);
+  FMapToolsBar->addAction(FCloseProject);
 
-  auto *actions = new TActionList(this);
-  actions->Add(FCloseProject);
-  FCommandStates = new TCommandStates(this, nullptr, actions, {});
+  trlChapters = new TMarkableEditTreeList();
+  trlChapters->setObjectName(QStringLiteral("trlChapters"));
+  trlChapters->setColumnCount(3);
+  trlChapters->setHeaderLabels({QStringLiteral("Table of contents"), QStringLiteral("Name"), QString()});
+  trlChapters->setColumnHidden(tlcChaptersName, true);
+  trlChapters->setColumnHidden(tlcChaptersMapOrViewLink, true);
+  trlChapters->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  trlChapters->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  trlChapters->setRootIsDecorated(true);
+  trlChapters->setUniformRowHeights(true);
+  trlChapters->header()->setStretchLastSection(false);
+  logChaptersTreeList = new TvoxCollapsibleGroup(QStringLiteral("logChaptersTreeList"),
+                                                 QStringLiteral("Table of contents:"), trlChapters);
+
+  pnlMap = new QWidget();
+  pnlMap->setObjectName(QStringLiteral("pnlMap"));
+  pnlMap->setFocusPolicy(Qt::StrongFocus);
+  locMapControls = new QWidget(pnlMap);
+  locMapControls->setObjectName(QStringLiteral("locMapControls"));
+  gcsControlScale = NamedPlaceholder(QStringLiteral("gcsControlScale"), locMapControls);
+  gnaNorthArrow = NamedPlaceholder(QStringLiteral("gnaNorthArrow"), locMapControls);
+  auto *furniture = new QHBoxLayout(locMapControls);
+  furniture->setContentsMargins(0, 0, 0, 0);
+  furniture->addStretch(1);
+  furniture->addWidget(gcsControlScale);
+  furniture->addWidget(gnaNorthArrow);
+  furniture->addStretch(1);
+  gvwMap = new TGIS_ViewerWnd(pnlMap);
+  gvwMap->setObjectName(QStringLiteral("gvwMap"));
+  auto *mapLayout = new QVBoxLayout(pnlMap);
+  mapLayout->setContentsMargins(0, 0, 0, 0);
+  mapLayout->addWidget(locMapControls);
+  mapLayout->addWidget(gvwMap, 1);
+
+  lblCoordinateSystem = new QLabel();
+  lblCoordinateSystem->setObjectName(QStringLiteral("lblCoordinateSystem"));
+  grData = new QTableView();
+  grData->setObjectName(QStringLiteral("grData"));
+  lgLayerData = new TvoxCollapsibleGroup(QStringLiteral("lgLayerData"), QString(), grData);
+  lgLayerData->SetHeaderVisible(false);
+  lgLayerData->hide();
+  auto *mapPart = new QWidget();
+  auto *mapPartLayout = new QVBoxLayout(mapPart);
+  mapPartLayout->setContentsMargins(0, 0, 0, 0);
+  mapPartLayout->addWidget(pnlMap, 1);
+  mapPartLayout->addWidget(lblCoordinateSystem);
+  mapPartLayout->addWidget(lgLayerData);
+  logMapOrViewMap = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewMap"), QStringLiteral("Map:"), mapPart);
+
+  gclControlLegend = NamedPlaceholder(QStringLiteral("gclControlLegend"), nullptr);
+  logMapOrViewLayers = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewLayers"),
+                                                QStringLiteral("Layers/legend:"), gclControlLegend);
+
+  lcoMapOrView = new QSplitter(Qt::Horizontal);
+  lcoMapOrView->setObjectName(QStringLiteral("lcoMapOrView"));
+  lcoMapOrView->setChildrenCollapsible(false);
+  lcoMapOrView->addWidget(logMapOrViewMap);
+  lcoMapOrView->addWidget(logMapOrViewLayers);
+  lcoMapOrView->setStretchFactor(0, 3);
+  lcoMapOrView->setStretchFactor(1, 1);
+  lsiMapOrViewMapAndLayers = lcoMapOrView->handle(1);
+  lsiMapOrViewMapAndLayers->setObjectName(QStringLiteral("lsiMapOrViewMapAndLayers"));
+  logMapOrViewAllSettings = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewAllSettings"), QString(), lcoMapOrView);
+  logMapOrViewAllSettings->SetHeaderVisible(false);
+  // Shown once a map or view is active.
+  logMapOrViewAllSettings->hide();
+
+  lcoDocument = new QSplitter(Qt::Horizontal);
+  lcoDocument->setObjectName(QStringLiteral("lcoDocument"));
+  lcoDocument->setChildrenCollapsible(false);
+  lcoDocument->addWidget(logChaptersTreeList);
+  lcoDocument->addWidget(logMapOrViewAllSettings);
+  lcoDocument->setStretchFactor(0, 1);
+  lcoDocument->setStretchFactor(1, 4);
+  lsiChaptersAndMap = lcoDocument->handle(1);
+  lsiChaptersAndMap->setObjectName(QStringLiteral("lsiChaptersAndMap"));
+
+  logChaptersTreeList->OnCollapsed = [this](TvoxCollapsibleGroup *) { lsiChaptersAndMap->hide(); };
+  logChaptersTreeList->OnExpanded = [this](TvoxCollapsibleGroup *) { lsiChaptersAndMap->show(); };
+  logMapOrViewLayers->OnCollapsed = [this](TvoxCollapsibleGroup *) { lsiMapOrViewMapAndLayers->hide(); };
+  logMapOrViewLayers->OnExpanded = [this](TvoxCollapsibleGroup *) { lsiMapOrViewMapAndLayers->show(); };
+
+  auto *document = new TvoxCollapsibleGroup(QStringLiteral("logDocument"), QStringLiteral("Maps"), lcoDocument);
+  document->SetHeaderVisible(false);
+  setCentralWidget(document);
+  ConnectChapterTree();
 }
 
-TvoxProjectSettingsForm::~TvoxProjectSettingsForm() = default;
-
-int TvoxProjectSettingsForm::OpenProjectFromSQLite(TvoxProjectSettingsForm *&AProject, QWidget *AOwner,
-                                                   TvoxMainFormLink *, const QString &, const QString &ADBFileName,
-                                                   const QString &, const TBusyEvent &, const TFileNameChangeEvent &,
-                                                   const TNotifyEvent &, const TNotifyEvent &, const TCloseEvent &,
-                                                   const TNotifyEvent &)
+void TvoxProjectSettingsForm::CreateMapsAndViewsTree()
 {
-  AProject = nullptr;
-  if (!AOwner)
-    return 2;
-  try {
-    // Reading a project document into chapters, maps and views is the project window's own
-    // work, which this version of the program does not have yet.
-    throw Exception(QStringLiteral("This version of the program can't show projects yet."));
-  } catch (const std::exception &error) {
-    voxAppHelper().ShowAndLogErrorMessage(QStringLiteral("Can't open project(s). Please see the event log!"),
-                                          QStringLiteral("Can't open project(s): ") + ADBFileName +
-                                              QStringLiteral(". ") + ExceptionMessage(error));
-  }
-  return 2;
+  // An index of the maps and views, never shown: the reader navigates by chapters.
+  FMapsAndViews = new QTreeWidget(this);
+  FMapsAndViews->setObjectName(QStringLiteral("trlMapsAndViews"));
+  FMapsAndViews->setVisible(false);
+  FMapsAndViews->setColumnCount(1);
+  FMapsAndViews->setHeaderLabels({QStringLiteral("Name")});
+  FMapsAndViews->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FMapsAndViews->setSortingEnabled(false);
+  FMapsAndViews->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FMapsAndViews->setTextElideMode(Qt::ElideRight);
 }
+
+TvoxProjectSettingsForm::~TvoxProjectSettingsForm()
+{
+  FClosed = true;
+  RemoveApplicationHooks();
+  voxProjectWindowRegistry().removeAll(this);
+  try {
+    MapCloseWithoutActualizingProjectFile();
+  } catch (const std::exception &error) {
+    voxAppHelper().ShowErrorMessage(QStringLiteral("Error: ") + ExceptionMessage(error));
+  }
+  // The trees are being destroyed: their deletions must not reach the document.
+  FProjectFile.reset();
+  FProjectModificationLocker.reset();
+  FAfterChangeEventLocker.reset();
+  FMapsAndViewsAutomaticRecreateNodeLocker.reset();
+  FChaptersAutomaticRecreateNodeLocker.reset();
+  FProjectSettingsDataModul.reset();
+}
+
+int &TvoxProjectSettingsForm::ProjectCounter()
+{
+  static int counter = 0;
+  return counter;
+}
+
+int &TvoxProjectSettingsForm::NonameCounter()
+{
+  static int counter = 0;
+  return counter;
+}
+
+// --- Counters ------------------------------------------------------------------------------------
+
+void TvoxProjectSettingsForm::LockProjectModification()
+{
+  if (FProjectModificationLocker)
+    FProjectModificationLocker->Lock();
+}
+
+void TvoxProjectSettingsForm::UnLockProjectModification()
+{
+  if (FProjectModificationLocker)
+    FProjectModificationLocker->Unlock();
+}
+
+void TvoxProjectSettingsForm::PauseLockProjectModification()
+{
+  if (FProjectModificationLocker)
+    FProjectModificationLocker->Pause();
+}
+
+void TvoxProjectSettingsForm::UnPauseLockProjectModification()
+{
+  if (FProjectModificationLocker)
+    FProjectModificationLocker->UnPause();
+}
+
+bool TvoxProjectSettingsForm::ProjectModificationLocked() const
+{
+  return FProjectModificationLocker && FProjectModificationLocker->Locked();
+}
+
+void TvoxProjectSettingsForm::LockAfterChangeEvent()
+{
+  if (FAfterChangeEventLocker)
+    FAfterChangeEventLocker->Lock();
+}
+
+void TvoxProjectSettingsForm::UnLockAfterChangeEvent()
+{
+  if (FAfterChangeEventLocker)
+    FAfterChangeEventLocker->Unlock();
+}
+
+void TvoxProjectSettingsForm::PauseLockAfterChangeEvent()
+{
+  if (FAfterChangeEventLocker)
+    FAfterChangeEventLocker->Pause();
+}
+
+void TvoxProjectSettingsForm::UnPauseAfterChangeEvent()
+{
+  if (FAfterChangeEventLocker)
+    FAfterChangeEventLocker->UnPause();
+}
+
+bool TvoxProjectSettingsForm::AfterChangeEventLocked() const
+{
+  return FAfterChangeEventLocker && FAfterChangeEventLocker->Locked();
+}
+
+void TvoxProjectSettingsForm::LockMapsAndViewsAutomaticRecreateNode()
+{
+  if (FMapsAndViewsAutomaticRecreateNodeLocker)
+    FMapsAndViewsAutomaticRecreateNodeLocker->Lock();
+}
+
+void TvoxProjectSettingsForm::UnLockMapsAndViewsAutomaticRecreateNode()
+{
+  if (FMapsAndViewsAutomaticRecreateNodeLocker)
+    FMapsAndViewsAutomaticRecreateNodeLocker->Unlock();
+}
+
+bool TvoxProjectSettingsForm::MapsAndViewsAutomaticRecreateNodeLocked() const
+{
+  return FMapsAndViewsAutomaticRecreateNodeLocker && FMapsAndViewsAutomaticRecreateNodeLocker->Locked();
+}
+
+void TvoxProjectSettingsForm::LockChaptersAutomaticRecreateNode()
+{
+  if (FChaptersAutomaticRecreateNodeLocker)
+    FChaptersAutomaticRecreateNodeLocker->Lock();
+}
+
+void TvoxProjectSettingsForm::UnLockChaptersAutomaticRecreateNode()
+{
+  if (FChaptersAutomaticRecreateNodeLocker)
+    FChaptersAutomaticRecreateNodeLocker->Unlock();
+}
+
+bool TvoxProjectSettingsForm::ChaptersAutomaticRecreateNodeLocked() const
+{
+  return FChaptersAutomaticRecreateNodeLocker && FChaptersAutomaticRecreateNodeLocker->Locked();
+}
+
+// --- Modification state and caption -------------------------------------------------------------
+
+void TvoxProjectSettingsForm::SetProjectModified(bool AValue)
+{
+  if (ProjectModificationLocked())
+    return;
+  if (!FProjectFile)
+    throw Exception(MissingProjectFile);
+  if (AValue != FProjectModified) {
+    FProjectModified = AValue;
+    UpdateCaption();
+  }
+  DoAfterChange();
+}
+
+void TvoxProjectSettingsForm::SetSaved(bool AValue)
+{
+  if (AValue == FSaved)
+    return;
+  FSaved = AValue;
+  DoAfterSave();
+}
+
+QString TvoxProjectSettingsForm::ProjectFileName() const
+{
+  return FProjectFile ? FProjectFile->FileName() : QString();
+}
+
+void TvoxProjectSettingsForm::UpdateCaption()
+{
+  setWindowTitle(VirtualProjectPathAndFileName());
+}
+
+QString TvoxProjectSettingsForm::VirtualProjectPathAndFileName() const
+{
+  if (!FProjectFile)
+    throw Exception(MissingProjectFile);
+  QString result;
+  if (!FProjectFile->FileName().isEmpty())
+    result = ExpandFileNameOrUNC(FProjectFile->FileName());
+  else if (!FGISProjectDescription.isEmpty())
+    result = FGISProjectDescription;
+  else if (const TvoxFileVersionInfo *version = voxAppHelper().FileVersionInfo())
+    result = version->VersionKeyValue(QStringLiteral("FileDescription"));
+  return result.isEmpty() ? QStringLiteral("Noname") : result;
+}
+
+QString TvoxProjectSettingsForm::VirtualProjectFileName() const
+{
+  if (!FProjectFile)
+    throw Exception(MissingProjectFile);
+  if (!FProjectFile->FileName().isEmpty())
+    return QFileInfo(FProjectFile->FileName()).fileName();
+  const TvoxFileVersionInfo *version = voxAppHelper().FileVersionInfo();
+  return version ? version->VersionKeyValue(QStringLiteral("FileDescription")) : QString();
+}
+
+QString TvoxProjectSettingsForm::VirtualSimpleProjectFileName() const
+{
+  return VirtualProjectFileName();
+}
+
+// --- Events --------------------------------------------------------------------------------------
+
+void TvoxProjectSettingsForm::DoAfterCreate()
+{
+  if (FOnAfterCreate)
+    FOnAfterCreate(this);
+}
+
+void TvoxProjectSettingsForm::DoAfterChange()
+{
+  if (FOnAfterChange)
+    FOnAfterChange(this);
+}
+
+void TvoxProjectSettingsForm::DoAfterSave()
+{
+  if (OnAfterSave)
+    OnAfterSave(this);
+}
+
+void TvoxProjectSettingsForm::DoAfterFileNameChange(const QString &AOldFileName, const QString &ANewFileName)
+{
+  if (OnAfterFileNameChange)
+    OnAfterFileNameChange(this, AOldFileName, ANewFileName);
+}
+
+void TvoxProjectSettingsForm::DoBusy(QObject *Sender, int APos, int AEnd, const QString &AText, bool &AAbort)
+{
+  if (OnBusy)
+    OnBusy(Sender, APos, AEnd, AText, AAbort);
+}
+
+// --- Closing -------------------------------------------------------------------------------------
 
 bool TvoxProjectSettingsForm::CloseQuery()
 {
@@ -60,7 +503,7 @@ bool TvoxProjectSettingsForm::CloseQuery()
 
 int TvoxProjectSettingsForm::CloseProject(bool AForced)
 {
-  FForced = AForced;
+  FForcedClose = AForced;
   auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
   if (frame)
     frame->close();
@@ -73,6 +516,54 @@ void TvoxProjectSettingsForm::actCloseProjectExecute(QObject *)
 {
   CloseProject(false);
 }
+
+void TvoxProjectSettingsForm::MapCloseWithoutActualizingProjectFile()
+{
+  LockProjectModification();
+  LockMapsAndViewsAutomaticRecreateNode();
+  if (gvwMap)
+    gvwMap->Lock();
+  try {
+    if (gvwMap)
+      gvwMap->Close();
+    FMapCSValidityExtent = GisNoExtent();
+  } catch (...) {
+    if (gvwMap)
+      gvwMap->Unlock();
+    UnLockMapsAndViewsAutomaticRecreateNode();
+    UnLockProjectModification();
+    throw;
+  }
+  if (gvwMap)
+    gvwMap->Unlock();
+  UnLockMapsAndViewsAutomaticRecreateNode();
+  UnLockProjectModification();
+}
+
+void TvoxProjectSettingsForm::closeEvent(QCloseEvent *event)
+{
+  const bool forced = FForcedClose;
+  FForcedClose = false;
+  if (!forced && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  TCloseAction action = caFree;
+  if (OnClose)
+    OnClose(this, action);
+  if (action == caNone) {
+    event->ignore();
+    return;
+  }
+  FClosed = true;
+  event->accept();
+  if (action == caFree) {
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    (frame ? static_cast<QWidget *>(frame) : this)->deleteLater();
+  }
+}
+
+// --- The main window's bars and read-out ----------------------------------------------------------
 
 void TvoxProjectSettingsForm::MergeActiveToolBar()
 {
@@ -99,12 +590,21 @@ void TvoxProjectSettingsForm::UnmergeAllToolBars()
 
 void TvoxProjectSettingsForm::OnChangeMapClientCoordinateDisplayType()
 {
-  // No map or view is open in this version, so there are no client settings to save.
+  // The client settings of a map or view are saved by the map settings once a map is active.
 }
 
 void TvoxProjectSettingsForm::ShowOrHideMapCoordinateSystemDisplayFields()
 {
-  // No map viewer is ever active in this version.
+  if (!FMainFormLink)
+    return;
+  if (gvwMap && !gvwMap->IsEmpty())
+    FMainFormLink->ShowMapCoordinateSystemDisplayFields();
+  else
+    FMainFormLink->HideMapCoordinateSystemDisplayFields();
+}
+
+void TvoxProjectSettingsForm::HideMapCoordinateSystemDisplayFields()
+{
   if (FMainFormLink)
     FMainFormLink->HideMapCoordinateSystemDisplayFields();
 }
@@ -116,27 +616,6 @@ bool TvoxProjectSettingsForm::SwitchMapClientDisplayCoordinateSystemField(bool)
 
 void TvoxProjectSettingsForm::UpdateStatusVariables()
 {
-  FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
-}
-
-void TvoxProjectSettingsForm::closeEvent(QCloseEvent *event)
-{
-  const bool forced = FForced;
-  FForced = false;
-  if (!forced && !CloseQuery()) {
-    event->ignore();
-    return;
-  }
-  TCloseAction action = caFree;
-  if (OnClose)
-    OnClose(this, action);
-  if (action == caNone) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  if (action == caFree) {
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    (frame ? static_cast<QWidget *>(frame) : this)->deleteLater();
-  }
+  if (FActionStatus && FCommandStates)
+    FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
 }

@@ -2,7 +2,10 @@
 
 class TCommandStates;
 
+#include "gis/core/GisTypes.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -10,9 +13,25 @@ class TCommandStates;
 
 class QAction;
 class QEvent;
+class QLabel;
+class QSplitter;
+class QSplitterHandle;
+class QTableView;
+class QTimer;
+class QWheelEvent;
 class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TActionStatus;
+class TGIS_CSCoordinateSystem;
+class TGIS_ViewerWnd;
+class TJSONValue;
+class TLocker;
+class TMarkableEditTreeList;
+class TvoxCollapsibleGroup;
 class TvoxMainFormLink;
+class TvoxProjectFile;
+class TvoxProjectSettingsDataModul;
 
 // Long operations report through this callback: APos 0 with AEnd -1 opens a busy level,
 // 0 < APos < AEnd is progress, APos = AEnd completes and APos = AEnd = -1 closes the level.
@@ -32,36 +51,82 @@ struct TvoxProjectApplicationEvents
   std::function<void(QEvent *message, bool &handled)> OnMessage;
 };
 
+// The private messages the window posts to itself (kept as numbers of queued calls).
+enum TvoxProjectWindowMessage : int {
+  WM_LOAD_PROJECT = 0x83F3,              // load the project and activate its first chapter
+  WM_CHAPTERS_SELECTION_CHANGED = 0x83F8, // recompute the chapter selection
+  WM_MOUSE_WHEEL_ZOOM_DONE = 0x87DB,     // a wheel zoom has been handled
+};
+
+// The selection marks kept in a tree node (none, newly selected, selected before).
+enum TvoxNodeSelectionMark : int { nsmNone = 0, nsmNewlySelected = 1, nsmSelectedBefore = 2 };
+
 // The project window: one project of the program database in an MDI child of the main window.
-// Opening a project's chapters, maps and views is not built yet: OpenProjectFromSQLite reports
-// that it cannot open the project, and the window itself is an empty frame with its close
-// protocol, its (empty) map tools bar and the main window's hooks.
+// It reads the project's document, repairs it, shows its chapters and keeps a hidden index of
+// its maps and views; the chapter chosen leads to the map or view shown beside the tree.
+//
+// The components carry their design names as objectNames, so the add-ons (activation, legend,
+// scale bar, north arrow) find and replace them. Construction, the components and the
+// lifecycle live in voxProjectSettingsForm.cpp; the two trees in ...Chapters.cpp; opening and
+// loading in ...Open.cpp; the application hooks and the wheel zoom in ...Wheel.cpp.
 class TvoxProjectSettingsForm : public QMainWindow
 {
 public:
-  // AOwner is the main window; the window becomes its MDI child when opened through
-  // OpenProjectFromSQLite. AMainFormLink is what the window uses of the main window (its Tools bar
-  // and coordinate read-out); none for a window that lives without one.
+  // "Create with the owner alone": not to be used; raises the deprecation message.
+  explicit TvoxProjectSettingsForm(QWidget *AOwner);
+  // A window without project, events or numbers given (the numbers are the next ones).
   TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink);
+  // The real constructor, reached through OpenProjectFromSQLite. A number of 0 takes the next
+  // value of its process-wide counter; another raises the counter to at least that value.
+  TvoxProjectSettingsForm(QWidget *AOwner, TvoxMainFormLink *AMainFormLink, const TNotifyEvent &AOnAfterCreate,
+                          const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterChange,
+                          const TNotifyEvent &AOnAfterSave, const TFileNameChangeEvent &AOnAfterFileNameChange,
+                          const TBusyEvent &AOnBusy, const QString &AProjectIDOrFileName, int AProjectNumber,
+                          int ANonameNumber, const QString &ADBFileName, const QString &AProjectDescription);
   ~TvoxProjectSettingsForm() override;
 
+  // --- Opening (voxProjectSettingsFormOpen.cpp) ----------------------------------------------
+
   // Opens the project AProjectID of the database in a window of the owner (6), or shows the
-  // window that has it open already. Without an owner 2 and no window. On an error it shows
+  // window that has it open already (6). Without an owner 2 and no window. On an error it shows
   // "Can't open project(s). Please see the event log!", logs "Can't open project(s): " + the
   // database file + ". " + the error's message and gives 2.
   static int OpenProjectFromSQLite(TvoxProjectSettingsForm *&AProject, QWidget *AOwner,
-                                   TvoxMainFormLink *AMainFormLink, const QString &AProjectDescription, const QString &ADBFileName,
-                                   const QString &AProjectID, const TBusyEvent &AOnBusy,
+                                   TvoxMainFormLink *AMainFormLink, const QString &AProjectDescription,
+                                   const QString &ADBFileName, const QString &AProjectID, const TBusyEvent &AOnBusy,
                                    const TFileNameChangeEvent &AOnAfterFileNameChange,
                                    const TNotifyEvent &AOnAfterSave, const TNotifyEvent &AOnAfterChange,
                                    const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterCreate);
+  // The first open project window (in opening order) whose identifier equals AProjectID ignoring
+  // case; whose file name equals AFileName ignoring case; or, for an empty name, whose noname
+  // number is ANonameNumber. nullptr when none.
+  static TvoxProjectSettingsForm *FindItemByProjectID(const QString &AProjectID);
+  static TvoxProjectSettingsForm *FindItemByFileName(const QString &AFileName);
+  static TvoxProjectSettingsForm *FindItemByFileNameAndNonameNumber(const QString &AFileName, int ANonameNumber);
+  // Restores a minimized window, activates and shows it.
+  static void ShowProjectWindow(TvoxProjectSettingsForm *AProject);
+
+  void LoadProjectFile(const QString &AProjectID);
+  bool ReadProjectFileFromDatabase(const QString &AProjectID, TvoxProjectFile *AProjectFile);
+  void CreateOrRepairProjectFile(TvoxProjectFile *AProjectFile);
+  void CreateOrRepairProjectFileSettings(TvoxProjectFile *AProjectFile);
+  void RenameProjectFile(const QString &AFileName);
+  void AssignNonameNumber();
+  // The handler of WM_LOAD_PROJECT.
+  void WMLoadProject();
+
+  // --- Closing -------------------------------------------------------------------------------
 
   // Whether the window may close; reads MultipleProject and CloseQueryAnswer and leaves its
-  // answer in CloseQueryAnswer. A window without unsaved changes always agrees.
+  // answer in CloseQueryAnswer. The project window always agrees.
   virtual bool CloseQuery();
   // Remembers AForced and closes the window (a forced close asks nothing); gives 6.
   int CloseProject(bool AForced);
   void actCloseProjectExecute(QObject *Sender);
+  // Closes the viewer and resets the map settings without writing to the document.
+  void MapCloseWithoutActualizingProjectFile();
+
+  // --- The main window's bars and read-out ---------------------------------------------------
 
   // Puts the "Map tools" bar's commands into the main window's Tools bar, and takes them out.
   void MergeActiveToolBar();
@@ -70,35 +135,247 @@ public:
   void OnChangeMapClientCoordinateDisplayType();
   // The coordinate read-out of the main window, shown while a map is active.
   void ShowOrHideMapCoordinateSystemDisplayFields();
+  void HideMapCoordinateSystemDisplayFields();
   // Moves the active map's read-out to the next possible kind; true when that changed it.
   bool SwitchMapClientDisplayCoordinateSystemField(bool ANextPossible);
   // The action status's Update with the command states' switch.
   void UpdateStatusVariables();
 
-  const QString &ProjectID() const { return FProjectID; }
+  // --- State ---------------------------------------------------------------------------------
+
+  const QString &ProjectID() const { return FGISProjectID; }
+  const QString &GISProjectID() const { return FGISProjectID; }
+  const QString &GISProjectDescription() const { return FGISProjectDescription; }
+  TvoxProjectFile *ProjectFile() const { return FProjectFile.get(); }
+  int ProjectNumber() const { return FProjectNumber; }
+  int NonameNumber() const { return FNonameNumber; }
+  TvoxProjectSettingsDataModul *ProjectSettingsDataModul() const { return FProjectSettingsDataModul.get(); }
+  TCommandStates *CommandStates() const { return FCommandStates; }
+  TvoxMainFormLink *MainFormLink() const { return FMainFormLink; }
+  // The document's file name; empty without document.
+  QString ProjectFileName() const;
+  void SetProjectFileName(const QString &AValue) { RenameProjectFile(AValue); }
+  bool Closed() const { return FClosed; }
+  void SetClosed(bool AValue) { FClosed = AValue; }
+  bool ProjectModified() const { return FProjectModified; }
+  // Nothing while project modification is locked; "Missing project file!" without document;
+  // stores a change and updates the caption; fires DoAfterChange changed or not.
+  void SetProjectModified(bool AValue);
+  bool Saved() const { return FSaved; }
+  void SetSaved(bool AValue);
+
+  void UpdateCaption();
+  QString VirtualProjectPathAndFileName() const;
+  QString VirtualProjectFileName() const;
+  QString VirtualSimpleProjectFileName() const;
+
+  // The four counters (each call does nothing without its locker; the queries then answer false).
+  void LockProjectModification();
+  void UnLockProjectModification();
+  void PauseLockProjectModification();
+  void UnPauseLockProjectModification();
+  bool ProjectModificationLocked() const;
+  void LockAfterChangeEvent();
+  void UnLockAfterChangeEvent();
+  void PauseLockAfterChangeEvent();
+  void UnPauseAfterChangeEvent();
+  bool AfterChangeEventLocked() const;
+  void LockMapsAndViewsAutomaticRecreateNode();
+  void UnLockMapsAndViewsAutomaticRecreateNode();
+  bool MapsAndViewsAutomaticRecreateNodeLocked() const;
+  void LockChaptersAutomaticRecreateNode();
+  void UnLockChaptersAutomaticRecreateNode();
+  bool ChaptersAutomaticRecreateNodeLocked() const;
+
+  // The process-wide serial numbers last handed out (0 before the first window).
+  static int &ProjectCounter();
+  static int &NonameCounter();
+
+  // --- Chapter tree and maps-and-views tree (voxProjectSettingsFormChapters.cpp) ---------------
+
+  void FillTrees();
+  void FillMapsAndViews(const TJSONValue *AMaps);
+  void FillMapViews(const TJSONValue *AViews, QTreeWidgetItem *AMapNode);
+  void FillChapters(const TJSONValue *AChapters, QTreeWidgetItem *AParentNode);
+  // The names of the chapter node's ancestors, outermost first.
+  static QStringList ChapterParentNames(const QTreeWidgetItem *ANode);
+
+  QString ChapterName(const QTreeWidgetItem *ANode) const;
+  QTreeWidgetItem *ChapterNode(const QString &AName) const;
+  QTreeWidgetItem *MapNode(QTreeWidgetItem *ANode) const;
+  QString MapName(QTreeWidgetItem *ANode) const;
+  QString ViewName(const QTreeWidgetItem *ANode) const;
+  QString MapOrViewName(const QTreeWidgetItem *ANode) const;
+  QTreeWidgetItem *MapOrViewNode(const QString &AName) const;
+  QTreeWidgetItem *MapNodeByViewName(const QString &AViewName) const;
+  QString ActiveMapName() const;
+  QTreeWidgetItem *ActiveMapNode() const;
+  QString ActiveViewName() const;
+  QTreeWidgetItem *ActiveViewNode() const;
+
+  QTreeWidgetItem *ActiveChapterNode() const;
+  void SetActiveChapterNode(QTreeWidgetItem *ANode);
+  QTreeWidgetItem *ActiveMapOrViewNode() const;
+  void SetActiveMapOrViewNode(QTreeWidgetItem *ANode);
+  const QString &TemporaryClientSettingsActiveChapterName() const { return FActiveChapterName; }
+  void SetTemporaryClientSettingsActiveChapterName(const QString &AValue);
+  const QString &TemporaryClientSettingsActiveMapOrViewName() const { return FActiveMapOrViewName; }
+  // Stores the name; activating the map or view it names is the activation's work, reached
+  // through OnActivateMapOrView when set.
+  void SetTemporaryClientSettingsActiveMapOrViewName(const QString &AValue);
+  int TemporaryClientSettingsChaptersCaptionColumnPositionColIndex() const;
+  void SetTemporaryClientSettingsChaptersCaptionColumnPositionColIndex(int AValue);
+  int TemporaryClientSettingsChaptersCaptionColumnWidth() const;
+  void SetTemporaryClientSettingsChaptersCaptionColumnWidth(int AValue);
+
+  void trlChaptersMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift);
+  void trlChaptersFocusedNodeChanged();
+  void trlChaptersSelectionChanged();
+  // True when the key was consumed.
+  bool trlChaptersKeyDown(int AKey, Qt::KeyboardModifiers AShift);
+  void trlChaptersResize();
+  void trlChaptersColumnPosChanged();
+  void trlChaptersColumnSizeChanged();
+  void trlChaptersDeletion(QTreeWidgetItem *ANode);
+  void trlMapsAndViewsDeletion(QTreeWidgetItem *ANode);
+  void trlMapsAndViewsMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift);
+  void trlMapsAndViewsSelectionChanged();
+  // The handler of WM_CHAPTERS_SELECTION_CHANGED.
+  void WMChaptersSelectionChanged();
+  // Puts the moved nodes next to each other in their former top-to-bottom order.
+  static void ReorderMovedNodes(QList<QTreeWidgetItem *> &ANodes);
+  // The node's index among all nodes of its tree in pre-order.
+  static int AbsoluteIndex(const QTreeWidgetItem *ANode);
+
+  // --- Application hooks and the wheel zoom (voxProjectSettingsFormWheel.cpp) ----------------
+
+  TvoxProjectApplicationEvents &aevApplicationEvents() { return FApplicationEvents; }
+  void aevApplicationEventsMessage(QEvent *AMessage, bool &AHandled);
+  // Zooms by 1.2 per step of ADelta (positive in, negative out) keeping the map point under
+  // AScreenPoint in place; AHandled true when it zoomed.
+  void ZoomByMouseWheel(Qt::KeyboardModifiers AShift, const QPoint &AScreenPoint, bool &AHandled, int ADelta);
+  bool MapMouseWheelRotatedInProgress() const { return FMapMouseWheelRotatedInProgress; }
+
+  // --- Virtual event methods, in slot order --------------------------------------------------
+
+  virtual void DoAfterCreate();
+  virtual void DoAfterChange();
+  virtual void DoAfterSave();
+  virtual void DoAfterFileNameChange(const QString &AOldFileName, const QString &ANewFileName);
+  virtual void DoBusy(QObject *Sender, int APos, int AEnd, const QString &AText, bool &AAbort);
+
+  // --- Components (their objectNames are the names below) -------------------------------------
+
   QToolBar *barMapTools() const { return FMapToolsBar; }
   QAction *actCloseProject() const { return FCloseProject; }
-  TvoxProjectApplicationEvents &aevApplicationEvents() { return FApplicationEvents; }
 
-  bool FProjectModified = false;
-  bool FClosed = false;
+  TvoxCollapsibleGroup *logChaptersTreeList = nullptr;  // "Table of contents:"
+  TvoxCollapsibleGroup *logMapOrViewAllSettings = nullptr;
+  TvoxCollapsibleGroup *logMapOrViewMap = nullptr;       // "Map:"
+  TvoxCollapsibleGroup *logMapOrViewLayers = nullptr;    // "Layers/legend:"
+  QSplitter *lcoDocument = nullptr;                      // chapters | map part
+  QSplitter *lcoMapOrView = nullptr;                     // map | legend
+  QSplitterHandle *lsiChaptersAndMap = nullptr;
+  QSplitterHandle *lsiMapOrViewMapAndLayers = nullptr;
+  QWidget *pnlMap = nullptr;
+  QWidget *locMapControls = nullptr;
+  TGIS_ViewerWnd *gvwMap = nullptr;
+  // The scale bar and north arrow above the map, and the legend; placeholders with their
+  // component names until their own controls take their places.
+  QWidget *gcsControlScale = nullptr;
+  QWidget *gnaNorthArrow = nullptr;
+  QWidget *gclControlLegend = nullptr;
+  QLabel *lblCoordinateSystem = nullptr;
+  TvoxCollapsibleGroup *lgLayerData = nullptr;
+  QTableView *grData = nullptr;
+  TMarkableEditTreeList *trlChapters = nullptr;
+  // Columns of trlChapters: the caption is the one shown.
+  static constexpr int tlcChaptersCaption = 0;
+  static constexpr int tlcChaptersName = 1;
+  static constexpr int tlcChaptersMapOrViewLink = 2;
+  // The hidden maps-and-views tree ("trlMapsAndViews"), never shown; one column.
+  QTreeWidget *FMapsAndViews = nullptr;
+  static constexpr int tlcMapsAndViewsName = 0;
+
+  // --- Public fields -------------------------------------------------------------------------
+
+  QString DBFileName;
   int CloseQueryAnswer = 0;
   bool MultipleProject = false;
+  bool FProjectModified = false;
+  bool FClosed = false;
 
   TCloseEvent OnClose;
+  TNotifyEvent OnAfterChange() const { return FOnAfterChange; }
+  void SetOnAfterChange(const TNotifyEvent &AValue) { FOnAfterChange = AValue; }
+  TNotifyEvent OnAfterSave;
+  TFileNameChangeEvent OnAfterFileNameChange;
+  TBusyEvent OnBusy;
+  // Opens the map or view the active name leads to; set by the window's activation.
+  std::function<void(const QString &AMapOrViewName)> OnActivateMapOrView;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+  void CreateComponents();
+  void CreateMapsAndViewsTree();
+  void ConnectChapterTree();
+  void Construct(const TNotifyEvent &AOnAfterCreate, const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterChange,
+                 const TNotifyEvent &AOnAfterSave, const TFileNameChangeEvent &AOnAfterFileNameChange,
+                 const TBusyEvent &AOnBusy, const QString &AProjectIDOrFileName, int AProjectNumber,
+                 int ANonameNumber, const QString &ADBFileName, const QString &AProjectDescription);
+  void InstallApplicationHooks();
+  void RemoveApplicationHooks();
+  bool HandleMouseWheel(QWheelEvent *AWheel);
+  void SetNodeMark(QTreeWidgetItem *ANode, TvoxNodeSelectionMark AMark) const;
+  TvoxNodeSelectionMark NodeMark(const QTreeWidgetItem *ANode) const;
+  void ApplySelectionMarks(QTreeWidget *ATree, bool ADeselectFocused);
+  QString DefaultActiveChapterName() const;
+  int DefaultCaptionColumnPosition() const;
+  int DefaultCaptionColumnWidth() const;
+  QString DebugFileName() const;
+
   QWidget *FOwner;
   TvoxMainFormLink *FMainFormLink;
-  QString FProjectID;
-  bool FForced = false;
-  QToolBar *FMapToolsBar;
-  QAction *FCloseProject;
+  QToolBar *FMapToolsBar = nullptr;
+  QAction *FCloseProject = nullptr;
   QList<QAction *> FMergedActions;
   TvoxProjectApplicationEvents FApplicationEvents;
+
+  // Private state, in the order of the window's design.
+  bool FChaptersFocusOrSelectionChangedInProgress = false;
+  QString FGISProjectID;
+  QString FGISProjectDescription;
+  std::unique_ptr<TLocker> FProjectModificationLocker;
+  std::unique_ptr<TLocker> FAfterChangeEventLocker;
+  std::unique_ptr<TLocker> FMapsAndViewsAutomaticRecreateNodeLocker;
+  std::unique_ptr<TLocker> FChaptersAutomaticRecreateNodeLocker;
   std::unique_ptr<TActionStatus> FActionStatus;
   TCommandStates *FCommandStates = nullptr;  // a child of the window
+  std::unique_ptr<TvoxProjectFile> FProjectFile;
+  bool FMapMouseWheelRotatedInProgress = false;
+  int FMouseWheelRemainder = 0;  // wheel amount not yet worth a whole step
+  bool FForcedClose = false;
+  bool FSaved = false;
+  TNotifyEvent FOnAfterCreate;
+  TNotifyEvent FOnAfterChange;
+  TNotifyEvent FOnAfterChangeSaver;
+  int FProjectNumber = 0;
+  int FNonameNumber = 0;
+  QString FMapClientStartupVisibleExtent;
+  std::unique_ptr<TvoxProjectSettingsDataModul> FProjectSettingsDataModul;
+  bool FMapCSWasSet = false;
+  TGIS_CSCoordinateSystem *FWGS84CoordinateSystem = nullptr;  // the catalogue's
+  TGIS_CSCoordinateSystem *FMapCS = nullptr;                 // the catalogue's
+  int FTempNonameNumber = 0;
+  QString FActiveMapOrViewName;
+  QString FActiveChapterName;
+  TGIS_Extent FMapCSValidityExtent{};
+  bool FTreeListCtrlLeftMouse = false;
+  bool FLoadProjectPosted = false;
+  QTimer *FStatusUpdateTimer = nullptr;
+  QObject *FApplicationHook = nullptr;
 };
