@@ -11,6 +11,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -67,8 +68,9 @@ void TvoxGISControlLegend::AddColumn(TvoxTreeListColumn *AColumn)
     FColumns.erase(found);
     if (!FDestroying) {
       RefreshHeader();
-      // The cells stood at the old item indexes.
-      ActualizeControlLegend();
+      // The cells stood at the old item indexes; the rows are made again once the column (and
+      // whatever is going with it) is gone.
+      QMetaObject::invokeMethod(this, [this] { ActualizeControlLegend(); }, Qt::QueuedConnection);
     }
   });
   RefreshHeader();

@@ -29,6 +29,9 @@ class TJSONValue;
 class TLocker;
 class TMarkableEditTreeList;
 class TvoxCollapsibleGroup;
+class TGIS_LayerAbstract;
+class TvoxGISControlLegend;
+class TvoxTreeListColumn;
 class TvoxMainFormLink;
 class TvoxProjectFile;
 class TvoxProjectSettingsDataModul;
@@ -284,7 +287,14 @@ public:
   // component names until their own controls take their places.
   QWidget *gcsControlScale = nullptr;
   QWidget *gnaNorthArrow = nullptr;
-  QWidget *gclControlLegend = nullptr;
+  // --- The legend (voxProjectSettingsFormLegend.cpp) ---
+  TvoxGISControlLegend *gclControlLegend = nullptr;
+  // Its first column, "Layers", fills the legend's width.
+  TvoxTreeListColumn *gclControlLegendvoxTreeListColumn1 = nullptr;
+  void gclControlLegendResize();
+  void gclControlLegendSetAllowToSetLayerPropertiesForLayer(QObject *Sender, TGIS_LayerAbstract *ALayer, bool AValue);
+  // The caption columns of the chapter tree and the legend refuse an empty caption.
+  static void OnValidateCaption(QObject *Sender, const QString &DisplayValue, QString &ErrorText, bool &Error);
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
   QTableView *grData = nullptr;
@@ -321,6 +331,7 @@ protected:
 
 private:
   void CreateComponents();
+  void CreateControlLegend();
   void CreateMapsAndViewsTree();
   void ConnectChapterTree();
   void Construct(const TNotifyEvent &AOnAfterCreate, const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterChange,
