@@ -2,22 +2,9 @@
 
 #include <cxxabi.h>
 
-#include <atomic>
 #include <cstdlib>
 
-namespace {
-
-std::atomic<uint64_t> &LastObjectSerial()
-{
-  static std::atomic<uint64_t> last{0};
-  return last;
-}
-
-} // namespace
-
 TGIS_Object::~TGIS_Object() = default;
-
-TGIS_BaseObject::TGIS_BaseObject() : FSerial(LastObjectSerial().fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 TGIS_BaseObject::~TGIS_BaseObject() = default;
 

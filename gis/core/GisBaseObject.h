@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 #include <typeinfo>
 
@@ -23,17 +22,10 @@ public:
 class TGIS_BaseObject
 {
 public:
-  TGIS_BaseObject();
+  TGIS_BaseObject() = default;
   TGIS_BaseObject(const TGIS_BaseObject &) = delete;
   TGIS_BaseObject &operator=(const TGIS_BaseObject &) = delete;
   virtual ~TGIS_BaseObject();
-
-  // A number no other object of the run shares, counting up from 1: an object made later at the
-  // address of a freed one has another, so watchers can tell a replaced object from the old one.
-  uint64_t Serial() const { return FSerial; }
-
-private:
-  uint64_t FSerial;
 };
 
 // Base of the configuration INI.

@@ -5,6 +5,7 @@
 
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendLayerKinds.h"
+#include "ui/legend/voxLegendLayerSerials.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendNodeStates.h"
 #include "ui/legend/voxLegendRowContent.h"
@@ -57,7 +58,7 @@ bool ListHoldsLayerDeep(const TGIS_LayerAbstractList &AList, const TGIS_LayerAbs
 bool ListHoldsLayerWithSerial(const TGIS_LayerAbstractList &AList, const TGIS_LayerAbstract *ALayer, uint64_t ASerial)
 {
   for (const auto &layer : AList) {
-    if (layer.get() == ALayer && layer->Serial() == ASerial)
+    if (layer.get() == ALayer && LegendLayerSerial(layer.get()) == ASerial)
       return true;
     if (const TGIS_LayerAbstractList *subLayers = layer->SubLayers())
       if (ListHoldsLayerWithSerial(*subLayers, ALayer, ASerial))
@@ -277,7 +278,7 @@ void TvoxGISControlLegend::DeselectReplacedLayers()
     bool exists = ListHoldsLayerWithSerial(FGISViewer->Items(), layer, item->GetOldLayerSerial());
     if (!exists)
       for (TGIS_LayerAbstract *group : HierarchyLayersOf(*FGISViewer))
-        if (group == layer && group->Serial() == item->GetOldLayerSerial())
+        if (group == layer && LegendLayerSerial(group) == item->GetOldLayerSerial())
           exists = true;
     if (!exists)
       (*it)->setSelected(false);
@@ -325,7 +326,7 @@ void TvoxGISControlLegend::SumLayerSerials(const std::vector<TGIS_LayerAbstract 
         }
       }
     const long double styleSerial = StyleSerialOf(layer);
-    const long double objectSerial = static_cast<long double>(layer.Serial());
+    const long double objectSerial = static_cast<long double>(LegendLayerSerial(&layer));
     const bool active = LegendReadLayer(layer, [](TGIS_LayerAbstract &l) { return l.Active(); }, false);
     ASums.All += LayerSumTerm(styleSerial, objectSerial, i, active);
     const bool persistent = LegendReadLayer(

@@ -5,6 +5,7 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxLegendLayerKinds.h"
+#include "ui/legend/voxLegendLayerSerials.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
 
@@ -141,7 +142,7 @@ TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode) : TLeg
       FillCells();
       if (!LegendIsGroupLayer(FLayer))
         AddGroupNodes();
-      FOldLayerSerial = FLayer->Serial();
+      FOldLayerSerial = LegendLayerSerial(FLayer);
       ApplyCollapsed();
     }
     SetDefaultNodeImageIndexes();
