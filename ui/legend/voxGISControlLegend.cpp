@@ -278,7 +278,8 @@ void TvoxGISControlLegend::ScheduleMapUpdate()
 
 void TvoxGISControlLegend::MapUpdateTimerTick()
 {
-  if (!FTimer || FTickSource() - FTimerLast < MapUpdateQuietTime)
+  // Ticks come only while the timer runs.
+  if (!FTimer || !FTimer->isActive() || FTickSource() - FTimerLast < MapUpdateQuietTime)
     return;
   FTimer->stop();
   if (FGISViewer) {
@@ -309,8 +310,41 @@ void TvoxGISControlLegend::EndUpdate()
 {
   if (FUpdateCount == 0)
     return;
-  if (--FUpdateCount == 0)
-    setUpdatesEnabled(true);
+  if (--FUpdateCount > 0)
+    return;
+  ApplyPendingNodeStates();
+  setUpdatesEnabled(true);
+}
+
+void TvoxGISControlLegend::SetNodeHidden(TvoxLegendNode *ANode, bool AHidden)
+{
+  if (FUpdateCount > 0)
+    FPendingNodeStates[ANode].Hidden = AHidden ? 1 : 0;
+  else
+    ANode->setHidden(AHidden);
+}
+
+void TvoxGISControlLegend::SetNodeExpanded(TvoxLegendNode *ANode, bool AExpanded)
+{
+  if (FUpdateCount > 0)
+    FPendingNodeStates[ANode].Expanded = AExpanded ? 1 : 0;
+  else if (ANode->isExpanded() != AExpanded)
+    ANode->setExpanded(AExpanded);
+}
+
+void TvoxGISControlLegend::ApplyPendingNodeStates()
+{
+  // Applying may run hooks that make more changes; those come back here afterwards.
+  while (!FPendingNodeStates.empty()) {
+    const auto pending = std::move(FPendingNodeStates);
+    FPendingNodeStates.clear();
+    for (const auto &[node, state] : pending) {
+      if (state.Hidden >= 0)
+        node->setHidden(state.Hidden == 1);
+      if (state.Expanded >= 0 && node->isExpanded() != (state.Expanded == 1))
+        node->setExpanded(state.Expanded == 1);
+    }
+  }
 }
 
 namespace {
@@ -345,6 +379,7 @@ TvoxLegendNode *TvoxGISControlLegend::AddChildFirstKeepChecked(TvoxLegendNode *A
 
 void TvoxGISControlLegend::NodeDeleting(TvoxLegendNode *ANode)
 {
+  FPendingNodeStates.erase(ANode);
   if (TLegendItem *item = ANode->Data()) {
     BeginUpdate();
     ANode->TakeData();

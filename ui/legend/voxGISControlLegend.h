@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -162,8 +163,13 @@ public:
   int RebuildCount() const { return FRebuildCount; }
 
   // --- Nodes ---
+  // Bulk changes: the tree repaints once, and the rows' hidden and expanded states are applied
+  // together at the last EndUpdate (the view keeps a tracked index per hidden or expanded row,
+  // which every insertion would otherwise walk).
   void BeginUpdate();
   void EndUpdate();
+  void SetNodeHidden(TvoxLegendNode *ANode, bool AHidden);
+  void SetNodeExpanded(TvoxLegendNode *ANode, bool AExpanded);
   // A new child at the end (first) of ANode's children with ANode's checked state; nil for nil.
   TvoxLegendNode *AddChildKeepChecked(TvoxLegendNode *ANode);
   TvoxLegendNode *AddChildFirstKeepChecked(TvoxLegendNode *ANode);
@@ -284,6 +290,13 @@ private:
   TvoxComponent<TActionList> FBuiltInActionList;
   TvoxComponent<TAction> FBuiltInQuickEditCoordinateSystemAction;
   int FUpdateCount = 0;
+  struct TPendingNodeState
+  {
+    signed char Hidden = -1;
+    signed char Expanded = -1;
+  };
+  std::unordered_map<TvoxLegendNode *, TPendingNodeState> FPendingNodeStates;
+  void ApplyPendingNodeStates();
   // Guards against notifications that arrive while the tree is being rebuilt or refreshed.
   int FBuildDepth = 0;
   int FRebuildCount = 0;

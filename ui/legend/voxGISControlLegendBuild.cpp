@@ -173,6 +173,8 @@ void TvoxGISControlLegend::DeleteTopLevelNodes()
   if (topLevelItemCount() == 0)
     return;
   BeginUpdate();
+  // Everything goes: the view forgets its hidden and expanded rows at once, not row by row.
+  reset();
   for (int i = topLevelItemCount() - 1; i >= 0; --i)
     delete topLevelItem(i);
   EndUpdate();

@@ -130,7 +130,8 @@ TCellTypeEx TLegendItem::CellTypeEx(int ABuiltInColumn) const
 
 // TLayerItem ------------------------------------------------------------------------------------
 
-TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode) : TLegendItem(ANode), FLayer(ALayer)
+TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool AShowsIncludeInLegend)
+    : TLegendItem(ANode), FLayer(ALayer), FShowsIncludeInLegend(AShowsIncludeInLegend)
 {
   TvoxGISControlLegend *legend = GetControlLegend();
   if (legend)
@@ -297,7 +298,7 @@ void TLayerItem::FillCells()
   }
   FNode->SetChecked(LegendReadLayer(*FLayer, [](TGIS_LayerAbstract &l) { return l.Active(); }, false));
   const bool hidden = LegendReadLayer(*FLayer, [](TGIS_LayerAbstract &l) { return l.HideFromLegend(); }, false);
-  FNode->setHidden(!legend->ShowHiddenLayers() && hidden);
+  legend->SetNodeHidden(FNode, !legend->ShowHiddenLayers() && hidden);
   FNode->SetEnabled(legend->AllowActivateLayer());
 }
 
@@ -311,14 +312,14 @@ void TLayerItem::AddGroupNodes()
   auto *legendGroup = new TLegendGroupItem(FLegendNode);
   legendGroup->SetItemCaption(QStringLiteral("Legend:"));
   legend->DoAfterAddNode(FLegendNode);
-  FLegendNode->setHidden(true);
+  legend->SetNodeHidden(FLegendNode, true);
 
   FSubLayersNode = legend->AddChildKeepChecked(FNode);
   FSubLayersNode->SetCheckGroupType(legend->AllowedLayerCheckGroupType());
   auto *subLayersGroup = new TSubLayerGroupItem(FSubLayersNode);
   subLayersGroup->SetItemCaption(QStringLiteral("Sub layers:"));
   legend->DoAfterAddNode(FSubLayersNode);
-  FSubLayersNode->setHidden(true);
+  legend->SetNodeHidden(FSubLayersNode, true);
 }
 
 void TLayerItem::ApplyCollapsed()
@@ -329,8 +330,7 @@ void TLayerItem::ApplyCollapsed()
     return;
   const bool collapsed = layer->Collapsed() && legend->AllowCollapseLayer();
   layer->SetCollapsed(collapsed);
-  if (FNode->isExpanded() == collapsed)
-    FNode->setExpanded(!collapsed);
+  legend->SetNodeExpanded(FNode, !collapsed);
 }
 
 void TLayerItem::FillContent(bool AClearItems)
@@ -341,25 +341,26 @@ void TLayerItem::FillContent(bool AClearItems)
     legend->BeginUpdate();
     try {
       ClearValueItems();
-      SetItemCaption(layer ? LegendReadLayer(*layer, [](TGIS_LayerAbstract &l) { return l.Caption(); }, QString())
-                           : QString());
+      // A row whose layer has left the viewer keeps its texts until the legend deletes it.
+      if (layer)
+        SetItemCaption(LegendReadLayer(*layer, [](TGIS_LayerAbstract &l) { return l.Caption(); }, QString()));
       // Value rows of the styles come with the value-row items; sublayer rows in any case.
       AddSubLayerItems();
       if (FLegendNode) {
         if (FLegendNode->childCount() > 0) {
-          FLegendNode->setHidden(false);
-          FLegendNode->setExpanded(true);
+          legend->SetNodeHidden(FLegendNode, false);
+          legend->SetNodeExpanded(FLegendNode, true);
         } else {
-          FLegendNode->setHidden(!(legend->ShowHiddenLegendItems() &&
+          legend->SetNodeHidden(FLegendNode, !(legend->ShowHiddenLegendItems() &&
                                    dynamic_cast<TLegendGroupItem *>(FLegendNode->Data()) &&
                                    LegendIncludeInLegendValueOf(*legend, FLegendNode).isValid()));
         }
       }
       if (FSubLayersNode) {
         const bool visible = FSubLayersNode->childCount() > 0 && legend->ShowSubLayers();
-        FSubLayersNode->setHidden(!visible);
+        legend->SetNodeHidden(FSubLayersNode, !visible);
         if (visible)
-          FSubLayersNode->setExpanded(true);
+          legend->SetNodeExpanded(FSubLayersNode, true);
       }
       if (layer)
         ApplyCollapsed();

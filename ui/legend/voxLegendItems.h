@@ -70,8 +70,10 @@ protected:
 class TLayerItem : public TLegendItem
 {
 public:
-  // Fills the row from the layer; a nil layer leaves the row empty.
-  TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode);
+  // Fills the row from the layer; a nil layer leaves the row empty. AShowsIncludeInLegend: the
+  // row's Include in legend cell shows the layer's flag (the rows of the layers mode) instead
+  // of Null; the row is filled while it is made, so its class says so here.
+  TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool AShowsIncludeInLegend = false);
   ~TLayerItem() override;
 
   TGIS_LayerAbstract *GetLayer() const override;
@@ -95,6 +97,7 @@ public:
   void ClearValueItems();
   void ClearSubLayerItems();
 
+  bool ShowsIncludeInLegend() const { return FShowsIncludeInLegend; }
   // The layer as it was given, whether or not it still belongs to the viewer.
   TGIS_LayerAbstract *LayerObject() const { return FLayer; }
   TGIS_CSCoordinateSystem *SavedCS() const { return FSavedCS; }
@@ -111,6 +114,7 @@ protected:
   TvoxLegendNode *FSubLayersNode = nullptr;
   int FImageIndex = -1;
   bool FConstructing = false;
+  bool FShowsIncludeInLegend;
 
 private:
   // The layer the row's content is read from: the given one while the row is being made, else
@@ -129,7 +133,7 @@ private:
 class TNormalLayerItem : public TLayerItem
 {
 public:
-  using TLayerItem::TLayerItem;
+  TNormalLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode) : TLayerItem(ALayer, ANode, true) {}
 };
 
 class TNormalProjectLayerItem : public TNormalLayerItem

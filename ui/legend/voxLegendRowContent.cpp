@@ -66,7 +66,7 @@ QVariant SwitchValue(bool AOn)
 
 QVariant IncludeInLegendValue(TLayerItem &AItem, TGIS_LayerAbstract &ALayer)
 {
-  if (!dynamic_cast<TNormalLayerItem *>(&AItem))
+  if (!AItem.ShowsIncludeInLegend())
     return QVariant();
   return SwitchValue(!LegendReadLayer(ALayer, [](TGIS_LayerAbstract &l) { return l.HideFromLegend(); }, false));
 }
