@@ -22,6 +22,9 @@ packages=(
   libxml2-dev libxml2-utils
   # Regular expressions of field checks, matched on UTF-16 text as it is held
   libpcre2-dev
+  # unixODBC: the ADO and dbExpress connection stand-ins; FreeTDS serves SQL Server, and the SQLite
+  # ODBC driver lets the tests reach a database file through ODBC
+  unixodbc-dev odbcinst tdsodbc libsqliteodbc
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin

@@ -30,6 +30,8 @@ public:
   // FullWKT laid out on indented lines: a line break after every "[" and ",", one before every "]".
   QString PrettyWKT() const;
   int32_t Error() const { return FError; }
+  // Callers clear it before a conversion whose outcome they read afterwards.
+  void SetError(int32_t _value) { FError = _value; }
   // True when the official axis order puts latitude (northing) first; no conversion consults it.
   bool ReversedCoordinates() const { return FReversedCoordinates; }
   void SetReversedCoordinates(bool _value) { FReversedCoordinates = _value; }

@@ -150,7 +150,9 @@ bool StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
   const QImage *image = surface->Image();
   if (!image || image->isNull())
     return false;
-  const QRect sourceRect(srcX, srcY, srcWidth, srcHeight);
+  // Callers count in logical pixels; a surface made for a screen with a higher device-pixel ratio
+  // holds its picture in physical ones.
+  const QRect sourceRect = surface->PhysicalRect(QRect(srcX, srcY, srcWidth, srcHeight));
   const QRect destRect(destX, destY, destWidth, destHeight);
   // Another surface is read in place (a window showing its cached picture copies megabytes on
   // every repaint). A blit within one surface reads a copy of what was there before it, and so

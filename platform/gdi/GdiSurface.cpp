@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace Gdi {
 
 TSurface::TSurface(QImage *image) : FImage(image) {}
@@ -46,7 +48,29 @@ QSize TSurface::Size() const
 {
   if (FExternal)
     return FRecordingSize;
-  return FImage ? FImage->size() : QSize();
+  if (!FImage)
+    return {};
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1.0)
+    return FImage->size();
+  return {static_cast<int>(std::lround(FImage->width() / ratio)), static_cast<int>(std::lround(FImage->height() / ratio))};
+}
+
+double TSurface::DevicePixelRatio() const
+{
+  return FImage && !FExternal && FImage->devicePixelRatio() > 0 ? FImage->devicePixelRatio() : 1.0;
+}
+
+QRect TSurface::PhysicalRect(const QRect &logical) const
+{
+  const double ratio = DevicePixelRatio();
+  if (ratio == 1.0)
+    return logical;
+  // Both edges are rounded, so that neighbouring rectangles stay neighbours at a fractional ratio.
+  const auto scaled = [ratio](int value) { return static_cast<int>(std::lround(value * ratio)); };
+  const int left = scaled(logical.left());
+  const int top = scaled(logical.top());
+  return {left, top, scaled(logical.left() + logical.width()) - left, scaled(logical.top() + logical.height()) - top};
 }
 
 } // namespace Gdi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -36,7 +37,13 @@ public:
   // The image, or nullptr for a recording surface. Reading pixels through it requires End() first.
   QImage *Image() const { return FImage; }
   bool IsRecording() const { return FExternal != nullptr; }
+  // The size in the logical pixels everyone draws in. An image made for a screen with a device-pixel
+  // ratio above 1 holds more physical pixels than that; its painter scales by the ratio itself.
   QSize Size() const;
+  // Physical pixels per logical one: the image's device-pixel ratio, 1 for a recording.
+  double DevicePixelRatio() const;
+  // A rectangle in logical pixels as the image's physical pixels (itself at a ratio of 1).
+  QRect PhysicalRect(const QRect &logical) const;
 
   // Who set the painter's state last and at which of its own state serials, so that a device
   // context drawing twice in a row does not set the same state again.

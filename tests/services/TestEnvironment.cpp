@@ -1,6 +1,7 @@
 #include "tests/support/ProgramTestEnvironment.h"
 
 #include <QDir>
+#include <QSettings>
 
 namespace {
 
@@ -18,6 +19,7 @@ protected:
     const QString home = root + QStringLiteral("/home");
     QDir().mkpath(home);
     qputenv("HOME", home.toLocal8Bit());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
   }
 };
 

@@ -120,6 +120,7 @@ protected:
   void keyPressEvent(QKeyEvent *_event) override;
   void contextMenuEvent(QContextMenuEvent *_event) override;
   bool focusNextPrevChild(bool _next) override;
+  bool event(QEvent *_event) override;
 
 private:
   // Mode actions of the mode mouse key.
@@ -147,6 +148,8 @@ private:
 
   // The surface, the queued render and the paint handler.
   void EnsureSurface();
+  // Physical pixels per logical one on the screen the control is on.
+  double SurfacePixelRatio() const;
   void QueueRender();
   void RenderSurface();
   void ScrollSurface(int32_t _dx, int32_t _dy);

@@ -35,16 +35,27 @@ bool TGIS_ViewerWnd::IsSameAsExtentOld() const
   return GisIsSameExtent(VisibleExtent(), extentOld);
 }
 
+double TGIS_ViewerWnd::SurfacePixelRatio() const
+{
+  const double ratio = devicePixelRatioF();
+  return ratio > 0 ? ratio : 1.0;
+}
+
 void TGIS_ViewerWnd::EnsureSurface()
 {
-  if (FClientSize.isEmpty() || (FSurface.size() == FClientSize && FSurfaceCanvas))
+  // The surface holds the client size in the screen's physical pixels, so that what is drawn on it
+  // directly is sharp; everyone draws on it in logical pixels, the painter scales.
+  const double ratio = SurfacePixelRatio();
+  if (FClientSize.isEmpty() ||
+      (FSurfaceCanvas && FSurface.devicePixelRatio() == ratio && FSurfaceDevice->Size() == FClientSize))
     return;
   // The window canvas draws through the old platform canvas: it goes first.
   FCanvas.reset();
   FCanvasSource = nullptr;
   FSurfaceCanvas.reset();
   FSurfaceDevice.reset();
-  QImage surface(FClientSize, QImage::Format_RGB32);
+  QImage surface(FClientSize * ratio, QImage::Format_RGB32);
+  surface.setDevicePixelRatio(ratio);
   surface.fill(ToQColor(Color()));
   if (!FSurface.isNull()) {
     QPainter painter(&surface);
@@ -230,4 +241,13 @@ void TGIS_ViewerWnd::resizeEvent(QResizeEvent *_event)
   Unlock();
   lastExtent = keep;
   QueueRender();
+}
+
+bool TGIS_ViewerWnd::event(QEvent *_event)
+{
+  // Moved to a screen of another device-pixel ratio: the next render makes the surface anew.
+  if (_event->type() == QEvent::ScreenChangeInternal && !FSurface.isNull() &&
+      FSurface.devicePixelRatio() != SurfacePixelRatio())
+    QueueRender();
+  return QWidget::event(_event);
 }

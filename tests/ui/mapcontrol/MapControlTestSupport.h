@@ -18,21 +18,30 @@
 #include <memory>
 #include <vector>
 
-// One offscreen widget application for the map control's tests.
+// One offscreen widget application for the map control's tests; with a scale factor, its screens
+// have that device-pixel ratio (the factor must be in place before the application exists).
 class MapControlApplication : public ::testing::Environment
 {
 public:
+  explicit MapControlApplication(const char *_name = "test_ui_mapcontrol", const char *_scaleFactor = nullptr)
+      : FName(_name), FScaleFactor(_scaleFactor)
+  {
+  }
   void SetUp() override
   {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!FScaleFactor.isEmpty())
+      qputenv("QT_SCALE_FACTOR", FScaleFactor);
+    FArgv[0] = FName.data();
     FApplication = std::make_unique<QApplication>(FArgc, FArgv);
   }
   void TearDown() override { FApplication.reset(); }
 
 private:
-  char FName[32] = "test_ui_mapcontrol";
-  char *FArgv[2] = {FName, nullptr};
+  QByteArray FName;
+  QByteArray FScaleFactor;
+  char *FArgv[2] = {nullptr, nullptr};
   int FArgc = 1;
   std::unique_ptr<QApplication> FApplication;
 };

@@ -1,0 +1,83 @@
+#include "platform/db/OdbcConnection.h"
+
+#include "platform/db/OdbcHandles.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+QString OdbcDiagnostics(short AHandleType, void *AHandle)
+{
+  QStringList records;
+  for (SQLSMALLINT record = 1;; ++record) {
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRecW(AHandleType, AHandle, record, state, &nativeError, message,
+                                        SQLSMALLINT(std::size(message)), &length);
+    if (!SQL_SUCCEEDED(rc))
+      break;
+    records << QStringLiteral("[%1] %2").arg(OdbcWideToString(state, 5), OdbcWideToString(message, length));
+  }
+  return records.join(QLatin1Char(' '));
+}
+
+TOdbcConnection::TOdbcConnection() = default;
+
+TOdbcConnection::~TOdbcConnection()
+{
+  TOdbcConnection::DoDisconnect();
+}
+
+void *TOdbcConnection::DbcHandle() const
+{
+  return FHandles ? FHandles->Dbc : nullptr;
+}
+
+void TOdbcConnection::DoConnect()
+{
+  auto handles = std::make_unique<TOdbcHandles>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles->Env)))
+    throw EDatabaseError(QStringLiteral("The ODBC environment cannot be created."));
+  SQLSetEnvAttr(handles->Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles->Env, &handles->Dbc)))
+    throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_ENV, handles->Env));
+  SQLSetConnectAttrW(handles->Dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(LoginTimeout)), 0);
+  SQLSetConnectAttrW(handles->Dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(LoginTimeout)),
+                     0);
+  std::u16string text = OdbcConnectionString().toStdU16String();
+  std::vector<SQLWCHAR> in(text.begin(), text.end());
+  in.push_back(0);
+  SQLWCHAR out[1024];
+  SQLSMALLINT outLength = 0;
+  const SQLRETURN rc = SQLDriverConnectW(handles->Dbc, nullptr, in.data(), SQL_NTS, out, SQLSMALLINT(std::size(out)),
+                                         &outLength, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    QString message = OdbcDiagnostics(SQL_HANDLE_DBC, handles->Dbc);
+    throw EDatabaseError(message.isEmpty() ? QStringLiteral("The connection cannot be opened.") : message);
+  }
+  handles->Connected = true;
+  FHandles = std::move(handles);
+}
+
+void TOdbcConnection::DoDisconnect()
+{
+  FHandles.reset();
+}
+
+bool TOdbcConnection::GetConnected() const
+{
+  return FHandles && FHandles->Connected;
+}
+
+void TOdbcConnection::ExecuteDirect(const QString &ASQL)
+{
+  Open();
+  TOdbcStatementHandle statement(FHandles->Dbc);
+  std::u16string text = ASQL.toStdU16String();
+  std::vector<SQLWCHAR> sql(text.begin(), text.end());
+  sql.push_back(0);
+  const SQLRETURN rc = SQLExecDirectW(statement.Handle, sql.data(), SQL_NTS);
+  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+    throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));
+}

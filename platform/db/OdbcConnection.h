@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+struct TOdbcHandles;
+
+// A connection through unixODBC. The kinds say how their own texts become an ODBC connection
+// string; the login waits at most LoginTimeout seconds, so that a dead server fails instead of
+// hanging. No prompt is ever shown.
+class TOdbcConnection : public TCustomConnection
+{
+public:
+  TOdbcConnection();
+  ~TOdbcConnection() override;
+
+  // Seconds the driver may wait for the server at login.
+  int LoginTimeout = 15;
+
+  // The ODBC connection string the kind's settings give.
+  virtual QString OdbcConnectionString() const = 0;
+  // Runs one statement that returns no rows; EDatabaseError on failure. Opens the connection first.
+  void ExecuteDirect(const QString &ASQL);
+
+  // For data sets of this connection; only while connected.
+  void *DbcHandle() const;
+
+protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+  bool GetConnected() const override;
+
+private:
+  std::unique_ptr<TOdbcHandles> FHandles;
+};
+
+// The text of the ODBC diagnostics of a handle ("[state] message", one per record, joined by
+// blanks); empty when there are none.
+QString OdbcDiagnostics(short AHandleType, void *AHandle);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Items of a "key=value;key=value" connection text. A value may be quoted with double or single
+// quotes (the quote doubled inside) or braced (ODBC form); keys keep their spelling, blanks around
+// keys and values are dropped, empty items are skipped.
+using TConnectionTextItems = QList<QPair<QString, QString>>;
+TConnectionTextItems SplitConnectionText(const QString &AText);
+
+// One ODBC "KEY=value;" item; a value holding ";", braces or blanks at its ends is braced, with
+// "}" doubled.
+QString OdbcConnectionItem(const QString &AKey, const QString &AValue);

@@ -1,0 +1,35 @@
+#include "platform/db/SqlConnection.h"
+
+#include "platform/db/AdoConnection.h"
+#include "platform/db/OdbcConnectionText.h"
+
+#include <array>
+
+namespace {
+
+// The parameter lines that reach the ODBC driver, and their ODBC keys; the others (driver
+// libraries, blob sizes, prompts) only concern the client side.
+constexpr std::array<std::pair<const char *, const char *>, 6> DbxToOdbcKeys = {{
+    {"Driver", "DRIVER"},
+    {"HostName", "Server"},
+    {"Port", "Port"},
+    {"Database", "Database"},
+    {"User_Name", "UID"},
+    {"Password", "PWD"},
+}};
+
+} // namespace
+
+QString TSQLConnection::OdbcConnectionString() const
+{
+  QString result;
+  if (FParams.Values(QStringLiteral("Driver")).isEmpty() &&
+      DriverName.compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0)
+    result += OdbcConnectionItem(QStringLiteral("DRIVER"), SqlServerOdbcDriverName());
+  for (const auto &[dbxKey, odbcKey] : DbxToOdbcKeys) {
+    const qsizetype index = FParams.IndexOfName(QLatin1String(dbxKey));
+    if (index >= 0)
+      result += OdbcConnectionItem(QLatin1String(odbcKey), FParams.ValueFromIndex(index));
+  }
+  return result;
+}

@@ -1,0 +1,71 @@
+// Looking up and removing layers kept in an SQL store.
+
+#include "services/voxLayerKinds.h"
+
+#include "app/voxAppHelper.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "platform/db/OdbcConnection.h"
+#include "platform/db/OdbcDataSet.h"
+#include "platform/security/SecretMasking.h"
+#include "services/voxConnectionUtils.h"
+
+namespace {
+
+bool IsStoredKind(TSQLLayerType AType)
+{
+  return AType == sltLayerTypeVector || AType == sltLayerTypePixel || AType == sltLayerTypeGrid;
+}
+
+QString CatalogueQuery(TSQLLayerType AType)
+{
+  return AType == sltLayerTypeVector ? QStringLiteral("SELECT NAME FROM zazGISLayerSQL WHERE NAME = :prmNAME")
+                                     : QStringLiteral("SELECT NAME FROM zazGISPixelStore2 WHERE NAME = :prmNAME");
+}
+
+} // namespace
+
+bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType)
+{
+  if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
+    return false;
+  QString message;
+  const int checked = TCustomConnectionHelper::CheckConnected(AConnection, false, message);
+  if (checked == voxConnectionAborted)
+    return false;
+  if (checked == voxConnectionFailed) {
+    voxAppHelper().ShowErrorMessage(MaskSecrets(QStringLiteral("Can't connect to database! ") + message));
+    return false;
+  }
+  // The catalogue is read over the ADO and dbExpress connections only.
+  auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection);
+  if (!odbc)
+    return false;
+  TOdbcDataSet dataSet(odbc);
+  dataSet.SetCommandText(CatalogueQuery(ALayerType));
+  dataSet.SetParamValue(QStringLiteral("prmNAME"), AName);
+  try {
+    dataSet.Open();
+  } catch (const std::exception &) {
+    return false;
+  }
+  return !dataSet.Eof();
+}
+
+void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType)
+{
+  if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
+    return;
+  const QString connector =
+      ComposeSQLLayerConnector(ALayerType, AName, QStringLiteral("MSSQL"), QString(), QString(), AConnection, QString());
+  if (connector.isEmpty()) {
+    const QString message = QStringLiteral("Can't delete layer '") + AName + QStringLiteral("'!");
+    voxAppHelper().ShowAndLogErrorMessage(message, message + QStringLiteral(" - Invalid SQL link"));
+    return;
+  }
+  // The layer object of the connector is made (and freed) as the kinds of the registry see it. No
+  // SQL vector or pixel-store kind is registered yet, so none is made and no table is dropped;
+  // those kinds open here and drop their own tables.
+  const std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(AName, connector);
+  Q_UNUSED(layer);
+}

@@ -1,0 +1,126 @@
+#include "services/voxLayerKinds.h"
+
+#include "app/voxAppHelper.h"
+#include "app/voxCipher.h"
+#include "app/voxMessageDialog.h"
+#include "platform/db/AdConnection.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/SqlConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ConnectorCipher(const QString &APlain)
+{
+  return EncryptStringAES(voxAppHelper().AESEncryptionMask(), APlain);
+}
+
+// "\n" in the expectations below is the two characters backslash and n.
+QString ConnectorLines(std::initializer_list<const char *> ALines)
+{
+  QStringList lines;
+  for (const char *line : ALines)
+    lines << QString::fromLatin1(line);
+  return lines.join(QStringLiteral("\\n"));
+}
+
+} // namespace
+
+TEST(SQLLayerConnector, AdoConnectionLayout)
+{
+  TADOConnection ado;
+  ado.SetConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=gis;"));
+  const QString connector = ComposeSQLLayerConnector(sltLayerTypeVector, QStringLiteral("roads"), QStringLiteral("MSSQL"),
+                                                     ConnectorCipher(QStringLiteral("bob")),
+                                                     ConnectorCipher(QStringLiteral("S3cret")), &ado, QString());
+  EXPECT_EQ(connector,
+            ConnectorLines({"[VarovEDE Layer]", "Storage=Native",
+                            "ADO=Provider=SQLOLEDB;Data Source=srv;Initial Catalog=gis;Application Name=test_services;"
+                            "USER ID=bob;PASSWORD=S3cret",
+                            "Dialect=MSSQL", "Layer=roads", "LoginPrompt=0", ".divez"}));
+  EXPECT_FALSE(connector.contains(QStringLiteral(";\\n")));
+
+  // A grid lives in the pixel store; extra parameters become lines of their own.
+  const QString grid = ComposeSQLLayerConnector(sltLayerTypeGrid, QStringLiteral("dem"), QStringLiteral("MSSQL"), QString(),
+                                                QString(), &ado, QStringLiteral("Cache=1,Tile=256;"));
+  EXPECT_EQ(grid, ConnectorLines({"[VarovEDE Layer]", "Storage=PixelStore2",
+                                  "ADO=Provider=SQLOLEDB;Data Source=srv;Initial Catalog=gis;Application Name=test_services",
+                                  "Dialect=MSSQL", "Layer=dem", "Cache=1", "Tile=256", "", "LoginPrompt=0", ".dudiz"}));
+}
+
+TEST(SQLLayerConnector, DbExpressAndSQLiteLayouts)
+{
+  TSQLConnection dbx;
+  dbx.DriverName = QStringLiteral("MSSQL");
+  dbx.GetDriverFunc = QStringLiteral("getSQLDriverMSSQL");
+  dbx.VendorLib = QStringLiteral("sqlncli10.dll");
+  dbx.LibraryName = QStringLiteral("dbxmss.dll");
+  dbx.Params().SetText(QStringLiteral("HostName=srv\nDatabase=gis\nUser_Name=bob\nPassword=old"));
+  EXPECT_EQ(ComposeSQLLayerConnector(sltLayerTypePixel, QStringLiteral("photo"), QStringLiteral("MSSQL"), QString(),
+                                     ConnectorCipher(QStringLiteral("new")), &dbx, QString()),
+            ConnectorLines({"[VarovEDE Layer]", "Storage=PixelStore2",
+                            "HostName=srv;Database=gis;User_Name=bob;Password=new;LoginPrompt=0;"
+                            "GetDriverFunc=getSQLDriverMSSQL;VendorLib=sqlncli10.dll;LibraryName=dbxmss.dll",
+                            "Dialect=MSSQL", "Layer=photo", "LoginPrompt=0", ".dudiz"}));
+
+  TADConnection sqlite;
+  sqlite.Params().SetText(QStringLiteral("DriverID=SQLite\nDatabase=C:\\maps\\gis.db"));
+  EXPECT_EQ(ComposeSQLLayerConnector(sltLayerTypeVector, QStringLiteral("roads"), QStringLiteral("MSSQL"), QString(),
+                                     QString(), &sqlite, QString()),
+            ConnectorLines({"[VarovEDE Layer]", "Storage=Native", "Sqlite=C:\\\\maps\\\\gis.db", "Dialect=MSSQL",
+                            "Layer=roads", "LoginPrompt=0", ".divez"}));
+}
+
+TEST(SQLLayerConnector, NoConnectorWhereItWouldBeWrong)
+{
+  TADOConnection ado;
+  ado.SetConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=srv"));
+  TADConnection otherKind;
+  otherKind.Params().SetText(QStringLiteral("DriverID=Ora\nDatabase=x"));
+  struct TCase
+  {
+    const char *What;
+    TSQLLayerType Type;
+    QString Name;
+    TCustomConnection *Connection;
+    QString Extra;
+  };
+  const TCase cases[] = {
+      {"no connection", sltLayerTypeVector, QStringLiteral("roads"), nullptr, QString()},
+      {"no name", sltLayerTypeVector, QString(), &ado, QString()},
+      {"unknown kind", sltLayerTypeUnknown, QStringLiteral("roads"), &ado, QString()},
+      {"all kinds", sltLayerTypeAll, QStringLiteral("roads"), &ado, QString()},
+      {"no connection line", sltLayerTypeVector, QStringLiteral("roads"), &otherKind, QString()},
+      {"name with an escaped break", sltLayerTypeVector, QStringLiteral("x\\nStorage=Evil"), &ado, QString()},
+      {"name with a break", sltLayerTypeVector, QStringLiteral("x\r\nADO=Evil"), &ado, QString()},
+      {"extra with a break", sltLayerTypeVector, QStringLiteral("roads"), &ado, QStringLiteral("a=1\nADO=Evil")},
+      {"extra with an escaped break", sltLayerTypeVector, QStringLiteral("roads"), &ado, QStringLiteral("a=1\\nADO=x")},
+  };
+  for (const TCase &c : cases)
+    EXPECT_TRUE(ComposeSQLLayerConnector(c.Type, c.Name, QStringLiteral("MSSQL"), QString(), QString(), c.Connection, c.Extra)
+                    .isEmpty())
+        << c.What;
+}
+
+TEST(SQLLayerConnector, DeletingWithoutAConnectorReportsTheInvalidLink)
+{
+  TvoxMessageDialogRecorder boxes;
+  TADConnection otherKind;
+  otherKind.Params().SetText(QStringLiteral("DriverID=Ora\nDatabase=x"));
+  DeleteSQLLayer(&otherKind, QStringLiteral("roads"), sltLayerTypeVector);
+  TADOConnection ado;
+  ado.SetConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=srv"));
+  DeleteSQLLayer(&ado, QStringLiteral("x\\nStorage=Evil"), sltLayerTypePixel);
+  ASSERT_EQ(boxes.Records().size(), 2u);
+  EXPECT_EQ(boxes.Records()[0].Text, QStringLiteral("Can't delete layer 'roads'!"));
+  EXPECT_EQ(boxes.Records()[0].DlgType, mtError);
+  EXPECT_EQ(boxes.Records()[1].Text, QStringLiteral("Can't delete layer 'x\\nStorage=Evil'!"));
+
+  // Nothing to do, nothing to report.
+  boxes.Clear();
+  DeleteSQLLayer(nullptr, QStringLiteral("roads"), sltLayerTypeVector);
+  DeleteSQLLayer(&otherKind, QString(), sltLayerTypeVector);
+  DeleteSQLLayer(&otherKind, QStringLiteral("roads"), sltLayerTypeAll);
+  EXPECT_TRUE(boxes.Records().empty());
+}

@@ -1,0 +1,121 @@
+#include "tests/ui/mapcontrol/MapControlTestSupport.h"
+
+#include <QPainter>
+
+// The map control on a screen of device-pixel ratio 2: the viewer and the mouse count in logical
+// pixels, the surface holds the physical ones, and what the window shows lines up with both.
+
+namespace {
+
+constexpr int RatioForPixelRatioTest = 2;
+
+QRgb RgbForPixelRatioTest(TColor _color)
+{
+  return qRgb(_color & 0xFF, (_color >> 8) & 0xFF, (_color >> 16) & 0xFF) & 0xFFFFFF;
+}
+
+// The first physical column on the middle row whose colour is not the one at the left edge.
+int FirstColumnOfOtherColourForPixelRatioTest(const QImage &_image)
+{
+  const int row = _image.height() / 2;
+  const QRgb left = _image.pixel(0, row) & 0xFFFFFF;
+  for (int x = 1; x < _image.width(); ++x)
+    if ((_image.pixel(x, row) & 0xFFFFFF) != left)
+      return x;
+  return -1;
+}
+
+// The bounding box of the physical pixels that differ between two images of one size.
+QRect ChangedPixelsForPixelRatioTest(const QImage &_before, const QImage &_after)
+{
+  QRect box;
+  for (int y = 0; y < _before.height(); ++y)
+    for (int x = 0; x < _before.width(); ++x)
+      if ((_before.pixel(x, y) & 0xFFFFFF) != (_after.pixel(x, y) & 0xFFFFFF))
+        box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+class MapControlPixelRatioTest : public MapControlTest
+{
+protected:
+  void SetUp() override
+  {
+    MapControlTest::SetUp();
+    ASSERT_DOUBLE_EQ(Wnd->devicePixelRatioF(), RatioForPixelRatioTest);
+  }
+  // Red left of map x = 200, blue right of it, map (0, 0)-(400, 300) shown at zoom 1 (room to pan).
+  void AddRedAndBlueHalves()
+  {
+    AddMapLayer("left", {-1000, -1000, 200, 1300}, clRed);
+    AddMapLayer("right", {200, -1000, 1400, 1300}, clBlue);
+    Wnd->FullExtent();
+    Wnd->SetVisibleExtent({0, 0, 400, 300});
+    Settle();
+  }
+};
+
+} // namespace
+
+TEST_F(MapControlPixelRatioTest, TheSurfaceHoldsThePhysicalPixelsOfTheLogicalClient)
+{
+  AddRedAndBlueHalves();
+  EXPECT_EQ(Wnd->ControlClientWidth(), 400);
+  EXPECT_EQ(Wnd->ControlClientHeight(), 300);
+  EXPECT_DOUBLE_EQ(Wnd->Zoom(), 1.0);
+  const QImage &surface = Wnd->Surface();
+  EXPECT_EQ(surface.size(), QSize(400, 300) * RatioForPixelRatioTest);
+  EXPECT_DOUBLE_EQ(surface.devicePixelRatio(), RatioForPixelRatioTest);
+  // Map x = 200 is logical column 200, physical column 400, on the surface and on the screen.
+  EXPECT_EQ(surface.pixel(10, 300) & 0xFFFFFF, RgbForPixelRatioTest(clRed));
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(surface), 400);
+  EXPECT_EQ(surface.pixel(790, 300) & 0xFFFFFF, RgbForPixelRatioTest(clBlue));
+  const QImage shown = Wnd->grab().toImage();
+  EXPECT_EQ(shown.size(), surface.size());
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(shown), 400);
+  // The map point under a logical window point is the same as at a ratio of 1.
+  const TGIS_Point point = Wnd->ScreenToMapEx({100, 150});
+  EXPECT_NEAR(point.X, 100, 1e-9);
+}
+
+TEST_F(MapControlPixelRatioTest, ADragMovesTheSurfaceByTheLogicalDistance)
+{
+  AddRedAndBlueHalves();
+  Wnd->SetMode(gisDrag);
+  Press({200, 150});
+  MoveTo({150, 150});
+  // While dragging (quick paints on the moved surface) and after the full paint at the end.
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 300);
+  Release({150, 150});
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 300);
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->grab().toImage()), 300);
+}
+
+TEST_F(MapControlPixelRatioTest, TheZoomFrameIsDrawnAroundTheLogicalRectangle)
+{
+  AddRedAndBlueHalves();
+  Wnd->SetMode(gisZoom);
+  const QImage before = Wnd->Surface().copy();
+  Press({100, 50});
+  MoveTo({300, 200});
+  const QRect frame = ChangedPixelsForPixelRatioTest(before, Wnd->Surface());
+  ASSERT_FALSE(frame.isEmpty());
+  // Physical (200, 100)-(600, 400), give or take the frame's line width.
+  EXPECT_NEAR(frame.left(), 200, 2);
+  EXPECT_NEAR(frame.top(), 100, 2);
+  EXPECT_NEAR(frame.right(), 600, 2);
+  EXPECT_NEAR(frame.bottom(), 400, 2);
+  Release({300, 200});
+  EXPECT_DOUBLE_EQ(Wnd->Zoom(), 2.0);
+}
+
+TEST_F(MapControlPixelRatioTest, AResizeMakesTheSurfaceAnewAtTheRatio)
+{
+  AddRedAndBlueHalves();
+  Wnd->resize(200, 150);
+  Settle();
+  EXPECT_EQ(Wnd->Surface().size(), QSize(200, 150) * RatioForPixelRatioTest);
+  EXPECT_DOUBLE_EQ(Wnd->Surface().devicePixelRatio(), RatioForPixelRatioTest);
+  // The same map in half the window: the boundary in the middle again.
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 200);
+}
