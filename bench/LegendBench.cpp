@@ -64,11 +64,16 @@ int BuildPlainTreeItems(QTreeWidget &ATree)
   return ATree.topLevelItemCount();
 }
 
-struct LegendBenchSetUp
+// Widgets need the application first.
+struct LegendBenchApplication
+{
+  LegendBenchApplication() { EnsureApplication(); }
+};
+
+struct LegendBenchSetUp : LegendBenchApplication
 {
   LegendBenchSetUp()
   {
-    EnsureApplication();
     Legend = new TvoxGISControlLegend(&Owner);
     Legend->CreateWnd();
     Legend->SetGIS_Viewer(&Viewer);
