@@ -19,10 +19,11 @@ const QStringList Libraries = {QStringLiteral("platform"), QStringLiteral("gis")
                                QStringLiteral("project"),  QStringLiteral("services"), QStringLiteral("ui"),
                                QStringLiteral("shell")};
 
-// Further folders with code, and the library whose rank they have: the benchmarks link the kernel
-// and the project document (its JSON parsing is a hot path); a test folder has the rank of the
+// Further folders with code, and the library whose rank they have: the benchmarks link the kernel,
+// the project document (its JSON parsing is a hot path) and the controls (the legend's rebuild);
+// a test folder has the rank of the
 // library it is named after (tests/gis/cs: gis).
-const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("project")}};
+const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("ui")}};
 
 QString TopFolder(const QString &relativePath)
 {
@@ -134,13 +135,13 @@ TEST(Layout, TheArrowCheckFindsBackwardIncludes)
   WriteFile(root.filePath(QStringLiteral("platform/Low.h")), "#include \"gis/Kernel.h\"\n");
   WriteFile(root.filePath(QStringLiteral("gis/Kernel.h")), "#include \"platform/Low.h\"\n#include <QString>\n");
   WriteFile(root.filePath(QStringLiteral("shell/Top.cpp")), "#include \"ui/Window.h\"\n  # include \"app/A.h\"\n");
-  WriteFile(root.filePath(QStringLiteral("bench/Bench.cpp")), "#include \"services/Service.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("bench/Bench.cpp")), "#include \"shell/MainForm.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/support/Env.h")), "#include \"app/Helper.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/gis/KernelTest.cpp")),
             "#include \"tests/support/Env.h\"\n#include \"generated/Version.h\"\n");
   WriteFile(root.filePath(QStringLiteral("tests/shell/TopTest.cpp")), "#include \"tests/support/Env.h\"\n");
   EXPECT_EQ(IncludeArrows(root.path()).Wrong(),
-            (QStringList{QStringLiteral("bench/Bench.cpp -> services/Service.h"),
+            (QStringList{QStringLiteral("bench/Bench.cpp -> shell/MainForm.h"),
                          QStringLiteral("platform/Low.h -> gis/Kernel.h"),
                          QStringLiteral("tests/gis/KernelTest.cpp -> app/Helper.h")}));
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 #include "project/voxProjectSettingsDataModul.h"
+#include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/GisControlNorthArrow.h"
 #include "ui/projectwindow/GisControlScale.h"
@@ -244,7 +245,7 @@ void TvoxProjectSettingsForm::CreateComponents()
   mapPartLayout->addWidget(lgLayerData);
   logMapOrViewMap = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewMap"), QStringLiteral("Map:"), mapPart);
 
-  gclControlLegend = NamedPlaceholder(QStringLiteral("gclControlLegend"), nullptr);
+  CreateControlLegend();
   logMapOrViewLayers = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewLayers"),
                                                 QStringLiteral("Layers/legend:"), gclControlLegend);
 

@@ -40,6 +40,9 @@ class TJSONValue;
 class TLocker;
 class TMarkableEditTreeList;
 class TvoxCollapsibleGroup;
+class TGIS_LayerAbstract;
+class TvoxGISControlLegend;
+class TvoxTreeListColumn;
 class TvoxMainFormLink;
 class TvoxProjectFile;
 class TvoxProjectSettingsDataModul;
@@ -334,7 +337,8 @@ public:
   void ClearSelectedLayersFormatting();
   void ClearLayerFormatting(TGIS_LayerAbstract *ALayer);
   void ApplyStoredLayerConfiguration(TGIS_LayerAbstract *ALayer);
-  void OnValidateCaption(QObject *Sender, QVariant &DisplayValue, QString &ErrorText, bool &Error);
+  // The caption columns of the chapter tree and the legend refuse an empty caption.
+  static void OnValidateCaption(QObject *Sender, QVariant &DisplayValue, QString &ErrorText, bool &Error);
   void gvwMapBusy(TGIS_Object *_sender, int _pos, int _end, bool &_abort);
   void gvwMapExtentChange();
   void gvwMapLayerAdd(TGIS_LayerAbstract *_layer);
@@ -385,8 +389,12 @@ public:
   // The scale bar and north arrow above the map (following gvwMap; shown by the map settings).
   TGIS_ControlScale *gcsControlScale = nullptr;
   TGIS_ControlNorthArrow *gnaNorthArrow = nullptr;
-  // The legend: a placeholder with its component name until the legend control takes its place.
-  QWidget *gclControlLegend = nullptr;
+  // --- The legend (voxProjectSettingsFormLegend.cpp) ---
+  TvoxGISControlLegend *gclControlLegend = nullptr;
+  // Its first column, "Layers", fills the legend's width.
+  TvoxTreeListColumn *gclControlLegendvoxTreeListColumn1 = nullptr;
+  void gclControlLegendResize();
+  void gclControlLegendSetAllowToSetLayerPropertiesForLayer(QObject *Sender, TGIS_LayerAbstract *ALayer, bool AValue);
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
   QTableView *grData = nullptr;
@@ -423,6 +431,7 @@ protected:
 
 private:
   void CreateComponents();
+  void CreateControlLegend();
   void CreateMapsAndViewsTree();
   void ConnectChapterTree();
   void Construct(const TNotifyEvent &AOnAfterCreate, const TCloseEvent &AOnClose, const TNotifyEvent &AOnAfterChange,

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisParamsList.h"
+#include "gis/render/GisParamsSection.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisViewer.h"
+#include "platform/rtl/Exception.h"
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendItems.h"
+#include "ui/legend/voxLegendNode.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A layer of a given extent with one style section, so that restyling it changes its style
+// counter. A test can make it fail while it is read.
+class TLegendFixtureLayer : public TGIS_LayerAbstract
+{
+public:
+  explicit TLegendFixtureLayer(const QString &_name, const TGIS_Extent &_extent = TGIS_Extent{0, 0, 100, 100})
+      : SourceExtent(_extent)
+  {
+    SetName(_name);
+    SetCaption(_name);
+    ParamsList()->SetUp(std::make_unique<TGIS_ParamsSectionVector>());
+  }
+
+  void StampAndReadConfig() override
+  {
+    TGIS_LayerAbstract::StampAndReadConfig();
+    SetExtent(SourceExtent);
+  }
+  void RevertAll() override {}
+  void Paint() override {}
+  bool Draw() override { return false; }
+
+  QString Caption() const override
+  {
+    if (FailCaption)
+      throw Exception(QStringLiteral("caption unavailable"));
+    return TGIS_LayerAbstract::Caption();
+  }
+  TGIS_ParamsList *ParamsList() const override
+  {
+    if (FailStyles)
+      throw Exception(QStringLiteral("styles unavailable"));
+    return TGIS_LayerAbstract::ParamsList();
+  }
+  void SetSubTypes(TGIS_LayerSubTypeSet _flags) { FSubType = _flags; }
+  void AdoptSubLayers(std::vector<std::unique_ptr<TGIS_LayerAbstract>> _members)
+  {
+    auto list = std::make_unique<TGIS_LayerAbstractList>();
+    for (auto &member : _members) {
+      member->SetParentLayer(this);
+      list->push_back(std::move(member));
+    }
+    SetSubLayers(std::move(list));
+  }
+  // Changes the style as a style dialog would: the section's counter goes up.
+  void Restyle() { TGIS_LayerAbstract::ParamsList()->GetItem(0)->SetVisible(!TGIS_LayerAbstract::ParamsList()->GetItem(0)->Visible()); }
+
+  TGIS_Extent SourceExtent;
+  bool FailCaption = false;
+  bool FailStyles = false;
+};
+
+// A viewer that counts its updates and can say that a project is open.
+class TLegendFixtureViewer : public TGIS_Viewer
+{
+public:
+  TLegendFixtureViewer() { OnAfterUpdate = [this](TGIS_Object *) { ++Updates; }; }
+  int32_t ControlClientWidth() const override { return 400; }
+  int32_t ControlClientHeight() const override { return 300; }
+  void SetProjectOpen(bool _open) { FProjectName = _open ? QStringLiteral("fixture.dezed") : QString(); }
+  TLegendFixtureLayer *AddFixture(const QString &_name)
+  {
+    return static_cast<TLegendFixtureLayer *>(Add(std::make_unique<TLegendFixtureLayer>(_name)));
+  }
+  // What the viewer tells subscribers after a paint.
+  void Painted() { NotifySubscribers(1, nullptr); }
+
+  int Updates = 0;
+};
+
+// A form that owns a legend over a viewer with an open project.
+struct LegendFixtureForm
+{
+  LegendFixtureForm()
+  {
+    Legend = new TvoxGISControlLegend(&Owner);
+    Legend->CreateWnd();
+    Legend->SetImmediatelyActualizeSavedSelections(true);
+    Viewer.SetProjectOpen(true);
+    Legend->SetGIS_Viewer(&Viewer);
+  }
+  ~LegendFixtureForm()
+  {
+    // The form goes before the viewer, as the project window's components do.
+    delete Legend;
+  }
+
+  // The captions of the visible rows, top first.
+  QStringList TopCaptions() const
+  {
+    QStringList captions;
+    for (int i = 0; i < Legend->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *node = Legend->topLevelItem(i);
+      if (!node->isHidden())
+        captions << node->text(Legend->DisplayIndexOfBuiltInColumn(bicCaption));
+    }
+    return captions;
+  }
+  TvoxLegendNode *TopNode(int _index) const { return static_cast<TvoxLegendNode *>(Legend->topLevelItem(_index)); }
+  TLayerItem *TopItem(int _index) const { return dynamic_cast<TLayerItem *>(TopNode(_index)->Data()); }
+
+  QObject Owner;
+  TLegendFixtureViewer Viewer;
+  TvoxGISControlLegend *Legend = nullptr;
+};
+
+// Runs the queued steps the legend posted to itself.
+inline void RunLegendQueuedSteps()
+{
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}

@@ -1,0 +1,194 @@
+#include "ui/legend/GisViewerWMF.h"
+
+#include "gis/core/GisMetafile.h"
+#include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisGdi.h"
+#include "gis/render/GisGdiFactories.h"
+#include "gis/render/GisLabelsArea.h"
+#include "gis/viewer/GisTiledBackground.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double ZoomStep = 1.8;
+constexpr int32_t PageStepPercent = 90;
+constexpr int32_t LineStepPercent = 20;
+
+} // namespace
+
+TGIS_ViewerWMF::TGIS_ViewerWMF() : TGIS_ViewerWMF(320, 240)
+{
+  lastDraw.Zoom = 0;
+  lastDraw.Extent = GisNoExtent();
+}
+
+TGIS_ViewerWMF::TGIS_ViewerWMF(int32_t _width, int32_t _height) : FMetafile(std::make_unique<TGIS_Metafile>())
+{
+  FMetafile->SetWidth(std::max(_width, 0));
+  FMetafile->SetHeight(std::max(_height, 0));
+  FDevice = gisDeviceMetafile;
+  FDeviceMetafile = FMetafile.get();
+  FCachedPaint = true;
+  SetIncrementalPaint(false);
+  SetFullPaint(true);
+  SetColor(TColor(0xFFFFFF));
+}
+
+TGIS_ViewerWMF::~TGIS_ViewerWMF()
+{
+  if (!uponDestroy) {
+    uponDestroy = true;
+    ReleaseAll();
+  }
+}
+
+void TGIS_ViewerWMF::ReleaseAll()
+{
+  // The canvas records into the picture: it goes first, then the picture, then the viewer.
+  FDeviceMetafileGDI.reset();
+  FDeviceMetafile = nullptr;
+  FMetafile.reset();
+  TGIS_Viewer::ReleaseAll();
+}
+
+void TGIS_ViewerWMF::Draw()
+{
+  if (!FMetafile)
+    return;
+  if (OnZoomChange && Zoom() != lastDraw.Zoom)
+    OnZoomChange(this);
+  if (OnVisibleExtentChange && !GisIsSameExtent(VisibleExtent(), lastDraw.Extent) && Zoom() == lastDraw.Zoom)
+    OnVisibleExtentChange(this);
+
+  if (!FMetafile->Canvas())
+    FMetafile->CreateCanvas(nullptr);
+  // Whatever happens from here on, the drawing canvas is let go and the picture closed, so that
+  // what was drawn is committed and the next Draw starts a new recording.
+  struct TPictureCloser
+  {
+    TGIS_ViewerWMF &viewer;
+    ~TPictureCloser()
+    {
+      viewer.FDeviceMetafileGDI.reset();
+      if (viewer.FMetafile)
+        viewer.FMetafile->PostCanvas();
+    }
+  } closer{*this};
+
+  if (OnBeforePaint)
+    OnBeforePaint(this);
+  FDeviceMetafileGDI = CreateGdiOnMetafile(FGdiType, FMetafile.get());
+  Clear();
+  TGIS_Viewer::Draw();
+  lastDraw.Zoom = Zoom();
+  lastDraw.Extent = VisibleExtent();
+  if (OnAfterPaint)
+    OnAfterPaint(this);
+}
+
+void TGIS_ViewerWMF::FullExtent()
+{
+  TGIS_Viewer::FullExtent();
+  lastExtent = VisibleExtent();
+}
+
+void TGIS_ViewerWMF::Clear()
+{
+  FLabelsReg->Reset();
+  if (!FDeviceMetafileGDI || PictureWidth() <= 0 || PictureHeight() <= 0)
+    return;
+  TGIS_GDI &canvas = *FDeviceMetafileGDI;
+  if (FTilePicture.isNull() || FTilePicture.width() <= 0 || FTilePicture.height() <= 0) {
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(FColor);
+    canvas.FillBackground(TRect{0, 0, PictureWidth(), PictureHeight()});
+    return;
+  }
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.Assign(FTilePicture);
+  canvas.Lock();
+  GisDrawTiledBackground(canvas, canvas.ClipRect(), tile, GisTileOffset(FViewport.X, FZoom),
+                         GisTileOffset(FViewport.Y, FZoom));
+  canvas.Unlock();
+}
+
+void TGIS_ViewerWMF::DrawBorder()
+{
+  if (FBorderStyle == wbsNone || !FDeviceMetafileGDI)
+    return;
+  TGIS_GDI &canvas = *FDeviceMetafileGDI;
+  canvas.Brush()->SetStyle(bsSolid);
+  canvas.Brush()->SetColor(TColor(0));
+  canvas.Pen()->SetColor(TColor(0));
+  canvas.Pen()->SetWidth(1);
+  canvas.FrameRect(TRect{0, 0, PictureWidth(), PictureHeight()});
+}
+
+void TGIS_ViewerWMF::ZoomIn()
+{
+  SetZoom(Zoom() * ZoomStep);
+}
+
+void TGIS_ViewerWMF::ZoomOut()
+{
+  SetZoom(Zoom() / ZoomStep);
+}
+
+int32_t TGIS_ViewerWMF::PictureWidth() const
+{
+  return FMetafile ? FMetafile->Width() : 0;
+}
+
+int32_t TGIS_ViewerWMF::PictureHeight() const
+{
+  return FMetafile ? FMetafile->Height() : 0;
+}
+
+void TGIS_ViewerWMF::ScrollBy(int32_t _dx, int32_t _dy)
+{
+  MoveViewport(_dx, _dy);
+  SetCenter(ScreenToMap(TPoint{PictureWidth() / 2, PictureHeight() / 2}));
+}
+
+void TGIS_ViewerWMF::ScrollPgUp()
+{
+  ScrollBy(0, -(PictureHeight() * PageStepPercent) / 100);
+}
+
+void TGIS_ViewerWMF::ScrollPgDn()
+{
+  ScrollBy(0, (PictureHeight() * PageStepPercent) / 100);
+}
+
+void TGIS_ViewerWMF::ScrollPgRight()
+{
+  ScrollBy((PictureWidth() * PageStepPercent) / 100, 0);
+}
+
+void TGIS_ViewerWMF::ScrollPgLeft()
+{
+  ScrollBy(-(PictureWidth() * PageStepPercent) / 100, 0);
+}
+
+void TGIS_ViewerWMF::ScrollUp()
+{
+  ScrollBy(0, -(PictureHeight() * LineStepPercent) / 100);
+}
+
+void TGIS_ViewerWMF::ScrollDn()
+{
+  ScrollBy(0, (PictureHeight() * LineStepPercent) / 100);
+}
+
+void TGIS_ViewerWMF::ScrollRight()
+{
+  ScrollBy((PictureWidth() * LineStepPercent) / 100, 0);
+}
+
+void TGIS_ViewerWMF::ScrollLeft()
+{
+  ScrollBy(-(PictureWidth() * LineStepPercent) / 100, 0);
+}
