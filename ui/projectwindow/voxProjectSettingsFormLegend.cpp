@@ -112,6 +112,12 @@ void TvoxProjectSettingsForm::CreateControlLegend()
                                                                     bool AValue) {
     gclControlLegendSetAllowToSetLayerPropertiesForLayer(Sender, ALayer, AValue);
   };
+  OnSelectedLegendLayers = [this] {
+    QList<TGIS_LayerAbstract *> layers;
+    for (int i = 0; i < gclControlLegend->SelectedLayerCount(); ++i)
+      layers.append(gclControlLegend->GetSelectedLayer(i));
+    return layers;
+  };
   gclControlLegend->SetGIS_Viewer(gvwMap);
   gclControlLegend->installEventFilter(new TLegendResizeWatcher(gclControlLegend, [this] { gclControlLegendResize(); }));
 }

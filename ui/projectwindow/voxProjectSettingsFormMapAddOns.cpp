@@ -5,6 +5,7 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnits.h"
 #include "services/GisViewerHelper.h"
+#include "ui/legend/voxGISControlLegend.h"
 #include "ui/projectwindow/GisControlNorthArrow.h"
 #include "ui/projectwindow/GisControlScale.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
