@@ -323,6 +323,9 @@ public:
   void ShowOrHideControlScale();
   void ShowOrHideNorthArrowsAndControlScale();
   void ShowOrHideMapLegend();
+  // The three show switches share one setter: the action, its show rule and its stored key.
+  void SetMapShowSwitch(QAction *AAction, void (TvoxProjectSettingsForm::*AShowOrHide)(), const QString &AKey,
+                        bool AValue);
   void ApplyMapCoordinateSystemToSelection();
   void MapExtentChanged();
   void gcsControlScaleDblClick();

@@ -182,58 +182,41 @@ void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapCoordinateDisplayType
   DoAfterChangeOfSetting(*this);
 }
 
-void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapShowNorthArrow(bool AValue)
+void TvoxProjectSettingsForm::SetMapShowSwitch(QAction *AAction, void (TvoxProjectSettingsForm::*AShowOrHide)(),
+                                               const QString &AKey, bool AValue)
 {
   if (FClosed)
     return;
   {
     TvoxAfterChangeLock afterChange(*this);
-    const QSignalBlocker actionSignals(actMapShowNorthArrow);
+    const QSignalBlocker actionSignals(AAction);
     {
       TvoxProjectModificationLock modification(*this);
-      if (actMapShowNorthArrow->isChecked() != AValue)
-        actMapShowNorthArrow->setChecked(AValue);
-      ShowOrHideNorthArrow();
+      if (AAction->isChecked() != AValue)
+        AAction->setChecked(AValue);
+      (this->*AShowOrHide)();
     }
-    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.ShowNorthArrow"), AValue);
+    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, AKey, AValue);
   }
   DoAfterChangeOfSetting(*this);
+}
+
+void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapShowNorthArrow(bool AValue)
+{
+  SetMapShowSwitch(actMapShowNorthArrow, &TvoxProjectSettingsForm::ShowOrHideNorthArrow,
+                   QStringLiteral("Map.ShowNorthArrow"), AValue);
 }
 
 void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapShowScale(bool AValue)
 {
-  if (FClosed)
-    return;
-  {
-    TvoxAfterChangeLock afterChange(*this);
-    const QSignalBlocker actionSignals(actMapShowScale);
-    {
-      TvoxProjectModificationLock modification(*this);
-      if (actMapShowScale->isChecked() != AValue)
-        actMapShowScale->setChecked(AValue);
-      ShowOrHideControlScale();
-    }
-    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.ShowScale"), AValue);
-  }
-  DoAfterChangeOfSetting(*this);
+  SetMapShowSwitch(actMapShowScale, &TvoxProjectSettingsForm::ShowOrHideControlScale, QStringLiteral("Map.ShowScale"),
+                   AValue);
 }
 
 void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapShowLegend(bool AValue)
 {
-  if (FClosed)
-    return;
-  {
-    TvoxAfterChangeLock afterChange(*this);
-    const QSignalBlocker actionSignals(actMapShowLegend);
-    {
-      TvoxProjectModificationLock modification(*this);
-      if (actMapShowLegend->isChecked() != AValue)
-        actMapShowLegend->setChecked(AValue);
-      ShowOrHideMapLegend();
-    }
-    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.ShowLegend"), AValue);
-  }
-  DoAfterChangeOfSetting(*this);
+  SetMapShowSwitch(actMapShowLegend, &TvoxProjectSettingsForm::ShowOrHideMapLegend, QStringLiteral("Map.ShowLegend"),
+                   AValue);
 }
 
 void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapStartupVisibleExtent(const QString &AValue)
