@@ -2,36 +2,9 @@
 
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-namespace {
-
-// Persistent layers named by the letters, added bottom first.
-struct TOrderIndexStack
-{
-  explicit TOrderIndexStack(const QString &ANames)
-  {
-    for (const QChar name : ANames) {
-      auto layer = std::make_unique<TTestLayer>(QString(name));
-      layer->SetSubTypes(gisLayerSubTypePersistent);
-      viewer.Add(std::move(layer));
-    }
-    viewer.SetIsModified(false);
-  }
-  QString Order() const
-  {
-    QString names;
-    for (const auto &layer : viewer.Items())
-      names += layer->Name();
-    return names;
-  }
-  TGIS_LayerAbstract *Layer(const char *AName) const { return viewer.Get(QString::fromLatin1(AName)); }
-  TTestViewer viewer;
-};
-
-} // namespace
-
 TEST(LayerOrderIndex, TopLevelLayersCountFromTheTop)
 {
-  TOrderIndexStack stack(QStringLiteral("abcd"));
+  TTestLayerStack stack(QStringLiteral("abcd"));
   EXPECT_EQ(GetLayerOrderIndex(stack.Layer("d")), 0);
   EXPECT_EQ(GetLayerOrderIndex(stack.Layer("a")), 3);
   TTestLayer loose(QStringLiteral("loose"));
@@ -53,14 +26,14 @@ TEST(LayerOrderIndex, TopLevelLayersCountFromTheTop)
       {"d", 3, "dabc", true},
   };
   for (const TCase &c : cases) {
-    TOrderIndexStack fresh(QStringLiteral("abcd"));
+    TTestLayerStack fresh(QStringLiteral("abcd"));
     SetLayerOrderIndex(fresh.Layer(c.Layer), c.Index);
     EXPECT_EQ(fresh.Order(), QString::fromLatin1(c.Order)) << c.Layer << " " << c.Index;
     EXPECT_EQ(fresh.viewer.IsModified(), c.Modified) << c.Layer << " " << c.Index;
   }
 
   // Moving past a memory layer keeps the order of the stored ones: not a change of the map.
-  TOrderIndexStack mixed(QStringLiteral("ab"));
+  TTestLayerStack mixed(QStringLiteral("ab"));
   mixed.viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("m")));
   mixed.viewer.SetIsModified(false);
   SetLayerOrderIndex(mixed.Layer("m"), 2);

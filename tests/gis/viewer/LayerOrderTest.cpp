@@ -1,35 +1,8 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-namespace {
-
-// Layers "a" .. added bottom first; the names of a viewer's list read from the bottom.
-struct TStack
-{
-  explicit TStack(const QString &_names)
-  {
-    for (const QChar name : _names) {
-      auto layer = std::make_unique<TTestLayer>(QString(name));
-      layer->SetSubTypes(gisLayerSubTypePersistent);
-      viewer.Add(std::move(layer));
-    }
-    viewer.SetIsModified(false);
-  }
-  QString Order() const
-  {
-    QString names;
-    for (const auto &layer : viewer.Items())
-      names += layer->Name();
-    return names;
-  }
-  TGIS_LayerAbstract *Layer(const char *_name) const { return viewer.Get(QString::fromLatin1(_name)); }
-  TTestViewer viewer;
-};
-
-} // namespace
-
 TEST(GisLayerOrder, ZOrderCountsFromTheTop)
 {
-  TStack stack(QStringLiteral("abcde"));
+  TTestLayerStack stack(QStringLiteral("abcde"));
   EXPECT_EQ(stack.Layer("e")->ZOrder(), 0);
   EXPECT_EQ(stack.Layer("a")->ZOrder(), 4);
 
@@ -44,7 +17,7 @@ TEST(GisLayerOrder, ZOrderCountsFromTheTop)
   EXPECT_EQ(stack.Order(), QStringLiteral("cedab"));
 
   // Moving a layer past memory layers only keeps the order of the stored ones: not a change.
-  TStack mixed(QStringLiteral("ab"));
+  TTestLayerStack mixed(QStringLiteral("ab"));
   mixed.viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("m")));
   mixed.viewer.SetIsModified(false);
   mixed.Layer("m")->SetZOrder(2);
@@ -54,7 +27,7 @@ TEST(GisLayerOrder, ZOrderCountsFromTheTop)
 
 TEST(GisLayerOrder, ZOrderExCountsTheLegendLayers)
 {
-  TStack stack(QStringLiteral("abcde"));
+  TTestLayerStack stack(QStringLiteral("abcde"));
   stack.Layer("c")->SetHideFromLegend(true);
   stack.Layer("e")->SetTagInternal(1);
   // Counted from the top: d 0, b 1, a 2. The hidden c has d above and b below it.
@@ -69,7 +42,7 @@ TEST(GisLayerOrder, ZOrderExCountsTheLegendLayers)
 
 TEST(GisLayerOrder, HiddenLayerAboveTravelsWithZOrderEx)
 {
-  TStack stack(QStringLiteral("abcde"));
+  TTestLayerStack stack(QStringLiteral("abcde"));
   stack.Layer("c")->SetHideFromLegend(true);  // rides on b
   stack.Layer("b")->SetZOrderEx(0);
   EXPECT_EQ(stack.Order(), QStringLiteral("adebc"));
@@ -81,7 +54,7 @@ TEST(GisLayerOrder, HiddenLayerAboveTravelsWithZOrderEx)
   EXPECT_TRUE(stack.viewer.IsModified());
 
   // Moving up past a counted layer takes that layer's hidden riders along below the group.
-  TStack riders(QStringLiteral("abcd"));
+  TTestLayerStack riders(QStringLiteral("abcd"));
   riders.Layer("c")->SetHideFromLegend(true);  // rides on b
   riders.Layer("a")->SetZOrderEx(1);
   EXPECT_EQ(riders.Order(), QStringLiteral("bcad"));

@@ -144,3 +144,27 @@ inline std::vector<double> ReferenceValues(const QString &_name)
   }
   return {};
 }
+
+// Persistent test layers named by the letters of ANames, added bottom first; Order() reads the
+// viewer's list from the bottom.
+struct TTestLayerStack
+{
+  explicit TTestLayerStack(const QString &ANames)
+  {
+    for (const QChar name : ANames) {
+      auto layer = std::make_unique<TTestLayer>(QString(name));
+      layer->SetSubTypes(gisLayerSubTypePersistent);
+      viewer.Add(std::move(layer));
+    }
+    viewer.SetIsModified(false);
+  }
+  QString Order() const
+  {
+    QString names;
+    for (const auto &layer : viewer.Items())
+      names += layer->Name();
+    return names;
+  }
+  TGIS_LayerAbstract *Layer(const char *AName) const { return viewer.Get(QString::fromLatin1(AName)); }
+  TTestViewer viewer;
+};
