@@ -117,6 +117,10 @@ bool voxInEdit(TGIS_Viewer &AViewer);
 
 // The scale with the user's thousand separator ("1:25,000"); empty without a project or extent.
 QString voxScaleAsTextWithThousandSeparator(const TGIS_Viewer &AViewer);
+// The open project as project text, layer paths relative to the project's folder when
+// ARelativePath; empty without an open project. Writing it leaves the project's changed mark as
+// it was.
+QString voxProjectAsString(TGIS_Viewer &AViewer, bool ARelativePath);
 // The viewer's formatting as INI text with the single section "VarovEDE Layer" (keys that differ
 // from the defaults only).
 QString voxSaveFormattingToString(const TGIS_Viewer &AViewer);

@@ -365,6 +365,93 @@ public:
   // The legend's selected layers in selection order; the legend control answers it.
   std::function<QList<TGIS_LayerAbstract *>()> OnSelectedLegendLayers;
 
+  // --- Writing chapters, maps, views and layers into the document -------------------------------
+  // (voxProjectSettingsFormSave.cpp, ...SaveLayers.cpp, ...TextCleaning.cpp, ...SaveRules.h)
+  // Every writer does nothing while project modification is locked (forced or not) or without a
+  // document, raises "Missing chapter node!", "Missing map node!", "Missing view node!" or
+  // "Missing layer!" for a wrong argument, writes nothing while the window is closing unless
+  // AForced, and raises the modified flag when a write changed the document. Configuration, path
+  // and project writes store a sub-layer of a compound layer with the layer that owns it.
+
+  // The names of the node's ancestors (of the layer's parent layers), outermost first.
+  static void SetChapterParentsStringArray(const QTreeWidgetItem *AChapterNode, QStringList &AParentChapterNames);
+  static void SetLayerParentsStringArray(const TGIS_LayerAbstract *ALayer, QStringList &AParentLayerNames);
+
+  void SaveChapter(QTreeWidgetItem *AChapterNode, bool AForced);
+  void SaveChapterCaption(QTreeWidgetItem *AChapterNode, bool AForced);
+  // A chapter's link and settings are not stored by the window: these check their node only.
+  void SaveChapterMapOrViewLink(QTreeWidgetItem *AChapterNode, bool AForced);
+  void SaveChapterChapters(QTreeWidgetItem *AChapterNode, bool AForced);
+  void SaveChapterSettings(QTreeWidgetItem *AChapterNode, bool AForced);
+  void SaveChapterSettingsClient(QTreeWidgetItem *AChapterNode, bool AForced);
+  void SaveActiveChapter(bool AForced);
+  void SaveActiveChapterCaption(bool AForced);
+  void SaveActiveChapterMapOrViewLink(bool AForced);
+  void SaveActiveChapterSettings(bool AForced);
+  void SaveActiveChapterSettingsClient(bool AForced);
+
+  void SaveMap(QTreeWidgetItem *AMapNode, bool AForced);
+  // The active map gets the viewer's cleaned project; another map "{}" only when it has none.
+  void SaveMapProject(QTreeWidgetItem *AMapNode, bool AForced);
+  void SaveMapViews(QTreeWidgetItem *AMapNode, bool AForced);
+  void SaveMapLayers(QTreeWidgetItem *AMapNode, bool AForced);
+  // The map's and view's settings: their client settings are written by the settings writers.
+  void SaveMapSettings(QTreeWidgetItem *AMapNode, bool AForced);
+  void SaveMapView(QTreeWidgetItem *AViewNode, bool AForced);
+  void SaveMapViewLayers(QTreeWidgetItem *AViewNode, bool AForced);
+  void SaveMapViewSettings(QTreeWidgetItem *AViewNode, bool AForced);
+  void SaveMapLayer(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void SaveMapViewLayer(QTreeWidgetItem *AViewNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void SaveActiveMap(bool AForced);
+  void SaveActiveMapProject(bool AForced);
+  void SaveActiveMapViews(bool AForced);
+  void SaveActiveMapLayers(bool AForced);
+  void SaveActiveMapSettings(bool AForced);
+
+  void SaveMapLayerConfiguration(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void SaveMapViewLayerConfiguration(QTreeWidgetItem *AViewNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveDefaultLayersConfigurationIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced,
+                                                 const QString &AConfiguration);
+  void SaveDefaultLayersConfiguration(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced,
+                                      const QString &AConfiguration);
+  bool SaveMapLayerConfigurationIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveMapViewsLayerConfigurationIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveActiveMapLayerConfigurationIfNotExists(TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveActiveMapViewsLayerConfigurationIfNotExists(TGIS_LayerAbstract *ALayer, bool AForced);
+
+  void SaveMapLayerPathWithoutDriver(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void SaveMapViewLayerPathWithoutDriver(QTreeWidgetItem *AViewNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveMapLayerPathWithoutDriverIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveMapViewsLayerPathWithoutDriverIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
+                                                     bool AForced);
+  bool SaveActiveMapLayerPathWithoutDriverIfNotExists(TGIS_LayerAbstract *ALayer, bool AForced);
+  bool SaveActiveMapViewsLayerPathWithoutDriverIfNotExists(TGIS_LayerAbstract *ALayer, bool AForced);
+
+  // "Invalid layer type layer!" for a layer that is not a project layer.
+  void SaveMapLayerProject(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced,
+                           const QString &AProject);
+  bool SaveMapLayerProjectIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced,
+                                      const QString &AProject);
+  void SaveActiveMapLayerProject(TGIS_LayerAbstract *ALayer, const QString &AProject, bool AForced);
+  bool SaveActiveMapLayerProjectIfNotExists(TGIS_LayerAbstract *ALayer, const QString &AProject, bool AForced);
+
+  // Deleting the focused map (or a view of it) closes the map first, even while closing.
+  void DeleteMap(QTreeWidgetItem *AMapNode, bool AForced);
+  void DeleteMapView(QTreeWidgetItem *AViewNode, bool AForced);
+  void DeleteMapLayer(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void DeleteMapViewLayer(QTreeWidgetItem *AViewNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void DeleteMapViewsLayer(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced);
+  void DeleteActiveMapLayer(TGIS_LayerAbstract *ALayer, bool AForced);
+  void DeleteActiveMapViewsLayer(TGIS_LayerAbstract *ALayer, bool AForced);
+
+  // A project keeps per layer and sub-layer only Path, Name and the "vox" keys, marked Active=NO;
+  // a configuration keeps Path, Name, Caption and the "vox" keys. Style sections go.
+  static QString SimplifyMapOrLayerProject(const QString &AProject);
+  static QString SimplifyLayerConfig(const QString &AConfig);
+
+  // The legend's layer order changed: the active map's project is stored.
+  void gclControlLegendOrderChanged();
+
   // --- Virtual event methods, in slot order --------------------------------------------------
 
   virtual void DoAfterCreate();

@@ -673,10 +673,23 @@ void TvoxProjectSettingsForm::trlChaptersDeletion(QTreeWidgetItem *ANode)
 
 void TvoxProjectSettingsForm::trlMapsAndViewsDeletion(QTreeWidgetItem *ANode)
 {
-  // Deleting a map or view from the document comes with the map commands; the guards hold here.
   if (!ANode || FClosed || MapsAndViewsAutomaticRecreateNodeLocked() || ProjectModificationLocked() ||
       QCoreApplication::closingDown())
     return;
+  const int level = NodeLevel(ANode);
+  if (level > 1)
+    return;
+  // Chapters that lead to the map or view lead nowhere afterwards.
+  const QString name = ANode->text(tlcMapsAndViewsName);
+  for (QTreeWidgetItem *chapter : AllNodes(trlChapters))
+    if (chapter->text(tlcChaptersMapOrViewLink) == name) {
+      SetNodeTextUnmarked(chapter, tlcChaptersMapOrViewLink, QString());
+      SaveChapterMapOrViewLink(chapter, false);
+    }
+  if (level == 0)
+    DeleteMap(ANode, false);
+  else
+    DeleteMapView(ANode, false);
 }
 
 // --- Wiring ---------------------------------------------------------------------------------------

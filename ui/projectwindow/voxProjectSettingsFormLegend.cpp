@@ -40,15 +40,6 @@ constexpr TLegendColumnSpec LegendColumnSpecs[BuiltInColumnCount] = {
 
 constexpr int LegendColumnWidths[BuiltInColumnCount] = {250, 150, 300, 150, 150, 150, 150, 200};
 
-// The names of the layer's parent layers, outermost first.
-TDynamicStringArray ParentLayerNamesOf(const TGIS_LayerAbstract &ALayer)
-{
-  TDynamicStringArray names;
-  for (const TGIS_LayerAbstract *parent = ALayer.ParentLayer(); parent; parent = parent->ParentLayer())
-    names.insert(names.begin(), parent->Name());
-  return names;
-}
-
 // Tells the window when the legend changed its size.
 class TLegendResizeWatcher : public QObject
 {
@@ -112,6 +103,7 @@ void TvoxProjectSettingsForm::CreateControlLegend()
                                                                     bool AValue) {
     gclControlLegendSetAllowToSetLayerPropertiesForLayer(Sender, ALayer, AValue);
   };
+  gclControlLegend->OnOrderChanged = [this](QObject *) { gclControlLegendOrderChanged(); };
   OnSelectedLegendLayers = [this] {
     QList<TGIS_LayerAbstract *> layers;
     for (int i = 0; i < gclControlLegend->SelectedLayerCount(); ++i)
@@ -129,6 +121,11 @@ void TvoxProjectSettingsForm::gclControlLegendResize()
   gclControlLegendvoxTreeListColumn1->SetWidth(gclControlLegend->width() - 2 * gclControlLegend->frameWidth());
 }
 
+void TvoxProjectSettingsForm::gclControlLegendOrderChanged()
+{
+  SaveActiveMapProject(false);
+}
+
 void TvoxProjectSettingsForm::gclControlLegendSetAllowToSetLayerPropertiesForLayer(QObject *, TGIS_LayerAbstract *ALayer,
                                                                                     bool AValue)
 {
@@ -138,7 +135,8 @@ void TvoxProjectSettingsForm::gclControlLegendSetAllowToSetLayerPropertiesForLay
   QTreeWidgetItem *node = ActiveMapOrViewNode();
   if (!node)
     return;
-  const TDynamicStringArray parents = ParentLayerNamesOf(*ALayer);
+  TDynamicStringArray parents;
+  SetLayerParentsStringArray(ALayer, parents);
   bool modified = false;
   if (!node->parent())
     FProjectFile->SetMapLayerSettingsSectionParameter<bool>(modified, node->text(tlcMapsAndViewsName), parents,

@@ -1,14 +1,17 @@
 // The window's reactions to its map control, the enabling of its map and chapter areas, the
-// pointer read-out and the reset of layer formatting to what the document stores.
+// pointer read-out and the reset of layer formatting to what the document stores (which then
+// writes the reset layer back).
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include "app/voxAppHelper.h"
 #include "app/voxTreeListHelpers.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 #include "services/GisLayerAbstractHelper.h"
+#include "services/GisLayerProjectHelper.h"
 #include "services/GisViewerHelper.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
@@ -26,15 +29,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The names of the layer's parent layers, outermost first.
-QStringList LayerParentNames(const TGIS_LayerAbstract *layer)
-{
-  QStringList names;
-  for (const TGIS_LayerAbstract *parent = layer->ParentLayer(); parent; parent = parent->ParentLayer())
-    names.prepend(parent->Name());
-  return names;
-}
 
 int TreeLevel(const QTreeWidgetItem *node)
 {
@@ -123,9 +117,11 @@ void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)
 
 void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
 {
-  // Removing the layer from the document's active map and views belongs to the document writers.
-  if (_layer)
-    _layer->OnBusy = nullptr;
+  if (!_layer)
+    return;
+  _layer->OnBusy = nullptr;
+  DeleteActiveMapViewsLayer(_layer, false);
+  DeleteActiveMapLayer(_layer, false);
 }
 
 void TvoxProjectSettingsForm::gvwMapModeChange()
@@ -257,9 +253,16 @@ void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *
   QTreeWidgetItem *focused = FMapsAndViews->currentItem();
   if (!focused || TreeLevel(focused) > 1 || !FProjectFile)
     return;
-  const QStringList parents = LayerParentNames(ALayer);
+  QStringList parents;
+  SetLayerParentsStringArray(ALayer, parents);
   const QString map = MapName(focused);
   const QString view = ViewName(focused);
+  QString project;
+  if (auto *projectLayer = dynamic_cast<TGIS_LayerProject *>(ALayer)) {
+    project = FProjectFile->GetMapLayerProjectString(map, parents, ALayer->Name(), false, false);
+    if (project.isEmpty())
+      project = TGIS_LayerProjectHelper::voxProjectAsString(*projectLayer, false);
+  }
   QString configuration;
   if (!view.isEmpty())
     configuration = FProjectFile->GetMapViewLayerConfigurationString(map, view, parents, ALayer->Name(), false, false);
@@ -267,8 +270,21 @@ void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *
     configuration = FProjectFile->GetMapLayerConfigurationString(map, parents, ALayer->Name(), false, false);
   ALayer->SetUseConfig(true);
   ALayer->SetConfigName(QString());
-  // Without a stored configuration the layer keeps what it has; storing it as the map's default
-  // belongs to the document writers.
-  if (!configuration.isEmpty())
-    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, configuration);
+  if (!configuration.isEmpty()) {
+    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, SimplifyLayerConfig(configuration));
+    if (view.isEmpty())
+      SaveMapLayerConfiguration(focused, ALayer, false);
+    else
+      SaveMapViewLayerConfiguration(focused, ALayer, false);
+    SetProjectModified(true);
+  } else {
+    QString current;
+    TGIS_LayerAbstractHelper::voxWriteConfigEx(*ALayer, current);
+    if (QTreeWidgetItem *activeMap = ActiveMapNode())
+      SaveDefaultLayersConfigurationIfNotExists(activeMap, ALayer, false, SimplifyLayerConfig(current));
+    SaveActiveMapViewsLayerPathWithoutDriverIfNotExists(ALayer, false);
+    SaveActiveMapLayerPathWithoutDriverIfNotExists(ALayer, false);
+  }
+  if (!project.isEmpty())
+    SaveActiveMapLayerProject(ALayer, project, false);
 }
