@@ -243,6 +243,14 @@ TEST_F(DocumentWritersTest, OnlyAChangeRaisesTheModifiedFlag)
   project->SaveMapViewLayerConfiguration(project->MapOrViewNode(QStringLiteral("Asia")), countries, false);
   EXPECT_EQ(project->ProjectFile()->Text(), before);
   EXPECT_FALSE(project->ProjectModified());
+
+  // A configuration is compared as the document keeps it: line breaks and blank lines aside.
+  const QString loose = QStringLiteral("[VarovEDE Layer]\r\n\r\nName=loose\r\n\n");
+  project->SaveDefaultLayersConfiguration(world, countries, false, loose);
+  EXPECT_TRUE(project->ProjectModified());
+  project->FProjectModified = false;
+  project->SaveDefaultLayersConfiguration(world, countries, false, loose);
+  EXPECT_FALSE(project->ProjectModified());
 }
 
 // --- Maps, views and layers ---------------------------------------------------------------------
