@@ -367,10 +367,10 @@ public:
 
   // --- Writing chapters, maps, views and layers into the document -------------------------------
   // (voxProjectSettingsFormSave.cpp, ...SaveLayers.cpp, ...TextCleaning.cpp, ...SaveRules.h)
-  // Every writer does nothing while project modification is locked (forced or not) or without a
-  // document, raises "Missing chapter node!", "Missing map node!", "Missing view node!" or
-  // "Missing layer!" for a wrong argument, writes nothing while the window is closing unless
-  // AForced, and raises the modified flag when a write changed the document. Configuration, path
+  // Every writer does nothing while project modification is locked (forced or not), raises
+  // "Missing chapter node!", "Missing map node!", "Missing view node!" or "Missing layer!" for a
+  // wrong argument, writes nothing without a document or, unless AForced, while the window is
+  // closing, and raises the modified flag when a write changed the document. Configuration, path
   // and project writes store a sub-layer of a compound layer with the layer that owns it.
 
   // The names of the node's ancestors (of the layer's parent layers), outermost first.

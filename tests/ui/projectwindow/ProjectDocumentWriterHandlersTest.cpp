@@ -8,16 +8,14 @@
 
 namespace {
 
-QString StoredWorldLayerConfiguration(TvoxProjectSettingsForm &AProject, const QString &AView, const QString &ALayer)
-{
+QString StoredWorldLayerConfiguration(TvoxProjectSettingsForm &AProject, const QString &AView, const QString &ALayer) {
   TvoxProjectFile &document = *AProject.ProjectFile();
   return AView.isEmpty()
              ? document.GetMapLayerConfigurationString(QStringLiteral("World"), {}, ALayer, false, false)
              : document.GetMapViewLayerConfigurationString(QStringLiteral("World"), AView, {}, ALayer, false, false);
 }
 
-QString CurrentConfigurationOf(TGIS_LayerAbstract &ALayer)
-{
+QString CurrentConfigurationOf(TGIS_LayerAbstract &ALayer) {
   QString configuration;
   TGIS_LayerAbstractHelper::voxWriteConfigEx(ALayer, configuration);
   return configuration;
@@ -25,8 +23,7 @@ QString CurrentConfigurationOf(TGIS_LayerAbstract &ALayer)
 
 } // namespace
 
-TEST_F(DocumentWritersTest, AnotherLayerOrderInTheLegendIsStoredInTheMapsProject)
-{
+TEST_F(DocumentWritersTest, AnotherLayerOrderInTheLegendIsStoredInTheMapsProject) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   TvoxProjectFile &document = *project->ProjectFile();
@@ -49,8 +46,7 @@ TEST_F(DocumentWritersTest, AnotherLayerOrderInTheLegendIsStoredInTheMapsProject
   EXPECT_TRUE(project->ProjectModified());
 }
 
-TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocument)
-{
+TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocument) {
   const QString layers = DocumentWritersLayer(QStringLiteral("countries")) + QLatin1Char(',') +
                          DocumentWritersLayer(QStringLiteral("disputed_borders"));
   TvoxProjectSettingsForm *project = OpenWritersProject(DocumentWritersDocument(layers, layers));
@@ -60,7 +56,8 @@ TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocum
 
   project->gvwMap->Delete(QStringLiteral("countries"));
 
-  EXPECT_EQ(document.GetMapLayerNames(world, {}, QString(), false, false), QStringList{QStringLiteral("disputed_borders")});
+  EXPECT_EQ(document.GetMapLayerNames(world, {}, QString(), false, false),
+            QStringList{QStringLiteral("disputed_borders")});
   for (const QString view : {QStringLiteral("Europe"), QStringLiteral("Asia")})
     EXPECT_EQ(document.GetMapViewLayerNames(world, view, {}, QString(), false, false),
               QStringList{QStringLiteral("disputed_borders")})
@@ -73,8 +70,7 @@ TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocum
   EXPECT_EQ(document.Text(), before);
 }
 
-TEST_F(DocumentWritersTest, ClearingFormattingAppliesTheCleanedStoredConfigurationAndStoresTheResult)
-{
+TEST_F(DocumentWritersTest, ClearingFormattingAppliesTheCleanedStoredConfigurationAndStoresTheResult) {
   const QString styled = QStringLiteral(
       R"("VarovEDE Layer":{"Name":"countries","Path":"countries.shp","Area.Color":"$0000FF","Area.OutlineWidth":"7"})");
   const QString layers = DocumentWritersLayer(QStringLiteral("countries"), styled);
@@ -98,8 +94,7 @@ TEST_F(DocumentWritersTest, ClearingFormattingAppliesTheCleanedStoredConfigurati
   EXPECT_TRUE(project->ProjectModified());
 }
 
-TEST_F(DocumentWritersTest, ClearingFormattingWithoutAStoredConfigurationStoresTheLayerAsTheDefault)
-{
+TEST_F(DocumentWritersTest, ClearingFormattingWithoutAStoredConfigurationStoresTheLayerAsTheDefault) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   TGIS_LayerAbstract *borders = project->gvwMap->Items().back().get();
@@ -120,8 +115,7 @@ TEST_F(DocumentWritersTest, ClearingFormattingWithoutAStoredConfigurationStoresT
   EXPECT_TRUE(project->ProjectModified());
 }
 
-TEST_F(DocumentWritersTest, RemovingAMapOrViewFromTheIndexRemovesItFromTheDocumentAndTheChaptersLinks)
-{
+TEST_F(DocumentWritersTest, RemovingAMapOrViewFromTheIndexRemovesItFromTheDocumentAndTheChaptersLinks) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   TvoxProjectFile &document = *project->ProjectFile();

@@ -13,16 +13,14 @@
 
 namespace {
 
-TMemIniFile CleanedTextAsIni(const QString &AText)
-{
+TMemIniFile CleanedTextAsIni(const QString &AText) {
   TMemIniFile ini;
   SetMemIniFileText(ini, AText);
   return ini;
 }
 
 // The section's keys as "key=value" lines, in order.
-QStringList CleanedSectionLines(const TMemIniFile &AIni, const QString &ASection)
-{
+QStringList CleanedSectionLines(const TMemIniFile &AIni, const QString &ASection) {
   QStringList lines;
   for (const QString &key : AIni.ReadSection(ASection))
     lines << key + QLatin1Char('=') + AIni.ReadString(ASection, key, QString());
@@ -33,8 +31,7 @@ QStringList CleanedSectionLines(const TMemIniFile &AIni, const QString &ASection
 
 // --- Cleaning project and configuration texts ---------------------------------------------------------
 
-TEST(ProjectTextCleaning, AStoredProjectKeepsOnlyTheIdentityOfEachLayerAndMarksItInactive)
-{
+TEST(ProjectTextCleaning, AStoredProjectKeepsOnlyTheIdentityOfEachLayerAndMarksItInactive) {
   const QString project = QStringLiteral(
       "[VarovEDE]\nvoxBasePath=/data\nZoom=3\n"
       "[VarovEDE Layer1]\nname=countries\nPATH=countries.shp\nvoxID=A1\nVOXStyle=kept?\nArea.Color=$FF\nActive=YES\n"
@@ -70,8 +67,7 @@ TEST(ProjectTextCleaning, AStoredProjectKeepsOnlyTheIdentityOfEachLayerAndMarksI
             QStringList({QStringLiteral("Index1=countries")}));
 }
 
-TEST(ProjectTextCleaning, ACleanedConfigurationKeepsTheCaptionAndWritesNoActiveKey)
-{
+TEST(ProjectTextCleaning, ACleanedConfigurationKeepsTheCaptionAndWritesNoActiveKey) {
   const QString configuration = QStringLiteral(
       "[VarovEDE Layer]\nName=roads\nPath=roads.shp\nCaption=Roads\nvoxSymbol=pin\nLine.Color=$FF\nActive=YES\n"
       "[VarovEDE Layer 1]\nLine.Color=$00\n"
@@ -82,9 +78,10 @@ TEST(ProjectTextCleaning, ACleanedConfigurationKeepsTheCaptionAndWritesNoActiveK
   const TMemIniFile cleaned = CleanedTextAsIni(TvoxProjectSettingsForm::SimplifyLayerConfig(configuration));
 
   EXPECT_EQ(CleanedSectionLines(cleaned, QStringLiteral("VarovEDE Layer")),
-            QStringList({QStringLiteral("Name=roads"), QStringLiteral("Path=roads.shp"), QStringLiteral("Caption=Roads"),
-                         QStringLiteral("voxSymbol=pin")}));
-  EXPECT_EQ(CleanedSectionLines(cleaned, QStringLiteral("VarovEDE Layer.0")), QStringList({QStringLiteral("caption=Main roads")}));
+            QStringList({QStringLiteral("Name=roads"), QStringLiteral("Path=roads.shp"),
+                         QStringLiteral("Caption=Roads"), QStringLiteral("voxSymbol=pin")}));
+  EXPECT_EQ(CleanedSectionLines(cleaned, QStringLiteral("VarovEDE Layer.0")),
+            QStringList({QStringLiteral("caption=Main roads")}));
   EXPECT_TRUE(cleaned.SectionExists(QStringLiteral("VarovEDE Layer.1")));
   EXPECT_TRUE(CleanedSectionLines(cleaned, QStringLiteral("VarovEDE Layer.1")).isEmpty());
   EXPECT_FALSE(cleaned.SectionExists(QStringLiteral("VarovEDE Layer 1")));
@@ -93,8 +90,7 @@ TEST(ProjectTextCleaning, ACleanedConfigurationKeepsTheCaptionAndWritesNoActiveK
 
 // --- The shared rules ----------------------------------------------------------------------------
 
-TEST_F(DocumentWritersTest, NothingIsWrittenWhileModificationIsLockedEvenWhenForced)
-{
+TEST_F(DocumentWritersTest, NothingIsWrittenWhileModificationIsLockedEvenWhenForced) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
@@ -111,7 +107,9 @@ TEST_F(DocumentWritersTest, NothingIsWrittenWhileModificationIsLockedEvenWhenFor
       [&](TvoxProjectSettingsForm &f) { f.SaveMapView(europe, true); },
       [&](TvoxProjectSettingsForm &f) { f.SaveMapLayerConfiguration(world, countries, true); },
       [&](TvoxProjectSettingsForm &f) { f.SaveMapViewLayerConfiguration(world, nullptr, true); },
-      [&](TvoxProjectSettingsForm &f) { f.SaveDefaultLayersConfiguration(world, countries, true, QStringLiteral("[A]\nB=C")); },
+      [&](TvoxProjectSettingsForm &f) {
+        f.SaveDefaultLayersConfiguration(world, countries, true, QStringLiteral("[A]\nB=C"));
+      },
       [&](TvoxProjectSettingsForm &f) { f.SaveMapLayerPathWithoutDriver(world, countries, true); },
       [&](TvoxProjectSettingsForm &f) { f.SaveMapLayerProject(world, countries, true, QString()); },
       [&](TvoxProjectSettingsForm &f) { f.DeleteMap(world, true); },
@@ -120,11 +118,15 @@ TEST_F(DocumentWritersTest, NothingIsWrittenWhileModificationIsLockedEvenWhenFor
       [&](TvoxProjectSettingsForm &f) { f.DeleteMapViewsLayer(nullptr, countries, true); },
   };
   const std::vector<std::function<bool(TvoxProjectSettingsForm &)>> answering = {
-      [&](TvoxProjectSettingsForm &f) { return f.SaveDefaultLayersConfigurationIfNotExists(world, countries, true, QStringLiteral("[A]\nB=C")); },
+      [&](TvoxProjectSettingsForm &f) {
+        return f.SaveDefaultLayersConfigurationIfNotExists(world, countries, true, QStringLiteral("[A]\nB=C"));
+      },
       [&](TvoxProjectSettingsForm &f) { return f.SaveMapLayerConfigurationIfNotExists(world, countries, true); },
       [&](TvoxProjectSettingsForm &f) { return f.SaveActiveMapViewsLayerConfigurationIfNotExists(nullptr, true); },
       [&](TvoxProjectSettingsForm &f) { return f.SaveActiveMapLayerPathWithoutDriverIfNotExists(countries, true); },
-      [&](TvoxProjectSettingsForm &f) { return f.SaveMapViewsLayerPathWithoutDriverIfNotExists(world, countries, true); },
+      [&](TvoxProjectSettingsForm &f) {
+        return f.SaveMapViewsLayerPathWithoutDriverIfNotExists(world, countries, true);
+      },
       [&](TvoxProjectSettingsForm &f) { return f.SaveActiveMapLayerProjectIfNotExists(countries, QString(), true); },
   };
   project->LockProjectModification();
@@ -139,31 +141,34 @@ TEST_F(DocumentWritersTest, NothingIsWrittenWhileModificationIsLockedEvenWhenFor
   EXPECT_TRUE(TGIS_ViewerHelper::voxActive(*project->gvwMap)) << "the focused map stays open";
 }
 
-TEST_F(DocumentWritersTest, WrongNodesAndLayersAreRefusedWithTheirMessages)
-{
+TEST_F(DocumentWritersTest, WrongNodesAndLayersAreRefusedWithTheirMessages) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
   QTreeWidgetItem *europe = project->MapOrViewNode(QStringLiteral("Europe"));
   TGIS_LayerAbstract *countries = project->gvwMap->Items().front().get();
-  struct Case
-  {
+  struct Case {
     const char *What;
     std::function<void()> Call;
     const char *Message;
   };
   const std::vector<Case> cases = {
       {"chapter caption without node", [&] { project->SaveChapterCaption(nullptr, false); }, "Missing chapter node!"},
-      {"chapter link without node", [&] { project->SaveChapterMapOrViewLink(nullptr, false); }, "Missing chapter node!"},
+      {"chapter link without node", [&] { project->SaveChapterMapOrViewLink(nullptr, false); },
+       "Missing chapter node!"},
       {"map project without node", [&] { project->SaveMapProject(nullptr, false); }, "Missing map node!"},
       {"map project for a view", [&] { project->SaveMapProject(europe, false); }, "Missing map node!"},
       {"map settings for a view", [&] { project->SaveMapSettings(europe, false); }, "Missing map node!"},
       {"view layers for a map", [&] { project->SaveMapViewLayers(world, false); }, "Missing view node!"},
       {"view deletion for a map", [&] { project->DeleteMapView(world, false); }, "Missing view node!"},
-      {"configuration without layer", [&] { project->SaveMapLayerConfiguration(world, nullptr, false); }, "Missing layer!"},
-      {"active path without layer", [&] { project->SaveActiveMapLayerPathWithoutDriverIfNotExists(nullptr, false); }, "Missing layer!"},
-      {"active project without layer", [&] { project->SaveActiveMapLayerProject(nullptr, QString(), false); }, "Missing layer!"},
-      {"project of a vector layer", [&] { project->SaveMapLayerProject(world, countries, false, QString()); }, "Invalid layer type layer!"},
+      {"configuration without layer", [&] { project->SaveMapLayerConfiguration(world, nullptr, false); },
+       "Missing layer!"},
+      {"active path without layer", [&] { project->SaveActiveMapLayerPathWithoutDriverIfNotExists(nullptr, false); },
+       "Missing layer!"},
+      {"active project without layer", [&] { project->SaveActiveMapLayerProject(nullptr, QString(), false); },
+       "Missing layer!"},
+      {"project of a vector layer", [&] { project->SaveMapLayerProject(world, countries, false, QString()); },
+       "Invalid layer type layer!"},
   };
   for (const Case &c : cases) {
     try {
@@ -179,8 +184,7 @@ TEST_F(DocumentWritersTest, WrongNodesAndLayersAreRefusedWithTheirMessages)
   project->SetClosed(false);
 }
 
-TEST_F(DocumentWritersTest, AClosingWindowWritesOnlyWhenForced)
-{
+TEST_F(DocumentWritersTest, AClosingWindowWritesOnlyWhenForced) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
@@ -200,8 +204,7 @@ TEST_F(DocumentWritersTest, AClosingWindowWritesOnlyWhenForced)
   project->SetClosed(false);
 }
 
-TEST_F(DocumentWritersTest, DeletingTheFocusedMapClosesItEvenWhileClosingButWritesNothingThen)
-{
+TEST_F(DocumentWritersTest, DeletingTheFocusedMapClosesItEvenWhileClosingButWritesNothingThen) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
@@ -220,8 +223,7 @@ TEST_F(DocumentWritersTest, DeletingTheFocusedMapClosesItEvenWhileClosingButWrit
   EXPECT_TRUE(project->ProjectModified());
 }
 
-TEST_F(DocumentWritersTest, OnlyAChangeRaisesTheModifiedFlag)
-{
+TEST_F(DocumentWritersTest, OnlyAChangeRaisesTheModifiedFlag) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
@@ -229,8 +231,8 @@ TEST_F(DocumentWritersTest, OnlyAChangeRaisesTheModifiedFlag)
 
   project->SaveMapLayerConfiguration(world, countries, false);
   EXPECT_TRUE(project->ProjectModified());
-  const QString stored = project->ProjectFile()->GetMapLayerConfigurationString(QStringLiteral("World"), {},
-                                                                               QStringLiteral("countries"), false, false);
+  const QString stored = project->ProjectFile()->GetMapLayerConfigurationString(
+      QStringLiteral("World"), {}, QStringLiteral("countries"), false, false);
   EXPECT_TRUE(stored.contains(QStringLiteral("[VarovEDE Layer]"))) << stored.toStdString();
 
   // The same configuration again, and the other writers with nothing new, change nothing.
@@ -255,13 +257,12 @@ TEST_F(DocumentWritersTest, OnlyAChangeRaisesTheModifiedFlag)
 
 // --- Maps, views and layers ---------------------------------------------------------------------
 
-TEST_F(DocumentWritersTest, TheShownMapStoresTheViewersCleanedProjectAndOtherMapsKeepTheirs)
-{
+TEST_F(DocumentWritersTest, TheShownMapStoresTheViewersCleanedProjectAndOtherMapsKeepTheirs) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   TvoxProjectFile &document = *project->ProjectFile();
   const QString other = document.GetMapProjectString(QStringLiteral("Other"), false, false);
-  project->gvwMap->Items().front()->Move(-1);  // a new layer order: the stored layer list differs
+  project->gvwMap->Items().front()->Move(-1); // a new layer order: the stored layer list differs
 
   project->SaveMapProject(project->MapOrViewNode(QStringLiteral("World")), false);
   project->SaveMapProject(project->MapOrViewNode(QStringLiteral("Other")), false);
@@ -277,8 +278,7 @@ TEST_F(DocumentWritersTest, TheShownMapStoresTheViewersCleanedProjectAndOtherMap
   EXPECT_TRUE(project->ProjectModified());
 }
 
-TEST_F(DocumentWritersTest, TheFocusedViewSpreadsItsConfigurationWhereNoneIsStored)
-{
+TEST_F(DocumentWritersTest, TheFocusedViewSpreadsItsConfigurationWhereNoneIsStored) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project);
   project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("Europe"));
@@ -290,7 +290,8 @@ TEST_F(DocumentWritersTest, TheFocusedViewSpreadsItsConfigurationWhereNoneIsStor
 
   project->SaveMapViewLayerConfiguration(project->MapOrViewNode(QStringLiteral("Europe")), countries, false);
 
-  const QString europe = document.GetMapViewLayerConfigurationString(world, QStringLiteral("Europe"), {}, name, false, false);
+  const QString europe =
+      document.GetMapViewLayerConfigurationString(world, QStringLiteral("Europe"), {}, name, false, false);
   EXPECT_FALSE(europe.isEmpty());
   EXPECT_EQ(document.GetMapLayerConfigurationString(world, {}, name, false, false), europe);
   EXPECT_EQ(document.GetMapViewLayerConfigurationString(world, QStringLiteral("Asia"), {}, name, false, false), europe);
@@ -308,8 +309,7 @@ TEST_F(DocumentWritersTest, TheFocusedViewSpreadsItsConfigurationWhereNoneIsStor
             document.GetMapLayerConfigurationString(world, {}, name, false, false));
 }
 
-TEST_F(DocumentWritersTest, AMapThatIsNotFocusedGetsAnEmptyConfigurationOnlyWhereItHasNone)
-{
+TEST_F(DocumentWritersTest, AMapThatIsNotFocusedGetsAnEmptyConfigurationOnlyWhereItHasNone) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project);
   project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("Europe"));
@@ -322,14 +322,14 @@ TEST_F(DocumentWritersTest, AMapThatIsNotFocusedGetsAnEmptyConfigurationOnlyWher
   EXPECT_TRUE(document.GetMapLayerConfigurationString(world, {}, countries->Name(), false, false).isEmpty());
 
   bool modified = false;
-  document.SetMapLayerConfiguration(modified, world, {}, countries->Name(), QStringLiteral("[VarovEDE Layer]\nName=kept"));
+  document.SetMapLayerConfiguration(modified, world, {}, countries->Name(),
+                                    QStringLiteral("[VarovEDE Layer]\nName=kept"));
   project->SaveMapLayerConfiguration(project->MapOrViewNode(world), countries, false);
   EXPECT_TRUE(document.GetMapLayerConfigurationString(world, {}, countries->Name(), false, false)
                   .contains(QStringLiteral("Name=kept")));
 }
 
-TEST_F(DocumentWritersTest, ASubLayerIsStoredWithTheLayerThatOwnsIt)
-{
+TEST_F(DocumentWritersTest, ASubLayerIsStoredWithTheLayerThatOwnsIt) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
   TGIS_LayerAbstract *owner = project->gvwMap->Add(std::make_unique<TGIS_LayerVector>());
@@ -353,23 +353,25 @@ TEST_F(DocumentWritersTest, ASubLayerIsStoredWithTheLayerThatOwnsIt)
   TGIS_LayerAbstractHelper::voxWriteConfigEx(*owner, expected);
   EXPECT_EQ(document.GetMapLayerConfigurationString(QStringLiteral("World"), {}, QStringLiteral("roads"), false, false),
             DocumentWritersStoredForm(expected));
-  EXPECT_EQ(document.GetMapLayerPathWithoutDriverString(QStringLiteral("World"), {}, QStringLiteral("roads"), false, false),
-            QStringLiteral("/data/roads.shp"));
-  EXPECT_EQ(document.GetMapLayerValue(QStringLiteral("World"), {QStringLiteral("roads")}, QStringLiteral("main"), false, false),
+  EXPECT_EQ(
+      document.GetMapLayerPathWithoutDriverString(QStringLiteral("World"), {}, QStringLiteral("roads"), false, false),
+      QStringLiteral("/data/roads.shp"));
+  EXPECT_EQ(document.GetMapLayerValue(QStringLiteral("World"), {QStringLiteral("roads")}, QStringLiteral("main"), false,
+                                      false),
             nullptr);
 
   // Deleting does not climb: the sub-layer's own entry goes, the owner's stays.
   bool modified = false;
-  document.SetMapLayerPathWithoutDriver(modified, QStringLiteral("World"), {QStringLiteral("roads")}, QStringLiteral("main"),
-                                        QStringLiteral("/data/main.shp"));
+  document.SetMapLayerPathWithoutDriver(modified, QStringLiteral("World"), {QStringLiteral("roads")},
+                                        QStringLiteral("main"), QStringLiteral("/data/main.shp"));
   project->DeleteMapLayer(world, sub, false);
-  EXPECT_EQ(document.GetMapLayerValue(QStringLiteral("World"), {QStringLiteral("roads")}, QStringLiteral("main"), false, false),
+  EXPECT_EQ(document.GetMapLayerValue(QStringLiteral("World"), {QStringLiteral("roads")}, QStringLiteral("main"), false,
+                                      false),
             nullptr);
   EXPECT_NE(document.GetMapLayerValue(QStringLiteral("World"), {}, QStringLiteral("roads"), false, false), nullptr);
 }
 
-TEST_F(DocumentWritersTest, AChapterCaptionIsStoredByItsPathAndChildrenFollow)
-{
+TEST_F(DocumentWritersTest, AChapterCaptionIsStoredByItsPathAndChildrenFollow) {
   TvoxProjectSettingsForm *project = OpenWritersProject();
   ASSERT_TRUE(project);
   QTreeWidgetItem *world = project->ChapterNode(QStringLiteral("World"));
