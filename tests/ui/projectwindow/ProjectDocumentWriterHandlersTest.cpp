@@ -113,6 +113,13 @@ TEST_F(DocumentWritersTest, ClearingFormattingWithoutAStoredConfigurationStoresT
                                                             borders->Name(), false, false),
             borders->Path());
   EXPECT_TRUE(project->ProjectModified());
+  // Stored once: the writers that only fill what is missing find nothing to do for that layer.
+  EXPECT_FALSE(project->SaveActiveMapLayerPathWithoutDriverIfNotExists(borders, false));
+  EXPECT_FALSE(project->SaveActiveMapViewsLayerPathWithoutDriverIfNotExists(borders, false));
+  EXPECT_FALSE(project->SaveActiveMapLayerConfigurationIfNotExists(borders, false));
+  TGIS_LayerAbstract *countries = project->gvwMap->Items().front().get();
+  EXPECT_TRUE(project->SaveActiveMapViewsLayerPathWithoutDriverIfNotExists(countries, false));
+  EXPECT_TRUE(project->SaveActiveMapViewsLayerConfigurationIfNotExists(countries, false));
 }
 
 TEST_F(DocumentWritersTest, RemovingAMapOrViewFromTheIndexRemovesItFromTheDocumentAndTheChaptersLinks) {

@@ -3,6 +3,7 @@
 #include "app/voxBasicFunctions.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/MemIniFile.h"
 #include "services/GisLayerAbstractHelper.h"
@@ -388,4 +389,50 @@ TEST_F(DocumentWritersTest, AChapterCaptionIsStoredByItsPathAndChildrenFollow) {
             QStringLiteral("Europe, the continent"));
   EXPECT_EQ(document.GetChapterCaptionString({}, QStringLiteral("Europe"), false, false), QString());
   EXPECT_TRUE(project->ProjectModified());
+}
+
+TEST_F(DocumentWritersTest, AProjectLayerStoresItsCleanedProjectOnceWhereItHasNone)
+{
+  TvoxProjectSettingsForm *project = OpenWritersProject();
+  ASSERT_TRUE(project && TGIS_ViewerHelper::voxActive(*project->gvwMap));
+  const QString data = QDir::cleanPath(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth"));
+  const QString file = Folder.filePath(QStringLiteral("inner.dezed"));
+  {
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("[VarovEDE]\r\n"
+                              "[VarovEDE Layer1]\r\nName=inner countries\r\nPath=%1/countries.shp\r\nCaption=C\r\n"
+                              "[VarovEDE Layer1 1]\r\nMinScale=0.5\r\n")
+                   .arg(data)
+                   .toUtf8());
+  }
+  auto created = std::make_unique<TGIS_LayerProject>();
+  created->SetName(QStringLiteral("inner"));
+  created->SetPath(file);
+  TGIS_LayerAbstract *inner = project->gvwMap->Add(std::move(created));
+  ASSERT_EQ(static_cast<TGIS_LayerProject *>(inner)->Items().size(), 1u);
+  QTreeWidgetItem *world = project->MapOrViewNode(QStringLiteral("World"));
+  TvoxProjectFile &document = *project->ProjectFile();
+  const auto storedProject = [&] {
+    return document.GetMapLayerProjectString(QStringLiteral("World"), {}, QStringLiteral("inner"), false, false);
+  };
+
+  EXPECT_TRUE(project->SaveActiveMapLayerProjectIfNotExists(inner, QStringLiteral("[VarovEDE Layer1]\nName=first"),
+                                                            false));
+  EXPECT_FALSE(project->SaveActiveMapLayerProjectIfNotExists(inner, QStringLiteral("[VarovEDE Layer1]\nName=second"),
+                                                             false));
+  EXPECT_EQ(CleanedSectionLines(CleanedTextAsIni(storedProject()), QStringLiteral("VarovEDE Layer1")),
+            QStringList({QStringLiteral("Name=first"), QStringLiteral("Active=NO")}));
+
+  project->SaveMapLayer(world, inner, false);
+
+  const TMemIniFile stored = CleanedTextAsIni(storedProject());
+  EXPECT_EQ(CleanedSectionLines(stored, QStringLiteral("VarovEDE Layer1")),
+            QStringList({QStringLiteral("Name=") + static_cast<TGIS_LayerProject *>(inner)->Items()[0]->Name(),
+                         QStringLiteral("Path=") + data + QStringLiteral("/countries.shp"),
+                         QStringLiteral("Active=NO")}));
+  EXPECT_FALSE(stored.SectionExists(QStringLiteral("VarovEDE Layer1 1")));
+  EXPECT_FALSE(
+      document.GetMapLayerConfigurationString(QStringLiteral("World"), {}, QStringLiteral("inner"), false, false)
+          .isEmpty());
 }
