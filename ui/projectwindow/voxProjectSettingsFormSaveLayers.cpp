@@ -10,10 +10,7 @@
 #include "services/GisLayerAbstractHelper.h"
 #include "services/GisLayerProjectHelper.h"
 #include "services/voxLayerKinds.h"
-#include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxProjectSettingsFormSaveRules.h"
-
-#include <QTreeWidget>
 
 namespace {
 
