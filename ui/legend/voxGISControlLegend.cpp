@@ -83,6 +83,7 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
     if (item && item->type() == TvoxLegendNode::NodeType)
       OnNodePressed(static_cast<TvoxLegendNode *>(item));
   });
+  ConnectEditing();
 }
 
 TvoxGISControlLegend::~TvoxGISControlLegend()
@@ -153,17 +154,6 @@ void TvoxGISControlLegend::DoLayerParamsChanged(TGIS_LayerAbstract *ALayer)
     OnLayerParamsChanged(this, ALayer);
 }
 
-void TvoxGISControlLegend::BuiltInQuickEditCoordinateSystemActionExecuteEvent(QAction *)
-{
-  // Choosing a layer's coordinate system from the legend comes with editing in the legend.
-}
-
-void TvoxGISControlLegend::BuiltInQuickEditCoordinateSystemActionUpdateEvent(QAction *Sender)
-{
-  if (Sender)
-    Sender->setEnabled(false);
-}
-
 void TvoxGISControlLegend::DoAfterAddLayer(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode)
 {
   if (OnAfterAddLayer)
@@ -228,6 +218,7 @@ void TvoxGISControlLegend::SetOptionsGIS(const TvoxTreeListOptionsGIS &AValue)
   setRootIsDecorated(options.AllowCollapseLayer);
   if (!options.AllowCollapseLayer)
     expandAll();
+  ApplyDragMode();
   if (old.AllowActivateLayer != options.AllowActivateLayer)
     for (TvoxLegendNode *node : FLayerItemNodes) {
       if (TvoxLegendNode *parent = node->ParentNode())
