@@ -5,6 +5,8 @@
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxTreeListColumn.h"
 
+#include "app/voxAppHelper.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -59,6 +61,28 @@ bool TvoxLegendCellDelegate::editorEvent(QEvent *AEvent, QAbstractItemModel *AMo
   if (node && AIndex.column() == 0 && node->ShowsCheckBox() && !node->Enabled())
     return false;
   return QStyledItemDelegate::editorEvent(AEvent, AModel, AOption, AIndex);
+}
+
+void TvoxLegendCellDelegate::setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const
+{
+  auto *line = qobject_cast<QLineEdit *>(AEditor);
+  const auto &columns = FLegend->Columns();
+  TvoxTreeListColumn *column =
+      AIndex.column() >= 0 && AIndex.column() < int(columns.size()) ? columns[std::size_t(AIndex.column())] : nullptr;
+  if (!line || !column || !column->OnValidate) {
+    QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+    return;
+  }
+  QVariant value(line->text());
+  QString errorText;
+  bool error = false;
+  column->OnValidate(column, value, errorText, error);
+  if (error) {
+    if (!errorText.isEmpty())
+      voxAppHelper().ShowErrorMessage(errorText);
+    return;
+  }
+  AModel->setData(AIndex, value.toString(), Qt::EditRole);
 }
 
 void TvoxLegendCellDelegate::initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const

@@ -15,6 +15,8 @@ public:
   QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
   bool editorEvent(QEvent *AEvent, QAbstractItemModel *AModel, const QStyleOptionViewItem &AOption,
                    const QModelIndex &AIndex) override;
+  // A typed text passes the column's check first; a refused one is shown and not taken.
+  void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override;
 
 protected:
   void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override;

@@ -1,5 +1,6 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
+#include "app/voxMessageDialog.h"
 #include "services/GisViewerHelper.h"
 #include "ui/legend/voxLegendRowContent.h"
 #include "ui/legend/voxTreeListColumn.h"
@@ -304,4 +305,30 @@ TEST(LegendEditing, CollapsingALayerRowWritesCollapsedUnlessLayerRowsMustStayOpe
   form.Legend->collapseItem(row);
   EXPECT_TRUE(row->isExpanded());
   EXPECT_FALSE(a->Collapsed());
+}
+
+TEST(LegendEditing, ATypedCaptionPassesTheColumnsCheckBeforeTheLayerGetsIt)
+{
+  EditingLegendForm form;
+  LegendEditReports reports(*form.Legend);
+  TvoxMessageDialogRecorder boxes;
+  form.Legend->BuiltInColumn(bicCaption)->OnValidate = [](QObject *, QVariant &AValue, QString &AErrorText, bool &AError) {
+    if (AValue.toString().isEmpty()) {
+      AErrorText = QStringLiteral("Caption cannot be empty!");
+      AError = true;
+    }
+  };
+  TvoxLegendNode *row = form.RowOf(form.Layers[0]);
+  const QModelIndex index =
+      form.Legend->model()->index(form.Legend->indexOfTopLevelItem(row), form.Column(bicCaption));
+  QAbstractItemDelegate *delegate = form.Legend->itemDelegateForIndex(index);
+  QLineEdit editor;
+  for (const char *typed : {"", "Rivers"}) {
+    editor.setText(QString::fromLatin1(typed));
+    delegate->setModelData(&editor, form.Legend->model(), index);
+  }
+  EXPECT_EQ(form.Layers[0]->Caption(), QStringLiteral("Rivers"));
+  EXPECT_EQ(reports.Params.size(), 1);
+  ASSERT_EQ(boxes.Records().size(), 1u);
+  EXPECT_EQ(boxes.Records().front().Text, QStringLiteral("Caption cannot be empty!"));
 }
