@@ -6,7 +6,6 @@
 #include "ui/legend/voxLegendNode.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
-#include <iostream>
 
 namespace {
 
@@ -57,15 +56,9 @@ TEST_F(ProjectWindowTest, UncheckingTheCountriesRowTakesThemOffTheMapASecondLate
   map->FullExtent();
   Settle();
   const QRgb background = RgbOfLegendTest(map->Color());
-  // Central Africa, as the reader would look there, and the United States.
   const TPoint africa = map->MapToScreen(TGIS_Point{20, 5});
-  const TPoint america = map->MapToScreen(TGIS_Point{-100, 40});
   ASSERT_TRUE(map->Surface().rect().contains(africa.X, africa.Y));
-  ASSERT_NE(MapPixelOfLegendTest(*map, america), background) << "the countries are drawn there";
-  // Where the map leaves a country out, nothing can turn to the background there.
-  const bool africaDrawn = MapPixelOfLegendTest(*map, africa) != background;
-  if (!africaDrawn)
-    std::cerr << "note: the map draws no country at 20 E 5 N; only the United States are looked at\n";
+  ASSERT_NE(MapPixelOfLegendTest(*map, africa), background) << "the countries are drawn there";
 
   int64_t now = 0;
   legend->SetTickSource([&] { return now; });
@@ -81,12 +74,11 @@ TEST_F(ProjectWindowTest, UncheckingTheCountriesRowTakesThemOffTheMapASecondLate
   EXPECT_FALSE(countries->Active());
   EXPECT_EQ(activeChanges, 1);
   Settle();
-  EXPECT_NE(MapPixelOfLegendTest(*map, america), background) << "the map waits for the update";
+  EXPECT_NE(MapPixelOfLegendTest(*map, africa), background) << "the map waits for the update";
 
   now = 1500;
   legend->MapUpdateTimerTick();
   Settle();
-  EXPECT_EQ(MapPixelOfLegendTest(*map, america), background);
   EXPECT_EQ(MapPixelOfLegendTest(*map, africa), background);
   EXPECT_EQ(activeChanges, 1);
   // The repaint rebuilt the legend, which copied the new state into the row without reporting it.
