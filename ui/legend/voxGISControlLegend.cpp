@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTimer>
 
 #include <mutex>
@@ -405,10 +406,15 @@ void TvoxGISControlLegend::paintEvent(QPaintEvent *AEvent)
 {
   if (FFreeThread) {
     TMarkableEditTreeList::paintEvent(AEvent);
-    return;
+  } else {
+    const std::lock_guard<TGIS_ThreadClass> lock(LegendPaintLock());
+    TMarkableEditTreeList::paintEvent(AEvent);
   }
-  const std::lock_guard<TGIS_ThreadClass> lock(LegendPaintLock());
-  TMarkableEditTreeList::paintEvent(AEvent);
+  // Where dragged rows would drop.
+  if (!FDropLine.isNull()) {
+    QPainter painter(viewport());
+    painter.fillRect(FDropLine, palette().color(QPalette::Highlight));
+  }
 }
 
 void TvoxGISControlLegend::showEvent(QShowEvent *AEvent)

@@ -17,7 +17,6 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QPainter>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
