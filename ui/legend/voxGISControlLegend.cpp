@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTimer>
 
 #include <mutex>
@@ -83,6 +84,7 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
     if (item && item->type() == TvoxLegendNode::NodeType)
       OnNodePressed(static_cast<TvoxLegendNode *>(item));
   });
+  ConnectEditing();
 }
 
 TvoxGISControlLegend::~TvoxGISControlLegend()
@@ -153,17 +155,6 @@ void TvoxGISControlLegend::DoLayerParamsChanged(TGIS_LayerAbstract *ALayer)
     OnLayerParamsChanged(this, ALayer);
 }
 
-void TvoxGISControlLegend::BuiltInQuickEditCoordinateSystemActionExecuteEvent(QAction *)
-{
-  // Choosing a layer's coordinate system from the legend comes with editing in the legend.
-}
-
-void TvoxGISControlLegend::BuiltInQuickEditCoordinateSystemActionUpdateEvent(QAction *Sender)
-{
-  if (Sender)
-    Sender->setEnabled(false);
-}
-
 void TvoxGISControlLegend::DoAfterAddLayer(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode)
 {
   if (OnAfterAddLayer)
@@ -228,6 +219,7 @@ void TvoxGISControlLegend::SetOptionsGIS(const TvoxTreeListOptionsGIS &AValue)
   setRootIsDecorated(options.AllowCollapseLayer);
   if (!options.AllowCollapseLayer)
     expandAll();
+  ApplyDragMode();
   if (old.AllowActivateLayer != options.AllowActivateLayer)
     for (TvoxLegendNode *node : FLayerItemNodes) {
       if (TvoxLegendNode *parent = node->ParentNode())
@@ -414,10 +406,15 @@ void TvoxGISControlLegend::paintEvent(QPaintEvent *AEvent)
 {
   if (FFreeThread) {
     TMarkableEditTreeList::paintEvent(AEvent);
-    return;
+  } else {
+    const std::lock_guard<TGIS_ThreadClass> lock(LegendPaintLock());
+    TMarkableEditTreeList::paintEvent(AEvent);
   }
-  const std::lock_guard<TGIS_ThreadClass> lock(LegendPaintLock());
-  TMarkableEditTreeList::paintEvent(AEvent);
+  // Where dragged rows would drop.
+  if (!FDropLine.isNull()) {
+    QPainter painter(viewport());
+    painter.fillRect(FDropLine, palette().color(QPalette::Highlight));
+  }
 }
 
 void TvoxGISControlLegend::showEvent(QShowEvent *AEvent)

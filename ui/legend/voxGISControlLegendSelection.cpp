@@ -10,6 +10,8 @@
 #include "gis/viewer/GisLayerGroup.h"
 #include "services/voxLayerKinds.h"
 
+#include "app/voxActionList.h"
+
 #include <QMetaObject>
 
 namespace {
@@ -131,7 +133,8 @@ TGIS_LayerAbstract *TvoxGISControlLegend::GetSelectedLayer(int AIndex) const
   if (AIndex < 0 || AIndex >= selected.size())
     return nullptr;
   TLayerItem *item = LayerItemOf(selected.at(AIndex));
-  return item ? item->LayerObject() : nullptr;
+  // Only a layer that still belongs to the viewer: a removed one is gone.
+  return item ? item->GetLayer() : nullptr;
 }
 
 bool TvoxGISControlLegend::CanSelectNode(TvoxLegendNode *ANode) const
@@ -201,4 +204,7 @@ void TvoxGISControlLegend::SelectionChangedStep()
   if (FSavedNodeSelections->SelectionChanged() && OnSelectionChanged)
     OnSelectionChanged(this);
   FSavedNodeSelections->SaveNodeStates();
+  // The built-in coordinate-system action is enabled while a layer is selected.
+  if (QAction *action = BuiltInQuickEditCoordinateSystemAction())
+    BuiltInQuickEditCoordinateSystemActionUpdateEvent(action);
 }

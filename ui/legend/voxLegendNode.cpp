@@ -5,8 +5,9 @@
 
 TvoxLegendNode::TvoxLegendNode() : QTreeWidgetItem(NodeType)
 {
-  // Only layer rows may be selected; their items say so once they are attached.
-  setFlags(Qt::ItemIsEnabled);
+  // Only layer rows may be selected; their items say so once they are attached. Which cells may
+  // be edited, switched or dragged the legend decides cell by cell.
+  setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
 }
 
 TvoxLegendNode::~TvoxLegendNode()

@@ -27,8 +27,12 @@ public:
   TvoxNodeCheckGroupType CheckGroupType() const { return FCheckGroupType; }
   void SetCheckGroupType(TvoxNodeCheckGroupType AValue);
 
+  // The check state the legend knows of: what it set last, or the reader's change once the legend
+  // took it in (NoteChecked). A model state that differs from it is a change not yet taken in.
   bool Checked() const { return FChecked; }
   void SetChecked(bool AValue);
+  void NoteChecked(bool AValue) { FChecked = AValue; }
+  bool ShowsCheckBox() const { return FShowsCheckBox; }
   // Whether the node's check box may be switched.
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool AValue);

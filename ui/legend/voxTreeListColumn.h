@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -46,6 +47,9 @@ public:
   void SetButtonAction(QAction *AValue) { FButtonAction = AValue; }
 
   std::function<void(TvoxTreeListColumn *)> OnChanged;
+  // Checks a value the reader typed before it is taken: a handler that sets AError refuses it
+  // (AErrorText is shown) and may change ADisplayValue.
+  std::function<void(QObject *ASender, QVariant &ADisplayValue, QString &AErrorText, bool &AError)> OnValidate;
 
 private:
   void Changed();

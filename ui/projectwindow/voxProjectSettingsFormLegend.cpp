@@ -77,8 +77,10 @@ void TvoxProjectSettingsForm::CreateControlLegend()
     column->SetWidth(LegendColumnWidths[i]);
     column->SetVisible(i == bicCaption);
     gclControlLegend->SetBuiltInColumnName(i, column->objectName());
-    if (i == bicCaption)
+    if (i == bicCaption) {
       gclControlLegendvoxTreeListColumn1 = column;
+      column->OnValidate = OnValidateCaption;
+    }
   }
   gclControlLegend->Loaded();
 

@@ -308,7 +308,8 @@ TEST(Legend, AReleasedViewerLeavesAnEmptyTreeAndAnIdleTimer)
 
 TEST(Legend, BadLayersAndLargeViewersBuildWithoutFailing)
 {
-  InstalledEventLogSink events;
+  RecordingEventLogSink &events = LegendEventLog();
+  events.Entries.clear();
   LegendFixtureForm form;
   form.Viewer.AddFixture(QString());
   form.Viewer.AddFixture(QString(5000, QLatin1Char('x')));
@@ -318,7 +319,7 @@ TEST(Legend, BadLayersAndLargeViewersBuildWithoutFailing)
   form.Viewer.Painted();
   EXPECT_EQ(form.Legend->topLevelItemCount(), 3);
   EXPECT_EQ(form.TopNode(0)->text(0), QString()) << "the failing row has empty cells";
-  EXPECT_FALSE(events->Entries.empty()) << "the failure is logged";
+  EXPECT_FALSE(events.Entries.empty()) << "the failure is logged";
 
   for (int i = 0; i < 10000; ++i)
     form.Viewer.Add(std::make_unique<TLegendFixtureLayer>(QStringLiteral("L%1").arg(i)));

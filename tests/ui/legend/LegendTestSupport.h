@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/app/RecordingEventLogSink.h"
+
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
@@ -125,6 +127,12 @@ struct LegendFixtureForm
   TLegendFixtureViewer Viewer;
   TvoxGISControlLegend *Legend = nullptr;
 };
+
+// What the program logged to the event log since the test cleared it.
+inline RecordingEventLogSink &LegendEventLog()
+{
+  return *std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
+}
 
 // Runs the queued steps the legend posted to itself.
 inline void RunLegendQueuedSteps()
