@@ -324,6 +324,8 @@ private:
   void OnNodeChanged(TvoxLegendNode *ANode, int AColumn);
   void NodeCheckChanged(TvoxLegendNode *ANode);
   void CellValueEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn);
+  // The rows under a layer's "Legend:" node, and that node.
+  void StyleRowCellEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn);
   void NodeCollapsedOrExpanded(TvoxLegendNode *ANode, bool ACollapsed);
   void ApplyDragMode();
   bool SelectionIsTopLevelLayerRows() const;
