@@ -39,6 +39,8 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
         "VarovEDE Layer1": {
           "Name": "countries",
           "Path": "countries.shp",
+          "Legend": "Countries",
+          "Area.ShowLegend": "True",
           "Area.Color": "238:232:213",
           "Area.OutlineColor": "120:120:120",
           "Area.OutlineWidth": "1"
@@ -46,6 +48,8 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
         "VarovEDE Layer2": {
           "Name": "disputed_borders",
           "Path": "disputed_borders.shp",
+          "Legend": "Disputed borders",
+          "Line.ShowLegend": "True",
           "Line.Color": "200:40:40",
           "Line.Width": "1"
         }

@@ -6,6 +6,7 @@
 #include "gis/render/GisGdiFactories.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisTiledBackground.h"
+#include "platform/gdi/GdiRegions.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <algorithm>
@@ -80,6 +81,10 @@ void TGIS_ViewerWMF::Draw()
   if (OnBeforePaint)
     OnBeforePaint(this);
   FDeviceMetafileGDI = CreateGdiOnMetafile(FGdiType, FMetafile.get());
+  // A recording has no bounds of its own: drawing is clipped to the picture, so that a canvas
+  // that sizes its work buffers by the clip box (the selection buffers) sizes them by the picture.
+  if (HDC dc = FDeviceMetafileGDI->Handle())
+    Gdi::IntersectClipRect(dc, 0, 0, PictureWidth(), PictureHeight());
   Clear();
   TGIS_Viewer::Draw();
   lastDraw.Zoom = Zoom();

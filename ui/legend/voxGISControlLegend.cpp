@@ -60,7 +60,7 @@ QObject *RequireOwner(QObject *AOwner)
 
 TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
     : TvoxCustomGISControlLegend(RequireOwner(AOwner), AParent), FTimer(std::make_unique<QTimer>()),
-      FTickSource(MonotonicMilliseconds), FGDIType(IsGDIPlusAvailable()), FViewerWMF(std::make_unique<TGIS_ViewerWMF>(1, 1)),
+      FTickSource(MonotonicMilliseconds), FGDIType(IsGDIPlusAvailable()),
       FSavedNodeStates(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
       FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this))
 {
@@ -76,6 +76,7 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
   setFocusPolicy(Qt::StrongFocus);
   setItemDelegate(new TvoxLegendCellDelegate(this));
   setRootIsDecorated(AllowCollapseLayer());
+  RecreateViewerWMF(1, 1);
 
   FTimer->setInterval(MapUpdateTimerInterval);
   QObject::connect(FTimer.get(), &QTimer::timeout, this, [this] { MapUpdateTimerTick(); });

@@ -268,6 +268,13 @@ public:
   bool ImmediateEditor() const { return FImmediateEditor; }
   void SetImmediateEditor(bool AValue);
 
+  // --- Value rows and samples ---
+  // Frees the sample viewer and makes a new one of AWidth x AHeight pixels holding the four
+  // sample layers (point, line, area, grid zone), each with one shape.
+  void RecreateViewerWMF(int32_t AWidth, int32_t AHeight);
+  // True the first time a sample of the layer fails to draw, so that it is logged once.
+  bool NoteSampleFailure(const TGIS_LayerAbstract *ALayer);
+
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;
@@ -282,6 +289,7 @@ protected:
 private:
   friend class TLayerItem;
   friend class TLegendItem;
+  friend class TValueItem;
 
   // Building ----------------------------------------------------------------------------------
   void DeleteTopLevelNodes();
@@ -316,6 +324,8 @@ private:
   void OnNodeChanged(TvoxLegendNode *ANode, int AColumn);
   void NodeCheckChanged(TvoxLegendNode *ANode);
   void CellValueEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn);
+  // The rows under a layer's "Legend:" node, and that node.
+  void StyleRowCellEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn);
   void NodeCollapsedOrExpanded(TvoxLegendNode *ANode, bool ACollapsed);
   void ApplyDragMode();
   bool SelectionIsTopLevelLayerRows() const;
@@ -367,4 +377,5 @@ private:
   int FBuildDepth = 0;
   int FRebuildCount = 0;
   std::unique_ptr<std::unordered_set<const TGIS_LayerAbstract *>> FPresentLayers;
+  std::unordered_set<uint64_t> FSampleFailures;
 };

@@ -5,6 +5,7 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 
+#include "ui/legend/voxLegendCellEdits.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
@@ -25,17 +26,9 @@ QVariant SwitchCellValue(const TvoxLegendNode &ANode, int AColumn)
   return QVariant(state.toInt() == Qt::Checked ? 1 : 0);
 }
 
-// What one cell edit did: the value before and after it. Nothing is reported when they are equal.
-struct TCellEdit
+TLegendCellEdit EditLayerCaption(TGIS_LayerAbstract &ALayer, const QString &AText)
 {
-  QVariant Old;
-  QVariant New;
-  bool Changed() const { return Old != New; }
-};
-
-TCellEdit EditLayerCaption(TGIS_LayerAbstract &ALayer, const QString &AText)
-{
-  TCellEdit edit;
+  TLegendCellEdit edit;
   if (AText == ALayer.Caption())
     return edit;
   edit.Old = ALayer.Caption();
@@ -44,9 +37,9 @@ TCellEdit EditLayerCaption(TGIS_LayerAbstract &ALayer, const QString &AText)
   return edit;
 }
 
-TCellEdit EditLayerIncludeInLegend(TGIS_LayerAbstract &ALayer, const QVariant &AValue)
+TLegendCellEdit EditLayerIncludeInLegend(TGIS_LayerAbstract &ALayer, const QVariant &AValue)
 {
-  TCellEdit edit;
+  TLegendCellEdit edit;
   edit.Old = !ALayer.HideFromLegend();
   if (AValue.isValid() && AValue.toBool() == ALayer.HideFromLegend())
     ALayer.SetHideFromLegend(!AValue.toBool());
@@ -54,10 +47,10 @@ TCellEdit EditLayerIncludeInLegend(TGIS_LayerAbstract &ALayer, const QVariant &A
   return edit;
 }
 
-TCellEdit EditAllowToSetLayerProperties(TvoxGISControlLegend &ALegend, TGIS_LayerAbstract &ALayer,
+TLegendCellEdit EditAllowToSetLayerProperties(TvoxGISControlLegend &ALegend, TGIS_LayerAbstract &ALayer,
                                         const QVariant &AValue)
 {
-  TCellEdit edit;
+  TLegendCellEdit edit;
   edit.Old = ALegend.DoGetAllowToSetLayerPropertiesForLayer(&ALayer, true);
   if (AValue.isValid() && AValue.toBool() != edit.Old.toBool())
     ALegend.DoSetAllowToSetLayerPropertiesForLayer(&ALayer, AValue.toBool());
@@ -194,11 +187,15 @@ void TvoxGISControlLegend::NodeCheckChanged(TvoxLegendNode *ANode)
 void TvoxGISControlLegend::CellValueEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn)
 {
   auto *layerItem = dynamic_cast<TLayerItem *>(ANode->Data());
+  if (!layerItem) {
+    StyleRowCellEdited(ANode, ABuiltInColumn, AColumn);
+    return;
+  }
   // Only rows whose layer still belongs to the viewer write anything.
-  TGIS_LayerAbstract *layer = layerItem ? layerItem->GetLayer() : nullptr;
+  TGIS_LayerAbstract *layer = layerItem->GetLayer();
   if (!layer)
     return;
-  TCellEdit edit;
+  TLegendCellEdit edit;
   switch (ABuiltInColumn) {
   case bicCaption: edit = EditLayerCaption(*layer, ANode->text(AColumn)); break;
   case bicIncludeInLegend:
@@ -214,6 +211,26 @@ void TvoxGISControlLegend::CellValueEdited(TvoxLegendNode *ANode, int ABuiltInCo
   // value, a permission the host keeps to itself shows as the host answers).
   if (!IsTextColumn(ABuiltInColumn))
     LegendWriteBuiltInCell(*this, *layerItem, ABuiltInColumn, AColumn);
+  if (!edit.Changed())
+    return;
+  ScheduleMapUpdate();
+  DoLayerParamsChanged(layer);
+}
+
+void TvoxGISControlLegend::StyleRowCellEdited(TvoxLegendNode *ANode, int ABuiltInColumn, int AColumn)
+{
+  TLegendItem *item = ANode->Data();
+  TLayerItem *parent = item->GetParentLayerItem();
+  // A row whose layer has left the viewer writes nothing.
+  TGIS_LayerAbstract *layer = parent ? parent->GetLayer() : nullptr;
+  if (!layer)
+    return;
+  const TLegendCellEdit edit = LegendEditStyleRowCell(*item, ABuiltInColumn, ANode->text(AColumn),
+                                                      IsTextColumn(ABuiltInColumn) ? QVariant()
+                                                                                   : SwitchCellValue(*ANode, AColumn));
+  // A caption that wrote nothing (a render row's, say) shows the row's own caption again.
+  if (ABuiltInColumn == bicCaption && !edit.Changed())
+    item->SetItemCaption(item->ItemCaption());
   if (!edit.Changed())
     return;
   ScheduleMapUpdate();

@@ -2,11 +2,13 @@
 
 #include <QStyledItemDelegate>
 
+class QPicture;
 class TvoxGISControlLegend;
 
-// Draws the legend's cells by their kind (a disabled text or check box looks disabled) and makes
-// their editors: a line for text cells, the column's button for the Coordinate system cell. Check
-// cells need no editor. Whether a cell may be edited at all the legend decides.
+// Draws the legend's cells by their kind (a disabled text or check box looks disabled), plays a
+// value row's sample, stretched into 16 x 16 pixels, at the start of its Caption cell, and makes
+// the cells' editors: a line for text cells, the column's button for the Coordinate system cell.
+// Check cells need no editor. Whether a cell may be edited at all the legend decides.
 class TvoxLegendCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -17,12 +19,17 @@ public:
                    const QModelIndex &AIndex) override;
   // A typed text passes the column's check first; a refused one is shown and not taken.
   void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override;
+  void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
+  QSize sizeHint(const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
 
 protected:
   void initStyleOption(QStyleOptionViewItem *AOption, const QModelIndex &AIndex) const override;
 
 private:
   QWidget *CreateButtonEditor(QWidget *AParent) const;
+  // The sample shown in the cell: a value row's drawn picture in its Caption cell while the
+  // legend shows value-row images; nil otherwise.
+  const QPicture *SampleOf(const QModelIndex &AIndex, QSize &ASize) const;
 
   TvoxGISControlLegend *FLegend;
 };

@@ -4,6 +4,7 @@
 #include "ui/legend/voxLegendItems.h"
 
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendGroupItem.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
 #include "ui/legend/voxLegendWebLayers.h"
@@ -346,9 +347,12 @@ void TLayerItem::FillContent(bool AClearItems)
       // A row whose layer has left the viewer keeps its texts until the legend deletes it.
       if (layer)
         SetItemCaption(LegendReadLayer(*layer, [](TGIS_LayerAbstract &l) { return l.Caption(); }, QString()));
-      // Value rows of the styles come with the value-row items; sublayer rows in any case.
+      if (layer && FLegendNode && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
+        AddVectorValueItems(*layer);
+      // Grid rows come with the raster layer kind; sublayer rows in any case.
       AddSubLayerItems();
       if (FLegendNode) {
+        SummarizeLegendGroup();
         if (FLegendNode->childCount() > 0) {
           legend->SetNodeHidden(FLegendNode, false);
           legend->SetNodeExpanded(FLegendNode, true);

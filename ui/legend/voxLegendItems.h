@@ -9,6 +9,7 @@
 
 class TGIS_CSCoordinateSystem;
 class TGIS_LayerAbstract;
+class TGIS_ParamsSectionVector;
 class TLayerItem;
 class TvoxGISControlLegend;
 class TvoxLegendNode;
@@ -97,6 +98,13 @@ public:
   void ClearValueItems();
   void ClearSubLayerItems();
 
+  // --- Value rows of one style section, under the "Legend:" node (none without it) ---
+  void AddMarkerValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection);
+  void AddLineValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection);
+  void AddAreaValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection);
+  void AddLabelValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection);
+  void AddChartValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection);
+
   bool ShowsIncludeInLegend() const { return FShowsIncludeInLegend; }
   // The layer as it was given, whether or not it still belongs to the viewer.
   TGIS_LayerAbstract *LayerObject() const { return FLayer; }
@@ -128,6 +136,12 @@ private:
   void AddSubLayerItems();
   void ApplyCollapsed();
   void DeleteChildItemsOf(TvoxLegendNode *AGroupNode, bool ALayerItems);
+  // Value rows: every section of a vector layer, one row each, a look's render ranges.
+  void AddVectorValueItems(TGIS_LayerAbstract &ALayer);
+  void AddValueItem(int32_t AParamsIdx, int32_t ARender, int32_t AChart, TLegendValueType AKind);
+  void AddLookValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection, TLegendValueType AKind,
+                         bool ARendered, bool AOneMoreZone);
+  void SummarizeLegendGroup();
 };
 
 class TNormalLayerItem : public TLayerItem
@@ -180,12 +194,8 @@ public:
   using TGroupItem::TGroupItem;
 };
 
-// The "Legend:" node, which holds the layer's value rows.
-class TLegendGroupItem : public TGroupItem
-{
-public:
-  using TGroupItem::TGroupItem;
-};
+// The "Legend:" node, which holds the layer's value rows, is TLegendGroupItem
+// (voxLegendGroupItem.h).
 
 // The path shown for a layer: a virtual project layer's original path when it has one, else the
 // path with its driver; line breaks as the two characters backslash and n, passwords masked.

@@ -80,6 +80,15 @@ QVariant AllowToSetLayerPropertiesValue(TvoxGISControlLegend &ALegend, TGIS_Laye
   return QVariant();
 }
 
+void WriteCheckCell(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, int AItemIndex, const QVariant &AValue)
+{
+  // The cell shows a check box from now on; Null is its grey state.
+  ALegend.MarkLock();
+  ANode->setData(AItemIndex, Qt::CheckStateRole, Qt::PartiallyChecked);
+  ALegend.MarkUnLock();
+  SetNodeValueUnmarked(ANode, AItemIndex, AValue);
+}
+
 } // namespace
 
 void LegendLogLayerFailure(const std::exception &AError)
@@ -111,13 +120,7 @@ void LegendWriteBuiltInCell(TvoxGISControlLegend &ALegend, TLayerItem &AItem, in
   if (!layer || !node || AItemIndex < 0)
     return;
   const auto text = [&](auto read) { SetNodeTextUnmarked(node, AItemIndex, LegendReadLayer(*layer, read, QString())); };
-  const auto value = [&](const QVariant &AValue) {
-    // The cell shows a check box from now on; Null is its grey state.
-    ALegend.MarkLock();
-    node->setData(AItemIndex, Qt::CheckStateRole, Qt::PartiallyChecked);
-    ALegend.MarkUnLock();
-    SetNodeValueUnmarked(node, AItemIndex, AValue);
-  };
+  const auto value = [&](const QVariant &AValue) { WriteCheckCell(ALegend, node, AItemIndex, AValue); };
   switch (ABuiltInIndex) {
   case bicCaption: text([](TGIS_LayerAbstract &l) { return l.Caption(); }); break;
   case bicName: text([](TGIS_LayerAbstract &l) { return l.Name(); }); break;
@@ -135,7 +138,20 @@ void LegendWriteBuiltInCell(TvoxGISControlLegend &ALegend, TLayerItem &AItem, in
 
 QVariant LegendIncludeInLegendValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode)
 {
-  const int column = ALegend.DisplayIndexOfBuiltInColumn(bicIncludeInLegend);
+  return LegendSwitchCellValueOf(ALegend, ANode, bicIncludeInLegend);
+}
+
+void LegendWriteSwitchCell(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, int ABuiltInIndex,
+                           const QVariant &AValue)
+{
+  const int column = ALegend.DisplayIndexOfBuiltInColumn(ABuiltInIndex);
+  if (ANode && column >= 0)
+    WriteCheckCell(ALegend, ANode, column, AValue);
+}
+
+QVariant LegendSwitchCellValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, int ABuiltInIndex)
+{
+  const int column = ALegend.DisplayIndexOfBuiltInColumn(ABuiltInIndex);
   if (!ANode || column < 0)
     return QVariant();
   const QVariant state = ANode->data(column, Qt::CheckStateRole);

@@ -34,6 +34,13 @@ void LegendCheckBuiltInColumnType(int ABuiltInIndex, const TvoxTreeListColumn &A
 void LegendWriteBuiltInCell(TvoxGISControlLegend &ALegend, TLayerItem &AItem, int ABuiltInIndex, int AItemIndex);
 // The value of the node's Include in legend cell; an invalid variant for Null or without column.
 QVariant LegendIncludeInLegendValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode);
+// The value of the node's check cell of built-in column ABuiltInIndex: 1, 0, or an invalid
+// variant for Null (the grey state) or without the column.
+QVariant LegendSwitchCellValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, int ABuiltInIndex);
+// Writes 1, 0 or Null (an invalid variant) into the node's check cell of built-in column
+// ABuiltInIndex, as the program's own write; nothing without the column.
+void LegendWriteSwitchCell(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, int ABuiltInIndex,
+                           const QVariant &AValue);
 
 // Marks, for its lifetime, that the legend itself changes a node's check state, so that the
 // change is not taken for the reader's. One flag for all legends.

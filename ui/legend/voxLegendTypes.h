@@ -9,6 +9,10 @@ class TGIS_LayerAbstract;
 // How a legend cell behaves for the item of its row.
 enum TCellTypeEx { cteEnabledText, cteDisabledText, cteEnabledBoolean, cteDisabledBoolean, cteDisabledEmpty };
 
+// What a value row shows: a grid zone or a section that is not a vector one, or a vector
+// section's marker, line, area, chart or label look.
+enum TLegendValueType { lvtUnknown, lvtPixel, lvtMarker, lvtLine, lvtArea, lvtChart, lvtLabel };
+
 // Whether the layer-properties dialog may be opened: for every layer, never, or as the host
 // answers per layer.
 enum TAllowToSetLayerProperties { aslpAllowed, aslpDisallowed, aslpPerLayerControlled };

@@ -2,6 +2,8 @@
 
 #include "tests/app/RecordingEventLogSink.h"
 
+#include "app/voxAppHelper.h"
+#include "app/voxEventLogger.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
@@ -129,9 +131,21 @@ struct LegendFixtureForm
 };
 
 // What the program logged to the event log since the test cleared it.
+// The test program records the event log from its start; a test that put another sink in place
+// meanwhile leaves a recording one behind here, with the program's log bound to it again.
 inline RecordingEventLogSink &LegendEventLog()
 {
-  return *std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
+  std::shared_ptr<RecordingEventLogSink> sink = std::dynamic_pointer_cast<RecordingEventLogSink>(CurrentEventLogSink());
+  if (sink)
+    return *sink;
+  sink = std::make_shared<RecordingEventLogSink>();
+  SetEventLogSink(sink);
+  if (TvoxEventLogger *logger = voxAppHelper().EventLogger()) {
+    const QString source = logger->EventSource();
+    logger->SetEventSource(source + QStringLiteral(".rebind"));
+    logger->SetEventSource(source);
+  }
+  return *sink;
 }
 
 // Runs the queued steps the legend posted to itself.

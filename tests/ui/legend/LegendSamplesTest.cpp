@@ -1,0 +1,158 @@
+#include "tests/ui/legend/LegendValueRowsSupport.h"
+
+#include "gis/core/GisColors.h"
+#include "gis/core/GisMetafile.h"
+#include "ui/legend/GisViewerWMF.h"
+#include "ui/legend/voxLegendCellDelegate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+namespace {
+
+// The sample played onto a transparent 16 x 16 image.
+QImage PlayedSampleOf(const TValueItem &ARow)
+{
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  ARow.GISMetafile()->Metafile()->play(&painter);
+  return image;
+}
+
+int PixelsOfColour(const QImage &AImage, const QColor &AColour)
+{
+  int count = 0;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x)
+      if (QColor(AImage.pixel(x, y)) == AColour)
+        ++count;
+  return count;
+}
+
+// TColor is BGR.
+TColor TColorOfSampleTest(const QColor &AColour)
+{
+  return TColor(uint32_t(AColour.red()) | uint32_t(AColour.green()) << 8 | uint32_t(AColour.blue()) << 16);
+}
+
+} // namespace
+
+TEST(LegendSamples, TheSampleViewerHoldsFourOneShapeLayers)
+{
+  QObject owner;
+  TvoxGISControlLegend legend(&owner);
+  ASSERT_NE(legend.ViewerWMF(), nullptr);
+  EXPECT_EQ(legend.ViewerWMF()->Metafile()->Width(), 1) << "made at 1 x 1 with the legend";
+  legend.RecreateViewerWMF(16, 16);
+  const TGIS_ViewerWMF &viewer = *legend.ViewerWMF();
+  EXPECT_EQ(viewer.Metafile()->Width(), 16);
+  const struct
+  {
+    QString Name;
+    TGIS_ShapeType Type;
+  } expected[] = {{QStringLiteral("ENUM_gisShapeTypePoint"), gisShapeTypePoint},
+                  {QStringLiteral("ENUM_gisShapeTypeArc"), gisShapeTypeArc},
+                  {QStringLiteral("ENUM_gisShapeTypePolygon"), gisShapeTypePolygon},
+                  {QStringLiteral("ENUM_gisShapeTypePixel"), gisShapeTypePolygon}};
+  ASSERT_EQ(viewer.Items().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto *layer = dynamic_cast<TGIS_LayerVector *>(viewer.Items()[i].get());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Name(), expected[i].Name);
+    EXPECT_EQ(layer->SupportedShapes(), GisShapeSetOf(expected[i].Type));
+    ASSERT_NE(layer->GetShape(1), nullptr) << i;
+    EXPECT_EQ(layer->GetShape(1)->GetNumParts(), 1);
+  }
+}
+
+TEST(LegendSamples, AreaAndLineSamplesAreDrawnInTheirStylesColours)
+{
+  LegendFixtureForm form;
+  const QColor fill(238, 232, 213);
+  const QColor outline(120, 120, 120);
+  const QColor border(200, 40, 40);
+  TLegendVectorFixtureLayer *area = AddLegendVectorLayer(form, QStringLiteral("countries"), LegendPolygonShapes);
+  area->Section().Area()->SetShowLegend(true);
+  area->Section().Area()->SetColor(TColorOfSampleTest(fill));
+  area->Section().Area()->SetOutlineColor(TColorOfSampleTest(outline));
+  TLegendVectorFixtureLayer *line = AddLegendVectorLayer(form, QStringLiteral("borders"), LegendArcShapes);
+  line->Section().Line()->SetShowLegend(true);
+  line->Section().Line()->SetColor(TColorOfSampleTest(border));
+  line->Section().Line()->SetWidth(1);
+  form.Viewer.Painted();
+
+  // The borders are the top row, the countries below.
+  const std::vector<TValueItem *> borderRows = LegendValueRowsOf(form, 0);
+  const std::vector<TValueItem *> areaRows = LegendValueRowsOf(form, 1);
+  ASSERT_EQ(borderRows.size(), 1u);
+  ASSERT_EQ(areaRows.size(), 1u);
+  ASSERT_NE(areaRows[0]->GISMetafile(), nullptr);
+  const QImage areaSample = PlayedSampleOf(*areaRows[0]);
+  EXPECT_GT(PixelsOfColour(areaSample, fill), 40) << "the area fills a part of the sample";
+  EXPECT_GT(PixelsOfColour(areaSample, outline), 8) << "and its outline crosses it";
+  const QImage lineSample = PlayedSampleOf(*borderRows[0]);
+  EXPECT_GT(PixelsOfColour(lineSample, border), 8) << "the line crosses the sample";
+  EXPECT_EQ(PixelsOfColour(lineSample, fill), 0);
+}
+
+TEST(LegendSamples, ARenderRowsSampleAndCaptionComeFromItsRange)
+{
+  LegendFixtureForm form;
+  TLegendVectorFixtureLayer *layer = AddLegendVectorLayer(form, QStringLiteral("L"), LegendPolygonShapes);
+  TGIS_ParamsSectionVector &section = layer->Section();
+  section.Area()->SetShowLegend(true);
+  section.Area()->SetColor(GIS_RENDER_COLOR);
+  section.Area()->SetOutlineWidth(0);
+  section.Render()->SetExpression(QStringLiteral("1"));
+  section.Render()->SetMinVal(0);
+  section.Render()->SetMaxVal(100);
+  section.Render()->SetZones(2);
+  section.Render()->SetStartColor(TColor(0x0000FF));
+  section.Render()->SetEndColor(TColor(0xFF0000));
+  form.Viewer.Painted();
+  const std::vector<TValueItem *> rows = LegendValueRowsOf(form, 0);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[0]->ItemCaption().isEmpty()) << "the range's legend text";
+  EXPECT_NE(rows[0]->ItemCaption(), rows[1]->ItemCaption());
+  EXPECT_GT(PixelsOfColour(PlayedSampleOf(*rows[0]), QColor(255, 0, 0)), 40) << "the first range in the start colour";
+}
+
+TEST(LegendSamples, TheDelegatePlaysTheSampleAtTheStartOfTheCaptionCell)
+{
+  LegendFixtureForm form;
+  form.Legend->resize(400, 200);
+  TLegendVectorFixtureLayer *layer = AddLegendVectorLayer(form, QStringLiteral("L"), LegendPolygonShapes);
+  layer->Section().Area()->SetShowLegend(true);
+  layer->Section().Area()->SetColor(TColor(0x00FF00));
+  layer->Section().Area()->SetOutlineColor(TColor(0x00FF00));
+  form.Viewer.Painted();
+  form.Legend->expandAll();
+  const std::vector<TValueItem *> rows = LegendValueRowsOf(form, 0);
+  ASSERT_EQ(rows.size(), 1u);
+
+  const QModelIndex index = form.Legend->indexFromItem(rows[0]->Node(), 0);
+  QStyleOptionViewItem option;
+  option.initFrom(form.Legend);
+  option.rect = QRect(0, 0, 200, 20);
+  QImage cell(200, 20, QImage::Format_ARGB32);
+  cell.fill(Qt::white);
+  {
+    QPainter painter(&cell);
+    form.Legend->itemDelegate()->paint(&painter, option, index);
+  }
+  EXPECT_GT(PixelsOfColour(cell.copy(0, 0, 24, 20), QColor(0, 255, 0)), 40) << "the sample at the start";
+  EXPECT_EQ(PixelsOfColour(cell.copy(40, 0, 160, 20), QColor(0, 255, 0)), 0);
+  EXPECT_GE(form.Legend->itemDelegate()->sizeHint(option, index).height(), 16);
+
+  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  options.ShowDefaultValueItemImages = false;
+  form.Legend->SetOptionsGIS(options);
+  cell.fill(Qt::white);
+  {
+    QPainter painter(&cell);
+    form.Legend->itemDelegate()->paint(&painter, option, index);
+  }
+  EXPECT_EQ(PixelsOfColour(cell, QColor(0, 255, 0)), 0) << "no samples when value-row images are off";
+}

@@ -1,0 +1,215 @@
+// The "Legend:" node's switch cells: a summary of the layer's style flags, and the write of a
+// changed cell into all of them.
+
+#include "ui/legend/voxLegendGroupItem.h"
+
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendNode.h"
+#include "ui/legend/voxLegendRowContent.h"
+
+#include "gis/render/GisParams.h"
+#include "gis/render/GisTypesUI.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/viewer/GisLayerAbstract.h"
+
+#include <functional>
+
+namespace {
+
+// Counts flags: 1 when every counted flag is on, 0 when every one is off, Null when they are
+// mixed or none was counted.
+class TTriStateSummary
+{
+public:
+  void Count(bool AOn)
+  {
+    if (AOn)
+      FNone = false;
+    else
+      FAll = false;
+  }
+  QVariant Value() const
+  {
+    if (FAll && !FNone)
+      return QVariant(1);
+    if (FNone && !FAll)
+      return QVariant(0);
+    return QVariant();
+  }
+
+private:
+  bool FAll = true;
+  bool FNone = true;
+};
+
+// The looks of a vector section whose ShowLegend the "Legend:" row sums up and writes: the
+// marker, line and area as the layer's shapes need them, the chart when it has legend entries,
+// the labels always.
+std::vector<TGIS_ParamsFeature *> LegendLooksOf(TGIS_ParamsSectionVector &ASection, TGIS_ShapeSet AShapes)
+{
+  std::vector<TGIS_ParamsFeature *> looks;
+  if (AShapes & (GisShapeSetOf(gisShapeTypePoint) | GisShapeSetOf(gisShapeTypeMultiPoint)))
+    looks.push_back(ASection.Marker());
+  if (AShapes & GisShapeSetOf(gisShapeTypeArc))
+    looks.push_back(ASection.Line());
+  if (AShapes & GisShapeSetOf(gisShapeTypePolygon))
+    looks.push_back(ASection.Area());
+  TGIS_ParamsRender &render = *ASection.Render();
+  const bool renderedChart = ASection.Chart()->Size() == GIS_RENDER_SIZE && !render.Expression().isEmpty() &&
+                             (render.Zones() != 0 || render.ZonesEx() != 0);
+  if (!render.Chart().isEmpty() && (renderedChart || render.ChartObj().size() > 1))
+    looks.push_back(ASection.Chart());
+  looks.push_back(ASection.Labels());
+  return looks;
+}
+
+// Every section of the layer's style list, in order; nothing when the list can't be read.
+void ForEachSection(TGIS_LayerAbstract &ALayer, const std::function<void(TGIS_ParamsSection &)> &AVisit)
+{
+  TGIS_ParamsList *list =
+      LegendReadLayer(ALayer, [](TGIS_LayerAbstract &l) { return l.ParamsList(); }, static_cast<TGIS_ParamsList *>(nullptr));
+  if (!list)
+    return;
+  for (int32_t i = 0; i < list->Count(); ++i)
+    AVisit(*list->GetItem(i));
+}
+
+} // namespace
+
+TGIS_LayerAbstract *TLegendGroupItem::LiveLayer() const
+{
+  // Only a layer still in the viewer is read or written; one that left it may be gone.
+  TLayerItem *parent = GetParentLayerItem();
+  return parent ? parent->GetLayer() : nullptr;
+}
+
+TCellTypeEx TLegendGroupItem::SwitchCellType(bool AQuickEdit) const
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  if (!legend)
+    return cteDisabledEmpty;
+  if (legend->AllowToSetLayerProperties() == aslpAllowed)
+    return cteEnabledBoolean;
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!layer)
+    return cteDisabledBoolean;
+  return legend->DoGetAllowToSetLayerPropertiesForLayer(layer, true) && AQuickEdit ? cteEnabledBoolean
+                                                                                    : cteDisabledBoolean;
+}
+
+TCellTypeEx TLegendGroupItem::GetIncludeInLegendCellTypeEx() const
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  return SwitchCellType(legend && legend->QuickEditIncludeInLegend());
+}
+
+TCellTypeEx TLegendGroupItem::GetSectionVisibleCellTypeEx() const
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  return SwitchCellType(legend && legend->QuickEditSectionVisible());
+}
+
+TCellTypeEx TLegendGroupItem::GetLabelVisibleCellTypeEx() const
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  return SwitchCellType(legend && legend->QuickEditLabelVisible());
+}
+
+// --- Styles to cells ----------------------------------------------------------------------------
+
+void TLegendGroupItem::ActualizeSectionVisible()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  TTriStateSummary summary;
+  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) { summary.Count(ASection.Visible()); });
+  LegendWriteSwitchCell(*legend, FNode, bicSectionVisible, summary.Value());
+}
+
+void TLegendGroupItem::ActualizeLabelVisible()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  TTriStateSummary summary;
+  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
+    if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+      summary.Count(vector->Labels()->Visible());
+  });
+  LegendWriteSwitchCell(*legend, FNode, bicLabelVisible, summary.Value());
+}
+
+void TLegendGroupItem::ActualizeIncludeInLegend()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  TTriStateSummary summary;
+  // Grid layers sum up their altitude zones, which come with the raster layer kind; any other
+  // layer that is not a vector one counts nothing.
+  if (auto *vector = dynamic_cast<TGIS_LayerVector *>(layer)) {
+    const TGIS_ShapeSet shapes = vector->SupportedShapes();
+    ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
+      auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection);
+      if (!section) {
+        // A section of another kind is always in the legend.
+        summary.Count(true);
+        return;
+      }
+      for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
+        summary.Count(look->ShowLegend());
+    });
+  }
+  LegendWriteSwitchCell(*legend, FNode, bicIncludeInLegend, summary.Value());
+}
+
+// --- Cells to styles ----------------------------------------------------------------------------
+
+void TLegendGroupItem::ActualizeValueItemsSectionVisible()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicSectionVisible);
+  if (!value.isValid())
+    return;
+  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) { ASection.SetVisible(value.toInt() != 0); });
+}
+
+void TLegendGroupItem::ActualizeValueItemsLabelVisible()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicLabelVisible);
+  if (!value.isValid())
+    return;
+  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
+    if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+      vector->Labels()->SetVisible(value.toInt() != 0);
+  });
+}
+
+void TLegendGroupItem::ActualizeValueItemsIncludeInLegend()
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  auto *vector = dynamic_cast<TGIS_LayerVector *>(layer);
+  if (!legend || !FNode || !vector)
+    return;
+  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicIncludeInLegend);
+  if (!value.isValid())
+    return;
+  const TGIS_ShapeSet shapes = vector->SupportedShapes();
+  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
+    if (auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+      for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
+        look->SetShowLegend(value.toInt() != 0);
+  });
+}
