@@ -2,9 +2,20 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 
+namespace {
+// Constant-initialised, so objects made during static initialisation already draw from it.
+std::atomic<uint64_t> LastBaseObjectSerial{0};
+} // namespace
+
 TGIS_Object::~TGIS_Object() = default;
+
+TGIS_BaseObject::TGIS_BaseObject()
+    : FSerial(LastBaseObjectSerial.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
 
 TGIS_BaseObject::~TGIS_BaseObject() = default;
 

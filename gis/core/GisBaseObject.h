@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 
@@ -22,10 +23,18 @@ public:
 class TGIS_BaseObject
 {
 public:
-  TGIS_BaseObject() = default;
+  TGIS_BaseObject();
   TGIS_BaseObject(const TGIS_BaseObject &) = delete;
   TGIS_BaseObject &operator=(const TGIS_BaseObject &) = delete;
   virtual ~TGIS_BaseObject();
+
+  // Drawn from a process-wide counter at construction (from 1, so 0 can stand for no object) and
+  // never changed: it tells this object from any other, also from a later one made at the address
+  // of a freed one.
+  uint64_t Serial() const { return FSerial; }
+
+private:
+  const uint64_t FSerial;
 };
 
 // Base of the configuration INI.

@@ -88,6 +88,7 @@ void TGIS_GDIPlus::MakeGraphics(HDC dc, const TRect &clip)
   FGraphics->SetClip(clip, gisGdipCombineModeReplace);
   FGraphics->SetPageUnit(gisGdipUnitPixel);
   FClip = std::make_unique<TGIS_GdipRegion>(clip);
+  FRegionClip.reset();
 }
 
 // Properties --------------------------------------------------------------------------------------
@@ -258,6 +259,7 @@ void TGIS_GDIPlus::ReleaseCanvas(bool canvasSet)
   FAdjustFactor = 1.0f;
   FGraphics.reset();
   FClip.reset();
+  FRegionClip.reset();
   if (FCanvas)
     Gdi::SetTextAlign(FCanvas->Handle(), old_alignment);
 }
@@ -293,7 +295,23 @@ void TGIS_GDIPlus::SetBrushOrgEx(int, int) {}
 
 void TGIS_GDIPlus::ClipTo(std::unique_ptr<TGIS_GdipRegion> region)
 {
+  // A clip set by rectangle replaces an active region's clip, as on the platform's canvas.
+  FRegionClip.reset();
   FClip = std::move(region);
+  RestoreClip();
+}
+
+void TGIS_GDIPlus::ClipToRegion(std::unique_ptr<TGIS_GdipRegion> region)
+{
+  FRegionClip = std::move(region);
+  RestoreClip();
+}
+
+void TGIS_GDIPlus::EndRegionClip()
+{
+  if (!FRegionClip)
+    return;
+  FRegionClip.reset();
   RestoreClip();
 }
 
@@ -302,8 +320,8 @@ void TGIS_GDIPlus::RestoreClip()
   if (!FGraphics)
     return;
   ReleaseHandles();
-  if (FClip)
-    FGraphics->SetClip(FClip.get());
+  if (TGIS_GdipRegion *active = FRegionClip ? FRegionClip.get() : FClip.get())
+    FGraphics->SetClip(active);
   else
     FGraphics->ResetClip();
 }
@@ -325,12 +343,13 @@ void TGIS_GDIPlus::SetClipEx(const TRect &rect)
 
 void TGIS_GDIPlus::IntersectClip(const TRect &rect)
 {
-  if (!FClip) {
+  TGIS_GdipRegion *active = FRegionClip ? FRegionClip.get() : FClip.get();
+  if (!active) {
     SetClip(rect);
     return;
   }
   auto area = std::make_unique<TGIS_GdipRegion>(rect);
-  GdiPlus::GdipCombineRegionRegion(FClip->Native(), area->Native(), GdiPlus::CombineModeIntersect);
+  GdiPlus::GdipCombineRegionRegion(active->Native(), area->Native(), GdiPlus::CombineModeIntersect);
   RestoreClip();
 }
 

@@ -272,9 +272,11 @@ private:
   void DrawGdipBitmapKeyed(TGIS_GdipBitmap &bitmap, const TRect &rect, bool keyed, double angle, int dx, int dy);
   // Rubber bands with the platform's pens on the borrowed device context.
   void RubberBand(const std::function<void(HDC)> &draw, bool geometric);
-  // The graphics clip restored to what the canvas set last.
+  // The graphics clip restored to the active out or clip region, else to what the canvas set last.
   void RestoreClip();
   void ClipTo(std::unique_ptr<TGIS_GdipRegion> region);
+  void ClipToRegion(std::unique_ptr<TGIS_GdipRegion> region);
+  void EndRegionClip();
   // Regions
   std::unique_ptr<TGIS_GdipRegion> PathRegion();
   void Accumulate(std::unique_ptr<TGIS_GdipRegion> &target, std::unique_ptr<TGIS_GdipRegion> region, int winding);
@@ -319,6 +321,9 @@ private:
   TSelectionState selectionState;
   // What the canvas last set as the graphics clip (nil: none), to put back after a temporary one.
   std::unique_ptr<TGIS_GdipRegion> FClip;
+  // The clip of an active out or clip region, which lasts until that region is deleted: a shape
+  // fills within its rings this way, and the shapes drawn after it must not stay confined to them.
+  std::unique_ptr<TGIS_GdipRegion> FRegionClip;
   std::unique_ptr<TCanvas> FOwnCanvas;
   std::unique_ptr<TBitmap> FOwnBitmap;
   TGIS_Metafile *FTargetMetafile = nullptr;

@@ -34,6 +34,7 @@ void TGIS_GDIPlus::StartRecording(TCanvas *canvas, int width, int height)
   FGraphics->SetTextRenderingHint(gisGdipTextRenderingHintClearTypeGridFit);
   FGraphics->SetClip(TRect{0, 0, width, height}, gisGdipCombineModeReplace);
   FClip = std::make_unique<TGIS_GdipRegion>(TRect{0, 0, width, height});
+  FRegionClip.reset();
 }
 
 void TGIS_GDIPlus::PlayRecording(TCanvas *canvas)
@@ -41,6 +42,7 @@ void TGIS_GDIPlus::PlayRecording(TCanvas *canvas)
   ReleaseHandles();
   FGraphics.reset();
   FClip.reset();
+  FRegionClip.reset();
   if (FMetafile && canvas) {
     TGIS_GdipGraphics target(canvas->Handle());
     target.SetSmoothingMode(GdiPlus::SmoothingModeAntiAlias);
@@ -80,6 +82,7 @@ void TGIS_GDIPlus::LockTransparent(TGIS_GDI *device, int newFactorA, int /*facto
     }
     FGraphics->SetClip(TRect{0, 0, width, height}, gisGdipCombineModeReplace);
     FClip = std::make_unique<TGIS_GdipRegion>(TRect{0, 0, width, height});
+  FRegionClip.reset();
     FGraphics->SetPageUnit(gisGdipUnitPixel);
   }
   Unlock();
@@ -95,6 +98,7 @@ void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI *device)
     ReleaseHandles();
     FGraphics.reset();
     FClip.reset();
+  FRegionClip.reset();
     if (FBitmapNative && FCanvas) {
       TGIS_GdipGraphics target(FCanvas->Handle());
       const TRect whole = {0, 0, FBitmapNative->Width(), FBitmapNative->Height()};

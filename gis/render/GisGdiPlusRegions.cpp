@@ -108,13 +108,13 @@ std::unique_ptr<TGIS_GdipRegion> Within(const TGIS_GdipRegion &region, const TRe
 void TGIS_GDIPlus::SetOutRgn(const TRect &rect)
 {
   if (out_rgn)
-    ClipTo(Within(*out_rgn, rect));
+    ClipToRegion(Within(*out_rgn, rect));
 }
 
 void TGIS_GDIPlus::SetClipRgn(const TRect &rect)
 {
   if (clip_rgn)
-    ClipTo(Within(*clip_rgn, rect));
+    ClipToRegion(Within(*clip_rgn, rect));
 }
 
 void TGIS_GDIPlus::FillOutRgn()
@@ -128,6 +128,7 @@ void TGIS_GDIPlus::FillOutRgn()
 void TGIS_GDIPlus::DeleteOutRgn()
 {
   out_rgn.reset();
+  EndRegionClip();
 }
 
 void TGIS_GDIPlus::ResetClipRgn() {}
@@ -156,6 +157,7 @@ void TGIS_GDIPlus::FillClipRgn(const TRect &rect, TBitmap *image)
 void TGIS_GDIPlus::DeleteClipRgn()
 {
   clip_rgn.reset();
+  EndRegionClip();
 }
 
 // Regions from paths ------------------------------------------------------------------------------

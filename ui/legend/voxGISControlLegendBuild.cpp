@@ -4,8 +4,6 @@
 #include "ui/legend/voxGISControlLegend.h"
 
 #include "ui/legend/voxLegendItems.h"
-#include "ui/legend/voxLegendLayerKinds.h"
-#include "ui/legend/voxLegendLayerSerials.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendNodeStates.h"
 #include "ui/legend/voxLegendRowContent.h"
@@ -13,11 +11,13 @@
 #include "gis/core/GisHierarchy.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/render/GisParamsList.h"
+#include "gis/viewer/GisCompoundLayerAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisViewer.h"
 #include "services/GisViewerHelper.h"
+#include "services/voxLayerKinds.h"
 
 #include <unordered_map>
 
@@ -58,7 +58,7 @@ bool ListHoldsLayerDeep(const TGIS_LayerAbstractList &AList, const TGIS_LayerAbs
 bool ListHoldsLayerWithSerial(const TGIS_LayerAbstractList &AList, const TGIS_LayerAbstract *ALayer, uint64_t ASerial)
 {
   for (const auto &layer : AList) {
-    if (layer.get() == ALayer && LegendLayerSerial(layer.get()) == ASerial)
+    if (layer.get() == ALayer && layer->Serial() == ASerial)
       return true;
     if (const TGIS_LayerAbstractList *subLayers = layer->SubLayers())
       if (ListHoldsLayerWithSerial(*subLayers, ALayer, ASerial))
@@ -98,7 +98,7 @@ public:
       if (const TGIS_LayerAbstractList *subLayers = layer->SubLayers())
         for (const auto &member : *subLayers)
           present->insert(member.get());
-      if (LegendIsProjectLayer(layer.get()))
+      if (TGIS_LayerAbstractHelper::voxIsProjectLayer(*layer))
         for (const auto &member : static_cast<const TGIS_LayerProject &>(*layer).Items())
           present->insert(member.get());
     }
@@ -195,7 +195,7 @@ void TvoxGISControlLegend::AddLayerRows()
       else
         insertTopLevelItem(0, node);
       node->ApplyCheckBox(AllowedLayerCheckGroupType());
-      if (LegendIsProjectLayer(layer))
+      if (TGIS_LayerAbstractHelper::voxIsProjectLayer(*layer))
         new TNormalProjectLayerItem(layer, node);
       else
         new TNormalLayerItem(layer, node);
@@ -280,7 +280,7 @@ void TvoxGISControlLegend::DeselectReplacedLayers()
     bool exists = ListHoldsLayerWithSerial(FGISViewer->Items(), layer, item->GetOldLayerSerial());
     if (!exists)
       for (TGIS_LayerAbstract *group : HierarchyLayersOf(*FGISViewer))
-        if (group == layer && LegendLayerSerial(group) == item->GetOldLayerSerial())
+        if (group == layer && group->Serial() == item->GetOldLayerSerial())
           exists = true;
     if (!exists)
       (*it)->setSelected(false);
@@ -305,7 +305,7 @@ void TvoxGISControlLegend::SumLayerSerials(const std::vector<TGIS_LayerAbstract 
   int persistentCount = 0;
   for (int i = 0; i < int(AList.size()); ++i) {
     TGIS_LayerAbstract &layer = *AList[std::size_t(i)];
-    if (AFullChecks && LegendIsCompoundLayer(&layer))
+    if (AFullChecks && dynamic_cast<const TGIS_CompoundLayerAbstract *>(&layer))
       if (const TGIS_LayerAbstractList *subLayers = layer.SubLayers())
         SumLayerSerials(LayersOf(*subLayers), ASums, true);
     if (!ShowHiddenLayers() && LegendReadLayer(layer, [](TGIS_LayerAbstract &l) { return l.HideFromLegend(); }, false))
@@ -328,7 +328,7 @@ void TvoxGISControlLegend::SumLayerSerials(const std::vector<TGIS_LayerAbstract 
         }
       }
     const long double styleSerial = StyleSerialOf(layer);
-    const long double objectSerial = static_cast<long double>(LegendLayerSerial(&layer));
+    const long double objectSerial = static_cast<long double>(layer.Serial());
     const bool active = LegendReadLayer(layer, [](TGIS_LayerAbstract &l) { return l.Active(); }, false);
     ASums.All += LayerSumTerm(styleSerial, objectSerial, i, active);
     const bool persistent = LegendReadLayer(

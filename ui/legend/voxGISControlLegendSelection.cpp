@@ -4,11 +4,11 @@
 #include "ui/legend/voxGISControlLegend.h"
 
 #include "ui/legend/voxLegendItems.h"
-#include "ui/legend/voxLegendLayerKinds.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendNodeStates.h"
 
 #include "gis/viewer/GisLayerGroup.h"
+#include "services/voxLayerKinds.h"
 
 #include <QMetaObject>
 
@@ -56,7 +56,7 @@ TGIS_LayerAbstract *TvoxGISControlLegend::GIS_Layer() const
 TGIS_LayerAbstract *TvoxGISControlLegend::GIS_Group() const
 {
   TGIS_LayerAbstract *layer = GIS_Layer();
-  return LegendIsGroupLayer(layer) ? layer : nullptr;
+  return dynamic_cast<TGIS_LayerGroup *>(layer) ? layer : nullptr;
 }
 
 void TvoxGISControlLegend::SetGIS_Layer(TGIS_LayerAbstract *ALayer)
@@ -120,7 +120,7 @@ int TvoxGISControlLegend::SelectedLayerButNotSubLayerCount() const
   int count = 0;
   for (TvoxLegendNode *node : SelectedNodes())
     if (TLayerItem *item = LayerItemOf(node))
-      if (TGIS_LayerAbstract *layer = item->GetLayer(); layer && !LegendIsSubLayer(layer))
+      if (TGIS_LayerAbstract *layer = item->GetLayer(); layer && !TGIS_LayerAbstractHelper::voxIsSubLayer(*layer))
         ++count;
   return count;
 }

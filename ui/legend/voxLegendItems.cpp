@@ -5,10 +5,9 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxLegendGroupItem.h"
-#include "ui/legend/voxLegendLayerKinds.h"
-#include "ui/legend/voxLegendLayerSerials.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
+#include "ui/legend/voxLegendWebLayers.h"
 
 #include "app/voxTreeListHelpers.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
@@ -17,7 +16,9 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"
+#include "gis/viewer/GisSubLayer.h"
 #include "gis/viewer/GisViewer.h"
+#include "services/voxLayerKinds.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ bool HoldsLayerOneLevel(const TGIS_LayerAbstract &L, const TGIS_LayerAbstract *A
     for (const auto &member : *subLayers)
       if (member.get() == ALayer)
         return true;
-  if (LegendIsProjectLayer(&L))
+  if (TGIS_LayerAbstractHelper::voxIsProjectLayer(L))
     for (const auto &member : static_cast<const TGIS_LayerProject &>(L).Items())
       if (member.get() == ALayer)
         return true;
@@ -142,9 +143,9 @@ TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool A
     ActualizeCoordinateSystem();
     if (FLayer) {
       FillCells();
-      if (!LegendIsGroupLayer(FLayer))
+      if (!dynamic_cast<const TGIS_LayerGroup *>(FLayer))
         AddGroupNodes();
-      FOldLayerSerial = LegendLayerSerial(FLayer);
+      FOldLayerSerial = FLayer->Serial();
       ApplyCollapsed();
     }
     SetDefaultNodeImageIndexes();
@@ -258,15 +259,16 @@ void TLayerItem::SetDefaultNodeImageIndexes()
   FImageIndex = -1;
   if (!FNode || !FLayer)
     return;
-  if (LegendIsProjectLayer(FLayer))
+  using namespace TGIS_LayerAbstractHelper;
+  if (voxIsProjectLayer(*FLayer))
     FImageIndex = liProject;
-  else if (LegendIsWebLayer(FLayer))
+  else if (LegendIsWebLayer(*FLayer))
     FImageIndex = liWeb;
-  else if (LegendIsVectorLayer(FLayer))
+  else if (voxIsVectorLayer(*FLayer))
     FImageIndex = liVector;
-  else if (LegendIsPixelLayer(FLayer))
+  else if (voxIsPixelLayer(*FLayer))
     FImageIndex = liRaster;
-  else if (LegendIsSubLayerClass(FLayer))
+  else if (dynamic_cast<const TGIS_SubLayer *>(FLayer))
     FImageIndex = liSubLayer;
   else
     FImageIndex = liLayer;
@@ -345,7 +347,7 @@ void TLayerItem::FillContent(bool AClearItems)
       // A row whose layer has left the viewer keeps its texts until the legend deletes it.
       if (layer)
         SetItemCaption(LegendReadLayer(*layer, [](TGIS_LayerAbstract &l) { return l.Caption(); }, QString()));
-      if (layer && FLegendNode && LegendIsVectorLayer(layer))
+      if (layer && FLegendNode && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
         AddVectorValueItems(*layer);
       // Grid rows come with the raster layer kind; sublayer rows in any case.
       AddSubLayerItems();
@@ -391,7 +393,7 @@ void TLayerItem::AddSubLayerItems()
     TvoxLegendNode *node = legend->ReverseOrder() ? legend->AddChildFirstKeepChecked(FSubLayersNode)
                                                   : legend->AddChildKeepChecked(FSubLayersNode);
     node->SetCheckGroupType(ncgNone);
-    if (LegendIsProjectLayer(subLayer.get()))
+    if (TGIS_LayerAbstractHelper::voxIsProjectLayer(*subLayer))
       new TNormalProjectLayerItem(subLayer.get(), node);
     else
       new TNormalSubLayerItem(subLayer.get(), node);

@@ -4,7 +4,6 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxLegendItems.h"
-#include "ui/legend/voxLegendLayerKinds.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxTreeListColumn.h"
 

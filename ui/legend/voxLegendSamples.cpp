@@ -5,8 +5,6 @@
 
 #include "ui/legend/GisViewerWMF.h"
 #include "ui/legend/voxGISControlLegend.h"
-#include "ui/legend/voxLegendLayerKinds.h"
-#include "ui/legend/voxLegendLayerSerials.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
 
@@ -15,6 +13,7 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisPaintException.h"
+#include "services/voxLayerKinds.h"
 
 #include <QPalette>
 
@@ -119,7 +118,7 @@ void TvoxGISControlLegend::RecreateViewerWMF(int32_t AWidth, int32_t AHeight)
 
 bool TvoxGISControlLegend::NoteSampleFailure(const TGIS_LayerAbstract *ALayer)
 {
-  return FSampleFailures.insert(LegendLayerSerial(ALayer)).second;
+  return ALayer && FSampleFailures.insert(ALayer->Serial()).second;
 }
 
 void TValueItem::PrepareSampleViewer()
@@ -185,7 +184,8 @@ void TValueItem::DrawSample()
   TGIS_LayerVector *sampleLayer = SampleLayer(viewer, SampleLayerIndexOf(FLegendValueType));
   WriteSwitchCells();
   sampleLayer->SetActive(true);
-  if (LegendIsVectorLayer(LiveLayer()))
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
     ApplyVectorSampleParams(*sampleLayer);
   // Grid zones take their colour from the raster layer's altitude zones, which come with it.
   viewer.SetColor(TColorOf(legend->palette().color(QPalette::Base)));

@@ -75,8 +75,19 @@ TGIS_ViewerWnd::~TGIS_ViewerWnd()
 void TGIS_ViewerWnd::FullExtent()
 {
   TGIS_Viewer::FullExtent();
-  if (Zoom() > 0)
+  if (ClientRect().isEmpty()) {
+    if (!IsEmpty())
+      lastExtent = Extent();
+  } else if (Zoom() > 0) {
     lastExtent = VisibleExtent();
+  }
+}
+
+void TGIS_ViewerWnd::SetVisibleExtent(const TGIS_Extent &_value)
+{
+  TGIS_Viewer::SetVisibleExtent(_value);
+  if (!IsEmpty() && !GisIsEmptyExtent(_value))
+    lastExtent = _value;
 }
 
 void TGIS_ViewerWnd::Reposition()

@@ -42,6 +42,9 @@ public:
 
   // --- Viewer overrides ----------------------------------------------------------------------
   void FullExtent() override;
+  // The extent asked for is what a resize fits again, so a map opened before its window took its
+  // final size (or without any size yet) fills the window once it has it.
+  void SetVisibleExtent(const TGIS_Extent &_value) override;
   void Reposition() override;
   void SetRotationAngle(double _value) override;
   void SetTilePicture(const QImage &_value) override;

@@ -392,3 +392,24 @@ TEST(TGIS_GDIPlus, OutRegionsCollectPolygonsAndClipTheirFill)
   EXPECT_EQ(PixelAt(target.Image(), 20, 10), White) << "between the polygons";
   EXPECT_EQ(PixelAt(target.Image(), 10, 30), White) << "below the rectangle";
 }
+
+// A shape of several rings fills through an out region; the shapes drawn after it must not stay
+// confined to its rings once the region is deleted.
+TEST(TGIS_GDIPlus, DeletingTheOutRegionEndsItsClip)
+{
+  CanvasPlusOnBitmap target(40, 40);
+  const TPoint ring[] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
+  target.Canvas->CreateRectOutRgn(0, 0, 0, 0);
+  target.Canvas->DrawPolygonWithRegions(ring, 0, 4, 1);
+  target.Canvas->SetOutRgn({0, 0, 40, 40});
+  target.Canvas->Brush()->SetColor(clBlue);
+  target.Canvas->FillOutRgn();
+  target.Canvas->DeleteOutRgn();
+
+  const TPoint later[] = {{22, 22}, {36, 22}, {36, 36}, {22, 36}};
+  target.Canvas->SetFillBrush(clBlue, nullptr, bsSolid);
+  target.Canvas->Polygon(later);
+  EXPECT_EQ(PixelAt(target.Image(), 10, 10), Blue);
+  EXPECT_EQ(PixelAt(target.Image(), 29, 29), Blue) << "a polygon outside the deleted region";
+  EXPECT_EQ(PixelAt(target.Image(), 18, 18), White);
+}

@@ -1,4 +1,5 @@
-// The sample countries drawn from their shapefile: land is filled, the open sea stays clear.
+// The sample countries drawn from their shapefile with both renderers: land is filled, the open sea
+// stays clear.
 
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
@@ -22,10 +23,15 @@ QRgb pixelOfCountriesDraw(const TGIS_ViewerBmp &_viewer, int _x, int _y)
 
 } // namespace
 
-TEST(LayerSHPDraw, CountriesFillTheLandAndLeaveTheSea)
+class LayerSHPDraw : public ::testing::TestWithParam<TGIS_GdiType>
+{
+};
+
+TEST_P(LayerSHPDraw, CountriesFillTheLandAndLeaveTheSea)
 {
   RegisterBuiltinLayerKinds();
   TGIS_ViewerBmp viewer(360, 180);
+  viewer.SetGDIType(GetParam());
   std::unique_ptr<TGIS_LayerAbstract> made = CreateLayerForPath(
       QStringLiteral("countries"), QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth/countries.shp"));
   auto *countries = dynamic_cast<TGIS_LayerVector *>(made.get());
@@ -51,7 +57,8 @@ TEST(LayerSHPDraw, CountriesFillTheLandAndLeaveTheSea)
   };
   const TPlace places[] = {
       {"central Brazil", -50, -10, true},   {"Sahara", 10, 22, true},       {"Siberia", 100, 62, true},
-      {"Australia", 135, -25, true},        {"Canada", -100, 58, true},     {"mid Pacific", -150, 0, false},
+      {"Australia", 135, -25, true},        {"Canada", -100, 58, true},     {"Chad", 18.5, 15, true},
+      {"USA", -100, 40, true},              {"European Russia", 45, 55, true}, {"mid Pacific", -150, 0, false},
       {"south Atlantic", -20, -30, false}, {"Indian Ocean", 80, -20, false}, {"north Pacific", -170, 35, false},
   };
   for (const TPlace &place : places) {
@@ -61,3 +68,8 @@ TEST(LayerSHPDraw, CountriesFillTheLandAndLeaveTheSea)
         << place.name << " at " << x << "," << y << " is " << std::hex << pixel;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, LayerSHPDraw, ::testing::Values(gisGDI32, gisGDIPLUS),
+                         [](const ::testing::TestParamInfo<TGIS_GdiType> &info) {
+                           return std::string(info.param == gisGDI32 ? "Plain" : "Antialiased");
+                         });

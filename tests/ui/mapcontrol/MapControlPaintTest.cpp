@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <functional>
+
 namespace {
 
 QRgb SurfacePixelForPaintTest(const TGIS_ViewerWnd &_wnd, int _x, int _y)
@@ -47,6 +49,43 @@ TEST_F(MapControlTest, ResizeKeepsTheVisibleMapExtentAndChangesTheZoom)
   EXPECT_GE(now.XMax, extent.XMax - 1e-9);
   EXPECT_NEAR(now.YMin, extent.YMin, 1e-9);
   EXPECT_NEAR(now.YMax, extent.YMax, 1e-9);
+}
+
+// A map opened before the control takes its final size (or while it has no width yet) fills the
+// control at the extent asked for once it has that size, and the same holds for the full extent.
+TEST_F(MapControlTest, TheExtentAskedForIsFittedAgainWhenTheControlTakesItsSize)
+{
+  AddMapLayer("world", {0, 0, 4000, 3000}, clGreen);
+  struct TCase
+  {
+    const char *what;
+    QSize before;
+    std::function<void()> apply;
+    TGIS_Extent expected;
+  };
+  const TCase cases[] = {
+      {"visible extent, no width", {0, 300}, [this] { Wnd->SetVisibleExtent({1000, 1000, 2000, 1500}); },
+       {1000, 1000, 2000, 1500}},
+      {"visible extent, narrow", {100, 300}, [this] { Wnd->SetVisibleExtent({1000, 1000, 2000, 1500}); },
+       {1000, 1000, 2000, 1500}},
+      {"full extent, no width", {0, 300}, [this] { Wnd->FullExtent(); }, {0, 0, 4000, 3000}},
+  };
+  for (const TCase &c : cases) {
+    Wnd->resize(400, 300);
+    Wnd->SetVisibleExtent({100, 100, 200, 200});
+    Settle();
+    Wnd->resize(c.before);
+    Settle();
+    c.apply();
+    Wnd->resize(400, 300);
+    Settle();
+    // The wider side fits exactly, the other shows at least what was asked.
+    const TGIS_Extent now = Wnd->VisibleExtent();
+    EXPECT_NEAR(now.XMin, c.expected.XMin, 1e-6) << c.what;
+    EXPECT_NEAR(now.XMax, c.expected.XMax, 1e-6) << c.what;
+    EXPECT_LE(now.YMin, c.expected.YMin + 1e-6) << c.what;
+    EXPECT_GE(now.YMax, c.expected.YMax - 1e-6) << c.what;
+  }
 }
 
 TEST_F(MapControlTest, AControlThreePixelsWideOrLessDoesNotPaint)
