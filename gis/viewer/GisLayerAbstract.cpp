@@ -253,7 +253,8 @@ void TGIS_LayerAbstract::Open()
   if (GisIsNoExtent(FExtent))
     RecalcExtent();
 
-  const bool fileSource = !GisIsSqlLayerConfig(FPath);
+  // A layer without a path (one made in memory) has no side files: "./.prj" is none of its own.
+  const bool fileSource = !FPath.isEmpty() && !GisIsSqlLayerConfig(FPath);
   if (fileSource && GisFileExists(FPath + QStringLiteral(".trn")))
     SetTransform(LoadTransformFile(FPath + QStringLiteral(".trn")));
   // TODO(raster): a raster layer takes the transform's cutting polygon as its CuttingPolygon.

@@ -118,7 +118,7 @@ void TvoxGISControlLegend::RecreateViewerWMF(int32_t AWidth, int32_t AHeight)
 
 bool TvoxGISControlLegend::NoteSampleFailure(const TGIS_LayerAbstract *ALayer)
 {
-  return FSampleFailures.insert(ALayer ? ALayer->Serial() : 0).second;
+  return ALayer && FSampleFailures.insert(ALayer->Serial()).second;
 }
 
 void TValueItem::PrepareSampleViewer()
@@ -184,7 +184,8 @@ void TValueItem::DrawSample()
   TGIS_LayerVector *sampleLayer = SampleLayer(viewer, SampleLayerIndexOf(FLegendValueType));
   WriteSwitchCells();
   sampleLayer->SetActive(true);
-  if (TGIS_LayerAbstract *layer = LiveLayer(); layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
     ApplyVectorSampleParams(*sampleLayer);
   // Grid zones take their colour from the raster layer's altitude zones, which come with it.
   viewer.SetColor(TColorOf(legend->palette().color(QPalette::Base)));
