@@ -52,6 +52,10 @@ protected:
     Map->Add(std::make_unique<TWheelTestLayer>(TGIS_Extent{0, 0, 4000, 3000}));
     Map->FullExtent();
     Settle();
+    // Into the middle, so the map reaches past the window on every side and a zoom about the
+    // pointer is not held back by the map's edges.
+    Map->SetVisibleExtent(TGIS_Extent{1500, 1000, 2500, 2000});
+    Settle();
     ASSERT_FALSE(Map->IsEmpty());
     ASSERT_TRUE(Map->isVisible());
     // Off the middle, so a zoom about the map's centre would move the point.
