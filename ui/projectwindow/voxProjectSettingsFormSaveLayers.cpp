@@ -28,6 +28,48 @@ QString ProjectLayerText(TGIS_LayerAbstract &ALayer)
   return project ? TGIS_LayerProjectHelper::voxProjectAsString(*project, false) : QString();
 }
 
+using TStoredEntryReader = QString (*)(TvoxProjectFile &, const TvoxStoredLayerAddress &);
+using TLayerEntryWriter = void (TvoxProjectSettingsForm::*)(QTreeWidgetItem *, TGIS_LayerAbstract *, bool);
+
+// A writer of a map's layer entry follows the shared rules, then checks the map node and the layer.
+bool MayWriteMapLayerEntry(const TvoxProjectSettingsForm &AForm, QTreeWidgetItem *AMapNode,
+                           const TGIS_LayerAbstract *ALayer, bool AForced)
+{
+  if (AForm.ProjectModificationLocked())
+    return false;
+  CheckWriterMapNode(AMapNode);
+  CheckWriterLayer(ALayer);
+  return MayWriteDocument(AForm, AForced);
+}
+
+// Writes the layer's entry of the map only when the document has none; true when it wrote.
+bool SaveMissingMapEntry(TvoxProjectSettingsForm &AForm, QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
+                         bool AForced, TStoredEntryReader AStored, TLayerEntryWriter AWrite)
+{
+  if (!MayWriteMapLayerEntry(AForm, AMapNode, ALayer, AForced))
+    return false;
+  if (!AStored(*AForm.ProjectFile(), StoredLayerAddress(AForm, AMapNode, *StoredLayerOf(ALayer))).isEmpty())
+    return false;
+  (AForm.*AWrite)(AMapNode, ALayer, AForced);
+  return true;
+}
+
+// Writes the layer's entry of every view of the map that has none; true when any was written.
+bool SaveMissingViewEntries(TvoxProjectSettingsForm &AForm, QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
+                            bool AForced, TStoredEntryReader AStored, TLayerEntryWriter AWrite)
+{
+  if (!MayWriteMapLayerEntry(AForm, AMapNode, ALayer, AForced))
+    return false;
+  TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
+  bool wrote = false;
+  for (QTreeWidgetItem *view : ViewNodesOf(AMapNode))
+    if (AStored(*AForm.ProjectFile(), StoredLayerAddress(AForm, view, *layer)).isEmpty()) {
+      (AForm.*AWrite)(view, ALayer, AForced);
+      wrote = true;
+    }
+  return wrote;
+}
+
 } // namespace
 
 // --- Layers of maps and views ------------------------------------------------------------------------
@@ -51,11 +93,7 @@ void TvoxProjectSettingsForm::SaveMapViewLayer(QTreeWidgetItem *AViewNode, TGIS_
 void TvoxProjectSettingsForm::SaveMapLayerConfiguration(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
                                                         bool AForced)
 {
-  if (ProjectModificationLocked())
-    return;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return;
   TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
   const TvoxStoredLayerAddress address = StoredLayerAddress(*this, AMapNode, *layer);
@@ -97,11 +135,7 @@ bool TvoxProjectSettingsForm::SaveDefaultLayersConfigurationIfNotExists(QTreeWid
                                                                         TGIS_LayerAbstract *ALayer, bool AForced,
                                                                         const QString &AConfiguration)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return false;
   TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
   bool changed = false;
@@ -119,11 +153,7 @@ bool TvoxProjectSettingsForm::SaveDefaultLayersConfigurationIfNotExists(QTreeWid
 void TvoxProjectSettingsForm::SaveDefaultLayersConfiguration(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
                                                              bool AForced, const QString &AConfiguration)
 {
-  if (ProjectModificationLocked())
-    return;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return;
   TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
   bool changed = StoreLayerConfiguration(*FProjectFile, StoredLayerAddress(*this, AMapNode, *layer), AConfiguration);
@@ -135,36 +165,15 @@ void TvoxProjectSettingsForm::SaveDefaultLayersConfiguration(QTreeWidgetItem *AM
 bool TvoxProjectSettingsForm::SaveMapLayerConfigurationIfNotExists(QTreeWidgetItem *AMapNode,
                                                                    TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
-    return false;
-  const TvoxStoredLayerAddress address = StoredLayerAddress(*this, AMapNode, *StoredLayerOf(ALayer));
-  if (!StoredLayerConfiguration(*FProjectFile, address).isEmpty())
-    return false;
-  SaveMapLayerConfiguration(AMapNode, ALayer, AForced);
-  return true;
+  return SaveMissingMapEntry(*this, AMapNode, ALayer, AForced, StoredLayerConfiguration,
+                             &TvoxProjectSettingsForm::SaveMapLayerConfiguration);
 }
 
 bool TvoxProjectSettingsForm::SaveMapViewsLayerConfigurationIfNotExists(QTreeWidgetItem *AMapNode,
                                                                         TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
-    return false;
-  TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
-  bool ran = false;
-  for (QTreeWidgetItem *view : ViewNodesOf(AMapNode))
-    if (StoredLayerConfiguration(*FProjectFile, StoredLayerAddress(*this, view, *layer)).isEmpty()) {
-      SaveMapViewLayerConfiguration(view, ALayer, AForced);
-      ran = true;
-    }
-  return ran;
+  return SaveMissingViewEntries(*this, AMapNode, ALayer, AForced, StoredLayerConfiguration,
+                                &TvoxProjectSettingsForm::SaveMapViewLayerConfiguration);
 }
 
 // --- Paths ---------------------------------------------------------------------------------------
@@ -172,11 +181,7 @@ bool TvoxProjectSettingsForm::SaveMapViewsLayerConfigurationIfNotExists(QTreeWid
 void TvoxProjectSettingsForm::SaveMapLayerPathWithoutDriver(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
                                                             bool AForced)
 {
-  if (ProjectModificationLocked())
-    return;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return;
   TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
   NoteDocumentChange(*this, StoreLayerPath(*FProjectFile, StoredLayerAddress(*this, AMapNode, *layer), layer->Path()));
@@ -199,35 +204,15 @@ void TvoxProjectSettingsForm::SaveMapViewLayerPathWithoutDriver(QTreeWidgetItem 
 bool TvoxProjectSettingsForm::SaveMapLayerPathWithoutDriverIfNotExists(QTreeWidgetItem *AMapNode,
                                                                        TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
-    return false;
-  if (!StoredLayerPath(*FProjectFile, StoredLayerAddress(*this, AMapNode, *StoredLayerOf(ALayer))).isEmpty())
-    return false;
-  SaveMapLayerPathWithoutDriver(AMapNode, ALayer, AForced);
-  return true;
+  return SaveMissingMapEntry(*this, AMapNode, ALayer, AForced, StoredLayerPath,
+                             &TvoxProjectSettingsForm::SaveMapLayerPathWithoutDriver);
 }
 
 bool TvoxProjectSettingsForm::SaveMapViewsLayerPathWithoutDriverIfNotExists(QTreeWidgetItem *AMapNode,
                                                                             TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
-    return false;
-  TGIS_LayerAbstract *layer = StoredLayerOf(ALayer);
-  bool ran = false;
-  for (QTreeWidgetItem *view : ViewNodesOf(AMapNode))
-    if (StoredLayerPath(*FProjectFile, StoredLayerAddress(*this, view, *layer)).isEmpty()) {
-      SaveMapViewLayerPathWithoutDriver(view, ALayer, AForced);
-      ran = true;
-    }
-  return ran;
+  return SaveMissingViewEntries(*this, AMapNode, ALayer, AForced, StoredLayerPath,
+                                &TvoxProjectSettingsForm::SaveMapViewLayerPathWithoutDriver);
 }
 
 // --- Project texts of project layers ------------------------------------------------------------------
@@ -254,11 +239,7 @@ void TvoxProjectSettingsForm::SaveMapLayerProject(QTreeWidgetItem *AMapNode, TGI
 bool TvoxProjectSettingsForm::SaveMapLayerProjectIfNotExists(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer,
                                                              bool AForced, const QString &AProject)
 {
-  if (ProjectModificationLocked())
-    return false;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return false;
   const TvoxStoredLayerAddress address = StoredLayerAddress(*this, AMapNode, *StoredLayerOf(ALayer));
   if (!FProjectFile->GetMapLayerProjectString(address.Map, address.Parents, address.Name, false, false).isEmpty())
@@ -302,11 +283,7 @@ VOX_FOR_ACTIVE_MAP_LAYER(bool, MapLayerProjectIfNotExists,
 
 void TvoxProjectSettingsForm::DeleteMapLayer(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return;
   NoteDocumentChange(*this, DeleteStoredLayer(*FProjectFile, StoredLayerAddress(*this, AMapNode, *ALayer)));
 }
@@ -324,11 +301,7 @@ void TvoxProjectSettingsForm::DeleteMapViewLayer(QTreeWidgetItem *AViewNode, TGI
 
 void TvoxProjectSettingsForm::DeleteMapViewsLayer(QTreeWidgetItem *AMapNode, TGIS_LayerAbstract *ALayer, bool AForced)
 {
-  if (ProjectModificationLocked())
-    return;
-  CheckWriterMapNode(AMapNode);
-  CheckWriterLayer(ALayer);
-  if (!MayWriteDocument(*this, AForced))
+  if (!MayWriteMapLayerEntry(*this, AMapNode, ALayer, AForced))
     return;
   for (QTreeWidgetItem *view : ViewNodesOf(AMapNode))
     DeleteMapViewLayer(view, ALayer, AForced);
