@@ -12,6 +12,7 @@
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
@@ -103,6 +104,10 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   beiSetMapScaleUnit = new QComboBox(locMapControls);
   beiSetMapScaleUnit->setObjectName(QStringLiteral("beiSetMapScaleUnit"));
   beiSetMapScaleUnit->setEditable(false);
+  // Sized for an ordinary unit name, not the longest of the catalogue, so that the row under the map
+  // leaves the legend its room; the open list still shows every name whole.
+  beiSetMapScaleUnit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  beiSetMapScaleUnit->setMinimumContentsLength(28);
   beiSetMapScaleUnit->setToolTip(actSetMapScaleUnit->toolTip());
   beiSetMapScaleUnit->hide();
   if (auto *row = qobject_cast<QBoxLayout *>(locMapControls->layout()))
@@ -110,6 +115,7 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   gcsControlScale->OnDblClick = [this](QObject *) { gcsControlScaleDblClick(); };
   for (const auto &[text, code] : LinearUnitItems())
     beiSetMapScaleUnit->addItem(text, code);
+  beiSetMapScaleUnit->view()->setMinimumWidth(beiSetMapScaleUnit->view()->sizeHintForColumn(0));
   QObject::connect(beiSetMapScaleUnit, &QComboBox::currentIndexChanged, this, [this] { beiSetMapScaleUnitChange(); });
 
   for (QAction *action : {actZoomMode, actPanMode, actSelectMode, actMapShowNorthArrow, actMapShowScale,
