@@ -4,6 +4,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisTiledBackground.h"
+#include "gis/viewer/GisViewerScrollSteps.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@ namespace {
 
 // The zoom step of ZoomIn and ZoomOut.
 constexpr double ZoomStep = 1.8;
-// Scroll steps in percent of the bitmap's size.
-constexpr int32_t PageStepPercent = 90;
-constexpr int32_t LineStepPercent = 20;
 
 // Hands the canvas binding back when the drawing ends, also by an exception.
 class TCanvasBinding
@@ -167,40 +165,48 @@ void TGIS_ViewerBmp::RecenterOnBitmap()
 
 void TGIS_ViewerBmp::ScrollPgUp()
 {
-  ScrollBy(0, -(BitmapHeight() * PageStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageUp, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollPgDn()
 {
-  ScrollBy(0, (BitmapHeight() * PageStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageDown, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollPgRight()
 {
-  ScrollBy((BitmapWidth() * PageStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageRight, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollPgLeft()
 {
-  ScrollBy(-(BitmapWidth() * PageStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageLeft, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollUp()
 {
-  ScrollBy(0, -(BitmapHeight() * LineStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineUp, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollDn()
 {
-  ScrollBy(0, (BitmapHeight() * LineStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineDown, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollRight()
 {
-  ScrollBy((BitmapWidth() * LineStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineRight, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerBmp::ScrollLeft()
 {
-  ScrollBy(-(BitmapWidth() * LineStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineLeft, BitmapWidth(), BitmapHeight());
+  ScrollBy(step.Dx, step.Dy);
 }

@@ -6,6 +6,7 @@
 #include "gis/render/GisGdiFactories.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisTiledBackground.h"
+#include "gis/viewer/GisViewerScrollSteps.h"
 #include "platform/gdi/GdiRegions.h"
 #include "platform/vcl/Bitmap.h"
 
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr double ZoomStep = 1.8;
-constexpr int32_t PageStepPercent = 90;
-constexpr int32_t LineStepPercent = 20;
 
 } // namespace
 
@@ -160,40 +159,48 @@ void TGIS_ViewerWMF::ScrollBy(int32_t _dx, int32_t _dy)
 
 void TGIS_ViewerWMF::ScrollPgUp()
 {
-  ScrollBy(0, -(PictureHeight() * PageStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageUp, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollPgDn()
 {
-  ScrollBy(0, (PictureHeight() * PageStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageDown, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollPgRight()
 {
-  ScrollBy((PictureWidth() * PageStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageRight, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollPgLeft()
 {
-  ScrollBy(-(PictureWidth() * PageStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageLeft, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollUp()
 {
-  ScrollBy(0, -(PictureHeight() * LineStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineUp, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollDn()
 {
-  ScrollBy(0, (PictureHeight() * LineStepPercent) / 100);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineDown, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollRight()
 {
-  ScrollBy((PictureWidth() * LineStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineRight, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
 
 void TGIS_ViewerWMF::ScrollLeft()
 {
-  ScrollBy(-(PictureWidth() * LineStepPercent) / 100, 0);
+  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineLeft, PictureWidth(), PictureHeight());
+  ScrollBy(step.Dx, step.Dy);
 }
