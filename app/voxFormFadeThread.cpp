@@ -81,9 +81,38 @@ void WaitForFadeTick(int64_t &lastTick, uint8_t speed)
   }
 }
 
+namespace {
+
+// The fades whose timers run, for the work that blocks those timers.
+std::vector<TFormFadeThread *> &RunningFades()
+{
+  static std::vector<TFormFadeThread *> fades;
+  return fades;
+}
+
+void ForgetRunningFade(TFormFadeThread *fade)
+{
+  std::erase(RunningFades(), fade);
+}
+
+} // namespace
+
+void StepDueFormFades()
+{
+  // A step may end its fade, or close its window and so end another: step a copy, and only the
+  // fades that still run.
+  const std::vector<TFormFadeThread *> fades = RunningFades();
+  for (TFormFadeThread *fade : fades)
+    if (std::ranges::find(RunningFades(), fade) != RunningFades().end())
+      fade->StepIfDue();
+}
+
 TFormFadeThread::TFormFadeThread(TvoxAboutForm *AForm, bool AFadeOut) : FForm(AForm), FFadeOut(AFadeOut) {}
 
-TFormFadeThread::~TFormFadeThread() = default;
+TFormFadeThread::~TFormFadeThread()
+{
+  ForgetRunningFade(this);
+}
 
 void TFormFadeThread::Start()
 {
@@ -91,6 +120,7 @@ void TFormFadeThread::Start()
     return;
   const int interval = FForm ? std::max<int>(FForm->FSpeed, 1) : 1;
   FTimer.start(interval, Qt::PreciseTimer, this);
+  RunningFades().push_back(this);
 }
 
 void TFormFadeThread::Terminate()
@@ -119,6 +149,13 @@ void TFormFadeThread::timerEvent(QTimerEvent *event)
     QObject::timerEvent(event);
     return;
   }
+  StepIfDue();
+}
+
+void TFormFadeThread::StepIfDue()
+{
+  if (FInStep)
+    return;
   // A fade stops quietly when it is terminated or the application goes down.
   if (FFinished || FTerminated || !FForm || QCoreApplication::closingDown()) {
     Finish();
@@ -147,6 +184,7 @@ void TFormFadeThread::Finish()
     return;
   FFinished = true;
   FTimer.stop();
+  ForgetRunningFade(this);
   if (FForm)
     FForm->FormFadeThreadEnded(this);
 }

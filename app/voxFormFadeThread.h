@@ -43,7 +43,8 @@ void WaitForFadeTick(int64_t &lastTick, uint8_t speed);
 // A fade of the about window that runs while the program goes on: a timer on the user-interface
 // thread looks at the tick counter every FSpeed milliseconds of the window (at least 1) and takes
 // one step per change, so that starting a fade returns at once, nothing waits for it, and every
-// change of the window happens on the user-interface thread. It ends when its last step is done,
+// change of the window happens on the user-interface thread. Long work on that thread, which runs
+// no timers, keeps the fades going with StepDueFormFades. It ends when its last step is done,
 // when it is terminated, or when the application is going down; ending gives the window back what
 // a modal fade-in took (after a fade-out) and clears the window's FFormFadeThread. The window owns
 // it.
@@ -62,6 +63,8 @@ public:
   bool IsFadeOut() const { return FFadeOut; }
   // True while a step runs.
   bool InStep() const { return FInStep; }
+  // Takes the step that is due when the tick counter has moved on; what the timer does.
+  void StepIfDue();
 
 protected:
   TFormFadeThread(TvoxAboutForm *AForm, bool AFadeOut);
@@ -88,6 +91,10 @@ private:
   bool FFinished = false;
   bool FInStep = false;
 };
+
+// Takes the due step of every running fade, as their timers would. For the user-interface thread
+// while it works through a long operation and paints what is due: a fading window is due a step.
+void StepDueFormFades();
 
 class TFormFadeInThread : public TFormFadeThread
 {

@@ -1,5 +1,7 @@
 #include "app/voxPaintMessages.h"
 
+#include "app/voxFormFadeThread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -23,6 +25,8 @@ bool OnScreen(const QWidget *window)
 
 void ProcessPaintMessages()
 {
+  // A fading window is due its next opacity as much as a dirty area its paint.
+  StepDueFormFades();
   // A widget's update() leaves a posted update request with its window; sending those paints
   // the dirty areas at once.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);

@@ -1,6 +1,7 @@
 #include "shell/voxBusyStates.h"
 
 #include "app/voxAppHelper.h"
+#include "app/voxFormFadeThread.h"
 #include "app/voxPaintMessages.h"
 #include "platform/rtl/Math.h"
 
@@ -89,6 +90,7 @@ void TvoxBusyStates::ProjectBusyEvent(QObject *Sender, int APos, int AEnd, const
   }
   if (FProgressBar->isVisible())
     FProgressBar->repaint();
+  StepDueFormFades();
 }
 
 void TvoxBusyStates::ResetDisplay()

@@ -572,10 +572,11 @@ bool TvoxMainForm::OpenProjectsAtFirstShow()
     return false;
   FFirstShowWorkStarted = true;
   // Everything after this may block the user-interface thread for a while, and every message box
-  // shows over this window: it must be on the screen, painted, first. The splash finishes its
-  // fade-in meanwhile, so that it is seen while the projects load.
+  // shows over this window: it must be on the screen, painted, first. The splash goes on fading in
+  // while the projects load, at each progress report: waiting for it would hold the start for the
+  // whole second and a half of the fade.
   PaintWindowNow(this, WindowSystemTimeoutMs);
-  FinishSplashFadeIn();
+  RaiseSplashAboveMainWindow();
   ProcessPaintMessages();
   try {
     FDefaultSettings.FillInitialDefaultSettings();

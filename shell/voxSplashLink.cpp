@@ -4,7 +4,6 @@
 #include "app/voxAppHelper.h"
 #include "app/voxBasicFunctions.h"
 #include "app/voxFileVersionInfo.h"
-#include "app/voxFormFadeThread.h"
 #include "app/voxPaintMessages.h"
 #include "app/voxResourceReaders.h"
 #include "platform/resources/ResourceStream.h"
@@ -20,8 +19,8 @@ namespace {
 // The fade-in speed of the splash window at start-up and the fade-out speed when it is closed.
 constexpr uint8_t SplashFadeInSpeed = 4;
 constexpr uint8_t SplashFadeOutSpeed = 1;
-// A whole fade-in takes about a second and a half; the wait for it ends later in any case.
-constexpr int SplashFadeInLimitMs = 3000;
+// How long the window system may take to put the raised splash on the screen.
+constexpr int SplashMappingLimitMs = 3000;
 
 const QString FalseText = QStringLiteral("False");
 const QString TrueText = QStringLiteral("True");
@@ -108,19 +107,14 @@ bool ShowStartupSplash()
   return true;
 }
 
-void FinishSplashFadeIn()
+void RaiseSplashAboveMainWindow()
 {
-  const auto fadingIn = [] {
-    const TvoxAboutForm *form = voxAboutForm();
-    const TFormFadeThread *fade = form ? form->FormFadeThread() : nullptr;
-    return fade && !fade->IsFadeOut() && !fade->Finished();
-  };
-  // The main window was shown after the splash and covers it where no window manager keeps the
-  // splash on top (its stay-on-top wish is only a hint): bring it to the front again.
-  if (TvoxAboutForm *form = voxAboutForm())
+  // The main window covers the splash where no window manager keeps the splash on top (its
+  // stay-on-top wish is only a hint).
+  if (TvoxAboutForm *form = voxAboutForm()) {
     form->raise();
-  ProcessMessagesUntil([&] { return !fadingIn(); }, SplashFadeInLimitMs);
-  PaintWindowNow(voxAboutForm(), SplashFadeInLimitMs);
+    PaintWindowNow(form, SplashMappingLimitMs);
+  }
 }
 
 void CloseSplash(bool fadeOut)

@@ -8,10 +8,10 @@ bool SplashWindowExists();
 // SplashFadeIn is set). False when that failed; the failure has been shown and logged and the
 // window is gone.
 bool ShowStartupSplash();
-// Lets the splash window that start-up showed reach full view before long work blocks the
-// user-interface thread (whose events drive the fade): raises it above the main window, runs the
-// event loop until its fade-in has ended, then paints it. Nothing without a splash window.
-void FinishSplashFadeIn();
+// Puts the splash window that start-up showed above the main window, which was shown after it, and
+// paints it as far as it has faded in. Its fade-in goes on while the projects open: nothing waits
+// for it. Nothing without a splash window.
+void RaiseSplashAboveMainWindow();
 // Closes the splash or about window: faded out when asked and SplashFadeOut is set, else at once.
 void CloseSplash(bool fadeOut);
 // The about window, modal. False when it could not be shown (shown and logged).

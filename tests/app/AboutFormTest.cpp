@@ -9,6 +9,7 @@
 #include "app/voxLayoutControl.h"
 #include "app/voxLayoutCustomizeForm.h"
 #include "app/voxMessageDialog.h"
+#include "app/voxPaintMessages.h"
 #include "app/voxProgramFile.h"
 #include "platform/registry/RegistrySettings.h"
 #include "platform/rtl/Exception.h"
@@ -514,6 +515,36 @@ TEST_F(AboutForm, AnEndedFadeLeavesTheOpacityWhereItStopped)
   form->SetMessageText(QStringLiteral("Loading..."));
   EXPECT_EQ(form->FormFadeThread(), nullptr);
   EXPECT_EQ(form->windowOpacity(), form->BlendFunction.SourceConstantAlpha / 255.0);
+}
+
+// Work that blocks the user-interface thread runs no timers; painting what is due while it works
+// takes the fade's due steps, and nothing once the fade has ended.
+TEST_F(AboutForm, PaintingWhileTheEventsAreBlockedKeepsAFadeGoing)
+{
+  TvoxAboutForm *form = Make(true);
+  ASSERT_TRUE(form->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+  form->ThreadedFadeIn(4);
+  ASSERT_NE(form->FormFadeThread(), nullptr);
+  const int before = form->BlendFunction.SourceConstantAlpha;
+  QThread::msleep(40);  // more than one tick of the fade
+  ProcessPaintMessages();
+  const int after = form->BlendFunction.SourceConstantAlpha;
+  EXPECT_GT(after, before);
+  EXPECT_EQ(form->windowOpacity(), after / 255.0);
+
+  QElapsedTimer clock;
+  clock.start();
+  while (form->FormFadeThread() && clock.elapsed() < 10000) {
+    QThread::msleep(20);
+    ProcessPaintMessages();
+  }
+  EXPECT_EQ(form->FormFadeThread(), nullptr);
+  EXPECT_EQ(form->BlendFunction.SourceConstantAlpha, 255);
+
+  form->BlendFunction.SourceConstantAlpha = 100;
+  QThread::msleep(40);
+  ProcessPaintMessages();
+  EXPECT_EQ(form->BlendFunction.SourceConstantAlpha, 100);
 }
 
 TEST_F(AboutForm, AModalFadeInGivesTheOtherWindowsBackWhenItCloses)

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QMdiArea>
@@ -118,12 +119,12 @@ protected:
     form->SetDatabaseFileName(folder.filePath(QStringLiteral("carteva.db")));
     form->SetProjectOpener([this](TvoxProjectSettingsForm *&project, QWidget *owner, TvoxMainFormLink *link,
                                   const QString &description,
-                                  const QString &, const QString &id, const TBusyEvent &,
+                                  const QString &, const QString &id, const TBusyEvent &busy,
                                   const TFileNameChangeEvent &, const TNotifyEvent &, const TNotifyEvent &,
                                   const TCloseEvent &onClose, const TNotifyEvent &onCreate) {
       opened << id;
       if (whileOpening)
-        whileOpening();
+        whileOpening(busy);
       project = nullptr;
       if (failOn.contains(id))
         return 2;
@@ -183,8 +184,9 @@ protected:
   std::unique_ptr<TvoxMainForm> form;
   QStringList opened;
   QStringList failOn;
-  // Runs inside every opening of a project, before its window exists.
-  std::function<void()> whileOpening;
+  // Runs inside every opening of a project, before its window exists, with the opening's progress
+  // report.
+  std::function<void(const TBusyEvent &)> whileOpening;
   TvoxMessageDialogRecorder boxes;
 };
 
@@ -346,9 +348,9 @@ TEST_F(MainForm, IsPaintedBeforeTheFirstMessageBox)
 }
 
 // The splash window fades in on events of the user-interface thread, which the opening of the
-// projects blocks: it must be in full view before that starts, and stay until the projects are
-// open.
-TEST_F(MainForm, TheSplashIsInFullViewWhileTheProjectsOpen)
+// projects blocks. Nothing waits for the fade before the opening starts; the fade goes on at each
+// progress report of the opening, and the splash stays until the projects are open.
+TEST_F(MainForm, TheSplashFadesInWhileTheProjectsOpen)
 {
   SetAboutFormNewStyleIsPossibleOverride(true);  // the translucent splash that fades
   SplashFadeIn() = true;
@@ -369,21 +371,33 @@ TEST_F(MainForm, TheSplashIsInFullViewWhileTheProjectsOpen)
     }
   } raises;
   voxAboutForm()->installEventFilter(&raises);
-  int opacityWhileOpening = -1;
+  const auto opacity = [] { return voxAboutForm() ? int(voxAboutForm()->BlendFunction.SourceConstantAlpha) : -1; };
+  int opacityWhenOpeningStarts = -1;
+  int opacityWhenOpeningEnds = -1;
   bool visibleWhileOpening = false;
   int raisedWhileOpening = 0;
-  whileOpening = [&] {
-    if (TvoxAboutForm *splash = voxAboutForm()) {
-      opacityWhileOpening = splash->BlendFunction.SourceConstantAlpha;
-      visibleWhileOpening = splash->isVisible();
-      raisedWhileOpening = raises.Raised;
+  whileOpening = [&](const TBusyEvent &busy) {
+    opacityWhenOpeningStarts = opacity();
+    visibleWhileOpening = voxAboutForm() && voxAboutForm()->isVisible();
+    raisedWhileOpening = raises.Raised;
+    // A slow opening that runs no events but reports its progress, longer than a whole fade.
+    bool abort = false;
+    busy(nullptr, 0, -1, QStringLiteral("Opening"), abort);
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; opacity() >= 0 && opacity() < 255 && clock.elapsed() < 10000; ++step) {
+      QThread::msleep(20);
+      busy(nullptr, step % 99 + 1, 100, QString(), abort);
     }
-    QThread::msleep(300);  // a slow opening that pumps no events
+    busy(nullptr, -1, -1, QString(), abort);
+    opacityWhenOpeningEnds = opacity();
   };
   form->show();
   raises.Raised = 0;
   EXPECT_TRUE(form->OpenProjectsAtFirstShow());
-  EXPECT_EQ(opacityWhileOpening, 255);
+  EXPECT_GE(opacityWhenOpeningStarts, 0);
+  EXPECT_LT(opacityWhenOpeningStarts, 255);  // the start was not held for the fade
+  EXPECT_EQ(opacityWhenOpeningEnds, 255);
   EXPECT_TRUE(visibleWhileOpening);
   EXPECT_GE(raisedWhileOpening, 1);
   EXPECT_TRUE(WaitUntil([] { return voxAboutForm() == nullptr; }));  // faded out once the projects are open

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QWidget>
 
 #include <cstdio>
@@ -35,19 +36,36 @@ void ReportPaintedAndExit()
   std::_Exit(0);
 }
 
-// The first paint of a map control that shows an open project with layers.
+// The first paint of a map control that shows what a completed drawing pass of an open project
+// with layers put on its surface. A paint can come earlier, while the surface is still empty or
+// half drawn (a drawing pass paints its progress), so the watcher follows the passes of every
+// map control from the first event it sees of it.
 class TFirstMapPaintWatcher : public QObject
 {
 protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override
   {
-    if (AEvent->type() == QEvent::Paint)
-      if (const auto *map = dynamic_cast<const TGIS_ViewerWnd *>(AWatched))
-        if (TGIS_ViewerHelper::voxActive(*map) && !map->Items().empty() && !map->IsBusy() &&
-            !map->Surface().isNull())
-          ReportPaintedAndExit();
+    auto *map = dynamic_cast<TGIS_ViewerWnd *>(AWatched);
+    if (!map)
+      return false;
+    if (!FWatched.contains(map)) {
+      FWatched.insert(map);
+      TGIS_NotifyEvent chained = map->OnAfterPaint;
+      map->OnAfterPaint = [this, map, chained](TGIS_Object *ASender) {
+        if (chained)
+          chained(ASender);
+        if (TGIS_ViewerHelper::voxActive(*map) && !map->Items().empty())
+          FDrawn.insert(map);
+      };
+    }
+    if (AEvent->type() == QEvent::Paint && FDrawn.contains(map) && !map->IsBusy() && !map->Surface().isNull())
+      ReportPaintedAndExit();
     return false;
   }
+
+private:
+  QSet<const QObject *> FWatched;
+  QSet<const QObject *> FDrawn;
 };
 
 // The reference: a plain widget window to its first paint.

@@ -108,6 +108,12 @@ void TGIS_ViewerWnd::SetTilePicture(const QImage &_value)
   Update();
 }
 
+void TGIS_ViewerWnd::Close()
+{
+  FSurfaceShowsMap = false;
+  TGIS_Viewer::Close();
+}
+
 void TGIS_ViewerWnd::ReleaseAll()
 {
   timerIncremental.stop();

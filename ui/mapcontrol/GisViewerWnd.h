@@ -50,6 +50,8 @@ public:
   void SetTilePicture(const QImage &_value) override;
   void MoveViewport(int32_t &_dx, int32_t &_dy) override;
   void ReleaseAll() override;
+  // The surface keeps the closed project's picture only until the next paint, which is a full one.
+  void Close() override;
 
   // --- What the window does for the viewer ---------------------------------------------------
   int32_t ControlClientWidth() const override;
@@ -217,6 +219,11 @@ private:
   QTimer FRenderTimer;
   bool FSurfaceStale = false;
   bool FRendering = false;
+  // Whether the surface holds a full paint of the layers now open. A quick paint keeps what the
+  // surface shows and draws only the layers that take part in quick paints, so without such a
+  // picture (a first paint, a project just opened) it would show an empty map until the full
+  // repaint.
+  bool FSurfaceShowsMap = false;
   QScrollBar *FHorzBar = nullptr;
   QScrollBar *FVertBar = nullptr;
   bool FScrollBarsUpdating = false;

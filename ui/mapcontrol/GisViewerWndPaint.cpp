@@ -91,7 +91,7 @@ void TGIS_ViewerWnd::RenderSurface()
   FRendering = true;
   UpdateScrollBars();
   try {
-    const bool quick = inIncrementalPaint && !IsSameAsExtentOld() && Zoom() == zoomOld;
+    const bool quick = inIncrementalPaint && FSurfaceShowsMap && !IsSameAsExtentOld() && Zoom() == zoomOld;
     HourglassPrepare();
     try {
       if (quick)
@@ -106,6 +106,8 @@ void TGIS_ViewerWnd::RenderSurface()
     if (quick) {
       timerLast = std::max(timerLast, Ticks());
       timerIncremental.start();
+    } else {
+      FSurfaceShowsMap = !Items().empty();
     }
     inIncrementalPaint = false;
     if (!IsSameAsExtentOld() && stateVisibleExtentChanged.Ready)
@@ -114,6 +116,7 @@ void TGIS_ViewerWnd::RenderSurface()
     zoomOld = Zoom();
   } catch (const Exception &_exception) {
     inIncrementalPaint = false;
+    FSurfaceShowsMap = false;
     NotifyPaintException(QString(), _exception);
   }
   FRendering = false;

@@ -249,3 +249,37 @@ TEST_F(MapControlTest, AResizeDuringAPaintIsIgnoredAndTheViewStaysUsable)
   EXPECT_EQ(Wnd->ClientWidth(), 500);
   EXPECT_EQ(SurfacePixelForPaintTest(*Wnd, 450, 300), RgbOfForPaintTest(clGreen));
 }
+
+// A quick paint keeps what the surface shows and draws over it, so it is only for a surface that
+// shows the open map already: the first paint of a map is a full one even when a resize before it
+// made the change look like a pan, and so is the first paint after the project closed.
+TEST_F(MapControlTest, TheFirstPaintOfAnOpenedMapIsAFullOneEvenAfterAResize)
+{
+  // Opened at 400 x 300, then widened: the height still fits the map, the zoom stays.
+  const auto openAndWiden = [this] {
+    Wnd->resize(400, 300);
+    Settle();
+    Wnd->Lock();
+    TMapControlTestLayer *layer = AddMapLayer("world", {0, 0, 4000, 3000}, clGreen);
+    Wnd->FullExtent();
+    Wnd->resize(500, 300);
+    Wnd->Unlock();
+    Settle();
+    return layer;
+  };
+  TMapControlTestLayer *layer = openAndWiden();
+  EXPECT_EQ(layer->FullPaints, 1);
+  EXPECT_EQ(layer->QuickPaints, 0);
+  EXPECT_EQ(SurfacePixelForPaintTest(*Wnd, 250, 150), RgbOfForPaintTest(clGreen));
+
+  // Once the map is shown, the same widening is a pan's quick paint.
+  Wnd->resize(600, 300);
+  Settle();
+  EXPECT_EQ(layer->QuickPaints, 1);
+
+  Wnd->Close();
+  Settle();
+  layer = openAndWiden();
+  EXPECT_EQ(layer->FullPaints, 1);
+  EXPECT_EQ(layer->QuickPaints, 0);
+}
