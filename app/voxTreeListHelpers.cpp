@@ -61,3 +61,11 @@ void SetNodeValueUnmarked(QTreeWidgetItem *ANode, int AItemIndex, const QVariant
   else
     ANode->setData(AItemIndex, Qt::EditRole, AValue);
 }
+
+int NodeLevel(const QTreeWidgetItem *ANode)
+{
+  int level = 0;
+  for (const QTreeWidgetItem *parent = ANode->parent(); parent; parent = parent->parent())
+    ++level;
+  return level;
+}

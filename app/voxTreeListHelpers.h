@@ -21,6 +21,9 @@ private:
   int FEditLockCount = 0;
 };
 
+// How deep the node stands in its tree: 0 for a top-level node.
+int NodeLevel(const QTreeWidgetItem *ANode);
+
 // Sets the node's text in the column; when the node's tree list is a TMarkableEditTreeList,
 // under its mark lock (released also on failure).
 void SetNodeTextUnmarked(QTreeWidgetItem *ANode, int AItemIndex, const QString &AText);

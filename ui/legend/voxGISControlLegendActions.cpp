@@ -11,6 +11,7 @@
 #include "gis/viewer/GisViewer.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisViewerHelper.h"
+#include "services/GisViewerLockScope.h"
 #include "services/voxCoordinateSystemUtils.h"
 #include "services/voxLayerKinds.h"
 
@@ -43,19 +44,6 @@ bool IsWrongExpressionError(const EGIS_Exception &AError)
   const QString number = text.left(text.indexOf(QLatin1Char(' ')));
   return !number.isEmpty() && AError.Message().startsWith(number + QLatin1Char(' '));
 }
-
-// Holds the viewer's repaint lock for a scope; released also on failure.
-class TActionViewerLock
-{
-public:
-  explicit TActionViewerLock(TGIS_Viewer &AViewer) : FViewer(AViewer) { FViewer.Lock(); }
-  ~TActionViewerLock() { FViewer.Unlock(); }
-  TActionViewerLock(const TActionViewerLock &) = delete;
-  TActionViewerLock &operator=(const TActionViewerLock &) = delete;
-
-private:
-  TGIS_Viewer &FViewer;
-};
 
 } // namespace
 
@@ -135,7 +123,7 @@ int TvoxGISControlLegend::ExecuteQuickEditCoordinateSystem()
   TGIS_CSCoordinateSystem *firstBefore = first->CS();
   int result = mrCancel;
   {
-    const TActionViewerLock lock(*FGISViewer);
+    const TvoxViewerLockScope lock(*FGISViewer);
     try {
       result = TGIS_LayerAbstractHelper::voxChangeCoordinateSystem(*first, QString());
       if (result == mrOk) {

@@ -10,6 +10,7 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisSubLayer.h"
 #include "gis/viewer/GisViewer.h"
+#include "services/GisViewerLockScope.h"
 #include "services/voxCoordinateSystemUtils.h"
 
 #include <QDrag>
@@ -33,20 +34,6 @@ TvoxLegendNode *AsNode(QTreeWidgetItem *AItem)
 {
   return AItem && AItem->type() == TvoxLegendNode::NodeType ? static_cast<TvoxLegendNode *>(AItem) : nullptr;
 }
-
-// Holds the viewer's repaint lock for a scope, so that it repaints once afterwards; released
-// also when the scope is left by an exception.
-class TViewerLockScope
-{
-public:
-  explicit TViewerLockScope(TGIS_Viewer &AViewer) : FViewer(AViewer) { FViewer.Lock(); }
-  ~TViewerLockScope() { FViewer.Unlock(); }
-  TViewerLockScope(const TViewerLockScope &) = delete;
-  TViewerLockScope &operator=(const TViewerLockScope &) = delete;
-
-private:
-  TGIS_Viewer &FViewer;
-};
 
 // The hidden and expanded states of a row and its descendants, which the view forgets while the
 // row is taken out to move it.
@@ -78,9 +65,10 @@ private:
   std::vector<std::pair<TvoxLegendNode *, TState>> FStates;
 };
 
-// Takes ANode out of its place and puts it in front of ATarget, among ATarget's siblings; its
-// hidden and expanded states go with it.
-void MoveNodeBefore(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeWidgetItem *ATarget)
+// Takes ANode out of its place and puts it among ATarget's siblings, in front of ATarget or, with
+// AAfter, right behind it (before the row that follows it, or at the end); its hidden and expanded
+// states go with it.
+void MoveNodeNextTo(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeWidgetItem *ATarget, bool AAfter)
 {
   if (ANode == ATarget)
     return;
@@ -90,28 +78,11 @@ void MoveNodeBefore(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeW
     from->removeChild(ANode);
   else
     ALegend.takeTopLevelItem(ALegend.indexOfTopLevelItem(ANode));
+  const int offset = AAfter ? 1 : 0;
   if (QTreeWidgetItem *to = ATarget->parent())
-    to->insertChild(to->indexOfChild(ATarget), ANode);
+    to->insertChild(to->indexOfChild(ATarget) + offset, ANode);
   else
-    ALegend.insertTopLevelItem(ALegend.indexOfTopLevelItem(ATarget), ANode);
-  state.Apply(ALegend);
-}
-
-// After ATarget: before the row that follows it, or at the end of its siblings.
-void MoveNodeAfter(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeWidgetItem *ATarget)
-{
-  if (ANode == ATarget)
-    return;
-  const TSubtreeViewState state(ANode);
-  QTreeWidgetItem *from = ANode->parent();
-  if (from)
-    from->removeChild(ANode);
-  else
-    ALegend.takeTopLevelItem(ALegend.indexOfTopLevelItem(ANode));
-  if (QTreeWidgetItem *to = ATarget->parent())
-    to->insertChild(to->indexOfChild(ATarget) + 1, ANode);
-  else
-    ALegend.insertTopLevelItem(ALegend.indexOfTopLevelItem(ATarget) + 1, ANode);
+    ALegend.insertTopLevelItem(ALegend.indexOfTopLevelItem(ATarget) + offset, ANode);
   state.Apply(ALegend);
 }
 
@@ -298,9 +269,9 @@ void TvoxGISControlLegend::MoveDraggedNodes(const QList<TvoxLegendNode *> &ANode
     QTreeWidgetItem *anchor = ATargetNode;
     for (TvoxLegendNode *node : ANodes) {
       if (AMode == dmBefore)
-        MoveNodeBefore(*this, node, ATargetNode);
+        MoveNodeNextTo(*this, node, ATargetNode, false);
       else {
-        MoveNodeAfter(*this, node, anchor);
+        MoveNodeNextTo(*this, node, anchor, true);
         anchor = node;
       }
     }
@@ -339,7 +310,7 @@ void TvoxGISControlLegend::ReorderMovedNodes(QList<TvoxLegendNode *> &AList)
   try {
     TvoxLegendNode *lowest = AList.first();
     for (qsizetype i = AList.size() - 1; i > 0; --i)
-      MoveNodeBefore(*this, AList.at(i), lowest);
+      MoveNodeNextTo(*this, AList.at(i), lowest, false);
   } catch (...) {
     EndUpdate();
     throw;
@@ -375,7 +346,7 @@ void TvoxGISControlLegend::ActualizeMap()
   }
   bool changed = false;
   {
-    const TViewerLockScope lock(*FGISViewer);
+    const TvoxViewerLockScope lock(*FGISViewer);
     for (const TPlace &place : places) {
       if (dynamic_cast<TGIS_SubLayer *>(place.Layer)) {
         changed = changed || GetLayerOrderIndex(place.Layer) != place.Position;

@@ -85,16 +85,7 @@ TGIS_LayerAbstract *TLegendGroupItem::LiveLayer() const
 
 TCellTypeEx TLegendGroupItem::SwitchCellType(bool AQuickEdit) const
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  if (!legend)
-    return cteDisabledEmpty;
-  if (legend->AllowToSetLayerProperties() == aslpAllowed)
-    return cteEnabledBoolean;
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!layer)
-    return cteDisabledBoolean;
-  return legend->DoGetAllowToSetLayerPropertiesForLayer(layer, true) && AQuickEdit ? cteEnabledBoolean
-                                                                                    : cteDisabledBoolean;
+  return PermittedCellType(LiveLayer(), AQuickEdit, cteEnabledBoolean, cteDisabledBoolean);
 }
 
 TCellTypeEx TLegendGroupItem::GetIncludeInLegendCellTypeEx() const

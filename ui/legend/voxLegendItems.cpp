@@ -115,6 +115,19 @@ void TLegendItem::SetDefaultNodeImageIndexes()
     FNode->setIcon(0, QIcon());
 }
 
+TCellTypeEx TLegendItem::PermittedCellType(TGIS_LayerAbstract *ALayer, bool AQuickEdit, TCellTypeEx AEnabled,
+                                           TCellTypeEx ADisabled) const
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  if (!legend)
+    return cteDisabledEmpty;
+  if (legend->AllowToSetLayerProperties() == aslpAllowed)
+    return AEnabled;
+  if (!ALayer)
+    return ADisabled;
+  return AQuickEdit && legend->DoGetAllowToSetLayerPropertiesForLayer(ALayer, true) ? AEnabled : ADisabled;
+}
+
 TCellTypeEx TLegendItem::CellTypeEx(int ABuiltInColumn) const
 {
   switch (ABuiltInColumn) {
@@ -203,49 +216,39 @@ TGIS_LayerAbstract *TLayerItem::GetLayer() const
   return nullptr;
 }
 
-TCellTypeEx TLayerItem::SwitchCellType(bool AQuickEdit, TCellTypeEx AEnabled, TCellTypeEx ADisabled) const
-{
-  TvoxGISControlLegend *legend = GetControlLegend();
-  if (!legend)
-    return cteDisabledEmpty;
-  if (legend->AllowToSetLayerProperties() == aslpAllowed)
-    return AEnabled;
-  TGIS_LayerAbstract *layer = GetLayer();
-  if (!layer)
-    return ADisabled;
-  const bool permitted = legend->DoGetAllowToSetLayerPropertiesForLayer(layer, true);
-  return permitted && AQuickEdit ? AEnabled : ADisabled;
-}
 
 TCellTypeEx TLayerItem::GetCaptionCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  return SwitchCellType(legend && legend->QuickEditCaption(), cteEnabledText, cteDisabledText);
+  return PermittedCellType(GetLayer(), legend && legend->QuickEditCaption(), cteEnabledText, cteDisabledText);
 }
 
 TCellTypeEx TLayerItem::GetCoordinateSystemCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
   const bool quickEdit = legend && legend->QuickEditCoordinateSystem() && legend->HasCoordinateSystemButton();
-  return SwitchCellType(quickEdit, cteEnabledText, cteDisabledText);
+  return PermittedCellType(GetLayer(), quickEdit, cteEnabledText, cteDisabledText);
 }
 
 TCellTypeEx TLayerItem::GetIncludeInLegendCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  return SwitchCellType(legend && legend->QuickEditIncludeInLegend(), cteEnabledBoolean, cteDisabledBoolean);
+  return PermittedCellType(GetLayer(), legend && legend->QuickEditIncludeInLegend(), cteEnabledBoolean,
+                           cteDisabledBoolean);
 }
 
 TCellTypeEx TLayerItem::GetSectionVisibleCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  return SwitchCellType(legend && legend->QuickEditSectionVisible(), cteEnabledBoolean, cteDisabledBoolean);
+  return PermittedCellType(GetLayer(), legend && legend->QuickEditSectionVisible(), cteEnabledBoolean,
+                           cteDisabledBoolean);
 }
 
 TCellTypeEx TLayerItem::GetLabelVisibleCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  return SwitchCellType(legend && legend->QuickEditLabelVisible(), cteEnabledBoolean, cteDisabledBoolean);
+  return PermittedCellType(GetLayer(), legend && legend->QuickEditLabelVisible(), cteEnabledBoolean,
+                           cteDisabledBoolean);
 }
 
 TCellTypeEx TLayerItem::GetAllowToSetLayerPropertiesPerLayerCellTypeEx() const

@@ -60,6 +60,12 @@ public:
 
 protected:
   friend class TvoxGISControlLegend;
+  // The kind of an editable cell of a row that works on ALayer (nullptr once that layer has left
+  // the viewer): AEnabled where the legend lets every layer's properties be set, otherwise where
+  // the cell is quick-edited and the legend allows it for the layer; without a legend, empty.
+  TCellTypeEx PermittedCellType(TGIS_LayerAbstract *ALayer, bool AQuickEdit, TCellTypeEx AEnabled,
+                                TCellTypeEx ADisabled) const;
+
   TvoxLegendNode *FNode;
   QFont FFont;
   QString FItemCaption;
@@ -128,9 +134,6 @@ private:
   // The layer the row's content is read from: the given one while the row is being made, else
   // the layer while it still belongs to the viewer.
   TGIS_LayerAbstract *ContentLayer() const;
-  // The cell kind of a switch column: enabled when everything is allowed, else as the quick-edit
-  // switch and the permission for the layer say.
-  TCellTypeEx SwitchCellType(bool AQuickEdit, TCellTypeEx AEnabled, TCellTypeEx ADisabled) const;
   void FillCells();
   void AddGroupNodes();
   void AddSubLayerItems();

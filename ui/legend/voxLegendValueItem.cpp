@@ -189,15 +189,7 @@ bool TValueItem::HasNoLabelSource() const
 TCellTypeEx TValueItem::GetCaptionCellTypeEx() const
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  if (!legend)
-    return cteDisabledEmpty;
-  if (legend->AllowToSetLayerProperties() == aslpAllowed)
-    return cteEnabledText;
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!layer)
-    return cteDisabledText;
-  return legend->QuickEditCaption() && legend->DoGetAllowToSetLayerPropertiesForLayer(layer, true) ? cteEnabledText
-                                                                                                  : cteDisabledText;
+  return PermittedCellType(LiveLayer(), legend && legend->QuickEditCaption(), cteEnabledText, cteDisabledText);
 }
 
 TCellTypeEx TValueItem::GetIncludeInLegendCellTypeEx() const

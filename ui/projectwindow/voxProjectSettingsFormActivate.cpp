@@ -90,7 +90,7 @@ void TvoxProjectSettingsForm::ActivateMapOrView(const QString &AOldName, const Q
   }
   {
     const TvoxDetachedEvent extentChange(gvwMap->OnExtentChange);
-    const TvoxViewerLock viewerLock(*gvwMap);
+    const TvoxViewerLockScope viewerLock(*gvwMap);
     QString projectText;
     if (changed) {
       if (!newMap.isEmpty()) {

@@ -39,14 +39,6 @@ QList<QTreeWidgetItem *> AllNodes(const QTreeWidget *ATree)
   return nodes;
 }
 
-int NodeLevel(const QTreeWidgetItem *ANode)
-{
-  int level = 0;
-  for (const QTreeWidgetItem *parent = ANode->parent(); parent; parent = parent->parent())
-    ++level;
-  return level;
-}
-
 const TJSONObject *AsObject(const TJSONValue *AValue)
 {
   return AValue && AValue->IsObject() ? static_cast<const TJSONObject *>(AValue) : nullptr;

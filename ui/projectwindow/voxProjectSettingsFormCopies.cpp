@@ -1,6 +1,7 @@
 // Copying a map's project or layers, or a view's layers, onto another map or view of the document.
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
+#include "app/voxTreeListHelpers.h"
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 
@@ -13,11 +14,7 @@ const QString EmptyObjectText = QStringLiteral("{}");
 // The node when it stands on the level (0 for maps, 1 for views); else the message is raised.
 const QTreeWidgetItem *NodeOnLevel(const QTreeWidgetItem *ANode, int ALevel, const QString &AMessage)
 {
-  int level = 0;
-  if (ANode)
-    for (const QTreeWidgetItem *parent = ANode->parent(); parent; parent = parent->parent())
-      ++level;
-  if (!ANode || level != ALevel)
+  if (!ANode || NodeLevel(ANode) != ALevel)
     throw Exception(AMessage);
   return ANode;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "gis/viewer/GisViewer.h"
+#include "services/GisViewerLockScope.h"
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include <utility>
 
 // Scoped forms of the project window's paired calls, so that every early return and exception
-// undoes them in reverse order.
+// undoes them in reverse order. The viewer's drawing lock is TvoxViewerLockScope.
 
 class TvoxAfterChangeLock
 {
@@ -40,18 +40,6 @@ public:
 private:
   TvoxProjectSettingsForm &FForm;
   bool FLocked = true;
-};
-
-class TvoxViewerLock
-{
-public:
-  explicit TvoxViewerLock(TGIS_Viewer &AViewer) : FViewer(AViewer) { FViewer.Lock(); }
-  ~TvoxViewerLock() { FViewer.Unlock(); }
-  TvoxViewerLock(const TvoxViewerLock &) = delete;
-  TvoxViewerLock &operator=(const TvoxViewerLock &) = delete;
-
-private:
-  TGIS_Viewer &FViewer;
 };
 
 // An event handler taken off for the scope and given back at its end.

@@ -186,7 +186,7 @@ void TvoxProjectSettingsForm::ShowOrHideControlScale()
 
 void TvoxProjectSettingsForm::ShowOrHideNorthArrowsAndControlScale()
 {
-  TvoxViewerLock viewerLock(*gvwMap);
+  TvoxViewerLockScope viewerLock(*gvwMap);
   ShowOrHideNorthArrow();
   ShowOrHideControlScale();
 }

@@ -30,14 +30,6 @@
 
 namespace {
 
-int TreeLevel(const QTreeWidgetItem *node)
-{
-  int level = 0;
-  for (const QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
-    ++level;
-  return level;
-}
-
 } // namespace
 
 // --- Enabling the map and chapter areas -------------------------------------------------------
@@ -206,13 +198,13 @@ void TvoxProjectSettingsForm::ClearSelectedLayersFormatting()
   if (FClosed)
     return;
   QTreeWidgetItem *focused = FMapsAndViews->currentItem();
-  if (!focused || TreeLevel(focused) > 1)
+  if (!focused || NodeLevel(focused) > 1)
     return;
   const QList<TGIS_LayerAbstract *> layers = OnSelectedLegendLayers ? OnSelectedLegendLayers() : QList<TGIS_LayerAbstract *>();
   const int count = int(layers.size());
   const bool several = count > 1;
   bool abort = false;
-  TvoxViewerLock viewerLock(*gvwMap);
+  TvoxViewerLockScope viewerLock(*gvwMap);
   if (several)
     DoBusy(this, 0, -1, QStringLiteral("Clearing..."), abort);
   for (int i = 0; i < count && !abort; ++i) {
@@ -234,13 +226,13 @@ void TvoxProjectSettingsForm::ClearLayerFormatting(TGIS_LayerAbstract *ALayer)
   if (FClosed || !ALayer)
     return;
   QTreeWidgetItem *focused = FMapsAndViews->currentItem();
-  if (!focused || TreeLevel(focused) > 1)
+  if (!focused || NodeLevel(focused) > 1)
     return;
   TGIS_Viewer *viewer = ALayer->Viewer();
   if (!viewer || viewer != static_cast<TGIS_Viewer *>(gvwMap) || !TGIS_ViewerHelper::voxActive(*viewer))
     return;
   {
-    TvoxViewerLock viewerLock(*gvwMap);
+    TvoxViewerLockScope viewerLock(*gvwMap);
     ApplyStoredLayerConfiguration(ALayer);
   }
   gvwMap->InvalidateWholeMap();
@@ -251,7 +243,7 @@ void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *
   if (!ALayer)
     throw Exception(QStringLiteral("Missing layer!"));
   QTreeWidgetItem *focused = FMapsAndViews->currentItem();
-  if (!focused || TreeLevel(focused) > 1 || !FProjectFile)
+  if (!focused || NodeLevel(focused) > 1 || !FProjectFile)
     return;
   QStringList parents;
   SetLayerParentsStringArray(ALayer, parents);

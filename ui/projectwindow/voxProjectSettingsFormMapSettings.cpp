@@ -85,7 +85,7 @@ void TvoxProjectSettingsForm::SetMapOrViewCommonSettingsMapCoordinateSystem(cons
     TGIS_CSCoordinateSystem *const applied = StringToCoordinateSystem(CoordinateSystemToString(FMapCS));
     if (TGIS_ViewerHelper::voxActive(*gvwMap)) {
       if (gvwMap->CS() != applied) {
-        TvoxViewerLock viewerLock(*gvwMap);
+        TvoxViewerLockScope viewerLock(*gvwMap);
         gvwMap->FullExtent();
         gvwMap->SetCS(applied);
       }
@@ -346,7 +346,7 @@ int TvoxProjectSettingsForm::ChangeMapScaleUnit()
   const int code = index >= 0 ? beiSetMapScaleUnit->itemData(index).toInt() : 0;
   if (TGIS_ViewerHelper::voxActive(*gvwMap) && index >= 0 && code != MapOrViewCommonSettingsMapUnitEPSG()) {
     {
-      TvoxViewerLock viewerLock(*gvwMap);
+      TvoxViewerLockScope viewerLock(*gvwMap);
       SetControlScaleUnitsEPSG(code);
       gvwMap->InvalidateWholeMap();
     }

@@ -1,6 +1,7 @@
 #include "ui/projectwindow/voxProjectSettingsFormSaveRules.h"
 
 #include "app/voxBasicFunctions.h"
+#include "app/voxTreeListHelpers.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/MemIniFile.h"
@@ -12,14 +13,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-int WriterNodeLevel(const QTreeWidgetItem *ANode)
-{
-  int level = 0;
-  for (const QTreeWidgetItem *parent = ANode->parent(); parent; parent = parent->parent())
-    ++level;
-  return level;
-}
 
 // The text as the document keeps it: read as INI text and written out again.
 QString StoredIniForm(const QString &AText)
@@ -35,13 +28,13 @@ bool IsView(const TvoxStoredLayerAddress &AAddress) { return !AAddress.View.isEm
 
 void CheckWriterMapNode(const QTreeWidgetItem *ANode)
 {
-  if (!ANode || WriterNodeLevel(ANode) != 0)
+  if (!ANode || NodeLevel(ANode) != 0)
     throw Exception(QStringLiteral("Missing map node!"));
 }
 
 void CheckWriterViewNode(const QTreeWidgetItem *ANode)
 {
-  if (!ANode || WriterNodeLevel(ANode) != 1)
+  if (!ANode || NodeLevel(ANode) != 1)
     throw Exception(QStringLiteral("Missing view node!"));
 }
 
@@ -108,17 +101,27 @@ QString StoredLayerConfiguration(TvoxProjectFile &ADocument, const TvoxStoredLay
                                                                      false, false);
 }
 
+namespace {
+
+// Writes the configuration text as it is; whether the document changed.
+bool SetStoredLayerConfiguration(TvoxProjectFile &ADocument, const TvoxStoredLayerAddress &AAddress,
+                                 const QString &AStored)
+{
+  bool modified = false;
+  if (IsView(AAddress))
+    ADocument.SetMapViewLayerConfiguration(modified, AAddress.Map, AAddress.View, AAddress.Parents, AAddress.Name,
+                                           AStored);
+  else
+    ADocument.SetMapLayerConfiguration(modified, AAddress.Map, AAddress.Parents, AAddress.Name, AStored);
+  return modified;
+}
+
+} // namespace
+
 bool StoreLayerConfiguration(TvoxProjectFile &ADocument, const TvoxStoredLayerAddress &AAddress,
                              const QString &AConfiguration)
 {
-  bool modified = false;
-  const QString stored = StoredIniForm(AConfiguration);
-  if (IsView(AAddress))
-    ADocument.SetMapViewLayerConfiguration(modified, AAddress.Map, AAddress.View, AAddress.Parents, AAddress.Name,
-                                           stored);
-  else
-    ADocument.SetMapLayerConfiguration(modified, AAddress.Map, AAddress.Parents, AAddress.Name, stored);
-  return modified;
+  return SetStoredLayerConfiguration(ADocument, AAddress, StoredIniForm(AConfiguration));
 }
 
 bool StoreEmptyLayerConfiguration(TvoxProjectFile &ADocument, const TvoxStoredLayerAddress &AAddress)
@@ -130,14 +133,7 @@ bool StoreEmptyLayerConfiguration(TvoxProjectFile &ADocument, const TvoxStoredLa
                                                                  false);
   if (present && present->IsObject() && StoredLayerConfiguration(ADocument, AAddress).isEmpty())
     return false;
-  bool modified = false;
-  const QString empty = QStringLiteral("{}");
-  if (IsView(AAddress))
-    ADocument.SetMapViewLayerConfiguration(modified, AAddress.Map, AAddress.View, AAddress.Parents, AAddress.Name,
-                                           empty);
-  else
-    ADocument.SetMapLayerConfiguration(modified, AAddress.Map, AAddress.Parents, AAddress.Name, empty);
-  return modified;
+  return SetStoredLayerConfiguration(ADocument, AAddress, QStringLiteral("{}"));
 }
 
 QString StoredLayerPath(TvoxProjectFile &ADocument, const TvoxStoredLayerAddress &AAddress)
