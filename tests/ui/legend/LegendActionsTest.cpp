@@ -51,9 +51,7 @@ struct CsActionLegendForm : LegendFixtureForm
 {
   CsActionLegendForm()
   {
-    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
-    options.AllowSelectMultipleLayers = true;
-    Legend->SetOptionsGIS(options);
+    AllowSelectMultipleLayers();
     auto first = std::make_unique<CsFailingLegendLayer>(QStringLiteral("first"));
     First = first.get();
     Viewer.Add(std::move(first));
@@ -194,15 +192,10 @@ TEST(LegendCoordinateSystemAction, TheActionIsEnabledWhileALayerIsSelectedAndQui
 TEST(LegendRemoval, ASelectedSubLayerIsLeftOutAndTheQuestionIsForOneLayer)
 {
   LegendFixtureForm form;
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
-  options.AllowSelectMultipleLayers = true;
-  form.Legend->SetOptionsGIS(options);
+  form.AllowSelectMultipleLayers();
   TLegendFixtureLayer *parent = form.Viewer.AddFixture(QStringLiteral("parent"));
   TLegendFixtureLayer *other = form.Viewer.AddFixture(QStringLiteral("other"));
-  std::vector<std::unique_ptr<TGIS_LayerAbstract>> members;
-  members.push_back(std::make_unique<TLegendFixtureLayer>(QStringLiteral("member")));
-  TGIS_LayerAbstract *member = members.back().get();
-  parent->AdoptSubLayers(std::move(members));
+  TGIS_LayerAbstract *member = form.AddMember(*parent, QStringLiteral("member"));
   form.Viewer.Painted();
   form.Legend->FindLayerNode(member)->setSelected(true);
   form.Legend->FindLayerNode(other)->setSelected(true);
@@ -239,9 +232,7 @@ TEST(LegendRemoval, RemovalsAskTheirQuestionAndADeclineRemovesNothing)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
     LegendFixtureForm form;
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
-    options.AllowSelectMultipleLayers = true;
-    form.Legend->SetOptionsGIS(options);
+    form.AllowSelectMultipleLayers();
     TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
     TLegendFixtureLayer *b = form.Viewer.AddFixture(QStringLiteral("B"));
     form.Viewer.Painted();
@@ -262,10 +253,7 @@ TEST(LegendRemoval, NothingToRemoveAnswersNoWithoutAsking)
 {
   LegendFixtureForm form;
   TLegendFixtureLayer *parent = form.Viewer.AddFixture(QStringLiteral("parent"));
-  std::vector<std::unique_ptr<TGIS_LayerAbstract>> members;
-  members.push_back(std::make_unique<TLegendFixtureLayer>(QStringLiteral("member")));
-  TGIS_LayerAbstract *member = members.back().get();
-  parent->AdoptSubLayers(std::move(members));
+  TGIS_LayerAbstract *member = form.AddMember(*parent, QStringLiteral("member"));
   form.Viewer.Painted();
   TvoxMessageDialogRecorder boxes;
   EXPECT_EQ(form.Legend->voxRemoveLayer(nullptr, nullptr), mrNo);

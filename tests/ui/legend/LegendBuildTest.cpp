@@ -162,9 +162,7 @@ TEST(Legend, SelectionFollowsWritesOfTheCurrentLayer)
 TEST(Legend, MultipleSelectionMovesTheWrittenLayerToTheEnd)
 {
   LegendFixtureForm form;
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
-  options.AllowSelectMultipleLayers = true;
-  form.Legend->SetOptionsGIS(options);
+  form.AllowSelectMultipleLayers();
   TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
   TLegendFixtureLayer *b = form.Viewer.AddFixture(QStringLiteral("B"));
   form.Viewer.Painted();

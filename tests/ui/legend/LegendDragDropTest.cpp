@@ -12,9 +12,7 @@ struct ReorderLegendForm : LegendFixtureForm
 {
   explicit ReorderLegendForm(const QStringList &ANames, bool AReverseOrder = false)
   {
-    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
-    options.AllowSelectMultipleLayers = true;
-    Legend->SetOptionsGIS(options);
+    AllowSelectMultipleLayers();
     Legend->SetReverseOrder(AReverseOrder);
     for (const QString &name : ANames)
       Layers[name] = Viewer.AddFixture(name);
@@ -117,15 +115,10 @@ TEST(LegendDragDrop, ADropOntoADraggedRowOrWithALayerGoneChangesNothing)
 TEST(LegendDragDrop, OnlyTopLevelLayerRowsMayDropBeforeOrAfterAnotherTopLevelRow)
 {
   LegendFixtureForm form;
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
-  options.AllowSelectMultipleLayers = true;
-  form.Legend->SetOptionsGIS(options);
+  form.AllowSelectMultipleLayers();
   TLegendFixtureLayer *parent = form.Viewer.AddFixture(QStringLiteral("parent"));
   TLegendFixtureLayer *other = form.Viewer.AddFixture(QStringLiteral("other"));
-  std::vector<std::unique_ptr<TGIS_LayerAbstract>> members;
-  members.push_back(std::make_unique<TLegendFixtureLayer>(QStringLiteral("member")));
-  TGIS_LayerAbstract *member = members.back().get();
-  parent->AdoptSubLayers(std::move(members));
+  TGIS_LayerAbstract *member = form.AddMember(*parent, QStringLiteral("member"));
   form.Viewer.Painted();
   TvoxLegendNode *parentRow = form.Legend->FindLayerNode(parent);
   TvoxLegendNode *otherRow = form.Legend->FindLayerNode(other);
@@ -147,6 +140,7 @@ TEST(LegendDragDrop, OnlyTopLevelLayerRowsMayDropBeforeOrAfterAnotherTopLevelRow
   form.Legend->SetMode(clmControlLegendModeGroups);
   EXPECT_FALSE(form.Legend->AcceptsDrop(1, form.Legend->FindLayerNode(parent)));
   form.Legend->SetMode(clmControlLegendModeLayers);
+  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
   options.AllowMoveLayers = false;
   form.Legend->SetOptionsGIS(options);
   form.Viewer.Painted();

@@ -216,10 +216,7 @@ TEST(LegendEditing, IncludeInLegendOnATopLevelRowSetsHideFromLegendAndNothingOnA
   LegendFixtureForm form;
   LegendEditReports reports(*form.Legend);
   TLegendFixtureLayer *parent = form.Viewer.AddFixture(QStringLiteral("parent"));
-  std::vector<std::unique_ptr<TGIS_LayerAbstract>> members;
-  members.push_back(std::make_unique<TLegendFixtureLayer>(QStringLiteral("member")));
-  TGIS_LayerAbstract *member = members.back().get();
-  parent->AdoptSubLayers(std::move(members));
+  TGIS_LayerAbstract *member = form.AddMember(*parent, QStringLiteral("member"));
   form.Viewer.Painted();
   const int include = form.Legend->DisplayIndexOfBuiltInColumn(bicIncludeInLegend);
 

@@ -122,6 +122,22 @@ struct LegendFixtureForm
     }
     return captions;
   }
+  // Lets several layer rows be selected at once.
+  void AllowSelectMultipleLayers()
+  {
+    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
+    options.AllowSelectMultipleLayers = true;
+    Legend->SetOptionsGIS(options);
+  }
+  // A sublayer of _parent (not in the viewer's own list).
+  static TGIS_LayerAbstract *AddMember(TLegendFixtureLayer &_parent, const QString &_name)
+  {
+    std::vector<std::unique_ptr<TGIS_LayerAbstract>> members;
+    members.push_back(std::make_unique<TLegendFixtureLayer>(_name));
+    TGIS_LayerAbstract *member = members.back().get();
+    _parent.AdoptSubLayers(std::move(members));
+    return member;
+  }
   TvoxLegendNode *TopNode(int _index) const { return static_cast<TvoxLegendNode *>(Legend->topLevelItem(_index)); }
   TLayerItem *TopItem(int _index) const { return dynamic_cast<TLayerItem *>(TopNode(_index)->Data()); }
 
