@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/core/GisBaseObject.h"
+#include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerModes.h"
 #include "gis/render/GisTypesUI.h"
 #include "platform/rtl/Color.h"
@@ -18,15 +19,6 @@ class TGIS_LayerAbstract;
 class TGIS_ParamsField;
 class TGIS_SymbolAbstract;
 class TStringList;
-
-// Section names of configuration and project texts.
-inline const QString GIS_INI_LAYER_HEADER = QStringLiteral("VarovEDE Layer");
-inline const QString GIS_INI_GROUP_HEADER = QStringLiteral("VarovEDE Group");
-inline const QString GIS_INI_PROJECT_HEADER = QStringLiteral("VarovEDE");
-inline const QString GIS_INI_HIERARCHY_HEADER = QStringLiteral("VarovEDE Hierarchy");
-
-// The first family number that names no section (and gives the empty section name).
-inline constexpr int32_t GIS_INI_NO_SECTION = 1000000;
 
 // The reader and writer of settings in INI form: a layer's own configuration (file or text)
 // and, through TGIS_IniProject, the project text.

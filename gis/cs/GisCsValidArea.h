@@ -2,7 +2,7 @@
 
 #include "gis/core/GisTypes.h"
 
-#include "gis/vector/GisGeosGeometry.h"
+#include "gis/core/GisGeosContext.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "gis/sources/GisLayerConnector.h"
 
-#include "gis/core/GisIni.h"
 #include "gis/core/GisIniFile.h"
+#include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"

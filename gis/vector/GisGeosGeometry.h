@@ -1,30 +1,14 @@
 #pragma once
 
-#include <geos_c.h>
+#include "gis/core/GisGeosContext.h"
+#include "gis/core/GisShapeTypes.h"
 
 #include <memory>
-
-#include "gis/core/GisShapeTypes.h"
 
 class TGIS_LayerVector;
 class TGIS_Shape;
 
-// The bridge to the geometry engine: one re-entrant context per thread, whose notices and errors
-// become EGIS_Exception, and geometries held by owners that free them in that context.
-
-// The calling thread's context, made on first use.
-GEOSContextHandle_t GisGeosContext();
-
-struct TGIS_GeosGeometryDeleter
-{
-  void operator()(GEOSGeometry *geometry) const;
-};
-using TGIS_GeosGeometry = std::unique_ptr<GEOSGeometry, TGIS_GeosGeometryDeleter>;
-
-// Raises EGIS_Exception with the engine's last message (or the operation's name) when the result
-// of an engine call says it failed.
-GEOSGeometry *GisGeosChecked(GEOSGeometry *result, const char *operation);
-char GisGeosCheckedFlag(char result, const char *operation);
+// Shapes as the engine's geometries and back.
 
 // A shape as the engine's geometry, in the coordinates GetPoint gives: a point, a multipoint, a
 // (multi)line string or a (multi)polygon. Rings are grouped by nesting: a ring inside an odd number

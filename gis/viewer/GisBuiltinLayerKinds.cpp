@@ -1,5 +1,3 @@
-#include "gis/viewer/GisBuiltinLayerKinds.h"
-
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"

@@ -2,7 +2,6 @@
 
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
-#include "gis/viewer/GisBuiltinLayerKinds.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -100,6 +100,10 @@ void UnregisterAllLayerClasses();
 // library.
 void RegisterBuiltinLayerKinds();
 
+// The registrations of the system's own layer kinds, one call each, in one place: defined beside
+// the file-format layers, above this folder, and run once by RegisterBuiltinLayerKinds.
+void RegisterBuiltinLayerKindsList();
+
 // The filter of the open (or, with _forSaving, the save) dialog for the kinds the mask names
 // (1 all kinds, 2 projects, 4 vector, 8 pixel, 16 grid), as one text of "description|patterns|"
 // items; with _pairs the "EXT=description|" lines instead, one a line.
