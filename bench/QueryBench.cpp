@@ -6,7 +6,7 @@
 // evaluator is than code written for this one predicate).
 
 #include "bench/AgainstReference.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 
 #include "platform/rtl/SysUtils.h"
 

@@ -6,7 +6,7 @@
 // line and decoded; the reference is std::getline on an ifstream and a Latin-1 conversion.
 
 #include "bench/AgainstReference.h"
-#include "gis/storage/GisBufferedFileStream.h"
+#include "gis/core/GisBufferedFileStream.h"
 #include "platform/rtl/FileStream.h"
 
 #include <QString>

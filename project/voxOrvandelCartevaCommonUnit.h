@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 
 #include <QLatin1String>
 #include <QString>

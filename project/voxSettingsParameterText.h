@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/voxDesignStyle.h"
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisIniProject.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

@@ -3,7 +3,7 @@
 #include "services/GisLayerProjectHelper.h"
 
 #include "gis/core/GisIni.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/viewer/GisLayerProject.h"

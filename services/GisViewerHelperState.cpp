@@ -9,7 +9,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnknown.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"

@@ -6,7 +6,7 @@
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

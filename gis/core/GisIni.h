@@ -3,7 +3,7 @@
 #include "gis/core/GisBaseObject.h"
 #include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerModes.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Graphics.h"
 

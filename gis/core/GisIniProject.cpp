@@ -1,7 +1,7 @@
 #include "gis/core/GisIniProject.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 
 namespace {
 

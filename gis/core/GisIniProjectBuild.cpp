@@ -2,7 +2,7 @@
 
 #include "gis/core/GisHierarchy.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/StringList.h"

@@ -2,8 +2,8 @@
 
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
-#include "gis/render/GisParamsCodecs.h"
-#include "gis/sources/GisLayerConnector.h"
+#include "gis/core/GisParamsCodecs.h"
+#include "gis/core/GisLayerConnector.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/security/SecretMasking.h"

@@ -1,7 +1,7 @@
 #include "gis/core/GisResource.h"
 
 #include "gis/core/GisLocalizedNotification.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "gis/core/GisXMLWriter.h"
 
-#include "gis/storage/GisFileStream.h"
-#include "gis/storage/GisMemoryStream.h"
+#include "gis/core/GisFileStream.h"
+#include "gis/core/GisMemoryStream.h"
 
 // Custom content handler: events when assigned.
 

@@ -14,7 +14,7 @@
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/cs/GisCsWktParser.h"
-#include "gis/sources/GisHttpFetch.h"
+#include "gis/core/GisHttpFetch.h"
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

@@ -3,7 +3,7 @@
 #include "gis/core/GisBaseObject.h"
 #include "gis/core/GisTypes.h"
 #include "gis/render/GisGdiState.h"
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Graphics.h"

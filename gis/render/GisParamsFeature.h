@@ -2,7 +2,7 @@
 
 #include "gis/core/GisBitmap.h"
 #include "gis/render/GisParamsBase.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "platform/rtl/Graphics.h"
 #include "platform/vcl/Font.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisBaseObject.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsRead.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/render/GisParamsBase.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 
 class TGIS_ParamsArea;
 class TGIS_ParamsChart;

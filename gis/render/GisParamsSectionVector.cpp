@@ -6,7 +6,7 @@
 #include "gis/render/GisParamsRead.h"
 #include "gis/render/GisParamsRender.h"
 #include "gis/render/GisParamsShape.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "gis/core/GisTokenizer.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdi32.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/render/GisSymbolViewer.h"
 #include "platform/fonts/SymbolFontMap.h"
 #include "platform/rtl/Math.h"

@@ -3,7 +3,7 @@
 #include "gis/core/GisTokenizer.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/render/GisGdi.h"
-#include "gis/render/GisParamsCodecs.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/render/GisSymbolSources.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Math.h"

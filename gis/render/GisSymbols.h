@@ -2,7 +2,7 @@
 
 #include "gis/core/GisBaseObject.h"
 #include "gis/core/GisTypes.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Types.h"
 

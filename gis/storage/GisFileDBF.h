@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisFieldInfo.h"
-#include "gis/storage/GisBufferedFileStream.h"
+#include "gis/core/GisBufferedFileStream.h"
 #include "gis/storage/GisDbfStructure.h"
 #include "platform/rtl/Variant.h"
 

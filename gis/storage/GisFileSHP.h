@@ -2,7 +2,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisShapeTypes.h"
-#include "gis/storage/GisBufferedFileStream.h"
+#include "gis/core/GisBufferedFileStream.h"
 
 #include <cstdint>
 #include <memory>

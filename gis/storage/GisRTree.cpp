@@ -2,8 +2,8 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
-#include "gis/storage/GisFileStream.h"
-#include "gis/storage/GisMemoryStream.h"
+#include "gis/core/GisFileStream.h"
+#include "gis/core/GisMemoryStream.h"
 
 #include <QFile>
 #include <QFileInfo>

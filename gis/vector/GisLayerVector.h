@@ -5,7 +5,7 @@
 #include "gis/core/GisShapeTypes.h"
 #include "gis/core/GisTypes.h"
 #include "gis/render/GisParamsSection.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Variant.h"
 

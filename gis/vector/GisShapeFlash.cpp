@@ -5,7 +5,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisViewer.h"

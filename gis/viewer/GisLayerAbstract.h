@@ -4,7 +4,7 @@
 #include "gis/core/GisEvents.h"
 #include "gis/core/GisLayerModes.h"
 #include "gis/core/GisTypes.h"
-#include "gis/storage/GisReadWriteEvent.h"
+#include "gis/core/GisReadWriteEvent.h"
 
 #include <QDateTime>
 #include <QFlags>

@@ -5,7 +5,7 @@
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsRender.h"
 #include "gis/render/GisParamsSection.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/SysUtils.h"
 

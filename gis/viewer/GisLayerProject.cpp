@@ -15,7 +15,7 @@
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
-#include "gis/sources/GisLayerConnector.h"
+#include "gis/core/GisLayerConnector.h"
 #include "gis/viewer/GisLayerMembers.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewer.h"

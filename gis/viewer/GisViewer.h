@@ -6,7 +6,7 @@
 #include "gis/core/GisTypes.h"
 #include "gis/render/GisSymbolViewer.h"
 #include "gis/viewer/GisEditor.h"
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 #include "platform/rtl/Color.h"
 
 #include <QImage>

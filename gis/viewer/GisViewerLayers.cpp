@@ -12,7 +12,7 @@
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/cs/GisCsUnknown.h"
-#include "gis/sources/GisLayerConnector.h"
+#include "gis/core/GisLayerConnector.h"
 #include "gis/viewer/GisCompoundLayerAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Format.h"

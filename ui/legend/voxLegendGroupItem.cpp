@@ -8,7 +8,7 @@
 #include "ui/legend/voxLegendRowContent.h"
 
 #include "gis/render/GisParams.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 

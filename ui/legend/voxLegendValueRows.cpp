@@ -13,7 +13,7 @@
 #include "app/voxAppHelper.h"
 #include "gis/core/GisColors.h"
 #include "gis/render/GisParams.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 

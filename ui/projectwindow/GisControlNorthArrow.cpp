@@ -7,7 +7,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdiState.h"
 #include "gis/render/GisSymbols.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/resources/ResourceStream.h"
 #include "platform/rtl/MemoryStream.h"

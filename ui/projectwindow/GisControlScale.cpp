@@ -5,7 +5,7 @@
 #include "gis/cs/GisCsUnits.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdiState.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Math.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisSubscribe.h"
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Font.h"

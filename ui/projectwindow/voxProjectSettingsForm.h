@@ -3,7 +3,7 @@
 class TCommandStates;
 
 #include "gis/core/GisTypes.h"
-#include "gis/viewer/GisViewerTypes.h"
+#include "gis/core/GisViewerTypes.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 
 #include <QMainWindow>

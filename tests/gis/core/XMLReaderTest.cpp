@@ -1,6 +1,6 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisXML.h"
-#include "gis/storage/GisMemoryStream.h"
+#include "gis/core/GisMemoryStream.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "gis/core/GisXMLWriter.h"
-#include "gis/storage/GisMemoryStream.h"
+#include "gis/core/GisMemoryStream.h"
 
 #include <QDir>
 #include <QFile>

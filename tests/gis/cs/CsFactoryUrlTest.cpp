@@ -2,7 +2,7 @@
 
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"
-#include "gis/sources/GisHttpFetch.h"
+#include "gis/core/GisHttpFetch.h"
 
 #include <gtest/gtest.h>
 

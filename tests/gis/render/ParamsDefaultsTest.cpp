@@ -1,6 +1,6 @@
 #include "gis/core/GisColors.h"
 #include "gis/render/GisParams.h"
-#include "gis/vector/GisSqlQuery.h"
+#include "gis/core/GisSqlQuery.h"
 
 #include <gtest/gtest.h>
 

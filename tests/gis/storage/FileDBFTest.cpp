@@ -2,7 +2,7 @@
 #include "gis/core/GisException.h"
 #include "gis/storage/GisDbfStructure.h"
 #include "gis/storage/GisFileDBF.h"
-#include "gis/storage/GisMemoryStream.h"
+#include "gis/core/GisMemoryStream.h"
 #include "gis/vector/GisLayerVector.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/CapturedMessages.h"

@@ -4,7 +4,7 @@
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsRender.h"
 #include "gis/render/GisParamsSection.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 #include "tests/gis/vector/DrawingTestHost.h"
 #include "tests/support/ImageProbes.h"
 

@@ -2,7 +2,7 @@
 
 #include "gis/core/GisColors.h"
 #include "gis/render/GisSymbols.h"
-#include "gis/render/GisTypesUI.h"
+#include "gis/core/GisTypesUI.h"
 
 namespace {
 

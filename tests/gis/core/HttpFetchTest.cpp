@@ -1,0 +1,176 @@
+#include "tests/support/TestHttpServer.h"
+
+#include "gis/core/GisUtilsUrl.h"
+#include "gis/core/GisHttpFetch.h"
+#include "gis/core/GisMemoryStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QByteArray BodyOf(const TGIS_HttpResponse &_response)
+{
+  QByteArray body(qsizetype(_response.Stream->Size()), Qt::Uninitialized);
+  _response.Stream->SetPosition(0);
+  _response.Stream->ReadBuffer(body.data(), body.size());
+  return body;
+}
+
+TGIS_HttpResponse Fetch(const QString &_url, int64_t _max_size = GIS_HTTP_MAX_BODY)
+{
+  return GisHttpFetch(_url, nullptr, true, TGIS_BusyEvent(), 0, QString(), QString(), QString(), _max_size);
+}
+
+// Shorter default time-outs for the duration of a test.
+class TShortTimeouts
+{
+public:
+  TShortTimeouts() : FConnect(GisHttpDefaultConnectTimeout()), FTotal(GisHttpDefaultTotalTimeout())
+  {
+    GisHttpSetDefaultTimeouts(300, 600);
+  }
+  ~TShortTimeouts() { GisHttpSetDefaultTimeouts(FConnect, FTotal); }
+
+private:
+  int32_t FConnect;
+  int32_t FTotal;
+};
+
+} // namespace
+
+TEST(GisHttpFetch, StartsWithTenAndThirtySecondTimeouts)
+{
+  EXPECT_EQ(GisHttpDefaultConnectTimeout(), 10000);
+  EXPECT_EQ(GisHttpDefaultTotalTimeout(), 30000);
+}
+
+TEST(GisHttpFetch, AnswersAndTheirStatus)
+{
+  TTestHttpServer server;
+  server.Answer("/ok", HttpAnswer(200, "body text", "text/plain; charset=utf-8"));
+  server.Answer("/missing", HttpAnswer(404, "not here"));
+  server.Answer("/untyped", HttpAnswer(200, "no type", QByteArray()));
+  QByteArray shortBody = HttpAnswer(200, QByteArray(100, 'x')).Raw;
+  shortBody.chop(50);
+  server.Answer("/short", {shortBody});
+
+  TGIS_HttpResponse ok = Fetch(server.Url(QStringLiteral("/ok")));
+  EXPECT_EQ(ok.Status, 200);
+  EXPECT_EQ(ok.ContentType, QStringLiteral("text/plain; charset=utf-8"));
+  EXPECT_EQ(ok.ContentLength, 9);
+  ASSERT_NE(ok.Stream, nullptr);
+  EXPECT_EQ(ok.Stream, ok.OwnedStream.get());
+  EXPECT_EQ(ok.Stream->Position(), 0);
+  EXPECT_EQ(BodyOf(ok), QByteArray("body text"));
+
+  // An error page is the server's status, with its body.
+  TGIS_HttpResponse missing = Fetch(server.Url(QStringLiteral("/missing")));
+  EXPECT_EQ(missing.Status, 404);
+  EXPECT_EQ(BodyOf(missing), QByteArray("not here"));
+
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/untyped"))).Status, 1);
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/short"))).Status, 3);
+
+  // Into the caller's stream, from its position on.
+  TGIS_MemoryStream mine;
+  mine.Write("ab", 2);
+  TGIS_HttpResponse into = GisHttpFetch(server.Url(QStringLiteral("/ok")), &mine, false, TGIS_BusyEvent(), 0,
+                                        QString(), QString(), QString());
+  EXPECT_EQ(into.Stream, &mine);
+  EXPECT_EQ(into.OwnedStream, nullptr);
+  EXPECT_EQ(BodyOf(into), QByteArray("abbody text"));
+}
+
+TEST(GisHttpFetch, LimitsOfSizeRedirectsAndSchemes)
+{
+  TTestHttpServer server;
+  server.Answer("/big", HttpAnswer(200, QByteArray(1000, 'b')));
+  for (int hop = 1; hop <= 4; ++hop)
+    server.Answer("/hop" + QByteArray::number(hop), HttpRedirect("/hop" + QByteArray::number(hop + 1)));
+  server.Answer("/hop5", HttpAnswer(200, "arrived"));
+  server.Answer("/to_file", HttpRedirect("file:///etc/hostname"));
+  server.Answer("/to_https", HttpRedirect("https://127.0.0.1:" + QByteArray::number(server.Port()) + "/hop5"));
+
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/big")), 1000).Status, 200);
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/big")), 999).Status, 1);
+  // Three redirects are followed, a fourth is not.
+  TGIS_HttpResponse three = Fetch(server.Url(QStringLiteral("/hop2")));
+  EXPECT_EQ(three.Status, 200);
+  EXPECT_EQ(BodyOf(three), QByteArray("arrived"));
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/hop1"))).Status, 1);
+  // Redirects keep to the scheme of the address.
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/to_file"))).Status, 1);
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/to_https"))).Status, 1);
+  EXPECT_EQ(Fetch(QStringLiteral("ftp://127.0.0.1/x")).Status, 1);
+  // Nothing listens there.
+  EXPECT_EQ(Fetch(QStringLiteral("http://127.0.0.1:1/x")).Status, 1);
+}
+
+TEST(GisHttpFetch, SilentServersTimeOut)
+{
+  TTestHttpServer server;
+  server.Answer("/silent", {QByteArray(), true});
+  EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/silent")), nullptr, true, TGIS_BusyEvent(), 300, QString(),
+                         QString(), QString())
+                .Status,
+            2);
+  TShortTimeouts shortTimeouts;
+  EXPECT_EQ(Fetch(server.Url(QStringLiteral("/silent"))).Status, 2);
+}
+
+TEST(GisHttpFetch, AgentAndBusyEvent)
+{
+  TTestHttpServer server;
+  server.Answer("/ok", HttpAnswer(200, "fine"));
+  std::vector<int32_t> positions;
+  const TGIS_BusyEvent record = [&](TGIS_Object *, int32_t _pos, int32_t _end, bool &) {
+    positions.push_back(_pos);
+    EXPECT_EQ(_end, 3);
+  };
+  EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/ok")), nullptr, true, record, 0, QString(), QString(),
+                         QString())
+                .Status,
+            200);
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(server.Requests().back().contains("User-Agent: " + GisHttpUserAgent(QString()).toUtf8() + "\r\n"));
+
+  GisHttpFetch(server.Url(QStringLiteral("/ok")), nullptr, true, TGIS_BusyEvent(), 0, QStringLiteral("Probe/1.0"),
+               QString(), QString());
+  EXPECT_TRUE(server.Requests().back().contains("User-Agent: Probe/1.0\r\n"));
+
+  // Stopped before the request: nothing fetched, nothing sent.
+  const std::size_t sent = server.Requests().size();
+  const TGIS_BusyEvent stop = [](TGIS_Object *, int32_t, int32_t, bool &_abort) { _abort = true; };
+  EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/ok")), nullptr, true, stop, 0, QString(), QString(), QString())
+                .Status,
+            0);
+  EXPECT_EQ(server.Requests().size(), sent);
+}
+
+TEST(GisHttpFetch, EmptyAddressesAndLocalFiles)
+{
+  TGIS_MemoryStream stream;
+  TGIS_HttpResponse empty = GisHttpFetch(QString(), &stream, true, TGIS_BusyEvent(), 0, QString(), QString(), QString());
+  EXPECT_EQ(empty.Status, 0);
+  EXPECT_EQ(empty.Stream, nullptr);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("picture.PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\x89PNG data");
+  file.close();
+  TGIS_HttpResponse local = Fetch(path);
+  EXPECT_EQ(local.Status, 200);
+  EXPECT_EQ(local.ContentType, QStringLiteral("image/png"));
+  EXPECT_EQ(local.ContentLength, 9);
+  EXPECT_EQ(local.Stream->Position(), 9);
+  EXPECT_EQ(BodyOf(local), QByteArray("\x89PNG data"));
+  EXPECT_EQ(Fetch(dir.filePath(QStringLiteral("none.txt"))).Status, 404);
+}
