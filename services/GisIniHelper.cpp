@@ -1,6 +1,6 @@
 #include "services/GisIniHelper.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "platform/rtl/StringList.h"
 #include "services/voxProgramKeys.h"

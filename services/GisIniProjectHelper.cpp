@@ -1,7 +1,7 @@
 #include "services/GisIniProjectHelper.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisParamsCodecs.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/rtl/StringList.h"

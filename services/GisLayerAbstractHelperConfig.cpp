@@ -5,9 +5,9 @@
 
 #include "app/voxBasicFunctions.h"
 #include "gis/core/GisCodePages.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/viewer/GisLayerAbstract.h"

@@ -5,7 +5,7 @@
 #include "app/voxAppHelper.h"
 #include "app/voxBasicFunctions.h"
 #include "app/voxFilesAndFolders.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/vector/GisLayerVector.h"

@@ -4,7 +4,7 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnknown.h"

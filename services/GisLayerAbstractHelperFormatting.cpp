@@ -3,7 +3,7 @@
 
 #include "services/GisLayerAbstractHelper.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"

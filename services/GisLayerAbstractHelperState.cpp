@@ -2,7 +2,7 @@
 
 #include "services/GisLayerAbstractHelper.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/viewer/GisLayerAbstract.h"
 
 namespace TGIS_LayerAbstractHelper {

@@ -5,7 +5,7 @@
 #include "app/voxAppHelper.h"
 #include "app/voxFilesAndFolders.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisViewer.h"

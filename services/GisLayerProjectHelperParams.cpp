@@ -2,7 +2,7 @@
 
 #include "services/GisLayerProjectHelper.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisParamsCodecs.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"

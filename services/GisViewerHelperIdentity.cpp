@@ -4,7 +4,7 @@
 #include "services/GisViewerHelper.h"
 
 #include "app/voxBasicFunctions.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"

@@ -3,7 +3,7 @@
 #include "services/GisViewerHelper.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisViewer.h"
 #include "services/GisViewerLockScope.h"
 #include "services/voxCancelCheck.h"

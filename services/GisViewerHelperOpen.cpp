@@ -8,7 +8,7 @@
 #include "app/voxFilesAndFolders.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisViewer.h"

@@ -4,7 +4,7 @@
 #include "services/GisViewerHelper.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisViewer.h"
 #include "services/GisIniHelper.h"

@@ -3,7 +3,7 @@
 
 #include "services/GisViewerHelper.h"
 
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsFileNames.h"

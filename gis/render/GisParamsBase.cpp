@@ -2,7 +2,7 @@
 
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisColors.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/render/GisParamsList.h"

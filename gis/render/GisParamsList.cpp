@@ -1,6 +1,6 @@
 #include "gis/render/GisParamsList.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsSection.h"

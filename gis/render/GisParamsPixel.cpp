@@ -1,6 +1,6 @@
 #include "gis/render/GisParamsPixel.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/render/GisParamsRead.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "gis/render/GisParamsRead.h"
 
 #include "gis/core/GisBitmap.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/render/GisParamsBase.h"
 #include "platform/rtl/SysUtils.h"

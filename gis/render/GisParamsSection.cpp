@@ -1,7 +1,7 @@
 #include "gis/render/GisParamsSection.h"
 
 #include "gis/core/GisCodePages.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsPixel.h"

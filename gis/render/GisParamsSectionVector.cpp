@@ -1,7 +1,7 @@
 #include "gis/render/GisParamsSection.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsRead.h"
 #include "gis/render/GisParamsRender.h"

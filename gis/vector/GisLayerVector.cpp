@@ -1,7 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisCodePages.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/render/GisParamsFeature.h"

@@ -2,7 +2,7 @@
 
 #include "gis/core/GisLists.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"

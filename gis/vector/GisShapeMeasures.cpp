@@ -3,7 +3,7 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsEllipsoid.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisShapeArc.h"

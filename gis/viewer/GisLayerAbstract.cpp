@@ -2,7 +2,7 @@
 
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisResource.h"
@@ -10,7 +10,7 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"
 #include "gis/cs/GisCsUnknown.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/render/GisGdi.h"

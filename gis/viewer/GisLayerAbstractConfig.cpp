@@ -1,9 +1,9 @@
 #include "gis/viewer/GisLayerAbstract.h"
 
 #include "gis/core/GisCodePages.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsFileNames.h"

@@ -6,7 +6,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/viewer/GisViewer.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "gis/viewer/GisLayerGroup.h"
 
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/viewer/GisViewer.h"

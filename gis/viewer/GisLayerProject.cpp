@@ -6,7 +6,7 @@
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisResource.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisPointsAndExtents.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"

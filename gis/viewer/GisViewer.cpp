@@ -1,8 +1,8 @@
 #include "gis/viewer/GisViewer.h"
 
 #include "gis/core/GisCodePages.h"
-#include "gis/core/GisHierarchy.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisHierarchy.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisPasswordList.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisSubscribe.h"

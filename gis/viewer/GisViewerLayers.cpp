@@ -4,8 +4,8 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisGlobalOptions.h"
-#include "gis/core/GisHierarchy.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisHierarchy.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"

@@ -4,7 +4,7 @@
 #include "services/voxProgramKeys.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"
 #include "gis/render/GisParamsList.h"

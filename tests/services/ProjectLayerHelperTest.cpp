@@ -2,7 +2,7 @@
 #include "services/GisLayerProjectHelper.h"
 
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/storage/GisLayerSHP.h"

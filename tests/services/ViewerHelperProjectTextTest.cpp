@@ -1,7 +1,7 @@
 #include "tests/services/ViewerHelperTestSupport.h"
 
 #include "app/voxBasicFunctions.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "platform/rtl/MemIniFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tests/services/ViewerHelperTestSupport.h"
 
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsFactory.h"

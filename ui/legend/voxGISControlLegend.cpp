@@ -3,7 +3,7 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 
-#include "ui/legend/GisViewerWMF.h"
+#include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxLegendCellDelegate.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"

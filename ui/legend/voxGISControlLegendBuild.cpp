@@ -8,7 +8,7 @@
 #include "ui/legend/voxLegendNodeStates.h"
 #include "ui/legend/voxLegendRowContent.h"
 
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/viewer/GisCompoundLayerAbstract.h"

@@ -12,7 +12,7 @@
 #include "app/voxTreeListHelpers.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnknown.h"
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"

@@ -9,8 +9,8 @@
 
 #include "app/voxAppHelper.h"
 #include "app/voxTreeListHelpers.h"
-#include "gis/core/GisIni.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIni.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisLayerAbstract.h"

@@ -2,7 +2,7 @@
 #include "gis/core/GisIniFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
-#include "tests/gis/core/IniTestSupport.h"
+#include "tests/gis/viewer/IniTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisLayerConnector.h"
 #include "platform/rtl/StringList.h"
-#include "tests/gis/core/IniTestSupport.h"
+#include "tests/gis/viewer/IniTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "gis/core/GisBitmap.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/render/GisParams.h"
 #include "gis/render/GisSymbols.h"

@@ -1,5 +1,5 @@
 #include "gis/core/GisException.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "gis/core/GisPointsAndExtents.h"
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisViewer.h"
 #include "tests/support/ShapeTestKinds.h"

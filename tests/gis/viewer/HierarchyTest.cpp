@@ -1,6 +1,6 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/viewer/GisLayerGroup.h"
 
 namespace {

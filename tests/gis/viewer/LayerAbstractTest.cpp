@@ -1,7 +1,7 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "platform/rtl/AbstractError.h"
 

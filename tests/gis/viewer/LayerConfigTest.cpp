@@ -1,6 +1,6 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "platform/rtl/StringList.h"

@@ -4,7 +4,7 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"

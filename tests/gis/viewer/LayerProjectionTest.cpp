@@ -1,6 +1,6 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "platform/rtl/StringList.h"
 
 #include <QFile>

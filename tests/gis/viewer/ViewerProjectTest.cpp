@@ -1,9 +1,9 @@
 #include "tests/gis/viewer/ViewerTestSupport.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisPasswordList.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/rtl/StringList.h"

@@ -2,7 +2,7 @@
 
 #include "tests/app/RecordingEventLogSink.h"
 
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "ui/legend/voxLegendItems.h"
 

@@ -1,7 +1,7 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
-#include "gis/core/GisIni.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIni.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "ui/legend/voxLegendItems.h"

@@ -2,7 +2,7 @@
 
 #include "gis/core/GisColors.h"
 #include "gis/core/GisMetafile.h"
-#include "ui/legend/GisViewerWMF.h"
+#include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxLegendCellDelegate.h"
 
 #include <QImage>

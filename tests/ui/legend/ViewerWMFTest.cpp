@@ -1,7 +1,7 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
 #include "gis/core/GisMetafile.h"
-#include "ui/legend/GisViewerWMF.h"
+#include "gis/viewer/GisViewerWMF.h"
 
 #include <QImage>
 #include <QPainter>

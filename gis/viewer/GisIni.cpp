@@ -1,4 +1,4 @@
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 
 #include "gis/core/GisBitmap.h"
 #include "gis/core/GisCodePages.h"

@@ -1,4 +1,4 @@
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisParamsCodecs.h"

@@ -1,7 +1,7 @@
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 
-#include "gis/core/GisIni.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIni.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisTokenizer.h"
 #include "gis/viewer/GisLayerGroup.h"

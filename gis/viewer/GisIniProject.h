@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 
 // The INI text of a GIS project (a .dezed file, or the same text kept in a project document or
 // an SQL table). Its section families are numbered per layer and group of the project:

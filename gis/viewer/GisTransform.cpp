@@ -1,4 +1,4 @@
-#include "gis/raster/GisTransform.h"
+#include "gis/viewer/GisTransform.h"
 
 #include "gis/core/GisIniFile.h"
 #include "platform/rtl/SysUtils.h"

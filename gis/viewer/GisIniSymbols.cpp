@@ -1,4 +1,4 @@
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/render/GisParamsBase.h"

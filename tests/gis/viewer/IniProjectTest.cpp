@@ -1,8 +1,8 @@
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/StringList.h"
-#include "tests/gis/core/IniTestSupport.h"
+#include "tests/gis/viewer/IniTestSupport.h"
 
 #include <QTemporaryDir>
 

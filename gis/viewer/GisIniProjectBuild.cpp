@@ -1,6 +1,6 @@
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 
-#include "gis/core/GisHierarchy.h"
+#include "gis/viewer/GisHierarchy.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisParamsCodecs.h"
 #include "gis/viewer/GisLayerAbstract.h"

@@ -1,4 +1,4 @@
-#include "ui/legend/GisViewerWMF.h"
+#include "gis/viewer/GisViewerWMF.h"
 
 #include "gis/core/GisMetafile.h"
 #include "gis/core/GisPointsAndExtents.h"

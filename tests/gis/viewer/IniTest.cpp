@@ -1,11 +1,11 @@
 #include "gis/core/GisBitmap.h"
 #include "gis/core/GisException.h"
-#include "gis/core/GisIni.h"
+#include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
-#include "gis/core/GisIniProject.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/StringList.h"
-#include "tests/gis/core/IniTestSupport.h"
+#include "tests/gis/viewer/IniTestSupport.h"
 
 #include <QDir>
 #include <QFile>
