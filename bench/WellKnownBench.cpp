@@ -1,5 +1,5 @@
 #include "bench/AgainstReference.h"
-#include "gis/storage/GisWKBReader.h"
+#include "gis/vector/GisWKBReader.h"
 #include "gis/vector/GisGeosGeometry.h"
 #include "gis/vector/GisShape.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 
 #include <QByteArray>
 

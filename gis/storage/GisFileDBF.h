@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisBufferedFileStream.h"
 #include "gis/storage/GisDbfStructure.h"
 #include "platform/rtl/Variant.h"

@@ -1,7 +1,7 @@
 #include "gis/vector/GisFieldRule.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/render/GisDateParse.h"

@@ -1,7 +1,7 @@
 #include "gis/vector/GisFieldRulesFile.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisXmlParseOptions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisShapeTypes.h"
 #include "gis/core/GisTypes.h"

@@ -1,7 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisResource.h"
-#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
 #include "gis/viewer/GisViewer.h"

@@ -1,7 +1,7 @@
 #include "gis/vector/GisShapeArc.h"
 
 #include "gis/core/GisPointsAndExtents.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisSegmentClipper.h"

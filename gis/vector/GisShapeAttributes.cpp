@@ -1,7 +1,7 @@
 #include "gis/vector/GisShape.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisLists.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsNumbers.h"

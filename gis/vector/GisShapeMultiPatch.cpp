@@ -1,6 +1,6 @@
 #include "gis/vector/GisShapeMultiPatch.h"
 
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 
 // The multipatch's own share: its kind, the attached data that follows it through copies, and
 // geometry taken from shapes of other kinds. Clipping is in GisShapeMultiPatchClip.cpp.

@@ -1,7 +1,7 @@
 #include "gis/vector/GisShapeMultiPoint.h"
 
 #include "gis/core/GisPointsAndExtents.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisTopology.h"

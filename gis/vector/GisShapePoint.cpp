@@ -2,7 +2,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisRawBytes.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisShapeMultiPoint.h"

@@ -5,7 +5,7 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjectedList.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisSegmentClipper.h"

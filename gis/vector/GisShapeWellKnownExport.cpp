@@ -1,5 +1,5 @@
-#include "gis/storage/GisWKBWriter.h"
-#include "gis/storage/GisWKTWriter.h"
+#include "gis/vector/GisWKBWriter.h"
+#include "gis/vector/GisWKTWriter.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeComplex.h"
 #include "gis/vector/GisShapeMultiPoint.h"

@@ -2,8 +2,8 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
-#include "gis/storage/GisWKBReader.h"
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisWKBReader.h"
+#include "gis/vector/GisWKTReader.h"
 
 #include <optional>
 

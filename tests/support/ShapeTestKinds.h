@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisRawBytes.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisShape.h"
 
 #include <memory>

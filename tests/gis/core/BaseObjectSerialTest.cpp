@@ -1,5 +1,5 @@
 #include "gis/core/GisBaseObject.h"
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gis/core/GisException.h"
-#include "gis/storage/GisWKBReader.h"
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisWKBReader.h"
+#include "gis/vector/GisWKTReader.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/storage/GisLayerSHP.h"
-#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
 #include "gis/viewer/GisLayerRegistry.h"

@@ -1,7 +1,7 @@
 #include "gis/core/GisException.h"
-#include "gis/storage/GisRingGrouping.h"
-#include "gis/storage/GisWKBReader.h"
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisRingGrouping.h"
+#include "gis/vector/GisWKBReader.h"
+#include "gis/vector/GisWKTReader.h"
 #include "gis/vector/GisShape.h"
 
 #include <QFile>

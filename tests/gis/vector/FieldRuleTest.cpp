@@ -1,5 +1,5 @@
 #include "gis/core/GisException.h"
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/render/GisFormatSettings.h"

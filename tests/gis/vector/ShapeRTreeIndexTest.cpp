@@ -1,4 +1,4 @@
-#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisRTree.h"
 #include "gis/vector/GisLayerVector.h"
 #include "tests/support/ShapeTestKinds.h"
 

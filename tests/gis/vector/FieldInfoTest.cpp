@@ -1,4 +1,4 @@
-#include "gis/core/GisFieldInfo.h"
+#include "gis/vector/GisFieldInfo.h"
 #include "gis/vector/GisFieldRule.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gis/storage/GisGeometryParseError.h"
+#include "gis/vector/GisGeometryParseError.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"

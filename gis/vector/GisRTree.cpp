@@ -1,4 +1,4 @@
-#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisRTree.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"

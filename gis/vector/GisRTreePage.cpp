@@ -1,4 +1,4 @@
-#include "gis/storage/GisRTreePage.h"
+#include "gis/vector/GisRTreePage.h"
 
 #include <algorithm>
 #include <bit>

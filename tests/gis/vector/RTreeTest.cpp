@@ -1,5 +1,5 @@
 #include "gis/core/GisException.h"
-#include "gis/storage/GisRTree.h"
+#include "gis/vector/GisRTree.h"
 #include "platform/rtl/FileStream.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gis/core/GisBaseObject.h"
-#include "gis/storage/GisRTreePage.h"
+#include "gis/vector/GisRTreePage.h"
 #include "gis/vector/GisSpatialIndex.h"
 
 #include <QDateTime>

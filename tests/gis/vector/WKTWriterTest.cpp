@@ -1,5 +1,5 @@
-#include "gis/storage/GisWKTReader.h"
-#include "gis/storage/GisWKTWriter.h"
+#include "gis/vector/GisWKTReader.h"
+#include "gis/vector/GisWKTWriter.h"
 #include "gis/vector/GisShapePolygon.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "gis/storage/GisWKTWriter.h"
+#include "gis/vector/GisWKTWriter.h"
 
 #include "gis/core/GisUtilsNumbers.h"
-#include "gis/storage/GisRingGrouping.h"
+#include "gis/vector/GisRingGrouping.h"
 #include "gis/vector/GisShapeComplex.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisRawBytes.h"
-#include "gis/storage/GisWKBReader.h"
-#include "gis/storage/GisWKBWriter.h"
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisWKBReader.h"
+#include "gis/vector/GisWKBWriter.h"
+#include "gis/vector/GisWKTReader.h"
 #include "gis/vector/GisShape.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gis/storage/GisNumberText.h"
+#include "gis/vector/GisNumberText.h"
 
 #include <array>
 #include <charconv>

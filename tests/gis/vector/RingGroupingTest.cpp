@@ -1,4 +1,4 @@
-#include "gis/storage/GisRingGrouping.h"
+#include "gis/vector/GisRingGrouping.h"
 #include "gis/vector/GisShapePolygon.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gis/storage/GisCircularArc.h"
+#include "gis/vector/GisCircularArc.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
-#include "gis/storage/GisWKBWriter.h"
+#include "gis/vector/GisWKBWriter.h"
 
-#include "gis/storage/GisRingGrouping.h"
-#include "gis/storage/GisWKBFormat.h"
+#include "gis/vector/GisRingGrouping.h"
+#include "gis/vector/GisWKBFormat.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <bit>

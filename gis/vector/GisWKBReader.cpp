@@ -1,11 +1,11 @@
-#include "gis/storage/GisWKBReader.h"
+#include "gis/vector/GisWKBReader.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
-#include "gis/storage/GisGeometryParseError.h"
-#include "gis/storage/GisGeometryReading.h"
-#include "gis/storage/GisRingGrouping.h"
-#include "gis/storage/GisWKBFormat.h"
+#include "gis/vector/GisGeometryParseError.h"
+#include "gis/vector/GisGeometryReading.h"
+#include "gis/vector/GisRingGrouping.h"
+#include "gis/vector/GisWKBFormat.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "gis/storage/GisGeometryReading.h"
+#include "gis/vector/GisGeometryReading.h"
 
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeArc.h"

@@ -1,7 +1,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisRawBytes.h"
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"

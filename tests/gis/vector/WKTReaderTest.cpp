@@ -1,5 +1,5 @@
 #include "gis/core/GisException.h"
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisWKTReader.h"
 #include "gis/vector/GisShape.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "gis/storage/GisWKTReader.h"
+#include "gis/vector/GisWKTReader.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
-#include "gis/storage/GisCircularArc.h"
-#include "gis/storage/GisGeometryParseError.h"
-#include "gis/storage/GisGeometryReading.h"
-#include "gis/storage/GisNumberText.h"
+#include "gis/vector/GisCircularArc.h"
+#include "gis/vector/GisGeometryParseError.h"
+#include "gis/vector/GisGeometryReading.h"
+#include "gis/vector/GisNumberText.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <QString>

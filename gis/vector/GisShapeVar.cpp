@@ -1,4 +1,4 @@
-#include "gis/storage/GisShapeVar.h"
+#include "gis/vector/GisShapeVar.h"
 
 #include "gis/core/GisRawBytes.h"
 #include "gis/vector/GisShape.h"
