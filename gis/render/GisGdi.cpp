@@ -16,6 +16,50 @@ TGIS_GDI::TGIS_GDI() = default;
 
 TGIS_GDI::~TGIS_GDI() = default;
 
+int TGIS_GDI::Width()
+{
+  const TRect clip = ClipRect();
+  return clip.Right - clip.Left + 1;
+}
+
+int TGIS_GDI::Height()
+{
+  const TRect clip = ClipRect();
+  return clip.Bottom - clip.Top + 1;
+}
+
+int TGIS_GDI::BitmapWidth() const
+{
+  return FBitmap ? FBitmap->Width() : 0;
+}
+
+void TGIS_GDI::SetBitmapWidth(int value)
+{
+  if (FBitmap)
+    FBitmap->SetWidth(value);
+}
+
+int TGIS_GDI::BitmapHeight() const
+{
+  return FBitmap ? FBitmap->Height() : 0;
+}
+
+void TGIS_GDI::SetBitmapHeight(int value)
+{
+  if (FBitmap)
+    FBitmap->SetHeight(value);
+}
+
+TObject *TGIS_GDI::InternalBitmap() const
+{
+  return FBitmap;
+}
+
+TBitmap *TGIS_GDI::VclBitmap() const
+{
+  return FBitmap;
+}
+
 void TGIS_GDI::ApplyLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBrushStyle pattern, int width, int endCap)
 {
   TGIS_Pen *pen = Pen();

@@ -54,14 +54,17 @@ public:
   virtual TGIS_Font *Font() const = 0;
   virtual TFont *VclFont() const = 0;
   // Right minus left of ClipRect plus 1, and bottom minus top plus 1.
-  virtual int Width() = 0;
-  virtual int Height() = 0;
-  virtual int BitmapWidth() const = 0;
-  virtual void SetBitmapWidth(int value) = 0;
-  virtual int BitmapHeight() const = 0;
-  virtual void SetBitmapHeight(int value) = 0;
-  virtual TObject *InternalBitmap() const = 0;
-  virtual TBitmap *VclBitmap() const = 0;
+  virtual int Width();
+  virtual int Height();
+  // The size of the bitmap drawn on (0 without one); setting it resizes that bitmap.
+  virtual int BitmapWidth() const;
+  virtual void SetBitmapWidth(int value);
+  virtual int BitmapHeight() const;
+  virtual void SetBitmapHeight(int value);
+  // The bitmap drawn on, when the canvas draws on one.
+  virtual TObject *InternalBitmap() const;
+  virtual TBitmap *VclBitmap() const;
+  TBitmap *Bitmap() const { return FBitmap; }
   virtual TBitmap *BitmapSelection() const = 0;
 
   // Drawing context -------------------------------------------------------------------------------
@@ -241,4 +244,6 @@ protected:
 
   TColor FZoomingColor = clRed;
   float FAdjustFactor = 1.0f;
+  // The bitmap drawn on (owned or not, as each back end's constructor says).
+  TBitmap *FBitmap = nullptr;
 };

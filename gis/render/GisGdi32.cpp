@@ -25,8 +25,9 @@ TGIS_GDI32::TGIS_GDI32(HDC dc, int dpi) : FOwnCanvas(std::make_unique<TCanvas>(d
   Init();
 }
 
-TGIS_GDI32::TGIS_GDI32(TBitmap *bitmap) : FBitmap(bitmap)
+TGIS_GDI32::TGIS_GDI32(TBitmap *bitmap)
 {
+  FBitmap = bitmap;
   if (!FBitmap) {
     FOwnBitmap = std::make_unique<TBitmap>();
     FOwnBitmap->SetPixelFormat(pf24bit);
@@ -128,50 +129,6 @@ TGIS_Font32 *TGIS_GDI32::Font() const
 TFont *TGIS_GDI32::VclFont() const
 {
   return FFont->Vcl();
-}
-
-int TGIS_GDI32::Width()
-{
-  const TRect clip = ClipRect();
-  return clip.Right - clip.Left + 1;
-}
-
-int TGIS_GDI32::Height()
-{
-  const TRect clip = ClipRect();
-  return clip.Bottom - clip.Top + 1;
-}
-
-int TGIS_GDI32::BitmapWidth() const
-{
-  return FBitmap ? FBitmap->Width() : 0;
-}
-
-void TGIS_GDI32::SetBitmapWidth(int value)
-{
-  if (FBitmap)
-    FBitmap->SetWidth(value);
-}
-
-int TGIS_GDI32::BitmapHeight() const
-{
-  return FBitmap ? FBitmap->Height() : 0;
-}
-
-void TGIS_GDI32::SetBitmapHeight(int value)
-{
-  if (FBitmap)
-    FBitmap->SetHeight(value);
-}
-
-TObject *TGIS_GDI32::InternalBitmap() const
-{
-  return FBitmap;
-}
-
-TBitmap *TGIS_GDI32::VclBitmap() const
-{
-  return FBitmap;
 }
 
 TBitmap *TGIS_GDI32::BitmapSelection() const

@@ -32,14 +32,6 @@ public:
   TGIS_Brush32 *Brush() const override;
   TGIS_Font32 *Font() const override;
   TFont *VclFont() const override;
-  int Width() override;
-  int Height() override;
-  int BitmapWidth() const override;
-  void SetBitmapWidth(int value) override;
-  int BitmapHeight() const override;
-  void SetBitmapHeight(int value) override;
-  TObject *InternalBitmap() const override;
-  TBitmap *VclBitmap() const override;
   TBitmap *BitmapSelection() const override;
 
   // Drawing context
@@ -218,7 +210,6 @@ public:
   void SetRegionSelectedFull(HRGN value) { FRgnSelectionFull = value; }
   HRGN RegionSelectedInside() const { return FRgnSelectionInside; }
   void SetRegionSelectedInside(HRGN value) { FRgnSelectionInside = value; }
-  TBitmap *Bitmap() const { return FBitmap; }
 
 protected:
   // Selects the pen for polygons with a round end cap.
@@ -245,7 +236,6 @@ protected:
   std::unique_ptr<TGIS_Pen32> FPen;
   std::unique_ptr<TGIS_Brush32> FBrush;
   std::unique_ptr<TGIS_Font32> FFont;
-  TBitmap *FBitmap = nullptr;
   std::unique_ptr<TBitmap> FBitmapCache;
   TGIS_Metafile *FMetafile = nullptr;
   bool ownsCanvas = false;

@@ -27,8 +27,9 @@ TGIS_GDIPlus::TGIS_GDIPlus(HDC dc, int dpi) : FOwnCanvas(std::make_unique<TCanva
   Init(FCanvas->Font()->PixelsPerInch());
 }
 
-TGIS_GDIPlus::TGIS_GDIPlus(TBitmap *bitmap) : FBitmap(bitmap)
+TGIS_GDIPlus::TGIS_GDIPlus(TBitmap *bitmap)
 {
+  FBitmap = bitmap;
   if (!FBitmap) {
     FOwnBitmap = std::make_unique<TBitmap>();
     FOwnBitmap->SetPixelFormat(pf24bit);
@@ -163,50 +164,6 @@ TGIS_FontPlus *TGIS_GDIPlus::Font() const
 TFont *TGIS_GDIPlus::VclFont() const
 {
   return FFont->Vcl();
-}
-
-int TGIS_GDIPlus::Width()
-{
-  const TRect clip = ClipRect();
-  return clip.Right - clip.Left + 1;
-}
-
-int TGIS_GDIPlus::Height()
-{
-  const TRect clip = ClipRect();
-  return clip.Bottom - clip.Top + 1;
-}
-
-int TGIS_GDIPlus::BitmapWidth() const
-{
-  return FBitmap ? FBitmap->Width() : 0;
-}
-
-void TGIS_GDIPlus::SetBitmapWidth(int value)
-{
-  if (FBitmap)
-    FBitmap->SetWidth(value);
-}
-
-int TGIS_GDIPlus::BitmapHeight() const
-{
-  return FBitmap ? FBitmap->Height() : 0;
-}
-
-void TGIS_GDIPlus::SetBitmapHeight(int value)
-{
-  if (FBitmap)
-    FBitmap->SetHeight(value);
-}
-
-TObject *TGIS_GDIPlus::InternalBitmap() const
-{
-  return FBitmap;
-}
-
-TBitmap *TGIS_GDIPlus::VclBitmap() const
-{
-  return FBitmap;
 }
 
 TBitmap *TGIS_GDIPlus::BitmapSelection() const

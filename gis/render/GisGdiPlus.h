@@ -46,14 +46,6 @@ public:
   TGIS_BrushPlus *Brush() const override;
   TGIS_FontPlus *Font() const override;
   TFont *VclFont() const override;
-  int Width() override;
-  int Height() override;
-  int BitmapWidth() const override;
-  void SetBitmapWidth(int value) override;
-  int BitmapHeight() const override;
-  void SetBitmapHeight(int value) override;
-  TObject *InternalBitmap() const override;
-  TBitmap *VclBitmap() const override;
   TBitmap *BitmapSelection() const override;
 
   // Drawing context
@@ -233,7 +225,6 @@ public:
 
   TGIS_GdipRegion *RegionSelectedFull() const { return FRgnSelectionFull.get(); }
   TGIS_GdipRegion *RegionSelectedInside() const { return FRgnSelectionInside.get(); }
-  TBitmap *Bitmap() const { return FBitmap; }
   TGIS_GdipGraphics *Graphics() const { return FGraphics.get(); }
 
 private:
@@ -298,7 +289,6 @@ private:
   std::unique_ptr<TGIS_PenPlus> FPen;
   std::unique_ptr<TGIS_BrushPlus> FBrush;
   std::unique_ptr<TGIS_FontPlus> FFont;
-  TBitmap *FBitmap = nullptr;
   std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
   std::unique_ptr<TBitmap> FBitmapCache;
   std::shared_ptr<TBitmap> FBitmapSelection;
