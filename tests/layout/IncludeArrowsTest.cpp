@@ -1,6 +1,7 @@
 // The libraries follow one line, each using only those before it: platform <- gis <- app <-
 // project <- services <- ui <- shell. A source file that includes a header of a later library
 // breaks that line (and the link order with it), even where the build happens to succeed.
+// Inside the kernel its folders form a ladder of their own (KernelRungs), checked the same way.
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,23 @@ const QStringList Libraries = {QStringLiteral("platform"), QStringLiteral("gis")
 // library it is named after (tests/gis/cs: gis).
 const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringLiteral("ui")}};
 
+// The kernel's folders, lowest rung first; a kernel file includes only headers of its own rung or
+// lower ones. Canvases and styles, shapes and the viewer share a rung: shapes draw themselves
+// through the viewer and style sections ask their layer about it, so the three are one design.
+// Test programs link the whole kernel and are ranked by their library alone.
+const QHash<QString, int> KernelRungs = {
+    {QStringLiteral("core"), 0},   {QStringLiteral("cs"), 1},      {QStringLiteral("render"), 2},
+    {QStringLiteral("vector"), 2}, {QStringLiteral("viewer"), 2},  {QStringLiteral("raster"), 3},
+    {QStringLiteral("storage"), 4}, {QStringLiteral("sources"), 5}};
+
+// The rung of a kernel path ("gis/<folder>/..."); -1 for any other path.
+int KernelRungOf(const QString &relativePath)
+{
+  if (relativePath.section(QLatin1Char('/'), 0, 0) != QLatin1String("gis"))
+    return -1;
+  return KernelRungs.value(relativePath.section(QLatin1Char('/'), 1, 1), -1);
+}
+
 QString TopFolder(const QString &relativePath)
 {
   return relativePath.section(QLatin1Char('/'), 0, 0);
@@ -45,8 +63,9 @@ public:
         continue;
       QStringList headers, seen;
       Collect(file, headers, seen);
+      const int rung = KernelRungOf(file);
       for (const QString &header : headers)
-        if (Libraries.indexOf(TopFolder(header)) > rank)
+        if (Libraries.indexOf(TopFolder(header)) > rank || (rung >= 0 && KernelRungOf(header) > rung))
           wrong << file + QStringLiteral(" -> ") + header;
     }
     return wrong;
@@ -146,6 +165,25 @@ TEST(Layout, TheArrowCheckFindsBackwardIncludes)
                          QStringLiteral("tests/gis/KernelTest.cpp -> app/Helper.h")}));
 }
 
+// Inside the kernel: a climb to a higher rung is found; the same rung, a lower one and a kernel
+// header included by a test pass.
+TEST(Layout, TheKernelLadderFindsClimbingIncludes)
+{
+  QTemporaryDir root;
+  WriteFile(root.filePath(QStringLiteral("gis/core/Base.h")), "#include \"gis/vector/Shape.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/cs/projections/Proj.cpp")),
+            "#include \"gis/core/Base.h\"\n#include \"gis/sources/Http.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/vector/Shape.h")), "#include \"gis/viewer/Viewer.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/viewer/Viewer.h")),
+            "#include \"gis/render/Canvas.h\"\n#include \"gis/storage/Shp.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/Http.h")), "#include \"gis/raster/Pixel.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("tests/gis/core/BaseTest.cpp")), "#include \"gis/sources/Http.h\"\n");
+  EXPECT_EQ(IncludeArrows(root.path()).Wrong(),
+            (QStringList{QStringLiteral("gis/core/Base.h -> gis/vector/Shape.h"),
+                         QStringLiteral("gis/cs/projections/Proj.cpp -> gis/sources/Http.h"),
+                         QStringLiteral("gis/viewer/Viewer.h -> gis/storage/Shp.h")}));
+}
+
 TEST(Layout, EveryTopFolderSaysWhatLivesThere)
 {
   QStringList missing;
@@ -154,5 +192,8 @@ TEST(Layout, EveryTopFolderSaysWhatLivesThere)
                                                        QStringLiteral("scripts"), QStringLiteral("cmake")})
     if (!QFile::exists(QStringLiteral(CARTEVA_SOURCE_DIR "/") + folder + QStringLiteral("/README.md")))
       missing << folder;
+  for (const QString &folder : KernelRungs.keys())
+    if (!QFile::exists(QStringLiteral(CARTEVA_SOURCE_DIR "/gis/") + folder + QStringLiteral("/README.md")))
+      missing << QStringLiteral("gis/") + folder;
   EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }
