@@ -184,8 +184,10 @@ TEST_F(GisSqlMacros, LargeAndOddTextsPassInLinearTime)
   EXPECT_EQ(GisSqlReplaceIdentifier(big, QStringLiteral("a.b"), QStringLiteral("c")).size(),
             big.size() - big.count(unit) * 2);
   EXPECT_FALSE(GisSqlUsesIdentifiers(big, QStringLiteral("GIS_UID")));
+  // Unterminated, a quoted token runs to the end of the text.
+  const QString names = QStringLiteral("a.b ").repeated(256 * 1024);
   for (const QString &open : {QStringLiteral("'"), QStringLiteral("["), QStringLiteral("\"")}) {
-    const QString text = open + big;
+    const QString text = open + names;
     EXPECT_EQ(GisSqlReplaceIdentifier(text, QStringLiteral("a.b"), QStringLiteral("c")), text);
   }
   // NUL characters and lone surrogates are characters like others.
