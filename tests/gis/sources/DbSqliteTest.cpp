@@ -381,3 +381,16 @@ TEST_F(GisDbSqliteEngine, LargeBlobsTravelWhole)
   EXPECT_EQ(bytes[0], 'A');
   EXPECT_EQ(bytes[size - 1], 'Z');
 }
+
+TEST_F(GisDbSqliteEngine, KeysNeedAnEngineThatEncrypts)
+{
+  // Debian's plain SQLite library has every entry point but the key function.
+  const QString database = MakeDatabase(QStringLiteral("plain.db"), QStringLiteral("CREATE TABLE t(a);"));
+  GisSqliteLibraryName() = QStringLiteral("/usr/lib/x86_64-linux-gnu/libsqlite3.so.0");
+  ExpectError([&] { Connect(Connector(database, {QStringLiteral("Password=k")})); }, "0085",
+              QStringLiteral("the database engine cannot open encrypted databases"));
+  EXPECT_EQ(GisSharedConnectionsInstance().Count(), 0);
+  auto engine = Connect(Connector(database));  // without a key it serves
+  engine->sqlQueryOpen(QStringLiteral("SELECT count(*) FROM t"), 0);
+  EXPECT_EQ(engine->sqlQueryGetFieldById(0, 0), Variant(int64_t(0)));
+}
