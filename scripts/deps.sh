@@ -15,6 +15,8 @@ packages=(
   # Symbola: the stand-in of the symbol fonts (Wingdings, Webdings, Symbol) that symbols draw
   fonts-symbola
   qt6-pdf-dev libsqlcipher0 sqlcipher
+  # sqlite3: the tests make and inspect SQLite databases with it
+  sqlite3
   libcurl4-openssl-dev
   # GEOS: the topology engine (relate patterns, polygon repair)
   libgeos-dev

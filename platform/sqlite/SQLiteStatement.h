@@ -32,6 +32,9 @@ public:
   // The current row's value: an Int64, a Double, a text, a byte array or Null.
   Variant Column(int column) const;
 
+  // The prepared statement, for the engine calls this class does not wrap.
+  sqlite3_stmt *Handle() const { return FStmt; }
+
 private:
   [[noreturn]] void Raise() const;
 
