@@ -464,6 +464,8 @@ public:
   // How the view rotation adds to symbol angles; -1 until read from the global option.
   std::int32_t symbolingMode = -1;
   std::int32_t labelingMode = -1;
+  // The factor that turns the layer's units into map units for the smart-size tests.
+  double SmartSizeFactor() const { return findSmartSizeFactor; }
   // Field names label templates asked for that the layer lacks (upper case), each logged once.
   QHash<QString, bool> labelFieldsMissing;
 

@@ -112,7 +112,7 @@ bool TGIS_Shape::DrawLabel()
     const bool flatMultiPoint = ShapeType() == gisShapeTypeMultiPoint &&
                                 (projected.XMax - projected.XMin == 0 || projected.YMax - projected.YMin == 0);
     const TGIS_Extent extent = Extent();
-    const double factor = layer ? layer->findSmartSizeFactor : 1;
+    const double factor = layer ? layer->SmartSizeFactor() : 1;
     if (!flatMultiPoint &&
         (extent.XMax - extent.XMin + extent.YMax - extent.YMin) * zoom * factor <= viewer->TwipsToPixels(threshold))
       return false;

@@ -197,8 +197,9 @@ TEST(ShapeLabelDraw, HaloIsDrawnForAClearPatternInAColourOtherThanTheFont)
     ASSERT_TRUE(scene.AddPointAt(100, 100)->DrawLabel());
     const TRecordedCall text = scene.DrawnText();
     EXPECT_EQ(text.Ints[7], c.shadow ? 1 : 0) << int(c.pattern) << " " << c.color;
-    if (c.shadow)
+    if (c.shadow) {
       EXPECT_EQ(text.PenColor & 0xFFFFFF, 0xFFFFFFu);
+    }
   }
 }
 
