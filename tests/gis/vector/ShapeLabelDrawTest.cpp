@@ -47,7 +47,6 @@ struct TLabelDrawScene : TDrawSceneForDrawTests
   }
 };
 
-std::vector<int> SidesOfLabelRect(const TRect &r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 } // namespace
 
@@ -252,9 +251,8 @@ TEST(ShapeLabelDraw, NothingIsDrawnWithoutRoomOrReachableAnchor)
     scene.Labels().SetValue(QStringLiteral("Oslo"));
     scene.Labels().SetVisible(false);
     EXPECT_FALSE(scene.AddPointAt(100, 100)->DrawLabel());
+    EXPECT_TRUE(scene.canvas.CallsNamed(QStringLiteral("DrawText")).empty());
   }
-  TLabelDrawScene scene;
-  EXPECT_TRUE(scene.canvas.CallsNamed(QStringLiteral("DrawText")).empty());
 }
 
 TEST(ShapeLabelDraw, AMegabyteOfTextIsCutByItsBox)
