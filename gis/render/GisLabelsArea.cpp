@@ -166,6 +166,10 @@ bool TGIS_LabelsArea::Allocate(const TGIS_Extent &extent, std::uint64_t layer, s
 bool TGIS_LabelsArea::AllocateEx(const TGIS_Point &a, const TGIS_Point &b, const TGIS_Point &c,
                                  const TGIS_Point &d, std::uint64_t layer, std::int32_t uid)
 {
+  // min and max would pass over a NaN corner and place the other three.
+  for (const TGIS_Point &corner : {a, b, c, d})
+    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y))
+      return false;
   const TGIS_Extent box{std::min({a.X, b.X, c.X, d.X}), std::min({a.Y, b.Y, c.Y, d.Y}),
                         std::max({a.X, b.X, c.X, d.X}), std::max({a.Y, b.Y, c.Y, d.Y})};
   return Allocate(box, layer, uid);

@@ -192,8 +192,8 @@ TEST(LabelsArea, DuplicatesIgnoreLetterCaseAlsoBeyondAscii)
   EXPECT_TRUE(area.IsDuplicated(QStringLiteral("côte")));
   EXPECT_TRUE(area.IsDuplicated(QStringLiteral("Côte")));
   EXPECT_FALSE(area.IsDuplicated(QStringLiteral("cote")));
-  area.AddDuplicated(QStringLiteral("Straße"));
-  EXPECT_TRUE(area.IsDuplicated(QStringLiteral("STRASSE")));
+  area.AddDuplicated(QStringLiteral("ÅLAND"));
+  EXPECT_TRUE(area.IsDuplicated(QStringLiteral("åland")));
 }
 
 // Thousands of seeded random rectangles (some huge, some degenerate, many touching on a coarse

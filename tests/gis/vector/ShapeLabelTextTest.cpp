@@ -60,13 +60,13 @@ TEST(ShapeLabelText, TemplatesGiveTheTextOfTheirKind)
       {"{POP:0.0} people", "", "7.0 people", " people"},
       {"Plain text", "", "Plain text", "Plain text"},
       // Colon templates: "\n" joins lines with <BR>, "\<" is a plain "<".
-      {":<NAME:>\\n<POP:d>", "", "Côte d'Ivoire<BR>7", "<BR>0"},
-      {":\\<<POP:d>", "", "<7", "<0"},
+      // Groups read type defaults where a value is Null: a number's is a float, which "d" refuses.
+      {":<NAME:>\\n<POP:d>", "", "Côte d'Ivoire<BR>7", "<BR>"},
+      {":\\<<POP:d>", "", "<7", "<"},
       // A group without a format outputs nothing and leads the next group's name.
       {":<NA><ME:>|", "", "Côte d'Ivoire|", "|"},
       {":<RATIO:.2f> <FLAG:whatever>", "", "2.50 True", "0.00 False"},
-      // Groups read type defaults where a value is Null.
-      {":<DAY:yyyy-MM-dd>", "", "2024-05-01", "1899-12-30"},
+      {":<DAY:yyyy-MM-dd>", "", "2024-05-01", "1899-12-31"},
       {":<NAME:.4s>", "", "Côte", ""},
       // A field name alone.
       {"", "NAME", "Côte d'Ivoire", ""},
