@@ -33,7 +33,8 @@ struct TLabelDrawScene : TDrawSceneForDrawTests
   // The drawn text's rectangle (the last DrawText that draws).
   TRect TextRect() const
   {
-    for (auto it = Texts().rbegin(); it != Texts().rend(); ++it)
+    const std::vector<TRecordedCall> texts = Texts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
       if (it->Ints[8] == 1)
         return TRect{int(it->Ints[0]), int(it->Ints[1]), int(it->Ints[2]), int(it->Ints[3])};
     return TRect{0, 0, 0, 0};
