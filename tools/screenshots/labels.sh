@@ -1,6 +1,5 @@
-# The country names of the sample collection: the "World" map as the program opens it, the
-# "Europe" view chosen in the chapter tree, and that view with the countries' label switch in the
-# legend turned off and on again. Run by scripts/screenshots.sh, which provides $window, shot and
+# The country names of the sample collection: the "World" map as the program opens it and the
+# "Europe" view chosen in the chapter tree. Run by scripts/screenshots.sh, which provides $window, shot and
 # settle; positions are window-relative on its 1600 x 1000 screen (the main window maximised).
 
 xdotool windowsize --sync "$window" 100% 100% 2>/dev/null || true
@@ -10,14 +9,6 @@ shot world
 
 # The chapter tree lies at the left of the project window: "World" on its first row, its chapters
 # "Europe" and "South America" below it.
-xdotool mousemove --window "$window" "${CHAPTER_EUROPE_X:-70}" "${CHAPTER_EUROPE_Y:-118}" click 1
+xdotool mousemove --window "$window" "${CHAPTER_EUROPE_X:-64}" "${CHAPTER_EUROPE_Y:-144}" click 1
 settle 4
 shot europe
-
-# The legend's label switch of the countries: off, then on again.
-xdotool mousemove --window "$window" "${LEGEND_LABEL_SWITCH_X:-1540}" "${LEGEND_LABEL_SWITCH_Y:-118}" click 1
-settle 3
-shot europe-labels-off
-xdotool mousemove --window "$window" "${LEGEND_LABEL_SWITCH_X:-1540}" "${LEGEND_LABEL_SWITCH_Y:-118}" click 1
-settle 3
-shot europe-labels-on
