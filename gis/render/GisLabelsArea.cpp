@@ -10,7 +10,7 @@
 namespace {
 
 // Cells across the visible width; a label spans a few of them.
-constexpr double CellsAcrossView = 64;
+constexpr double CellsAcrossView = 30;
 // A label over more cells than this is checked apart from the buckets (a huge rectangle would
 // otherwise fill thousands of them).
 constexpr std::int64_t MaxCellsPerLabel = 256;
@@ -91,27 +91,32 @@ bool TGIS_LabelsArea::CellsOf(const TGIS_Extent &extent, CellRange &range) const
   return across <= MaxCellsPerLabel && down <= MaxCellsPerLabel && across * down <= MaxCellsPerLabel;
 }
 
-std::int64_t TGIS_LabelsArea::FirstOverlapping(const TGIS_Extent &extent) const
+std::int64_t TGIS_LabelsArea::FirstOverlapping(const TGIS_Extent &extent, bool anyWill) const
 {
   std::int64_t best = std::numeric_limits<std::int64_t>::max();
   const auto visit = [&](const std::vector<std::int32_t> &indexes) {
-    // Each list is in placing order: its first overlapping label is its earliest.
+    // Each list is in placing order: its first overlapping label is its earliest. When any
+    // overlap gives the same answer, the first one met ends the search.
     for (const std::int32_t index : indexes) {
       if (index >= best)
         return;
       if (Overlaps(extent, lstItems[std::size_t(index)])) {
-        best = index;
+        best = anyWill ? -index - 2 : index;
         return;
       }
     }
   };
   visit(oversized);
+  if (best < 0)
+    return -best - 2;
   CellRange range{};
   if (CellsOf(extent, range)) {
-    for (std::int64_t x = range.X0; x <= range.X1; ++x)
-      for (std::int64_t y = range.Y0; y <= range.Y1; ++y)
+    for (std::int64_t x = range.X0; x <= range.X1 && best >= 0; ++x)
+      for (std::int64_t y = range.Y0; y <= range.Y1 && best >= 0; ++y)
         if (const auto found = cells.find(CellKey(x, y)); found != cells.end())
           visit(found->second);
+    if (best < 0)
+      return -best - 2;
   } else {
     // A query over very many cells: the placed labels themselves are fewer to look at.
     for (std::size_t index = 0; index < lstItems.size() && std::int64_t(index) < best; ++index)
@@ -149,7 +154,9 @@ bool TGIS_LabelsArea::Allocate(const TGIS_Extent &extent, std::uint64_t layer, s
   }
   if (cellSize == 0)
     ChooseCellSize(extent);
-  const std::int64_t first = FirstOverlapping(extent);
+  // Only a partial repaint with a viewer asks which label overlaps first (the half-pixel match).
+  const bool anyRefuses = !viewerObj || viewerObj->FullPaint() || !(viewerObj->Zoom() > 0);
+  const std::int64_t first = FirstOverlapping(extent, anyRefuses);
   if (first >= 0) {
     if (!viewerObj || viewerObj->FullPaint() || !(viewerObj->Zoom() > 0))
       return false;

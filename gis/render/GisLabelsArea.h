@@ -31,7 +31,7 @@ struct TGIS_ExtentUid
 // change start it anew (Reset). A register without a viewer skips the tests that need one (the
 // visible extent and the half-pixel match of a label redrawn in an incremental paint).
 //
-// Labels are kept in placing order; a uniform grid of buckets in map units (cells of 1/64 of the
+// Labels are kept in placing order; a uniform grid of buckets in map units (cells of 1/30 of the
 // visible width, or sized after the first rectangle without a viewer) narrows the candidates, and
 // the earliest placed candidate that overlaps decides, so every answer is the one a scan in
 // placing order would give. Rectangles spanning very many cells are kept apart and always checked.
@@ -79,8 +79,9 @@ private:
   };
   void ChooseCellSize(const TGIS_Extent &first);
   bool CellsOf(const TGIS_Extent &extent, CellRange &range) const;
-  // The earliest placed label overlapping the extent; -1 for none.
-  std::int64_t FirstOverlapping(const TGIS_Extent &extent) const;
+  // The earliest placed label overlapping the extent, or with anyWill any overlapping one; -1
+  // for none.
+  std::int64_t FirstOverlapping(const TGIS_Extent &extent, bool anyWill) const;
   void Record(const TGIS_Extent &extent, std::uint64_t layer, std::int32_t uid);
 
   TGIS_Viewer *viewerObj;
