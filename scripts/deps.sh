@@ -30,9 +30,10 @@ packages=(
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
-  # Screenshots of the windows: a virtual X server (xvfb-run), ImageMagick's "import", and xdotool
-  # to click in them
-  xvfb xauth imagemagick xdotool
+  # Screenshots of the windows: a virtual X server (xvfb-run), ImageMagick's "import", xdotool
+  # to click in them, and a window manager that gives the program's windows their frames and focus
+  # (scripts/screenshots.sh)
+  xvfb xauth imagemagick xdotool openbox
 )
 
 # One question to the package database for all of them, so that a run with everything in place

@@ -37,6 +37,10 @@ using TGIS_CursorEvent = std::function<void(TGIS_LayerVector *sender, std::int32
 using TGIS_ShapeFieldChange = std::function<void(TGIS_LayerVector *sender, TGIS_Shape *shape, std::int32_t field)>;
 // A drawing step a caller does instead of the shape: (sender viewer, shape).
 using TGIS_ShapePaintEvent = std::function<void(TGIS_Object *sender, TGIS_Shape *shape)>;
+// Lets the application move a label before it is placed: (sender viewer, shape, the position being
+// tried, the box's top-left corner in pixels, which the handler may move, and the box).
+using TGIS_ShapePosEvent = std::function<void(TGIS_Object *sender, TGIS_Shape *shape, TGIS_LabelPosition position,
+                                              TPoint &point, const TRect &rect)>;
 // A set of shape kinds: bit n stands for the kind of ordinal n.
 using TGIS_ShapeSet = std::uint32_t;
 
@@ -448,6 +452,7 @@ public:
   TGIS_ShapePaintEvent OnPaintShape;
   TGIS_ShapePaintEvent OnPaintShapeLabel;
   TGIS_ShapePaintEvent OnPaintShapeChart;
+  TGIS_ShapePosEvent OnLabelPos;
   // Skip a marker drawn within the smart size of the previous one; the last marker and label
   // positions of the current pass (-1000: none yet).
   bool smartSizePointsDrawing = true;
@@ -459,6 +464,10 @@ public:
   // How the view rotation adds to symbol angles; -1 until read from the global option.
   std::int32_t symbolingMode = -1;
   std::int32_t labelingMode = -1;
+  // The factor that turns the layer's units into map units for the smart-size tests.
+  double SmartSizeFactor() const { return findSmartSizeFactor; }
+  // Field names label templates asked for that the layer lacks (upper case), each logged once.
+  QHash<QString, bool> labelFieldsMissing;
 
   // --- other operations --------------------------------------------------------------------
   // A new shape of the kind bound to the layer, added as a new item; nil when the layer does not

@@ -3,6 +3,7 @@
 #include "gis/core/GisLists.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisTransform.h"
+#include "gis/render/GisLabelsArea.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
@@ -297,6 +298,23 @@ TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::
   const double allowance = Viewer() && Viewer()->Zoom() != 0 ? 3 / Viewer()->Zoom() : 0;
   const TGIS_Extent around{ptg.X - prec, ptg.Y - prec, ptg.X + prec, ptg.Y + prec};
 
+  // Step through the parts of a shape, keeping the nearest so far (ties go to the later part).
+  const auto nearestPart = [&](TGIS_Shape *shape, double partPrec) {
+    const std::int32_t parts = shape->GetNumParts();
+    const bool pointLike = shape->ShapeType() == gisShapeTypePoint || shape->ShapeType() == gisShapeTypeMultiPoint;
+    for (std::int32_t index = 0; index < parts; ++index) {
+      TGIS_Point nearest{};
+      double partDist = shape->Distance2Part(ptg, partPrec, index, nearest);
+      if (pointLike)
+        partDist = allowance != 0 ? partDist - allowance : partDist * 0.9;
+      if (partDist <= dist) {
+        dist = partDist;
+        bestPart = index;
+        bestProj = nearest;
+        bestUid = shape->Uid();
+      }
+    }
+  };
   for (TGIS_Shape *shape = FindFirst(around); shape; shape = FindNext()) {
     if (visible && shape->IsHidden())
       continue;
@@ -305,25 +323,25 @@ TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::
       partPrec = FarAway;
     if (visible && !HasVisibleSectionFor(shape))
       continue;
-    const std::int32_t parts = shape->GetNumParts();
-    const bool pointLike = shape->ShapeType() == gisShapeTypePoint || shape->ShapeType() == gisShapeTypeMultiPoint;
-    for (std::int32_t index = 0; index < parts; ++index) {
-      TGIS_Point nearest{};
-      double partDist = shape->Distance2Part(ptg, partPrec, index, nearest);
-      if (pointLike)
-        partDist = allowance != 0 ? partDist - allowance : partDist * 0.9;
-      if (partDist <= dist && shape->Uid() != uid) {
-        dist = partDist;
-        bestPart = index;
-        bestProj = nearest;
-        bestUid = shape->Uid();
-      }
-    }
+    if (shape->Uid() != uid)
+      nearestPart(shape, partPrec);
   }
 
   TGIS_Shape *result = nullptr;
   if (dist <= std::abs(prec) && bestUid != std::numeric_limits<std::int32_t>::min())
     result = GetShape(bestUid);
+  // A point on a placed label of this layer finds the labelled shape, however far its geometry.
+  std::int32_t labelled = -1;
+  if (!result && visible && Viewer() && Viewer()->LabelsReg().FindShape(ptg, Serial(), labelled)) {
+    if (TGIS_Shape *shape = GetShape(labelled)) {
+      dist = FarAway;
+      bestPart = 0;
+      bestProj = ptg;
+      // Unbounded: the label may lie farther from its shape than the precision reaches.
+      nearestPart(shape, FarAway);
+      result = shape;
+    }
+  }
   part = bestPart;
   proj = bestProj;
   return result;

@@ -295,9 +295,15 @@ public:
   // --- drawing support (GisShapeDrawSupport.cpp, GisShapeFlash.cpp) ---------------------
   // Flashes the shape on the viewer: times rounds (at most 20) with delay ms pauses (at most 10 s).
   virtual void Flash(std::int32_t times, std::int32_t delay);
-  // The label and the chart: dispatch points the label drawing fills; False: nothing drawn.
+  // Places the label around the shape's anchor through the viewer's label register and draws it;
+  // False when nothing was drawn (GisShapeLabelDraw.cpp). The chart is a dispatch point still.
   virtual bool DrawLabel();
   virtual bool DrawChart();
+  // The label text from the style's template and the shape's values, markup kept; the plain form
+  // without tags (the first line only unless allLines), or the text unchanged when its markup is
+  // unbalanced (GisShapeLabelText.cpp).
+  QString GetLabel();
+  QString GetLabelPlain(bool allLines);
   void Flash() { Flash(4, 100); }
   // The shape to draw: itself, or a copy clipped to the window that keeps map coordinates (empty
   // when nothing is left). The canvas window is tested only for shapes 16000 pixels or larger.
@@ -497,6 +503,10 @@ protected:
   [[noreturn]] void RaiseAbstract(const char *operation) const;
   // Raises the bad-call error naming the operation.
   [[noreturn]] static void RaiseBadCall(const char *operation);
+  // The two template forms of the label text: a brace template ("{NAME} {POP:N0}") and a colon
+  // template (":<NAME>\n<POP:d>") or a field name (GisShapeLabelText.cpp).
+  QString FormatLabel();
+  QString FormatLabelColon();
 
   std::int32_t FCursor = 0;
   bool FShape3D = false;

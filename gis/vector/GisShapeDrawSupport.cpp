@@ -299,5 +299,4 @@ void TGIS_Shape::Invalidate(bool full)
   viewer->InvalidateExtent(ProjectedExtent(), full);
 }
 
-bool TGIS_Shape::DrawLabel() { return false; }
 bool TGIS_Shape::DrawChart() { return false; }

@@ -33,7 +33,7 @@ int64_t MonotonicMilliseconds()
 TGIS_Viewer::TGIS_Viewer()
     : FExtent(GisNoExtent()), FRestrictedExtent(GisWholeWorldExtent()),
       FSelectionPattern(GisSelectedFillPattern()), FCS(GisCSUnknownCoordinateSystemInstance()),
-      FCharset(GisCodePageToCharset(0)), oldGhostExtent(GisNoExtent()), FLabelsReg(std::make_unique<TGIS_LabelsArea>()),
+      FCharset(GisCodePageToCharset(0)), oldGhostExtent(GisNoExtent()), FLabelsReg(std::make_unique<TGIS_LabelsArea>(this)),
       FTickSource(MonotonicMilliseconds)
 {
   lastPaint.Extent = GisNoExtent();

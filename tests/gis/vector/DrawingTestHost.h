@@ -37,6 +37,8 @@ public:
   TGIS_GDI *GetCanvas() const override { return &surface; }
   void SetDeviceOldForTest(TGIS_Device device) { FDeviceOld = device; }
   void SetDeviceForTest(TGIS_Device device) { FDevice = device; }
+  // A zoom the viewer's own setter would refuse (0: nothing may be drawn).
+  void SetZoomForTest(double zoom) { FZoom = zoom; }
 
 private:
   TGIS_GDI &surface;

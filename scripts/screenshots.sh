@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Takes screenshots of the program on the sample collection:
+#
+#   scripts/screenshots.sh SCENARIO
+#
+# Builds carteva, runs a copy of it with a copy of bin/carteva.db in a temporary folder (its own
+# home, settings and single-instance socket, so a running program is not disturbed) on a virtual
+# X server of 1600 x 1000 pixels with openbox, waits for the main window and then runs the steps of
+# tools/screenshots/SCENARIO.sh. A scenario drives the program with xdotool and calls
+# "shot NAME" for each picture, which lands in build/screenshots/SCENARIO-NAME.png. Every process
+# started here is ended by its process id when the script ends, also when a step fails.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+scenario="${1:-}"
+if ! [[ "$scenario" =~ ^[A-Za-z0-9_-]+$ ]] || [ ! -f "$root/tools/screenshots/$scenario.sh" ]; then
+  echo "usage: $0 SCENARIO (one of: $(cd "$root/tools/screenshots" && ls -1 *.sh | sed 's/\.sh$//' | tr '\n' ' '))" >&2
+  exit 2
+fi
+
+bash "$root/scripts/deps.sh" >&2
+build_dir="$root/build"
+if [ ! -f "$build_dir/build.ninja" ]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja >&2
+fi
+cmake --build "$build_dir" --parallel "${JOBS:-3}" --target carteva >&2
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/carteva-shots.XXXXXX")"
+pids=()
+cleanup() {
+  local status=$?
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+# The program as it runs installed: carteva with bin/ (its database, help and SQLite library)
+# beside it, and the sample data it names relative to its folder.
+cp "$build_dir/carteva" "$work/"
+cp -r "$build_dir/bin" "$work/bin"
+ln -s "$build_dir/data" "$work/data"
+mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/tmp"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
+
+# A display number nobody uses.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+(cd "$work" && exec ./carteva /NAS) >"$work/carteva.log" 2>&1 &
+pids+=($!)
+
+# The main window bears the product's name.
+window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Carteva' | head -n 1)"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+
+out="$build_dir/screenshots"
+mkdir -p "$out"
+# The steps a scenario may use besides xdotool.
+shot() {
+  import -window root "$out/$scenario-$1.png"
+  echo "$out/$scenario-$1.png"
+}
+settle() { sleep "${1:-2}"; }
+
+settle 3
+# shellcheck source=/dev/null
+source "$root/tools/screenshots/$scenario.sh"
