@@ -246,7 +246,11 @@ TGIS_HttpResponse T_wmsCapabilities::GetFeatureInfo(const TGIS_Extent &_extent, 
                           GisWmsBoxText(_extent, SwapsAxes(code)) + QStringLiteral("&FORMAT=") +
                           GisWmsEncodeValue(format, true) + QStringLiteral("&WIDTH=") + QString::number(_width) +
                           QStringLiteral("&HEIGHT=") + QString::number(_height) + QLatin1Char('&') + sSRSName +
-                          QLatin1Char('=') + GisWmsEncodeValue(code, true) + QStringLiteral("&INFO_FORMAT=") +
+                          QLatin1Char('=') + GisWmsEncodeValue(code, true) +
+                          // The map part of the request includes its styles; servers of both
+                          // versions refuse a GetFeatureInfo without them.
+                          QStringLiteral("&STYLES=") + GisWmsEncodeValue(sPredefinedStyles, true) +
+                          QStringLiteral("&INFO_FORMAT=") +
                           GisWmsEncodeValue(infoFormat, true) + QStringLiteral("&FEATURE_COUNT=") +
                           QString::number(_feature_count) + QLatin1Char('&') + pixelNames[0] + QLatin1Char('=') +
                           QString::number(_x) + QLatin1Char('&') + pixelNames[1] + QLatin1Char('=') +
