@@ -203,7 +203,7 @@ TGIS_HttpResponse T_wmsCapabilities::GetMap(const TGIS_Extent &_extent, const QS
   sVersion = version;
   const QString format = sPredefinedFormat.isEmpty() ? _format : sPredefinedFormat;
   const QString code = _srs.isEmpty() ? QStringLiteral("EPSG:4326") : _srs;
-  // Joined piece by piece: the values may hold "%" escapes that a placeholder pass would take.
+  // Joined by concatenation: the values may hold "%" escapes that a placeholder pass would take.
   const QString request = QStringLiteral("VERSION=") + GisWmsEncodeValue(version, true) +
                           QStringLiteral("&SERVICE=WMS&REQUEST=GetMap&BBOX=") + GisWmsBoxText(_extent, SwapsAxes(code)) +
                           QStringLiteral("&FORMAT=") + GisWmsEncodeValue(format, true) + QStringLiteral("&WIDTH=") +
