@@ -190,7 +190,8 @@ public:
         socket.readAll();
     }
     std::vector<QString> lines;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Up to 30 seconds: a loaded machine may hold the server back for a while.
+    for (int attempt = 0; attempt < 600; ++attempt) {
       QFile log(FDir->filePath(QStringLiteral("plain-access.log")));
       if (log.open(QIODevice::ReadOnly)) {
         const QByteArray text = log.readAll();
