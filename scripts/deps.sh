@@ -30,6 +30,9 @@ packages=(
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
+  # The WMS tests: MapServer's CGI program behind lighttpd (with its TLS module) on 127.0.0.1, a
+  # self-signed certificate made by openssl, and curl as an independent client
+  cgi-mapserver lighttpd lighttpd-mod-openssl openssl curl
   # Screenshots of the windows: a virtual X server (xvfb-run), ImageMagick's "import", xdotool
   # to click in them, and a window manager that gives the program's windows their frames and focus
   # (scripts/screenshots.sh)

@@ -1,5 +1,6 @@
 #include "gis/core/GisHttpFetch.h"
 
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/core/GisMemoryStream.h"
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <atomic>
 #include <mutex>
@@ -55,7 +59,7 @@ QString ContentTypeOfFile(const QString &_path)
   if (extension == QLatin1String("jpg"))
     return QStringLiteral("image/jpeg");
   if (extension == QLatin1String("htm") || extension == QLatin1String("html"))
-    return QStringLiteral("image/html");
+    return QStringLiteral("text/html");
   return QStringLiteral("text/plain");
 }
 
@@ -66,8 +70,14 @@ void FetchFile(const QString &_path, int64_t _max_size, TGIS_HttpResponse &_resp
     return;
   }
   QFile file(_path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > _max_size) {
+  if (!file.open(QIODevice::ReadOnly)) {
     _response.Status = StatusFailure;
+    _response.ErrorText = file.errorString();
+    return;
+  }
+  if (file.size() > _max_size) {
+    _response.Status = StatusFailure;
+    _response.ErrorText = QStringLiteral("The file is larger than %1 bytes").arg(_max_size);
     return;
   }
   QByteArray block;
@@ -75,6 +85,7 @@ void FetchFile(const QString &_path, int64_t _max_size, TGIS_HttpResponse &_resp
     _response.Stream->Write(block.constData(), int32_t(block.size()));
   if (file.error() != QFileDevice::NoError) {
     _response.Status = StatusFailure;
+    _response.ErrorText = file.errorString();
     return;
   }
   _response.Status = StatusOk;
@@ -82,7 +93,7 @@ void FetchFile(const QString &_path, int64_t _max_size, TGIS_HttpResponse &_resp
   _response.ContentLength = int32_t(std::min<int64_t>(_response.Stream->Size(), INT32_MAX));
 }
 
-// What the body callback works with.
+// What the callbacks of one transfer work with.
 struct TBodyTarget
 {
   TStream *Stream;
@@ -91,6 +102,7 @@ struct TBodyTarget
   int64_t Received = 0;
   bool TooLarge = false;
   bool Aborted = false;
+  bool AbortedBeforeBody = false;
   bool Failed = false;
 };
 
@@ -128,20 +140,100 @@ size_t WriteBody(char *_data, size_t _size, size_t _count, void *_target) noexce
   }
 }
 
+// libcurl's progress callback, called often while connecting and at least once a second while
+// waiting: the busy event may stop a transfer that hangs. Non-zero stops it.
+int AskBusyWhileWaiting(void *_target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+  auto *target = static_cast<TBodyTarget *>(_target);
+  const int32_t position = target->Received > 0 ? 2 : 1;
+  try {
+    if (Busy(*target->Busy, position))
+      return 0;
+    target->Aborted = true;
+    target->AbortedBeforeBody = position == 1;
+  } catch (...) {
+    target->Failed = true;
+  }
+  return 1;
+}
+
+// Process-wide authorities trusted besides the system's store.
+std::mutex ExtraAuthoritiesLock;
+QByteArray &ExtraAuthorities()
+{
+  static QByteArray pem;
+  return pem;
+}
+
+// Set while a transfer on this thread is asked for a client certificate: the server demands
+// authorisation that a fetch cannot give (Status 401).
+thread_local bool ClientCertificateAsked = false;
+
+int NoClientCertificate(SSL *, X509 **, EVP_PKEY **)
+{
+  ClientCertificateAsked = true;
+  return 0;
+}
+
+// Prepares each TLS context of a transfer: notes a demanded client certificate, and adds the extra
+// authorities to the store, which already holds the system's.
+CURLcode PrepareTls(CURL *, void *_ctx, void *) noexcept
+{
+  auto *ctx = static_cast<SSL_CTX *>(_ctx);
+  SSL_CTX_set_client_cert_cb(ctx, &NoClientCertificate);
+  QByteArray pem;
+  {
+    std::lock_guard<std::mutex> lock(ExtraAuthoritiesLock);
+    pem = ExtraAuthorities();
+  }
+  if (pem.isEmpty())
+    return CURLE_OK;
+  X509_STORE *store = SSL_CTX_get_cert_store(ctx);
+  BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+  if (!bio)
+    return CURLE_OUT_OF_MEMORY;
+  STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (!infos)
+    return CURLE_SSL_CACERT_BADFILE;
+  for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+    const X509_INFO *info = sk_X509_INFO_value(infos, i);
+    if (info->x509)
+      X509_STORE_add_cert(store, info->x509);
+  }
+  sk_X509_INFO_pop_free(infos, X509_INFO_free);
+  return CURLE_OK;
+}
+
 using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+// Failures are told with the address's passwords masked, as everything shown or logged.
+void Fail(TGIS_HttpResponse &_response, int32_t _status, const QString &_text)
+{
+  _response.Status = _status;
+  _response.ErrorText = GisPathForDisplay(_text);
+}
+
+// Over plain http a password may only be offered in a form that keeps it off the wire.
+long AuthMethods(const QString &_scheme)
+{
+  if (_scheme == QLatin1String("https"))
+    return long(CURLAUTH_ANY);
+  return long(CURLAUTH_DIGEST | CURLAUTH_NTLM);
+}
 
 void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout, const QString &_agent,
               const QString &_user, const QString &_password, int64_t _max_size, TGIS_HttpResponse &_response)
 {
   const QString scheme = _url.left(_url.indexOf(QLatin1String("://"))).toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-    _response.Status = StatusFailure;
+    Fail(_response, StatusFailure, QStringLiteral("Only http and https addresses are fetched: ") + _url);
     return;
   }
   InitCurl();
   TCurl curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
-    _response.Status = StatusFailure;
+    Fail(_response, StatusFailure, QStringLiteral("No memory for the transfer"));
     return;
   }
   const QByteArray url = _url.toUtf8();
@@ -152,6 +244,7 @@ void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout
   const long connectTimeout = _timeout > 0 ? _timeout : DefaultConnectTimeout.load();
   const long totalTimeout = _timeout > 0 ? _timeout : DefaultTotalTimeout.load();
   TBodyTarget target{_response.Stream, _max_size, &_busy};
+  char errorBuffer[CURL_ERROR_SIZE] = {};
 
   CURL *h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -163,17 +256,31 @@ void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeout);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &PrepareTls);
+  if (_busy) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AskBusyWhileWaiting);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &target);
+  }
   if (!_user.isEmpty()) {
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, AuthMethods(scheme));
+    // Credentials never follow a redirect to another host (libcurl's default, kept explicit).
+    curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
   }
 
   if (!Busy(_busy, 0) || !Busy(_busy, 1))
     return;
+  ClientCertificateAsked = false;
   const CURLcode result = curl_easy_perform(h);
+  const bool clientCertificateAsked = ClientCertificateAsked;
+  ClientCertificateAsked = false;
 
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -181,33 +288,56 @@ void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout
   curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
   curl_off_t contentLength = -1;
   curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+  const QString curlText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)).trimmed();
 
-  if (result == CURLE_OPERATION_TIMEDOUT) {
-    _response.Status = StatusTimeout;
+  if (target.Aborted && (target.AbortedBeforeBody || status == 0)) {
+    _response.Status = StatusNothing;
     return;
   }
-  if (target.TooLarge || target.Failed || status == 0 || (result != CURLE_OK && !target.Aborted && result != CURLE_PARTIAL_FILE)) {
-    _response.Status = StatusFailure;
+  if (result == CURLE_OPERATION_TIMEDOUT) {
+    Fail(_response, StatusTimeout, curlText);
+    return;
+  }
+  if (result != CURLE_OK && !target.Aborted && (clientCertificateAsked || result == CURLE_SSL_CLIENTCERT)) {
+    Fail(_response, 401, QStringLiteral("The server demands a client certificate: ") + curlText);
+    return;
+  }
+  if (target.TooLarge) {
+    Fail(_response, StatusFailure, QStringLiteral("The answer is larger than %1 bytes").arg(_max_size));
+    return;
+  }
+  if (target.Failed) {
+    Fail(_response, StatusFailure, QStringLiteral("The answer could not be stored"));
+    return;
+  }
+  if (status == 0 || (result != CURLE_OK && !target.Aborted && result != CURLE_PARTIAL_FILE)) {
+    Fail(_response, StatusFailure, curlText);
     return;
   }
   _response.Status = int32_t(status);
   if (target.Aborted)
     return;
   if (!contentType) {
-    _response.Status = StatusFailure;
+    Fail(_response, StatusFailure, QStringLiteral("The answer has no Content-Type"));
     return;
   }
   _response.ContentType = QString::fromLatin1(contentType);
   _response.ContentLength = contentLength > 0 ? int32_t(std::min<curl_off_t>(contentLength, INT32_MAX)) : 0;
   _response.Stream->SetPosition(0);
   if (result == CURLE_PARTIAL_FILE || _response.ContentLength > _response.Stream->Size()) {
-    _response.Status = StatusShortBody;
+    Fail(_response, StatusShortBody, result == CURLE_PARTIAL_FILE ? curlText : QStringLiteral("The answer is shorter than its Content-Length"));
     return;
   }
   Busy(_busy, BusyEnd);
 }
 
 } // namespace
+
+void GisHttpSetExtraAuthorities(const QByteArray &_pem)
+{
+  std::lock_guard<std::mutex> lock(ExtraAuthoritiesLock);
+  ExtraAuthorities() = _pem;
+}
 
 void GisHttpSetDefaultTimeouts(int32_t _connect, int32_t _total)
 {
@@ -246,6 +376,7 @@ TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool, cons
   } catch (...) {
     // A stream that fails to take the body, or a busy event that raises.
     response.Status = StatusFailure;
+    response.ErrorText = QStringLiteral("The fetch failed");
   }
   return response;
 }

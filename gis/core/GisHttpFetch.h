@@ -11,20 +11,27 @@
 
 class TGIS_Object;
 
-// The stages of a fetch: position 0 when the request is ready, 1 before it is sent, 2 before every
-// block of the body (setting _abort ends the fetch, keeping the status and the part read), 3 when
-// the body is complete. _end is 3 (TGIS_BusyEvent, GisEvents.h).
+// The stages of a fetch: position 0 when the request is ready, 1 before it is sent and again while
+// connecting and waiting for the answer, 2 before every block of the body and while the body is
+// slow to come (setting _abort ends the fetch, keeping the status and the part read), 3 when the
+// body is complete. _end is 3 (TGIS_BusyEvent, GisEvents.h). The event is asked at least about
+// once a second while nothing arrives, so an abort ends a stalled connection within about a
+// second; an abort before the body gives Status 0.
 
 // The outcome of a fetch. Status: 0 nothing fetched (empty address, or stopped before sending), 1
 // failure (no connection, no Content-Type, a body over the size limit, an address that is neither
-// http nor https, a local file that cannot be read), 2 time-out, 3 a body shorter than its
-// Content-Length, 404 a local file that does not exist, otherwise the server's status code (whose
+// http nor https, a certificate that does not verify, a local file that cannot be read), 2
+// time-out, 3 a body shorter than its Content-Length, 401 also when the server demands a client
+// certificate, 404 a local file that does not exist, otherwise the server's status code (whose
 // body is kept, also for errors).
 struct TGIS_HttpResponse
 {
   int32_t Status = 0;
   int32_t ContentLength = 0;  // the Content-Length header, 0 without one; for a file its size
   QString ContentType;
+  // Why a fetch failed (Status 1, 2, 3 or a refused client certificate), for messages: libcurl's
+  // text or our own; passwords of addresses in it are masked. Empty when the server answered.
+  QString ErrorText;
   TStream *Stream = nullptr;  // the body: the caller's stream, or OwnedStream
   std::unique_ptr<TStream> OwnedStream;  // the stream the fetch made when none was given
 };
@@ -38,6 +45,10 @@ void GisHttpSetDefaultTimeouts(int32_t _connect, int32_t _total);
 int32_t GisHttpDefaultConnectTimeout();
 int32_t GisHttpDefaultTotalTimeout();
 
+// Authorities (PEM certificates) trusted besides the system's store, process-wide; empty by
+// default. Verification itself is never relaxed: a private authority is trusted by adding it.
+void GisHttpSetExtraAuthorities(const QByteArray &_pem);
+
 // One GET of _url into _stream (a new memory stream when nil, then the response's OwnedStream),
 // from the stream's position on; the stream ends at position 0 after a download. Addresses are
 // http:// or https:// (TLS certificates verified); redirects are followed at most 3 times and only
@@ -45,7 +56,9 @@ int32_t GisHttpDefaultTotalTimeout();
 // Content-Type from its extension, the position left at the end). _cache is accepted for the
 // callers' sake: nothing is cached. _timeout above 0 replaces both default time-outs (ms). An empty
 // _agent sends GisHttpUserAgent of the empty product; _user and _password, when given, answer the
-// server's authentication. A body longer than _max_size bytes is refused (Status 1). Never raises.
+// server's challenge (nothing is sent before the server asks), and only to the address's own host:
+// over http only with methods that keep the password off the wire (Digest, NTLM), over https with
+// Basic too. A body longer than _max_size bytes is refused (Status 1). Never raises.
 TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool _cache, const TGIS_BusyEvent &_busy,
                                int32_t _timeout, const QString &_agent, const QString &_user,
                                const QString &_password, int64_t _max_size = GIS_HTTP_MAX_BODY);

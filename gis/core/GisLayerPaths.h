@@ -37,7 +37,8 @@ QString GisUncRoot(const QString &path);
 // A short form of a path for messages: an SQL layer configuration gives "SQL" followed by ":"
 // and each non-empty value of its Storage, Dialect and Layer entries; any other path is given
 // as written, except that password values (Password= and PWD= entries, the password of a web
-// address's user part) are masked, since messages are shown and logged.
+// address's user part, and a web address's PASS= and PASSWORD= query values) are masked, since
+// messages are shown and logged.
 QString GisPathForDisplay(const QString &path);
 
 // The folder of an existing file, with a trailing separator, when that folder exists;

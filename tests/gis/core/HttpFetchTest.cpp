@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -128,8 +129,10 @@ TEST(GisHttpFetch, AgentAndBusyEvent)
   TTestHttpServer server;
   server.Answer("/ok", HttpAnswer(200, "fine"));
   std::vector<int32_t> positions;
+  // The event is also asked while the transfer waits; each stage is recorded once.
   const TGIS_BusyEvent record = [&](TGIS_Object *, int32_t _pos, int32_t _end, bool &) {
-    positions.push_back(_pos);
+    if (positions.empty() || positions.back() != _pos)
+      positions.push_back(_pos);
     EXPECT_EQ(_end, 3);
   };
   EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/ok")), nullptr, true, record, 0, QString(), QString(),
@@ -173,4 +176,73 @@ TEST(GisHttpFetch, EmptyAddressesAndLocalFiles)
   EXPECT_EQ(local.Stream->Position(), 9);
   EXPECT_EQ(BodyOf(local), QByteArray("\x89PNG data"));
   EXPECT_EQ(Fetch(dir.filePath(QStringLiteral("none.txt"))).Status, 404);
+}
+
+TEST(GisHttpFetch, LocalFilesTypedByExtension)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Case { const char *name; const char *type; };
+  const Case cases[] = {{"page.html", "text/html"}, {"page.HTM", "text/html"}, {"a.gif", "image/gif"},
+                        {"a.jpg", "image/jpeg"}, {"notes.xml", "text/plain"}};
+  for (const Case &c : cases) {
+    QFile file(dir.filePath(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    EXPECT_EQ(Fetch(file.fileName()).ContentType, QString::fromLatin1(c.type)) << c.name;
+  }
+}
+
+TEST(GisHttpFetch, AbortEndsASilentServerSoon)
+{
+  TTestHttpServer server;
+  server.Answer("/silent", {QByteArray(), true});
+  const auto started = std::chrono::steady_clock::now();
+  // Stops a quarter of a second into the wait; the time-out is far away.
+  const TGIS_BusyEvent stopLater = [&](TGIS_Object *, int32_t, int32_t, bool &_abort) {
+    _abort = std::chrono::steady_clock::now() - started > std::chrono::milliseconds(250);
+  };
+  TGIS_HttpResponse stopped = GisHttpFetch(server.Url(QStringLiteral("/silent")), nullptr, true, stopLater, 20000,
+                                           QString(), QString(), QString());
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(stopped.Status, 0);
+  EXPECT_LT(elapsed, std::chrono::seconds(5));  // far below the time-out of 20 s
+}
+
+TEST(GisHttpFetch, FailuresCarryATextWithoutPasswords)
+{
+  TGIS_HttpResponse refused = Fetch(QStringLiteral("http://127.0.0.1:1/x"));
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_FALSE(refused.ErrorText.isEmpty());
+
+  TGIS_HttpResponse scheme = Fetch(QStringLiteral("ftp://user:secret@127.0.0.1/x?PASS=hidden&a=1"));
+  EXPECT_EQ(scheme.Status, 1);
+  EXPECT_TRUE(scheme.ErrorText.contains(QStringLiteral("ftp://user:***@127.0.0.1/x?PASS=***&a=1")))
+      << scheme.ErrorText.toStdString();
+  EXPECT_FALSE(scheme.ErrorText.contains(QStringLiteral("secret")));
+
+  TTestHttpServer server;
+  server.Answer("/ok", HttpAnswer(200, "fine"));
+  TGIS_HttpResponse ok = Fetch(server.Url(QStringLiteral("/ok")));
+  EXPECT_EQ(ok.Status, 200);
+  EXPECT_TRUE(ok.ErrorText.isEmpty());
+}
+
+// Credentials go only where a server asks for them, and over http never as Basic.
+TEST(GisHttpFetch, CredentialsAnswerOnlyAChallenge)
+{
+  TTestHttpServer server;
+  server.Answer("/basic", HttpAnswer(401, "who?", "text/plain", "WWW-Authenticate: Basic realm=\"x\"\r\n"));
+  server.Answer("/open", HttpAnswer(200, "open"));
+  EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/basic")), nullptr, true, TGIS_BusyEvent(), 0, QString(),
+                         QStringLiteral("alice"), QStringLiteral("secret"))
+                .Status,
+            401);
+  EXPECT_EQ(GisHttpFetch(server.Url(QStringLiteral("/open")), nullptr, true, TGIS_BusyEvent(), 0, QString(),
+                         QStringLiteral("alice"), QStringLiteral("secret"))
+                .Status,
+            200);
+  for (const QByteArray &request : server.Requests())
+    EXPECT_FALSE(request.toLower().contains("authorization:")) << request.constData();
 }

@@ -201,6 +201,11 @@ TEST(GisLayerPaths, PathsForDisplay)
        QStringLiteral("[Connection]\r\nServer=db\r\nPassword=***\r\npwd = ***;User=u")},
       {QStringLiteral("https://user:secret@maps.example.org/wms?PWD=s2&x=1"),
        QStringLiteral("https://user:***@maps.example.org/wms?PWD=***")},  // the value runs to ";" or the line end
+      // A web layer's password as a query parameter.
+      {QStringLiteral("http://maps.example.org/wms?USER=u&PASS=s3&LAYERS=a"),
+       QStringLiteral("http://maps.example.org/wms?USER=u&PASS=***&LAYERS=a")},
+      {QStringLiteral("http://maps.example.org/wms?password=s4"), QStringLiteral("http://maps.example.org/wms?password=***")},
+      {QStringLiteral("http://maps.example.org/wms?PASSPORT=p"), QStringLiteral("http://maps.example.org/wms?PASSPORT=p")},
   };
   for (const Case &c : cases)
     EXPECT_EQ(GisPathForDisplay(c.path), c.shown) << c.path.toStdString();

@@ -1,0 +1,218 @@
+#include "gis/sources/GisFileWMS.h"
+#include "gis/sources/GisWmsCapabilities.h"
+#include "gis/core/GisMemoryStream.h"
+#include "platform/rtl/Exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Capabilities documents read from memory: what the parser takes from them, and what it refuses.
+
+namespace {
+
+// Reads _xml as the capabilities of a service at http://maps.example/wms.
+void LoadCapabilitiesText(TGIS_FileWMS &_wms, const QByteArray &_xml)
+{
+  TGIS_MemoryStream stream;
+  stream.Write(_xml.constData(), int32_t(_xml.size()));
+  _wms.Load(QStringLiteral("http://maps.example/wms"), &stream);
+}
+
+QByteArray CapabilitiesWith(const QByteArray &_service, const QByteArray &_layers,
+                            const QByteArray &_version = "1.1.1")
+{
+  return "<?xml version=\"1.0\"?><WMT_MS_Capabilities version=\"" + _version + "\"><Service><Title>T</Title>" +
+         _service + "</Service><Capability><Request><GetMap><Format>image/png</Format></GetMap></Request>" +
+         _layers + "</Capability></WMT_MS_Capabilities>";
+}
+
+int DeepestLevel(const T_wmsLayer *_layer)
+{
+  int deepest = _layer ? _layer->level : -1;
+  if (_layer)
+    for (const auto &sub : _layer->subLayers)
+      deepest = std::max(deepest, DeepestLevel(sub.get()));
+  return deepest;
+}
+
+} // namespace
+
+TEST(GisFileWMS, ReadsServiceFormatsAndTree)
+{
+  const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<WMS_Capabilities version="1.3.0" xmlns="http://www.opengis.net/wms" xmlns:xlink="http://www.w3.org/1999/xlink">
+  <Service><Name>WMS</Name><Title>Roads &amp; Rivers</Title><Abstract>A</Abstract><Fees>none</Fees>
+    <AccessConstraints>open</AccessConstraints><MaxWidth>8000</MaxWidth></Service>
+  <Capability>
+    <Request>
+      <GetMap><Format>image/png</Format><Format>image/jpeg</Format>
+        <DCPType><HTTP><Get><OnlineResource xlink:href="http://maps.example/get?"/></Get>
+        <Post><OnlineResource xlink:href="http://maps.example/post"/></Post></HTTP></DCPType></GetMap>
+      <GetFeatureInfo><Format>text/plain</Format><Format>text/html</Format></GetFeatureInfo>
+    </Request>
+    <Layer>
+      <Title>Root</Title>
+      <CRS>EPSG:4326  EPSG:3857;EPSG:WGS84(DD),CRS:84</CRS>
+      <EX_GeographicBoundingBox><westBoundLongitude>-10</westBoundLongitude><eastBoundLongitude>10</eastBoundLongitude>
+        <southBoundLatitude>40</southBoundLatitude><northBoundLatitude>55</northBoundLatitude></EX_GeographicBoundingBox>
+      <BoundingBox CRS="EPSG:4326" minx="40" miny="-10" maxx="55" maxy="10"/>
+      <BoundingBox CRS="EPSG:3857" minx="5" miny="5" maxx="1" maxy="1"/>
+      <Layer queryable="1">
+        <Name>group</Name>
+        <Style><LegendURL><Format>image/png</Format><OnlineResource xlink:href="http://maps.example/legend"/></LegendURL></Style>
+        <Layer><Name>roads</Name><Title>Roads</Title></Layer>
+        <Layer queryable="0"><Name>rivers</Name></Layer>
+      </Layer>
+      <Layer queryable="no"><Title>Untitled group without a name</Title><Layer><Name>lakes</Name><Title>Lakes</Title></Layer></Layer>
+    </Layer>
+  </Capability>
+</WMS_Capabilities>)";
+  TGIS_FileWMS wms(nullptr, nullptr);
+  LoadCapabilitiesText(wms, xml);
+  EXPECT_EQ(wms.Error(), QString());
+  EXPECT_EQ(wms.ServiceTitle(), QStringLiteral("Roads & Rivers"));
+  EXPECT_EQ(wms.ServiceAccessConstraints(), QStringLiteral("open"));
+  EXPECT_EQ(wms.Version(), QStringLiteral("1.3.0"));
+  EXPECT_EQ(wms.MaxWidth(), 4096);
+  EXPECT_EQ(wms.MaxHeight(), 1999);
+  EXPECT_EQ(wms.ImageFormats().Lines(), QStringList({"image/png", "image/jpeg"}));
+  EXPECT_EQ(wms.GetMapMethods().Lines(), QStringList({"Get=http://maps.example/get?", "Post=http://maps.example/post"}));
+  EXPECT_EQ(wms.AllLayers().Lines(), QStringList({"group", "roads", "rivers", "lakes"}));
+  EXPECT_EQ(wms.AllLayersLevels(), (std::vector<int32_t>{1, 2, 2, 2}));
+  EXPECT_EQ(wms.AllLayersCaptions().Lines(), QStringList({"group", "Roads", "rivers", "Lakes"}));
+  EXPECT_EQ(wms.AllSRS().Lines(), QStringList({"EPSG:4326", "EPSG:3857", "EPSG:4326", "CRS:84"}));
+  EXPECT_EQ(wms.DefaultSRS(), QStringLiteral("EPSG:4326"));
+  EXPECT_EQ(wms.DefaultLayer(), QStringLiteral("roads"));
+
+  const T_wmsLayer *root = wms.LayerTree();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->boundingBox.size(), 1u);  // the inverted box is dropped
+  EXPECT_EQ(root->subLayers[0]->legend.url, QStringLiteral("http://maps.example/legend"));
+  EXPECT_EQ(root->subLayers[0]->legend.format, QStringLiteral("image/png"));
+
+  // A 1.3.0 box in EPSG:4326 is latitude first; the extent is given longitude first.
+  const TGIS_Extent extent = wms.GetExtent(QStringLiteral("EPSG:4326"));
+  EXPECT_DOUBLE_EQ(extent.XMin, -10);
+  EXPECT_DOUBLE_EQ(extent.YMin, 40);
+  EXPECT_DOUBLE_EQ(extent.XMax, 10);
+  EXPECT_DOUBLE_EQ(extent.YMax, 55);
+  // Without a box for the code, the geographic box projected.
+  const TGIS_Extent mercator = wms.GetExtent(QStringLiteral("EPSG:3857"));
+  EXPECT_NEAR(mercator.XMax, 1113194.9, 1.0);
+  EXPECT_NEAR(mercator.XMin, -1113194.9, 1.0);
+  EXPECT_GT(mercator.YMax, 7000000);
+  EXPECT_TRUE(wms.VerifySRS(QStringLiteral("epsg:4326")));
+  EXPECT_FALSE(wms.VerifySRS(QStringLiteral("EPSG:3857")));
+
+  const auto copy = wms.GetLayers();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->SubLayers.size(), 2u);
+  EXPECT_EQ(copy->SubLayers[0]->SubLayers[0]->Name, QStringLiteral("roads"));
+  EXPECT_EQ(copy->CRS, QStringLiteral("EPSG:4326"));
+  const auto found = wms.FindLayer(QStringLiteral("group"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(found->SubLayers.empty());
+  EXPECT_EQ(wms.FindLayer(QStringLiteral("nosuch")), nullptr);
+
+  TStringList hierarchy, names, categories;
+  wms.GetHierarchy(hierarchy, names, categories);
+  EXPECT_EQ(hierarchy.Values(QStringLiteral("Root\\")), QStringLiteral("rivers;roads;"));
+  EXPECT_EQ(hierarchy.Values(QStringLiteral("Root\\Untitled group without a name")), QStringLiteral("lakes;"));
+  EXPECT_EQ(categories.Lines(), QStringList({"roads", "rivers", "lakes"}));
+  EXPECT_EQ(names.Lines(), QStringList({"roads=Roads", "rivers=", "lakes=Lakes"}));
+}
+
+TEST(GisFileWMS, ImageLimitsAndServiceExceptions)
+{
+  struct Case { QByteArray service; int32_t width; };
+  const Case cases[] = {{"<MaxWidth>8000</MaxWidth>", 4096}, {"<MaxWidth>2048</MaxWidth>", 2048},
+                        {"<MaxWidth></MaxWidth>", 1999}, {"", 1999}};
+  for (const Case &c : cases) {
+    TGIS_FileWMS wms(nullptr, nullptr);
+    LoadCapabilitiesText(wms, CapabilitiesWith(c.service, ""));
+    EXPECT_EQ(wms.MaxWidth(), c.width) << c.service.constData();
+  }
+  TGIS_FileWMS bad(nullptr, nullptr);
+  EXPECT_THROW(LoadCapabilitiesText(bad, CapabilitiesWith("<MaxHeight>abc</MaxHeight>", "")), EConvertError);
+
+  TGIS_FileWMS exception(nullptr, nullptr);
+  LoadCapabilitiesText(exception, "<ServiceExceptionReport><ServiceException code=\"x\">Layer nosuch is not "
+                                  "defined</ServiceException></ServiceExceptionReport>");
+  EXPECT_EQ(exception.Error(), QStringLiteral("Layer nosuch is not defined"));
+  TGIS_FileWMS unknown(nullptr, nullptr);
+  LoadCapabilitiesText(unknown, "<Other/>");
+  EXPECT_EQ(unknown.Error(), QStringLiteral("Unrecognized service type"));
+}
+
+TEST(GisFileWMS, BadDocumentsGiveErrorsNotLayers)
+{
+  const QByteArray valid = CapabilitiesWith("", "<Layer><Name>a</Name></Layer>");
+  const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY a \"aaaaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                          "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                          "<WMT_MS_Capabilities><Service><Title>&i;</Title></Service></WMT_MS_Capabilities>";
+  const QByteArray cases[] = {"<WMT_MS_Capabilities><Service>", valid.left(valid.size() / 2), "not xml at all", ""};
+  for (const QByteArray &xml : cases) {
+    TGIS_FileWMS wms(nullptr, nullptr);
+    LoadCapabilitiesText(wms, xml);
+    EXPECT_FALSE(wms.Error().isEmpty()) << xml.constData();
+    EXPECT_EQ(wms.LayerTree(), nullptr) << xml.constData();
+    EXPECT_TRUE(wms.AllLayers().IsEmpty());
+  }
+  // An entity bomb is refused by the parser's limits, or read without its expansion.
+  TGIS_FileWMS bombed(nullptr, nullptr);
+  LoadCapabilitiesText(bombed, bomb);
+  EXPECT_LT(bombed.ServiceTitle().size(), 1000);
+}
+
+TEST(GisFileWMS, ExternalEntitiesAreNeverRead)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("TOP-SECRET-CONTENT");
+  secret.close();
+  const QByteArray url = QUrl::fromLocalFile(secret.fileName()).toEncoded();
+  const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE WMT_MS_Capabilities [<!ENTITY leak SYSTEM \"" + url +
+                         "\">]><WMT_MS_Capabilities version=\"1.1.1\"><Service><Title>&leak;</Title>"
+                         "<Abstract>x&leak;y</Abstract></Service><Capability><Layer><Name>&leak;</Name>"
+                         "<Title>t</Title></Layer></Capability></WMT_MS_Capabilities>";
+  TGIS_FileWMS wms(nullptr, nullptr);
+  LoadCapabilitiesText(wms, xml);
+  EXPECT_FALSE(wms.ServiceTitle().contains(QStringLiteral("TOP-SECRET")));
+  EXPECT_FALSE(wms.ServiceAbstract().contains(QStringLiteral("TOP-SECRET")));
+  for (const QString &name : wms.AllLayers())
+    EXPECT_FALSE(name.contains(QStringLiteral("TOP-SECRET")));
+  EXPECT_FALSE(wms.Error().contains(QStringLiteral("TOP-SECRET")));
+}
+
+TEST(GisFileWMS, DeepTreesAreCut)
+{
+  struct Case { int depth; int deepest; };
+  const Case cases[] = {{10, 9}, {100, 63}, {1000, 63}};
+  for (const Case &c : cases) {
+    QByteArray layers;
+    for (int i = 0; i < c.depth; ++i)
+      layers += "<Layer><Name>l" + QByteArray::number(i) + "</Name>";
+    for (int i = 0; i < c.depth; ++i)
+      layers += "</Layer>";
+    TGIS_FileWMS wms(nullptr, nullptr);
+    LoadCapabilitiesText(wms, CapabilitiesWith("", layers));
+    // A document deeper than the parser's own limit is refused as a whole.
+    if (!wms.Error().isEmpty()) {
+      EXPECT_EQ(wms.LayerTree(), nullptr);
+      EXPECT_GT(c.depth, 200);
+      continue;
+    }
+    EXPECT_EQ(DeepestLevel(wms.LayerTree()), c.deepest) << c.depth;
+    EXPECT_EQ(wms.AllLayers().Count(), c.deepest + 1);
+  }
+}
