@@ -5,6 +5,7 @@
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeTypeCodes.h"
+#include "gis/storage/GisShapefileDamage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,9 @@ void TGIS_LayerSHP::StampAndReadConfig()
           indexFile->CursorOpen(std::int32_t(cursor));
       indexFile->ReadHeader(0);
     }
+    // A file cut short still opens: its readable records are drawn, and the note tells the reader
+    // that the layer is incomplete.
+    damageNote = GisShapefileDamageNote(shapeFile->FilePath(), indexFile ? indexFile->FilePath() : QString());
 
     // Reading the table's header re-creates the fields and takes the code page of its
     // language-driver byte; a missing table fails the opening.
