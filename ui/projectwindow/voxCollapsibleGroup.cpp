@@ -1,5 +1,6 @@
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,9 @@ void TvoxCollapsibleGroup::SetExpanded(bool AValue)
   FHeader->setArrowType(AValue ? Qt::DownArrow : Qt::RightArrow);
   if (FContent)
     FContent->setVisible(AValue);
+  // Folded in a row of panels, the group keeps only its header's width and the others take the rest.
+  if (auto *splitter = qobject_cast<QSplitter *>(parentWidget()); splitter && splitter->orientation() == Qt::Horizontal)
+    setMaximumWidth(AValue ? QWIDGETSIZE_MAX : FHeader->sizeHint().width());
   if (AValue) {
     if (OnExpanded)
       OnExpanded(this);
