@@ -28,9 +28,9 @@ packages=(
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
-  # Screenshots of the windows: a virtual X server (xvfb-run), ImageMagick's "import", and xdotool
-  # to click in them
-  xvfb xauth imagemagick xdotool
+  # Screenshots of the windows: a virtual X server (xvfb-run), a window manager on it (openbox),
+  # ImageMagick's "import", and xdotool to click in them
+  xvfb xauth imagemagick xdotool openbox
 )
 
 # One question to the package database for all of them, so that a run with everything in place
