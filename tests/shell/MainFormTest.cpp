@@ -644,8 +644,9 @@ TEST_F(MainForm, TheHelpDocumentDescribesWhatTheProgramOffers)
     const qsizetype at = match.capturedStart();
     // A menu that only several projects bring is named in the paragraph that says so.
     const QString paragraph = help.mid(help.lastIndexOf(QStringLiteral("\n\n"), at), 200);
-    if (!paragraph.contains(QStringLiteral("several projects")))
+    if (!paragraph.contains(QStringLiteral("several projects"))) {
       EXPECT_TRUE(offered.contains(match.captured(1))) << match.captured(1).toStdString();
+    }
   }
   static const QRegularExpression keyReference(QStringLiteral("\\(((?:Ctrl\\+|Alt\\+|Shift\\+)*F?[0-9A-Z][a-z0-9]*)\\)"));
   for (const QRegularExpressionMatch &match : keyReference.globalMatch(help))

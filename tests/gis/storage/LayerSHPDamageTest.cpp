@@ -134,10 +134,11 @@ TEST_F(LayerSHPDamage, DamagedFilesOpenWithANoteAndTheirReadableShapes)
     EXPECT_NO_THROW(count = ReadAll(layer));
     EXPECT_GE(count, c.least);
     EXPECT_LE(count, c.most);
-    if (*c.note == '\0')
+    if (*c.note == '\0') {
       EXPECT_TRUE(layer.DamageNote().isEmpty()) << layer.DamageNote().toStdString();
-    else
+    } else {
       EXPECT_TRUE(layer.DamageNote().contains(QString::fromUtf8(c.note))) << layer.DamageNote().toStdString();
+    }
     EXPECT_EQ(Digests(), before);
   }
 }
