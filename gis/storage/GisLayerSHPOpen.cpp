@@ -73,6 +73,16 @@ void TGIS_LayerSHP::StampAndReadConfig()
     if (!dataFile)
       dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite);
 
+    // A table whose records run past its end was cut short, or is no table at all.
+    if (const T_FileHeader &table = dataFile->FileHeader();
+        std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize > dataFile->Size()) {
+      const QString note = QStringLiteral("\"%1\" ends after %2 of the %3 bytes its header gives")
+                               .arg(QFileInfo(dataFile->Path()).fileName())
+                               .arg(dataFile->Size())
+                               .arg(std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize);
+      damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
+    }
+
     if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty()) {
       std::int32_t codePage = 0;
       if (CodePageOfCpgFile(cpg, codePage))

@@ -354,7 +354,8 @@ TEST(DbfFile, FieldsOfOtherTypesOpenReadOnlyOrAreLeftOut)
       ASSERT_GE(index, 0) << e.field;
       EXPECT_EQ(layer.FieldInfo(index)->FieldType(), gisFieldTypeString) << e.field;
       EXPECT_EQ(layer.FieldInfo(index)->ReadOnly(), e.readOnly) << e.field;
-      EXPECT_EQ(dbf.GetField(1, name, 0).AsString(), QString::fromLatin1(e.value)) << e.field;
+      // Texts keep their leading blanks, as a block number is stored right-aligned.
+      EXPECT_EQ(dbf.GetField(1, name, 0).AsString().trimmed(), QString::fromLatin1(e.value)) << e.field;
     }
   }
   const QStringList warnings = log.Messages();

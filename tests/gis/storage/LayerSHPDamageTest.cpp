@@ -122,6 +122,12 @@ TEST_F(LayerSHPDamage, DamagedFilesOpenWithANoteAndTheirReadableShapes)
          t.Write("shx", shx.left(100 + 8 * 10));
        },
        "\"countries.shx\" ends after 180 of the 2020 bytes its header gives", 10, 10},
+      {"table cut short",
+       [](LayerSHPDamage &t) {
+         const QByteArray dbf = t.Bytes("dbf");
+         t.Write("dbf", dbf.left(dbf.size() / 3));
+       },
+       "\"countries.dbf\" ends after", damageCountriesTotal, damageCountriesTotal},
   };
   int number = 0;
   for (const Case &c : cases) {
@@ -181,7 +187,7 @@ TEST_F(LayerSHPDamage, FieldsOfOtherTypesOpenWithTheLayerAndSavingKeepsThem)
   ASSERT_GE(note, 0);
   EXPECT_TRUE(layer.FieldInfo(note)->ReadOnly());
   EXPECT_LT(layer.FindFieldInternal(QStringLiteral("COUNT")), 0);
-  EXPECT_EQ(layer.GetShape(7)->GetField(QStringLiteral("NOTE")).AsString(), QStringLiteral("7"));
+  EXPECT_EQ(layer.GetShape(7)->GetField(QStringLiteral("NOTE")).AsString(), QStringLiteral("         7"));
   EXPECT_EQ(layer.GetShape(7)->GetField(QStringLiteral("NAME")).AsString(), QStringLiteral("land"));
   layer.SaveAll();
   EXPECT_EQ(Digests(), before);
