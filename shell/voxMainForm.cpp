@@ -118,6 +118,7 @@ TvoxMainForm::TvoxMainForm(QWidget *parent)
   FMdiArea->setTabsClosable(true);
   FMdiArea->setTabsMovable(true);
   setCentralWidget(FMdiArea);
+  FMdiArea->viewport()->installEventFilter(this);
   QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, this,
                    [this](QMdiSubWindow *window) { SubWindowActivated(window); });
 
@@ -553,6 +554,11 @@ void TvoxMainForm::HideTabs(bool hidden)
     // tab bar asks for no height, so the project window starts right under the bars.
     tabs->setStyleSheet(shown ? QString() : QStringLiteral("QTabBar::tab { height: 0px; padding: 0px; margin: 0px; "
                                                            "border: 0px; }"));
+    // The area takes the new height only when its tab position is set.
+    const QTabWidget::TabPosition position = FMdiArea->tabPosition();
+    FMdiArea->setTabPosition(position == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
+    FMdiArea->setTabPosition(position);
+    FitMaximizedWindows();
   }
 }
 
@@ -806,8 +812,19 @@ bool TvoxMainForm::event(QEvent *event)
   return QMainWindow::event(event);
 }
 
+void TvoxMainForm::FitMaximizedWindows()
+{
+  // The area sizes its maximized windows before it drops the hidden tabs' band, so they would end
+  // that much short of the area's bottom.
+  for (QMdiSubWindow *window : FMdiArea->subWindowList())
+    if (window->isMaximized() && window->geometry() != FMdiArea->viewport()->rect())
+      window->setGeometry(FMdiArea->viewport()->rect());
+}
+
 bool TvoxMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+  if (event->type() == QEvent::Resize && watched == FMdiArea->viewport() && FTabsHidden)
+    FitMaximizedWindows();
   if (event->type() == QEvent::MouseButtonDblClick && (watched == FPanels[1] || watched == FPanels[2]))
     ChangeMapCoordinateDisplayType();
   return QMainWindow::eventFilter(watched, event);

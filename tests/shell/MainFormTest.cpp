@@ -628,8 +628,9 @@ TEST_F(MainForm, TheHelpDocumentDescribesWhatTheProgramOffers)
     if (!menu->isVisible() || !menu->menu())
       continue;
     offered << plain(menu->text());
+    // Help shows where its document is, which the test program has not beside it.
     for (QAction *command : menu->menu()->actions())
-      if (command->isVisible() && !command->isSeparator())
+      if ((command->isVisible() || command == form->Action(QStringLiteral("actHelp"))) && !command->isSeparator())
         offered << plain(menu->text()) + QStringLiteral(", ") + plain(command->text());
   }
   for (QAction *action : form->findChildren<QAction *>())
