@@ -89,7 +89,8 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
       "Layers": {},
       "Settings": {
         "Editor": {},
-        "Client": {"Map.StartupVisibleExtent": "-180;-90;180;84", "Map.ShowNorthArrow": "True", "Map.ShowScale": "True"},
+        "Client": {"Map.StartupVisibleExtent": "-180;-90;180;84", "Map.ShowNorthArrow": "True", "Map.ShowScale": "True",
+                   "Map.CoordinateDisplayType": "mcdtDegreeTenth"},
         "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
       }
     }

@@ -33,9 +33,9 @@ packages=(
   # The WMS tests: MapServer's CGI program behind lighttpd (with its TLS module) on 127.0.0.1, a
   # self-signed certificate made by openssl, and curl as an independent client
   cgi-mapserver lighttpd lighttpd-mod-openssl openssl curl
-  # Screenshots of the windows: a virtual X server (xvfb-run), ImageMagick's "import", xdotool
-  # to click in them, and a window manager that gives the program's windows their frames and focus
-  # (scripts/screenshots.sh)
+  # Screenshots of the windows: a virtual X server (xvfb-run), a window manager on it (openbox) that
+  # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
+  # in them (scripts/screenshots.sh)
   xvfb xauth imagemagick xdotool openbox
 )
 

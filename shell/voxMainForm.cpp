@@ -4,6 +4,7 @@
 #include "app/voxAppHelper.h"
 #include "app/voxApplication.h"
 #include "app/voxApplicationWindow.h"
+#include "app/voxFailureBoxText.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxPaintMessages.h"
 #include "app/voxProgramFile.h"
@@ -49,6 +50,8 @@ constexpr int WindowSystemTimeoutMs = 2000;
 const QString WindowStateGroup = QStringLiteral("Settings/Client/MainForm/WindowState");
 const QString ComponentsGroup = QStringLiteral("Settings/Client/MainForm/Components");
 const QString TabbedViewChecked = QStringLiteral("actTabbedView.Checked");
+// The longest text of a coordinate read-out panel: a longitude in decimal degrees.
+const QString LongestReadOut = QStringLiteral("Lon: -180.00000000\u00B0");
 const QString TabbedManagerActive = QStringLiteral("tmmTabbedMDIManager.Active");
 
 // One action of the window: its hint is "<short>|<long>"; the screen tip's description is the
@@ -115,6 +118,7 @@ TvoxMainForm::TvoxMainForm(QWidget *parent)
   FMdiArea->setTabsClosable(true);
   FMdiArea->setTabsMovable(true);
   setCentralWidget(FMdiArea);
+  FMdiArea->viewport()->installEventFilter(this);
   QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, this,
                    [this](QMdiSubWindow *window) { SubWindowActivated(window); });
 
@@ -296,8 +300,10 @@ void TvoxMainForm::CreateStatusBar()
     panel->setObjectName(QStringLiteral("stbStatusBarPanel%1").arg(i));
     FPanels.append(panel);
   }
-  FPanels[1]->setFixedWidth(120);
-  FPanels[2]->setFixedWidth(120);
+  // 120 pixels, or the width of the longest read-out in the font the panels show it in.
+  const int readOutWidth = std::max(120, FPanels[1]->fontMetrics().horizontalAdvance(LongestReadOut) + 8);
+  FPanels[1]->setFixedWidth(readOutWidth);
+  FPanels[2]->setFixedWidth(readOutWidth);
   // Panel 0 shows the hints (the status bar's own messages); 1 and 2 are the read-out.
   bar->addWidget(FPanels[0], 1);
   bar->addPermanentWidget(FPanels[1]);
@@ -541,8 +547,19 @@ void TvoxMainForm::SetTabbedView(bool on)
 void TvoxMainForm::HideTabs(bool hidden)
 {
   FTabsHidden = hidden;
-  if (auto *tabs = FMdiArea->findChild<QTabBar *>())
-    tabs->setVisible(!hidden && FMdiArea->viewMode() == QMdiArea::TabbedView);
+  if (auto *tabs = FMdiArea->findChild<QTabBar *>()) {
+    const bool shown = !hidden && FMdiArea->viewMode() == QMdiArea::TabbedView;
+    tabs->setVisible(shown);
+    // The area keeps a band of the tab bar's height above the windows, visible or not; a hidden
+    // tab bar asks for no height, so the project window starts right under the bars.
+    tabs->setStyleSheet(shown ? QString() : QStringLiteral("QTabBar::tab { height: 0px; padding: 0px; margin: 0px; "
+                                                           "border: 0px; }"));
+    // The area takes the new height only when its tab position is set.
+    const QTabWidget::TabPosition position = FMdiArea->tabPosition();
+    FMdiArea->setTabPosition(position == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
+    FMdiArea->setTabPosition(position);
+    FitMaximizedWindows();
+  }
 }
 
 void TvoxMainForm::SubWindowActivated(QMdiSubWindow *window)
@@ -632,16 +649,16 @@ bool TvoxMainForm::OpenProjects()
         module.Disconnect();
       }
     } catch (const std::exception &error) {
-      voxAppHelper().ShowAndLogErrorMessage(QStringLiteral("Can't open project(s). Please see the event log!"),
-                                            QStringLiteral("Can't open project(s): ") + path + QStringLiteral(". ") +
-                                                ExceptionMessage(error));
+      voxAppHelper().ShowAndLogErrorMessage(
+          voxFailureBoxText(QStringLiteral("Can't open project(s). Please see the event log!"), path),
+          QStringLiteral("Can't open project(s): ") + path + QStringLiteral(". ") + ExceptionMessage(error));
     }
 
     const qsizetype count = FMdiArea->subWindowList().size();
     if (count == 0) {
       FWindowMenu->menuAction()->setVisible(false);
       voxAppHelper().ShowAndLogErrorMessage(
-          QStringLiteral("Can't open document, application will be closed!"),
+          voxFailureBoxText(QStringLiteral("Can't open document, application will be closed!"), path),
           QStringLiteral("Can't open document, maybe database is empty, application will be closed!"));
     } else if (count == 1) {
       QAction *tabbed = Action(QStringLiteral("actTabbedView"));
@@ -786,13 +803,28 @@ bool TvoxMainForm::event(QEvent *event)
   }
   if (event->type() == WM_CLOSE_SPLASH) {
     CloseAboutImmediate();
+    // A box is about to show: the window behind it must draw what the splash uncovered, also while
+    // the opening of the projects holds back its updates.
+    if (!updatesEnabled())
+      setUpdatesEnabled(true);
     return true;
   }
   return QMainWindow::event(event);
 }
 
+void TvoxMainForm::FitMaximizedWindows()
+{
+  // The area sizes its maximized windows before it drops the hidden tabs' band, so they would end
+  // that much short of the area's bottom.
+  for (QMdiSubWindow *window : FMdiArea->subWindowList())
+    if (window->isMaximized() && window->geometry() != FMdiArea->viewport()->rect())
+      window->setGeometry(FMdiArea->viewport()->rect());
+}
+
 bool TvoxMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+  if (event->type() == QEvent::Resize && watched == FMdiArea->viewport() && FTabsHidden)
+    FitMaximizedWindows();
   if (event->type() == QEvent::MouseButtonDblClick && (watched == FPanels[1] || watched == FPanels[2]))
     ChangeMapCoordinateDisplayType();
   return QMainWindow::eventFilter(watched, event);

@@ -183,6 +183,8 @@ private:
   void FitToDesktop();
   void SetTabbedView(bool on);
   void HideTabs(bool hidden);
+  // Maximized project windows fill the area (whose band for the tabs comes and goes).
+  void FitMaximizedWindows();
   void SubWindowActivated(QMdiSubWindow *window);
   void ShowHelp();
   void RunModal(const std::function<void()> &show);

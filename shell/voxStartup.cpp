@@ -4,6 +4,7 @@
 #include "app/voxApplication.h"
 #include "app/voxApplicationWindow.h"
 #include "app/voxCipher.h"
+#include "app/voxFailureBoxText.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
@@ -28,7 +29,8 @@
 const char *const NeedsADisplayText = "carteva needs a display\n";
 
 const char *const CommandLineSwitchesHelpText =
-    "Command line switches:\r\n\r\n  /H, /Help - this window,\r\n  /NAS, /NoAboutForm - no about form on startup.\r\n";
+    "Command line switches:\r\n\r\n  /H, /Help - this window,\r\n  /NAS, /NoAboutForm - no about form on startup,\r\n"
+    "  /DM, /DebugMode - debug mode: project documents are also written to debug files.\r\n";
 
 namespace {
 
@@ -85,12 +87,12 @@ int RunProgram()
 
   if (!QFileInfo::exists(SQLiteDriverPath())) {
     const QString text = QStringLiteral("Database driver not found: ") + SQLiteDriverPath();
-    helper.ShowAndLogErrorMessage(text, text);
+    helper.ShowAndLogErrorMessage(voxFailureBoxText(text, SQLiteDriverPath()), text);
     return 1;
   }
   if (!SQLiteDriverHandle()) {
     const QString text = QStringLiteral("Can't load database driver: ") + SQLiteDriverPath();
-    helper.ShowAndLogErrorMessage(text, SQLiteDriverLoadError().isEmpty()
+    helper.ShowAndLogErrorMessage(voxFailureBoxText(text, SQLiteDriverPath()), SQLiteDriverLoadError().isEmpty()
                                             ? text
                                             : text + QStringLiteral(" - ") + SQLiteDriverLoadError());
     return 1;

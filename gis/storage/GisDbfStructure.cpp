@@ -32,6 +32,13 @@ constexpr FieldLetter fieldLetters[] = {
     {'L', gisFieldTypeBoolean}, {'D', gisFieldTypeDate},
 };
 
+// Letters of fields stored in binary: integers, auto-increments, date-times, timestamps, doubles,
+// currencies, null flags, blobs and variable binaries.
+constexpr char binaryFieldLetters[] = {'I', '+', 'T', '@', 'O', 'Y', '0', 'W', 'Q'};
+// Letters of block numbers of a side file, in text when 10 wide.
+constexpr char blockNumberFieldLetters[] = {'M', 'G', 'P', 'B'};
+constexpr int textBlockNumberWidth = 10;
+
 char letterOf(TGIS_FieldType type)
 {
   for (const FieldLetter &entry : fieldLetters)
@@ -127,6 +134,16 @@ std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter)
     if (entry.Letter == letter)
       return entry.Type;
   return std::nullopt;
+}
+
+bool GisDbfForeignFieldHasText(char letter, int width)
+{
+  if (std::find(std::begin(binaryFieldLetters), std::end(binaryFieldLetters), letter) != std::end(binaryFieldLetters))
+    return false;
+  if (std::find(std::begin(blockNumberFieldLetters), std::end(blockNumberFieldLetters), letter) !=
+      std::end(blockNumberFieldLetters))
+    return width == textBlockNumberWidth;
+  return true;
 }
 
 T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field)

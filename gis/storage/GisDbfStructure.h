@@ -65,6 +65,12 @@ struct T_FieldDescriptor
 // The field type of a descriptor letter; none for a letter this system does not read.
 std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter);
 
+// Whether a field of a letter this system does not read (memo, integer, date-time, ...) stores a
+// text: such a field is shown as read-only text of its stored value; a field stored in binary has
+// no text form and is left out. Memo, general, picture and binary fields hold a text block number
+// when they are 10 wide (a 4-wide one holds it in binary).
+bool GisDbfForeignFieldHasText(char letter, int width);
+
 // The descriptor a layer field is written with. Widths and decimals follow the rules of each type
 // (texts up to 254 wide, numbers up to 20 with room for a digit and the point, floats 20 wide with
 // 5 decimals, Booleans 1, dates 8; binary-coded fields as texts of their binary width) and are

@@ -1,6 +1,7 @@
 #include "gis/storage/GisFileDBF.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/storage/GisDbfLanguageDriver.h"
 #include "gis/storage/GisDbfValues.h"
@@ -104,9 +105,19 @@ void TGIS_FileDBF::ReadStructure()
     const QString name = descriptor.NameText();
     if (name.isEmpty())
       break;
-    const std::optional<TGIS_FieldType> type = GisDbfFieldTypeOfLetter(descriptor.FieldType);
-    if (!type)
-      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGFIELD), name, 0);
+    std::optional<TGIS_FieldType> type = GisDbfFieldTypeOfLetter(descriptor.FieldType);
+    // A field of another kind must not cost the reader the whole layer: one with a text form is
+    // shown, read-only, as the text it stores; one without is left out. The file is only read, so
+    // nothing of either is lost.
+    const bool foreign = !type;
+    if (foreign && !GisDbfForeignFieldHasText(descriptor.FieldType, descriptor.Width)) {
+      qCWarning(GisLog).noquote() << QStringLiteral("Field \"%1\" of type %2 in \"%3\" has no text form and is not shown")
+                                         .arg(name, QString(QLatin1Char(descriptor.FieldType)), Path());
+      offset += descriptor.Width;
+      continue;
+    }
+    if (foreign)
+      type = gisFieldTypeString;
     if (FLayer) {
       QString free = name;
       if (FLayer->FindFieldInternal(free) >= 0) {
@@ -118,6 +129,8 @@ void TGIS_FileDBF::ReadStructure()
       if (!free.isEmpty()) {
         FLayer->AddFieldInternal(free, *type, descriptor.Width, descriptor.Decimal);
         const std::size_t index = FLayer->Fields().size() - 1;
+        if (foreign)
+          FLayer->FieldInfo(std::int32_t(index))->SetReadOnly(true);
         offsetFields.resize(index + 1, -1);
         offsetFields[index] = offset;
       }

@@ -44,8 +44,9 @@ public:
   // layer's code page, the current counts and sizes.
   void WriteHeader();
   // Reads the field descriptors and adds their fields to the layer (a name the layer already has
-  // gets its first 9 characters and a two-digit hexadecimal counter); an unknown type letter raises
-  // the wrong-field error.
+  // gets its first 9 characters and a two-digit hexadecimal counter). A field of another type letter
+  // becomes a read-only text field of its stored value, or, stored in binary, is left out with a
+  // warning naming it.
   void ReadStructure();
   // Writes a descriptor for every field that is neither deleted nor temporary (a _DUMMY filler when
   // there is none) and the terminator. A header or record longer than 65,535 bytes is refused

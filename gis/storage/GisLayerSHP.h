@@ -36,6 +36,9 @@ public:
   QString PathSHX() const { return GetPathSHX(); }
   QString PathPRJ() const { return GetPathPRJ(); }
   QString PathCPG() const { return GetPathCPG(); }
+  // What of the files could not be read although the layer opened (a file cut short, index entries
+  // past the end of the main file); empty for sound files. The records that are there are read.
+  const QString &DamageNote() const { return damageNote; }
 
   // --- overrides, in slot order -----------------------------------------------------------
   void StampAndReadConfig() override;
@@ -104,6 +107,8 @@ private:
   // Reads the record at the main file's position on the cursor and turns it into the cursor's
   // reusable shape of its kind (nil for a null record or a kind without one).
   TGIS_Shape *shapeOfRecord(std::int32_t cursor, std::int32_t uid);
+  // Whether the whole record at a position lies inside the main file (its header read on the cursor).
+  bool recordFitsAt(std::int32_t cursor, std::int64_t position);
   // Where the record after the one at a position starts, reading only its header on the cursor;
   // a length running outside the file raises the wrong-format error.
   std::int64_t nextRecordPosition(std::int32_t cursor, std::int64_t position);
@@ -112,6 +117,7 @@ private:
   std::int32_t countRecords();
   void closeFiles();
 
+  QString damageNote;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.
   std::unique_ptr<TGIS_FileSHP> shapeFile;
   std::unique_ptr<TGIS_FileSHX> indexFile;

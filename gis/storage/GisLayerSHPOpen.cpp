@@ -5,6 +5,7 @@
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeTypeCodes.h"
+#include "gis/storage/GisShapefileDamage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +64,24 @@ void TGIS_LayerSHP::StampAndReadConfig()
           indexFile->CursorOpen(std::int32_t(cursor));
       indexFile->ReadHeader(0);
     }
+    // A file cut short still opens: its readable records are drawn, and the note tells the reader
+    // that the layer is incomplete.
+    damageNote = GisShapefileDamageNote(shapeFile->FilePath(), indexFile ? indexFile->FilePath() : QString());
 
     // Reading the table's header re-creates the fields and takes the code page of its
     // language-driver byte; a missing table fails the opening.
     if (!dataFile)
       dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite);
+
+    // A table whose records run past its end was cut short, or is no table at all.
+    if (const T_FileHeader &table = dataFile->FileHeader();
+        std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize > dataFile->Size()) {
+      const QString note = QStringLiteral("\"%1\" ends after %2 of the %3 bytes its header gives")
+                               .arg(QFileInfo(dataFile->Path()).fileName())
+                               .arg(dataFile->Size())
+                               .arg(std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize);
+      damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
+    }
 
     if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty()) {
       std::int32_t codePage = 0;

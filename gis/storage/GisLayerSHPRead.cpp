@@ -36,6 +36,17 @@ std::int64_t TGIS_LayerSHP::nextRecordPosition(std::int32_t cursor, std::int64_t
   return next;
 }
 
+bool TGIS_LayerSHP::recordFitsAt(std::int32_t cursor, std::int64_t position)
+{
+  // The record header and the type code.
+  if (position + 12 > shapeFile->Size())
+    return false;
+  shapeFile->Seek(position, soBeginning);
+  const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
+  shapeFile->Seek(position, soBeginning);
+  return position + 8 + 2 * std::int64_t(rec.ContentLength) <= shapeFile->Size();
+}
+
 TGIS_Shape *TGIS_LayerSHP::shapeOfRecord(std::int32_t cursor, std::int32_t uid)
 {
   T_cursorShp &state = cursorShp[std::size_t(cursor)];
@@ -70,9 +81,14 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
   if (indexFile) {
     if (uid > indexFile->RecordsCount())
       return false;
-    shapeFile->PositionAt(indexFile->ReadRecord(uid, cursor));
-    shape = shapeOfRecord(cursor, uid);
+    const TGIS_RecordSHX &entry = indexFile->ReadRecord(uid, cursor);
     state.curUid = uid;
+    // An entry naming a record beyond the end of a main file cut short reads as a null record, so
+    // the records that are there are still drawn (the opening noted the damage).
+    if (entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) > shapeFile->Size())
+      return true;
+    shapeFile->PositionAt(entry);
+    shape = shapeOfRecord(cursor, uid);
     return true;
   }
 
@@ -92,6 +108,9 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
     state.curNextPos = position;
   }
   if (position >= shapeFile->Size())
+    return false;
+  // The last record of a main file cut short ends the file part; its damage was noted at opening.
+  if (!DamageNote().isEmpty() && !recordFitsAt(cursor, position))
     return false;
   shapeFile->Seek(position, soBeginning);
   shape = shapeOfRecord(cursor, uid);

@@ -39,8 +39,12 @@ std::int32_t TGIS_LayerSHP::countRecords()
     return indexFile->RecordsCount();
   // Only the record headers are read, on slot 0's file cursor; no cursor's place moves.
   std::int32_t count = 0;
-  for (std::int64_t position = TGIS_FileSHPInternal::HeaderSize; position < shapeFile->Size(); ++count)
+  for (std::int64_t position = TGIS_FileSHPInternal::HeaderSize; position < shapeFile->Size(); ++count) {
+    // A main file cut short counts the records that are whole; its damage was noted at opening.
+    if (!damageNote.isEmpty() && !recordFitsAt(0, position))
+      break;
     position = nextRecordPosition(0, position);
+  }
   return count;
 }
 

@@ -32,7 +32,8 @@ namespace {
 const QString ProjectExtension = QStringLiteral(".dezed");
 constexpr int32_t FirstAutomaticEPSG = 7000000;
 constexpr TColor DefaultBackgroundColor = 0xFFFFFF;
-const QString ErrorLineBreak = QStringLiteral("\r\n");
+// One layer a line; the log writes what it is given, so no carriage return rides along.
+const QString ErrorLineBreak = QStringLiteral("\n");
 
 // The first run of decimal digits of a hierarchy line as a number; none gives nothing.
 std::optional<qlonglong> hierarchyLineNumber(const QString &line)

@@ -7,6 +7,7 @@
 #include "shell/voxSplashLink.h"
 
 #include "app/voxApplicationWindow.h"
+#include "app/voxFailureBoxText.h"
 #include "app/voxMessageDialog.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
@@ -17,6 +18,7 @@
 #include "shell/voxHelpForm.h"
 #include "shell/voxMainForm.h"
 #include "shell/voxMainActionStatus.h"
+#include "shell/voxStartup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -60,6 +63,12 @@ QStringList Texts(const TvoxMessageDialogRecorder &boxes)
   for (const TvoxRecordedDialog &box : boxes.Records())
     texts << box.Text;
   return texts;
+}
+
+// A box that ends the start: its text, the file that failed and the log file.
+QString FailureBox(const QString &text, const QString &file)
+{
+  return text + QStringLiteral("\n\nFile: ") + file + QStringLiteral("\nLog file: ") + voxLogFileName();
 }
 
 bool Logged(const QString &text)
@@ -233,7 +242,8 @@ TEST_F(MainForm, HasTheCommandsMenusAndPanelsOfAnEmptyFrame)
 TEST_F(MainForm, AMissingDatabaseEndsWithBothMessages)
 {
   EXPECT_FALSE(form->OpenProjects());
-  EXPECT_EQ(Texts(boxes), (QStringList{MainFormCantOpenProjects, MainFormCantOpenDocument}));
+  EXPECT_EQ(Texts(boxes), (QStringList{FailureBox(MainFormCantOpenProjects, form->DatabaseFileName()),
+                                       FailureBox(MainFormCantOpenDocument, form->DatabaseFileName())}));
   EXPECT_TRUE(Logged(QStringLiteral("Can't open project(s): ") + form->DatabaseFileName() +
                      QStringLiteral(". Can't access database: carteva.db. File not found.")));
   EXPECT_TRUE(Logged(CantOpenDocumentLog));
@@ -245,7 +255,7 @@ TEST_F(MainForm, AnEmptyProjectTableEndsTheProgram)
   MakeDatabase({});
   form->show();
   EXPECT_FALSE(form->OpenProjectsAtFirstShow());
-  EXPECT_EQ(Texts(boxes), QStringList{MainFormCantOpenDocument});
+  EXPECT_EQ(Texts(boxes), QStringList{FailureBox(MainFormCantOpenDocument, form->DatabaseFileName())});
   EXPECT_TRUE(Logged(CantOpenDocumentLog));
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(opened.isEmpty());
@@ -290,7 +300,8 @@ TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
     EXPECT_FALSE(form->OpenProjectsAtFirstShow());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->ExitStatus(), 1);
-    EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1), MainFormCantOpenDocument);
+    EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1),
+              FailureBox(MainFormCantOpenDocument, form->DatabaseFileName()));
     boxes.Clear();
     failOn.clear();
     QDir(form->DatabaseFileName()).removeRecursively();
@@ -343,7 +354,7 @@ TEST_F(MainForm, IsPaintedBeforeTheFirstMessageBox)
   ASSERT_EQ(paintsAtTheBox.size(), parts.size());
   for (qsizetype i = 0; i < parts.size(); ++i)
     EXPECT_GT(paintsAtTheBox[i], 0) << parts[i]->objectName().toStdString();
-  EXPECT_EQ(Texts(boxes).value(0), MainFormCantOpenProjects);
+  EXPECT_EQ(Texts(boxes).value(0), FailureBox(MainFormCantOpenProjects, form->DatabaseFileName()));
   boxes.OnRecord = nullptr;
 }
 
@@ -595,3 +606,98 @@ TEST(DefaultSettings, HoldTheBuiltInValues)
 }
 
 } // namespace
+
+// The help document describes what the program offers a reader of the sample collection (one
+// project): every "**Menu, Command**" it names is a visible command of a visible menu, every key it
+// gives in parentheses belongs to a command, and it lists every switch the program takes, as the
+// /H box does.
+TEST_F(MainForm, TheHelpDocumentDescribesWhatTheProgramOffers)
+{
+  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../app/help/carteva.md"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString help = QString::fromUtf8(file.readAll());
+  MakeDatabase({"A"});
+  form->show();
+  ASSERT_TRUE(form->OpenProjectsAtFirstShow());
+  form->UpdateActions();
+
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed(); };
+  QStringList offered;
+  QList<QKeySequence> keys;
+  for (QAction *menu : form->menuBar()->actions()) {
+    if (!menu->isVisible() || !menu->menu())
+      continue;
+    offered << plain(menu->text());
+    // Help shows where its document is, which the test program has not beside it.
+    for (QAction *command : menu->menu()->actions())
+      if ((command->isVisible() || command == form->Action(QStringLiteral("actHelp"))) && !command->isSeparator())
+        offered << plain(menu->text()) + QStringLiteral(", ") + plain(command->text());
+  }
+  for (QAction *action : form->findChildren<QAction *>())
+    if (!action->shortcut().isEmpty())
+      keys << action->shortcut();
+
+  static const QRegularExpression commandReference(QStringLiteral("\\*\\*([A-Z][a-z]+, [A-Za-z ]+)\\*\\*"));
+  for (const QRegularExpressionMatch &match : commandReference.globalMatch(help))
+    EXPECT_TRUE(offered.contains(match.captured(1))) << match.captured(1).toStdString();
+  static const QRegularExpression menuReference(QStringLiteral("\\b(?:the|a) ([A-Z][a-z]+) menu\\b"));
+  for (const QRegularExpressionMatch &match : menuReference.globalMatch(help)) {
+    const qsizetype at = match.capturedStart();
+    // A menu that only several projects bring is named in the paragraph that says so.
+    const QString paragraph = help.mid(help.lastIndexOf(QStringLiteral("\n\n"), at), 200);
+    if (!paragraph.contains(QStringLiteral("several projects"))) {
+      EXPECT_TRUE(offered.contains(match.captured(1))) << match.captured(1).toStdString();
+    }
+  }
+  static const QRegularExpression keyReference(QStringLiteral("\\(((?:Ctrl\\+|Alt\\+|Shift\\+)*F?[0-9A-Z][a-z0-9]*)\\)"));
+  for (const QRegularExpressionMatch &match : keyReference.globalMatch(help))
+    EXPECT_TRUE(keys.contains(QKeySequence::fromString(match.captured(1)))) << match.captured(1).toStdString();
+
+  const QString box = QString::fromLatin1(CommandLineSwitchesHelpText);
+  for (const auto &switches : {std::vector<QLatin1String>(HelpSwitches.begin() + 1, HelpSwitches.end()),
+                               std::vector<QLatin1String>(NoAboutFormSwitches.begin(), NoAboutFormSwitches.end()),
+                               std::vector<QLatin1String>(DebugModeSwitches.begin(), DebugModeSwitches.end())}) {
+    QStringList spelled;
+    for (QLatin1String name : switches)
+      spelled << QLatin1Char('/') + name;
+    EXPECT_TRUE(box.contains(spelled.join(QStringLiteral(", ")))) << spelled.join(QStringLiteral(", ")).toStdString();
+    QStringList quoted;
+    for (const QString &name : spelled)
+      quoted << QLatin1Char('`') + name + QLatin1Char('`');
+    EXPECT_TRUE(help.contains(quoted.join(QStringLiteral(", ")))) << quoted.join(QStringLiteral(", ")).toStdString();
+  }
+}
+
+// Behind a box that ends the start nothing stays unpainted: the main window draws again before
+// each box, although the opening of the projects holds back its updates.
+TEST_F(MainForm, TheWindowBehindAStartUpBoxDraws)
+{
+  for (const bool withDatabase : {false, true}) {
+    SCOPED_TRACE(withDatabase);
+    MakeForm();
+    if (withDatabase)
+      MakeDatabase({});
+    QList<bool> drawsAtTheBox;
+    boxes.OnRecord = [&](const TvoxRecordedDialog &) { drawsAtTheBox << form->updatesEnabled(); };
+    form->show();
+    EXPECT_TRUE(WaitUntil([&] { return drawsAtTheBox.size() == (withDatabase ? 1 : 2); }));
+    EXPECT_FALSE(drawsAtTheBox.contains(false));
+    boxes.OnRecord = nullptr;
+    boxes.Clear();
+    QFile::remove(form->DatabaseFileName());
+  }
+}
+
+// With one project the tabs are hidden, and no empty band of their height is left above the
+// project window: it starts right under the bars.
+TEST_F(MainForm, TheOneProjectStartsRightUnderTheBars)
+{
+  MakeDatabase({"A"});
+  form->show();
+  ASSERT_TRUE(form->OpenProjectsAtFirstShow());
+  QCoreApplication::processEvents();
+  QMdiArea *area = form->tmmTabbedMDIManager();
+  EXPECT_LE(area->viewport()->geometry().top(), area->frameWidth());
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_LE(area->subWindowList().first()->geometry().top(), 0);
+}

@@ -67,6 +67,14 @@ public:
   QString EngineFile() const { return FRoot.filePath(QStringLiteral("bin/voxDB.so")); }
   QString DatabaseFile() const { return FRoot.filePath(QStringLiteral("bin/carteva.db")); }
   QString SettingsFile() const { return FRoot.filePath(QStringLiteral("config/Kelvo/carteva.ini")); }
+  QString LogFile() const { return FRoot.filePath(QStringLiteral("data/carteva/carteva.log")); }
+  // A box that ends the start names the file that failed (unless its text does) and the log file.
+  QString FailureBox(const QString &text, const QString &file = QString()) const
+  {
+    return Escaped(text + (file.isEmpty() ? QString() : QStringLiteral("\n\nFile: ") + file) +
+                   (file.isEmpty() ? QStringLiteral("\n\n") : QStringLiteral("\n")) + QStringLiteral("Log file: ") +
+                   LogFile());
+  }
 
   // The sample collection's shapefiles, beside the program as the build puts them.
   bool AddSampleData() const
@@ -144,9 +152,12 @@ bool WithoutProjects(const TInstallation &installation)
 }
 
 const auto EmptiedOfProjects = [](const TInstallation &i) { return WithoutProjects(i); };
-const auto NothingOpens = [](const TInstallation &) { return QStringList{StartupCantOpenDocument}; };
-const auto NothingOpensForAFailure = [](const TInstallation &) {
-  return QStringList{StartupCantOpenProjects, StartupCantOpenDocument};
+const auto NothingOpens = [](const TInstallation &i) {
+  return QStringList{i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
+};
+const auto NothingOpensForAFailure = [](const TInstallation &i) {
+  return QStringList{i.FailureBox(StartupCantOpenProjects, i.DatabaseFile()),
+                     i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
 };
 
 } // namespace
@@ -209,23 +220,29 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
        NothingOpensForAFailure, "Can't open project(s): "},
       {"a missing engine", {},
        [](const TInstallation &i) { return QFile::remove(i.EngineFile()); },
-       [](const TInstallation &i) { return QStringList{QStringLiteral("Database driver not found: ") + i.EngineFile()}; },
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(QStringLiteral("Database driver not found: ") + i.EngineFile())};
+       },
        nullptr},
       {"a cut engine", {},
        [](const TInstallation &i) {
          return CopyFile(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"), i.EngineFile(), 300 * 1024);
        },
-       [](const TInstallation &i) { return QStringList{QStringLiteral("Can't load database driver: ") + i.EngineFile()}; },
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(QStringLiteral("Can't load database driver: ") + i.EngineFile())};
+       },
        " - file too short (errno 8)"},
       {"--help", {QStringLiteral("--help")}, EmptiedOfProjects,
-       [](const TInstallation &) {
-         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
+       [](const TInstallation &i) {
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)),
+                            i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
        },
        nullptr},
       {"/h with switches it does not know", {QStringLiteral("/h"), QStringLiteral("/Bogus"), QStringLiteral("-x")},
        EmptiedOfProjects,
-       [](const TInstallation &) {
-         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)), StartupCantOpenDocument};
+       [](const TInstallation &i) {
+         return QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText)),
+                            i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
        },
        nullptr},
       {"/NAS", {QStringLiteral("/NAS")}, EmptiedOfProjects, NothingOpens, nullptr},

@@ -1,5 +1,6 @@
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,18 @@ void TvoxCollapsibleGroup::SetExpanded(bool AValue)
   FHeader->setArrowType(AValue ? Qt::DownArrow : Qt::RightArrow);
   if (FContent)
     FContent->setVisible(AValue);
+  // Folded in a row of panels, the group keeps only its header's width and the others take the rest.
+  if (auto *splitter = qobject_cast<QSplitter *>(parentWidget()); splitter && splitter->orientation() == Qt::Horizontal) {
+    const int header = FHeader->sizeHint().width();
+    setMaximumWidth(AValue ? QWIDGETSIZE_MAX : header);
+    QList<int> sizes = splitter->sizes();
+    const int at = splitter->indexOf(this);
+    if (!AValue && sizes.size() == 2 && at >= 0) {
+      sizes[1 - at] += sizes[at] - header;
+      sizes[at] = header;
+      splitter->setSizes(sizes);
+    }
+  }
   if (AValue) {
     if (OnExpanded)
       OnExpanded(this);

@@ -20,6 +20,7 @@
 #include "ui/projectwindow/GisControlScale.h"
 #include "ui/projectwindow/voxActionStatus.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
+#include "ui/projectwindow/voxLayerOpenNotice.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxProjectWindowRegistry.h"
 
@@ -191,7 +192,9 @@ void TvoxProjectSettingsForm::CreateComponents()
     trlChapters->setColumnWidth(column, 0);
     trlChapters->setColumnHidden(column, true);
   }
-  trlChapters->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // One chapter at a time: a chapter is what the map beside the tree shows, and a selection of
+  // two would leave no chapter active and the map closed.
+  trlChapters->setSelectionMode(QAbstractItemView::SingleSelection);
   trlChapters->setEditTriggers(QAbstractItemView::NoEditTriggers);
   trlChapters->setRootIsDecorated(true);
   trlChapters->setUniformRowHeights(true);
@@ -232,6 +235,8 @@ void TvoxProjectSettingsForm::CreateComponents()
 
   lblCoordinateSystem = new QLabel();
   lblCoordinateSystem->setObjectName(QStringLiteral("lblCoordinateSystem"));
+  // A long system name is cut at the map's width rather than widening the window past the screen.
+  lblCoordinateSystem->setMinimumWidth(1);
   grData = new QTableView();
   grData->setObjectName(QStringLiteral("grData"));
   lgLayerData = new TvoxCollapsibleGroup(QStringLiteral("lgLayerData"), QString(), grData);
@@ -240,6 +245,7 @@ void TvoxProjectSettingsForm::CreateComponents()
   auto *mapPart = new QWidget();
   auto *mapPartLayout = new QVBoxLayout(mapPart);
   mapPartLayout->setContentsMargins(0, 0, 0, 0);
+  mapPartLayout->addWidget(CreateLayerOpenNotice(mapPart));
   mapPartLayout->addWidget(pnlMap, 1);
   mapPartLayout->addWidget(lblCoordinateSystem);
   mapPartLayout->addWidget(lgLayerData);
@@ -254,8 +260,9 @@ void TvoxProjectSettingsForm::CreateComponents()
   lcoMapOrView->setChildrenCollapsible(false);
   lcoMapOrView->addWidget(logMapOrViewMap);
   lcoMapOrView->addWidget(logMapOrViewLayers);
-  lcoMapOrView->setStretchFactor(0, 3);
-  lcoMapOrView->setStretchFactor(1, 1);
+  // Width the window gains or loses is the map's: the legend keeps the width it has.
+  lcoMapOrView->setStretchFactor(0, 1);
+  lcoMapOrView->setStretchFactor(1, 0);
   lsiMapOrViewMapAndLayers = lcoMapOrView->handle(1);
   lsiMapOrViewMapAndLayers->setObjectName(QStringLiteral("lsiMapOrViewMapAndLayers"));
   logMapOrViewAllSettings = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewAllSettings"), QString(), lcoMapOrView);
@@ -268,8 +275,9 @@ void TvoxProjectSettingsForm::CreateComponents()
   lcoDocument->setChildrenCollapsible(false);
   lcoDocument->addWidget(logChaptersTreeList);
   lcoDocument->addWidget(logMapOrViewAllSettings);
-  lcoDocument->setStretchFactor(0, 1);
-  lcoDocument->setStretchFactor(1, 4);
+  // Likewise the table of contents keeps its width and the map part takes the rest.
+  lcoDocument->setStretchFactor(0, 0);
+  lcoDocument->setStretchFactor(1, 1);
   lsiChaptersAndMap = lcoDocument->handle(1);
   lsiChaptersAndMap->setObjectName(QStringLiteral("lsiChaptersAndMap"));
 

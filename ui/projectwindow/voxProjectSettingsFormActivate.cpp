@@ -7,6 +7,7 @@
 #include "services/GisViewerHelper.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
+#include "ui/projectwindow/voxLayerOpenNotice.h"
 #include "ui/projectwindow/voxMapOrViewActivationSettings.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
 #include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
@@ -97,9 +98,11 @@ void TvoxProjectSettingsForm::ActivateMapOrView(const QString &AOldName, const Q
         projectText = FProjectFile ? FProjectFile->GetMapProjectString(newMap, false, false) : QString();
         bool extentChanged = false;
         TGIS_ViewerHelper::voxOpenProjectFromString(*gvwMap, projectText, extentChanged, false, true);
+        ShowLayerOpenProblems(FindLayerOpenNotice(*this), voxLayerOpenProblems(*gvwMap), newMap);
         TGIS_ViewerHelper::RestoreToFullExtentIfBigger(*gvwMap, FullExtentDelta);
       } else if (!oldMap.isEmpty()) {
         MapCloseWithoutActualizingProjectFile();
+        ShowLayerOpenProblems(FindLayerOpenNotice(*this), {}, QString());
       }
     }
     if (TGIS_ViewerHelper::voxActive(*gvwMap)) {

@@ -108,6 +108,9 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   // leaves the legend its room; the open list still shows every name whole.
   beiSetMapScaleUnit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   beiSetMapScaleUnit->setMinimumContentsLength(28);
+  // In a small window the combo gives way (its list still opens full width), so that the row under
+  // the map does not push the legend out of the window.
+  beiSetMapScaleUnit->setMinimumWidth(80);
   beiSetMapScaleUnit->setToolTip(actSetMapScaleUnit->toolTip());
   beiSetMapScaleUnit->hide();
   if (auto *row = qobject_cast<QBoxLayout *>(locMapControls->layout()))

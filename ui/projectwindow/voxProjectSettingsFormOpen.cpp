@@ -2,6 +2,7 @@
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include "app/voxAppHelper.h"
+#include "app/voxFailureBoxText.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxFileLogger.h"
 #include "app/voxFilesAndFolders.h"
@@ -96,9 +97,9 @@ int TvoxProjectSettingsForm::OpenProjectFromSQLite(TvoxProjectSettingsForm *&APr
     return 6;
   } catch (const std::exception &error) {
     AProject = nullptr;
-    voxAppHelper().ShowAndLogErrorMessage(QStringLiteral("Can't open project(s). Please see the event log!"),
-                                          QStringLiteral("Can't open project(s): ") + ADBFileName +
-                                              QStringLiteral(". ") + ExceptionMessage(error));
+    voxAppHelper().ShowAndLogErrorMessage(
+        voxFailureBoxText(QStringLiteral("Can't open project(s). Please see the event log!"), ADBFileName),
+        QStringLiteral("Can't open project(s): ") + ADBFileName + QStringLiteral(". ") + ExceptionMessage(error));
     return 2;
   }
 }

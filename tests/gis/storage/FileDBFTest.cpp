@@ -315,13 +315,59 @@ TEST(DbfFile, DamagedTablesAreRefusedWithTheirPath)
   EXPECT_EQ(dbf.GetField(1, QStringLiteral("B"), 0), Variant(std::int32_t(1)));
   expectTableErrorForDbfTest("0034 ", cut, [&] { dbf.GetField(2, QStringLiteral("B"), 0); });
 
-  const QString memo = writeTableForDbfTest(dir, "memo.dbf", tableBytesForDbfTest({{"NOTE", 'M', 10}}, {}));
-  TGIS_LayerVector memoLayer;
-  expectTableErrorForDbfTest("0011 ", QStringLiteral("NOTE"),
-                             [&] { TGIS_FileDBF memoDbf(memo, &memoLayer, gisStreamRead); });
-
   TGIS_LayerVector missingLayer;
   EXPECT_THROW(TGIS_FileDBF(dir.filePath("missing.dbf"), &missingLayer, gisStreamRead), EFOpenError);
+}
+
+// Fields of the types this system does not read no longer cost the whole layer: a field stored as
+// text (memo block numbers, variable texts) reads as read-only text of its stored value; one stored
+// in binary is left out with one warning naming it and its type; the columns after them keep their
+// places, and the file is only read.
+TEST(DbfFile, FieldsOfOtherTypesOpenReadOnlyOrAreLeftOut)
+{
+  QTemporaryDir dir;
+  const QByteArray record = QByteArray("abcd") + QByteArray("        12") + QByteArray("\x07\x00\x00\x00", 4) +
+                            QByteArray(8, '\x01') + QByteArray("vc  ") + QByteArray("\x01\x00\x00\x00", 4) +
+                            QByteArray("last");
+  const QByteArray bytes = tableBytesForDbfTest(
+      {{"NAME", 'C', 4}, {"NOTE", 'M', 10}, {"COUNT", 'I', 4}, {"WHEN", 'T', 8}, {"VAR", 'V', 4},
+       {"BLOCK", 'M', 4}, {"LAST", 'C', 4}},
+      {record});
+  const QString path = writeTableForDbfTest(dir, "other.dbf", bytes);
+
+  CapturedMessages log("carteva.gis");
+  {
+    TGIS_LayerVector layer;
+    TGIS_FileDBF dbf(path, &layer, gisStreamRead);
+    EXPECT_EQ(fieldNamesForDbfTest(layer), QStringList({"NAME", "NOTE", "VAR", "LAST"}));
+    struct Expected
+    {
+      const char *field;
+      const char *value;
+      bool readOnly;
+    };
+    const Expected expected[] = {
+        {"NAME", "abcd", false}, {"NOTE", "12", true}, {"VAR", "vc", true}, {"LAST", "last", false}};
+    for (const Expected &e : expected) {
+      const QString name = QString::fromLatin1(e.field);
+      const std::int32_t index = layer.FindFieldInternal(name);
+      ASSERT_GE(index, 0) << e.field;
+      EXPECT_EQ(layer.FieldInfo(index)->FieldType(), gisFieldTypeString) << e.field;
+      EXPECT_EQ(layer.FieldInfo(index)->ReadOnly(), e.readOnly) << e.field;
+      // Texts keep their leading blanks, as a block number is stored right-aligned.
+      EXPECT_EQ(dbf.GetField(1, name, 0).AsString().trimmed(), QString::fromLatin1(e.value)) << e.field;
+    }
+  }
+  const QStringList warnings = log.Messages();
+  ASSERT_EQ(warnings.size(), 3) << warnings.join(QLatin1Char('|')).toStdString();
+  const char *const leftOut[][2] = {{"COUNT", "I"}, {"WHEN", "T"}, {"BLOCK", "M"}};
+  for (qsizetype i = 0; i < warnings.size(); ++i) {
+    EXPECT_TRUE(warnings[i].contains(QStringLiteral("\"%1\" of type %2").arg(QString::fromLatin1(leftOut[i][0]),
+                                                                            QString::fromLatin1(leftOut[i][1]))))
+        << warnings[i].toStdString();
+    EXPECT_TRUE(warnings[i].contains(path)) << warnings[i].toStdString();
+  }
+  EXPECT_EQ(readTableForDbfTest(path), bytes);
 }
 
 TEST(DbfFile, StructuresBeyondSixteenBitsAreRefusedBeforeWriting)

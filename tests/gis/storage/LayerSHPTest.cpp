@@ -382,14 +382,21 @@ TEST(LayerSHP, AMainFileShorterThanItsHeaderFailsTheOpening)
   EXPECT_EQ(layer.ShapeFile(), nullptr);
 }
 
-TEST(LayerSHP, ATruncatedMainFileRaisesTheWrongFormatError)
+// A main file cut inside its last record is damaged, not unreadable: the whole records are read and
+// the layer notes what is missing (the reader is told; see the project window).
+TEST(LayerSHP, ATruncatedMainFileReadsItsWholeRecordsAndNotesTheRest)
 {
   QTemporaryDir dir;
   const QString path = copyShapefileForShpLayerTest(QStringLiteral("polygon_xy"), dir, {QStringLiteral("shx")});
+  auto sound = openShpLayerForTest(path);
+  const auto all = uidsOfShpLayerScan(*sound, 0);
+  sound.reset();
   QFile file(path);
   ASSERT_TRUE(file.resize(file.size() - 20));
   auto layer = openShpLayerForTest(path);
-  EXPECT_THROW(uidsOfShpLayerScan(*layer, 0), EGIS_Exception);
+  EXPECT_TRUE(layer->DamageNote().contains(QStringLiteral("ends after"))) << layer->DamageNote().toStdString();
+  const auto read = uidsOfShpLayerScan(*layer, 0);
+  EXPECT_EQ(read.size() + 1, all.size());
 }
 
 } // namespace

@@ -44,14 +44,21 @@ public:
   QToolBar *ToolsBar() const override { return Tools; }
   int ToolsBarFloatClientHeight() const override { return 0; }
   void SetToolsBarFloatClientHeight(int) override {}
-  void ShowMapCoordinateSystemDisplayFields() override {}
-  void HideMapCoordinateSystemDisplayFields() override {}
+  void ShowMapCoordinateSystemDisplayFields() override { ReadOutShown = true; }
+  void HideMapCoordinateSystemDisplayFields() override { ReadOutShown = false; }
+  void SetMapCoordinateSystemDisplayFields(const QString &AFirst, const QString &ASecond) override
+  {
+    ReadOut = QStringList{AFirst, ASecond};
+  }
   bool IsDebugMode() const override { return DebugMode; }
   void SwitchDebugModeOff() override { DebugMode = false; }
 
   QMdiArea *Area;
   QToolBar *Tools;
   bool DebugMode = false;
+  // The status bar's read-out panels: shown or not, and their texts.
+  bool ReadOutShown = false;
+  QStringList ReadOut;
 };
 
 // A main window with a copy of the built program database, whose projects the test sets; opening

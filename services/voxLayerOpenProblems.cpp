@@ -1,0 +1,52 @@
+#include "services/voxLayerOpenProblems.h"
+
+#include "gis/viewer/GisIniProject.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/storage/GisLayerSHP.h"
+#include "gis/viewer/GisViewer.h"
+
+namespace {
+
+// The viewer's layer of a project entry: by its name, or by its path when the entry has no name.
+const TGIS_LayerAbstract *HeldLayer(const TGIS_Viewer &AViewer, const QString &AName, const QString &APath)
+{
+  if (!AName.isEmpty())
+    return AViewer.Get(AName);
+  for (const auto &layer : AViewer.Items())
+    if (layer && layer->Path().compare(APath, Qt::CaseInsensitive) == 0)
+      return layer.get();
+  return nullptr;
+}
+
+} // namespace
+
+std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewer)
+{
+  std::vector<TvoxLayerOpenProblem> problems;
+  TGIS_IniProject *project = AViewer.ProjectFile();
+  if (!project)
+    return problems;
+  const QString baseFolder = GisExtractFilePath(AViewer.ProjectName());
+  for (int32_t n = 1; n <= project->PrjLayersCount(); ++n) {
+    const QString name = project->GetPrjLayerName(n);
+    const QString path = GisAbsolutePath(baseFolder, project->GetPrjLayerPath(n));
+    const QString shown = GisPathForDisplay(path.section(QLatin1Char('?'), 0, 0));
+    const TGIS_LayerAbstract *layer = HeldLayer(AViewer, name, path);
+    if (!layer)
+      problems.push_back({name, shown, QString(), false});
+    else if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer);
+             shapefile && !shapefile->DamageNote().isEmpty())
+      problems.push_back({layer->Name(), shown, shapefile->DamageNote(), true});
+  }
+  return problems;
+}
+
+QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName)
+{
+  if (AProblem.Opened)
+    return QStringLiteral("Layer \"%1\" of map \"%2\" is incomplete (%3): %4.")
+        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Damage);
+  return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3). Please see the log file!")
+      .arg(AProblem.Name, AMapName, AProblem.Path);
+}

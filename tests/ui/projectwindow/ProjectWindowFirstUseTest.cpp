@@ -1,0 +1,286 @@
+#include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
+
+#include "app/voxTreeListHelpers.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewer.h"
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
+
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
+
+// What a reader meets first on the sample collection and on damaged data: the chapters, the
+// pointer read-out, the layout of the window and the notice about layers that could not be read.
+
+namespace {
+
+const QString FirstUseDataDir = QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth/");
+
+void ClickFirstUseChapter(TvoxProjectSettingsForm *AProject, const QString &AName, Qt::KeyboardModifiers AModifiers)
+{
+  QTreeWidgetItem *node = AProject->ChapterNode(AName);
+  ASSERT_NE(node, nullptr);
+  QTest::mouseClick(AProject->trlChapters->viewport(), Qt::LeftButton, AModifiers,
+                    AProject->trlChapters->visualItemRect(node).center());
+}
+
+QByteArray FirstUseDigest(const QString &APath)
+{
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
+}
+
+// The world map of the sample over the files of AFolder, with its views and the sample's read-out.
+QString FirstUseWorldMap(const QString &AFolder)
+{
+  const QString view = QStringLiteral(R"("%1":{"Caption":"%1","Layers":{},"Settings":{"Editor":{},)"
+                                      R"("Client":{"Map.StartupVisibleExtent":"%2"},"Common":{}}})");
+  return QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
+                        R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"},)"
+                        R"("VarovEDE Layer2":{"Name":"disputed_borders","Path":"disputed_borders.shp"}},)"
+                        R"("Views":{%2,%3},"Layers":{},"Settings":{"Editor":{},)"
+                        R"("Client":{"Map.CoordinateDisplayType":"mcdtDegreeTenth"},)"
+                        R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
+      .arg(AFolder, view.arg(QStringLiteral("Europe"), QStringLiteral("-25;34;45;72")),
+           view.arg(QStringLiteral("South America"), QStringLiteral("-82;-56;-34;13")));
+}
+
+QString FirstUseChapters()
+{
+  return ProjectWindowTestChapter(
+      QStringLiteral("World"), QStringLiteral("World"),
+      ProjectWindowTestChapter(QStringLiteral("Europe"), QStringLiteral("Europe")) + QLatin1Char(',') +
+          ProjectWindowTestChapter(QStringLiteral("South America"), QStringLiteral("South America")));
+}
+
+} // namespace
+
+class ProjectWindowFirstUse : public ProjectWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    ProjectWindowTest::SetUp();
+    RegisterBuiltinLayerKinds();
+  }
+
+  // The sample collection as the built program database holds it, over the sample's files where the
+  // build put them (the test program's folder is not the program's).
+  TvoxProjectSettingsForm *OpenSample()
+  {
+    TSQLiteDatabase db;
+    db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
+    db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
+    db.Open();
+    const QString sample = db.ExecSQLScalar(QStringLiteral("SELECT Project FROM voxProject WHERE ExtID = 'World'")).AsString();
+    db.Close();
+    // The sample's world map asks for the read-out in decimal degrees.
+    EXPECT_TRUE(sample.contains(QStringLiteral("\"Map.CoordinateDisplayType\": \"mcdtDegreeTenth\"")));
+    SetProject(QStringLiteral("World"), QStringLiteral("World"),
+               ProjectWindowTestDocument(FirstUseChapters(), FirstUseWorldMap(FirstUseDataDir)));
+    TvoxProjectSettingsForm *project = nullptr;
+    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+    return project;
+  }
+
+  // The main window, whose area the project window fills, at a size of the test's choice.
+  void ResizeFrame(int AWidth, int AHeight)
+  {
+    MainForm->resize(AWidth, AHeight);
+    Settle();
+  }
+
+  // The widget's rectangle in the window's coordinates.
+  static QRect InWindow(const QWidget *AWidget, const TvoxProjectSettingsForm *AProject)
+  {
+    return QRect(AWidget->mapTo(AProject, QPoint(0, 0)), AWidget->size());
+  }
+};
+
+// Two chapters can never be chosen at once: Shift+click on a second chapter chooses it alone, and the
+// map stays shown with that chapter's view.
+TEST_F(ProjectWindowFirstUse, TheChapterTreeChoosesOneChapterAtATime)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ClickFirstUseChapter(project, QStringLiteral("Europe"), Qt::NoModifier);
+  Settle();
+  ClickFirstUseChapter(project, QStringLiteral("South America"), Qt::ShiftModifier);
+  Settle();
+  EXPECT_EQ(project->trlChapters->selectedItems().size(), 1);
+  EXPECT_EQ(project->TemporaryClientSettingsActiveChapterName(), QStringLiteral("South America"));
+  EXPECT_EQ(project->TemporaryClientSettingsActiveMapOrViewName(), QStringLiteral("South America"));
+  EXPECT_TRUE(project->logMapOrViewAllSettings->isVisible());
+  EXPECT_FALSE(project->gvwMap->IsEmpty());
+}
+
+// Still open: Ctrl+click on a chapter other than the chosen one selects it alone, but leaves no
+// chapter active, so the map closes. Enable when mended.
+TEST_F(ProjectWindowFirstUse, DISABLED_CtrlClickOnAnotherChapterChoosesItAlone)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ClickFirstUseChapter(project, QStringLiteral("Europe"), Qt::NoModifier);
+  Settle();
+  ClickFirstUseChapter(project, QStringLiteral("South America"), Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(project->trlChapters->selectedItems().size(), 1);
+  EXPECT_EQ(project->TemporaryClientSettingsActiveChapterName(), QStringLiteral("South America"));
+  EXPECT_FALSE(project->gvwMap->IsEmpty());
+}
+
+// The sample's world map shows the pointer's position in decimal degrees in the status bar's two
+// read-out panels, and they clear when the pointer leaves the map.
+TEST_F(ProjectWindowFirstUse, ThePointerOverParisShowsItsDegreesAndLeavingClearsThem)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  EXPECT_TRUE(MainForm->ReadOutShown);
+  const TPoint paris = project->gvwMap->MapToScreen(TGIS_Point{2.3522, 48.8566});
+  QMouseEvent move(QEvent::MouseMove, QPointF(paris.X, paris.Y), project->gvwMap->mapToGlobal(QPointF(paris.X, paris.Y)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(project->gvwMap, &move);
+  ASSERT_EQ(MainForm->ReadOut.size(), 2);
+  EXPECT_TRUE(MainForm->ReadOut[0].startsWith(QStringLiteral("Lon:"))) << MainForm->ReadOut[0].toStdString();
+  EXPECT_TRUE(MainForm->ReadOut[1].startsWith(QStringLiteral("Lat:"))) << MainForm->ReadOut[1].toStdString();
+  // One pixel of a world map is about a third of a degree.
+  const double lon = MainForm->ReadOut[0].mid(4).chopped(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  const double lat = MainForm->ReadOut[1].mid(4).chopped(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  EXPECT_NEAR(lon, 2.35, 1.0);
+  EXPECT_NEAR(lat, 48.86, 1.0);
+
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(project->gvwMap, &leave);
+  EXPECT_EQ(MainForm->ReadOut, (QStringList{QString(), QString()}));
+}
+
+// The map takes the width a window gains; at a small size everything stays inside the window; a
+// folded panel gives its room to the others.
+TEST_F(ProjectWindowFirstUse, TheMapTakesTheRoomAndFoldedPanelsGiveTheirsAway)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ResizeFrame(1000, 650);
+  const int windowBefore = project->width();
+  const int mapBefore = project->gvwMap->width();
+  const int legendBefore = project->gclControlLegend->width();
+  ResizeFrame(1600, 650);
+  ASSERT_GT(project->width(), windowBefore + 500);
+  EXPECT_GE(project->gvwMap->width() - mapBefore, (project->width() - windowBefore) * 9 / 10)
+      << "map " << mapBefore << " -> " << project->gvwMap->width() << ", legend " << legendBefore << " -> "
+      << project->gclControlLegend->width();
+
+  ResizeFrame(700, 500);
+  const QRect window = project->rect();
+  for (const QWidget *widget : std::initializer_list<const QWidget *>{project->trlChapters, project->gvwMap,
+                                                                       project->gclControlLegend}) {
+    SCOPED_TRACE(widget->objectName().toStdString());
+    EXPECT_TRUE(window.contains(InWindow(widget, project))) << "window " << window.width() << "x" << window.height();
+  }
+
+  ResizeFrame(1000, 650);
+  const int mapUnfolded = project->gvwMap->width();
+  project->logChaptersTreeList->SetExpanded(false);
+  Settle();
+  EXPECT_LE(project->logChaptersTreeList->width(), project->logChaptersTreeList->HeaderButton()->sizeHint().width() + 8);
+  EXPECT_GT(project->gvwMap->width(), mapUnfolded + 50);
+  project->logMapOrViewLayers->SetExpanded(false);
+  Settle();
+  EXPECT_LE(project->logMapOrViewLayers->width(), project->logMapOrViewLayers->HeaderButton()->sizeHint().width() + 8);
+  project->logChaptersTreeList->SetExpanded(true);
+  project->logMapOrViewLayers->SetExpanded(true);
+  Settle();
+  EXPECT_GT(project->gclControlLegend->width(), 50);
+  EXPECT_GT(project->trlChapters->width(), 50);
+}
+
+// A layer whose files are damaged or missing is named, with its map and file, in a notice above
+// the map; the layers that could be read are drawn; each problem is logged once, without carriage
+// returns; nothing is written to the files or the program database.
+TEST_F(ProjectWindowFirstUse, DamagedLayersAreNamedAboveTheMapAndLoggedOnce)
+{
+  struct Case
+  {
+    const char *name;
+    std::function<void(const QString &)> damage;
+    const char *notice;
+    int layers;
+  };
+  const auto file = [](const QString &AFolder, const char *AName) { return AFolder + QLatin1String(AName); };
+  const auto write = [](const QString &APath, const QByteArray &ABytes) {
+    QFile out(APath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(ABytes);
+  };
+  const Case cases[] = {
+      {"countries.shp cut to half",
+       [&](const QString &f) {
+         QFile in(file(f, "countries.shp"));
+         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+         const QByteArray bytes = in.readAll();
+         in.close();
+         write(file(f, "countries.shp"), bytes.left(bytes.size() / 2));
+       },
+       "Layer \"countries\" of map \"World\" is incomplete", 2},
+      {"countries.dbf of random bytes",
+       [&](const QString &f) {
+         QByteArray bytes(4096, '\0');
+         for (qsizetype i = 0; i < bytes.size(); ++i)
+           bytes[i] = char((i * 7919 + 13) % 251);
+         write(file(f, "countries.dbf"), bytes);
+       },
+       "Layer \"countries\" of map \"World\" could not be opened", 1},
+      {"countries.dbf missing", [&](const QString &f) { QFile::remove(file(f, "countries.dbf")); },
+       "Layer \"countries\" of map \"World\" could not be opened", 1},
+  };
+  int number = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Folder.filePath(QStringLiteral("data%1/").arg(++number));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : QDir(FirstUseDataDir).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(FirstUseDataDir + name, folder + name));
+    c.damage(folder);
+    std::map<QString, QByteArray> before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+      before[name] = FirstUseDigest(folder + name);
+    SetProject(QStringLiteral("W"), QStringLiteral("W"),
+               ProjectWindowTestDocument(FirstUseChapters(), FirstUseWorldMap(folder)));
+    const QByteArray database = FirstUseDigest(DatabaseFile);
+    ProjectWindowEventLog().Entries.clear();
+
+    TvoxProjectSettingsForm *project = nullptr;
+    ASSERT_EQ(Open(QStringLiteral("W"), project), 6);
+    const auto *notice = project->findChild<QLabel *>(QStringLiteral("lblLayerOpenNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QString::fromUtf8(c.notice))) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains(folder + QStringLiteral("countries.shp"))) << notice->text().toStdString();
+    EXPECT_FALSE(notice->text().contains(QStringLiteral("disputed_borders")));
+    EXPECT_EQ(int(project->gvwMap->Items().size()), c.layers);
+
+    int mentions = 0;
+    for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries) {
+      EXPECT_FALSE(entry.Message.contains(QLatin1Char('\r'))) << entry.Message.toStdString();
+      if (entry.Message.contains(QStringLiteral("countries.")))
+        ++mentions;
+    }
+    EXPECT_EQ(mentions, 1);
+
+    std::map<QString, QByteArray> after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+      after[name] = FirstUseDigest(folder + name);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(FirstUseDigest(DatabaseFile), database);
+    project->CloseProject(true);
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}

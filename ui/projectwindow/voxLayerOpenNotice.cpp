@@ -1,0 +1,47 @@
+#include "ui/projectwindow/voxLayerOpenNotice.h"
+
+#include "app/voxAppHelper.h"
+
+#include <QLabel>
+#include <QStringList>
+
+namespace {
+
+const QString NoticeName = QStringLiteral("lblLayerOpenNotice");
+
+} // namespace
+
+QLabel *CreateLayerOpenNotice(QWidget *AParent)
+{
+  auto *notice = new QLabel(AParent);
+  notice->setObjectName(NoticeName);
+  notice->setWordWrap(true);
+  notice->setTextFormat(Qt::PlainText);
+  notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The colours of a warning, readable on any style's window colour.
+  notice->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36b; "
+                                       "padding: 4px; }"));
+  notice->hide();
+  return notice;
+}
+
+QLabel *FindLayerOpenNotice(const QWidget &AWindow)
+{
+  return AWindow.findChild<QLabel *>(NoticeName);
+}
+
+void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
+                           const QString &AMapName)
+{
+  QStringList lines;
+  for (const TvoxLayerOpenProblem &problem : AProblems) {
+    const QString text = voxLayerOpenProblemText(problem, AMapName);
+    lines << text;
+    if (problem.Opened)
+      voxAppHelper().LogWarningMessage(text);
+  }
+  if (!ANotice)
+    return;
+  ANotice->setText(lines.join(QLatin1Char('\n')));
+  ANotice->setVisible(!lines.isEmpty());
+}
