@@ -53,6 +53,7 @@ protected:
 
   static std::vector<TGoldenBlock> Blocks;
   static std::string ReadError;
+  std::set<int32_t> NotCompared;
 
   // Records where a difference exceeds its bound, one line per system and direction (the worst point).
   void Compare(const TGoldenBlock &_block, const char *_direction, const TCataloguePointCase &_case, double _size,
@@ -61,8 +62,10 @@ protected:
     const bool forward = _direction[0] == 'f';
     const TCatalogueException *exception = CatalogueExceptionFor(_case, forward);
     const double bound = exception ? (forward ? exception->Forward : exception->Inverse) : CatalogueBound;
-    if (std::isinf(bound))
-      return;  // not compared: the exception says why
+    if (std::isinf(bound)) {
+      NotCompared.insert(_block.Code);  // the exception says why
+      return;
+    }
     if (exception && _size > CatalogueBound)
       _uses.Note(*exception, forward, _size);
     if (_size <= bound)
@@ -148,4 +151,7 @@ TEST_F(CatalogueAgainstProj, EverySystemAndAliasConvertsAsProjDoes)
   EXPECT_TRUE(worst.empty()) << worst.size() << " differences:\n" << text;
   // An exception that no point needs has outlived its reason; one far above its need hides faults.
   EXPECT_EQ(uses.Report(), "");
+  // Points are left uncompared only in world systems, where a method's reach ends before the world's.
+  for (const int32_t code : NotCompared)
+    EXPECT_TRUE(code >= 53000 && code < 55000) << code << " has points not compared";
 }

@@ -39,7 +39,9 @@ bool CatalogueOutsideValidity(const TCataloguePointCase &_case)
   const TGIS_Point &origin = _case.System.Projection()->ValidityOriginWGS();
   const double lon = origin.X + std::remainder(_case.Point.Lon * Deg - origin.X, 2 * Pi);
   const double lat = _case.Point.Lat * Deg;
-  return lon < extent.XMin || lon > extent.XMax || lat < extent.YMin || lat > extent.YMax;
+  constexpr double rounding = 1e-12;  // 90 degrees in radians is not always HalfPi to the last bit
+  return lon < extent.XMin - rounding || lon > extent.XMax + rounding || lat < extent.YMin - rounding ||
+         lat > extent.YMax + rounding;
 }
 
 bool CatalogueStringIs(const TCataloguePointCase &_case, const char *_proj)
@@ -61,7 +63,7 @@ const TCatalogueException CatalogueExceptions[] = {
      "series beyond 4 degrees from the central meridian fail or drift by kilometres; not compared",
      0, NotCompared,
      [](const TCataloguePointCase &_case) {
-       return (CatalogueStringIs(_case, "stere") && CatalogueFromCentralMeridian(_case) > 90) ||
+       return (CatalogueCodeIn(_case, {53026, 54026}) && CatalogueFromCentralMeridian(_case) > 90) ||
               (CatalogueCodeIn(_case, {53028, 54028}) && CatalogueFromCentralMeridian(_case) > 4);
      }},
     {"Robinson's table keeps 0.4968 at 40 degrees (PROJ: 0.4958), as the projection's own table gives it; "
