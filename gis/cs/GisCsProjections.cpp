@@ -177,6 +177,7 @@ void TGIS_CSProjAbstract::SetValidity(double _lon0, double _half_width, double _
 {
   FValidityOriginWGS = {_lon0, _lat0};
   FValidityExtentWGS = {_lon0 - _half_width, _lat0 - _half_height, _lon0 + _half_width, _lat0 + _half_height};
+  FOpenPole = 0;
 }
 
 void TGIS_CSProjAbstract::SetValidityLatLimits(double _lon0, double _half_width, double _lat0, double _half_height,
@@ -202,6 +203,15 @@ void TGIS_CSProjAbstract::SetValidityLimits(double _lon0, double _half_width, do
 void TGIS_CSProjAbstract::SetStandardWorldValidity()
 {
   SetValidity(FParameters.GetCentralMeridian(), GIS_CS_PROJ_HALF_WORLD_WIDTH, 0, GIS_CS_PROJ_HALF_WORLD_HEIGHT);
+}
+
+void TGIS_CSProjAbstract::OpenValidityAtPole(int _pole)
+{
+  FOpenPole = _pole;
+  if (_pole > 0)
+    FValidityExtentWGS.YMax = HalfPi;
+  else if (_pole < 0)
+    FValidityExtentWGS.YMin = -HalfPi;
 }
 
 // ----- shared arithmetic -----

@@ -182,7 +182,8 @@ protected:
       return false;
     }
     FError = 0;
-    if (std::fabs(beyondPole) <= PoleTolerance)
+    // A point just short of the pole a projection is centred on stays where it is (up to 0.6 m).
+    if (std::fabs(beyondPole) <= PoleTolerance && !(beyondPole < 0 && FOpenPole * phi > 0))
       phi = phi < 0 ? -HalfPi : HalfPi;
     _lam = AdjustLongitude(lam - P_lam0);
     _phi = phi;
@@ -269,6 +270,12 @@ protected:
                          double _half_height, double _min_lat, double _max_lat);
   // Longitudes within 179.99 degrees of the central meridian, latitudes within 89.99 degrees.
   void SetStandardWorldValidity();
+  // For a projection centred on a pole (+1 north, -1 south), called after its validity is set: the
+  // latitude limit on that side becomes the pole itself, and a point just short of it is not moved
+  // onto it. The clamp keeps points off a pole where the formulas break down there; at the centre of
+  // an azimuthal projection they do not, and a clamp at 89.99 degrees would move a point near the
+  // centre by up to 1.1 km.
+  void OpenValidityAtPole(int _pole);
 
   // ----- shared arithmetic (es is the squared eccentricity) -----
 
@@ -345,6 +352,8 @@ protected:
   TGIS_CSEllipsoid *FEllipsoid = nullptr;
   TGIS_Extent FValidityExtentWGS{0, 0, 0, 0};
   TGIS_Point FValidityOriginWGS{0, 0};
+  // The pole the projection is centred on (+1, -1; 0 none): see OpenValidityAtPole.
+  int FOpenPole = 0;
   bool bParamsModified = false;
   // The last set-up found the parameters unusable (see FailSetup); cleared by the next set-up.
   bool bParamsUnusable = false;

@@ -38,6 +38,25 @@ bool Polar(Aspect _mode)
   return _mode == Aspect::NorthPole || _mode == Aspect::SouthPole;
 }
 
+// qp - |q| of a latitude _colatitude from its pole, given that difference as computed (_gap): near the
+// pole the difference of the two loses its last digits (20 cm within a metre of the pole), where the
+// first terms of its series in u = 1 - |sin phi| are exact.
+double AuthalicGapNearPole(double _colatitude, double _gap, double _es)
+{
+  if (_colatitude > 1e-5)  // 64 m: beyond, the difference keeps 0.1 mm
+    return _gap;
+  const double s = std::sin(0.5 * _colatitude);
+  const double u = 2 * s * s;
+  const double one_es = 1 - _es;
+  return 2 * u / one_es - 4 * _es * u * u / (one_es * one_es);
+}
+
+// +1 for the north polar aspect, -1 for the south polar one, 0 otherwise.
+int PoleOf(Aspect _mode)
+{
+  return _mode == Aspect::NorthPole ? 1 : _mode == Aspect::SouthPole ? -1 : 0;
+}
+
 } // namespace
 
 // ----- TGIS_CSProjAzimuthalEquidistant -----
@@ -99,6 +118,7 @@ void TGIS_CSProjAzimuthalEquidistant::SetupConstants()
     SetValidityLimits(meridian, Deg69_99, -Deg89_99, Deg89_99, origin, Deg69_99, -Deg89_99, Deg89_99);
     break;
   }
+  OpenValidityAtPole(PoleOf(Q_mode));
 }
 
 void TGIS_CSProjAzimuthalEquidistant::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)
@@ -413,6 +433,7 @@ void TGIS_CSProjLambertAzimuthalEqualArea::SetupConstants()
                       -Deg179_99, Deg179_99);
     break;
   }
+  OpenValidityAtPole(PoleOf(Q_mode));
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)
@@ -428,11 +449,11 @@ void TGIS_CSProjLambertAzimuthalEqualArea::ForwardEllipsoid(double _lam, double 
   switch (Q_mode) {
   case Aspect::NorthPole:
     b = HalfPi + _phi;
-    q = Q_qp - q;
+    q = AuthalicGapNearPole(HalfPi - _phi, Q_qp - q, P_es);
     break;
   case Aspect::SouthPole:
     b = _phi - HalfPi;
-    q = Q_qp + q;
+    q = AuthalicGapNearPole(HalfPi + _phi, Q_qp + q, P_es);
     break;
   case Aspect::Equatorial:
     b = 1 + cosb * coslam;
@@ -515,6 +536,17 @@ void TGIS_CSProjLambertAzimuthalEqualArea::InverseEllipsoid(double _x, double _y
     ab = 1 - q / Q_qp;
     if (Q_mode == Aspect::SouthPole)
       ab = -ab;
+    if (!(std::fabs(ab) <= 1)) {
+      FailPoint();
+      return;
+    }
+    // The authalic latitude from its co-latitude: asin (ab) loses the last digits of ab near the pole
+    // (10 cm within a metre of it), and so would the refining steps, where the series is exact.
+    const double colatitude = 2 * std::asin(std::sqrt(0.5 * q / Q_qp));
+    const double phi = LatitudeFromAuthalic(std::copysign(HalfPi - colatitude, ab), Q_apa);
+    _lam = std::atan2(x, y);
+    _phi = colatitude < 1e-4 ? phi : RefineLatitudeFromQ(phi, ab * Q_qp, P_e, P_one_es);
+    return;
   } else {
     x /= Q_dd;
     y *= Q_dd;
@@ -619,6 +651,7 @@ void TGIS_CSProjAiry::SetupConstants()
   Q_sinph0 = std::sin(P_phi0);
   Q_cosph0 = std::cos(P_phi0);
   SetStandardWorldValidity();
+  OpenValidityAtPole(PoleOf(Q_mode));
 }
 
 void TGIS_CSProjAiry::Project3D_Ref(TGIS_Point3D &_ptg)

@@ -117,6 +117,8 @@ void TGIS_CSProjStereographic::SetupConstants()
     SetValidityLimits(meridian, AspectHalfWidth, -GIS_CS_PROJ_HALF_WORLD_WIDTH, GIS_CS_PROJ_HALF_WORLD_WIDTH,
                       FParameters.GetLatitudeOfOrigin(), GIS_CS_PROJ_HALF_WORLD_HEIGHT,
                       -GIS_CS_PROJ_HALF_WORLD_HEIGHT, GIS_CS_PROJ_HALF_WORLD_HEIGHT);
+  if (polar)
+    OpenValidityAtPole(Q_mode == NorthPole ? 1 : -1);
 }
 
 void TGIS_CSProjStereographic::ForwardEllipsoid(double _lam, double _phi, double &_x, double &_y)

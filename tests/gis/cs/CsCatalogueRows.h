@@ -36,8 +36,7 @@ inline constexpr TTestRow TestRows[] = {
     {22700, u"Deir_ez_Zor_Levant_Zone", 4227, 9001, 9817, {37.35, 34.65, 300000, 300000, 0, 0, 0, 0, 0.9996256}},
 };
 
-// The system of the code, its row added first when the catalogue lacks it; nil when the row's
-// projection class is not built yet.
+// The system of the code, its row added first when the catalogue lacks it; nil for a code without a row.
 inline TGIS_CSProjectedCoordinateSystem *EnsureRow(int32_t _code)
 {
   TGIS_CSProjectedCoordinateSystemList *catalogue = GisCSProjectedCoordinateSystemListInstance();
@@ -46,8 +45,6 @@ inline TGIS_CSProjectedCoordinateSystem *EnsureRow(int32_t _code)
   for (const TTestRow &row : TestRows) {
     if (row.Code != _code)
       continue;
-    if (!GisCSProjListInstance()->ByEPSG(row.Method))
-      return nullptr;
     return catalogue->Add(row.Code, QString::fromUtf16(row.Name), row.Geogcs, row.Units, row.Method,
                           CSProjParametersFromDegrees(row.Values));
   }

@@ -154,8 +154,6 @@ void ExpectSameSystem(TGIS_CSCoordinateSystem *_read, TGIS_CSCoordinateSystem *_
 
 TEST(CsMapinfoReader, ProjectedClauses)
 {
-  if (MapinfoMethodMissing(9807))
-    GTEST_SKIP() << "transverse Mercator (9807) not built in";
   struct Case
   {
     const char *Clause;
@@ -204,14 +202,10 @@ TEST(CsMapinfoReader, RecordedClausesGiveTheirSystems)
   const int32_t sameDatums[] = {32633, 32733, 27700, 2236,  3395,  2154,  2227,  3034,  5070,  3035,  3575,
                                 27200, 29101, 3078,  21781, 32662, 54003, 54008, 54009, 54010, 54012, 54016,
                                 54030, 54034, 102016, 102026};
-  QStringList missing;
   for (const TSample &sample : Samples) {
     SCOPED_TRACE(sample.Code);
     auto expected = MakeMapinfoSystem(sample.Code);
-    if (!expected) {
-      missing << QString::number(MapinfoDefinition(sample.Code)->Method);
-      continue;
-    }
+    ASSERT_NE(expected, nullptr);
     // Not comparable yet, now that their projection classes exist: MapInfo's projection 29 has no
     // false origin (GDAL's clause drops it too), so 3035 comes back shifted by its false easting and
     // northing; 21781 is defined on the azimuth-centre form (810132), which the projection number
@@ -225,21 +219,12 @@ TEST(CsMapinfoReader, RecordedClausesGiveTheirSystems)
     if (std::find(std::begin(sameDatums), std::end(sameDatums), sample.Code) == std::end(sameDatums))
       continue;
     TGIS_CSCoordinateSystem *theirs = GisCSFromMapInfoCoordSys(gdal.value(RecordedName(sample.Code)));
-    if (sample.Code == 21781 && MapinfoMethodMissing(9814)) {
-      missing << QStringLiteral("9814");
-      continue;
-    }
     ExpectSameSystem(theirs, expected.get(), sample);
   }
-  missing.removeDuplicates();
-  if (!missing.isEmpty())
-    GTEST_SKIP() << "projection classes not built in: " << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(CsMapinfoReader, NumberSevenIsTheCentreAndAzimuthHotine)
 {
-  if (MapinfoMethodMissing(9812))
-    GTEST_SKIP() << "Hotine oblique Mercator by centre and azimuth (9812) not built in";
   auto *cs = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(
       Read("CoordSys Earth Projection 7, 74, \"m\", -86, 45.3091666666667, 337.25556, 0.9996, 2546731.496, "
            "-4354009.816"));
@@ -255,8 +240,6 @@ TEST(CsMapinfoReader, NumberSevenIsTheCentreAndAzimuthHotine)
 
 TEST(CsMapinfoReader, KrovakTakesItsCentreAndPseudoParallel)
 {
-  if (MapinfoMethodMissing(9819))
-    GTEST_SKIP() << "Krovak (9819) not built in";
   // GDAL's clause of 5514 (on datum 1020, which is S-JTSK on Greenwich in our table).
   auto *cs = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(
       Read("CoordSys Earth Projection 32, 1020, \"m\", 24.8333333333333, 49.5, 78.5, 30.2881397527778, 0, 0"));

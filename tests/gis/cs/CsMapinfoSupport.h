@@ -91,17 +91,11 @@ inline TGIS_CSProjParameters MapinfoParameters(const std::array<double, 19> &_va
           v[14] * deg, v[15] * deg, v[16],     v[17],       v[18] * deg};
 }
 
-// The projection class a definition needs is not built into the program.
-inline bool MapinfoMethodMissing(int32_t _method)
-{
-  return GisCSProjListInstance()->ByEPSG(_method) == nullptr;
-}
-
-// A projected system of the definitions; nil when its projection class is not built in.
+// A projected system of the definitions; nil for a code they do not hold.
 inline std::unique_ptr<TGIS_CSProjectedCoordinateSystem> MakeMapinfoSystem(int32_t _code)
 {
   for (const TMapinfoSystemDefinition &d : MapinfoSystemDefinitions)
-    if (d.Code == _code && !MapinfoMethodMissing(d.Method))
+    if (d.Code == _code)
       return std::make_unique<TGIS_CSProjectedCoordinateSystem>(d.Code, QStringLiteral("system_%1").arg(d.Code),
                                                                 d.Geocs, d.Units, d.Method,
                                                                 MapinfoParameters(d.Values));

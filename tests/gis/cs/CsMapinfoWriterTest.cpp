@@ -94,7 +94,6 @@ TEST(CsMapinfoWriter, ClausesAgreeWithTheRecordedOnes)
       {"EPSG:21781", 21781, OursNonEarth, 0}, {"EPSG:27572", 27572, OursNonEarth, 0},
       {"EPSG:5514", 5514, OursNonEarth, 0},   {"EPSG:3857", 3857, OursNonEarth, 0},
   };
-  QStringList missing;
   for (const TWriteCase &c : cases) {
     SCOPED_TRACE(c.System);
     ASSERT_TRUE(gdal.contains(QString::fromLatin1(c.System)));
@@ -103,10 +102,7 @@ TEST(CsMapinfoWriter, ClausesAgreeWithTheRecordedOnes)
     TGIS_CSCoordinateSystem *cs = GeographicSystem(c.Code);
     if (!cs) {
       projected = MakeMapinfoSystem(c.Code);
-      if (!projected) {
-        missing << QString::number(MapinfoDefinition(c.Code)->Method);
-        continue;
-      }
+      ASSERT_NE(projected, nullptr);
       cs = projected.get();
     }
     const QString clause = ClauseOf(cs);
@@ -125,9 +121,6 @@ TEST(CsMapinfoWriter, ClausesAgreeWithTheRecordedOnes)
       EXPECT_NEAR(ours.Values[i], theirs.Values[i], std::max(1e-7, 1e-9 * std::fabs(theirs.Values[i])))
           << "value " << i << " of " << clause.toStdString();
   }
-  missing.removeDuplicates();
-  if (!missing.isEmpty())
-    GTEST_SKIP() << "projection classes not built in: " << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(CsMapinfoWriter, ExactClauses)
@@ -141,8 +134,6 @@ TEST(CsMapinfoWriter, ExactClauses)
   EXPECT_EQ(Text(GisCSUnknownCoordinateSystemInstance()), NonEarth);
   EXPECT_EQ(Text(nullptr), NonEarth);
 
-  if (MapinfoMethodMissing(9802))
-    GTEST_SKIP() << "Lambert conformal conic (9802) not built in";
   // The first standard parallel of 2154 is the larger: the smaller is written first.
   EXPECT_EQ(Text(MakeMapinfoSystem(2154).get()), " CoordSys Earth Projection 3, 33, \"m\", 3,46.5,44,49,700000,6600000");
 }
@@ -221,8 +212,6 @@ TEST(CsMapinfoWriter, ParamsOfTheSystemKinds)
 
 TEST(CsMapinfoWriter, AzimuthalNumberFollowsTheOrigin)
 {
-  if (MapinfoMethodMissing(9820))
-    GTEST_SKIP() << "Lambert azimuthal equal-area (9820) not built in";
   struct Case
   {
     double Latitude;
@@ -264,14 +253,10 @@ TEST(CsMapinfoWriter, GdalReadsOurClausesAsTheSystemsTheyWereWrittenFor)
        {"longitude_of_center", "latitude_of_center", "pseudo_standard_parallel_1", "azimuth", "false_easting",
         "false_northing"}},
   };
-  QStringList missing;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Code);
     auto cs = MakeMapinfoSystem(c.Code);
-    if (!cs) {
-      missing << QString::number(MapinfoDefinition(c.Code)->Method);
-      continue;
-    }
+    ASSERT_NE(cs, nullptr);
     const QString clause = ClauseOf(cs.get()).trimmed();
     ASSERT_TRUE(gdal.contains(clause)) << "not recorded: " << clause.toStdString();
     const QString wkt = gdal.value(clause);
@@ -283,6 +268,4 @@ TEST(CsMapinfoWriter, GdalReadsOurClausesAsTheSystemsTheyWereWrittenFor)
       EXPECT_NEAR(*read, values[i], 1e-9 * std::max(1.0, std::fabs(values[i]))) << c.Names[i];
     }
   }
-  if (!missing.isEmpty())
-    GTEST_SKIP() << "projection classes not built in: " << missing.join(QLatin1Char(' ')).toStdString();
 }

@@ -1,7 +1,7 @@
 // The projected catalogue as its set-up fills it: the built-in rows, the shared instances and what
 // a set-up does with rows that name what is missing.
 
-#include "tests/support/BuiltInCatalogue.h"
+#include "tests/gis/cs/CsProjectedStepsInPlace.h"
 #include "tests/support/NumericConstants.h"
 
 #include "gis/core/GisException.h"
@@ -47,8 +47,7 @@ void ExpectRadians(double _stored, double _degrees, const char *_what, int32_t _
   EXPECT_NEAR(_stored, expected, std::fabs(expected) * 1e-15 + 1e-300) << _code << " " << _what;
 }
 
-// The systems of the codes, or the test skipped naming the missing methods when one cannot be
-// registered in this build.
+// The systems of the codes; a code the catalogue lacks fails the test.
 class CsProjectedCatalogue : public testing::Test
 {
 protected:
@@ -56,21 +55,9 @@ protected:
   {
     TGIS_CSProjectedCoordinateSystem *cs = ProjectedCatalogue()->ByEPSG(_code);
     if (!cs)
-      FMissing.insert(_code);
+      ADD_FAILURE() << _code << " is not in the catalogue";
     return cs;
   }
-  void TearDown() override
-  {
-    if (!FMissing.empty()) {
-      std::string codes;
-      for (const int32_t code : FMissing)
-        codes += std::to_string(code) + " ";
-      GTEST_SKIP() << "not checked: " << codes << "(methods " << MissingBuiltInMethodsText() << " missing)";
-    }
-  }
-
-private:
-  std::set<int32_t> FMissing;
 };
 
 TGIS_CSProjectedRow AddRow(int32_t _code, const char16_t *_name, int32_t _geogcs, int32_t _units, int32_t _method,
@@ -169,7 +156,6 @@ TEST_F(CsProjectedCatalogue, StoredValuesOfTellingRows)
 
 TEST(CsProjectedCatalogueNames, RepeatedNamesFindTheirFirstRow)
 {
-  // Only rows registered in this build can be looked up; the methods of these are always present.
   struct Case
   {
     const char *Name;
@@ -187,7 +173,6 @@ TEST(CsProjectedCatalogueNames, RepeatedNamesFindTheirFirstRow)
 
 TEST(CsProjectedCatalogueNames, AmericanSamoaFindsItsFirstRow)
 {
-  REQUIRE_WHOLE_CATALOGUE();
   EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByWKT(QStringLiteral("American_Samoa_1962_American_Samoa_Lambert"))), 2155);
   EXPECT_EQ(ProjectedCodeOf(ProjectedCatalogue()->ByEPSG(3102)), 3102);
 }
@@ -365,7 +350,6 @@ TEST(CsProjectedCatalogueInstances, OneCatalogueForEveryCaller)
 TEST(CsProjectedCatalogueWhole, EveryRowRegisters)
 {
   // Built from the built-in tables themselves, whatever the test program put in place.
-  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   TGIS_CSProjectedCoordinateSystemList *catalogue = ProjectedCatalogue();
   const TGIS_CSAbstractList *list = catalogue;  // systems and aliases alike
@@ -556,7 +540,6 @@ TEST_F(CsProjectedCatalogue, EsriCodesAndNames)
 
 TEST(CsProjectedCatalogueWhole, NamesTakenWhenTheEsriNamesRegister)
 {
-  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   const TGIS_CSAbstractList &list = *ProjectedCatalogue();
   // The aliases with automatic codes are the ESRI-name rows, in their order.
@@ -614,7 +597,6 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
 {
   // Pairs of an EPSG code and an ESRI name PROJ gives it (the query heads the fixture). A name that
   // the catalogue gives another entry leads to a system of another definition only where listed.
-  REQUIRE_WHOLE_CATALOGUE();
   TProjectedStepsInPlace inPlace(GisCSProjectedBuiltInSteps());
   struct Reviewed
   {
@@ -652,4 +634,47 @@ TEST(CsProjectedCatalogueWhole, EsriNamesOfEpsgCodesLeadToTheirDefinition)
     EXPECT_TRUE(expected.contains({code, name})) << code << " " << name.toStdString() << " leads to "
                                                  << ProjectedCodeOf(ProjectedCatalogue()->ByWKT(name));
   EXPECT_EQ(differing.size(), expected.size());
+}
+
+TEST_F(CsProjectedCatalogue, PolarSystemsTakeThePoleAsItIs)
+{
+  // A point 0.001 degrees from the pole and the pole itself, both on 30E, as PROJ 9.1.1 projects them
+  // (no clamp at 89.99 degrees: that moved the first by about 1 km, the pole by 1.1 km).
+  struct Case
+  {
+    int32_t Code;
+    double NearX, NearY;
+    double PoleX, PoleY;
+  };
+  for (const Case &c : {Case{3031, 54.3262, 94.0958, 0, 0}, Case{3413, 104.6362, -28.0372, 0, 0},
+                        Case{32661, 2000055.5119, 1999903.8506, 2000000, 2000000},
+                        Case{32761, 2000055.5119, 2000096.1494, 2000000, 2000000}, Case{3571, -55.8470, 96.7298, 0, 0},
+                        Case{3976, 54.1637, 93.8142, 0, 0}, Case{5937, 2000085.0492, 2000071.3647, 2000000, 2000000}}) {
+    TGIS_CSProjectedCoordinateSystem *cs = System(c.Code);
+    if (!cs)
+      continue;
+    const double pole = c.Code == 3031 || c.Code == 32761 || c.Code == 3976 ? -90 : 90;
+    const TGIS_Point near = cs->Projection()->Project({30 * Deg, (pole - std::copysign(0.001, pole)) * Deg});
+    EXPECT_NEAR(near.X, c.NearX, 1e-3) << c.Code;
+    EXPECT_NEAR(near.Y, c.NearY, 1e-3) << c.Code;
+    const TGIS_Point atPole = cs->Projection()->Project({30 * Deg, pole * Deg});
+    EXPECT_NEAR(atPole.X, c.PoleX, 1e-3) << c.Code;
+    EXPECT_NEAR(atPole.Y, c.PoleY, 1e-3) << c.Code;
+    const TGIS_Point back = cs->Projection()->Unproject(atPole);
+    EXPECT_NEAR(back.Y, pole * Deg, 1e-12) << c.Code;
+  }
+}
+
+TEST_F(CsProjectedCatalogue, EastNorthKrovakCodesGiveEastNorthCoordinates)
+{
+  // PROJ's ESRI:102067 and ESRI:102066 at (16.849771944, 50.209011667): -568990.99 -1050538.63, whatever row
+  // carries the code; the south-west systems 5513 and 2065 give 1050538.63 568990.99.
+  for (const int32_t code : {102067, 102066, 5514, 5221}) {
+    TGIS_CSProjectedCoordinateSystem *cs = System(code);
+    if (!cs)
+      continue;
+    const TGIS_Point p = cs->Projection()->Project({16.849771944 * Deg, 50.209011667 * Deg});
+    EXPECT_NEAR(p.X, -568990.99, 0.01) << code;
+    EXPECT_NEAR(p.Y, -1050538.63, 0.01) << code;
+  }
 }

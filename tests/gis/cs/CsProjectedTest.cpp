@@ -133,8 +133,7 @@ TEST(CsProjectedCoordinateSystem, EsriNamesAsProjWritesThem)
             ClauseNames(QString::fromUtf8(ProjectedWktFixture(QStringLiteral("3857_esri.prj")))));
 
   // NAD83 / California zone 3 (ftUS), false origin in metres.
-  if (!GisCSProjListInstance()->ByEPSG(9802))
-    GTEST_SKIP() << "no projection class for method 9802 (Lambert conformal conic) in this build";
+  ASSERT_NE(GisCSProjListInstance()->ByEPSG(9802), nullptr) << "no projection class for method 9802";
   TGIS_CSProjParameters p = NoProjParameters();
   p.CentralMeridian = -120.5 * Deg;
   p.LatitudeOfOrigin = 36.5 * Deg;

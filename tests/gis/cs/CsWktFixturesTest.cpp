@@ -147,8 +147,8 @@ class CsWktFixture : public testing::TestWithParam<TFixture>
 TEST_P(CsWktFixture, ProjectsLikeProj)
 {
   const TFixture &f = GetParam();
-  if (!GisCSProjListInstance()->ByEPSG(f.Method))
-    GTEST_SKIP() << "needs the projection class " << f.ClassName << " (method " << f.Method << ")";
+  ASSERT_NE(GisCSProjListInstance()->ByEPSG(f.Method), nullptr)
+      << "needs the projection class " << f.ClassName << " (method " << f.Method << ")";
   if (f.Resolution == ByAuthority) {
     ASSERT_NE(EnsureRow(f.Code), nullptr);
   }
@@ -198,8 +198,8 @@ TEST(CsWktFixtures, UnknownMethodsResolveOnlyThroughTheirAuthority)
   ASSERT_FALSE(gdal.isEmpty());
   EXPECT_EQ(TGIS_CSFactory::ByWKT(QString(gdal).replace(QStringLiteral("\"22700\""), QStringLiteral("\"22799\"")))->EPSG(),
             0);
-  if (!GisCSProjListInstance()->ByEPSG(9817))
-    GTEST_SKIP() << "needs the projection class TGIS_CSProjLambertConformalConic_1SP (method 9817)";
+  ASSERT_NE(GisCSProjListInstance()->ByEPSG(9817), nullptr)
+      << "needs the projection class TGIS_CSProjLambertConformalConic_1SP (method 9817)";
   ASSERT_NE(EnsureRow(22700), nullptr);
   EXPECT_EQ(TGIS_CSFactory::ByWKT(gdal)->EPSG(), 22700);
   EXPECT_EQ(TGIS_CSFactory::Authority(gdal), QStringLiteral("EPSG:22700"));

@@ -1,178 +1,157 @@
-// Every system of the projected catalogue against PROJ: two points of its area projected as PROJ
-// projects them (tests/fixtures/cs/catalogue_golden.tsv, recorded by tools/catalogue_golden.py), and
-// back to where they came from.
+// Every system and coded alias row of the projected catalogue against PROJ (see CatalogueGolden.h):
+// forward against PROJ's projection from the system's geographic coordinates, inverse against PROJ's
+// inverse, within 1 mm, but for the named exceptions of CatalogueExceptions.h.
 
-#include "tests/support/BuiltInCatalogue.h"
+#include "tests/gis/cs/e2e/CatalogueExceptions.h"
+#include "tests/gis/cs/e2e/CatalogueGolden.h"
 
+#include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
 #include "tests/support/NumericConstants.h"
 
-#include <QFile>
-#include <QStringList>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
-#include <numbers>
 #include <set>
+#include <string>
 
 namespace {
 
+constexpr double CatalogueBound = 0.001;  // metres
+// Metres of a degree of latitude, near enough for bounds of a millimetre.
+constexpr double MetresPerDegree = 6378137 * Deg;
 
-// In the system's unit; the methods whose series or iterations PROJ computes otherwise get 1 cm.
-double Tolerance(int32_t _method)
+// The largest difference of a system, where it is and how far the exceptions allow.
+struct TCatalogueWorst
 {
-  static const std::set<int32_t> looser = {9819, 1041, 1042, 1043, 9812, 9815, 810132, 9811, 9818};
-  return looser.contains(_method) ? 0.01 : 0.001;
-}
-
-// Degrees within which a point comes back. The transverse Mercator and Cassini series invert only
-// approximately: 2e-8 degrees (2 mm) on points 3 to 6 degrees from the central meridian.
-double ReturnTolerance(int32_t _method)
-{
-  static const std::set<int32_t> series = {9807, 9808, 9806};
-  return series.contains(_method) ? 2e-8 : 1e-9;
-}
-
-constexpr double NotCompared = -1;
-
-// Systems held to other bounds, each with the reason (reviewed): the forward bound in the system's
-// unit and the return bound in degrees, for one point (0, 1) or both (-1).
-struct TReviewed
-{
-  int32_t Code;
-  int Point;
-  double Forward;
-  double Return;
-  const char *Why;
+  double Size = 0;
+  double Bound = CatalogueBound;
+  std::string Where;
 };
 
-constexpr TReviewed Reviewed[] = {
-    // Inherited dataset errors, kept as stored projects name them (PROJ has the same).
-    {2156, -1, 0.001, 1e-4, "UTM zone 59S for American Samoa: 12 degrees from the central meridian"},
-    {26591, -1, 0.001, 1e-5, "the central meridian counted from Rome: 12 degrees from the area"},
-    {26592, -1, 0.001, 1e-5, "the central meridian counted from Rome: 12 degrees from the area"},
-    // Areas far from the central meridian (the Azores and Madeira on the mainland's grid).
-    {102160, 0, 0.001, 1e-5, "a point 12.75 degrees from the central meridian"},
-    {102164, 0, 0.001, 1e-5, "a point 12.75 degrees from the central meridian"},
-    {102165, 0, 0.001, 1e-5, "a point 12.75 degrees from the central meridian"},
-    {28191, -1, 0.001, 1e-7, "Cassini series 2.8 degrees from the central meridian"},
-    // The world points beyond a method's reach: 100 degrees from the centre.
-    {53021, 1, NotCompared, NotCompared, "polyconic 100 degrees from the central meridian"},
-    {54021, 1, NotCompared, NotCompared, "polyconic 100 degrees from the central meridian"},
-    {53028, 1, NotCompared, NotCompared, "Cassini 100 degrees from the central meridian"},
-    {54028, -1, NotCompared, NotCompared, "ellipsoidal Cassini 10 and 100 degrees from the central meridian"},
-    {53026, 1, NotCompared, NotCompared, "stereographic beyond the hemisphere of its centre"},
-    // A point on the meridian opposite the centre: the window ends 0.01 degrees short of it.
-    {3571, 0, 500, 0.011, "a point 180 degrees from the central meridian"},
-    // Method conventions that differ from PROJ's by design.
-    {53030, -1, 10000, 1e-5,
-     "Robinson table with 0.4968 at 40 degrees (PROJ: 0.4958); its rows meet unevenly at the 20 degree knot"},
-    {54030, -1, 10000, 1e-5,
-     "Robinson table with 0.4968 at 40 degrees (PROJ: 0.4958); its rows meet unevenly at the 20 degree knot"},
-    {54003, -1, 13000, 1e-9, "spherical Miller on the semi-major axis; PROJ's ESRI import takes the authalic radius"},
-    // ESRI's azimuth 337.25556 is rounded; the rows keep the EPSG twin's 337 15 20.
-    {102120, -1, 1.5, 1e-9, "ESRI's rounded azimuth in PROJ's string"},
-    {102121, -1, 1.5, 1e-9, "ESRI's rounded azimuth in PROJ's string"},
-    {102122, -1, 0.5, 1e-9, "ESRI's rounded azimuth in PROJ's string"},
-    {102123, -1, 0.5, 1e-9, "ESRI's rounded azimuth in PROJ's string"},
-};
-
-const TReviewed *ReviewedOf(int32_t _code, int _point)
+std::string CataloguePointText(const TGoldenPoint &_point)
 {
-  for (const TReviewed &r : Reviewed)
-    if (r.Code == _code && (r.Point < 0 || r.Point == _point))
-      return &r;
-  return nullptr;
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.6f, %.6f)", _point.Lon, _point.Lat);
+  return text;
 }
 
-struct TGoldenRow
+class CatalogueAgainstProj : public testing::Test
 {
-  int32_t Code = 0;
-  QString Definition;
-  double Lon[2]{}, Lat[2]{};
-  QString X[2], Y[2];  // empty: PROJ has no string; checked by the round trip only
-};
-
-std::vector<TGoldenRow> GoldenRows()
-{
-  std::vector<TGoldenRow> rows;
-  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/cs/catalogue_golden.tsv"));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return rows;
-  for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (line.startsWith(QLatin1Char('#')))
-      continue;
-    const QStringList f = line.split(QLatin1Char('\t'));
-    if (f.size() != 11)
-      continue;
-    TGoldenRow row;
-    row.Code = f[0].toInt();
-    row.Definition = f[2];
-    for (int i = 0; i < 2; ++i) {
-      row.Lon[i] = f[3 + 4 * i].toDouble();
-      row.Lat[i] = f[4 + 4 * i].toDouble();
-      row.X[i] = f[5 + 4 * i];
-      row.Y[i] = f[6 + 4 * i];
-    }
-    rows.push_back(row);
+protected:
+  static void SetUpTestSuite()
+  {
+    QString error;
+    Blocks = ReadCatalogueGolden(error);
+    ReadError = error.toStdString();
   }
-  return rows;
-}
+  static void TearDownTestSuite() { Blocks.clear(); }
+
+  static std::vector<TGoldenBlock> Blocks;
+  static std::string ReadError;
+  std::set<int32_t> NotCompared;
+
+  // Records where a difference exceeds its bound, one line per system and direction (the worst point).
+  void Compare(const TGoldenBlock &_block, const char *_direction, const TCataloguePointCase &_case, double _size,
+               TCatalogueExceptionUse &_uses, std::map<std::string, TCatalogueWorst> &_worst)
+  {
+    const bool forward = _direction[0] == 'f';
+    const TCatalogueException *exception = CatalogueExceptionFor(_case, forward);
+    const double bound = exception ? (forward ? exception->Forward : exception->Inverse) : CatalogueBound;
+    if (std::isinf(bound)) {
+      NotCompared.insert(_block.Code);  // the exception says why
+      return;
+    }
+    if (exception && _size > CatalogueBound)
+      _uses.Note(*exception, forward, _size);
+    if (_size <= bound)
+      return;
+    TCatalogueWorst &worst = _worst[std::to_string(_block.Code) + " " + _direction];
+    if (_size > worst.Size || std::isnan(_size))
+      worst = {_size, bound, CataloguePointText(_case.Point) + " [" + _block.Definition.toStdString() + "]"};
+  }
+};
+
+std::vector<TGoldenBlock> CatalogueAgainstProj::Blocks;
+std::string CatalogueAgainstProj::ReadError;
 
 } // namespace
 
-TEST(CatalogueAgainstProj, EverySystemProjectsAsProjDoes)
+TEST_F(CatalogueAgainstProj, EveryCodedEntryHasItsAnswers)
 {
-  const std::vector<TGoldenRow> rows = GoldenRows();
-  ASSERT_EQ(rows.size(), 4180u);  // 3923 EPSG and 257 ESRI-defined systems
-  std::vector<std::string> differing;
-  const auto differ = [&](const TGoldenRow &_row, int _point, const std::string &_what) {
-    differing.push_back(std::to_string(_row.Code) + " point " + std::to_string(_point) + ": " + _what + "  [" +
-                        _row.Definition.toStdString() + "]");
-  };
-  for (const TGoldenRow &row : rows) {
-    TGIS_CSProjectedCoordinateSystem *cs = GisCSProjectedCoordinateSystemListInstance()->ByEPSG(row.Code);
-    if (!cs || cs->EPSG() != row.Code) {
-      differ(row, 0, "not in the catalogue");
+  ASSERT_TRUE(ReadError.empty()) << ReadError;
+  std::set<int32_t> recorded;
+  std::vector<int32_t> unconverted;
+  for (const TGoldenBlock &block : Blocks) {
+    EXPECT_TRUE(recorded.insert(block.Code).second) << block.Code << " twice";
+    if (block.Definition.isEmpty())
+      unconverted.push_back(block.Code);
+  }
+  // Every code the catalogue answers to (automatic codes of ESRI names aside) has its block, and back.
+  const TGIS_CSAbstractList &catalogue = *GisCSProjectedCoordinateSystemListInstance();
+  std::set<int32_t> codes;
+  for (int32_t i = 0; i < catalogue.Count(); ++i)
+    if (catalogue.GetItem(i)->EPSG() < 7000000)
+      codes.insert(catalogue.GetItem(i)->EPSG());
+  EXPECT_EQ(recorded, codes);
+  EXPECT_EQ(unconverted, CatalogueCodesProjCannotConvert());
+}
+
+TEST_F(CatalogueAgainstProj, EverySystemAndAliasConvertsAsProjDoes)
+{
+  ASSERT_TRUE(ReadError.empty()) << ReadError;
+  ASSERT_FALSE(Blocks.empty());
+  std::map<std::string, TCatalogueWorst> worst;
+  std::vector<std::string> missing;
+  TCatalogueExceptionUse uses;
+  int compared = 0;
+  for (const TGoldenBlock &block : Blocks) {
+    if (block.Definition.isEmpty())
+      continue;
+    TGIS_CSProjectedCoordinateSystem *cs = GisCSProjectedCoordinateSystemListInstance()->ByEPSG(block.Code);
+    if (!cs) {
+      missing.push_back(std::to_string(block.Code));
       continue;
     }
     TGIS_CSProjAbstract *projection = cs->Projection();
     const double unit = cs->Units()->Factor();
-    for (int i = 0; i < 2; ++i) {
-      const TReviewed *reviewed = ReviewedOf(row.Code, i);
-      const double tolerance = reviewed ? reviewed->Forward : Tolerance(cs->ProjectionEPSG());
-      const double returnTolerance = reviewed ? reviewed->Return : ReturnTolerance(cs->ProjectionEPSG());
-      TGIS_Point3D p{row.Lon[i] * Deg, row.Lat[i] * Deg, 0, 0};
+    for (const TGoldenPoint &point : block.Points) {
+      if (!point.Projected)
+        continue;
+      ++compared;
+      const TCataloguePointCase pointCase{block, *cs, point};
+      TGIS_Point3D p{point.Lon * Deg, point.Lat * Deg, 0, 0};
       projection->Project3D_Ref(p);
-      if (projection->Error() != 0) {
-        if (tolerance != NotCompared)
-          differ(row, i, "projection error " + std::to_string(projection->Error()));
+      const double forward = projection->Error() != 0
+                                 ? NaN
+                                 : std::hypot(p.X / unit - point.X, p.Y / unit - point.Y) * unit;
+      Compare(block, "forward", pointCase, forward, uses, worst);
+      if (!point.Inverted)
         continue;
+      TGIS_Point3D q{point.X * unit, point.Y * unit, 0, 0};
+      projection->Unproject3D_Ref(q);
+      double inverse = NaN;
+      if (projection->Error() == 0) {
+        const double dlon = std::remainder(q.X / Deg - point.InverseLon, 360);
+        const double dlat = q.Y / Deg - point.InverseLat;
+        inverse = std::hypot(dlat, dlon * std::cos(point.InverseLat * Deg)) * MetresPerDegree;
       }
-      if (!row.X[i].isEmpty() && tolerance != NotCompared) {
-        const double dx = p.X / unit - row.X[i].toDouble();
-        const double dy = p.Y / unit - row.Y[i].toDouble();
-        if (!(std::fabs(dx) <= tolerance && std::fabs(dy) <= tolerance))
-          differ(row, i, "off by " + std::to_string(dx) + ", " + std::to_string(dy));
-      }
-      if (returnTolerance == NotCompared)
-        continue;
-      projection->Unproject3D_Ref(p);
-      if (projection->Error() != 0) {
-        differ(row, i, "inverse error " + std::to_string(projection->Error()));
-        continue;
-      }
-      const double dlon = std::remainder(p.X / Deg - row.Lon[i], 360);  // whatever turn
-      const double dlat = p.Y / Deg - row.Lat[i];
-      if (!(std::fabs(dlon) <= returnTolerance && std::fabs(dlat) <= returnTolerance))
-        differ(row, i, "returns off by " + std::to_string(dlon * 1e9) + "e-9, " + std::to_string(dlat * 1e9) + "e-9 deg");
+      Compare(block, "inverse", pointCase, inverse, uses, worst);
     }
   }
+  EXPECT_GT(compared, 200000);
+  EXPECT_TRUE(missing.empty()) << "not in the catalogue: " << testing::PrintToString(missing);
   std::string text;
-  for (const std::string &line : differing)
-    text += line + "\n";
-  EXPECT_TRUE(differing.empty()) << differing.size() << " differences:\n" << text;
+  for (const auto &[what, w] : worst)
+    text += what + " off by " + std::to_string(w.Size) + " m (bound " + std::to_string(w.Bound) + ") at " + w.Where + "\n";
+  EXPECT_TRUE(worst.empty()) << worst.size() << " differences:\n" << text;
+  // An exception that no point needs has outlived its reason; one far above its need hides faults.
+  EXPECT_EQ(uses.Report(), "");
+  // Points are left uncompared only in world systems, where a method's reach ends before the world's.
+  for (const int32_t code : NotCompared)
+    EXPECT_TRUE(code >= 53000 && code < 55000) << code << " has points not compared";
 }
