@@ -1,0 +1,193 @@
+#include "gis/raster/GisJpegPixels.h"
+
+#include <algorithm>
+
+namespace {
+
+inline uint8_t ClampSample(int value)
+{
+  return uint8_t(std::clamp(value, 0, 255));
+}
+
+// The chroma terms of the integer conversion. Adding Y to the floor of a term equals the
+// division of the whole sum by 1024 toward zero wherever the result survives clamping.
+struct ChromaTerms
+{
+  int B, G, R;
+};
+
+inline ChromaTerms TermsOf(int cb, int cr)
+{
+  cb -= 128;
+  cr -= 128;
+  return {(1815 * cb) >> 10, (-352 * cb - 731 * cr) >> 10, (1436 * cr) >> 10};
+}
+
+inline void StorePixel(int y, const ChromaTerms &terms, uint8_t *out)
+{
+  out[0] = ClampSample(y + terms.B);
+  out[1] = ClampSample(y + terms.G);
+  out[2] = ClampSample(y + terms.R);
+}
+
+void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *y = blocks[0] + row * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[2 * x] = y[x];
+      dst[2 * x + 1] = 128;
+    }
+  }
+}
+
+void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *y = blocks[0] + row * 8;
+    const uint8_t *cb = blocks[1] + row * 8;
+    const uint8_t *cr = blocks[2] + row * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[3 * x] = y[x];
+      dst[3 * x + 1] = cb[x];
+      dst[3 * x + 2] = cr[x];
+    }
+  }
+}
+
+// Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
+// chroma columns first, first + step, ...
+inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int step, uint8_t *dst)
+{
+  for (int p = 0; p < 4; ++p) {
+    dst[4 * p] = y[2 * p];
+    dst[4 * p + 1] = cb[p * step];
+    dst[4 * p + 2] = y[2 * p + 1];
+    dst[4 * p + 3] = cr[p * step];
+  }
+}
+
+void Write422(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *cb = blocks[2] + row * 8;
+    const uint8_t *cr = blocks[3] + row * 8;
+    WritePairs(blocks[0] + row * 8, cb, cr, 1, dst);
+    WritePairs(blocks[1] + row * 8, cb + 4, cr + 4, 1, dst + 16);
+  }
+}
+
+// Vertically halved chroma keeps its full width: each sample takes the chroma of its own column
+// (packing pairs would halve it again and lose the colour of every odd column).
+void Write440(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 16; ++row, dst += stride) {
+    const uint8_t *y = blocks[row / 8] + (row % 8) * 8;
+    const uint8_t *cb = blocks[2] + (row / 2) * 8;
+    const uint8_t *cr = blocks[3] + (row / 2) * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[3 * x] = y[x];
+      dst[3 * x + 1] = cb[x];
+      dst[3 * x + 2] = cr[x];
+    }
+  }
+}
+
+void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 16; ++row, dst += stride) {
+    const uint8_t *left = blocks[(row / 8) * 2] + (row % 8) * 8;
+    const uint8_t *cb = blocks[4] + (row / 2) * 8;
+    const uint8_t *cr = blocks[5] + (row / 2) * 8;
+    WritePairs(left, cb, cr, 1, dst);
+    WritePairs(left + 64, cb + 4, cr + 4, 1, dst + 16);
+  }
+}
+
+int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const uint8_t *s = row + 3 * int64_t(skip);
+  const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
+  if (copy) {
+    const bool reverse = format.ComponentsJpeg == 2;
+    for (int i = 0; i < count; ++i, s += 3, out += 3) {
+      out[0] = s[reverse ? 2 : 0];
+      out[1] = s[1];
+      out[2] = s[reverse ? 0 : 2];
+    }
+  } else if (format.FourComponents && format.Layout == jpegLayout444) {
+    for (int i = 0; i < count; ++i, s += 3, out += 3)
+      JpegConvertFourComponents(s[0], s[1], s[2], out);
+  } else {
+    for (int i = 0; i < count; ++i, s += 3, out += 3)
+      StorePixel(s[0], TermsOf(s[1], s[2]), out);
+  }
+  return 3 * count;
+}
+
+int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  uint8_t *start = out;
+  int x = skip;
+  const int end = skip + count;
+  if (format.OnlyBlue) {
+    for (; x < end; ++x) {
+      const uint8_t *pair = row + 4 * int64_t(x >> 1);
+      *out++ = ClampSample(pair[(x & 1) * 2] + ((1815 * (pair[1] - 128)) >> 10));
+    }
+    return int(out - start);
+  }
+  if (x < end && (x & 1)) {
+    const uint8_t *pair = row + 4 * int64_t(x >> 1);
+    StorePixel(pair[2], TermsOf(pair[1], pair[3]), out);
+    out += 3;
+    ++x;
+  }
+  for (; x + 1 < end; x += 2, out += 6) {
+    const uint8_t *pair = row + 2 * int64_t(x);
+    const ChromaTerms terms = TermsOf(pair[1], pair[3]);
+    StorePixel(pair[0], terms, out);
+    StorePixel(pair[2], terms, out + 3);
+  }
+  if (x < end) {
+    const uint8_t *pair = row + 2 * int64_t(x);
+    StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
+    out += 3;
+  }
+  return int(out - start);
+}
+
+} // namespace
+
+void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  switch (layout) {
+  case jpegLayoutGrey: WriteGrey(blocks, dst, stride); break;
+  case jpegLayout444: Write444(blocks, dst, stride); break;
+  case jpegLayout422: Write422(blocks, dst, stride); break;
+  case jpegLayout440: Write440(blocks, dst, stride); break;
+  case jpegLayout420: Write420(blocks, dst, stride); break;
+  }
+}
+
+int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  if (count <= 0)
+    return 0;
+  return JpegThreeBytesPerSample(format.Layout) ? ConvertSamples(format, row, skip, count, out)
+                                                : ConvertPairs(format, row, skip, count, out);
+}
+
+void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr)
+{
+  cb -= 128;
+  cr -= 128;
+  const int b = (1024 * y + 1815 * cb) / 1024;
+  const int g = (1024 * y - 352 * cb - 731 * cr) / 1024;
+  const int r = (1024 * y + 1436 * cr) / 1024;
+  int w = std::min({b, g, r});
+  w -= w / 3;
+  bgr[0] = ClampSample(255 - b - w);
+  bgr[1] = ClampSample(255 - g - w);
+  bgr[2] = ClampSample(255 - r - w);
+}
