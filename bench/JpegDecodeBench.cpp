@@ -9,10 +9,12 @@
 
 #include <QImage>
 
-#include <jpeglib.h>
-
+#include <cstddef>
 #include <cstdio>
 #include <vector>
+
+// After <cstdio>: the header uses FILE and size_t without including their headers.
+#include <jpeglib.h>
 
 namespace {
 

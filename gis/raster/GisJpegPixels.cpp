@@ -4,9 +4,27 @@
 
 namespace {
 
+// Saturation to 0..255 by table: the sums below stay within -512..767.
+struct SaturationTable
+{
+  uint8_t Values[1280];
+  constexpr SaturationTable() : Values()
+  {
+    for (int i = 0; i < 1280; ++i)
+      Values[i] = uint8_t(i < 512 ? 0 : (i > 767 ? 255 : i - 512));
+  }
+};
+constexpr SaturationTable Saturation;
+
 inline uint8_t ClampSample(int value)
 {
   return uint8_t(std::clamp(value, 0, 255));
+}
+
+// For the conversion's sums, whose range is known.
+inline uint8_t Saturate(int value)
+{
+  return Saturation.Values[value + 512];
 }
 
 // The chroma terms of the integer conversion. Adding Y to the floor of a term equals the
@@ -25,9 +43,9 @@ inline ChromaTerms TermsOf(int cb, int cr)
 
 inline void StorePixel(int y, const ChromaTerms &terms, uint8_t *out)
 {
-  out[0] = ClampSample(y + terms.B);
-  out[1] = ClampSample(y + terms.G);
-  out[2] = ClampSample(y + terms.R);
+  out[0] = Saturate(y + terms.B);
+  out[1] = Saturate(y + terms.G);
+  out[2] = Saturate(y + terms.R);
 }
 
 void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
@@ -133,7 +151,7 @@ int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, i
   if (format.OnlyBlue) {
     for (; x < end; ++x) {
       const uint8_t *pair = row + 4 * int64_t(x >> 1);
-      *out++ = ClampSample(pair[(x & 1) * 2] + ((1815 * (pair[1] - 128)) >> 10));
+      *out++ = Saturate(pair[(x & 1) * 2] + ((1815 * (pair[1] - 128)) >> 10));
     }
     return int(out - start);
   }

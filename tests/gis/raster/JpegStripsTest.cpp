@@ -66,7 +66,9 @@ TEST(JpegStrips, LargeImagesKeepOneStripAndOthersAll)
   JpegLine(*decoder, 2999);
   const int64_t reads = decoder->StripReads();
   EXPECT_EQ(reads, (3001 + 15) / 16);
-  EXPECT_EQ(JpegLine(*decoder, 1500), JpegLine(*JpegDecoderOver(above), 1500));
+  auto fresh = JpegDecoderOver(above);
+  ASSERT_EQ(fresh->Initialize(gisLayerDormantOff), 0);
+  EXPECT_EQ(JpegLine(*decoder, 1500), JpegLine(*fresh, 1500));
   EXPECT_EQ(decoder->StripReads(), reads + 1);
 }
 
@@ -178,7 +180,11 @@ TEST(JpegStrips, ComponentsAreCopiedAsStoredOrReversed)
       EXPECT_EQ(back[3 * x], stored[3 * x + 2]);
       EXPECT_EQ(back[3 * x + 1], stored[3 * x + 1]);
       EXPECT_EQ(back[3 * x + 2], stored[3 * x]);
-      // The first stored component is the luminance of the converted pixel.
+      // The first stored component is the luminance of the converted pixel (where no channel
+      // was clamped).
+      if (std::min({bgr[3 * x], bgr[3 * x + 1], bgr[3 * x + 2]}) < 3 ||
+          std::max({bgr[3 * x], bgr[3 * x + 1], bgr[3 * x + 2]}) > 252)
+        continue;
       const double luminance = 0.299 * bgr[3 * x + 2] + 0.587 * bgr[3 * x + 1] + 0.114 * bgr[3 * x];
       EXPECT_NEAR(stored[3 * x], luminance, 3.0);
     }
