@@ -11,23 +11,36 @@ constexpr int64_t SpareBytes = 16;
 
 } // namespace
 
+void T_jpegPiece::Reserve(int64_t length)
+{
+  if (length + SpareBytes <= FCapacity && FData)
+    return;
+  const int64_t capacity = std::max(length + SpareBytes, FCapacity * 2);
+  std::unique_ptr<uint8_t[]> data(new uint8_t[size_t(capacity)]);
+  if (FData && FLength > 0)
+    std::memcpy(data.get(), FData.get(), size_t(FLength));
+  FData = std::move(data);
+  FCapacity = capacity;
+}
+
 void T_jpegPiece::Start(int64_t offset, int64_t limit, int64_t chunk)
 {
   FStart = offset;
   FLength = 0;
   FLimit = limit;
   FChunk = std::max<int64_t>(chunk, 256);
-  FData.assign(size_t(SpareBytes), 0);
-  const uint8_t *p = FData.data();
+  Reserve(0);
+  std::memset(FData.get(), 0, size_t(SpareBytes));
+  const uint8_t *p = FData.get();
   const uint8_t *end = p;
   Grow(p, end);
 }
 
 bool T_jpegPiece::Grow(const uint8_t *&p, const uint8_t *&end)
 {
-  const int64_t used = std::clamp<int64_t>(p - FData.data(), 0, FLength);
+  const int64_t used = std::clamp<int64_t>(p - FData.get(), 0, FLength);
   if (used > 0) {
-    std::memmove(FData.data(), FData.data() + used, size_t(FLength - used));
+    std::memmove(FData.get(), FData.get() + used, size_t(FLength - used));
     FStart += used;
     FLength -= used;
   }
@@ -37,15 +50,15 @@ bool T_jpegPiece::Grow(const uint8_t *&p, const uint8_t *&end)
   const int64_t want = std::min(FChunk, limit - (FStart + FLength));
   int64_t got = 0;
   if (want > 0) {
-    FData.resize(size_t(FLength + want + SpareBytes));
+    Reserve(FLength + want);
     FStream->Seek(FStart + FLength, soBeginning);
-    got = std::max(0, FStream->Read(FData.data() + FLength, int32_t(want)));
+    got = std::max(0, FStream->Read(FData.get() + FLength, int32_t(want)));
     FLength += got;
   }
-  FData.resize(size_t(FLength + SpareBytes));
-  std::fill(FData.begin() + FLength, FData.end(), uint8_t(0));
-  p = FData.data();
-  end = FData.data() + FLength;
+  Reserve(FLength);
+  std::memset(FData.get() + FLength, 0, size_t(SpareBytes));
+  p = FData.get();
+  end = FData.get() + FLength;
   return got > 0;
 }
 

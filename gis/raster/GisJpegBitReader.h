@@ -3,7 +3,7 @@
 #include "gis/raster/GisJpegHuffman.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class TStream;
 
@@ -19,13 +19,17 @@ public:
   // Drops the bytes before p and appends the next chunk; p and end then point into the new data.
   // False when nothing more can be had (the limit or the stream's end).
   bool Grow(const uint8_t *&p, const uint8_t *&end);
-  const uint8_t *Begin() const { return FData.data(); }
-  const uint8_t *End() const { return FData.data() + FLength; }
-  int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - FData.data()); }
+  const uint8_t *Begin() const { return FData.get(); }
+  const uint8_t *End() const { return FData.get() + FLength; }
+  int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - FData.get()); }
 
 private:
+  // Room for length bytes and the spare ones, keeping the data; never cleared beyond the spare.
+  void Reserve(int64_t length);
+
   TStream *FStream = nullptr;
-  std::vector<uint8_t> FData;
+  std::unique_ptr<uint8_t[]> FData;
+  int64_t FCapacity = 0;
   int64_t FStart = 0;
   int64_t FLength = 0;
   int64_t FLimit = -1;

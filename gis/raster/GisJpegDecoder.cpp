@@ -110,7 +110,7 @@ void T_jpegDecoder::ResumeParse()
     lastParseResult = ParseHeaders(false);
     return;
   }
-  std::fill(arCoefficient.begin(), arCoefficient.end(), int16_t(0));
+  // The coefficient buffer is fresh here: made when the buffers are, released with them.
   lastParseResult = ParseHeaders(false);
   ++StripDecodes;
   RenderCoefficients();

@@ -22,20 +22,19 @@ inline int JpegWrapPredictor(int value)
 }
 
 // A sequential block: DC difference plus predictor, then the AC run/size pairs. With Store the
-// dequantised coefficients are written (block of 65 entries, cleared here); returns whether any
-// AC coefficient was coded.
+// dequantised coefficients are written into a block of 65 entries that is all zero on entry;
+// returns one past the last zig-zag index written (1: the DC coefficient alone), so that the
+// caller can clear just those entries again (JpegClearBlock).
 template <bool Store>
-inline bool JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
-                                      int &predictor, const uint32_t *quant, int32_t *block)
+inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
+                                     int &predictor, const uint32_t *quant, int32_t *block)
 {
-  if constexpr (Store)
-    std::memset(block, 0, 65 * sizeof(int32_t));
   reader.Ensure(32);
   const int size = JpegLimitSize(reader.Decode(dc));
   predictor = JpegWrapPredictor(predictor + reader.Receive(size));
   if constexpr (Store)
     block[0] = int32_t(uint32_t(predictor) * quant[0]);
-  bool any = false;
+  int extent = 1;
   for (int k = 1; k < 64;) {
     reader.Ensure(32);
     const int32_t fast = ac.FastAc[reader.Peek(T_stHuffman::FastBits)];
@@ -44,8 +43,7 @@ inline bool JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman
       reader.Skip(fast & 15);
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 8) * quant[k]);
-      ++k;
-      any = true;
+      extent = ++k;
       continue;
     }
     const int rs = reader.Decode(ac);
@@ -56,15 +54,23 @@ inline bool JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman
       const int value = reader.Receive(bits);
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(value) * quant[k]);
-      ++k;
-      any = true;
+      extent = ++k;
     } else {
       if (run != 15)
         break;
       k += 16;
     }
   }
-  return any;
+  return extent;
+}
+
+// Zeroes the entries a sequential block wrote (its extent from the decoding).
+inline void JpegClearBlock(int32_t *block, int extent)
+{
+  if (extent > 64)
+    extent = 64;
+  for (int k = 0; k < extent; ++k)
+    block[JpegNaturalOrder[k]] = 0;
 }
 
 // Progressive DC scans: the first pass sets the shifted value, a refinement ORs in one bit.

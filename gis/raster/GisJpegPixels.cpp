@@ -1,6 +1,12 @@
 #include "gis/raster/GisJpegPixels.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#include <emmintrin.h>
+#define CARTEVA_JPEG_SSE2 1
+#endif
 
 namespace {
 
@@ -143,6 +149,62 @@ int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip,
   return 3 * count;
 }
 
+#ifdef CARTEVA_JPEG_SSE2
+// Sixteen pixels (eight packed pairs) at once, with the scalar code's exact arithmetic: the
+// chroma terms as 32-bit multiply-adds shifted right by 10, the sums saturated to 0..255.
+inline __m128i TermsOfPairs(__m128i chromaLo, __m128i chromaHi, __m128i factors)
+{
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(chromaLo, factors), 10),
+                         _mm_srai_epi32(_mm_madd_epi16(chromaHi, factors), 10));
+}
+
+// One channel of the sixteen pixels in pixel order, from the terms of the eight pairs.
+inline __m128i ChannelOfPairs(__m128i yEven, __m128i yOdd, __m128i terms)
+{
+  const __m128i packed = _mm_packus_epi16(_mm_add_epi16(yEven, terms), _mm_add_epi16(yOdd, terms));
+  return _mm_unpacklo_epi8(packed, _mm_srli_si128(packed, 8));
+}
+
+void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
+{
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16));
+  const __m128i low8 = _mm_set1_epi32(0xFF);
+  auto field = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
+                           _mm_and_si128(_mm_srli_epi32(hi, shift), low8));
+  };
+  const __m128i yEven = field(0);
+  const __m128i yOdd = field(16);
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i cb = _mm_sub_epi16(field(8), bias);
+  const __m128i cr = _mm_sub_epi16(field(24), bias);
+  const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
+  const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
+  // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
+  const __m128i factorB = _mm_set1_epi32(1815);
+  const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
+  const __m128i b = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorB));
+  const __m128i g = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorG));
+  const __m128i r = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorR));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bgLo = _mm_unpacklo_epi8(b, g);
+  const __m128i bgHi = _mm_unpackhi_epi8(b, g);
+  const __m128i rLo = _mm_unpacklo_epi8(r, zero);
+  const __m128i rHi = _mm_unpackhi_epi8(r, zero);
+  alignas(16) uint32_t pixels[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bgLo, rLo));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bgLo, rLo));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 8), _mm_unpacklo_epi16(bgHi, rHi));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 12), _mm_unpackhi_epi16(bgHi, rHi));
+  // Four bytes per pixel, each store overwriting the spare byte of the one before.
+  for (int i = 0; i < 15; ++i)
+    std::memcpy(out + 3 * i, pixels + i, 4);
+  std::memcpy(out + 45, pixels + 15, 3);
+}
+#endif
+
 int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
   uint8_t *start = out;
@@ -161,6 +223,11 @@ int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, i
     out += 3;
     ++x;
   }
+#ifdef CARTEVA_JPEG_SSE2
+  if (!format.Portable)
+    for (; x + 16 <= end; x += 16, out += 48)
+      ConvertSixteenPixels(row + 2 * int64_t(x), out);
+#endif
   for (; x + 1 < end; x += 2, out += 6) {
     const uint8_t *pair = row + 2 * int64_t(x);
     const ChromaTerms terms = TermsOf(pair[1], pair[3]);

@@ -28,6 +28,7 @@ struct T_jpegLineFormat
   int ComponentsJpeg = 0; // 0 convert, 1 copy, 2 copy reversed (3-byte layout)
   bool FourComponents = false;
   bool OnlyBlue = false;  // one byte per pixel (packed layouts, decode mode 3)
+  bool Portable = false;  // the plain C++ path even where a vector one is built
 };
 
 // Converts count pixels of a slot row from sample column skip on, B, G, R each (or B alone);

@@ -91,7 +91,7 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
   const int al = d.nApproxBitLo;
   uint16_t result = 0;
   int16_t scratch[64];
-  int32_t sequential[65];
+  int32_t sequential[65] = {};
 
   // One block of component slot i of the scan.
   auto decodeBlock = [&](int i, int16_t *block) -> bool {
@@ -99,9 +99,10 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
     const T_stHuffman &dc = *d.arHuffman[d.nEntropyDestSelDC[i]];
     const T_stHuffman &ac = *d.arHuffman[4 + d.nEntropyDestSelAC[i]];
     if (!progressive) {
-      JpegDecodeSequentialBlock<true>(reader, dc, ac, d.arLdc[c], UnitQuantization, sequential);
+      const int extent = JpegDecodeSequentialBlock<true>(reader, dc, ac, d.arLdc[c], UnitQuantization, sequential);
       for (int k = 0; k < 64; ++k)
         block[k] = int16_t(uint16_t(uint32_t(sequential[k])));
+      JpegClearBlock(sequential, extent);
       return true;
     }
     if (ss == 0) {

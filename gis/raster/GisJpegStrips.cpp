@@ -37,7 +37,7 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
     quant[c] = arQuantization[d.nQuantTableSel[c]];
     blocks[c] = d.arHorzSampling[c] * d.arVertSampling[c];
   }
-  alignas(16) int32_t block[65];
+  alignas(16) int32_t block[65] = {};
   uint8_t *slot = arImage.data() + nPartOffset;
   const bool lastStrip = strip == stripNo - 1;
   for (int m = 0; m < d.nHorzMcu; ++m) {
@@ -49,10 +49,13 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
           continue;
         }
         uint8_t *out = arMcuPixels[d.arBlockFirst[c] + b];
-        if (JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block))
+        const int extent =
+            JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
+        if (extent > 1)
           JpegIdct8x8(block, out, 8);
         else
           JpegIdctDcOnly(block[0], out, 8);
+        JpegClearBlock(block, extent);
       }
     }
     if (render)
