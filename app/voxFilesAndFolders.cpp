@@ -1,6 +1,7 @@
 #include "app/voxFilesAndFolders.h"
 
 #include "app/voxProgramFile.h"
+#include "gis/core/GisJpegPicture.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/FileErrors.h"
@@ -465,6 +466,16 @@ TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream)
     throw EInvalidGraphic(QStringLiteral("Unknown picture type!"));
   const int64_t start = std::min(stream.Position(), stream.Size());
   QByteArray bytes = QByteArray::fromRawData(stream.Memory() + start, qsizetype(stream.Size() - start));
+  // JPEG data goes through the kernel's own decoder, which reads the data to its end.
+  if (GisIsJpegData(bytes)) {
+    uint16_t code = 0;
+    QImage image = GisDecodeJpegPicture(bytes, &code);
+    if (image.isNull())
+      throw EInvalidGraphic(QStringLiteral("JPEG error #%1").arg(code));
+    stream.Seek(stream.Size(), soBeginning);
+    picture = std::move(image);
+    return kind;
+  }
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);

@@ -1,6 +1,7 @@
 #include "gis/core/GisBitmap.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisJpegPicture.h"
 #include "gis/core/GisPictureSource.h"
 #include "gis/core/GisResource.h"
 
@@ -31,6 +32,15 @@ void TGIS_Bitmap::Assign(const QImage &source)
 
 void TGIS_Bitmap::LoadPicture(QIODevice &device, const QString &reference)
 {
+  // JPEG pictures go through the kernel's own decoder; other formats through Qt's readers.
+  if (GisIsJpegData(device.peek(3))) {
+    uint16_t code = 0;
+    const QImage picture = GisDecodeJpegPicture(device.readAll(), &code);
+    if (picture.isNull())
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, int32_t(code));
+    QImage::operator=(picture);
+    return;
+  }
   QImageReader reader(&device);
   const QImage picture = reader.read();
   if (picture.isNull())

@@ -1,5 +1,6 @@
 #include "gis/render/GisSymbolPicture.h"
 
+#include "gis/core/GisJpegPicture.h"
 #include "gis/core/GisTokenizer.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/render/GisGdi.h"
@@ -40,15 +41,32 @@ const PictureFormat *FormatOf(const QString &ext)
   return nullptr;
 }
 
+void CheckPictureSize(const QSize &size)
+{
+  if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
+    throw Exception(QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+}
+
+// JPEG data (by its signature, whatever the name says) is read by the kernel's own decoder.
+QImage DecodeJpegSymbol(const QByteArray &bytes)
+{
+  CheckPictureSize(GisJpegPictureSize(bytes));
+  uint16_t code = 0;
+  QImage image = GisDecodeJpegPicture(bytes, &code);
+  if (image.isNull())
+    throw Exception(QStringLiteral("The picture cannot be read: JPEG error %1").arg(code));
+  return image;
+}
+
 QImage DecodePicture(const QByteArray &bytes, const PictureFormat &format)
 {
+  if (GisIsJpegData(bytes))
+    return DecodeJpegSymbol(bytes);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format.Format);
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
-    throw Exception(QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+  CheckPictureSize(reader.size());
   QImage image = reader.read();
   if (image.isNull())
     throw Exception(QStringLiteral("The picture cannot be read: %1").arg(reader.errorString()));

@@ -1,6 +1,7 @@
 #include "app/voxFileLogger.h"
 #include "app/voxFilesAndFolders.h"
 #include "app/voxProgramFile.h"
+#include "gis/core/GisJpegPicture.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/FileErrors.h"
 #include "platform/rtl/MemoryStream.h"
@@ -311,6 +312,20 @@ TEST(Pictures, EachPictureKindLoadsFromAStream)
     EXPECT_EQ(LoadPictureFromStream(picture, stream), c.kind) << FileKindMimeType(c.kind).toStdString();
     EXPECT_EQ(picture.size(), c.size) << FileKindMimeType(c.kind).toStdString();
   }
+}
+
+TEST(Pictures, JpegDataIsReadByTheKernelsDecoder)
+{
+  QFile file(QStringLiteral(CARTEVA_TEST_FIXTURES "/jpeg/rose_422.jpg"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  TMemoryStream stream;
+  Fill(stream, bytes);
+  QImage picture;
+  EXPECT_EQ(LoadPictureFromStream(picture, stream), fkJpeg);
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB888),
+            GisDecodeJpegPicture(bytes).convertToFormat(QImage::Format_RGB888));
+  EXPECT_EQ(picture.size(), QSize(70, 46));
 }
 
 TEST(Pictures, OtherContentIsRefusedAndThePictureKept)

@@ -1,0 +1,172 @@
+// Our JPEG decoder against libjpeg-turbo on 16-megapixel pictures made at start from the
+// enlarged sample picture: 4:2:0 and 4:4:4 baseline at quality 90 and a progressive copy. Ours
+// reads every line with DecodeLine; libjpeg-turbo decodes the same bytes with the accurate
+// integer transform, no fancy upsampling and BGR output.
+
+#include "bench/AgainstReference.h"
+#include "gis/raster/GisFileJPEG.h"
+#include "gis/core/GisMemoryStream.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+// After <cstdio>: the header uses FILE and size_t without including their headers.
+#include <jpeglib.h>
+
+namespace {
+
+const char *const JpegBenchSample = CARTEVA_SOURCE_DIR "/data/earth/earth.jpg";
+
+QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, int *lines = nullptr)
+{
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = FALSE;
+  info.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&info);
+  QImage image(int(info.output_width), int(info.output_height), QImage::Format_BGR888);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(int(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  if (lines)
+    *lines = int(info.output_height);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return image;
+}
+
+// The libjpeg-turbo pass of a benchmark: every line into one row buffer, as ours does.
+int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes)
+{
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = FALSE;
+  info.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&info);
+  std::vector<uint8_t> row(size_t(info.output_width) * 3);
+  int64_t sum = 0;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW pointer = row.data();
+    jpeg_read_scanlines(&info, &pointer, 1);
+    sum += row[0];
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return sum;
+}
+
+std::vector<uint8_t> EncodeWithLibjpeg(const QImage &picture, bool subsampled, bool progressive)
+{
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char *buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(rgb.width());
+  info.image_height = JDIMENSION(rgb.height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  info.comp_info[0].h_samp_factor = subsampled ? 2 : 1;
+  info.comp_info[0].v_samp_factor = subsampled ? 2 : 1;
+  if (progressive)
+    jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uchar *>(rgb.constScanLine(int(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  free(buffer);
+  jpeg_destroy_compress(&info);
+  return bytes;
+}
+
+struct JpegBenchFiles
+{
+  std::vector<uint8_t> Baseline420, Baseline444, Progressive420;
+};
+
+const JpegBenchFiles &BenchFiles()
+{
+  static const JpegBenchFiles files = [] {
+    std::vector<uint8_t> sample;
+    if (FILE *file = std::fopen(JpegBenchSample, "rb")) {
+      std::fseek(file, 0, SEEK_END);
+      sample.resize(size_t(std::ftell(file)));
+      std::fseek(file, 0, SEEK_SET);
+      sample.resize(std::fread(sample.data(), 1, sample.size(), file));
+      std::fclose(file);
+    }
+    // 5664 x 2832: 16.0 megapixels.
+    const QImage enlarged =
+        DecodeWithLibjpeg(sample).scaled(5664, 2832, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return JpegBenchFiles{EncodeWithLibjpeg(enlarged, true, false), EncodeWithLibjpeg(enlarged, false, false),
+                          EncodeWithLibjpeg(enlarged, true, true)};
+  }();
+  return files;
+}
+
+int64_t ReadWithOurs(const std::vector<uint8_t> &bytes)
+{
+  TGIS_MemoryStream stream;
+  stream.Write(bytes.data(), int32_t(bytes.size()));
+  stream.Seek(0, soBeginning);
+  TGIS_JPEGDecoder decoder;
+  decoder.LoadFromStream(stream);
+  if (decoder.Initialize(gisLayerDormantOff) != 0)
+    return -1;
+  std::vector<uint8_t> row(size_t(decoder.Width()) * 3);
+  int64_t sum = 0;
+  for (int line = 0; line < decoder.Height(); ++line) {
+    decoder.DecodeLine(row.data(), line, 0, decoder.Width());
+    sum += row[0];
+  }
+  return sum;
+}
+
+void JpegDecodeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file)
+{
+  const std::vector<uint8_t> &bytes = BenchFiles().*file;
+  AgainstReference(state, 5664 * 2832, [&] { return ReadWithOurs(bytes); }, [&] { return ReadWithLibjpeg(bytes); });
+}
+
+void Jpeg_Decode420(benchmark::State &state)
+{
+  JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Baseline420);
+}
+
+void Jpeg_Decode444(benchmark::State &state)
+{
+  JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Baseline444);
+}
+
+void Jpeg_DecodeProgressive(benchmark::State &state)
+{
+  JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Progressive420);
+}
+
+} // namespace
+
+BENCHMARK(Jpeg_Decode420)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Jpeg_Decode444)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Jpeg_DecodeProgressive)->UseManualTime()->Unit(benchmark::kMillisecond);

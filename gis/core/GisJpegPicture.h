@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+
+// The kernel decodes JPEG pictures with its own decoder (gis/raster/GisFileJPEG); the readers of
+// whole pictures below the raster folder reach it through these two functions.
+
+// True when the bytes begin with a JPEG signature (FF D8 FF).
+bool GisIsJpegData(const char *data, int64_t size);
+inline bool GisIsJpegData(const QByteArray &bytes)
+{
+  return GisIsJpegData(bytes.constData(), bytes.size());
+}
+
+// The picture's size from its frame header; an empty size when the decoder refuses the data.
+QSize GisJpegPictureSize(const QByteArray &bytes);
+
+// The whole picture as 24-bit BGR, read line by line; a null image when the decoder refuses the
+// data, with its result code in code when given.
+QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code = nullptr);

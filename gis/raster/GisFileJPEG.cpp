@@ -1,0 +1,117 @@
+#include "gis/raster/GisFileJPEG.h"
+
+#include "gis/raster/GisJpegCodec.h"
+#include "gis/core/GisBufferedFileStream.h"
+#include "gis/core/GisMemoryStream.h"
+
+#include <algorithm>
+
+TGIS_JPEGDecoder::TGIS_JPEGDecoder() : oDecoder(std::make_unique<T_jpegDecoder>()) {}
+
+TGIS_JPEGDecoder::~TGIS_JPEGDecoder() = default;
+
+void TGIS_JPEGDecoder::LoadFromFile(const QString &path)
+{
+  oDecoder->oStream = std::make_unique<TGIS_BufferedFileStream>(path, gisStreamRead);
+  oDecoder->piece.Attach(oDecoder->oStream.get());
+}
+
+void TGIS_JPEGDecoder::LoadFromStream(TStream &stream)
+{
+  auto copy = std::make_unique<TGIS_MemoryStream>();
+  const int64_t start = std::min(stream.Position(), stream.Size());
+  const int64_t length = stream.Size() - start;
+  copy->SetSize(length);
+  stream.Seek(start, soBeginning);
+  int64_t done = 0;
+  while (done < length) {
+    const int32_t got = stream.Read(copy->Memory() + done, int32_t(std::min<int64_t>(length - done, 1 << 30)));
+    if (got <= 0)
+      break;
+    done += got;
+  }
+  copy->SetSize(done);
+  copy->Seek(0, soBeginning);
+  oDecoder->oStream = std::move(copy);
+  oDecoder->piece.Attach(oDecoder->oStream.get());
+}
+
+uint16_t TGIS_JPEGDecoder::Initialize(TGIS_LayerDormantMode mode)
+{
+  return oDecoder ? oDecoder->Initialize(mode) : 85;
+}
+
+uint16_t TGIS_JPEGDecoder::Reinitialize(TGIS_LayerDormantMode mode)
+{
+  return oDecoder ? oDecoder->Reinitialize(mode) : 85;
+}
+
+void TGIS_JPEGDecoder::LoadDefaultTables(double factor)
+{
+  oDecoder->LoadDefaultTables(factor, false);
+}
+
+int TGIS_JPEGDecoder::Width() const
+{
+  return oDecoder->stDecoder.iWidth;
+}
+
+int TGIS_JPEGDecoder::Height() const
+{
+  return oDecoder->stDecoder.iHeight;
+}
+
+int TGIS_JPEGDecoder::MemoryThreshold() const
+{
+  return oDecoder->FMemoryThreshold;
+}
+
+void TGIS_JPEGDecoder::SetMemoryThreshold(int megapixels)
+{
+  oDecoder->FMemoryThreshold = megapixels;
+}
+
+void TGIS_JPEGDecoder::SetComponentsJpeg(int value)
+{
+  oDecoder->FComponentsJpeg = value;
+}
+
+void TGIS_JPEGDecoder::SetDecodeMode(int value)
+{
+  oDecoder->FDecodeMode = value;
+}
+
+bool TGIS_JPEGDecoder::JpegInitialized() const
+{
+  return !oDecoder->arCheckpoints.empty() && oDecoder->arCheckpoints[0].Offset > 0;
+}
+
+int TGIS_JPEGDecoder::DecodeLine(uint8_t *buffer, int line, int skip, int count)
+{
+  return oDecoder->DecodeLine(buffer, line, skip, count);
+}
+
+void TGIS_JPEGDecoder::Alive()
+{
+  oDecoder->Alive();
+}
+
+void TGIS_JPEGDecoder::Dormant()
+{
+  oDecoder->Dormant();
+}
+
+int64_t TGIS_JPEGDecoder::StripDecodes() const
+{
+  return oDecoder->StripDecodes;
+}
+
+uint16_t TGIS_JPEGDecoder::LastParseResult() const
+{
+  return oDecoder->lastParseResult;
+}
+
+int64_t TGIS_JPEGDecoder::StripReads() const
+{
+  return oDecoder->StripReads;
+}

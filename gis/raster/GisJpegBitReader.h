@@ -1,0 +1,147 @@
+#pragma once
+
+#include "gis/raster/GisJpegHuffman.h"
+
+#include <cstdint>
+#include <memory>
+
+class TStream;
+
+// The compressed bytes being read, held in memory a piece at a time: from a start offset of the
+// stream, growing in chunks up to a limit (the next strip's recorded start, or the stream's end).
+// Sixteen zero bytes always follow the data.
+class T_jpegPiece
+{
+public:
+  void Attach(TStream *stream) { FStream = stream; }
+  // Starts a piece at the offset; limit < 0 means the stream's end.
+  void Start(int64_t offset, int64_t limit, int64_t chunk);
+  // Drops the bytes before p and appends the next chunk; p and end then point into the new data.
+  // False when nothing more can be had (the limit or the stream's end).
+  bool Grow(const uint8_t *&p, const uint8_t *&end);
+  const uint8_t *Begin() const { return FData.get(); }
+  const uint8_t *End() const { return FData.get() + FLength; }
+  int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - FData.get()); }
+
+private:
+  // Room for length bytes and the spare ones, keeping the data; never cleared beyond the spare.
+  void Reserve(int64_t length);
+
+  TStream *FStream = nullptr;
+  std::unique_ptr<uint8_t[]> FData;
+  int64_t FCapacity = 0;
+  int64_t FStart = 0;
+  int64_t FLength = 0;
+  int64_t FLimit = -1;
+  int64_t FChunk = 4096;
+};
+
+// What a bit reader holds between two bytes: restored at a checkpoint.
+struct T_jpegBitState
+{
+  uint64_t Code = 0;
+  int Size = 0;
+  int Phantom = 0;
+  bool Exhausted = false;
+};
+
+// Reads the entropy-coded bits of a scan: the next bit is the top bit of Code. It stops at any
+// marker and at the end of the data and gives zero bits from there on ("phantom" bits, counted
+// so that a block that used them is known). Stuffed zero bytes after FF are removed.
+struct T_jpegBitReader
+{
+  const uint8_t *P = nullptr;
+  const uint8_t *End = nullptr;
+  T_jpegPiece *Piece = nullptr;
+  uint64_t Code = 0;
+  int Size = 0;
+  int Phantom = 0;
+  bool Exhausted = false;
+
+  void Open(T_jpegPiece &piece)
+  {
+    Piece = &piece;
+    P = piece.Begin();
+    End = piece.End();
+  }
+
+  inline void Fill()
+  {
+    while (Size <= 56) {
+      if (P < End && *P != 0xFF) {
+        Code |= uint64_t(*P++) << (56 - Size);
+        Size += 8;
+      } else if (!FillSlow()) {
+        return;
+      }
+    }
+  }
+  inline void Ensure(int bits)
+  {
+    if (Size < bits)
+      Fill();
+  }
+  inline uint32_t Peek(int bits) const { return uint32_t(Code >> (64 - bits)); }
+  inline void Skip(int bits)
+  {
+    Code <<= bits;
+    Size -= bits;
+  }
+  // n bits (1 to 16) as an unsigned value; Ensure first.
+  inline int Take(int bits)
+  {
+    const int value = int(Code >> (64 - bits));
+    Skip(bits);
+    return value;
+  }
+  // n extra bits (0 to 16) as a signed value (T.81 F.2.2.1, EXTEND); Ensure first.
+  inline int Receive(int bits)
+  {
+    if (bits == 0)
+      return 0;
+    int value = Take(bits);
+    if (value < (1 << (bits - 1)))
+      value -= (1 << bits) - 1;
+    return value;
+  }
+  inline int Bit()
+  {
+    Ensure(1);
+    return Take(1);
+  }
+  inline int Decode(const T_stHuffman &table)
+  {
+    const uint16_t entry = table.Fast[Peek(T_stHuffman::FastBits)];
+    if (entry) {
+      Skip(entry >> 8);
+      return entry & 0xFF;
+    }
+    return DecodeLong(table);
+  }
+  // True once a phantom bit has been used: the data ran out before the decoding did.
+  bool RanDry() const { return Exhausted || Size < Phantom; }
+  void ClearBits()
+  {
+    Code = 0;
+    Size = 0;
+    Phantom = 0;
+    Exhausted = false;
+  }
+  T_jpegBitState State() const { return {Code, Size, Phantom, Exhausted}; }
+  void SetState(const T_jpegBitState &state)
+  {
+    Code = state.Code;
+    Size = state.Size;
+    Phantom = state.Phantom;
+    Exhausted = state.Exhausted;
+  }
+  int64_t Offset() const { return Piece->OffsetOf(P); }
+
+  // Reads a marker at the current byte after the bits were cleared: FF, fill FFs, the code.
+  // -1 when no FF stands there.
+  int ReadMarker();
+
+private:
+  bool FillSlow();
+  int DecodeLong(const T_stHuffman &table);
+};

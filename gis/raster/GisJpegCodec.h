@@ -1,0 +1,162 @@
+#pragma once
+
+#include "gis/core/GisLayerModes.h"
+#include "gis/raster/GisJpegBitReader.h"
+#include "gis/raster/GisJpegHuffman.h"
+#include "gis/raster/GisJpegPixels.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TStream;
+
+// The frame and scan state of a JPEG stream.
+struct T_stDecoder
+{
+  int markerNext = 0;
+  int markerSOF = 0;
+  int iHeight = 0;
+  int iWidth = 0;
+  int iWidthR = 0;
+  int nComponentsFrame = 0;
+  uint8_t arComponent[4] = {};
+  int arHorzSampling[4] = {};
+  int arVertSampling[4] = {};
+  uint8_t nQuantTableSel[4] = {};
+  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2; 3 all 1x1.
+  int imageFormat = 0;
+  int nHorzMcu = 0;
+  int nVertMcu = 0;
+  int nMcuSize = 0;  // coefficients per MCU kept in the coefficient buffer (three components)
+  int arRows = 8;    // MCU height in samples
+  int arCols = 8;    // MCU width in samples
+  int nBlocksInMcu = 0;          // blocks of an interleaved MCU, all components
+  int arBlockFirst[4] = {};      // first block of each component within an MCU
+
+  int nComponentsScan = 0;
+  int nCurrComponent[4] = {};
+  int nEntropyDestSelDC[4] = {};
+  int nEntropyDestSelAC[4] = {};
+  int nSpectralSelStart = 0;
+  int nSpectralSelEnd = 0;
+  int nApproxBitHi = 0;
+  int nApproxBitLo = 0;
+
+  int nRestartInterval = 0;
+  int nRestartPending = INT_MAX;
+  int nRestartNext = 0;
+
+  std::unique_ptr<T_stHuffman> arHuffman[8]; // DC 0 to 3, then AC 0 to 3
+  int arLdc[4] = {};
+  int iEobrun = 0;
+  bool bDetectedSOF = false;
+};
+
+// The sample layout of the frame.
+T_jpegLayout JpegLayoutOf(const T_stDecoder &d);
+
+// Where a strip's compressed data starts and the decoder state there.
+struct T_jpegCheckpoint
+{
+  int64_t Offset = 0; // 0: none recorded
+  T_jpegBitState Bits;
+  int Ldc[4] = {};
+  int RstPending = INT_MAX;
+  int RstNext = 0;
+};
+
+// The decoding work area of one JPEG stream: its codec state, strip buffer and checkpoints.
+class T_jpegDecoder
+{
+public:
+  static constexpr int MaxBlocksInMcu = 10;
+  static constexpr int64_t MaxBufferBytes = int64_t(1) << 30;
+
+  T_jpegDecoder();
+  ~T_jpegDecoder();
+
+  // Result codes of the steps (0 success).
+  uint16_t ParseHeaders(bool checkSOI);
+  void LoadDefaultTables(double factor, bool onlyMissingQuantization);
+  uint16_t Initialize(TGIS_LayerDormantMode mode);
+  uint16_t Reinitialize(TGIS_LayerDormantMode mode);
+  int DecodeLine(uint8_t *buffer, int line, int skip, int count);
+  void Alive();
+  void Dormant();
+
+  int FScale = 0;
+  int FMemoryThreshold = 12;
+  T_stDecoder stDecoder;
+  int FComponentsJpeg = 0;
+  int FDecodeMode = 1;
+  alignas(16) uint8_t arMcuPixels[MaxBlocksInMcu][64] = {};
+  // Quantization tables: zig-zag order with spare entries for runs past the block's end, and the
+  // same in natural order; a table never defined has Defined false.
+  uint32_t arQuantization[4][80] = {};
+  int32_t arQuantNatural[4][64] = {};
+  bool arQuantDefined[4] = {};
+
+  std::vector<uint8_t> arImage;
+  int64_t arImageSize = 0;
+  int64_t arImagePartSize = 0;
+  std::vector<int32_t> arPartsScales;
+  int bufferedPartsNo = 1;
+  int64_t nPartOffset = 0;
+  std::vector<int16_t> arCoefficient;
+  int bytesPerPixel = 3;
+  int64_t bytesPerLine = 0;
+  int nPartNeeded = 0;
+  int nPart = -1;
+  std::vector<T_jpegCheckpoint> arCheckpoints;
+  std::unique_ptr<TStream> oStream;
+  int stripHeight = 8;
+  int stripNo = 0;
+  int partsNo = 0;
+  bool isProgressive = false;
+  bool coefficientPath = false; // decoded whole through the coefficient buffer
+  TGIS_LayerDormantMode dormantMode = gisLayerDormantOff;
+  bool definedDHT = false;
+  int64_t scanStart = 0;   // first byte after the first scan header (SOF0); 0 until reached
+  int64_t resumeStart = 0; // first byte after the frame header, where the parse goes on
+  int64_t StripDecodes = 0; // strips transformed into a slot, for the tests' counting
+  int64_t StripReads = 0;   // strip rows entropy-decoded, passed through or not
+  uint16_t lastParseResult = 0; // where the parse resumed for the first line ended
+
+  T_jpegPiece piece;
+  T_jpegBitReader reader;
+
+private:
+  uint16_t ReadFrameHeader(int marker);
+  uint16_t ReadHuffmanTables();
+  uint16_t ReadQuantizationTables();
+  uint16_t ReadRestartInterval();
+  uint16_t ReadScanHeader();
+  uint16_t SkipSegment();
+  void PeekFirstScan();
+  uint16_t SetUpStrips();
+  uint16_t AllocateBuffers();
+  void ReleaseBuffers();
+  bool ReadBytes(void *buffer, int count);
+  int ReadByte();
+  int ReadWord();
+  int ReadMarkerCode();
+
+  // Whole-image frames (GisJpegScans.cpp).
+  uint16_t DecodeCoefficientScan();
+  void SkipScanData();
+  void RenderCoefficients();
+  bool Restart();
+
+  // Sequential strips (GisJpegStrips.cpp).
+  void DecodeStrip(int strip);
+  bool DecodeStripRow(int strip, bool render);
+  void GreyRest(int fromMcu);
+
+  void ResumeParse();
+  void ChooseAndDecode(int strip);
+  int ConvertRow(uint8_t *buffer, int row, int skip, int count);
+
+  friend class T_jpegScanDecoder;
+};

@@ -1,0 +1,51 @@
+#include "gis/core/GisJpegPicture.h"
+
+#include "gis/raster/GisFileJPEG.h"
+#include "gis/core/GisMemoryStream.h"
+
+bool GisIsJpegData(const char *data, int64_t size)
+{
+  return size >= 3 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8 && uint8_t(data[2]) == 0xFF;
+}
+
+namespace {
+
+// A decoder over a copy of the bytes, initialised with one slot: a whole picture is read in
+// order, each strip once, and the picture itself is the only full copy.
+uint16_t InitializeOver(TGIS_JPEGDecoder &decoder, const QByteArray &bytes)
+{
+  TGIS_MemoryStream stream;
+  stream.Write(bytes.constData(), int32_t(bytes.size()));
+  stream.Seek(0, soBeginning);
+  decoder.LoadFromStream(stream);
+  return decoder.Initialize(gisLayerDormantAgressive);
+}
+
+} // namespace
+
+QSize GisJpegPictureSize(const QByteArray &bytes)
+{
+  TGIS_JPEGDecoder decoder;
+  if (InitializeOver(decoder, bytes) != 0)
+    return QSize();
+  return QSize(decoder.Width(), decoder.Height());
+}
+
+QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code)
+{
+  TGIS_JPEGDecoder decoder;
+  const uint16_t result = InitializeOver(decoder, bytes);
+  if (code)
+    *code = result;
+  if (result != 0 || decoder.Width() <= 0 || decoder.Height() <= 0)
+    return QImage();
+  QImage image(decoder.Width(), decoder.Height(), QImage::Format_BGR888);
+  if (image.isNull()) {
+    if (code)
+      *code = 88;
+    return QImage();
+  }
+  for (int line = 0; line < image.height(); ++line)
+    decoder.DecodeLine(image.scanLine(line), line, 0, image.width());
+  return image;
+}

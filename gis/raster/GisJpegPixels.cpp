@@ -1,0 +1,278 @@
+#include "gis/raster/GisJpegPixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#include <emmintrin.h>
+#define CARTEVA_JPEG_SSE2 1
+#endif
+
+namespace {
+
+// Saturation to 0..255 by table: the sums below stay within -512..767.
+struct SaturationTable
+{
+  uint8_t Values[1280];
+  constexpr SaturationTable() : Values()
+  {
+    for (int i = 0; i < 1280; ++i)
+      Values[i] = uint8_t(i < 512 ? 0 : (i > 767 ? 255 : i - 512));
+  }
+};
+constexpr SaturationTable Saturation;
+
+inline uint8_t ClampSample(int value)
+{
+  return uint8_t(std::clamp(value, 0, 255));
+}
+
+// For the conversion's sums, whose range is known.
+inline uint8_t Saturate(int value)
+{
+  return Saturation.Values[value + 512];
+}
+
+// The chroma terms of the integer conversion. Adding Y to the floor of a term equals the
+// division of the whole sum by 1024 toward zero wherever the result survives clamping.
+struct ChromaTerms
+{
+  int B, G, R;
+};
+
+inline ChromaTerms TermsOf(int cb, int cr)
+{
+  cb -= 128;
+  cr -= 128;
+  return {(1815 * cb) >> 10, (-352 * cb - 731 * cr) >> 10, (1436 * cr) >> 10};
+}
+
+inline void StorePixel(int y, const ChromaTerms &terms, uint8_t *out)
+{
+  out[0] = Saturate(y + terms.B);
+  out[1] = Saturate(y + terms.G);
+  out[2] = Saturate(y + terms.R);
+}
+
+void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *y = blocks[0] + row * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[2 * x] = y[x];
+      dst[2 * x + 1] = 128;
+    }
+  }
+}
+
+void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *y = blocks[0] + row * 8;
+    const uint8_t *cb = blocks[1] + row * 8;
+    const uint8_t *cr = blocks[2] + row * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[3 * x] = y[x];
+      dst[3 * x + 1] = cb[x];
+      dst[3 * x + 2] = cr[x];
+    }
+  }
+}
+
+// Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
+// chroma columns first, first + step, ...
+inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int step, uint8_t *dst)
+{
+  for (int p = 0; p < 4; ++p) {
+    dst[4 * p] = y[2 * p];
+    dst[4 * p + 1] = cb[p * step];
+    dst[4 * p + 2] = y[2 * p + 1];
+    dst[4 * p + 3] = cr[p * step];
+  }
+}
+
+void Write422(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const uint8_t *cb = blocks[2] + row * 8;
+    const uint8_t *cr = blocks[3] + row * 8;
+    WritePairs(blocks[0] + row * 8, cb, cr, 1, dst);
+    WritePairs(blocks[1] + row * 8, cb + 4, cr + 4, 1, dst + 16);
+  }
+}
+
+// Vertically halved chroma keeps its full width: each sample takes the chroma of its own column
+// (packing pairs would halve it again and lose the colour of every odd column).
+void Write440(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 16; ++row, dst += stride) {
+    const uint8_t *y = blocks[row / 8] + (row % 8) * 8;
+    const uint8_t *cb = blocks[2] + (row / 2) * 8;
+    const uint8_t *cr = blocks[3] + (row / 2) * 8;
+    for (int x = 0; x < 8; ++x) {
+      dst[3 * x] = y[x];
+      dst[3 * x + 1] = cb[x];
+      dst[3 * x + 2] = cr[x];
+    }
+  }
+}
+
+void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  for (int row = 0; row < 16; ++row, dst += stride) {
+    const uint8_t *left = blocks[(row / 8) * 2] + (row % 8) * 8;
+    const uint8_t *cb = blocks[4] + (row / 2) * 8;
+    const uint8_t *cr = blocks[5] + (row / 2) * 8;
+    WritePairs(left, cb, cr, 1, dst);
+    WritePairs(left + 64, cb + 4, cr + 4, 1, dst + 16);
+  }
+}
+
+int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const uint8_t *s = row + 3 * int64_t(skip);
+  const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
+  if (copy) {
+    const bool reverse = format.ComponentsJpeg == 2;
+    for (int i = 0; i < count; ++i, s += 3, out += 3) {
+      out[0] = s[reverse ? 2 : 0];
+      out[1] = s[1];
+      out[2] = s[reverse ? 0 : 2];
+    }
+  } else if (format.FourComponents && format.Layout == jpegLayout444) {
+    for (int i = 0; i < count; ++i, s += 3, out += 3)
+      JpegConvertFourComponents(s[0], s[1], s[2], out);
+  } else {
+    for (int i = 0; i < count; ++i, s += 3, out += 3)
+      StorePixel(s[0], TermsOf(s[1], s[2]), out);
+  }
+  return 3 * count;
+}
+
+#ifdef CARTEVA_JPEG_SSE2
+// Sixteen pixels (eight packed pairs) at once, with the scalar code's exact arithmetic: the
+// chroma terms as 32-bit multiply-adds shifted right by 10, the sums saturated to 0..255.
+inline __m128i TermsOfPairs(__m128i chromaLo, __m128i chromaHi, __m128i factors)
+{
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(chromaLo, factors), 10),
+                         _mm_srai_epi32(_mm_madd_epi16(chromaHi, factors), 10));
+}
+
+// One channel of the sixteen pixels in pixel order, from the terms of the eight pairs.
+inline __m128i ChannelOfPairs(__m128i yEven, __m128i yOdd, __m128i terms)
+{
+  const __m128i packed = _mm_packus_epi16(_mm_add_epi16(yEven, terms), _mm_add_epi16(yOdd, terms));
+  return _mm_unpacklo_epi8(packed, _mm_srli_si128(packed, 8));
+}
+
+void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
+{
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16));
+  const __m128i low8 = _mm_set1_epi32(0xFF);
+  auto field = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
+                           _mm_and_si128(_mm_srli_epi32(hi, shift), low8));
+  };
+  const __m128i yEven = field(0);
+  const __m128i yOdd = field(16);
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i cb = _mm_sub_epi16(field(8), bias);
+  const __m128i cr = _mm_sub_epi16(field(24), bias);
+  const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
+  const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
+  // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
+  const __m128i factorB = _mm_set1_epi32(1815);
+  const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
+  const __m128i b = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorB));
+  const __m128i g = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorG));
+  const __m128i r = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorR));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bgLo = _mm_unpacklo_epi8(b, g);
+  const __m128i bgHi = _mm_unpackhi_epi8(b, g);
+  const __m128i rLo = _mm_unpacklo_epi8(r, zero);
+  const __m128i rHi = _mm_unpackhi_epi8(r, zero);
+  alignas(16) uint32_t pixels[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bgLo, rLo));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bgLo, rLo));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 8), _mm_unpacklo_epi16(bgHi, rHi));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 12), _mm_unpackhi_epi16(bgHi, rHi));
+  // Four bytes per pixel, each store overwriting the spare byte of the one before.
+  for (int i = 0; i < 15; ++i)
+    std::memcpy(out + 3 * i, pixels + i, 4);
+  std::memcpy(out + 45, pixels + 15, 3);
+}
+#endif
+
+int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  uint8_t *start = out;
+  int x = skip;
+  const int end = skip + count;
+  if (format.OnlyBlue) {
+    for (; x < end; ++x) {
+      const uint8_t *pair = row + 4 * int64_t(x >> 1);
+      *out++ = Saturate(pair[(x & 1) * 2] + ((1815 * (pair[1] - 128)) >> 10));
+    }
+    return int(out - start);
+  }
+  if (x < end && (x & 1)) {
+    const uint8_t *pair = row + 4 * int64_t(x >> 1);
+    StorePixel(pair[2], TermsOf(pair[1], pair[3]), out);
+    out += 3;
+    ++x;
+  }
+#ifdef CARTEVA_JPEG_SSE2
+  if (!format.Portable)
+    for (; x + 16 <= end; x += 16, out += 48)
+      ConvertSixteenPixels(row + 2 * int64_t(x), out);
+#endif
+  for (; x + 1 < end; x += 2, out += 6) {
+    const uint8_t *pair = row + 2 * int64_t(x);
+    const ChromaTerms terms = TermsOf(pair[1], pair[3]);
+    StorePixel(pair[0], terms, out);
+    StorePixel(pair[2], terms, out + 3);
+  }
+  if (x < end) {
+    const uint8_t *pair = row + 2 * int64_t(x);
+    StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
+    out += 3;
+  }
+  return int(out - start);
+}
+
+} // namespace
+
+void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  switch (layout) {
+  case jpegLayoutGrey: WriteGrey(blocks, dst, stride); break;
+  case jpegLayout444: Write444(blocks, dst, stride); break;
+  case jpegLayout422: Write422(blocks, dst, stride); break;
+  case jpegLayout440: Write440(blocks, dst, stride); break;
+  case jpegLayout420: Write420(blocks, dst, stride); break;
+  }
+}
+
+int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  if (count <= 0)
+    return 0;
+  return JpegThreeBytesPerSample(format.Layout) ? ConvertSamples(format, row, skip, count, out)
+                                                : ConvertPairs(format, row, skip, count, out);
+}
+
+void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr)
+{
+  cb -= 128;
+  cr -= 128;
+  const int b = (1024 * y + 1815 * cb) / 1024;
+  const int g = (1024 * y - 352 * cb - 731 * cr) / 1024;
+  const int r = (1024 * y + 1436 * cr) / 1024;
+  int w = std::min({b, g, r});
+  w -= w / 3;
+  bgr[0] = ClampSample(255 - b - w);
+  bgr[1] = ClampSample(255 - g - w);
+  bgr[2] = ClampSample(255 - r - w);
+}

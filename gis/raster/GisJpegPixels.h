@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// How the blocks of an MCU are laid out and stored in a strip slot.
+enum T_jpegLayout : uint8_t {
+  jpegLayoutGrey,  // one component, packed pairs with neutral chroma
+  jpegLayout444,   // three 1x1 components, 3 bytes per sample
+  jpegLayout422,   // first component 2x1: 16x8 MCU, packed pairs
+  jpegLayout440,   // first component 1x2: 8x16 MCU, 3 bytes per sample (its chroma is full width)
+  jpegLayout420,   // first component 2x2: 16x16 MCU, packed pairs
+};
+
+// Stores a decoded MCU (its blocks in frame order, 64 samples each) at full size into a slot:
+// dst is the slot's first row at the MCU's first column, stride the bytes of a slot row.
+void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride);
+
+// Whether the layout stores 3 bytes (Y, Cb, Cr) per sample rather than packed pairs.
+inline bool JpegThreeBytesPerSample(T_jpegLayout layout)
+{
+  return layout == jpegLayout444 || layout == jpegLayout440;
+}
+
+// How a slot row becomes pixels.
+struct T_jpegLineFormat
+{
+  T_jpegLayout Layout = jpegLayout444;
+  int ComponentsJpeg = 0; // 0 convert, 1 copy, 2 copy reversed (3-byte layout)
+  bool FourComponents = false;
+  bool OnlyBlue = false;  // one byte per pixel (packed layouts, decode mode 3)
+  bool Portable = false;  // the plain C++ path even where a vector one is built
+};
+
+// Converts count pixels of a slot row from sample column skip on, B, G, R each (or B alone);
+// returns the bytes written.
+int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out);
+
+// The colour rule of a four-component frame, from a pixel's three stored components.
+void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr);

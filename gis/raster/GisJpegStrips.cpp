@@ -1,0 +1,126 @@
+// Sequential (SOF0) frames read strip by strip: one row of MCUs at a time, from the checkpoint
+// of the nearest strip reached before.
+
+#include "gis/raster/GisJpegCodec.h"
+
+#include "gis/raster/GisJpegEntropy.h"
+#include "gis/raster/GisJpegIdct.h"
+#include "gis/raster/GisJpegPixels.h"
+
+#include <cstring>
+
+void T_jpegDecoder::GreyRest(int fromMcu)
+{
+  const T_stDecoder &d = stDecoder;
+  if (arImage.empty() || fromMcu >= d.nHorzMcu)
+    return;
+  const int64_t from = int64_t(fromMcu) * d.arCols * bytesPerPixel;
+  uint8_t *slot = arImage.data() + nPartOffset;
+  const int64_t rows = arImagePartSize / bytesPerLine;
+  for (int64_t row = 0; row < rows; ++row)
+    std::memset(slot + row * bytesPerLine + from, 128, size_t(bytesPerLine - from));
+}
+
+bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
+{
+  T_stDecoder &d = stDecoder;
+  ++StripReads;
+  const T_jpegLayout layout = JpegLayoutOf(d);
+  const int components = d.nComponentsFrame;
+  const T_stHuffman *dcTables[4];
+  const T_stHuffman *acTables[4];
+  const uint32_t *quant[4];
+  int blocks[4];
+  for (int c = 0; c < components; ++c) {
+    dcTables[c] = d.arHuffman[d.nEntropyDestSelDC[c]].get();
+    acTables[c] = d.arHuffman[4 + d.nEntropyDestSelAC[c]].get();
+    quant[c] = arQuantization[d.nQuantTableSel[c]];
+    blocks[c] = d.arHorzSampling[c] * d.arVertSampling[c];
+  }
+  alignas(16) int32_t block[65] = {};
+  uint8_t *slot = arImage.data() + nPartOffset;
+  const bool lastStrip = strip == stripNo - 1;
+  for (int m = 0; m < d.nHorzMcu; ++m) {
+    for (int c = 0; c < components; ++c) {
+      const bool shown = render && c < 3;
+      for (int b = 0; b < blocks[c]; ++b) {
+        if (!shown) {
+          JpegDecodeSequentialBlock<false>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
+          continue;
+        }
+        uint8_t *out = arMcuPixels[d.arBlockFirst[c] + b];
+        const int extent =
+            JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
+        if (extent > 1)
+          JpegIdct8x8(block, out, 8);
+        else
+          JpegIdctDcOnly(block[0], out, 8);
+        JpegClearBlock(block, extent);
+      }
+    }
+    if (render)
+      JpegWriteMcu(layout, arMcuPixels, slot + int64_t(m) * d.arCols * bytesPerPixel, bytesPerLine);
+    if (reader.RanDry()) {
+      if (render)
+        GreyRest(m);
+      return false;
+    }
+    if (--d.nRestartPending == 0 && !(lastStrip && m == d.nHorzMcu - 1) && !Restart()) {
+      if (render)
+        GreyRest(m + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+void T_jpegDecoder::DecodeStrip(int strip)
+{
+  T_stDecoder &d = stDecoder;
+  ++StripDecodes;
+  nPart = strip;
+  if (scanStart <= 0 || d.nComponentsScan != d.nComponentsFrame) {
+    GreyRest(0);
+    return;
+  }
+  if (arCheckpoints[0].Offset == 0) {
+    T_jpegCheckpoint &first = arCheckpoints[0];
+    first = T_jpegCheckpoint();
+    first.Offset = scanStart;
+    first.RstPending = d.nRestartInterval ? d.nRestartInterval : INT_MAX;
+  }
+  int start = strip;
+  while (arCheckpoints[size_t(start)].Offset == 0)
+    --start;
+  const int64_t chunk = int64_t(d.iWidthR) * d.nComponentsFrame * 16;
+  piece.Attach(oStream.get());
+  for (int s = start; s <= strip; ++s) {
+    const T_jpegCheckpoint &here = arCheckpoints[size_t(s)];
+    int64_t limit = -1;
+    for (int next = s + 1; next < stripNo; ++next)
+      if (arCheckpoints[size_t(next)].Offset) {
+        limit = arCheckpoints[size_t(next)].Offset;
+        break;
+      }
+    piece.Start(here.Offset, limit, chunk);
+    reader.Open(piece);
+    reader.SetState(here.Bits);
+    std::memcpy(d.arLdc, here.Ldc, sizeof(d.arLdc));
+    d.nRestartPending = here.RstPending;
+    d.nRestartNext = here.RstNext;
+    const bool ok = DecodeStripRow(s, s == strip);
+    if (!ok) {
+      if (s != strip)
+        GreyRest(0);
+      return;
+    }
+    if (s + 1 < stripNo && arCheckpoints[size_t(s + 1)].Offset == 0) {
+      T_jpegCheckpoint &next = arCheckpoints[size_t(s + 1)];
+      next.Offset = reader.Offset();
+      next.Bits = reader.State();
+      std::memcpy(next.Ldc, d.arLdc, sizeof(next.Ldc));
+      next.RstPending = d.nRestartPending;
+      next.RstNext = d.nRestartNext;
+    }
+  }
+}

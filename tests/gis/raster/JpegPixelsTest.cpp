@@ -1,0 +1,37 @@
+// The vector path of the colour conversion gives exactly the plain path's bytes.
+
+#include "gis/raster/GisJpegPixels.h"
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
+{
+  std::mt19937 random(89);
+  std::vector<uint8_t> row(4 * 100);
+  for (uint8_t &value : row)
+    value = uint8_t(random() & 0xFF);
+  // The extremes of every channel, where saturation matters.
+  for (int i = 0; i < 8; ++i) {
+    row[4 * i] = row[4 * i + 2] = uint8_t(i % 2 ? 255 : 0);
+    row[4 * i + 1] = uint8_t(i & 2 ? 255 : 0);
+    row[4 * i + 3] = uint8_t(i & 4 ? 255 : 0);
+  }
+  for (T_jpegLayout layout : {jpegLayoutGrey, jpegLayout422, jpegLayout420}) {
+    T_jpegLineFormat vector;
+    vector.Layout = layout;
+    T_jpegLineFormat plain = vector;
+    plain.Portable = true;
+    for (int skip : {0, 1, 2, 15, 16, 17})
+      for (int count : {1, 15, 16, 17, 31, 32, 33, 150}) {
+        const int fitting = std::min(count, 200 - skip);
+        std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
+        std::vector<uint8_t> b(a.size(), 0xAA);
+        ASSERT_EQ(JpegConvertRow(vector, row.data(), skip, fitting, a.data()), fitting * 3);
+        ASSERT_EQ(JpegConvertRow(plain, row.data(), skip, fitting, b.data()), fitting * 3);
+        EXPECT_EQ(a, b) << "layout " << int(layout) << " skip " << skip << " count " << count;
+      }
+  }
+}
