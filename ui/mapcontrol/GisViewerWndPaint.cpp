@@ -11,6 +11,7 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Canvas.h"
+#include "services/GisViewerLockScope.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -237,11 +238,12 @@ void TGIS_ViewerWnd::resizeEvent(QResizeEvent *_event)
   if (OnResize)
     OnResize(this);
   const TGIS_Extent keep = lastExtent;
-  Lock();
-  extentOld = VisibleExtent();
-  SetVisibleExtent(lastExtent);
-  zoomOld = Zoom();
-  Unlock();
+  {
+    const TvoxViewerLockScope locked(*this);
+    extentOld = VisibleExtent();
+    SetVisibleExtent(lastExtent);
+    zoomOld = Zoom();
+  }
   lastExtent = keep;
   QueueRender();
 }

@@ -5,6 +5,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "platform/rtl/Math.h"
+#include "services/GisViewerLockScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +22,41 @@ int32_t PixelMove(double _value)
   return int32_t(Round(std::clamp(_value, -MaxPixelMove, MaxPixelMove)));
 }
 
+// The zoom being applied, and the hourglass shown for it, until the scope ends however it ends.
+class TGIS_ZoomByApplyingScope
+{
+public:
+  TGIS_ZoomByApplyingScope(TGIS_ViewerWnd &_wnd, bool &_applying) : FWnd(_wnd), FApplying(_applying)
+  {
+    FWnd.HourglassPrepare();
+    FApplying = true;
+  }
+  ~TGIS_ZoomByApplyingScope()
+  {
+    FApplying = false;
+    FWnd.HourglassRelease();
+  }
+  TGIS_ZoomByApplyingScope(const TGIS_ZoomByApplyingScope &) = delete;
+  TGIS_ZoomByApplyingScope &operator=(const TGIS_ZoomByApplyingScope &) = delete;
+
+private:
+  TGIS_ViewerWnd &FWnd;
+  bool &FApplying;
+};
+
 } // namespace
 
 void TGIS_ViewerWnd::ApplyZoomBy()
 {
   if (zoomByApplying)
     return;
-  HourglassPrepare();
-  zoomByApplying = true;
+  const TGIS_ZoomByApplyingScope applying(*this, zoomByApplying);
   timerZoomBy.stop();
   const double w = ControlClientWidth();
   const double h = ControlClientHeight();
   const double before = Zoom();
   const TRect r = MapToScreenRect(VisibleExtent());
-  Lock();
+  const TvoxViewerLockScope locked(*this);
   SetZoom(Zoom() * zoomByVal);
   // The factor the zoom really changed by (the zoom is capped and restricted), so that the point
   // under the mouse stays where it was.
@@ -49,9 +71,6 @@ void TGIS_ViewerWnd::ApplyZoomBy()
     MoveViewport(dx, dy);
   }
   FCenter = GisExtentCenter(VisibleExtent());
-  Unlock();
-  zoomByApplying = false;
-  HourglassRelease();
 }
 
 void TGIS_ViewerWnd::ZoomBy(double _factor, int32_t _x, int32_t _y, int32_t _steps)
