@@ -71,6 +71,9 @@ public:
   void ApplyZoomBy();
   // The incremental timer's check: the full repaint after quick ones, when it is due.
   void IncrementalTimerCheck();
+  // The zoom timer's check: the pending zoom is applied once 600 ms of the control's clock have
+  // passed since the last ZoomBy.
+  void ZoomByTimerCheck();
 
   // --- Properties ----------------------------------------------------------------------------
   TGIS_ViewerMode Mode() const { return FMode; }
@@ -189,6 +192,8 @@ private:
   QTimer timerIncremental;
   QTimer timerZoomBy;
   bool zoomByApplying = false;
+  // The clock's ticks at the last ZoomBy that left a zoom pending.
+  int64_t zoomByLast = 0;
   int64_t timerLast = 0;
   bool inIncrementalPaint = false;
   TGIS_BorderStyle FBorderStyle = gisBorderSingle;

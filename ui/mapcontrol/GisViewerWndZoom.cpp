@@ -12,6 +12,9 @@
 
 namespace {
 
+// Wheel steps within this many milliseconds of each other make one zoom.
+constexpr int64_t ZoomByDelay = 600;
+
 // The largest pixel move a zoom makes, far beyond any screen, so that no integer overflows.
 constexpr double MaxPixelMove = 1e9;
 
@@ -73,6 +76,19 @@ void TGIS_ViewerWnd::ApplyZoomBy()
   FCenter = GisExtentCenter(VisibleExtent());
 }
 
+void TGIS_ViewerWnd::ZoomByTimerCheck()
+{
+  if (!zoomByPending)
+    return;
+  const int64_t waited = Ticks() - zoomByLast;
+  if (waited >= 0 && waited < ZoomByDelay) {
+    // The timer ran ahead of the clock: it waits for the rest.
+    timerZoomBy.start(int(ZoomByDelay - waited));
+    return;
+  }
+  ApplyZoomBy();
+}
+
 void TGIS_ViewerWnd::ZoomBy(double _factor, int32_t _x, int32_t _y, int32_t _steps)
 {
   // A factor of 0 or below (or not a number) would make the map vanish: nothing happens.
@@ -93,7 +109,8 @@ void TGIS_ViewerWnd::ZoomBy(double _factor, int32_t _x, int32_t _y, int32_t _ste
       if (zoomByVal > 0.001 && zoomByVal < 100)
         ShowScaledCache(zoomByVal, mousePos);
     }
-    timerZoomBy.start();
+    zoomByLast = Ticks();
+    timerZoomBy.start(int(ZoomByDelay));
   } else {
     zoomByVal *= _factor;
     ApplyZoomBy();
