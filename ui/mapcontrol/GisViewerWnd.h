@@ -3,6 +3,7 @@
 #include "gis/viewer/GisViewer.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -149,6 +150,8 @@ private:
   void ShowScaledCache(double _factor, const TPoint &_about);
   // Runs a drawing step on the window canvas outside a paint, then shows the surface.
   void OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step);
+  // The same, showing again only the region the step drew in (client pixels).
+  void OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step, const QRegion &_drawn);
   // Gestures: the visible extent recorded when one began, and its end.
   void BeginGesture();
   void EndGesture();
