@@ -1,10 +1,12 @@
 #include "gis/render/GisGdi32.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/render/GisGdiPixelRatio.h"
 #include "platform/gdi/GdiBits.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/BitmapPixelRatio.h"
 #include "platform/vcl/Canvas.h"
 
 #include <algorithm>
@@ -56,6 +58,7 @@ void TGIS_GDI32::TakeOverDeviceFormat(TGIS_GDI *device)
     FBitmap->SetHandleType(target->HandleType());
     FBitmap->SetPixelFormat(target->PixelFormat() == pf32bit ? pf32bit : pf24bit);
     FBitmap->SetSize(target->Width(), target->Height());
+    SetBitmapPixelRatio(*FBitmap, BitmapPixelRatio(*target));
   }
   if (device)
     FFont->SetPixelsPerInch(device->Font()->PixelsPerInch());
@@ -188,17 +191,21 @@ void TGIS_GDI32::DrawCache(const TRect &dest, TGIS_GDI *canvas, const TRect &src
 
 // Ghost device and copy cache ---------------------------------------------------------------------
 
-bool TGIS_GDI32::PrepareGhostDevice(TGIS_GDI *, int clientWidth, int clientHeight, const TGIS_Extent &oldExtent,
+bool TGIS_GDI32::PrepareGhostDevice(TGIS_GDI *window, int clientWidth, int clientHeight, const TGIS_Extent &oldExtent,
                                     const TGIS_Extent &extent)
 {
   if (!FBitmap)
     return false;
+  // The cache holds the window's physical pixels, so that it is shown sharp on a high-density
+  // screen rather than stretched.
+  const double ratio = GisCanvasPixelRatio(window);
   if (FBitmap->PixelFormat() == pf24bit && FBitmap->Width() == clientWidth && FBitmap->Height() == clientHeight &&
-      GisIsSameExtent(oldExtent, extent))
+      BitmapPixelRatio(*FBitmap) == ratio && GisIsSameExtent(oldExtent, extent))
     return false;
   Lock();
   FBitmap->SetPixelFormat(pf24bit);
   FBitmap->SetSize(clientWidth, clientHeight);
+  SetBitmapPixelRatio(*FBitmap, ratio);
   Unlock();
   return true;
 }

@@ -368,6 +368,13 @@ bool ClipToSelection(HDC dc, HRGN full, HRGN inside, const TRect &clip)
   return true;
 }
 
+// Where within a tile of the size an offset from the tiles' corner falls (0 .. size - 1).
+int SelectionTilePhase(int offset, int size)
+{
+  const int remainder = offset % size;
+  return remainder < 0 ? remainder + size : remainder;
+}
+
 } // namespace
 
 void TGIS_GDI32::FillSelection(TColor color)
@@ -382,16 +389,22 @@ void TGIS_GDI32::FillSelection(TColor color)
   Gdi::SelectClipRgn(dc, nullptr);
 }
 
-void TGIS_GDI32::FillSelection(TBitmap *pattern, const TRect &, bool)
+void TGIS_GDI32::FillSelection(TBitmap *pattern, const TRect &area, bool)
 {
   HDC dc = Handle();
   const TRect clip = ClipRect();
   if (!ClipToSelection(dc, FRgnSelectionFull, FRgnSelectionInside, clip))
     return;
   if (pattern && !pattern->Empty() && FCanvas) {
+    // The tiles are laid from the area's corner, which follows the map, so that strips of the map
+    // painted at different times continue one pattern without seams.
+    const int w = pattern->Width();
+    const int h = pattern->Height();
+    const int left = clip.Left - SelectionTilePhase(clip.Left - area.Left, w);
+    const int top = clip.Top - SelectionTilePhase(clip.Top - area.Top, h);
     Lock();
-    for (int y = clip.Top; y < clip.Bottom; y += pattern->Height())
-      for (int x = clip.Left; x < clip.Right; x += pattern->Width())
+    for (int y = top; y < clip.Bottom; y += h)
+      for (int x = left; x < clip.Right; x += w)
         FCanvas->Draw(x, y, *pattern);
     Unlock();
   }

@@ -1,9 +1,11 @@
 #include "gis/render/GisGdiPlus.h"
 
+#include "gis/render/GisGdiPixelRatio.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/gdi/GdiBits.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/BitmapPixelRatio.h"
 #include "platform/vcl/Canvas.h"
 
 #include <QImage>
@@ -185,13 +187,16 @@ void TGIS_GDIPlus::CopyRectangle(const TRect &dest, TCanvas *canvas, const TRect
 
 // Ghost device, bitmaps and copy cache ------------------------------------------------------------
 
-bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI *, int clientWidth, int clientHeight, const TGIS_Extent &oldExtent,
-                                      const TGIS_Extent &extent)
+bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI *window, int clientWidth, int clientHeight,
+                                      const TGIS_Extent &oldExtent, const TGIS_Extent &extent)
 {
   FBitmapCache.reset();
   if (!FBitmap)
     return false;
-  if (FBitmap->Width() == clientWidth && FBitmap->Height() == clientHeight && oldExtent.XMin == extent.XMin &&
+  // The cache holds the window's physical pixels (see the plain canvas).
+  const double ratio = GisCanvasPixelRatio(window);
+  if (FBitmap->Width() == clientWidth && FBitmap->Height() == clientHeight && BitmapPixelRatio(*FBitmap) == ratio &&
+      oldExtent.XMin == extent.XMin &&
       oldExtent.YMin == extent.YMin && oldExtent.XMax == extent.XMax && oldExtent.YMax == extent.YMax) {
     canvas_set = AssignCanvas();
     return false;
@@ -201,6 +206,7 @@ bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI *, int clientWidth, int clientHei
   ReleaseCanvas(true);
   FBitmap->SetPixelFormat(pf24bit);
   FBitmap->SetSize(clientWidth, clientHeight);
+  SetBitmapPixelRatio(*FBitmap, ratio);
   canvas_set = AssignCanvas();
   Unlock();
   return true;

@@ -6,8 +6,10 @@
 #include "platform/rtl/Graphics.h"
 #include "platform/rtl/Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 namespace {
@@ -29,6 +31,14 @@ TColor Substituted(TColor recorded, TColor replacement)
 constexpr int MeasuringFontSize = 32;
 constexpr int TextBoxExtent = 32000;
 constexpr int SmallestTextSize = 4;
+
+// A drawing coordinate moved to its place, in 64 bits and kept within what the canvas holds.
+std::int32_t DeviceCoordinate(double value, int shift)
+{
+  constexpr double limit = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t moved = Round(std::clamp(value, -limit, limit)) + shift;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, -std::int64_t(limit), std::int64_t(limit)));
+}
 
 } // namespace
 
@@ -99,9 +109,8 @@ void T_SVGParser::Draw(TGIS_GDI *canvas, TPoint origin, TPoint offset, double sy
       for (qsizetype i = 0; i < count; ++i) {
         const double x = svgRecordGet<double>(pointData + i * 16) - halfWidth;
         const double y = svgRecordGet<double>(pointData + i * 16 + 8) - halfHeight;
-        devicePoints[static_cast<std::size_t>(i)] = {
-            static_cast<std::int32_t>(Round((x * symCos - y * symSin) * symScale)) + shiftX,
-            static_cast<std::int32_t>(Round((x * symSin + y * symCos) * symScale)) + shiftY};
+        devicePoints[static_cast<std::size_t>(i)] = {DeviceCoordinate((x * symCos - y * symSin) * symScale, shiftX),
+                                                     DeviceCoordinate((x * symSin + y * symCos) * symScale, shiftY)};
       }
       const std::span<const TPoint> shape(devicePoints.data(), static_cast<std::size_t>(count));
 

@@ -41,6 +41,20 @@ int AnchorCode(const QString &anchor)
 }
 
 // A "width" or "height" of the svg element: a percentage of 600, and 600 when missing or 0.
+// Corners beyond this bound leave no room for the symbol's size and its place on the page in the
+// integers the canvas draws with.
+constexpr double DrawableBoxLimit = 1 << 30;
+
+// The box with its corners rounded; one that cannot be drawn is refused as bad input.
+TRect DrawableBox(double left, double top, double right, double bottom)
+{
+  for (double corner : {left, top, right, bottom})
+    if (!(std::abs(corner) <= DrawableBoxLimit))
+      throw Exception(QStringLiteral("the view box is out of range"));
+  return {static_cast<int>(Round(left)), static_cast<int>(Round(top)), static_cast<int>(Round(right)),
+          static_cast<int>(Round(bottom))};
+}
+
 double DocumentSize(const QString &value)
 {
   double size = svgParseLength(value);
@@ -229,12 +243,10 @@ void T_SVGParser::svgParseSvg(const T_SaxAttributes &attributes)
       box = attribute.Value;
   }
   const std::vector<double> numbers = svgParseNumbers(box);
-  if (numbers.size() >= 4) {
-    viewBox = {static_cast<int>(Round(numbers[0])), static_cast<int>(Round(numbers[1])),
-               static_cast<int>(Round(numbers[0] + numbers[2])), static_cast<int>(Round(numbers[1] + numbers[3]))};
-    return;
-  }
-  viewBox = {0, 0, static_cast<int>(Round(DocumentSize(width))), static_cast<int>(Round(DocumentSize(height)))};
+  if (numbers.size() >= 4)
+    viewBox = DrawableBox(numbers[0], numbers[1], numbers[0] + numbers[2], numbers[1] + numbers[3]);
+  else
+    viewBox = DrawableBox(0, 0, DocumentSize(width), DocumentSize(height));
 }
 
 void T_SVGParser::svgParseRect(const T_SaxAttributes &attributes)

@@ -1,6 +1,8 @@
 #include "gis/core/GisException.h"
 #include "gis/render/GisSymbolLineEx.h"
 
+#include <cstdlib>
+
 namespace {
 
 enum Token : std::int16_t {
@@ -50,6 +52,11 @@ bool IsAsciiDigit(QChar c)
 
 const QString UnknownToken = QStringLiteral("UNKNOWN TOKEN");
 const QString BadArgumentCount = QStringLiteral("BAD NUMBER OF ARGUMENTS");
+const QString LoopTooLong = QStringLiteral("LOOP TOO LONG");
+
+// A loop runs along the line for as long as its argument says, in any unit: beyond this, a symbol
+// would take hours to draw one line.
+constexpr std::int32_t MaxLoopLength = 1000000;
 
 } // namespace
 
@@ -193,6 +200,8 @@ void TGIS_SymbolLineEx::CompileCommand(int command)
 
   switch (command) {
   case tkFor:
+    if (count == 1 && std::abs(std::int64_t(arDef[arDef.size() - 2].Value)) > MaxLoopLength)
+      RaiseSyntax(LoopTooLong);
     if (count == 0)
       arDef.push_back({tkPercent, 100}); // the whole line
     arDef.push_back({tkFor, 0});

@@ -3,6 +3,7 @@
 #include "gis/render/GisSymbolViewer.h"
 #include "platform/rtl/Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,20 @@ int RoundToInt(double value)
   return static_cast<int>(Round(value));
 }
 
+// Twips from 1,000,000,000 on mean a size scaled with the map to the viewer; a step of the program
+// is plain twips however long, so its magnitude stops just below.
+constexpr double MaxPlainTwips = 999999999;
+
+// A step in twips (of either sign) in pixels, converted with the magnitude's sign kept apart.
+double TwipsStep(double twips, const IGIS_SymbolViewer *viewer)
+{
+  const double magnitude = std::min(std::abs(twips), MaxPlainTwips);
+  return Sign(twips) * viewer->TwipsToPixels(static_cast<int>(Round(magnitude)));
+}
+
+// Drawn points and loop passes of one run along one line; a program reaching it stops there.
+constexpr int MaxStepsPerRun = 1000000;
+
 } // namespace
 
 int TGIS_SymbolLineEx::GetSize()
@@ -68,8 +83,8 @@ double TGIS_SymbolLineEx::ArgumentPixels(const T_Command &argument, IGIS_SymbolV
   switch (argument.Token) {
   case tkNumber: return value;
   case tkPercent: return value * lineLen / 100;
-  case tkPoints: return Sign(value) * viewer->TwipsToPixels(std::abs(RoundToInt(value * 15)));
-  case tkTwips: return Sign(value) * viewer->TwipsToPixels(std::abs(argument.Value));
+  case tkPoints: return TwipsStep(value * 15, viewer);
+  case tkTwips: return TwipsStep(value, viewer);
   case tkWidths: return Sign(value) * std::abs(value) * symSize / 10;
   case tkSteps: {
     const double ppi = symCanvas ? symCanvas->Font()->PixelsPerInch() : 96;
@@ -177,8 +192,9 @@ void TGIS_SymbolLineEx::DrawPolyline(IGIS_SymbolViewer *viewer, const std::vecto
   canvas->Pen()->SetWidth(RoundToInt(symSize));
   MoveAlong(0, 0);
 
+  int steps = 0;
   std::size_t pc = 0;
-  while (pc < arDef.size()) {
+  while (pc < arDef.size() && steps < MaxStepsPerRun) {
     const T_Command entry = arDef[pc];
     if (entry.Token >= tkNumber && entry.Token <= tkSteps) {
       pending.push_back(entry);
@@ -190,12 +206,15 @@ void TGIS_SymbolLineEx::DrawPolyline(IGIS_SymbolViewer *viewer, const std::vecto
         break; // the loop's body does not advance: stop rather than loop for ever
       savedX = posX;
       posY = savedY;
+      ++steps;
       pc = posX >= loopEnd ? pc + 1 : static_cast<std::size_t>(entry.Value);
       continue;
     }
     args.clear();
     for (const T_Command &argument : pending)
       args.push_back(ArgumentPixels(argument, viewer));
+    if (entry.Token == tkDraw || entry.Token == tkOutline || entry.Token == tkFill)
+      steps += static_cast<int>(args.size() / 2);
     switch (entry.Token) {
     case tkFor:
       loopEnd = args.empty() ? 0 : args[0];

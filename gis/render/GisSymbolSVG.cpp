@@ -81,13 +81,13 @@ void TGIS_SymbolSVG::TakeHeightFromViewBox()
 int TGIS_SymbolSVG::GetWidth()
 {
   const TRect box = oSvg->GetSVGViewBox();
-  return static_cast<int>(Round(std::max(std::abs(box.Left), std::abs(box.Right)) * symScale));
+  return static_cast<int>(Round(std::max(std::abs(double(box.Left)), std::abs(double(box.Right))) * symScale));
 }
 
 int TGIS_SymbolSVG::GetHeight()
 {
   const TRect box = oSvg->GetSVGViewBox();
-  return static_cast<int>(Round(std::max(std::abs(box.Top), std::abs(box.Bottom)) * symScale));
+  return static_cast<int>(Round(std::max(std::abs(double(box.Top)), std::abs(double(box.Bottom))) * symScale));
 }
 
 int TGIS_SymbolSVG::MeasureWidth()

@@ -1,5 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
+#include "gis/core/GisException.h"
+#include "gis/core/GisLogging.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisSpatialIndex.h"
@@ -65,11 +67,22 @@ TGIS_Shape *TGIS_LayerVector::searchStep(std::int32_t cursor, bool first, bool v
     return nullptr;
   }
 
+  std::int32_t firstUid = -1;
+  if (state.curFindMode && first && GetRTreeFile()) {
+    try {
+      firstUid = GetRTreeFile()->FindFirst(cursor, state.curExtent, -1);
+    } catch (const EGIS_Exception &failure) {
+      // A damaged index is dropped and the search reads the shapes themselves, as without one.
+      qCWarning(GisLog).noquote() << failure.Message();
+      SetUseRTree(false);
+      state.curFindMode = false;
+    }
+  }
   if (state.curFindMode) {
     TGIS_SpatialIndex *index = GetRTreeFile();
     for (;; first = false) {
       const std::int32_t uid = !index  ? -1
-                               : first ? index->FindFirst(cursor, state.curExtent, -1)
+                               : first ? firstUid
                                        : index->FindNext(cursor);
       if (uid < 0) {
         state.curShape = nullptr;

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
@@ -125,6 +127,7 @@ void TGIS_RTree::open()
   cursorState.clear();
   headerTouched = false;
   rtreeTouched = false;
+  structureChecked = false;
   if (FPath.isEmpty()) {
     FInMemory = true;
     FIsReadOnly = false;
@@ -300,6 +303,24 @@ void TGIS_RTree::checkDepth(qsizetype _depth) const
 {
   if (_depth > rtreeMaxDepth)
     raiseBadFormat();
+}
+
+void TGIS_RTree::checkEachPageHasOneParent()
+{
+  std::vector<bool> reached(std::size_t(std::max<int64_t>(pageLimit, 1)), false);
+  std::vector<int32_t> pending{headerObj.Root};
+  TGIS_RTreePage page;
+  while (!pending.empty()) {
+    const int32_t pageNo = pending.back();
+    pending.pop_back();
+    if (pageNo < 1 || pageNo >= pageLimit || reached[std::size_t(pageNo)])
+      raiseBadFormat();
+    reached[std::size_t(pageNo)] = true;
+    readPage(page, pageNo);
+    if (!page.IsLeaf())
+      for (int32_t i = 0; i < page.Count(); ++i)
+        pending.push_back(page.Data.Entries[std::size_t(i)].Uid);
+  }
 }
 
 void TGIS_RTree::allocatePage(TGIS_RTreePage &_page, int32_t _pageType, bool _asRoot)
@@ -499,6 +520,10 @@ int32_t TGIS_RTree::FindFirst(int32_t _cursor, const TGIS_Extent &_ext, int32_t 
   state.lastUid = -1;
   if (headerObj.ItemCount < 1)
     return -1;
+  if (!structureChecked) {
+    checkEachPageHasOneParent();
+    structureChecked = true;
+  }
   state.searchStack.Push(headerObj.Root);
   state.searchStack.Push(-1);
   return FindNext(_cursor);

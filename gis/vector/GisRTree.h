@@ -104,6 +104,9 @@ private:
   void transferFailed() const;
   [[noreturn]] void raiseBadFormat() const;
   void checkDepth(qsizetype _depth) const;
+  // Raises bad format unless every page below the root is reached once only: pages shared by
+  // several parents make a search visit the entries under them once per path.
+  void checkEachPageHasOneParent();
 
   // A new page of the type, with the ancestors given; the root when asked.
   void allocatePage(TGIS_RTreePage &_page, int32_t _pageType, bool _asRoot);
@@ -123,6 +126,8 @@ private:
   TGIS_RTreeHeader headerObj;
   bool headerTouched = false;
   bool rtreeTouched = false;
+  // The pages as read were found to form a tree; the index's own changes keep them so.
+  bool structureChecked = false;
   // Pages the stream holds (its size / 512): page numbers at or beyond it are damage.
   int64_t pageLimit = 0;
   // Counts page writes, so that a cursor can tell whether its buffered page may have changed.

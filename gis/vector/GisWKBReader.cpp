@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -196,14 +197,21 @@ private:
       shape.AddPointUnconditional3D(point);
   }
 
+  // An empty point is NaN NaN; one written as its header alone, with nothing after it, is read as
+  // empty too.
   void readPointBody(TGIS_Shape &shape, const WkbHeader &header)
   {
+    if (pos == size && shape.ShapeType() == gisShapeTypePoint)
+      return;
     const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
     need(vertexSize);
+    const TGIS_Point3D point = vertexAt(pos, header);
+    pos += vertexSize;
+    if (std::isnan(point.X) && std::isnan(point.Y))
+      return;
     if (shape.GetNumParts() == 0)
       shape.AddPart();
-    addPoint(shape, vertexAt(pos, header));
-    pos += vertexSize;
+    addPoint(shape, point);
   }
 
   void readLineStringBody(TGIS_Shape &shape, const WkbHeader &header)

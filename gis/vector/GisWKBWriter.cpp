@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -85,11 +86,11 @@ void GisPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const TGIS_DimensionType dim = shape.Dimension();
-  const bool empty = HasNoPoints(shape);
-  WkbSink sink(bytes, 5 + (empty ? 0 : GisWkbVertexSize(dim)));
+  WkbSink sink(bytes, 5 + GisWkbVertexSize(dim));
   sink.header(gisWkbPoint + GisWkbDimensionOffset(dim));
-  if (!empty)
-    sink.vertex(shape.GetPoint3D(0, 0), dim);
+  // A point has no count to say it is empty: readers agree on NaN coordinates for that.
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  sink.vertex(HasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
 }
 
 void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
@@ -135,14 +136,14 @@ void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes)
 void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
+  const TGIS_DimensionType dim = shape.Dimension();
+  const std::uint32_t offset = GisWkbDimensionOffset(dim);
   if (HasNoPoints(shape)) {
     WkbSink sink(bytes, 9);
-    sink.header(gisWkbPolygon);
+    sink.header(gisWkbPolygon + offset);
     sink.uint32(0);
     return;
   }
-  const TGIS_DimensionType dim = shape.Dimension();
-  const std::uint32_t offset = GisWkbDimensionOffset(dim);
   const std::size_t vertexSize = GisWkbVertexSize(dim);
   const std::int32_t parts = shape.GetNumParts();
   std::vector<TGIS_RingGroup> groups = GisGroupRings(shape);

@@ -44,6 +44,19 @@ QString StoredLayerName(TGIS_IniFile &ini, const QString &section)
   return GisExtractFileNameNoExt(ParseParamString(ini.ReadString(section, kPath, QString()), QString()));
 }
 
+// A member of a project layer carries the project's name before its own ("<project>.<name>"), but
+// its section in the project's text is stored under the name alone.
+QString StoredNameOfMember(const TGIS_LayerAbstract &layer)
+{
+  const TGIS_LayerAbstract *parent = layer.ParentLayer();
+  if (!parent || parent->Name().isEmpty())
+    return layer.Name();
+  const QString prefix = parent->Name() + QLatin1Char('.');
+  if (!layer.Name().startsWith(prefix, Qt::CaseInsensitive))
+    return layer.Name();
+  return layer.Name().mid(prefix.size());
+}
+
 } // namespace
 
 QString GisIniStoredName(const QString &name)
@@ -213,11 +226,12 @@ int32_t TGIS_Ini::FindFamily(const QString &header, TGIS_LayerAbstract *layer) c
   if (layer == nullptr)
     return 0;
   const QString wanted = GisIniStoredName(layer->Name());
+  const QString bare = GisIniStoredName(StoredNameOfMember(*layer));
   for (int32_t n = 1; n <= kMaxNumber; ++n) {
     const QString name = StoredLayerName(*FIniObj, header + QString::number(n));
     if (name.isEmpty())
       break;
-    if (name == wanted)
+    if (name == wanted || name == bare)
       return n;
   }
   return GIS_INI_NO_SECTION;

@@ -16,6 +16,27 @@ namespace {
 
 constexpr double ZoomStep = 1.8;
 
+// Holds the drawing canvas assigned to what it draws on for a scope, however the scope ends.
+class TGIS_MetafileCanvasBinding
+{
+public:
+  explicit TGIS_MetafileCanvasBinding(TGIS_GDI *_canvas)
+      : canvas(_canvas), obtained(_canvas && _canvas->AssignCanvasEx())
+  {
+  }
+  ~TGIS_MetafileCanvasBinding()
+  {
+    if (canvas)
+      canvas->ReleaseCanvas(obtained);
+  }
+  TGIS_MetafileCanvasBinding(const TGIS_MetafileCanvasBinding &) = delete;
+  TGIS_MetafileCanvasBinding &operator=(const TGIS_MetafileCanvasBinding &) = delete;
+
+private:
+  TGIS_GDI *canvas;
+  bool obtained;
+};
+
 } // namespace
 
 TGIS_ViewerWMF::TGIS_ViewerWMF() : TGIS_ViewerWMF(320, 240)
@@ -84,6 +105,9 @@ void TGIS_ViewerWMF::Draw()
   // that sizes its work buffers by the clip box (the selection buffers) sizes them by the picture.
   if (HDC dc = FDeviceMetafileGDI->Handle())
     Gdi::IntersectClipRect(dc, 0, 0, PictureWidth(), PictureHeight());
+  // The canvas is assigned to the recording while the picture is drawn, as on a bitmap: the
+  // antialiased one draws nothing without it. Released before the closer lets it go.
+  TGIS_MetafileCanvasBinding binding(FDeviceMetafileGDI.get());
   Clear();
   TGIS_Viewer::Draw();
   lastDraw.Zoom = Zoom();

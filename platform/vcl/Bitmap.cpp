@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 QImage::Format QtImageFormat(TPixelFormat format)
 {
@@ -108,7 +109,10 @@ void TBitmap::SetSize(int width, int height)
     FImage = QImage();
     return;
   }
-  QImage resized(width, height, QtImageFormat(FPixelFormat));
+  // An image made for a high-density screen keeps its ratio: the size is the logical one.
+  const double ratio = FImage.isNull() ? 1.0 : FImage.devicePixelRatio();
+  QImage resized(int(std::lround(width * ratio)), int(std::lround(height * ratio)), QtImageFormat(FPixelFormat));
+  resized.setDevicePixelRatio(ratio);
   resized.fill(Qt::white);
   if (!FImage.isNull()) {
     QPainter copy(&resized);

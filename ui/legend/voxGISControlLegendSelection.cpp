@@ -28,7 +28,8 @@ TvoxLegendNode *FirstNodeOfLayer(QTreeWidgetItem *AParent, const TGIS_LayerAbstr
     QTreeWidgetItem *child = AParent->child(i);
     if (child->type() == TvoxLegendNode::NodeType) {
       auto *node = static_cast<TvoxLegendNode *>(child);
-      if (TLayerItem *item = LayerItemOf(node); item && item->LayerObject() == ALayer)
+      if (TLayerItem *item = LayerItemOf(node); item && item->LayerObject() == ALayer &&
+                                                     item->GetOldLayerSerial() == ALayer->Serial())
         return node;
     }
     if (TvoxLegendNode *found = FirstNodeOfLayer(child, ALayer))

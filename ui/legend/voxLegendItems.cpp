@@ -146,7 +146,8 @@ TCellTypeEx TLegendItem::CellTypeEx(int ABuiltInColumn) const
 // TLayerItem ------------------------------------------------------------------------------------
 
 TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool AShowsIncludeInLegend)
-    : TLegendItem(ANode), FLayer(ALayer), FShowsIncludeInLegend(AShowsIncludeInLegend)
+    : TLegendItem(ANode), FLayer(ALayer), FOldLayerSerial(ALayer ? ALayer->Serial() : 0),
+      FShowsIncludeInLegend(AShowsIncludeInLegend)
 {
   TvoxGISControlLegend *legend = GetControlLegend();
   if (legend)
@@ -158,7 +159,6 @@ TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool A
       FillCells();
       if (!dynamic_cast<const TGIS_LayerGroup *>(FLayer))
         AddGroupNodes();
-      FOldLayerSerial = FLayer->Serial();
       ApplyCollapsed();
     }
     SetDefaultNodeImageIndexes();
@@ -195,6 +195,14 @@ TGIS_LayerAbstract *TLayerItem::ContentLayer() const
 }
 
 TGIS_LayerAbstract *TLayerItem::GetLayer() const
+{
+  // A layer found at the row's address is the row's own only with its serial number: a layer made
+  // later may take the address of one that was freed.
+  TGIS_LayerAbstract *found = FindLayerByAddress();
+  return found && found->Serial() == FOldLayerSerial ? found : nullptr;
+}
+
+TGIS_LayerAbstract *TLayerItem::FindLayerByAddress() const
 {
   if (!FLayer)
     return nullptr;

@@ -121,6 +121,9 @@ public:
   int ImageIndex() const { return FImageIndex; }
 
 protected:
+  // The object at the row's layer address while one of the viewer's layers stands there.
+  TGIS_LayerAbstract *FindLayerByAddress() const;
+
   TGIS_LayerAbstract *FLayer;
   uint64_t FOldLayerSerial = 0;
   TGIS_CSCoordinateSystem *FSavedCS = nullptr;

@@ -96,9 +96,7 @@ void TvoxGISControlLegend::RecreateViewerWMF(int32_t AWidth, int32_t AHeight)
   FViewerWMF.reset();
   auto viewer = std::make_unique<TGIS_ViewerWMF>(AWidth, AHeight);
   viewer->SetIncrementalPaint(false);
-  // The anti-aliased canvas records nothing into a picture, so samples are drawn by the plain
-  // one whatever the legend's drawing back end (which is the plain one after the first rebuild).
-  viewer->SetGDIType(gisGDI32);
+  viewer->SetGDIType(FGDIType);
   // A sample that can't be drawn is no sample: the row keeps an empty one instead of a part.
   viewer->OnPaintException = [](TGIS_Object *, const EGIS_PaintException &AError) { throw AError; };
   for (const TSampleLayerSpec &spec : SampleLayerSpecs()) {

@@ -53,7 +53,7 @@ TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget *_parent) : QWidget(_parent)
   timerZoomBy.setInterval(IncrementalDelay);
   timerZoomBy.setSingleShot(true);
   QObject::connect(&timerIncremental, &QTimer::timeout, this, [this] { IncrementalTimerCheck(); });
-  QObject::connect(&timerZoomBy, &QTimer::timeout, this, [this] { ApplyZoomBy(); });
+  QObject::connect(&timerZoomBy, &QTimer::timeout, this, [this] { ZoomByTimerCheck(); });
   FRenderTimer.setSingleShot(true);
   FRenderTimer.setInterval(0);
   QObject::connect(&FRenderTimer, &QTimer::timeout, this, [this] { RenderSurface(); });

@@ -3,6 +3,7 @@
 #include "gis/viewer/GisViewer.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -71,6 +72,9 @@ public:
   void ApplyZoomBy();
   // The incremental timer's check: the full repaint after quick ones, when it is due.
   void IncrementalTimerCheck();
+  // The zoom timer's check: the pending zoom is applied once 600 ms of the control's clock have
+  // passed since the last ZoomBy.
+  void ZoomByTimerCheck();
 
   // --- Properties ----------------------------------------------------------------------------
   TGIS_ViewerMode Mode() const { return FMode; }
@@ -146,6 +150,8 @@ private:
   void ShowScaledCache(double _factor, const TPoint &_about);
   // Runs a drawing step on the window canvas outside a paint, then shows the surface.
   void OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step);
+  // The same, showing again only the region the step drew in (client pixels).
+  void OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step, const QRegion &_drawn);
   // Gestures: the visible extent recorded when one began, and its end.
   void BeginGesture();
   void EndGesture();
@@ -189,6 +195,8 @@ private:
   QTimer timerIncremental;
   QTimer timerZoomBy;
   bool zoomByApplying = false;
+  // The clock's ticks at the last ZoomBy that left a zoom pending.
+  int64_t zoomByLast = 0;
   int64_t timerLast = 0;
   bool inIncrementalPaint = false;
   TGIS_BorderStyle FBorderStyle = gisBorderSingle;

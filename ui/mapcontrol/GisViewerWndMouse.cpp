@@ -27,6 +27,16 @@ bool IsNothingDrawn(const TPoint &_pt)
   return _pt.X == NothingDrawn.X && _pt.Y == NothingDrawn.Y;
 }
 
+// The region with room around it for the zooming pen's width and its antialiased edge.
+QRegion GrownByZoomingPen(const QRegion &_region)
+{
+  constexpr int margin = 3;
+  QRegion grown;
+  for (const QRect &rect : _region)
+    grown += rect.adjusted(-margin, -margin, margin, margin);
+  return grown;
+}
+
 TColor RandomZoomingColor()
 {
   return TColor(QRandomGenerator::global()->bounded(0xFFFFFF));
@@ -175,12 +185,22 @@ double TGIS_ViewerWnd::ContinuousZoomFactor(const TPoint &_pt) const
 
 void TGIS_ViewerWnd::DrawZoomFrame(const TPoint &_from, const TPoint &_to)
 {
-  OnWindowCanvas([&](TGIS_GDI &_canvas) { _canvas.DrawZoomingFrame(nullptr, _from.X, _from.Y, _to.X, _to.Y); });
+  // Only the four edges change: the rest of the map is shown as it is.
+  const QRect box = QRect(QPoint(_from.X, _from.Y), QPoint(_to.X, _to.Y)).normalized();
+  QRegion edges;
+  edges += QRect(box.left(), box.top(), box.width(), 1);
+  edges += QRect(box.left(), box.bottom(), box.width(), 1);
+  edges += QRect(box.left(), box.top(), 1, box.height());
+  edges += QRect(box.right(), box.top(), 1, box.height());
+  OnWindowCanvas([&](TGIS_GDI &_canvas) { _canvas.DrawZoomingFrame(nullptr, _from.X, _from.Y, _to.X, _to.Y); },
+                 GrownByZoomingPen(edges));
 }
 
 void TGIS_ViewerWnd::DrawTrackLine(const TPoint &_from, const TPoint &_to)
 {
-  OnWindowCanvas([&](TGIS_GDI &_canvas) { _canvas.DrawZoomingLine(nullptr, _from.X, _from.Y, _to.X, _to.Y); });
+  const QRect box = QRect(QPoint(_from.X, _from.Y), QPoint(_to.X, _to.Y)).normalized();
+  OnWindowCanvas([&](TGIS_GDI &_canvas) { _canvas.DrawZoomingLine(nullptr, _from.X, _from.Y, _to.X, _to.Y); },
+                 GrownByZoomingPen(QRegion(box)));
 }
 
 void TGIS_ViewerWnd::MouseMoveAction(const TPoint &_pt, Qt::MouseButtons _buttons)
@@ -205,7 +225,7 @@ void TGIS_ViewerWnd::MouseMoveAction(const TPoint &_pt, Qt::MouseButtons _button
     return;
   }
   if (FZooming && IsZoomBox()) {
-    OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.StartZooming(); });
+    OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.StartZooming(); }, QRegion());
     const TPoint pt{std::clamp(_pt.X, 0, std::max(w - 1, 0)), std::clamp(_pt.Y, 0, std::max(h - 1, 0))};
     if (!IsNothingDrawn(mousePosOld)) {
       DrawZoomFrame(mousePos, mousePosOld);
@@ -213,7 +233,7 @@ void TGIS_ViewerWnd::MouseMoveAction(const TPoint &_pt, Qt::MouseButtons _button
     }
     const int32_t m = TwipsToPixels(FMinZoomSize);
     if (std::abs(pt.X - mousePos.X) >= m && std::abs(pt.Y - mousePos.Y) >= m) {
-      OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.SetZoomingColor(RandomZoomingColor()); });
+      OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.SetZoomingColor(RandomZoomingColor()); }, QRegion());
       DrawZoomFrame(mousePos, pt);
       mousePosOld = pt;
     }
@@ -230,7 +250,7 @@ void TGIS_ViewerWnd::MouseMoveAction(const TPoint &_pt, Qt::MouseButtons _button
     if (Editor().ShowDraggingTrack()) {
       if (!IsNothingDrawn(mousePosOld))
         DrawTrackLine(mousePos, mousePosOld);
-      OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.SetZoomingColor(RandomZoomingColor()); });
+      OnWindowCanvas([](TGIS_GDI &_canvas) { _canvas.SetZoomingColor(RandomZoomingColor()); }, QRegion());
       DrawTrackLine(mousePos, _pt);
     }
     mousePosOld = _pt;

@@ -11,6 +11,8 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Canvas.h"
+#include "services/GisViewerLockScope.h"
+#include "ui/mapcontrol/GisImageScroll.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -148,6 +150,11 @@ void TGIS_ViewerWnd::ControlShowSurface()
 
 void TGIS_ViewerWnd::OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step)
 {
+  OnWindowCanvas(_step, QRegion(ClientRect()));
+}
+
+void TGIS_ViewerWnd::OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step, const QRegion &_drawn)
+{
   if (InPaint() || FRendering || Device() != gisDeviceWindow)
     return;
   EnsureSurface();
@@ -160,7 +167,7 @@ void TGIS_ViewerWnd::OnWindowCanvas(const std::function<void(TGIS_GDI &)> &_step
   canvas->ReleaseCanvas(set);
   if (FSurfaceDevice)
     FSurfaceDevice->End();
-  update(ClientRect());
+  update(_drawn.intersected(ClientRect()));
 }
 
 void TGIS_ViewerWnd::ShowScaledCache(double _factor, const TPoint &_about)
@@ -184,12 +191,9 @@ void TGIS_ViewerWnd::ScrollSurface(int32_t _dx, int32_t _dy)
     return;
   if (FSurfaceDevice)
     FSurfaceDevice->End();
-  const QImage before = FSurface.copy();
-  FSurface.fill(ToQColor(Color()));
-  {
-    QPainter painter(&FSurface);
-    painter.drawImage(-_dx, -_dy, before);
-  }
+  // Moved within the surface itself, only the uncovered strips filled: no copy of the whole.
+  const double ratio = FSurface.devicePixelRatio() > 0 ? FSurface.devicePixelRatio() : 1.0;
+  GisScrollImageInPlace(FSurface, int(Round(-_dx * ratio)), int(Round(-_dy * ratio)), ToQColor(Color()));
   update(ClientRect());
 }
 
@@ -237,11 +241,12 @@ void TGIS_ViewerWnd::resizeEvent(QResizeEvent *_event)
   if (OnResize)
     OnResize(this);
   const TGIS_Extent keep = lastExtent;
-  Lock();
-  extentOld = VisibleExtent();
-  SetVisibleExtent(lastExtent);
-  zoomOld = Zoom();
-  Unlock();
+  {
+    const TvoxViewerLockScope locked(*this);
+    extentOld = VisibleExtent();
+    SetVisibleExtent(lastExtent);
+    zoomOld = Zoom();
+  }
   lastExtent = keep;
   QueueRender();
 }

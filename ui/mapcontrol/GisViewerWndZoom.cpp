@@ -5,11 +5,15 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "platform/rtl/Math.h"
+#include "services/GisViewerLockScope.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Wheel steps within this many milliseconds of each other make one zoom.
+constexpr int64_t ZoomByDelay = 600;
 
 // The largest pixel move a zoom makes, far beyond any screen, so that no integer overflows.
 constexpr double MaxPixelMove = 1e9;
@@ -21,20 +25,41 @@ int32_t PixelMove(double _value)
   return int32_t(Round(std::clamp(_value, -MaxPixelMove, MaxPixelMove)));
 }
 
+// The zoom being applied, and the hourglass shown for it, until the scope ends however it ends.
+class TGIS_ZoomByApplyingScope
+{
+public:
+  TGIS_ZoomByApplyingScope(TGIS_ViewerWnd &_wnd, bool &_applying) : FWnd(_wnd), FApplying(_applying)
+  {
+    FWnd.HourglassPrepare();
+    FApplying = true;
+  }
+  ~TGIS_ZoomByApplyingScope()
+  {
+    FApplying = false;
+    FWnd.HourglassRelease();
+  }
+  TGIS_ZoomByApplyingScope(const TGIS_ZoomByApplyingScope &) = delete;
+  TGIS_ZoomByApplyingScope &operator=(const TGIS_ZoomByApplyingScope &) = delete;
+
+private:
+  TGIS_ViewerWnd &FWnd;
+  bool &FApplying;
+};
+
 } // namespace
 
 void TGIS_ViewerWnd::ApplyZoomBy()
 {
   if (zoomByApplying)
     return;
-  HourglassPrepare();
-  zoomByApplying = true;
+  const TGIS_ZoomByApplyingScope applying(*this, zoomByApplying);
   timerZoomBy.stop();
   const double w = ControlClientWidth();
   const double h = ControlClientHeight();
   const double before = Zoom();
   const TRect r = MapToScreenRect(VisibleExtent());
-  Lock();
+  const TvoxViewerLockScope locked(*this);
   SetZoom(Zoom() * zoomByVal);
   // The factor the zoom really changed by (the zoom is capped and restricted), so that the point
   // under the mouse stays where it was.
@@ -49,9 +74,19 @@ void TGIS_ViewerWnd::ApplyZoomBy()
     MoveViewport(dx, dy);
   }
   FCenter = GisExtentCenter(VisibleExtent());
-  Unlock();
-  zoomByApplying = false;
-  HourglassRelease();
+}
+
+void TGIS_ViewerWnd::ZoomByTimerCheck()
+{
+  if (!zoomByPending)
+    return;
+  const int64_t waited = Ticks() - zoomByLast;
+  if (waited >= 0 && waited < ZoomByDelay) {
+    // The timer ran ahead of the clock: it waits for the rest.
+    timerZoomBy.start(int(ZoomByDelay - waited));
+    return;
+  }
+  ApplyZoomBy();
 }
 
 void TGIS_ViewerWnd::ZoomBy(double _factor, int32_t _x, int32_t _y, int32_t _steps)
@@ -74,7 +109,8 @@ void TGIS_ViewerWnd::ZoomBy(double _factor, int32_t _x, int32_t _y, int32_t _ste
       if (zoomByVal > 0.001 && zoomByVal < 100)
         ShowScaledCache(zoomByVal, mousePos);
     }
-    timerZoomBy.start();
+    zoomByLast = Ticks();
+    timerZoomBy.start(int(ZoomByDelay));
   } else {
     zoomByVal *= _factor;
     ApplyZoomBy();

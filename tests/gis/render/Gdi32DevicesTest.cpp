@@ -291,7 +291,7 @@ TEST(TGIS_GDI32Devices, ASelectionRectangleInWhiteIsDrawnRed)
   EXPECT_EQ(PixelAt(target.Image(), 29, 19), Yellow);
 }
 
-TEST(TGIS_GDI32Devices, APatternSelectionTilesFromTheClipRectanglesCorner)
+TEST(TGIS_GDI32Devices, APatternSelectionTilesFromTheMapsCornerWithinTheClipRectangle)
 {
   TBitmap pattern(2, 2, pf24bit);
   pattern.ImageForWriting().fill(Qt::blue);
@@ -301,9 +301,11 @@ TEST(TGIS_GDI32Devices, APatternSelectionTilesFromTheClipRectanglesCorner)
   target.Canvas->BuildSelectionRegion(false);
   target.Canvas->SetClip({5, 5, 25, 25});
   target.Canvas->FillSelection(&pattern, {0, 0, 40, 40}, false);
-  EXPECT_EQ(PixelAt(target.Image(), 5, 5), (Rgb{255, 0, 0}));
+  // The tiles start at the map's corner (0, 0), not at the clip's (5, 5).
+  EXPECT_EQ(PixelAt(target.Image(), 6, 6), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelAt(target.Image(), 5, 5), (Rgb{0, 0, 255}));
   EXPECT_EQ(PixelAt(target.Image(), 6, 5), (Rgb{0, 0, 255}));
-  EXPECT_EQ(PixelAt(target.Image(), 7, 7), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelAt(target.Image(), 8, 8), (Rgb{255, 0, 0}));
   EXPECT_EQ(InkBox(target.Image(), White), QRect(5, 5, 20, 20));
   target.Canvas->ResetSelection();
   EXPECT_FALSE(target.Canvas->DrawSelection());
@@ -331,4 +333,31 @@ TEST(TGIS_GDI32Devices, OutRegionsCollectPolygonsAndClipTheirFill)
   target.Canvas->BuildSelectionRegion(false);
   EXPECT_FALSE(target.Canvas->IsClipRgn());
   EXPECT_EQ(target.Canvas->ClipRect().Right, 40);
+}
+
+TEST(TGIS_GDI32Devices, TheSelectionPatternKeepsTheMapsPhaseWhateverTheClip)
+{
+  // A 4 by 4 pattern with one red dot in the corner; white, its bottom-left colour, is the key.
+  QImage dots(4, 4, QImage::Format_RGB32);
+  dots.fill(Qt::white);
+  dots.setPixel(0, 0, qRgb(255, 0, 0));
+  TBitmap pattern;
+  pattern.SetPixelFormat(pf24bit);
+  pattern.Assign(dots);
+  pattern.SetTransparent(true);
+
+  // The map's corner stands at (1, 2) of the tiles, whatever part of the canvas is being filled.
+  const TRect mapPhase{1, 2, 60, 60};
+  CanvasOnBitmap target(60, 60);
+  SelectSquare(*target.Canvas, 10, 10, 30);
+  target.Canvas->BuildSelectionRegion(false);
+  target.Canvas->FillSelection(&pattern, mapPhase, true);
+  int dotsSeen = 0;
+  for (int y = 10; y < 40; ++y)
+    for (int x = 10; x < 40; ++x) {
+      const bool dot = PixelAt(target.Image(), x, y) == Rgb{255, 0, 0};
+      EXPECT_EQ(dot, (x - 1) % 4 == 0 && (y - 2) % 4 == 0) << x << "," << y;
+      dotsSeen += dot;
+    }
+  EXPECT_GT(dotsSeen, 0);
 }

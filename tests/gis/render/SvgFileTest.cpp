@@ -115,3 +115,19 @@ TEST(SvgFile, HostileInputEndsInAnErrorOrAnEmptyDrawing)
     EXPECT_LE(RecordCountOf(svg), 1);
   }
 }
+
+TEST(SvgFile, AViewBoxBeyondTheDrawableRangeIsRefused)
+{
+  const char *const refused[] = {"-2147483648 0 10 10", "0 0 2147483647 10", "0 -1e300 10 10", "0 0 10 1e40"};
+  for (const char *box : refused) {
+    TGIS_FileSVG svg;
+    const QString message =
+        LoadFailureOf(QByteArray("<svg viewBox=\"") + box + "\"><rect width=\"1\" height=\"1\"/></svg>", svg);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("0034 "))) << box << ": " << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("view box"))) << box << ": " << message.toStdString();
+  }
+  TGIS_FileSVG wide;
+  EXPECT_EQ(LoadFailureOf(R"(<svg viewBox="-1000000 0 2000000 10"><rect width="1" height="1"/></svg>)", wide), QString());
+  EXPECT_EQ(wide.GetSVGViewBox().Left, -1000000);
+  EXPECT_EQ(wide.GetSVGViewBox().Right, 1000000);
+}

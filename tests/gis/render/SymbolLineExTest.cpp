@@ -185,6 +185,8 @@ TEST_F(LineProgramTest, SyntaxErrorsNameTheReadingPosition)
       {"&FOR(1,2)", "999 Syntax BAD NUMBER OF ARGUMENTS, line 10"},
       {"&DRAW(10,0)d", "999 Syntax UNKNOWN TOKEN, line 13"},
       {"&DRAW(10;\r,0)", "999 Syntax UNKNOWN TOKEN, line 9"},
+      {"&FOR(2147483647) MOVE(1,0) END()", "999 Syntax LOOP TOO LONG, line 17"},
+      {"&FOR(-1000001%) END()", "999 Syntax LOOP TOO LONG, line 16"},
   };
   for (const auto &c : cases) {
     try {
@@ -231,4 +233,33 @@ TEST_F(LineProgramTest, ZeroSizeDrawsNothing)
 {
   Run(QStringLiteral("&DRAW(10,0)"), Straight, 0);
   EXPECT_TRUE(Surface.Canvas->Lines.empty());
+}
+
+TEST_F(LineProgramTest, TheLongestLoopCompiles)
+{
+  EXPECT_NO_THROW(TGIS_SymbolLineEx(QStringLiteral("&FOR(1000000) MOVE(1,0) END()")));
+  EXPECT_NO_THROW(TGIS_SymbolLineEx(QStringLiteral("&FOR(-1000000T) MOVE(1,0) END()")));
+}
+
+TEST_F(LineProgramTest, ARunStopsAfterItsBudgetOfSteps)
+{
+  // A million passes of one pixel each reach the budget before the stroke after the loop.
+  Run(QStringLiteral("&FOR(100%) MOVE(1,0) END() DRAW(0,5)"), {{0, 50}, {5000000, 50}});
+  EXPECT_TRUE(Surface.Canvas->Lines.empty());
+  Run(QStringLiteral("&FOR(100%) MOVE(1,0) END() DRAW(0,5)"), {{0, 50}, {500, 50}});
+  EXPECT_EQ(Surface.Canvas->Lines.size(), 1U);
+}
+
+TEST_F(LineProgramTest, StepsOfExtremeLengthInEitherDirectionAreEquallyLong)
+{
+  // Steps beyond what plain twips hold are as long as the longest plain one, whatever their sign,
+  // so a step there and back returns to the start.
+  for (const char *program : {"&MOVE(2147483647T,0) MOVE(-2147483648T,0) DRAW(10,0)",
+                              "&MOVE(2147483647P,0) MOVE(-2147483648P,0) DRAW(10,0)",
+                              "&MOVE(2147483647X,0) MOVE(-2147483648X,0) DRAW(10,0)",
+                              "&MOVE(0,-2147483648P) MOVE(0,2147483647P) DRAW(10,0)"}) {
+    Surface.Canvas->Lines.clear();
+    Run(QString::fromLatin1(program), Straight);
+    EXPECT_TRUE(SamePoints(Strokes(), Dashes({{0, 10}}))) << program << " " << Describe(Strokes());
+  }
 }

@@ -213,4 +213,81 @@ TEST(LayerSHPIndex, TheRTreeBesideTheShapefileAnswersSmallSearchesAndFollowsEdit
   EXPECT_EQ(added->Uid(), 241);
 }
 
+// The index file's page, decoded, and written back.
+void readPageOfShpIndexTest(const QByteArray &bytes, std::int32_t pageNo, TGIS_RTreePage &page)
+{
+  page.Decode(bytes.constData() + qsizetype(pageNo) * GIS_RTREE_PAGE_SIZE);
+  page.PageNo = pageNo;
+}
+
+void writePageOfShpIndexTest(QByteArray &bytes, const TGIS_RTreePage &page)
+{
+  page.Encode(bytes.data() + qsizetype(page.PageNo) * GIS_RTREE_PAGE_SIZE);
+}
+
+TEST(LayerSHPIndex, AnIndexWhosePagesShareAChildIsDroppedAndTheShapesAreRead)
+{
+  QTemporaryDir dir;
+  for (const QString extension : {"shp", "shx", "dbf", "prj", "cpg"})
+    ASSERT_TRUE(QFile::copy(naturalEarthDir + QStringLiteral("countries.") + extension,
+                            dir.filePath(QStringLiteral("countries.") + extension)));
+  const QString path = dir.filePath(QStringLiteral("countries.shp"));
+  const TGIS_Extent gulf = GisMakeExtent(-9, 3, 3, 11);
+  std::vector<std::int32_t> expected;
+  std::int32_t root = 0;
+  {
+    TGIS_LayerSHP layer;
+    layer.SetPath(path);
+    layer.Open();
+    expected = uidsMeetingByScanForShpIndexTest(layer, gulf);
+    std::sort(expected.begin(), expected.end());
+    layer.SetUseRTree(true);
+    ASSERT_NE(dynamic_cast<TGIS_RTree *>(layer.RTreeFile()), nullptr);
+    root = dynamic_cast<TGIS_RTree *>(layer.RTreeFile())->Header().Root;
+  }
+
+  // Below the root, one inner page's first entry is pointed at a leaf of another inner page that
+  // holds shapes of the search, and widened over everything: the leaf then has two parents.
+  QFile file(path + QStringLiteral(".rtree"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  TGIS_RTreePage rootPage;
+  readPageOfShpIndexTest(bytes, root, rootPage);
+  ASSERT_FALSE(rootPage.IsLeaf());
+  ASSERT_GE(rootPage.Count(), 2);
+  std::int32_t sharedLeaf = 0;
+  std::int32_t owner = 0;
+  for (std::int32_t i = 0; i < rootPage.Count() && !sharedLeaf; ++i) {
+    TGIS_RTreePage inner;
+    readPageOfShpIndexTest(bytes, rootPage.Data.Entries[std::size_t(i)].Uid, inner);
+    ASSERT_FALSE(inner.IsLeaf()) << "the index is expected three levels deep";
+    for (std::int32_t j = 0; j < inner.Count() && !sharedLeaf; ++j)
+      if (GisRTreeOverlaps(inner.Data.Entries[std::size_t(j)].Extent, gulf)) {
+        sharedLeaf = inner.Data.Entries[std::size_t(j)].Uid;
+        owner = i;
+      }
+  }
+  ASSERT_NE(sharedLeaf, 0);
+  const std::int32_t otherIndex = owner == 0 ? 1 : 0;
+  TGIS_RTreePage other;
+  readPageOfShpIndexTest(bytes, rootPage.Data.Entries[std::size_t(otherIndex)].Uid, other);
+  other.Data.Entries[0] = TGIS_RTreeItem{TGIS_Extent{-1e9, -1e9, 1e9, 1e9}, sharedLeaf};
+  writePageOfShpIndexTest(bytes, other);
+  rootPage.Data.Entries[std::size_t(otherIndex)].Extent = TGIS_Extent{-1e9, -1e9, 1e9, 1e9};
+  writePageOfShpIndexTest(bytes, rootPage);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+  file.close();
+
+  TGIS_LayerSHP layer;
+  layer.SetPath(path);
+  layer.Open();
+  ASSERT_TRUE(layer.UseRTree());
+  EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), expected);
+  EXPECT_FALSE(layer.UseRTree());
+  EXPECT_EQ(layer.RTreeFile(), nullptr);
+  EXPECT_EQ(uidsFoundForShpIndexTest(layer, gulf), expected);
+}
+
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 // Geometries written by GDAL and our writers' output as GDAL read it, recorded as described in
@@ -178,23 +177,6 @@ namespace {
 QString oracleHex(const QByteArray &bytes)
 {
   return QString::fromLatin1(bytes.toHex());
-}
-
-// Writes our text and bytes of every case to the file named by CARTEVA_WELLKNOWN_DUMP, which the
-// recording of GDAL's verdicts reads (COMMANDS.txt). Run only when recording.
-TEST(WellKnownGdalOracle, DISABLED_DumpOurOutputs)
-{
-  const char *path = std::getenv("CARTEVA_WELLKNOWN_DUMP");
-  ASSERT_TRUE(path);
-  QFile file(QString::fromLocal8Bit(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-  QTextStream out(&file);
-  for (const auto &[name, fields] : readOracleFixture("gdal-geometries.txt")) {
-    const auto shape = GisShapeFromWKT(fields.at(QStringLiteral("input")));
-    QByteArray wkb;
-    shape->ExportToWKB(wkb);
-    out << "case " << name << "\nours_wkt " << shape->ExportToWKT() << "\nours_wkb " << oracleHex(wkb) << "\n";
-  }
 }
 
 // Our shape's vertices in the order its binary holds them: outer rings counter-clockwise,

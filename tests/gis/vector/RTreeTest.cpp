@@ -659,6 +659,32 @@ TEST_F(RTreeDamageTest, DamagedPagesEndTheReadThatMeetsThem)
   }
 }
 
+TEST_F(RTreeFileTest, PagesSharedBySeveralParentsAreDamage)
+{
+  // Three levels: the root over inner pages over leaves.
+  {
+    TGIS_RTree tree(path);
+    for (int32_t uid = 1; uid <= 300; ++uid)
+      tree.Insert(RTreeTestBox(uid * 10, 0), uid);
+    tree.Commit(true);
+  }
+  QByteArray bytes = ReadRTreeFileBytes(path);
+  TGIS_RTreePage root, first, second;
+  DecodeRTreeFilePage(bytes, RTreeIntAt(bytes, rtreeTestOffRoot), root);
+  ASSERT_GE(root.Count(), 2);
+  DecodeRTreeFilePage(bytes, root.Data.Entries[0].Uid, first);
+  DecodeRTreeFilePage(bytes, root.Data.Entries[1].Uid, second);
+  ASSERT_FALSE(first.IsLeaf());
+  // The second inner page's first entry points at the first one's first leaf.
+  second.Data.Entries[0].Uid = first.Data.Entries[0].Uid;
+  second.Encode(bytes.data() + qsizetype(second.PageNo) * GIS_RTREE_PAGE_SIZE);
+  WriteRTreeFileBytes(path, bytes);
+
+  TGIS_RTree tree(path);
+  EXPECT_EQ(RTreeErrorOf([&] { CollectRTreeHits(tree, 0, TGIS_Extent{-1e9, -1e9, 1e9, 1e9}); }, path),
+            rtreeErrBadFormat);
+}
+
 TEST_F(RTreeDamageTest, ALivePageBeyondThePageCountIsRead)
 {
   // Free pages are left out of the page count, so a live page can lie beyond it.

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -146,6 +147,28 @@ TEST(GisShapeFromWKB, EveryTruncationOfValidBytesFails)
   }
 }
 
+TEST(GisShapeFromWKB, EmptyPointsReadAsEmpty)
+{
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  struct EmptyPointCase
+  {
+    QByteArray bytes;
+    const char *wkt;
+  };
+  const EmptyPointCase cases[] = {
+    {WkbTestBytes().header(1).reals({nan, nan}).bytes, "POINT EMPTY"},
+    {WkbTestBytes(true).header(1001).reals({nan, nan, nan}).bytes, "POINT Z EMPTY"},
+    // Written before empty points carried coordinates: the header alone.
+    {WkbTestBytes().header(1).bytes, "POINT EMPTY"},
+    {WkbTestBytes().header(2001).bytes, "POINT M EMPTY"},
+  };
+  for (const EmptyPointCase &c : cases) {
+    const auto shape = GisShapeFromWKB(c.bytes);
+    ASSERT_TRUE(shape) << c.wkt;
+    EXPECT_EQ(shape->ExportToWKT(), QLatin1String(c.wkt));
+  }
+}
+
 TEST(GisShapeFromWKB, NoBytesGiveNoShape)
 {
   EXPECT_EQ(GisShapeFromWKB(QByteArray()), nullptr);
@@ -208,15 +231,16 @@ TEST(GisShapeToWKB, SizesAndTypeCodes)
     {"POINT Z(1 2 3)", 29, 1001},
     {"POINT M(1 2 3)", 29, 2001},
     {"POINT ZM(1 2 3 4)", 37, 3001},
-    {"POINT EMPTY", 5, 1},
-    {"POINT Z EMPTY", 5, 1001},
+    {"POINT EMPTY", 21, 1},
+    {"POINT Z EMPTY", 29, 1001},
+    {"POINT ZM EMPTY", 37, 3001},
     {"MULTIPOINT(1 2,3 4)", 9 + 2 * 21, 4},
     {"MULTIPOINT EMPTY", 9, 4},
     {"LINESTRING(1 2,3 4)", 9 + 2 * 16, 2},
     {"LINESTRING EMPTY", 9, 5},
     {"MULTILINESTRING M((1 2 3,4 5 6),(7 8 9,1 1 1))", 9 + 2 * (9 + 2 * 24), 2005},
     {"POLYGON EMPTY", 9, 3},
-    {"POLYGON ZM EMPTY", 9, 3},
+    {"POLYGON ZM EMPTY", 9, 3003},
     {"POLYGON((0 0,0 1,1 1,0 0))", 9 + 4 + 4 * 16, 3},
   };
   for (const WkbLayoutCase &c : cases) {
@@ -229,9 +253,7 @@ TEST(GisShapeToWKB, SizesAndTypeCodes)
     QByteArray extended;
     shape->ExportToEWKB(extended);
     EXPECT_EQ(extended, bytes) << c.wkt;
-    if (c.size > 9) {
-      EXPECT_EQ(GisShapeFromWKB(bytes)->ExportToWKT(), shape->ExportToWKT()) << c.wkt;
-    }
+    EXPECT_EQ(GisShapeFromWKB(bytes)->ExportToWKT(), shape->ExportToWKT()) << c.wkt;
   }
 }
 

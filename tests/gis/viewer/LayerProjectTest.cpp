@@ -196,6 +196,26 @@ TEST_F(GisLayerProjectTest, TheProjectsSettingsWinOverTheMembersOwnFile)
   EXPECT_EQ(project->CodePage(), 1250);
 }
 
+TEST_F(GisLayerProjectTest, ALayerAddedLaterFindsItsSectionByItsOwnName)
+{
+  writeLayerProjectTestFile(file("roads.tpl"), "0 0 10 10");
+  writeLayerProjectTestFile(file("p.dezed"), "[VarovEDE Layer1]\nName=roads\nPath=roads.tpl\n"
+                                             "[VarovEDE Layer2]\nName=rivers\nPath=rivers.tpl\nCaption=Styled\n"
+                                             "Transparency=70\n");
+  const auto project = openProject(file("p.dezed"));
+  ASSERT_EQ(project->Items().size(), 1u);  // rivers.tpl was missing at opening
+
+  writeLayerProjectTestFile(file("rivers.tpl"), "0 0 5 5");
+  auto rivers = std::make_unique<TProjectLayerTestFileLayer>();
+  rivers->SetName(QStringLiteral("rivers"));
+  rivers->SetPath(file("rivers.tpl"));
+  TGIS_LayerAbstract *added = project->Add(std::move(rivers));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Name(), QStringLiteral("P.rivers"));
+  EXPECT_EQ(added->Caption(), QStringLiteral("Styled"));
+  EXPECT_EQ(added->Transparency(), 70);
+}
+
 TEST_F(GisLayerProjectTest, DeletingNeedsTheExactName)
 {
   writeLayerProjectTestFile(file("roads.tpl"), "0 0 10 10");

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <new>
+
 namespace {
 
 // The layer's row's node for the caption column's text.
@@ -222,4 +224,21 @@ TEST(LegendItems, AVirtualProjectLayerShowsItsOriginalPath)
     else
       EXPECT_TRUE(shown.startsWith(path)) << c.File << " " << shown.toStdString();
   }
+}
+
+TEST(LegendItems, ARowDoesNotTakeOverALayerMadeAtItsFreedLayersAddress)
+{
+  LegendFixtureForm form;
+  TLegendFixtureLayer *layer = form.Viewer.AddFixture(QStringLiteral("Old"));
+  form.Viewer.Painted();
+  TLayerItem *row = form.TopItem(0);
+  ASSERT_EQ(row->GetLayer(), layer);
+
+  // The layer is freed and a new one made in its place, as an allocator may hand out the same
+  // address again; the viewer's list holds the new one.
+  layer->~TLegendFixtureLayer();
+  new (layer) TLegendFixtureLayer(QStringLiteral("New"));
+
+  EXPECT_EQ(row->GetLayer(), nullptr);
+  EXPECT_EQ(form.Legend->FindLayerNode(layer), nullptr);
 }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <set>
+
 namespace {
 
 // The sample played onto a transparent 16 x 16 image.
@@ -28,6 +30,19 @@ int PixelsOfColour(const QImage &AImage, const QColor &AColour)
     for (int x = 0; x < AImage.width(); ++x)
       if (QColor(AImage.pixel(x, y)) == AColour)
         ++count;
+  return count;
+}
+
+// Pixels drawn where the red line is, at any coverage: an antialiased edge blends the line's
+// colour, which keeps red well above green and blue.
+int RedPixelsOfSampleTest(const QImage &AImage)
+{
+  int count = 0;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x) {
+      const QColor pixel(QColor::fromRgba(AImage.pixel(x, y)));
+      count += pixel.alpha() > 0 && pixel.red() > pixel.green() + 40 && pixel.red() > pixel.blue() + 40;
+    }
   return count;
 }
 
@@ -93,7 +108,7 @@ TEST(LegendSamples, AreaAndLineSamplesAreDrawnInTheirStylesColours)
   EXPECT_GT(PixelsOfColour(areaSample, fill), 40) << "the area fills a part of the sample";
   EXPECT_GT(PixelsOfColour(areaSample, outline), 8) << "and its outline crosses it";
   const QImage lineSample = PlayedSampleOf(*borderRows[0]);
-  EXPECT_GT(PixelsOfColour(lineSample, border), 8) << "the line crosses the sample";
+  EXPECT_GT(RedPixelsOfSampleTest(lineSample), 8) << "the line crosses the sample";
   EXPECT_EQ(PixelsOfColour(lineSample, fill), 0);
 }
 
@@ -155,4 +170,29 @@ TEST(LegendSamples, TheDelegatePlaysTheSampleAtTheStartOfTheCaptionCell)
     form.Legend->itemDelegate()->paint(&painter, option, index);
   }
   EXPECT_EQ(PixelsOfColour(cell, QColor(0, 255, 0)), 0) << "no samples when value-row images are off";
+}
+
+TEST(LegendSamples, TheFirstSamplesAreDrawnByTheAntialiasedCanvas)
+{
+  LegendFixtureForm form;
+  ASSERT_EQ(form.Legend->GDIType(), gisGDIPLUS) << "the legend starts on the antialiased back end";
+  const QColor border(200, 40, 40);
+  TLegendVectorFixtureLayer *line = AddLegendVectorLayer(form, QStringLiteral("borders"), LegendArcShapes);
+  line->Section().Line()->SetShowLegend(true);
+  line->Section().Line()->SetColor(TColorOfSampleTest(border));
+  line->Section().Line()->SetWidth(1);
+  form.Viewer.Painted();
+
+  const std::vector<TValueItem *> rows = LegendValueRowsOf(form, 0);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_NE(rows[0]->GISMetafile(), nullptr);
+  const QImage sample = PlayedSampleOf(*rows[0]);
+  // The diagonal line is drawn, and its edges are blended into the background: more colours than
+  // the line's and the background's.
+  std::set<QRgb> colours;
+  for (int y = 0; y < sample.height(); ++y)
+    for (int x = 0; x < sample.width(); ++x)
+      colours.insert(sample.pixel(x, y));
+  EXPECT_GT(RedPixelsOfSampleTest(sample), 8) << "the line crosses the sample";
+  EXPECT_GT(colours.size(), 2u) << "its edges are blended";
 }

@@ -133,12 +133,18 @@ TEST_F(MapControlTest, ThreeZoomByCallsApplyOneZoomByExactly8AfterTheLast)
   const double zoom = Wnd->Zoom();
   for (int i = 0; i < 3; ++i) {
     Wnd->ZoomBy(2, 200, 150);
-    QTest::qWait(100);
+    Now += 100;
+    Wnd->ZoomByTimerCheck();
   }
   EXPECT_EQ(Wnd->Zoom(), zoom);
-  QTest::qWait(200);
+  Now += 200;
+  Wnd->ZoomByTimerCheck();
   EXPECT_EQ(Wnd->Zoom(), zoom);
-  QTRY_VERIFY_WITH_TIMEOUT(Wnd->Zoom() != zoom, 2000);
+  Now += 299;
+  Wnd->ZoomByTimerCheck();
+  EXPECT_EQ(Wnd->Zoom(), zoom);
+  Now += 1;
+  Wnd->ZoomByTimerCheck();
   EXPECT_DOUBLE_EQ(Wnd->Zoom(), zoom * 8);
 }
 
@@ -148,10 +154,12 @@ TEST_F(MapControlTest, ZoomByZeroOrNegativeDoesNothing)
   const double zoom = Wnd->Zoom();
   for (double factor : {0.0, -2.0, std::nan("")})
     Wnd->ZoomBy(factor, 200, 150);
-  QTest::qWait(700);
+  Now += 700;
+  Wnd->ZoomByTimerCheck();
   EXPECT_EQ(Wnd->Zoom(), zoom);
   Wnd->ZoomBy(2, 200, 150);
-  QTRY_VERIFY_WITH_TIMEOUT(Wnd->Zoom() != zoom, 2000);
+  Now += 600;
+  Wnd->ZoomByTimerCheck();
   EXPECT_DOUBLE_EQ(Wnd->Zoom(), zoom * 2);
 }
 

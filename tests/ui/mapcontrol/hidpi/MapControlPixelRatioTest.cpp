@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 // The map control on a screen of device-pixel ratio 2: the viewer and the mouse count in logical
 // pixels, the surface holds the physical ones, and what the window shows lines up with both.
 
@@ -118,4 +120,45 @@ TEST_F(MapControlPixelRatioTest, AResizeMakesTheSurfaceAnewAtTheRatio)
   EXPECT_DOUBLE_EQ(Wnd->Surface().devicePixelRatio(), RatioForPixelRatioTest);
   // The same map in half the window: the boundary in the middle again.
   EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 200);
+}
+
+namespace {
+
+// A layer of one triangle whose long edge runs diagonally across the window.
+class TDiagonalLayerForPixelRatioTest : public TMapControlTestLayer
+{
+public:
+  TDiagonalLayerForPixelRatioTest() : TMapControlTestLayer("diagonal", {0, 0, 400, 300}, clRed) {}
+  void Paint() override
+  {
+    TGIS_GDI *canvas = Viewer()->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(FillColor);
+    canvas->Pen()->SetStyle(psClear);
+    const TGIS_Extent &e = SourceExtent;
+    const TPoint triangle[] = {Viewer()->MapToScreen({e.XMin, e.YMax}), Viewer()->MapToScreen({e.XMax, e.YMin}),
+                               Viewer()->MapToScreen({e.XMin, e.YMin})};
+    canvas->Polygon(triangle);
+  }
+};
+
+} // namespace
+
+TEST_F(MapControlPixelRatioTest, ACachedMapIsDrawnAtThePhysicalResolution)
+{
+  ASSERT_TRUE(Wnd->CachedPaint());
+  Wnd->Add(std::make_unique<TDiagonalLayerForPixelRatioTest>());
+  Wnd->FullExtent();
+  Wnd->SetVisibleExtent({0, 0, 400, 300});
+  Settle();
+  const QImage &surface = Wnd->Surface();
+  ASSERT_EQ(surface.size(), QSize(800, 600));
+  // Across the diagonal edge, each physical row ends the triangle at its own column: a map drawn
+  // in logical pixels and stretched would repeat every row twice.
+  int pairsAlike = 0;
+  for (int y = 100; y < 500; y += 2)
+    if (std::memcmp(surface.constScanLine(y), surface.constScanLine(y + 1), std::size_t(surface.bytesPerLine())) == 0)
+      ++pairsAlike;
+  EXPECT_EQ(pairsAlike, 0);
+  EXPECT_EQ(surface.pixel(20, 580) & 0xFFFFFF, RgbForPixelRatioTest(clRed)) << "the triangle is drawn";
 }
