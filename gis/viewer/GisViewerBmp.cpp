@@ -3,36 +3,11 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisLabelsArea.h"
-#include "gis/viewer/GisTiledBackground.h"
 #include "gis/viewer/GisViewerScrollSteps.h"
+#include "gis/viewer/GisViewerSurface.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <algorithm>
-
-namespace {
-
-// The zoom step of ZoomIn and ZoomOut.
-constexpr double ZoomStep = 1.8;
-
-// Hands the canvas binding back when the drawing ends, also by an exception.
-class TCanvasBinding
-{
-public:
-  explicit TCanvasBinding(TGIS_GDI *_canvas) : canvas(_canvas), obtained(_canvas && _canvas->AssignCanvasEx()) {}
-  ~TCanvasBinding()
-  {
-    if (canvas)
-      canvas->ReleaseCanvas(obtained);
-  }
-  TCanvasBinding(const TCanvasBinding &) = delete;
-  TCanvasBinding &operator=(const TCanvasBinding &) = delete;
-
-private:
-  TGIS_GDI *canvas;
-  bool obtained;
-};
-
-} // namespace
 
 TGIS_ViewerBmp::TGIS_ViewerBmp() : TGIS_ViewerBmp(320, 240)
 {
@@ -79,7 +54,7 @@ void TGIS_ViewerBmp::Draw()
     OnVisibleExtentChange(this);
 
   {
-    TCanvasBinding binding(FDeviceBitmap.get());
+    TGIS_CanvasBinding binding(FDeviceBitmap.get());
     if (OnBeforePaint)
       OnBeforePaint(this);
     // Every drawing starts on a clean background; drawing over the previous picture would keep
@@ -98,44 +73,25 @@ void TGIS_ViewerBmp::Draw()
 void TGIS_ViewerBmp::Clear()
 {
   FLabelsReg->Reset();
-  if (!FDeviceBitmap || !FBitmap || FBitmap->Width() <= 0 || FBitmap->Height() <= 0)
-    return;
-  TGIS_GDI &canvas = *FDeviceBitmap;
-  if (FTilePicture.isNull()) {
-    canvas.Brush()->SetStyle(bsSolid);
-    canvas.Brush()->SetColor(FColor);
-    canvas.FillBackground(TRect{0, 0, FBitmap->Width(), FBitmap->Height()});
-    return;
-  }
-  TBitmap tile;
-  tile.SetPixelFormat(pf24bit);
-  tile.Assign(FTilePicture);
-  canvas.Lock();
-  GisDrawTiledBackground(canvas, canvas.ClipRect(), tile, GisTileOffset(FViewport.X, FZoom),
-                         GisTileOffset(FViewport.Y, FZoom));
-  canvas.Unlock();
+  if (FDeviceBitmap)
+    GisClearViewerSurface(*FDeviceBitmap, BitmapWidth(), BitmapHeight(), FColor, FTilePicture, FViewport, FZoom);
 }
 
 void TGIS_ViewerBmp::DrawBorder()
 {
   if (FBorderStyle == bsNone || !FDeviceBitmap || !FBitmap)
     return;
-  TGIS_GDI &canvas = *FDeviceBitmap;
-  canvas.Brush()->SetStyle(bsSolid);
-  canvas.Brush()->SetColor(TColor(0));
-  canvas.Pen()->SetColor(TColor(0));
-  canvas.Pen()->SetWidth(1);
-  canvas.FrameRect(TRect{0, 0, FBitmap->Width(), FBitmap->Height()});
+  GisFrameViewerSurface(*FDeviceBitmap, BitmapWidth(), BitmapHeight());
 }
 
 void TGIS_ViewerBmp::ZoomIn()
 {
-  SetZoom(Zoom() * ZoomStep);
+  SetZoom(Zoom() * GisViewerSurfaceZoomStep);
 }
 
 void TGIS_ViewerBmp::ZoomOut()
 {
-  SetZoom(Zoom() / ZoomStep);
+  SetZoom(Zoom() / GisViewerSurfaceZoomStep);
 }
 
 int32_t TGIS_ViewerBmp::BitmapWidth() const
@@ -165,48 +121,46 @@ void TGIS_ViewerBmp::RecenterOnBitmap()
 
 void TGIS_ViewerBmp::ScrollPgUp()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageUp, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageUp);
 }
 
 void TGIS_ViewerBmp::ScrollPgDn()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageDown, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageDown);
 }
 
 void TGIS_ViewerBmp::ScrollPgRight()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageRight, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageRight);
 }
 
 void TGIS_ViewerBmp::ScrollPgLeft()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageLeft, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageLeft);
 }
 
 void TGIS_ViewerBmp::ScrollUp()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineUp, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineUp);
 }
 
 void TGIS_ViewerBmp::ScrollDn()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineDown, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineDown);
 }
 
 void TGIS_ViewerBmp::ScrollRight()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineRight, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineRight);
 }
 
 void TGIS_ViewerBmp::ScrollLeft()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineLeft, BitmapWidth(), BitmapHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineLeft);
+}
+
+void TGIS_ViewerBmp::ScrollByStep(TGIS_ScrollStep _step)
+{
+  const TGIS_ScrollOffset offset = GisScrollOffset(_step, BitmapWidth(), BitmapHeight());
+  ScrollBy(offset.Dx, offset.Dy);
 }

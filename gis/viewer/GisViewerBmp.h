@@ -4,6 +4,8 @@
 
 #include <memory>
 
+enum class TGIS_ScrollStep;
+
 class TBitmap;
 
 // Whether the off-screen viewer's DrawBorder frames its bitmap.
@@ -52,6 +54,8 @@ public:
 private:
   // Moves the viewport by the pixel offsets, then centres the view on the bitmap's middle.
   void ScrollBy(int32_t _dx, int32_t _dy);
+  // ScrollBy the offset of a page or line step of the surface.
+  void ScrollByStep(TGIS_ScrollStep _step);
   void RecenterOnBitmap();
   // 0 once the bitmap is released.
   int32_t BitmapWidth() const;

@@ -5,39 +5,12 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdiFactories.h"
 #include "gis/render/GisLabelsArea.h"
-#include "gis/viewer/GisTiledBackground.h"
 #include "gis/viewer/GisViewerScrollSteps.h"
+#include "gis/viewer/GisViewerSurface.h"
 #include "platform/gdi/GdiRegions.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr double ZoomStep = 1.8;
-
-// Holds the drawing canvas assigned to what it draws on for a scope, however the scope ends.
-class TGIS_MetafileCanvasBinding
-{
-public:
-  explicit TGIS_MetafileCanvasBinding(TGIS_GDI *_canvas)
-      : canvas(_canvas), obtained(_canvas && _canvas->AssignCanvasEx())
-  {
-  }
-  ~TGIS_MetafileCanvasBinding()
-  {
-    if (canvas)
-      canvas->ReleaseCanvas(obtained);
-  }
-  TGIS_MetafileCanvasBinding(const TGIS_MetafileCanvasBinding &) = delete;
-  TGIS_MetafileCanvasBinding &operator=(const TGIS_MetafileCanvasBinding &) = delete;
-
-private:
-  TGIS_GDI *canvas;
-  bool obtained;
-};
-
-} // namespace
 
 TGIS_ViewerWMF::TGIS_ViewerWMF() : TGIS_ViewerWMF(320, 240)
 {
@@ -107,7 +80,7 @@ void TGIS_ViewerWMF::Draw()
     Gdi::IntersectClipRect(dc, 0, 0, PictureWidth(), PictureHeight());
   // The canvas is assigned to the recording while the picture is drawn, as on a bitmap: the
   // antialiased one draws nothing without it. Released before the closer lets it go.
-  TGIS_MetafileCanvasBinding binding(FDeviceMetafileGDI.get());
+  TGIS_CanvasBinding binding(FDeviceMetafileGDI.get());
   Clear();
   TGIS_Viewer::Draw();
   lastDraw.Zoom = Zoom();
@@ -125,44 +98,25 @@ void TGIS_ViewerWMF::FullExtent()
 void TGIS_ViewerWMF::Clear()
 {
   FLabelsReg->Reset();
-  if (!FDeviceMetafileGDI || PictureWidth() <= 0 || PictureHeight() <= 0)
-    return;
-  TGIS_GDI &canvas = *FDeviceMetafileGDI;
-  if (FTilePicture.isNull() || FTilePicture.width() <= 0 || FTilePicture.height() <= 0) {
-    canvas.Brush()->SetStyle(bsSolid);
-    canvas.Brush()->SetColor(FColor);
-    canvas.FillBackground(TRect{0, 0, PictureWidth(), PictureHeight()});
-    return;
-  }
-  TBitmap tile;
-  tile.SetPixelFormat(pf24bit);
-  tile.Assign(FTilePicture);
-  canvas.Lock();
-  GisDrawTiledBackground(canvas, canvas.ClipRect(), tile, GisTileOffset(FViewport.X, FZoom),
-                         GisTileOffset(FViewport.Y, FZoom));
-  canvas.Unlock();
+  if (FDeviceMetafileGDI)
+    GisClearViewerSurface(*FDeviceMetafileGDI, PictureWidth(), PictureHeight(), FColor, FTilePicture, FViewport, FZoom);
 }
 
 void TGIS_ViewerWMF::DrawBorder()
 {
   if (FBorderStyle == wbsNone || !FDeviceMetafileGDI)
     return;
-  TGIS_GDI &canvas = *FDeviceMetafileGDI;
-  canvas.Brush()->SetStyle(bsSolid);
-  canvas.Brush()->SetColor(TColor(0));
-  canvas.Pen()->SetColor(TColor(0));
-  canvas.Pen()->SetWidth(1);
-  canvas.FrameRect(TRect{0, 0, PictureWidth(), PictureHeight()});
+  GisFrameViewerSurface(*FDeviceMetafileGDI, PictureWidth(), PictureHeight());
 }
 
 void TGIS_ViewerWMF::ZoomIn()
 {
-  SetZoom(Zoom() * ZoomStep);
+  SetZoom(Zoom() * GisViewerSurfaceZoomStep);
 }
 
 void TGIS_ViewerWMF::ZoomOut()
 {
-  SetZoom(Zoom() / ZoomStep);
+  SetZoom(Zoom() / GisViewerSurfaceZoomStep);
 }
 
 int32_t TGIS_ViewerWMF::PictureWidth() const
@@ -183,48 +137,46 @@ void TGIS_ViewerWMF::ScrollBy(int32_t _dx, int32_t _dy)
 
 void TGIS_ViewerWMF::ScrollPgUp()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageUp, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageUp);
 }
 
 void TGIS_ViewerWMF::ScrollPgDn()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageDown, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageDown);
 }
 
 void TGIS_ViewerWMF::ScrollPgRight()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageRight, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageRight);
 }
 
 void TGIS_ViewerWMF::ScrollPgLeft()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::PageLeft, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::PageLeft);
 }
 
 void TGIS_ViewerWMF::ScrollUp()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineUp, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineUp);
 }
 
 void TGIS_ViewerWMF::ScrollDn()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineDown, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineDown);
 }
 
 void TGIS_ViewerWMF::ScrollRight()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineRight, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineRight);
 }
 
 void TGIS_ViewerWMF::ScrollLeft()
 {
-  const TGIS_ScrollOffset step = GisScrollOffset(TGIS_ScrollStep::LineLeft, PictureWidth(), PictureHeight());
-  ScrollBy(step.Dx, step.Dy);
+  ScrollByStep(TGIS_ScrollStep::LineLeft);
+}
+
+void TGIS_ViewerWMF::ScrollByStep(TGIS_ScrollStep _step)
+{
+  const TGIS_ScrollOffset offset = GisScrollOffset(_step, PictureWidth(), PictureHeight());
+  ScrollBy(offset.Dx, offset.Dy);
 }

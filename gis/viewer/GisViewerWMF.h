@@ -6,6 +6,8 @@
 
 #include <memory>
 
+enum class TGIS_ScrollStep;
+
 class TGIS_Metafile;
 
 // Whether DrawBorder frames the picture.
@@ -57,6 +59,8 @@ public:
 
 private:
   void ScrollBy(int32_t _dx, int32_t _dy);
+  // ScrollBy the offset of a page or line step of the surface.
+  void ScrollByStep(TGIS_ScrollStep _step);
   int32_t PictureWidth() const;
   int32_t PictureHeight() const;
 
