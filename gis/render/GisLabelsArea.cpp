@@ -11,6 +11,10 @@ namespace {
 
 // Cells across the visible width; a label spans a few of them.
 constexpr double CellsAcrossView = 30;
+// The plain array of cells holds at most this many; a view far taller than wide hashes the rest.
+constexpr std::int64_t MaxDenseCells = 4096;
+// Without a viewer the array spans this many cells each way around the first rectangle.
+constexpr std::int64_t DenseCellsAroundFirst = 32;
 // A label over more cells than this is checked apart from the buckets (a huge rectangle would
 // otherwise fill thousands of them).
 constexpr std::int64_t MaxCellsPerLabel = 256;
@@ -20,23 +24,28 @@ bool IsFiniteExtent(const TGIS_Extent &e)
   return std::isfinite(e.XMin) && std::isfinite(e.YMin) && std::isfinite(e.XMax) && std::isfinite(e.YMax);
 }
 
-bool Overlaps(const TGIS_Extent &e, const TGIS_ExtentUid &r)
+// Of a placed label or a bucket's entry.
+template <typename Rect>
+bool Overlaps(const TGIS_Extent &e, const Rect &r)
 {
   return e.XMax >= r.XMin && e.XMin <= r.XMax && e.YMax >= r.YMin && e.YMin <= r.YMax;
 }
 
-bool Contains(const TGIS_ExtentUid &r, const TGIS_Point &p)
+template <typename Rect>
+bool Contains(const Rect &r, const TGIS_Point &p)
 {
   return p.X >= r.XMin && p.X <= r.XMax && p.Y >= r.YMin && p.Y <= r.YMax;
 }
 
 // A cell coordinate; clamping keeps the order of coordinates, so overlapping rectangles still
-// share a cell.
-std::int64_t CellIndex(double value, double origin, double size)
+// share a cell. Any mapping that keeps the order would do: the buckets only narrow the candidates.
+std::int64_t CellIndex(double value, double origin, double inverseSize)
 {
-  const double cell = std::floor((value - origin) / size);
   constexpr double limit = double(std::numeric_limits<std::int32_t>::max());
-  return std::int64_t(std::clamp(cell, -limit, limit));
+  const double cell = std::clamp((value - origin) * inverseSize, -limit, limit);
+  // Rounding toward minus infinity without a call: truncation, one less below zero.
+  const auto truncated = std::int64_t(cell);
+  return truncated - std::int64_t(double(truncated) > cell);
 }
 
 std::uint64_t CellKey(std::int64_t x, std::int64_t y)
@@ -54,6 +63,8 @@ void TGIS_LabelsArea::Reset()
 {
   lstDuplicates.clear();
   lstItems.clear();
+  dense.clear();
+  denseColumns = denseRows = 0;
   cells.clear();
   oversized.clear();
   cellSize = 0;
@@ -66,13 +77,16 @@ void TGIS_LabelsArea::AddDuplicated(const QString &label) { lstDuplicates.insert
 void TGIS_LabelsArea::ChooseCellSize(const TGIS_Extent &first)
 {
   double size = 0;
+  double height = 0;
   if (viewerObj) {
     const TGIS_Extent visible = viewerObj->VisibleExtent();
     size = (visible.XMax - visible.XMin) / CellsAcrossView;
+    height = visible.YMax - visible.YMin;
     originX = visible.XMin;
     originY = visible.YMin;
   }
-  if (!(size > 0) || !std::isfinite(size)) {
+  const bool overView = size > 0 && std::isfinite(size) && height >= 0 && std::isfinite(height);
+  if (!overView) {
     size = std::max(first.XMax - first.XMin, first.YMax - first.YMin);
     originX = first.XMin;
     originY = first.YMin;
@@ -80,12 +94,46 @@ void TGIS_LabelsArea::ChooseCellSize(const TGIS_Extent &first)
   if (!(size > 0) || !std::isfinite(size))
     size = 1;
   cellSize = size;
+  inverseCellSize = 1 / size;
+  if (overView) {
+    // The visible extent's cells, its far edges included.
+    denseX0 = denseY0 = 0;
+    denseColumns = std::int64_t(CellsAcrossView) + 1;
+    denseRows = std::min<std::int64_t>(CellIndex(originY + height, originY, inverseCellSize) + 1,
+                                       MaxDenseCells / denseColumns);
+  } else {
+    denseX0 = denseY0 = -DenseCellsAroundFirst;
+    denseColumns = denseRows = 2 * DenseCellsAroundFirst;
+  }
+  dense.assign(std::size_t(denseColumns * denseRows), {});
+}
+
+std::int64_t TGIS_LabelsArea::CellX(double x) const { return CellIndex(x, originX, inverseCellSize); }
+
+std::int64_t TGIS_LabelsArea::CellY(double y) const { return CellIndex(y, originY, inverseCellSize); }
+
+const TGIS_LabelsArea::BucketList *TGIS_LabelsArea::Bucket(std::int64_t x, std::int64_t y) const
+{
+  const std::int64_t column = x - denseX0, row = y - denseY0;
+  if (column >= 0 && column < denseColumns && row >= 0 && row < denseRows)
+    return &dense[std::size_t(row * denseColumns + column)];
+  if (cells.empty())
+    return nullptr;
+  const auto found = cells.find(CellKey(x, y));
+  return found == cells.end() ? nullptr : &found->second;
+}
+
+TGIS_LabelsArea::BucketList &TGIS_LabelsArea::BucketToFill(std::int64_t x, std::int64_t y)
+{
+  const std::int64_t column = x - denseX0, row = y - denseY0;
+  if (column >= 0 && column < denseColumns && row >= 0 && row < denseRows)
+    return dense[std::size_t(row * denseColumns + column)];
+  return cells[CellKey(x, y)];
 }
 
 bool TGIS_LabelsArea::CellsOf(const TGIS_Extent &extent, CellRange &range) const
 {
-  range = {CellIndex(extent.XMin, originX, cellSize), CellIndex(extent.YMin, originY, cellSize),
-           CellIndex(extent.XMax, originX, cellSize), CellIndex(extent.YMax, originY, cellSize)};
+  range = {CellX(extent.XMin), CellY(extent.YMin), CellX(extent.XMax), CellY(extent.YMax)};
   const std::int64_t across = range.X1 - range.X0 + 1;
   const std::int64_t down = range.Y1 - range.Y0 + 1;
   return across <= MaxCellsPerLabel && down <= MaxCellsPerLabel && across * down <= MaxCellsPerLabel;
@@ -94,14 +142,14 @@ bool TGIS_LabelsArea::CellsOf(const TGIS_Extent &extent, CellRange &range) const
 std::int64_t TGIS_LabelsArea::FirstOverlapping(const TGIS_Extent &extent, bool anyWill) const
 {
   std::int64_t best = std::numeric_limits<std::int64_t>::max();
-  const auto visit = [&](const std::vector<std::int32_t> &indexes) {
+  const auto visit = [&](const BucketList &entries) {
     // Each list is in placing order: its first overlapping label is its earliest. When any
     // overlap gives the same answer, the first one met ends the search.
-    for (const std::int32_t index : indexes) {
-      if (index >= best)
+    for (const BucketEntry &entry : entries) {
+      if (entry.Index >= best)
         return;
-      if (Overlaps(extent, lstItems[std::size_t(index)])) {
-        best = anyWill ? -index - 2 : index;
+      if (Overlaps(extent, entry)) {
+        best = anyWill ? -std::int64_t(entry.Index) - 2 : entry.Index;
         return;
       }
     }
@@ -113,8 +161,8 @@ std::int64_t TGIS_LabelsArea::FirstOverlapping(const TGIS_Extent &extent, bool a
   if (CellsOf(extent, range)) {
     for (std::int64_t x = range.X0; x <= range.X1 && best >= 0; ++x)
       for (std::int64_t y = range.Y0; y <= range.Y1 && best >= 0; ++y)
-        if (const auto found = cells.find(CellKey(x, y)); found != cells.end())
-          visit(found->second);
+        if (const BucketList *bucket = Bucket(x, y))
+          visit(*bucket);
     if (best < 0)
       return -best - 2;
   } else {
@@ -130,14 +178,15 @@ void TGIS_LabelsArea::Record(const TGIS_Extent &extent, std::uint64_t layer, std
 {
   const auto index = std::int32_t(lstItems.size());
   lstItems.push_back({extent.XMin, extent.YMin, extent.XMax, extent.YMax, layer, uid});
+  const BucketEntry entry{extent.XMin, extent.YMin, extent.XMax, extent.YMax, index};
   CellRange range{};
   if (!CellsOf(extent, range)) {
-    oversized.push_back(index);
+    oversized.push_back(entry);
     return;
   }
   for (std::int64_t x = range.X0; x <= range.X1; ++x)
     for (std::int64_t y = range.Y0; y <= range.Y1; ++y)
-      cells[CellKey(x, y)].push_back(index);
+      BucketToFill(x, y).push_back(entry);
 }
 
 bool TGIS_LabelsArea::Allocate(const TGIS_Extent &extent, std::uint64_t layer, std::int32_t uid)
@@ -188,22 +237,19 @@ bool TGIS_LabelsArea::FindShape(const TGIS_Point &ptg, std::uint64_t layer, std:
   if (lstItems.empty() || !std::isfinite(ptg.X) || !std::isfinite(ptg.Y))
     return false;
   std::int64_t best = std::numeric_limits<std::int64_t>::max();
-  const auto visit = [&](const std::vector<std::int32_t> &indexes) {
-    for (const std::int32_t index : indexes) {
-      if (index >= best)
+  const auto visit = [&](const BucketList &entries) {
+    for (const BucketEntry &entry : entries) {
+      if (entry.Index >= best)
         return;
-      const TGIS_ExtentUid &item = lstItems[std::size_t(index)];
-      if (item.Layer == layer && Contains(item, ptg)) {
-        best = index;
+      if (Contains(entry, ptg) && lstItems[std::size_t(entry.Index)].Layer == layer) {
+        best = entry.Index;
         return;
       }
     }
   };
   visit(oversized);
-  const auto found =
-      cells.find(CellKey(CellIndex(ptg.X, originX, cellSize), CellIndex(ptg.Y, originY, cellSize)));
-  if (found != cells.end())
-    visit(found->second);
+  if (const BucketList *bucket = Bucket(CellX(ptg.X), CellY(ptg.Y)))
+    visit(*bucket);
   if (best == std::numeric_limits<std::int64_t>::max())
     return false;
   uid = lstItems[std::size_t(best)].Uid;

@@ -35,6 +35,8 @@ struct TGIS_ExtentUid
 // visible width, or sized after the first rectangle without a viewer) narrows the candidates, and
 // the earliest placed candidate that overlaps decides, so every answer is the one a scan in
 // placing order would give. Rectangles spanning very many cells are kept apart and always checked.
+// The cells over the visible extent (or around the first rectangle) are a plain array, where
+// nearly every label falls; cells beyond it are hashed.
 class TGIS_LabelsArea
 {
 public:
@@ -77,21 +79,41 @@ private:
   {
     std::int64_t X0, Y0, X1, Y1;
   };
+  // A placed label as a bucket lists it: its rectangle kept at hand (a scan of a bucket then
+  // reads one run of memory) and its place in lstItems.
+  struct BucketEntry
+  {
+    double XMin, YMin, XMax, YMax;
+    std::int32_t Index;
+  };
+  using BucketList = std::vector<BucketEntry>;
   void ChooseCellSize(const TGIS_Extent &first);
   bool CellsOf(const TGIS_Extent &extent, CellRange &range) const;
   // The earliest placed label overlapping the extent, or with anyWill any overlapping one; -1
   // for none.
   std::int64_t FirstOverlapping(const TGIS_Extent &extent, bool anyWill) const;
   void Record(const TGIS_Extent &extent, std::uint64_t layer, std::int32_t uid);
+  std::int64_t CellX(double x) const;
+  std::int64_t CellY(double y) const;
+  // The bucket of a cell, nil when it holds nothing.
+  const BucketList *Bucket(std::int64_t x, std::int64_t y) const;
+  BucketList &BucketToFill(std::int64_t x, std::int64_t y);
 
   TGIS_Viewer *viewerObj;
   QSet<QString> lstDuplicates;
   std::vector<TGIS_ExtentUid> lstItems;
-  // Buckets by packed cell coordinates, each with indexes into lstItems in placing order.
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> cells;
+  // Buckets, each with its labels in placing order: the array's cells, row by row from
+  // (denseX0, denseY0), then the others by packed cell coordinates.
+  std::vector<BucketList> dense;
+  std::int64_t denseX0 = 0;
+  std::int64_t denseY0 = 0;
+  std::int64_t denseColumns = 0;
+  std::int64_t denseRows = 0;
+  std::unordered_map<std::uint64_t, BucketList> cells;
   // Labels spanning too many cells to be bucketed, in placing order.
-  std::vector<std::int32_t> oversized;
+  BucketList oversized;
   double cellSize = 0;
+  double inverseCellSize = 0;
   double originX = 0;
   double originY = 0;
 };

@@ -10,33 +10,15 @@
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/SampleLabelKeys.h"
 
-#include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-// The "Label.*" keys of the countries layer of the sample's "World" map.
-TStringList SampleCountryLabelKeys()
-{
-  QFile sql(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/carteva.sql"));
-  EXPECT_TRUE(sql.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(sql.readAll());
-  const qsizetype begin = text.indexOf(QStringLiteral("\"Name\": \"countries\""));
-  const qsizetype end = text.indexOf(QLatin1Char('}'), begin);
-  TStringList keys;
-  static const QRegularExpression labelKey(QStringLiteral(R"re("(Label\.[A-Za-z.]+)": "([^"]*)")re"));
-  for (auto match = labelKey.globalMatch(text.mid(begin, end - begin)); match.hasNext();) {
-    const auto m = match.next();
-    keys.Add(m.captured(1) + QLatin1Char('=') + m.captured(2));
-  }
-  return keys;
-}
 
 // Where a placed label was anchored: the box's position around its anchor gives the anchor back.
 struct TPlacedCountryLabel
