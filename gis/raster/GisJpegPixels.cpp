@@ -67,6 +67,24 @@ void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 
 void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
+#ifdef CARTEVA_JPEG_SSE2
+  // Each sample's Y, Cb, Cr in a 32-bit lane, then stored 3 bytes apart, each store
+  // overwriting the spare byte of the one before.
+  const __m128i zero = _mm_setzero_si128();
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[0] + row * 8));
+    const __m128i cb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[1] + row * 8));
+    const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[2] + row * 8));
+    const __m128i yCb = _mm_unpacklo_epi8(y, cb);
+    const __m128i crSpare = _mm_unpacklo_epi8(cr, zero);
+    alignas(16) uint32_t samples[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(samples), _mm_unpacklo_epi16(yCb, crSpare));
+    _mm_store_si128(reinterpret_cast<__m128i *>(samples + 4), _mm_unpackhi_epi16(yCb, crSpare));
+    for (int x = 0; x < 7; ++x)
+      std::memcpy(dst + 3 * x, samples + x, 4);
+    std::memcpy(dst + 21, samples + 7, 3);
+  }
+#else
   for (int row = 0; row < 8; ++row, dst += stride) {
     const uint8_t *y = blocks[0] + row * 8;
     const uint8_t *cb = blocks[1] + row * 8;
@@ -77,6 +95,7 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
       dst[3 * x + 2] = cr[x];
     }
   }
+#endif
 }
 
 // Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
