@@ -8,9 +8,24 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TStream;
+
+// Allocates without clearing: the strip slots are written whole before they are read.
+template <typename T> struct T_jpegUninitialisedAllocator : std::allocator<T>
+{
+  template <typename U> struct rebind
+  {
+    using other = T_jpegUninitialisedAllocator<U>;
+  };
+  template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+  template <typename U, typename... Args> void construct(U *p, Args &&...args)
+  {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // The frame and scan state of a JPEG stream.
 struct T_stDecoder
@@ -98,7 +113,7 @@ public:
   int32_t arQuantNatural[4][64] = {};
   bool arQuantDefined[4] = {};
 
-  std::vector<uint8_t> arImage;
+  std::vector<uint8_t, T_jpegUninitialisedAllocator<uint8_t>> arImage;
   int64_t arImageSize = 0;
   int64_t arImagePartSize = 0;
   std::vector<int32_t> arPartsScales;

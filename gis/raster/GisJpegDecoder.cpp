@@ -66,7 +66,7 @@ uint16_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode mode)
 
 void T_jpegDecoder::ReleaseBuffers()
 {
-  std::vector<uint8_t>().swap(arImage);
+  decltype(arImage)().swap(arImage);
   std::vector<int16_t>().swap(arCoefficient);
   std::vector<int32_t>().swap(arPartsScales);
 }
@@ -78,7 +78,12 @@ uint16_t T_jpegDecoder::AllocateBuffers()
   const T_stDecoder &d = stDecoder;
   if (coefficientPath && arCoefficient.empty())
     arCoefficient.assign(size_t(int64_t(d.nVertMcu) * d.nHorzMcu * d.nMcuSize), 0);
-  arImage.assign(size_t(arImageSize), 0);
+  // Sequential strips write every byte of their slot (the undecoded rest turns grey); the
+  // coefficient path may stop before it renders, so its image starts cleared.
+  if (coefficientPath)
+    arImage.assign(size_t(arImageSize), 0);
+  else
+    arImage.resize(size_t(arImageSize));
   arPartsScales.assign(size_t(bufferedPartsNo), 0);
   return 0;
 }

@@ -75,7 +75,7 @@ inline void Transform(W i0, W i1, W i2, W i3, W i4, W i5, W i6, W i7, W *out)
 
 } // namespace
 
-void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
+void JpegIdct8x8Portable(const int32_t *in, uint8_t *out, int stride)
 {
   int32_t work[64];
   // Columns first, keeping two extra fraction bits.
@@ -108,6 +108,15 @@ void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
     for (int column = 0; column < 8; ++column)
       o[column] = Clamp(Shift(result[column] + (W(1) << (rowBits - 1)), rowBits) + 128);
   }
+}
+
+void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
+{
+#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+  JpegIdct8x8Sse2(in, out, stride);
+#else
+  JpegIdct8x8Portable(in, out, stride);
+#endif
 }
 
 void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride)

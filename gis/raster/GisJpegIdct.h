@@ -6,7 +6,16 @@
 // multipliers, two fraction bits kept between the passes). The input is dequantised
 // coefficients in natural order; the output is 64 samples, level-shifted by 128 and clamped,
 // written row by row with the given stride.
+// The SSE2 form where the decoder is built with it, else the portable one.
 void JpegIdct8x8(const int32_t *coefficients, uint8_t *out, int stride);
+
+// The plain C++ transform, built everywhere.
+void JpegIdct8x8Portable(const int32_t *coefficients, uint8_t *out, int stride);
+
+#ifdef __SSE2__
+// The same bytes as the portable transform, eight lanes at a time.
+void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride);
+#endif
 
 // The block whose only coefficient is the DC one: the same samples as the full transform.
 void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride);

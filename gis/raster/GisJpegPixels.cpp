@@ -67,6 +67,24 @@ void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 
 void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
+#ifdef CARTEVA_JPEG_SSE2
+  // Each sample's Y, Cb, Cr in a 32-bit lane, then stored 3 bytes apart, each store
+  // overwriting the spare byte of the one before.
+  const __m128i zero = _mm_setzero_si128();
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[0] + row * 8));
+    const __m128i cb = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[1] + row * 8));
+    const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[2] + row * 8));
+    const __m128i yCb = _mm_unpacklo_epi8(y, cb);
+    const __m128i crSpare = _mm_unpacklo_epi8(cr, zero);
+    alignas(16) uint32_t samples[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(samples), _mm_unpacklo_epi16(yCb, crSpare));
+    _mm_store_si128(reinterpret_cast<__m128i *>(samples + 4), _mm_unpackhi_epi16(yCb, crSpare));
+    for (int x = 0; x < 7; ++x)
+      std::memcpy(dst + 3 * x, samples + x, 4);
+    std::memcpy(dst + 21, samples + 7, 3);
+  }
+#else
   for (int row = 0; row < 8; ++row, dst += stride) {
     const uint8_t *y = blocks[0] + row * 8;
     const uint8_t *cb = blocks[1] + row * 8;
@@ -77,6 +95,7 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
       dst[3 * x + 2] = cr[x];
     }
   }
+#endif
 }
 
 // Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
@@ -126,27 +145,6 @@ void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
     WritePairs(left, cb, cr, 1, dst);
     WritePairs(left + 64, cb + 4, cr + 4, 1, dst + 16);
   }
-}
-
-int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
-{
-  const uint8_t *s = row + 3 * int64_t(skip);
-  const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
-  if (copy) {
-    const bool reverse = format.ComponentsJpeg == 2;
-    for (int i = 0; i < count; ++i, s += 3, out += 3) {
-      out[0] = s[reverse ? 2 : 0];
-      out[1] = s[1];
-      out[2] = s[reverse ? 0 : 2];
-    }
-  } else if (format.FourComponents && format.Layout == jpegLayout444) {
-    for (int i = 0; i < count; ++i, s += 3, out += 3)
-      JpegConvertFourComponents(s[0], s[1], s[2], out);
-  } else {
-    for (int i = 0; i < count; ++i, s += 3, out += 3)
-      StorePixel(s[0], TermsOf(s[1], s[2]), out);
-  }
-  return 3 * count;
 }
 
 #ifdef CARTEVA_JPEG_SSE2
@@ -203,7 +201,73 @@ void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
     std::memcpy(out + 3 * i, pixels + i, 4);
   std::memcpy(out + 45, pixels + 15, 3);
 }
+
+// Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma, in the same arithmetic.
+void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
+{
+  // Each pixel's three bytes in a 32-bit lane; the last one read as three bytes, never past them.
+  uint32_t lanes[8];
+  for (int i = 0; i < 7; ++i)
+    std::memcpy(lanes + i, samples + 3 * i, 4);
+  lanes[7] = 0;
+  std::memcpy(lanes + 7, samples + 21, 3);
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + 4));
+  const __m128i low8 = _mm_set1_epi32(0xFF);
+  auto field = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
+                           _mm_and_si128(_mm_srli_epi32(hi, shift), low8));
+  };
+  const __m128i y = field(0);
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i cb = _mm_sub_epi16(field(8), bias);
+  const __m128i cr = _mm_sub_epi16(field(16), bias);
+  const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
+  const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
+  const __m128i factorB = _mm_set1_epi32(1815);
+  const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
+  const __m128i zero = _mm_setzero_si128();
+  auto channel = [&](__m128i factors) {
+    return _mm_packus_epi16(_mm_add_epi16(y, TermsOfPairs(chromaLo, chromaHi, factors)), zero);
+  };
+  const __m128i bg = _mm_unpacklo_epi8(channel(factorB), channel(factorG));
+  const __m128i r = _mm_unpacklo_epi8(channel(factorR), zero);
+  alignas(16) uint32_t pixels[8];
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bg, r));
+  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bg, r));
+  for (int i = 0; i < 7; ++i)
+    std::memcpy(out + 3 * i, pixels + i, 4);
+  std::memcpy(out + 21, pixels + 7, 3);
+}
 #endif
+
+int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const uint8_t *s = row + 3 * int64_t(skip);
+  const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
+  if (copy) {
+    const bool reverse = format.ComponentsJpeg == 2;
+    for (int i = 0; i < count; ++i, s += 3, out += 3) {
+      out[0] = s[reverse ? 2 : 0];
+      out[1] = s[1];
+      out[2] = s[reverse ? 0 : 2];
+    }
+  } else if (format.FourComponents && format.Layout == jpegLayout444) {
+    for (int i = 0; i < count; ++i, s += 3, out += 3)
+      JpegConvertFourComponents(s[0], s[1], s[2], out);
+  } else {
+    int i = 0;
+#ifdef CARTEVA_JPEG_SSE2
+    if (!format.Portable)
+      for (; i + 8 <= count; i += 8, s += 24, out += 24)
+        ConvertEightSamples(s, out);
+#endif
+    for (; i < count; ++i, s += 3, out += 3)
+      StorePixel(s[0], TermsOf(s[1], s[2]), out);
+  }
+  return 3 * count;
+}
 
 int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {

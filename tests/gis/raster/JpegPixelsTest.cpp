@@ -1,4 +1,4 @@
-// The vector path of the colour conversion gives exactly the plain path's bytes.
+// The vector paths of the colour conversion give exactly the plain path's bytes.
 
 #include "gis/raster/GisJpegPixels.h"
 
@@ -19,14 +19,16 @@ TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
     row[4 * i + 1] = uint8_t(i & 2 ? 255 : 0);
     row[4 * i + 3] = uint8_t(i & 4 ? 255 : 0);
   }
-  for (T_jpegLayout layout : {jpegLayoutGrey, jpegLayout422, jpegLayout420}) {
+  // Packed pairs hold 2 samples in 4 bytes, the 3-byte layouts 1 sample in 3.
+  for (T_jpegLayout layout : {jpegLayoutGrey, jpegLayout422, jpegLayout420, jpegLayout444, jpegLayout440}) {
+    const int samples = JpegThreeBytesPerSample(layout) ? int(row.size()) / 3 : int(row.size()) / 2;
     T_jpegLineFormat vector;
     vector.Layout = layout;
     T_jpegLineFormat plain = vector;
     plain.Portable = true;
     for (int skip : {0, 1, 2, 15, 16, 17})
       for (int count : {1, 15, 16, 17, 31, 32, 33, 150}) {
-        const int fitting = std::min(count, 200 - skip);
+        const int fitting = std::min(count, samples - skip);
         std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
         std::vector<uint8_t> b(a.size(), 0xAA);
         ASSERT_EQ(JpegConvertRow(vector, row.data(), skip, fitting, a.data()), fitting * 3);

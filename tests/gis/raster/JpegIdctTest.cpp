@@ -1,0 +1,71 @@
+// The SSE2 inverse DCT gives exactly the portable transform's bytes, over random blocks of every
+// kind the decoder meets: typical sparse blocks, 16-bit extremes (where the first pass's results
+// outgrow 16 bits) and 32-bit extremes from damaged data.
+
+#include "gis/raster/GisJpegIdct.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#ifdef __SSE2__
+namespace {
+
+using Block = std::array<int32_t, 64>;
+
+struct BlockKind
+{
+  const char *Name;
+  std::function<int32_t(std::mt19937 &, int index)> Value;
+};
+
+int32_t Uniform(std::mt19937 &random, int32_t low, int32_t high)
+{
+  return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+} // namespace
+
+TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
+{
+  const BlockKind kinds[] = {
+      {"typical, falling with frequency",
+       [](std::mt19937 &r, int k) { return Uniform(r, 0, 3) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
+      {"DC only", [](std::mt19937 &r, int k) { return k == 0 ? Uniform(r, -32768, 32767) : 0; }},
+      {"first row and column only",
+       [](std::mt19937 &r, int k) { return (k < 8 || k % 8 == 0) ? Uniform(r, -2048, 2047) : 0; }},
+      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
+      {"16-bit extremes",
+       [](std::mt19937 &r, int) {
+         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
+         return choices[Uniform(r, 0, 5)];
+       }},
+      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
+      {"32-bit extremes",
+       [](std::mt19937 &r, int) {
+         const int32_t choices[] = {INT32_MIN, INT32_MAX, 0, 65535 * 32767, -65535 * 32768, 1};
+         return choices[Uniform(r, 0, 5)];
+       }},
+      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
+  };
+  std::mt19937 random(88);
+  for (const BlockKind &kind : kinds)
+    for (int trial = 0; trial < 20000; ++trial) {
+      Block block;
+      for (int k = 0; k < 64; ++k)
+        block[k] = kind.Value(random, k);
+      // A stride wider than the block, with guard bytes that must stay untouched.
+      constexpr int stride = 11;
+      uint8_t portable[8 * stride];
+      uint8_t vector[8 * stride];
+      std::memset(portable, 0x5A, sizeof(portable));
+      std::memset(vector, 0x5A, sizeof(vector));
+      JpegIdct8x8Portable(block.data(), portable, stride);
+      JpegIdct8x8Sse2(block.data(), vector, stride);
+      ASSERT_EQ(0, std::memcmp(portable, vector, sizeof(portable))) << kind.Name << ", trial " << trial;
+    }
+}
+#endif
