@@ -107,7 +107,9 @@ TEST_F(GisViewerProject, MissingLayerIsReportedAfterTheOthersOpen)
     FAIL() << "the missing layer was not reported";
   } catch (const EGIS_Exception &e) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0083 "))) << e.Message().toStdString();
-    EXPECT_EQ(e.Message().count(QStringLiteral("\r\n")), 1) << e.Message().toStdString();
+    // One line per layer that failed, separated by line feeds alone: the message is logged as it is.
+    EXPECT_EQ(e.Message().count(QLatin1Char('\n')), 1) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QLatin1Char('\r'))) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("lakes.tst")));
   }
   ASSERT_EQ(viewer.Items().size(), 2u);
