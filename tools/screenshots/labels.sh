@@ -9,6 +9,6 @@ shot world
 
 # The chapter tree lies at the left of the project window: "World" on its first row, its chapters
 # "Europe" and "South America" below it.
-xdotool mousemove --window "$window" "${CHAPTER_EUROPE_X:-64}" "${CHAPTER_EUROPE_Y:-144}" click 1
+xdotool mousemove --window "$window" "${CHAPTER_EUROPE_X:-64}" "${CHAPTER_EUROPE_Y:-112}" click 1
 settle 4
 shot europe
