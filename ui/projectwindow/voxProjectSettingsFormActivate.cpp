@@ -51,7 +51,9 @@ void TvoxProjectSettingsForm::ActivateMapOrViewName(const QString &AValue)
     const QString old = FActiveMapOrViewName;
     QTreeWidgetItem *node = MapOrViewNode(AValue);
     if (node && FMapsAndViews->currentItem() != node) {
-      FMapsAndViews->setCurrentItem(node);
+      // Chosen alone: the keys still held from the click that got here (Ctrl, Shift) must not
+      // extend the selection of this multi-selection tree.
+      FMapsAndViews->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
       SetNodeMark(node, nsmNewlySelected);
     }
     const QList<QTreeWidgetItem *> selected = FMapsAndViews->selectedItems();

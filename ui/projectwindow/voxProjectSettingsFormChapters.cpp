@@ -447,7 +447,7 @@ void TvoxProjectSettingsForm::SetTemporaryClientSettingsActiveChapterName(const 
     const QString old = FActiveChapterName;
     QTreeWidgetItem *node = ChapterNode(AValue);
     if (node && trlChapters->currentItem() != node) {
-      trlChapters->setCurrentItem(node);
+      trlChapters->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
       SetNodeMark(node, nsmNewlySelected);
     }
     const QList<QTreeWidgetItem *> selected = trlChapters->selectedItems();

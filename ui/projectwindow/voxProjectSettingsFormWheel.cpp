@@ -160,9 +160,15 @@ bool TvoxProjectSettingsForm::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
   if (trlChapters && (AWatched == trlChapters || AWatched == trlChapters->viewport())) {
     switch (AEvent->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-      trlChaptersMouseDown(mouse->button(), mouse->modifiers());
+      // A press on the empty space below the chapters would clear the selection and close the
+      // map; the chosen chapter stays instead.
+      if (AWatched == trlChapters->viewport() && !trlChapters->itemAt(mouse->position().toPoint()))
+        return true;
+      if (AEvent->type() == QEvent::MouseButtonPress)
+        trlChaptersMouseDown(mouse->button(), mouse->modifiers());
       break;
     }
     case QEvent::KeyPress:

@@ -121,9 +121,9 @@ TEST_F(ProjectWindowFirstUse, TheChapterTreeChoosesOneChapterAtATime)
   EXPECT_FALSE(project->gvwMap->IsEmpty());
 }
 
-// Still open: Ctrl+click on a chapter other than the chosen one selects it alone, but leaves no
-// chapter active, so the map closes. Enable when mended.
-TEST_F(ProjectWindowFirstUse, DISABLED_CtrlClickOnAnotherChapterChoosesItAlone)
+// Ctrl+click on a chapter other than the chosen one chooses it alone; the Ctrl still held must not
+// add its view to the one shown in the multi-selection tree of maps and views, which closed the map.
+TEST_F(ProjectWindowFirstUse, CtrlClickOnAnotherChapterChoosesItAlone)
 {
   TvoxProjectSettingsForm *project = OpenSample();
   ASSERT_NE(project, nullptr);
@@ -134,6 +134,25 @@ TEST_F(ProjectWindowFirstUse, DISABLED_CtrlClickOnAnotherChapterChoosesItAlone)
   EXPECT_EQ(project->trlChapters->selectedItems().size(), 1);
   EXPECT_EQ(project->TemporaryClientSettingsActiveChapterName(), QStringLiteral("South America"));
   EXPECT_FALSE(project->gvwMap->IsEmpty());
+}
+
+// A click on the empty space under the chapters keeps the chosen chapter and its map.
+TEST_F(ProjectWindowFirstUse, AClickBelowTheChaptersKeepsTheChosenOne)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ClickFirstUseChapter(project, QStringLiteral("Europe"), Qt::NoModifier);
+  Settle();
+  QWidget *viewport = project->trlChapters->viewport();
+  const QPoint below(viewport->width() / 2, viewport->height() - 2);
+  ASSERT_EQ(project->trlChapters->itemAt(below), nullptr);
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    QTest::mouseClick(viewport, Qt::LeftButton, modifiers, below);
+    Settle();
+    EXPECT_EQ(project->trlChapters->selectedItems().size(), 1);
+    EXPECT_EQ(project->TemporaryClientSettingsActiveChapterName(), QStringLiteral("Europe"));
+    EXPECT_FALSE(project->gvwMap->IsEmpty());
+  }
 }
 
 // The sample's world map shows the pointer's position in decimal degrees in the status bar's two
