@@ -77,8 +77,10 @@ TLayerItem *TLegendItem::GetParentLayerItem() const
 
 TGIS_LayerAbstract *TLegendItem::GetParentLayer() const
 {
+  // Through the layer row, which checks that its layer is still the one it was made for: another
+  // layer may stand at a freed layer's address.
   TLayerItem *parent = GetParentLayerItem();
-  return parent ? parent->LayerObject() : nullptr;
+  return parent ? parent->ContentLayer() : nullptr;
 }
 
 uint64_t TLegendItem::GetOldLayerSerial() const
@@ -89,8 +91,7 @@ uint64_t TLegendItem::GetOldLayerSerial() const
 
 TGIS_LayerAbstract *TLegendItem::GetLayer() const
 {
-  TLayerItem *parent = GetParentLayerItem();
-  return parent ? parent->LayerObject() : nullptr;
+  return GetParentLayer();
 }
 
 TvoxGISControlLegend *TLegendItem::GetControlLegend() const

@@ -133,10 +133,12 @@ protected:
   bool FConstructing = false;
   bool FShowsIncludeInLegend;
 
-private:
+public:
   // The layer the row's content is read from: the given one while the row is being made, else
-  // the layer while it still belongs to the viewer.
+  // the layer while it still belongs to the viewer (nullptr once it has left).
   TGIS_LayerAbstract *ContentLayer() const;
+
+private:
   void FillCells();
   void AddGroupNodes();
   void AddSubLayerItems();

@@ -43,6 +43,11 @@ TEST(Legend, ALayerMadeAtTheAddressOfARemovedOneIsANewLayer)
   form.Viewer.Delete(QStringLiteral("A"));
   TGIS_LayerAbstract *successor = form.Viewer.Add(std::make_unique<TSameAddressLegendLayer>(QStringLiteral("A")));
   ASSERT_EQ(reinterpret_cast<std::uintptr_t>(successor), firstAddress);
+  // Until the legend is rebuilt, neither the old layer row nor the rows under it reach the new layer.
+  EXPECT_EQ(form.TopItem(0)->Layer(), nullptr);
+  ASSERT_NE(form.TopItem(0)->LegendNode(), nullptr);
+  EXPECT_EQ(form.TopItem(0)->LegendNode()->Data()->Layer(), nullptr);
+  EXPECT_EQ(form.TopItem(0)->LegendNode()->Data()->GetParentLayer(), nullptr);
   form.Viewer.Painted();
 
   EXPECT_EQ(form.Legend->RebuildCount(), built + 1) << "the new layer gets rows of its own";
