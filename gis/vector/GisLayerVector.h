@@ -66,6 +66,10 @@ struct T_cursorState
   std::int32_t curPos = -1;
   // The search runs through the spatial index.
   bool curFindMode = false;
+  // The index's hits for the search, read whole when it starts so that a damaged index is found
+  // before any shape is given (the search then reads the shapes themselves), and the next one.
+  std::vector<std::int32_t> curIndexHits;
+  std::size_t curIndexHitAt = 0;
   // The current shape; nil at the end.
   TGIS_Shape *curShape = nullptr;
   // Extra query of the drawing passes on cursor 0.
@@ -525,6 +529,9 @@ private:
   // One step of a search started by CursorFirstRTree (the first step with its arguments).
   TGIS_Shape *searchStep(std::int32_t cursor, bool first, bool viewerCS, const TGIS_Extent &extent,
                          const QString &query, TGIS_Shape *shape, const QString &de9im, bool skipDeleted);
+  // Reads the index's hits for the cursor's extent; false when there is no index or it is damaged
+  // (it is then dropped).
+  bool readIndexHits(std::int32_t cursor);
   // The relation filter: whether the shape relates to the relation shape as the pattern says.
   bool RelateShapes(TGIS_Shape *relation, TGIS_Shape *shape, const QString &de9im);
   void appendItem(std::unique_ptr<TGIS_Shape> shape);

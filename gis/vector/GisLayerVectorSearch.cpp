@@ -54,6 +54,27 @@ TGIS_Shape *TGIS_LayerVector::CursorNextRTree(std::int32_t cursor)
   return searchStep(cursor, false, false, GisNoExtent(), QString(), nullptr, QString(), true);
 }
 
+bool TGIS_LayerVector::readIndexHits(std::int32_t cursor)
+{
+  T_cursorState &state = CursorState(cursor);
+  state.curIndexHits.clear();
+  state.curIndexHitAt = 0;
+  TGIS_SpatialIndex *index = GetRTreeFile();
+  if (!index)
+    return false;
+  try {
+    for (std::int32_t uid = index->FindFirst(cursor, state.curExtent, -1); uid >= 0; uid = index->FindNext(cursor))
+      state.curIndexHits.push_back(uid);
+  } catch (const EGIS_Exception &failure) {
+    // A damaged index is dropped and the search reads the shapes themselves, as without one.
+    qCWarning(GisLog).noquote() << failure.Message();
+    state.curIndexHits.clear();
+    SetUseRTree(false);
+    return false;
+  }
+  return true;
+}
+
 TGIS_Shape *TGIS_LayerVector::searchStep(std::int32_t cursor, bool first, bool viewerCS, const TGIS_Extent &extent,
                                          const QString &query, TGIS_Shape *shape, const QString &de9im,
                                          bool skipDeleted)
@@ -67,27 +88,11 @@ TGIS_Shape *TGIS_LayerVector::searchStep(std::int32_t cursor, bool first, bool v
     return nullptr;
   }
 
-  std::int32_t firstUid = -1;
-  if (state.curFindMode && first && GetRTreeFile()) {
-    try {
-      firstUid = GetRTreeFile()->FindFirst(cursor, state.curExtent, -1);
-    } catch (const EGIS_Exception &failure) {
-      // A damaged index is dropped and the search reads the shapes themselves, as without one.
-      qCWarning(GisLog).noquote() << failure.Message();
-      SetUseRTree(false);
-      state.curFindMode = false;
-    }
-  }
+  if (state.curFindMode && first)
+    state.curFindMode = readIndexHits(cursor);
   if (state.curFindMode) {
-    TGIS_SpatialIndex *index = GetRTreeFile();
-    for (;; first = false) {
-      const std::int32_t uid = !index  ? -1
-                               : first ? firstUid
-                                       : index->FindNext(cursor);
-      if (uid < 0) {
-        state.curShape = nullptr;
-        return nullptr;
-      }
+    while (state.curIndexHitAt < state.curIndexHits.size()) {
+      const std::int32_t uid = state.curIndexHits[state.curIndexHitAt++];
       TGIS_Shape *candidate = GetShape(uid, cursor);
       if (!candidate || (state.curSkipDeleted && candidate->IsDeleted()) || !ShapeMatchesCursor(candidate, cursor))
         continue;
@@ -95,6 +100,8 @@ TGIS_Shape *TGIS_LayerVector::searchStep(std::int32_t cursor, bool first, bool v
       state.curShape = candidate;
       return candidate;
     }
+    state.curShape = nullptr;
+    return nullptr;
   }
 
   if (first) {

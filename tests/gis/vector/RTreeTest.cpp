@@ -1,5 +1,6 @@
 #include "gis/core/GisException.h"
 #include "gis/vector/GisRTree.h"
+#include "tests/support/RTreeFileBytes.h"
 #include "platform/rtl/FileStream.h"
 
 #include <QDir>
@@ -20,47 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Header field offsets as stored in page 0.
-constexpr int rtreeTestOffCommited = 268;
-constexpr int rtreeTestOffPageCount = 272;
-constexpr int rtreeTestOffItemCount = 276;
-constexpr int rtreeTestOffLastFree = 280;
-constexpr int rtreeTestOffRoot = 284;
-
-QByteArray ReadRTreeFileBytes(const QString &path)
-{
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll();
-}
-
-void WriteRTreeFileBytes(const QString &path, const QByteArray &bytes)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-int32_t RTreeIntAt(const QByteArray &bytes, int offset)
-{
-  int32_t value = 0;
-  std::memcpy(&value, bytes.constData() + offset, 4);
-  return value;
-}
-
-void PutRTreeIntAt(QByteArray &bytes, int offset, int32_t value)
-{
-  std::memcpy(bytes.data() + offset, &value, 4);
-}
-
-// Page n of a stored index, decoded.
-void DecodeRTreeFilePage(const QByteArray &bytes, int32_t pageNo, TGIS_RTreePage &page)
-{
-  ASSERT_LE(qsizetype(pageNo + 1) * GIS_RTREE_PAGE_SIZE, bytes.size());
-  page.Decode(bytes.constData() + qsizetype(pageNo) * GIS_RTREE_PAGE_SIZE);
-  page.PageNo = pageNo;
-}
 
 // Every uid a search on the cursor gives, sorted.
 std::vector<int32_t> CollectRTreeHits(TGIS_RTree &tree, int32_t cursor, const TGIS_Extent &extent,

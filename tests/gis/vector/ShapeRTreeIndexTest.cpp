@@ -1,8 +1,11 @@
 #include "gis/vector/GisRTree.h"
 #include "gis/vector/GisLayerVector.h"
+#include "tests/support/RTreeFileBytes.h"
 #include "tests/support/ShapeTestKinds.h"
 
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,50 @@ TEST(ShapeRTreeIndexFileTest, AnIndexFileHeldByAnotherWriterSwitchesIndexingOff)
   EXPECT_FALSE(layer.UseRTree());
   EXPECT_EQ(layer.RTreeFile(), nullptr);
   EXPECT_TRUE(writer.IsEmpty());
+}
+
+// An index that turns out damaged after a search has started giving shapes: the search gives
+// each shape of its extent once, read without the index, and the index is dropped.
+TEST(ShapeRTreeIndexFileTest, AnIndexDamagedPastItsFirstHitIsDroppedAndEveryShapeFoundOnce)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("damaged.rtree"));
+  RTreeIndexedLayer layer(path);
+  std::set<int32_t> expected;
+  const TGIS_Extent extent{50.5, 0, 74, 1};  // under an eighth of the layer: the index is used
+  for (int i = 0; i < 200; ++i) {
+    TestArc sketch(nullptr, TGIS_GeometryBlock{}, false, 0, &layer, gisDimensionXY);
+    sketch.AddPoint(TGIS_Point{double(i), 0});
+    sketch.AddPoint(TGIS_Point{double(i) + 0.5, 1});
+    const int32_t uid = sketch.MakeEditable()->Uid();
+    if (i >= 50 && i <= 74)  // boxes touching the extent count
+      expected.insert(uid);
+  }
+  layer.index->Commit(true);
+
+  // Every leaf but the one of the first hit claims more entries than a page holds; 25 hits span
+  // more than one leaf of at most 14 entries.
+  QByteArray bytes = ReadRTreeFileBytes(path);
+  const int32_t firstHit = layer.index->FindFirst(1, extent);
+  ASSERT_GE(firstHit, 0);
+  const int32_t pages = int32_t(bytes.size() / GIS_RTREE_PAGE_SIZE);
+  int damaged = 0;
+  for (int32_t pageNo = 1; pageNo < pages; ++pageNo) {
+    TGIS_RTreePage page;
+    DecodeRTreeFilePage(bytes, pageNo, page);
+    if (!page.IsLeaf() || page.Count() == 0 || page.FindUid(firstHit) >= 0)
+      continue;
+    PutRTreeIntAt(bytes, pageNo * GIS_RTREE_PAGE_SIZE + 4, 15);
+    ++damaged;
+  }
+  ASSERT_GT(damaged, 0);
+  WriteRTreeFileBytes(path, bytes);
+
+  std::multiset<int32_t> found;
+  for (TGIS_Shape *shape = layer.FindFirst(extent); shape; shape = layer.FindNext())
+    found.insert(shape->Uid());
+  EXPECT_EQ(found, std::multiset<int32_t>(expected.begin(), expected.end()));
+  EXPECT_FALSE(layer.UseRTree());
 }
 
 }  // namespace
