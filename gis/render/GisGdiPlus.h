@@ -290,6 +290,8 @@ private:
   std::unique_ptr<TGIS_BrushPlus> FBrush;
   std::unique_ptr<TGIS_FontPlus> FFont;
   std::unique_ptr<TGIS_GdipBitmap> FBitmapNative;
+  // FBitmapNative's size in logical pixels.
+  TPoint FTransparentSize{};
   std::unique_ptr<TBitmap> FBitmapCache;
   std::shared_ptr<TBitmap> FBitmapSelection;
   int FSourceTransparency = 100;

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 // The off-screen devices of the viewer on the antialiased canvas: semi-transparent layers drawn
 // into an alpha bitmap (or recorded, when opaque) and composited once; label and chart caches
 // recorded and played back once; the ghost device and the copy cache.
@@ -69,8 +71,14 @@ void TGIS_GDIPlus::LockTransparent(TGIS_GDI *device, int newFactorA, int /*facto
     StartRecording(FCanvas, width, height);
   } else {
     const int dpi = FCanvas ? FCanvas->Font()->PixelsPerInch() : 96;
-    FBitmapNative = std::make_unique<TGIS_GdipBitmap>(std::max(width, 1), std::max(height, 1));
+    // The layer's own bitmap holds the target's physical pixels, so that a high-density map is
+    // not composited from a stretched half-resolution picture.
+    const double ratio = target ? BitmapPixelRatio(*target) : 1.0;
+    FTransparentSize = TPoint{std::max(width, 1), std::max(height, 1)};
+    FBitmapNative = std::make_unique<TGIS_GdipBitmap>(std::max(1, int(std::lround(FTransparentSize.X * ratio))),
+                                                      std::max(1, int(std::lround(FTransparentSize.Y * ratio))));
     FBitmapNative->SetResolution(dpi);
+    FBitmapNative->SetDevicePixelRatio(ratio);
     FFont->SetPixelsPerInch(dpi);
     ReleaseHandles();
     FGraphics = std::make_unique<TGIS_GdipGraphics>(FBitmapNative.get());
@@ -103,7 +111,7 @@ void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI *device)
   FRegionClip.reset();
     if (FBitmapNative && FCanvas) {
       TGIS_GdipGraphics target(FCanvas->Handle());
-      const TRect whole = {0, 0, FBitmapNative->Width(), FBitmapNative->Height()};
+      const TRect whole = {0, 0, FTransparentSize.X, FTransparentSize.Y};
       if (factorA >= 100) {
         target.DrawImage(FBitmapNative.get(), 0, 0);
       } else {
@@ -113,7 +121,8 @@ void TGIS_GDIPlus::UnlockTransparent(TGIS_GDI *device)
         matrix.m[3][3] = static_cast<float>(factorA) / 100.0f;
         TGIS_GdipImageAttributes attributes;
         attributes.SetColorMatrix(matrix, gisGdipColorMatrixFlagsDefault, gisGdipColorAdjustTypeBitmap);
-        target.DrawImage(FBitmapNative.get(), whole, 0, 0, whole.Right, whole.Bottom, gisGdipUnitPixel, &attributes);
+        target.DrawImage(FBitmapNative.get(), whole, 0, 0, FBitmapNative->Width(), FBitmapNative->Height(),
+                         gisGdipUnitPixel, &attributes);
       }
     }
     FBitmapNative.reset();

@@ -392,6 +392,11 @@ void TGIS_GdipBitmap::SetResolution(int dpi)
   SetStatus(GdipBitmapSetResolution(nativeImage, static_cast<float>(dpi), static_cast<float>(dpi)));
 }
 
+void TGIS_GdipBitmap::SetDevicePixelRatio(double ratio)
+{
+  SetStatus(GdipBitmapSetDevicePixelRatio(nativeImage, ratio));
+}
+
 TGIS_GdipMetafile::TGIS_GdipMetafile(std::uintptr_t hmetafile, const TGIS_GdipWmfPlaceableFileHeader &wmfHeader,
                                      bool deleteWmf)
 {

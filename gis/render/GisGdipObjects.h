@@ -215,6 +215,8 @@ public:
   TGIS_GdipBitmapData LockBits(const TRect &rect, std::uint32_t flags, int format);
   void UnlockBits(TGIS_GdipBitmapData &lockedBitmapData);
   void SetResolution(int dpi);
+  // Physical pixels per logical one: graphics on the bitmap and its drawing count in logical pixels.
+  void SetDevicePixelRatio(double ratio);
 };
 
 class TGIS_GdipMetafile : public TGIS_GdipImage

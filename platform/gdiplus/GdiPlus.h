@@ -76,6 +76,9 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE palette, GpImage **bi
 GpStatus GdipBitmapLockBits(GpImage *bitmap, const GpRect *rect, int flags, std::int32_t format, BitmapData *data);
 GpStatus GdipBitmapUnlockBits(GpImage *bitmap, BitmapData *data);
 GpStatus GdipBitmapSetResolution(GpImage *bitmap, float xdpi, float ydpi);
+// Our own addition for high-density screens: the bitmap holds its pixels at the ratio, graphics on
+// it count in logical pixels (pixels / ratio), and it is drawn at its logical size.
+GpStatus GdipBitmapSetDevicePixelRatio(GpImage *bitmap, double ratio);
 GpStatus GdipCreateMetafileFromWmf(std::uintptr_t hwmf, bool deleteWmf, const WmfPlaceableFileHeader *header,
                                    GpImage **metafile);
 GpStatus GdipRecordMetafileI(HDC referenceHdc, int type, const GpRect *frameRect, int frameUnit,

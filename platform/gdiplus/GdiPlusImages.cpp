@@ -311,6 +311,14 @@ GpStatus GdipBitmapSetResolution(GpImage *bitmap, float xdpi, float ydpi)
   return Ok;
 }
 
+GpStatus GdipBitmapSetDevicePixelRatio(GpImage *bitmap, double ratio)
+{
+  if (!bitmap || bitmap->Kind != GpImage::Bitmap || !(ratio > 0))
+    return InvalidParameter;
+  bitmap->Read().setDevicePixelRatio(ratio);
+  return Ok;
+}
+
 GpStatus GdipCreateMetafileFromWmf(std::uintptr_t, bool, const WmfPlaceableFileHeader *, GpImage **metafile)
 {
   if (metafile)

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 // The map control on a screen of device-pixel ratio 2: the viewer and the mouse count in logical
@@ -162,3 +163,33 @@ TEST_F(MapControlPixelRatioTest, ACachedMapIsDrawnAtThePhysicalResolution)
   EXPECT_EQ(pairsAlike, 0);
   EXPECT_EQ(surface.pixel(20, 580) & 0xFFFFFF, RgbForPixelRatioTest(clRed)) << "the triangle is drawn";
 }
+
+// The same on the antialiased canvas with the layer half transparent: the layer is drawn into a
+// bitmap of its own and composited, and that bitmap holds the physical pixels too.
+TEST_F(MapControlPixelRatioTest, ASemiTransparentLayerOnTheAntialiasedCanvasIsDrawnAtThePhysicalResolution)
+{
+  Wnd->SetGDIType(gisGDIPLUS);
+  auto layer = std::make_unique<TDiagonalLayerForPixelRatioTest>();
+  layer->SetTransparency(50);
+  Wnd->Add(std::move(layer));
+  Wnd->FullExtent();
+  Wnd->SetVisibleExtent({0, 0, 400, 300});
+  Settle();
+  const QImage &surface = Wnd->Surface();
+  ASSERT_EQ(surface.size(), QSize(800, 600));
+  // A stretched half-resolution picture blurs the edge over six or more physical pixels of a row;
+  // drawn at the physical resolution its antialiasing takes at most three.
+  int widestEdge = 0;
+  for (int y = 100; y < 500; ++y) {
+    int blended = 0;
+    for (int x = 0; x < surface.width(); ++x)
+      if (const int green = qGreen(surface.pixel(x, y)); green > 140 && green < 242)
+        ++blended;
+    widestEdge = std::max(widestEdge, blended);
+  }
+  EXPECT_LE(widestEdge, 3);
+  const QRgb inside = surface.pixel(20, 580);
+  EXPECT_GT(qRed(inside), 200) << "the triangle is drawn";
+  EXPECT_GT(qGreen(inside), 64) << "half transparent over the white paper";
+}
+
