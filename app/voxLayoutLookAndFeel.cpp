@@ -4,20 +4,20 @@
 
 namespace {
 
-constexpr int DefaultOffsets[TLayoutLookAndFeelOffsets::Count] = {3, 3, 4, 0, 0, 7, 7};
+constexpr int DefaultOffsetValues[TLayoutLookAndFeelOffsets::Count] = {3, 3, 4, 0, 0, 7, 7};
 
 } // namespace
 
 TLayoutLookAndFeelOffsets::TLayoutLookAndFeelOffsets(TLayoutLookAndFeel *ALookAndFeel) : FLookAndFeel(ALookAndFeel)
 {
-  std::copy(std::begin(DefaultOffsets), std::end(DefaultOffsets), FValues);
+  std::copy(std::begin(DefaultOffsetValues), std::end(DefaultOffsetValues), FValues);
 }
 
 TLayoutLookAndFeelOffsets::~TLayoutLookAndFeelOffsets() = default;
 
 int TLayoutLookAndFeelOffsets::GetDefaultValue(int AIndex)
 {
-  return DefaultOffsets[AIndex];
+  return DefaultOffsetValues[AIndex];
 }
 
 void TLayoutLookAndFeelOffsets::SetValue(int AIndex, int AValue)

@@ -1,6 +1,7 @@
 #include "app/voxTextInputDialog.h"
 
 #include "app/voxMessageDialog.h"
+#include "platform/rtl/Math.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -12,14 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// n * numerator / denominator, rounded half away from zero, as dialog units are converted.
-int MulDiv(int n, int numerator, int denominator)
-{
-  const long long product = (long long)n * numerator;
-  const long long half = denominator / 2;
-  return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
 
 const char *const EditName = "edtValue";
 const char *const PromptName = "lblPrompt";

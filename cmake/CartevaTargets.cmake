@@ -1,7 +1,9 @@
 # One static library per top folder, its sources found under the given folders; EXCLUDE names
 # files (relative to the source root) that belong to another target, such as a program's entry.
+# Its sources compile in batches (see carteva_unity_build) but for those under a folder named in
+# UNITY_EXCLUDE, whose many small files keep file-local names alike (the projections' constants).
 function(carteva_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;PCH;EXCLUDE;UNITY_EXCLUDE" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -25,6 +27,12 @@ function(carteva_add_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  carteva_unity_build(${name})
+  foreach(folder IN LISTS ARG_UNITY_EXCLUDE)
+    set(alone ${sources})
+    list(FILTER alone INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/")
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()
 
 # The precompiled header that every test program shares, made once: GoogleTest and the Qt and

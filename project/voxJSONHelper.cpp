@@ -436,3 +436,8 @@ void JSONToIni(const TJSONObject *AObject, TMemIniFile *AIni)
         AIni->WriteString(pair.Name(), member.Name(), text->Value());
   }
 }
+
+TJSONObject *JSONObjectOf(TJSONValue *AValue)
+{
+  return AValue ? AValue->AsObject() : nullptr;
+}

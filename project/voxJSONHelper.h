@@ -24,6 +24,9 @@ QString JSONToIndentedText(const TJSONAncestor *AValue, int ALevel, const QStrin
 
 // The index of the first pair whose name equals AName ignoring the case of ASCII letters; -1 when
 // there is none (or no object).
+// The value as an object; nullptr for no value or another kind.
+TJSONObject *JSONObjectOf(TJSONValue *AValue);
+
 int IndexOfJSONPair(const TJSONObject *AObject, const QString &AName);
 // The value of that pair, or nullptr.
 TJSONValue *GetJSONPairValue(TJSONObject *AObject, const QString &AName);

@@ -8,17 +8,12 @@
 
 namespace {
 
-TJSONObject *ObjectOf(TJSONValue *value)
-{
-  return value ? value->AsObject() : nullptr;
-}
-
 // The first count steps of the path, taken with the get-or-add of the pair operations.
 TJSONValue *Walk(TJSONValue *root, const TvoxNodeSteps &steps, size_t count, bool checkType, bool recreate)
 {
   TJSONValue *current = root;
   for (size_t i = 0; i < count; ++i) {
-    TJSONObject *parent = ObjectOf(current);
+    TJSONObject *parent = JSONObjectOf(current);
     const TvoxNodeStep &step = steps[i];
     if (!parent || step.Key.isEmpty() || (step.IsSection && !IsSettingsSectionName(step.Key)))
       return nullptr;
@@ -108,7 +103,7 @@ TJSONValue *TvoxProjectFile::SetNode(bool &AModified, const TvoxNodePath &APath,
   if (last.Key.isEmpty())
     throw Exception(QStringLiteral("Missing attribute name!"));
   // A path that cannot be made is refused before any of it is made.
-  TJSONObject *parent = CanBeMade(APath.ParentSteps()) ? ObjectOf(ParentValue(APath, true, true)) : nullptr;
+  TJSONObject *parent = CanBeMade(APath.ParentSteps()) ? JSONObjectOf(ParentValue(APath, true, true)) : nullptr;
   if (!parent)
     throw Exception(APath.ParentError);
   const int index = IndexOfJSONPair(parent, last.Key);
@@ -124,7 +119,7 @@ void TvoxProjectFile::DeleteNode(bool &AModified, const TvoxNodePath &APath)
   AModified = false;
   if (!NodeValue(APath, false, false))
     return;
-  TJSONObject *parent = ObjectOf(ParentValue(APath, false, false));
+  TJSONObject *parent = JSONObjectOf(ParentValue(APath, false, false));
   const int index = IndexOfJSONPair(parent, APath.Last().Key);
   if (index < 0)
     return;
@@ -140,7 +135,7 @@ TJSONValue *TvoxProjectFile::SetMapProject(bool &AModified, const QString &AMapN
                                             TvoxNodeTemplate::EmptyObject, TvoxTextForm::INI);
   if (SameLayerList(IniOfText(AValue), IniOfText(NodeString(path, false, false))))
     return NodeValue(path, false, false);
-  TJSONObject *map = AMapName.isEmpty() ? nullptr : ObjectOf(NodeValue(MapPath(AMapName), true, true));
+  TJSONObject *map = AMapName.isEmpty() ? nullptr : JSONObjectOf(NodeValue(MapPath(AMapName), true, true));
   if (!map)
     throw Exception(path.ParentError);
   const int index = IndexOfJSONPair(map, path.Last().Key);

@@ -8,11 +8,6 @@
 
 namespace {
 
-TJSONObject *ObjectOf(TJSONValue *value)
-{
-  return value ? value->AsObject() : nullptr;
-}
-
 bool IsObject(const TJSONValue *value)
 {
   return value && value->IsObject();
@@ -42,7 +37,7 @@ TDynamicStringArray Below(TDynamicStringArray path, const QString &name)
 TJSONObject *ChaptersNamedBy(TvoxProjectFile &document, const TDynamicStringArray &path, bool checkType, bool recreate)
 {
   const QString holder = path.isEmpty() ? QString() : path.last();
-  return ObjectOf(document.GetChaptersValue(path.mid(0, path.size() - 1), holder, checkType, recreate));
+  return JSONObjectOf(document.GetChaptersValue(path.mid(0, path.size() - 1), holder, checkType, recreate));
 }
 
 } // namespace
@@ -52,7 +47,7 @@ TJSONObject *ChaptersNamedBy(TvoxProjectFile &document, const TDynamicStringArra
 int TvoxProjectFile::TreeAbsoluteCount(const TvoxNodeTree &ATree, const TDynamicStringArray &AParentNames,
                                        const QString &AName, bool ACheckType, bool ARecreate)
 {
-  const TJSONObject *children = ObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate));
+  const TJSONObject *children = JSONObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate));
   const TDynamicStringArray path = Below(AParentNames, AName);
   int count = 0;
   for (const QString &name : MemberNames(children))
@@ -65,7 +60,7 @@ TJSONValue *TvoxProjectFile::TreeVisit(const TvoxNodeTree &ATree, int AIndex, in
                                        TDynamicStringArray &AParentNames, QString &AName, bool ACheckType,
                                        bool ARecreate)
 {
-  const TJSONObject *children = ObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate));
+  const TJSONObject *children = JSONObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate));
   const bool descended = !AName.isEmpty();
   if (descended)
     AParentNames << AName;
@@ -99,7 +94,7 @@ TJSONValue *TvoxProjectFile::TreeValueByIndex(const TvoxNodeTree &ATree, int AIn
 TDynamicStringArray TvoxProjectFile::TreeChildNames(const TvoxNodeTree &ATree, const TDynamicStringArray &AParentNames,
                                                     const QString &AName, bool ACheckType, bool ARecreate)
 {
-  return MemberNames(ObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate)));
+  return MemberNames(JSONObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames, AName), ACheckType, ARecreate)));
 }
 
 void TvoxProjectFile::RenameTreeNode(bool &AModified, const TvoxNodeTree &ATree, const TDynamicStringArray &AParentNames,
@@ -110,7 +105,7 @@ void TvoxProjectFile::RenameTreeNode(bool &AModified, const TvoxNodeTree &ATree,
     return;
   const QString parent = AParentNames.isEmpty() ? QString() : AParentNames.last();
   TJSONObject *holding =
-      ObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames.mid(0, AParentNames.size() - 1), parent), true, true));
+      JSONObjectOf(NodeValue(TreeChildrenPath(ATree, AParentNames.mid(0, AParentNames.size() - 1), parent), true, true));
   if (holding && RenameJSONPair(holding, AOldName, ANewName))
     AModified = true;
 }
@@ -217,7 +212,7 @@ TJSONValue *TvoxProjectFile::GetChapterParamsByName(const QString &AChapterName,
                                                     TDynamicStringArray &AParentChapterNames, TJSONValue *AStartNode,
                                                     const QString &AStartNodeName)
 {
-  TJSONObject *start = ObjectOf(AStartNode);
+  TJSONObject *start = JSONObjectOf(AStartNode);
   if (!start)
     return nullptr;
   TJSONObject *chapters = nullptr;
@@ -343,11 +338,11 @@ int TvoxProjectFile::GetMapOrViewAbsoluteCount(const QString &AMapName, bool ACh
 {
   int count = 0;
   if (AMapName.isEmpty()) {
-    for (const QString &map : MemberNames(ObjectOf(GetMapsValue(ACheckType, ARecreate))))
+    for (const QString &map : MemberNames(JSONObjectOf(GetMapsValue(ACheckType, ARecreate))))
       if (IsObject(GetMapValue(map, ACheckType, ARecreate)))
         count += 1 + GetMapOrViewAbsoluteCount(map, ACheckType, ARecreate);
   } else {
-    for (const QString &view : MemberNames(ObjectOf(GetMapViewsValue(AMapName, ACheckType, ARecreate))))
+    for (const QString &view : MemberNames(JSONObjectOf(GetMapViewsValue(AMapName, ACheckType, ARecreate))))
       if (IsObject(GetMapViewValue(AMapName, view, ACheckType, ARecreate)))
         ++count;
   }
@@ -362,7 +357,7 @@ TJSONValue *TvoxProjectFile::GetMapOrViewValueByIndex(int AIndex, QString &AMapN
   if (AIndex < 1)
     return nullptr;
   int count = 0;
-  for (const QString &map : MemberNames(ObjectOf(GetMapsValue(ACheckType, ARecreate)))) {
+  for (const QString &map : MemberNames(JSONObjectOf(GetMapsValue(ACheckType, ARecreate)))) {
     TJSONValue *mapValue = GetMapValue(map, ACheckType, ARecreate);
     if (!IsObject(mapValue))
       continue;
@@ -370,7 +365,7 @@ TJSONValue *TvoxProjectFile::GetMapOrViewValueByIndex(int AIndex, QString &AMapN
       AMapName = map;
       return mapValue;
     }
-    for (const QString &view : MemberNames(ObjectOf(GetMapViewsValue(map, ACheckType, ARecreate)))) {
+    for (const QString &view : MemberNames(JSONObjectOf(GetMapViewsValue(map, ACheckType, ARecreate)))) {
       TJSONValue *viewValue = GetMapViewValue(map, view, ACheckType, ARecreate);
       if (IsObject(viewValue) && ++count == AIndex) {
         AMapName = map;
@@ -428,7 +423,7 @@ TJSONValue *TvoxProjectFile::GetMapOrViewValueByName(const QString &AName, QStri
     AMapName = AName;
     AViewName.clear();
   } else {
-    for (const QString &map : MemberNames(ObjectOf(GetMapsValue(ACheckType, ARecreate))))
+    for (const QString &map : MemberNames(JSONObjectOf(GetMapsValue(ACheckType, ARecreate))))
       if ((found = viewOf(map)))
         break;
   }
@@ -455,7 +450,7 @@ TMapOrViewJSONRec TvoxProjectFile::GetMapOrViewRecByName(const QString &AName, Q
 TJSONValue *TvoxProjectFile::GetMapOrViewProjectValueByName(const QString &AName, QString &AMapName,
                                                             QString &AViewName, bool ACheckType, bool ARecreate)
 {
-  TJSONObject *found = ObjectOf(GetMapOrViewValueByName(AName, AMapName, AViewName, ACheckType, ARecreate));
+  TJSONObject *found = JSONObjectOf(GetMapOrViewValueByName(AName, AMapName, AViewName, ACheckType, ARecreate));
   bool changed = false;
   return found ? GetOrAddJSONPairValue(found, QStringLiteral("Project"), ProjectTemplate(TvoxNodeTemplate::EmptyObject),
                                        changed, ACheckType, ARecreate)

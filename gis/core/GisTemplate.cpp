@@ -14,7 +14,7 @@ QString TokenText(const QString &name)
 }
 
 QString Replacement(const QString &name, const TStringList *list, bool keepUnknown,
-                    const TGIS_TemplateProducerEvent &producer)
+                    const TGIS_TemplateTokenProducer &producer)
 {
   if (list) {
     const qsizetype index = list->IndexOfName(name);
@@ -30,7 +30,7 @@ QString Replacement(const QString &name, const TStringList *list, bool keepUnkno
 } // namespace
 
 QString GisExpandTemplate(const QString &text, const TStringList *list, bool keepUnknown,
-                          const TGIS_TemplateProducerEvent &producer)
+                          const TGIS_TemplateTokenProducer &producer)
 {
   enum TState { Normal, AfterLess, InName, AfterHash };
 

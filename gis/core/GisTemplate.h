@@ -7,7 +7,7 @@
 class TStringList;
 
 // Supplies the value of a template token from its name (a password prompt, an event handler).
-using TGIS_TemplateProducerEvent = std::function<QString(const QString &name)>;
+using TGIS_TemplateTokenProducer = std::function<QString(const QString &name)>;
 
 // The text with every "<#name#>" token replaced, in one left-to-right pass; replacement values
 // are never expanded again. The name is everything between "<#" and the first following "#>"
@@ -18,4 +18,4 @@ using TGIS_TemplateProducerEvent = std::function<QString(const QString &name)>;
 // - Without a list: the producer's value for the name; with no producer either, nothing.
 // Text that does not form a token is kept as written, an unfinished token at the end included.
 QString GisExpandTemplate(const QString &text, const TStringList *list, bool keepUnknown,
-                          const TGIS_TemplateProducerEvent &producer = nullptr);
+                          const TGIS_TemplateTokenProducer &producer = nullptr);

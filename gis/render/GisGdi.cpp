@@ -8,7 +8,6 @@ constexpr std::uint32_t LogBrushSolid = 0;
 constexpr std::uint32_t LogBrushNull = 1;
 constexpr std::uint32_t LogBrushHatched = 2;
 constexpr std::uint32_t LogBrushPattern = 3;
-constexpr int EndCapFlat = 0x200;
 
 } // namespace
 
@@ -90,7 +89,7 @@ void TGIS_GDI::ApplySymbolLinePen(TColor color, int width, int size)
   pen->SetLogBrush({LogBrushSolid, color, 0});
   pen->SetWidth(width);
   pen->SetColor(color);
-  pen->SetEndCap(EndCapFlat);
+  pen->SetEndCap(static_cast<int>(PS_ENDCAP_FLAT));
   if (size == 0)
     pen->SetStyle(psClear);
 }

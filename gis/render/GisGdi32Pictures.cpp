@@ -3,6 +3,7 @@
 #include "gis/core/GisColors.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisMetafile.h"
+#include "gis/render/GisCanvasShared.h"
 #include "platform/gdi/GdiBits.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiRegions.h"
@@ -14,37 +15,11 @@
 #include <QPainter>
 #include <QPicture>
 
-namespace {
-
-QColor QtColorOf(TColor color)
-{
-  const TColor rgb = ColorToRGB(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-// A 24-bit bitmap of the picture's size filled with the key colour, the picture drawn on it (a
-// recording stretched over it), keyed transparent.
-std::unique_ptr<TBitmap> KeyedScratch(const TGraphic &graphic, TColor key)
-{
-  auto scratch = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pf24bit);
-  QImage &image = scratch->ImageForWriting();
-  image.fill(QtColorOf(key));
-  {
-    QPainter painter(&image);
-    graphic.Draw(painter, image.rect());
-  }
-  scratch->SetTransparentColor(key);
-  scratch->SetTransparent(true);
-  return scratch;
-}
-
-} // namespace
-
 void TGIS_GDI32::StretchDrawKeyed(const TRect &rect, TGraphic *graphic)
 {
   if (!graphic || graphic->Empty() || !FCanvas)
     return;
-  const std::unique_ptr<TBitmap> scratch = KeyedScratch(*graphic, GIS_NO_COLOR);
+  const std::unique_ptr<TBitmap> scratch = GisKeyedScratch(*graphic, GIS_NO_COLOR);
   FCanvas->StretchDraw(rect, *scratch);
 }
 
@@ -103,7 +78,7 @@ void TGIS_GDI32::Draw(int x, int y, TGIS_Metafile *metafile, TColor color)
   IntersectClip({x, y, x + width, y + height});
   TBitmap scratch(width, height, pf24bit);
   QImage &image = scratch.ImageForWriting();
-  image.fill(QtColorOf(color));
+  image.fill(GisQtColorOf(color));
   {
     QPainter painter(&image);
     painter.drawPicture(-picture.boundingRect().topLeft(), picture);
@@ -134,7 +109,7 @@ void TGIS_GDI32::StretchDrawOnCanvas(const TRect &rect, TObject *bitmap, TColor 
     return;
   TBitmap scratch(graphic->Width(), graphic->Height(), pf24bit);
   QImage &image = scratch.ImageForWriting();
-  image.fill(QtColorOf(color));
+  image.fill(GisQtColorOf(color));
   {
     QPainter painter(&image);
     graphic->Draw(painter, QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top));

@@ -1,5 +1,6 @@
 #include "gis/render/GisGdi32.h"
 
+#include "gis/render/GisCanvasShared.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiRegions.h"
@@ -17,15 +18,6 @@ bool EmptyRegion(HRGN region)
   TRect box;
   Gdi::GetRgnBox(region, box);
   return box.Left == box.Right || box.Top == box.Bottom;
-}
-
-// The slice of points a selection or region operation works on, or an empty one.
-std::span<const TPoint> SliceOf(std::span<const TPoint> points, int offset, int count)
-{
-  if (offset < 0 || count <= 0 || static_cast<std::size_t>(offset) > points.size() ||
-      static_cast<std::size_t>(count) > points.size() - static_cast<std::size_t>(offset))
-    return {};
-  return points.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -246,7 +238,7 @@ void TGIS_GDI32::DrawSelectionRectangle(const TRect &rect, TColor color, bool se
 
 void TGIS_GDI32::DrawSelectionPolylineEx(std::span<const TPoint> points, int offset, int count, int width)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   if (slice.size() < 2)
     return;
   HDC dc = Handle();
@@ -260,7 +252,7 @@ void TGIS_GDI32::DrawSelectionPolylineEx(std::span<const TPoint> points, int off
 void TGIS_GDI32::DrawSelectionPolylineEx(std::span<const TPoint> points, int offset, int count, int outlineWidth,
                                          bool markSelected)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   if (slice.size() < 2)
     return;
   HDC dc = Handle();
@@ -289,19 +281,19 @@ bool RecordPolygon(HDC dc, std::span<const TPoint> slice)
 void TGIS_GDI32::DrawSelectionPolygonEx(std::span<const TPoint> points, int offset, int count, int winding,
                                         bool /*filled*/)
 {
-  if (RecordPolygon(Handle(), SliceOf(points, offset, count)))
+  if (RecordPolygon(Handle(), GisPointSlice(points, offset, count)))
     SelectionPolygonPathToRegion(winding);
 }
 
 void TGIS_GDI32::SelectPolygonWithRegions(std::span<const TPoint> points, int offset, int count, int winding)
 {
-  if (RecordPolygon(Handle(), SliceOf(points, offset, count)))
+  if (RecordPolygon(Handle(), GisPointSlice(points, offset, count)))
     SelectionPolygonPathToRegion(winding);
 }
 
 void TGIS_GDI32::DrawPolygonWithRegions(std::span<const TPoint> points, int offset, int count, int winding)
 {
-  if (RecordPolygon(Handle(), SliceOf(points, offset, count)))
+  if (RecordPolygon(Handle(), GisPointSlice(points, offset, count)))
     PolygonPathToRegion(winding);
 }
 

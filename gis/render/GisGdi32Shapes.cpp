@@ -1,6 +1,7 @@
 #include "gis/render/GisGdi32.h"
 
 #include "gis/core/GisColors.h"
+#include "gis/render/GisCanvasShared.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/rtl/Math.h"
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-// A slice of the points that lies within the array; empty when offset or count go beyond it.
-std::span<const TPoint> Slice(std::span<const TPoint> points, int offset, int count)
-{
-  if (offset < 0 || count <= 0 || static_cast<std::size_t>(offset) > points.size() ||
-      static_cast<std::size_t>(count) > points.size() - static_cast<std::size_t>(offset))
-    return {};
-  return points.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
-}
 
 // Part sizes that the points can hold, as the drawing interface takes them; empty when they cannot.
 template <typename Count>
@@ -40,7 +32,6 @@ std::vector<Count> PartCounts(std::span<const TPoint> points, std::span<const in
   return counts;
 }
 
-constexpr int EndCapFlat = 0x200;
 
 } // namespace
 
@@ -60,7 +51,7 @@ void TGIS_GDI32::SetLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TBru
 void TGIS_GDI32::SetOutlinePen(TColor outlineColor, TPenStyle outlineStyle, TBitmap *outlineBitmap,
                                TBrushStyle outlinePattern, int width)
 {
-  ApplyLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, EndCapFlat);
+  ApplyLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, static_cast<int>(PS_ENDCAP_FLAT));
 }
 
 void TGIS_GDI32::SetSelectionPen(int width, TPenStyle style)
@@ -162,12 +153,12 @@ void TGIS_GDI32::LineToEx(int x, int y)
 
 void TGIS_GDI32::Polyline(std::span<const TPoint> points, int count)
 {
-  PolylineSlice(Slice(points, 0, count));
+  PolylineSlice(GisPointSlice(points, 0, count));
 }
 
 void TGIS_GDI32::PolylineEx(std::span<const TPoint> points, int offset, int count)
 {
-  PolylineSlice(Slice(points, offset, count));
+  PolylineSlice(GisPointSlice(points, offset, count));
 }
 
 void TGIS_GDI32::PolylineSlice(std::span<const TPoint> slice)
@@ -292,7 +283,7 @@ void TGIS_GDI32::Polygon(std::span<const TPoint> points)
 
 void TGIS_GDI32::Polygon(std::span<const TPoint> points, int count)
 {
-  PolygonPlain(Slice(points, 0, count));
+  PolygonPlain(GisPointSlice(points, 0, count));
 }
 
 void TGIS_GDI32::PolygonPlain(std::span<const TPoint> slice)
@@ -308,12 +299,12 @@ void TGIS_GDI32::PolygonPlain(std::span<const TPoint> slice)
 
 void TGIS_GDI32::Polygon(std::span<const TPoint> points, int offset, int count)
 {
-  PolygonExtended(Slice(points, offset, count));
+  PolygonExtended(GisPointSlice(points, offset, count));
 }
 
 void TGIS_GDI32::PolygonEx(std::span<const TPoint> points, int offset, int count)
 {
-  PolygonExtended(Slice(points, offset, count));
+  PolygonExtended(GisPointSlice(points, offset, count));
 }
 
 void TGIS_GDI32::PolygonExtended(std::span<const TPoint> slice)

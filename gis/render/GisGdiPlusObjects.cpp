@@ -41,7 +41,7 @@ int LineCapOf(int cap)
 }
 
 // A one-pixel dotted pen: 2 on, 3 off.
-constexpr float DotDashes[] = {2, 3};
+constexpr float PlusDotDashes[] = {2, 3};
 
 int StyleBits(TFontStyles style)
 {
@@ -62,7 +62,7 @@ void TGIS_PenPlus::Finish(TGIS_GdipPen *pen)
   if (FStyle > 0 && FStyle < PenClear)
     pen->SetDashStyle(DashStyleOf(FStyle));
   if (FStyle == PenDot && FWidth <= 1)
-    pen->SetDashPattern(DotDashes);
+    pen->SetDashPattern(PlusDotDashes);
   pen->SetLineJoin(LineJoinOf(FJoin));
   pen->SetEndCap(LineCapOf(FEndCap));
   pen->SetStartCap(LineCapOf(FEndCap));

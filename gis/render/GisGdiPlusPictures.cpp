@@ -2,6 +2,7 @@
 
 #include "gis/core/GisColors.h"
 #include "gis/core/GisMetafile.h"
+#include "gis/render/GisCanvasShared.h"
 #include "gis/render/GisGdi32Objects.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/gdi/GdiBits.h"
@@ -20,27 +21,6 @@
 #include <numbers>
 
 namespace {
-
-QColor QtColorOf(TColor color)
-{
-  const TColor rgb = ColorToRGB(color);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-// A 24-bit bitmap of the picture's size filled with the key colour and the picture drawn on it.
-std::unique_ptr<TBitmap> KeyedScratch(const TGraphic &graphic, TColor key)
-{
-  auto scratch = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pf24bit);
-  QImage &image = scratch->ImageForWriting();
-  image.fill(QtColorOf(key));
-  {
-    QPainter painter(&image);
-    graphic.Draw(painter, image.rect());
-  }
-  scratch->SetTransparentColor(key);
-  scratch->SetTransparent(true);
-  return scratch;
-}
 
 // The platform's world transform turning by angle about the new origin (dx, dy).
 XFORM TurnedBy(double angle, int dx, int dy)
@@ -100,7 +80,7 @@ void TGIS_GDIPlus::StretchDrawKeyed(const TRect &rect, TGraphic *graphic)
 {
   if (!graphic || graphic->Empty())
     return;
-  const std::unique_ptr<TBitmap> scratch = KeyedScratch(*graphic, GIS_NO_COLOR);
+  const std::unique_ptr<TBitmap> scratch = GisKeyedScratch(*graphic, GIS_NO_COLOR);
   WithPlatformCanvas([&](TCanvas &canvas) { canvas.StretchDraw(rect, *scratch); });
 }
 
@@ -130,7 +110,7 @@ void TGIS_GDIPlus::DrawSymbol(const TRect &rect, TGraphic *graphic, bool /*trans
   if (!graphic || graphic->Empty() || rect.Right - rect.Left < 2 || rect.Bottom - rect.Top < 2)
     return;
   if (graphic->IsMetafile()) {
-    const std::unique_ptr<TBitmap> scratch = KeyedScratch(*graphic, GIS_NO_COLOR);
+    const std::unique_ptr<TBitmap> scratch = GisKeyedScratch(*graphic, GIS_NO_COLOR);
     HDC dc = Handle();
     HRGN clip = clip_rgn ? clip_rgn->GetHrgn(FGraphics.get()) : nullptr;
     if (clip)
@@ -152,7 +132,7 @@ void TGIS_GDIPlus::DrawSymbol(const TRect &rect, TGraphic *graphic, bool /*trans
     DrawGdipBitmapKeyed(bitmap, rect, false, angle, dx, dy);
     return;
   }
-  const std::unique_ptr<TBitmap> scratch = KeyedScratch(*graphic, GIS_NO_COLOR);
+  const std::unique_ptr<TBitmap> scratch = GisKeyedScratch(*graphic, GIS_NO_COLOR);
   TGIS_GdipBitmap bitmap(scratch->Handle(), nullptr);
   DrawGdipBitmapKeyed(bitmap, rect, true, angle, dx, dy);
 }
@@ -214,7 +194,7 @@ void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect &rect, TObject *bitmap, TColo
     return;
   TBitmap scratch(source.width(), source.height(), pf24bit);
   QImage &image = scratch.ImageForWriting();
-  image.fill(QtColorOf(color));
+  image.fill(GisQtColorOf(color));
   {
     QPainter painter(&image);
     painter.drawImage(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), source);

@@ -1,5 +1,6 @@
 #include "gis/render/GisGdiPlus.h"
 
+#include "gis/render/GisCanvasShared.h"
 #include "gis/render/GisGdi32Objects.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/gdi/GdiDeviceContext.h"
@@ -15,14 +16,6 @@
 // selection bitmap: white (keyed transparent) where nothing is selected.
 
 namespace {
-
-std::span<const TPoint> SliceOf(std::span<const TPoint> points, int offset, int count)
-{
-  if (offset < 0 || count <= 0 || static_cast<std::size_t>(offset) > points.size() ||
-      static_cast<std::size_t>(count) > points.size() - static_cast<std::size_t>(offset))
-    return {};
-  return points.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
-}
 
 bool Empty(TGIS_GdipRegion &region)
 {
@@ -335,7 +328,7 @@ void TGIS_GDIPlus::DrawSelectionRectangle(const TRect &rect, TColor color, bool 
 
 void TGIS_GDIPlus::DrawSelectionPolylineEx(std::span<const TPoint> points, int offset, int count, int /*width*/)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   HDC dc = SelectionDC();
   if (!dc || slice.size() < 2)
     return;
@@ -353,7 +346,7 @@ void TGIS_GDIPlus::DrawSelectionPolylineEx(std::span<const TPoint> points, int o
 void TGIS_GDIPlus::DrawSelectionPolygonEx(std::span<const TPoint> points, int offset, int count, int winding,
                                           bool filled)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   if (slice.size() < 3)
     return;
   if (!filled) {
@@ -386,7 +379,7 @@ void TGIS_GDIPlus::CreateSelectionRegion()
 
 void TGIS_GDIPlus::SelectPolygonWithRegions(std::span<const TPoint> points, int offset, int count, int winding)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   HDC dc = SelectionDC();
   if (!dc || !sel_rgn || slice.size() < 3)
     return;
@@ -426,7 +419,7 @@ void TGIS_GDIPlus::DeleteSelectionRegion(const TRect &rect)
 
 void TGIS_GDIPlus::DrawPolygonWithRegions(std::span<const TPoint> points, int offset, int count, int winding)
 {
-  const std::span<const TPoint> slice = SliceOf(points, offset, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, offset, count);
   if (slice.size() < 3)
     return;
   BeginPath();

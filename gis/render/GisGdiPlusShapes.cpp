@@ -1,6 +1,7 @@
 #include "gis/render/GisGdiPlus.h"
 
 #include "gis/core/GisColors.h"
+#include "gis/render/GisCanvasShared.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -10,17 +11,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr int EndCapFlat = 0x200;
-constexpr int PenDot = 2;
-
-std::span<const TPoint> Slice(std::span<const TPoint> points, int offset, int count)
-{
-  if (offset < 0 || count <= 0 || static_cast<std::size_t>(offset) > points.size() ||
-      static_cast<std::size_t>(count) > points.size() - static_cast<std::size_t>(offset))
-    return {};
-  return points.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
-}
 
 // The parts of a part list that the points hold, as slices; empty when they do not fit.
 std::vector<std::span<const TPoint>> Parts(std::span<const TPoint> points, std::span<const int> parts, int partCount)
@@ -61,7 +51,7 @@ void TGIS_GDIPlus::SetLinePen(TColor color, TPenStyle style, TBitmap *bitmap, TB
 void TGIS_GDIPlus::SetOutlinePen(TColor outlineColor, TPenStyle outlineStyle, TBitmap *outlineBitmap,
                                  TBrushStyle outlinePattern, int width)
 {
-  ApplyLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, EndCapFlat);
+  ApplyLinePen(outlineColor, outlineStyle, outlineBitmap, outlinePattern, width, static_cast<int>(PS_ENDCAP_FLAT));
 }
 
 void TGIS_GDIPlus::SetSelectionPen(int width, TPenStyle style)
@@ -179,7 +169,7 @@ void TGIS_GDIPlus::LineToEx(int x, int y)
 
 void TGIS_GDIPlus::Polyline(std::span<const TPoint> points, int count)
 {
-  const std::span<const TPoint> slice = Slice(points, 0, count);
+  const std::span<const TPoint> slice = GisPointSlice(points, 0, count);
   if (slice.size() < 2)
     return;
   if (graphicsPath) {
@@ -191,7 +181,7 @@ void TGIS_GDIPlus::Polyline(std::span<const TPoint> points, int count)
 
 void TGIS_GDIPlus::PolylineEx(std::span<const TPoint> points, int offset, int count)
 {
-  PolylineSlice(Slice(points, offset, count));
+  PolylineSlice(GisPointSlice(points, offset, count));
 }
 
 void TGIS_GDIPlus::PolylineSlice(std::span<const TPoint> slice)
@@ -229,7 +219,7 @@ void TGIS_GDIPlus::PolyPolylineEx(std::span<const TPoint> points, std::span<cons
 
 void TGIS_GDIPlus::DrawEditingLines(std::span<const TPoint> points, std::span<const int> parts, int partCount)
 {
-  if (FPen->Style() != PenDot) {
+  if (FPen->Style() != static_cast<int>(PS_DOT)) {
     PolyPolyline(points, parts, partCount);
     return;
   }
@@ -344,7 +334,7 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> points)
 
 void TGIS_GDIPlus::Polygon(std::span<const TPoint> points, int count)
 {
-  PolygonPlain(Slice(points, 0, count));
+  PolygonPlain(GisPointSlice(points, 0, count));
 }
 
 void TGIS_GDIPlus::PolygonPlain(std::span<const TPoint> slice)
@@ -357,12 +347,12 @@ void TGIS_GDIPlus::PolygonPlain(std::span<const TPoint> slice)
 
 void TGIS_GDIPlus::Polygon(std::span<const TPoint> points, int offset, int count)
 {
-  PolygonExtended(Slice(points, offset, count), true);
+  PolygonExtended(GisPointSlice(points, offset, count), true);
 }
 
 void TGIS_GDIPlus::PolygonEx(std::span<const TPoint> points, int offset, int count)
 {
-  PolygonExtended(Slice(points, offset, count), false);
+  PolygonExtended(GisPointSlice(points, offset, count), false);
 }
 
 void TGIS_GDIPlus::PolygonExtended(std::span<const TPoint> slice, bool outlineInBrushColour)

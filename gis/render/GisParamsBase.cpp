@@ -2,6 +2,7 @@
 
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisColors.h"
+#include "gis/core/GisIniSections.h"
 #include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisUtilsNumbers.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kLayerHeader = QStringLiteral("[VarovEDE Layer]");
 
 // The shape whose attributes drive a value: the one stamped on the section, or its parent shape.
 IGIS_ParamsShape *DrivingShape(const TGIS_ParamsSection *section)
@@ -261,7 +261,7 @@ TColor TGIS_ParamsSpecific::GetParamColor(TColor value, const TGIS_ParamsField *
 void TGIS_ParamsSpecific::LoadFromStrings(const TStringList &strings)
 {
   TStringList lines;
-  lines.Add(kLayerHeader);
+  lines.Add((QLatin1Char('[') + GIS_INI_LAYER_HEADER + QLatin1Char(']')));
   lines.AddStrings(strings);
   TGIS_Ini ini(nullptr, QString());
   ini.IniObj()->SetStrings(lines);

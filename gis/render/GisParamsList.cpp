@@ -1,5 +1,6 @@
 #include "gis/render/GisParamsList.h"
 
+#include "gis/core/GisIniSections.h"
 #include "gis/viewer/GisIni.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/render/GisParamsPixel.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString kLayerHeader = QStringLiteral("[VarovEDE Layer]");
 
 }  // namespace
 
@@ -195,9 +195,9 @@ void TGIS_ParamsList::LoadFromStrings(const TStringList &strings)
   TStringList lines;
   bool hasHeader = false;
   for (const QString &line : strings)
-    hasHeader = hasHeader || SameText(line.trimmed(), kLayerHeader);
+    hasHeader = hasHeader || SameText(line.trimmed(), (QLatin1Char('[') + GIS_INI_LAYER_HEADER + QLatin1Char(']')));
   if (!hasHeader)
-    lines.Add(kLayerHeader);
+    lines.Add((QLatin1Char('[') + GIS_INI_LAYER_HEADER + QLatin1Char(']')));
   lines.AddStrings(strings);
   TGIS_Ini ini(nullptr, QString());
   ini.IniObj()->SetStrings(lines);

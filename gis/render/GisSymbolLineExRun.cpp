@@ -1,5 +1,6 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisSymbolLineEx.h"
+#include "gis/render/GisSymbolLineExTokens.h"
 #include "gis/render/GisSymbolViewer.h"
 #include "platform/rtl/Math.h"
 
@@ -9,23 +10,7 @@
 
 namespace {
 
-enum Token : std::int16_t {
-  tkFor = 2,
-  tkEnd = 3,
-  tkGoto = 4,
-  tkMove = 5,
-  tkDraw = 7,
-  tkOutline = 8,
-  tkFill = 9,
-  tkColor = 10,
-  tkWidth = 11,
-  tkNumber = 20,
-  tkPercent = 21,
-  tkPoints = 22,
-  tkTwips = 23,
-  tkWidths = 24,
-  tkSteps = 25,
-};
+using namespace GisSymbolLineExCodes;
 
 int Sign(double value)
 {

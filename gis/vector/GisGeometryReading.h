@@ -8,6 +8,10 @@
 class TGIS_LayerVector;
 class TGIS_Shape;
 
+// How deep collections may nest in a geometry read: deeper input is refused as damaged rather
+// than read by ever deeper recursion.
+inline constexpr int GisMaxGeometryNesting = 32;
+
 // What the geometry readers share: a new, empty shape of a kind for the caller's layer and uid,
 // locked at gisLockInternal so that the points read are stored as given; nil for a kind that has
 // no shape class.

@@ -90,7 +90,7 @@ bool allSame(const Ring &points)
                      [&](const TGIS_Point &p) { return p.X == points.front().X && p.Y == points.front().Y; });
 }
 
-double signedArea(const Ring &ring)
+double ringSignedArea(const Ring &ring)
 {
   double twice = 0;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
@@ -136,7 +136,7 @@ TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
     if (ring.front().X != ring.back().X || ring.front().Y != ring.back().Y)
       ring.push_back(ring.front());
     // A ring needs three distinct corners to bound anything.
-    if (ring.size() < 4 || signedArea(ring) == 0)
+    if (ring.size() < 4 || ringSignedArea(ring) == 0)
       continue;
     rings.push_back(std::move(ring));
   }
@@ -146,7 +146,7 @@ TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
   const std::size_t count = rings.size();
   std::vector<double> areas(count);
   for (std::size_t i = 0; i < count; ++i)
-    areas[i] = std::fabs(signedArea(rings[i]));
+    areas[i] = std::fabs(ringSignedArea(rings[i]));
   // Depth: how many rings hold a ring; a ring of odd depth is a hole of the smallest holder.
   std::vector<int> depth(count, 0);
   std::vector<std::ptrdiff_t> holder(count, -1);

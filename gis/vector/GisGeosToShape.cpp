@@ -72,7 +72,7 @@ void collect(const GEOSGeometry *geometry, GeosComponents &into)
   }
 }
 
-double signedArea(const Chain &ring)
+double clockwiseArea(const Chain &ring)
 {
   double twice = 0;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
@@ -121,7 +121,7 @@ std::unique_ptr<TGIS_Shape> GisGeosToShape(const GEOSGeometry *geometry, TGIS_La
       for (const std::vector<Chain> &polygon : parts.polygons)
         for (std::size_t ring = 0; ring < polygon.size(); ++ring) {
           Chain points = polygon[ring];
-          const bool clockwise = signedArea(points) > 0;
+          const bool clockwise = clockwiseArea(points) > 0;
           // Outer rings run clockwise, holes against them, as Area and Centroid expect.
           if (clockwise != (ring == 0))
             std::reverse(points.begin(), points.end());

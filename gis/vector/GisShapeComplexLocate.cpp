@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double FarAway = 1.7e308;
+constexpr double NoComplexDistance = 1.7e308;
 
 bool isPointLike(const TGIS_Shape &shape)
 {
@@ -22,10 +22,10 @@ bool isPointLike(const TGIS_Shape &shape)
 
 TGIS_Shape *TGIS_ShapeComplex::Locate(const TGIS_Point &ptg, bool visibleOnly, double &distance, double prec)
 {
-  double bestDistance = FarAway;
-  double bestAdjusted = FarAway;
+  double bestDistance = NoComplexDistance;
+  double bestAdjusted = NoComplexDistance;
   TGIS_Shape *best = nullptr;
-  distance = FarAway;
+  distance = NoComplexDistance;
 
   const bool checkStyles = visibleOnly && FLayer;
   if (checkStyles) {
@@ -46,7 +46,7 @@ TGIS_Shape *TGIS_ShapeComplex::Locate(const TGIS_Point &ptg, bool visibleOnly, d
       continue;
     double memberPrec = prec;
     if (member.ShapeType() == gisShapeTypePolygon && !GisIsPointInPolygon(ptg, &member))
-      memberPrec = FarAway;
+      memberPrec = NoComplexDistance;
     if (checkStyles && !FLayer->HasVisibleSectionFor(&member))
       continue;
     const std::int32_t parts = member.GetNumParts();

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int MaxNestingDepth = 32;
 // The smallest member of a multi geometry or collection: a header of byte order and type word.
 constexpr std::size_t HeaderSize = 5;
 
@@ -302,7 +301,7 @@ private:
 
   std::unique_ptr<TGIS_Shape> readNewGeometry(int depth)
   {
-    if (depth > MaxNestingDepth)
+    if (depth > GisMaxGeometryNesting)
       stop();
     const WkbHeader header = readHeader();
     std::unique_ptr<TGIS_Shape> shape =

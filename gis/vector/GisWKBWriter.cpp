@@ -61,7 +61,7 @@ private:
 
 static_assert(std::endian::native == std::endian::little, "the writer stores values as they lie in memory");
 
-bool HasNoPoints(const TGIS_Shape &shape)
+bool WkbHasNoPoints(const TGIS_Shape &shape)
 {
   return shape.IsEmpty() || shape.GetNumPoints() == 0;
 }
@@ -90,7 +90,7 @@ void GisPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   sink.header(gisWkbPoint + GisWkbDimensionOffset(dim));
   // A point has no count to say it is empty: readers agree on NaN coordinates for that.
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  sink.vertex(HasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
+  sink.vertex(WkbHasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
 }
 
 void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
@@ -98,7 +98,7 @@ void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const TGIS_DimensionType dim = shape.Dimension();
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
-  const std::int32_t count = HasNoPoints(shape) ? 0 : shape.GetPartSize(0);
+  const std::int32_t count = WkbHasNoPoints(shape) ? 0 : shape.GetPartSize(0);
   WkbSink sink(bytes, 9 + std::size_t(count) * (5 + GisWkbVertexSize(dim)));
   sink.header(gisWkbMultiPoint + offset);
   sink.uint32(std::uint32_t(count));
@@ -138,7 +138,7 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const TGIS_DimensionType dim = shape.Dimension();
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
-  if (HasNoPoints(shape)) {
+  if (WkbHasNoPoints(shape)) {
     WkbSink sink(bytes, 9);
     sink.header(gisWkbPolygon + offset);
     sink.uint32(0);

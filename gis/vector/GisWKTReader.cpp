@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int MaxNestingDepth = 32;
 
 enum class WktKind
 {
@@ -358,7 +357,7 @@ private:
 
   void readCurveMembers(WktTarget &target, int depth)
   {
-    if (depth > MaxNestingDepth)
+    if (depth > GisMaxGeometryNesting)
       stop();
     expectOpening();
     do {
@@ -434,7 +433,7 @@ private:
 
   std::unique_ptr<TGIS_Shape> readGeometry(int depth)
   {
-    if (depth > MaxNestingDepth)
+    if (depth > GisMaxGeometryNesting)
       stop();
     const WktKeyword keyword = readKeyword();
     std::unique_ptr<TGIS_Shape> shape = GisNewReadShape(ShapeTypeOf(keyword.Kind), keyword.Dimension, layer, uid);

@@ -20,7 +20,7 @@ QLatin1String DimensionTag(TGIS_DimensionType dim)
   }
 }
 
-bool HasNoPoints(const TGIS_Shape &shape)
+bool WktHasNoPoints(const TGIS_Shape &shape)
 {
   return shape.IsEmpty() || shape.GetNumPoints() == 0;
 }
@@ -87,7 +87,7 @@ QString GisPointToWKT(const TGIS_Shape &shape)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   QString out = Header("POINT", shape);
-  if (HasNoPoints(shape))
+  if (WktHasNoPoints(shape))
     return out + QLatin1String(" EMPTY");
   out += QLatin1Char('(');
   AppendVertex(out, shape, 0, 0);
@@ -99,7 +99,7 @@ QString GisMultiPointToWKT(const TGIS_Shape &shape)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   QString out = Header("MULTIPOINT", shape);
-  if (HasNoPoints(shape))
+  if (WktHasNoPoints(shape))
     return out + QLatin1String(" EMPTY");
   AppendPart(out, shape, 0);
   return out;
@@ -110,7 +110,7 @@ QString GisArcToWKT(const TGIS_Shape &shape)
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const std::int32_t parts = shape.IsEmpty() ? 0 : shape.GetNumParts();
   QString out = Header(parts <= 1 ? "LINESTRING" : "MULTILINESTRING", shape);
-  if (HasNoPoints(shape))
+  if (WktHasNoPoints(shape))
     return out + QLatin1String(" EMPTY");
   if (parts == 1)
     AppendPart(out, shape, 0);
@@ -122,7 +122,7 @@ QString GisArcToWKT(const TGIS_Shape &shape)
 QString GisPolygonToWKT(const TGIS_Shape &shape)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
-  if (HasNoPoints(shape))
+  if (WktHasNoPoints(shape))
     return Header("POLYGON", shape) + QLatin1String(" EMPTY");
   const std::int32_t parts = shape.GetNumParts();
   const std::vector<TGIS_RingGroup> groups = GisGroupRings(shape);

@@ -5,9 +5,9 @@
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
-const QString kPath = QStringLiteral("Path");
-const QString kConfig = QStringLiteral("Config");
+const QString kNameKey = QStringLiteral("Name");
+const QString kPathKey = QStringLiteral("Path");
+const QString kConfigKey = QStringLiteral("Config");
 
 } // namespace
 
@@ -35,24 +35,24 @@ int32_t TGIS_IniProject::GetPrjLayersCount() const
 {
   int32_t count = 0;
   while (count < GIS_INI_NO_SECTION - 1 &&
-         !IniObj()->ReadString(LayerSectionName(count + 1, 0), kPath, QString()).isEmpty())
+         !IniObj()->ReadString(LayerSectionName(count + 1, 0), kPathKey, QString()).isEmpty())
     ++count;
   return count;
 }
 
 QString TGIS_IniProject::GetPrjLayerName(int32_t n) const
 {
-  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kName, QString()), QString());
+  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kNameKey, QString()), QString());
 }
 
 QString TGIS_IniProject::GetPrjLayerPath(int32_t n) const
 {
-  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kPath, QString()), QString());
+  return ParseParamString(IniObj()->ReadString(LayerSectionName(n, 0), kPathKey, QString()), QString());
 }
 
 QString TGIS_IniProject::GetPrjLayerConfig(int32_t n) const
 {
-  if (const std::optional<QString> config = IniObj()->FindValue(LayerSectionName(n, 0), kConfig))
+  if (const std::optional<QString> config = IniObj()->FindValue(LayerSectionName(n, 0), kConfigKey))
     return *config;
   return GetPrjLayerPath(n);
 }

@@ -58,24 +58,19 @@ QString VirtualProjectOriginalPath(TGIS_LayerAbstract &ALayer)
   return projectFile->ReadString(QStringLiteral("voxOriginalPath"), QString());
 }
 
-QVariant SwitchValue(bool AOn)
-{
-  return QVariant(AOn ? 1 : 0);
-}
-
 QVariant IncludeInLegendValue(TLayerItem &AItem, TGIS_LayerAbstract &ALayer)
 {
   if (!AItem.ShowsIncludeInLegend())
     return QVariant();
-  return SwitchValue(!LegendReadLayer(ALayer, [](TGIS_LayerAbstract &l) { return l.HideFromLegend(); }, false));
+  return LegendSwitchValue(!LegendReadLayer(ALayer, [](TGIS_LayerAbstract &l) { return l.HideFromLegend(); }, false));
 }
 
 QVariant AllowToSetLayerPropertiesValue(TvoxGISControlLegend &ALegend, TGIS_LayerAbstract &ALayer)
 {
   switch (ALegend.AllowToSetLayerProperties()) {
-  case aslpAllowed: return SwitchValue(true);
-  case aslpDisallowed: return SwitchValue(false);
-  case aslpPerLayerControlled: return SwitchValue(ALegend.DoGetAllowToSetLayerPropertiesForLayer(&ALayer, true));
+  case aslpAllowed: return LegendSwitchValue(true);
+  case aslpDisallowed: return LegendSwitchValue(false);
+  case aslpPerLayerControlled: return LegendSwitchValue(ALegend.DoGetAllowToSetLayerPropertiesForLayer(&ALayer, true));
   }
   return QVariant();
 }
@@ -157,7 +152,7 @@ QVariant LegendSwitchCellValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *
   const QVariant state = ANode->data(column, Qt::CheckStateRole);
   if (!state.isValid() || state.toInt() == Qt::PartiallyChecked)
     return QVariant();
-  return SwitchValue(state.toInt() == Qt::Checked);
+  return LegendSwitchValue(state.toInt() == Qt::Checked);
 }
 
 TvoxProgrammaticCheck::TvoxProgrammaticCheck() : FWasActive(ProgrammaticCheckFlag())
@@ -173,4 +168,9 @@ TvoxProgrammaticCheck::~TvoxProgrammaticCheck()
 bool TvoxProgrammaticCheck::Active()
 {
   return ProgrammaticCheckFlag();
+}
+
+QVariant LegendSwitchValue(bool AOn)
+{
+  return QVariant(AOn ? 1 : 0);
 }

@@ -33,6 +33,8 @@ void LegendCheckBuiltInColumnType(int ABuiltInIndex, const TvoxTreeListColumn &A
 // Writes the cell of built-in column ABuiltInIndex of the layer row at the column's item index.
 void LegendWriteBuiltInCell(TvoxGISControlLegend &ALegend, TLayerItem &AItem, int ABuiltInIndex, int AItemIndex);
 // The value of the node's Include in legend cell; an invalid variant for Null or without column.
+// A switch cell's value: 1 on, 0 off.
+QVariant LegendSwitchValue(bool AOn);
 QVariant LegendIncludeInLegendValueOf(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode);
 // The value of the node's check cell of built-in column ABuiltInIndex: 1, 0, or an invalid
 // variant for Null (the grey state) or without the column.

@@ -64,11 +64,6 @@ TGIS_LayerVector *SampleLayer(TGIS_ViewerWMF &AViewer, int AIndex)
   return static_cast<TGIS_LayerVector *>(AViewer.Items()[std::size_t(AIndex)].get());
 }
 
-QVariant SwitchValue(bool AOn)
-{
-  return QVariant(AOn ? 1 : 0);
-}
-
 TColor TColorOf(const QColor &AColor)
 {
   return TColor(uint32_t(AColor.red()) | uint32_t(AColor.green()) << 8 | uint32_t(AColor.blue()) << 16);
@@ -155,16 +150,16 @@ void TValueItem::WriteSwitchCells()
   if (vector) {
     switch (FLegendValueType) {
     case lvtPixel: break;
-    case lvtMarker: includeInLegend = SwitchValue(vector->Marker()->ShowLegend()); break;
-    case lvtLine: includeInLegend = SwitchValue(vector->Line()->ShowLegend()); break;
-    case lvtArea: includeInLegend = SwitchValue(vector->Area()->ShowLegend()); break;
-    case lvtChart: includeInLegend = SwitchValue(vector->Chart()->ShowLegend()); break;
+    case lvtMarker: includeInLegend = LegendSwitchValue(vector->Marker()->ShowLegend()); break;
+    case lvtLine: includeInLegend = LegendSwitchValue(vector->Line()->ShowLegend()); break;
+    case lvtArea: includeInLegend = LegendSwitchValue(vector->Area()->ShowLegend()); break;
+    case lvtChart: includeInLegend = LegendSwitchValue(vector->Chart()->ShowLegend()); break;
     case lvtLabel:
-    case lvtUnknown: includeInLegend = SwitchValue(vector->Labels()->ShowLegend()); break;
+    case lvtUnknown: includeInLegend = LegendSwitchValue(vector->Labels()->ShowLegend()); break;
     }
   }
-  const QVariant sectionVisible = FParamsSection ? SwitchValue(FParamsSection->Visible()) : QVariant();
-  const QVariant labelVisible = vector ? SwitchValue(vector->Labels()->Visible()) : QVariant();
+  const QVariant sectionVisible = FParamsSection ? LegendSwitchValue(FParamsSection->Visible()) : QVariant();
+  const QVariant labelVisible = vector ? LegendSwitchValue(vector->Labels()->Visible()) : QVariant();
   LegendWriteSwitchCell(*legend, FNode, bicIncludeInLegend, includeInLegend);
   LegendWriteSwitchCell(*legend, FNode, bicSectionVisible, sectionVisible);
   LegendWriteSwitchCell(*legend, FNode, bicLabelVisible, labelVisible);

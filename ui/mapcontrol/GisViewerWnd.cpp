@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int IncrementalDelay = 600;
 // A single border is drawn as a sunken edge of two pixels.
 constexpr int BorderWidth = 2;
 

@@ -192,6 +192,8 @@ private:
     TGIS_Extent Extent;
     bool Ready = true;
   } stateVisibleExtentChanged;
+  // The pause (ms) after the last incremental change before the map is drawn in full.
+  static constexpr int IncrementalDelay = 600;
   QTimer timerIncremental;
   QTimer timerZoomBy;
   bool zoomByApplying = false;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int64_t IncrementalDelay = 600;
 // The smallest client size that is painted.
 constexpr int MinPaintedSize = 3;
 

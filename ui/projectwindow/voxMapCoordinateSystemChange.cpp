@@ -7,21 +7,16 @@
 #include "services/voxCoordinateSystemUtils.h"
 #include "ui/projectwindow/voxExtentRestriction.h"
 #include "ui/projectwindow/voxPointerCoordinateDisplay.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <optional>
 
 namespace {
 
-const QString CommonSection = QStringLiteral("Common");
-const QString ClientSection = QStringLiteral("Client");
 const QString CoordinateSystemKey = QStringLiteral("Map.CoordinateSystem");
 const QString StartupExtentKey = QStringLiteral("Map.StartupVisibleExtent");
 const QString DisplayTypeKey = QStringLiteral("Map.CoordinateDisplayType");
 
-const QString CoordinateSystemErrorBox =
-    QStringLiteral("Can't change coordinate system, because an exception occurred. Please see the event log!");
-const QString CoordinateSystemErrorLog =
-    QStringLiteral("Can't change coordinate system, because an exception occurred: ");
 const QString ConvertExtentErrorBox = QStringLiteral("Can't convert extent. Please see the event log!");
 
 bool IsUnknownCS(const TGIS_CSCoordinateSystem *cs) { return !cs || cs->EPSG() == 0; }
@@ -54,7 +49,7 @@ std::optional<TGIS_CSCoordinateSystem *> ParsedCS(const QString &text)
   try {
     return StringToCoordinateSystem(text);
   } catch (const std::exception &error) {
-    voxAppHelper().ShowAndLogErrorMessage(CoordinateSystemErrorBox, CoordinateSystemErrorLog + ExceptionMessage(error));
+    voxAppHelper().ShowAndLogErrorMessage(voxCoordinateSystemErrorBox, voxCoordinateSystemErrorLog + ExceptionMessage(error));
     return std::nullopt;
   }
 }
@@ -79,7 +74,7 @@ bool ConvertItemStartupExtent(TvoxProjectFile &document, const TvoxCoordinateSys
                               const TvoxCoordinateSystemChangeTarget &target)
 {
   QString stored;
-  if (!ReadStored(document, item.MapName, item.ViewName, ClientSection, StartupExtentKey, stored) ||
+  if (!ReadStored(document, item.MapName, item.ViewName, voxClientSection, StartupExtentKey, stored) ||
       stored == target.DefaultStartupExtent)
     return false;
   const bool activeMapShown = item.MapName == target.ActiveMapName && target.ViewerProjectOpen;
@@ -87,7 +82,7 @@ bool ConvertItemStartupExtent(TvoxProjectFile &document, const TvoxCoordinateSys
       activeMapShown ? ConvertedStartupExtentText(stored, item.PreviousCS, target, target.ViewerExtent, true,
                                                   target.ViewerCS)
                      : ConvertedStartupExtentText(stored, item.PreviousCS, target, TGIS_Extent{}, false, target.NewCS);
-  const bool modified = WriteStored(document, item.MapName, item.ViewName, ClientSection, StartupExtentKey, converted);
+  const bool modified = WriteStored(document, item.MapName, item.ViewName, voxClientSection, StartupExtentKey, converted);
   if (IsActive(item, target) && target.OnActiveStartupExtent)
     target.OnActiveStartupExtent(converted);
   return modified;
@@ -97,11 +92,11 @@ bool FitItemDisplayType(TvoxProjectFile &document, const TvoxCoordinateSystemCha
                         const TvoxCoordinateSystemChangeTarget &target)
 {
   TMapCoordinateDisplayType type = mcdtNone;
-  if (!ReadStored(document, item.MapName, item.ViewName, ClientSection, DisplayTypeKey, type))
+  if (!ReadStored(document, item.MapName, item.ViewName, voxClientSection, DisplayTypeKey, type))
     return false;
   if (!SwitchMapDisplayCoordinateSystemFieldForCS(type, target.NewCS, target.ViewerCS, target.WGS84, false))
     return false;
-  const bool modified = WriteStored(document, item.MapName, item.ViewName, ClientSection, DisplayTypeKey, type);
+  const bool modified = WriteStored(document, item.MapName, item.ViewName, voxClientSection, DisplayTypeKey, type);
   if (IsActive(item, target) && target.OnActiveCoordinateDisplayType)
     target.OnActiveCoordinateDisplayType(type);
   return modified;
@@ -116,12 +111,12 @@ CollectCoordinateSystemChangeItems(TvoxProjectFile &ADocument, const std::vector
   std::vector<TvoxCoordinateSystemChangeItem> items;
   const auto mapCSText = [&](const QString &mapName) {
     QString text;
-    ADocument.GetMapSettingsSectionParameter<QString>(mapName, CommonSection, CoordinateSystemKey, text,
+    ADocument.GetMapSettingsSectionParameter<QString>(mapName, voxCommonSection, CoordinateSystemKey, text,
                                                       ADefaultCoordinateSystem, true, false);
     return text;
   };
   const auto ownViewCSText = [&](const TvoxMapOrViewTreeEntry &view, QString &text) {
-    return ADocument.GetMapViewSettingsSectionParameter<QString>(view.MapName, view.ViewName, CommonSection,
+    return ADocument.GetMapViewSettingsSectionParameter<QString>(view.MapName, view.ViewName, voxCommonSection,
                                                                  CoordinateSystemKey, text, QString(), true, false);
   };
   for (const TvoxMapOrViewTreeEntry &entry : ATree) {
@@ -156,7 +151,7 @@ QString ConvertedStartupExtentText(const QString &AStored, TGIS_CSCoordinateSyst
   try {
     StringToExtent(AStored, extent);
   } catch (const std::exception &error) {
-    voxAppHelper().ShowAndLogErrorMessage(CoordinateSystemErrorBox, CoordinateSystemErrorLog +
+    voxAppHelper().ShowAndLogErrorMessage(voxCoordinateSystemErrorBox, voxCoordinateSystemErrorLog +
                                                                         ExceptionMessage(error) + u' ' + AStored);
     return ATarget.DefaultStartupExtent;
   }
@@ -200,7 +195,7 @@ bool ApplyCoordinateSystemToItems(TvoxProjectFile &ADocument, const std::vector<
     modified |= ConvertItemStartupExtent(ADocument, item, ATarget);
     modified |= FitItemDisplayType(ADocument, item, ATarget);
     if (item.ViewName.isEmpty() || item.Selected)
-      modified |= WriteStored(ADocument, item.MapName, item.ViewName, CommonSection, CoordinateSystemKey, newText);
+      modified |= WriteStored(ADocument, item.MapName, item.ViewName, voxCommonSection, CoordinateSystemKey, newText);
   }
   return modified;
 }

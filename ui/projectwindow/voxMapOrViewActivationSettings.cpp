@@ -2,11 +2,9 @@
 
 #include "project/voxProjectFile.h"
 #include "platform/rtl/Exception.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 namespace {
-
-const QString CommonSection = QStringLiteral("Common");
-const QString ClientSection = QStringLiteral("Client");
 
 // One setting through the fallback chain view -> map -> default.
 template <typename T>
@@ -57,19 +55,19 @@ TvoxMapOrViewActivationSettings ReadActivationSettings(TvoxProjectFile *ADocumen
   TvoxProjectFile &d = *ADocument;
   const TvoxMapOrViewActivationSettings &f = ADefaults;
   TvoxMapOrViewActivationSettings s;
-  ReadSetting(d, AMapName, AViewName, CommonSection, QStringLiteral("Map.CSWasSet"), s.MapCSWasSet, f.MapCSWasSet);
-  ReadSetting(d, AMapName, AViewName, CommonSection, QStringLiteral("Map.CoordinateSystem"), s.MapCoordinateSystem,
+  ReadSetting(d, AMapName, AViewName, voxCommonSection, QStringLiteral("Map.CSWasSet"), s.MapCSWasSet, f.MapCSWasSet);
+  ReadSetting(d, AMapName, AViewName, voxCommonSection, QStringLiteral("Map.CoordinateSystem"), s.MapCoordinateSystem,
               f.MapCoordinateSystem);
-  ReadSetting(d, AMapName, AViewName, CommonSection, QStringLiteral("Map.UnitEPSG"), s.MapUnitEPSG, f.MapUnitEPSG);
-  ReadSetting(d, AMapName, AViewName, CommonSection, QStringLiteral("Map.Mode"), s.MapMode, f.MapMode);
-  ReadSetting(d, AMapName, AViewName, ClientSection, QStringLiteral("Map.StartupVisibleExtent"),
+  ReadSetting(d, AMapName, AViewName, voxCommonSection, QStringLiteral("Map.UnitEPSG"), s.MapUnitEPSG, f.MapUnitEPSG);
+  ReadSetting(d, AMapName, AViewName, voxCommonSection, QStringLiteral("Map.Mode"), s.MapMode, f.MapMode);
+  ReadSetting(d, AMapName, AViewName, voxClientSection, QStringLiteral("Map.StartupVisibleExtent"),
               s.MapStartupVisibleExtent, f.MapStartupVisibleExtent);
-  ReadSetting(d, AMapName, AViewName, ClientSection, QStringLiteral("Map.ShowNorthArrow"), s.MapShowNorthArrow,
+  ReadSetting(d, AMapName, AViewName, voxClientSection, QStringLiteral("Map.ShowNorthArrow"), s.MapShowNorthArrow,
               f.MapShowNorthArrow);
-  ReadSetting(d, AMapName, AViewName, ClientSection, QStringLiteral("Map.ShowScale"), s.MapShowScale, f.MapShowScale);
-  ReadSetting(d, AMapName, AViewName, ClientSection, QStringLiteral("Map.ShowLegend"), s.MapShowLegend,
+  ReadSetting(d, AMapName, AViewName, voxClientSection, QStringLiteral("Map.ShowScale"), s.MapShowScale, f.MapShowScale);
+  ReadSetting(d, AMapName, AViewName, voxClientSection, QStringLiteral("Map.ShowLegend"), s.MapShowLegend,
               f.MapShowLegend);
-  ReadSetting(d, AMapName, AViewName, ClientSection, QStringLiteral("Map.CoordinateDisplayType"),
+  ReadSetting(d, AMapName, AViewName, voxClientSection, QStringLiteral("Map.CoordinateDisplayType"),
               s.MapCoordinateDisplayType, f.MapCoordinateDisplayType);
   return s;
 }

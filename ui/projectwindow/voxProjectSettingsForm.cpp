@@ -23,6 +23,7 @@
 #include "ui/projectwindow/voxLayerOpenNotice.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxProjectWindowRegistry.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,16 +40,7 @@
 
 namespace {
 
-const QString MissingProjectFile = QStringLiteral("Missing project file!");
 const QString CantCreateCoordinateSystem = QStringLiteral("Can't create coordinate system.");
-
-// A placeholder for a control that another part of the window puts in its place.
-QWidget *NamedPlaceholder(const QString &AName, QWidget *AParent)
-{
-  auto *widget = new QWidget(AParent);
-  widget->setObjectName(AName);
-  return widget;
-}
 
 // The next serial number, or the given one with the counter raised to at least it.
 int TakeSerialNumber(int &ACounter, int AGiven)
@@ -438,7 +430,7 @@ void TvoxProjectSettingsForm::SetProjectModified(bool AValue)
   if (ProjectModificationLocked())
     return;
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   if (AValue != FProjectModified) {
     FProjectModified = AValue;
     UpdateCaption();
@@ -467,7 +459,7 @@ void TvoxProjectSettingsForm::UpdateCaption()
 QString TvoxProjectSettingsForm::VirtualProjectPathAndFileName() const
 {
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   QString result;
   if (!FProjectFile->FileName().isEmpty())
     result = ExpandFileNameOrUNC(FProjectFile->FileName());
@@ -481,7 +473,7 @@ QString TvoxProjectSettingsForm::VirtualProjectPathAndFileName() const
 QString TvoxProjectSettingsForm::VirtualProjectFileName() const
 {
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   if (!FProjectFile->FileName().isEmpty())
     return QFileInfo(FProjectFile->FileName()).fileName();
   const TvoxFileVersionInfo *version = voxAppHelper().FileVersionInfo();

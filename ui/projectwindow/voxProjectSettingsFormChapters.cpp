@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 #include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,9 +20,6 @@
 
 namespace {
 
-const QString MissingProjectFile = QStringLiteral("Missing project file!");
-const QString ClientSection = QStringLiteral("Client");
-const QString CommonSection = QStringLiteral("Common");
 const QString MapOrViewLinkKey = QStringLiteral("MapOrViewLink");
 const QString CaptionColumnPositionKey = QStringLiteral("Chapters.CaptionColumn.Position");
 const QString CaptionColumnWidthKey = QStringLiteral("Chapters.CaptionColumn.Width");
@@ -258,7 +256,7 @@ int TvoxProjectSettingsForm::AbsoluteIndex(const QTreeWidgetItem *ANode)
 void TvoxProjectSettingsForm::FillTrees()
 {
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   LockMapsAndViewsAutomaticRecreateNode();
   FMapsAndViews->clear();
   UnLockMapsAndViewsAutomaticRecreateNode();
@@ -281,7 +279,7 @@ void TvoxProjectSettingsForm::FillTrees()
     const auto readColumnSetting = [this](const QString &AKey, int ADefault) {
       int value = ADefault;
       try {
-        FProjectFile->GetSettingsSectionParameter<int>(ClientSection, AKey, value, ADefault, false, false);
+        FProjectFile->GetSettingsSectionParameter<int>(voxClientSection, AKey, value, ADefault, false, false);
       } catch (const std::exception &error) {
         voxAppHelper().LogErrorMessage(QStringLiteral("Invalid setting ") + AKey + QStringLiteral(", ") +
                                        QString::number(ADefault) + QStringLiteral(" taken: ") +
@@ -464,7 +462,7 @@ void TvoxProjectSettingsForm::SetTemporaryClientSettingsActiveChapterName(const 
         QString link = defaultLink;
         if (FProjectFile)
           FProjectFile->GetChapterSettingsSectionParameter<QString>(ChapterParentNames(activeNode),
-                                                                   ChapterName(activeNode), CommonSection,
+                                                                   ChapterName(activeNode), voxCommonSection,
                                                                    MapOrViewLinkKey, link, defaultLink, false, false);
         SetTemporaryClientSettingsActiveMapOrViewName(link);
       } else {

@@ -17,6 +17,7 @@
 #include "ui/projectwindow/voxMapCoordinateSystemChange.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
 #include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,10 +27,6 @@
 
 namespace {
 
-const QString CoordinateSystemErrorBox =
-    QStringLiteral("Can't change coordinate system, because an exception occurred. Please see the event log!");
-const QString CoordinateSystemErrorLog =
-    QStringLiteral("Can't change coordinate system, because an exception occurred: ");
 const QString ExtentErrorBox = QStringLiteral("An exception occurred. Please see the event log!");
 const QString ExtentErrorLog = QStringLiteral("An exception occurred: ");
 constexpr double ZoomedDelta = 1e-9;
@@ -77,7 +74,7 @@ void TvoxProjectSettingsForm::SetMapOrViewCommonSettingsMapCoordinateSystem(cons
     try {
       newCS = StringToCoordinateSystem(AValue);
     } catch (const std::exception &error) {
-      voxAppHelper().ShowAndLogErrorMessage(CoordinateSystemErrorBox, CoordinateSystemErrorLog + ExceptionMessage(error));
+      voxAppHelper().ShowAndLogErrorMessage(voxCoordinateSystemErrorBox, voxCoordinateSystemErrorLog + ExceptionMessage(error));
       return;
     }
     if (FMapCS != newCS)

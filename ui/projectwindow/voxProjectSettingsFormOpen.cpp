@@ -16,6 +16,7 @@
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxProjectWindowRegistry.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,6 @@
 
 namespace {
 
-const QString MissingProjectFile = QStringLiteral("Missing project file!");
-const QString ClientSection = QStringLiteral("Client");
 const QString CantOpenProject = QStringLiteral("Can't open project. Please see the event log!");
 
 // The MDI area of the main window, when the owner has one.
@@ -285,13 +284,13 @@ void TvoxProjectSettingsForm::CreateOrRepairProjectFile(TvoxProjectFile *AProjec
     CreateOrRepairProjectFileSettings(AProjectFile);
     return;
   }
-  throw Exception(AProjectFile ? QStringLiteral("Invalid project file format!") : MissingProjectFile);
+  throw Exception(AProjectFile ? QStringLiteral("Invalid project file format!") : voxMissingProjectFileText);
 }
 
 void TvoxProjectSettingsForm::CreateOrRepairProjectFileSettings(TvoxProjectFile *AProjectFile)
 {
   if (!AProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   bool modified = false;
   const auto noteModified = [&] {
     if (modified && FProjectFile.get() == AProjectFile)
@@ -314,24 +313,24 @@ void TvoxProjectSettingsForm::CreateOrRepairProjectFileSettings(TvoxProjectFile 
   // Each of the chapter tree's settings is written only when it is missing; a present one of
   // another type is left for the reader, which takes the default then.
   const auto present = [&](const QString &AKey) {
-    return AProjectFile->GetSettingsSectionParameterValue(ClientSection, AKey, false, false) != nullptr;
+    return AProjectFile->GetSettingsSectionParameterValue(voxClientSection, AKey, false, false) != nullptr;
   };
   if (!present(QStringLiteral("Active.Chapter.Name")))
-    AProjectFile->SetSettingsSectionParameter<QString>(modified, ClientSection, QStringLiteral("Active.Chapter.Name"),
+    AProjectFile->SetSettingsSectionParameter<QString>(modified, voxClientSection, QStringLiteral("Active.Chapter.Name"),
                                                        DefaultActiveChapterName());
   if (!present(QStringLiteral("Chapters.CaptionColumn.Position")))
-    AProjectFile->SetSettingsSectionParameter<int>(modified, ClientSection,
+    AProjectFile->SetSettingsSectionParameter<int>(modified, voxClientSection,
                                                    QStringLiteral("Chapters.CaptionColumn.Position"),
                                                    DefaultCaptionColumnPosition());
   if (!present(QStringLiteral("Chapters.CaptionColumn.Width")))
-    AProjectFile->SetSettingsSectionParameter<int>(modified, ClientSection, QStringLiteral("Chapters.CaptionColumn.Width"),
+    AProjectFile->SetSettingsSectionParameter<int>(modified, voxClientSection, QStringLiteral("Chapters.CaptionColumn.Width"),
                                                    DefaultCaptionColumnWidth());
 }
 
 void TvoxProjectSettingsForm::RenameProjectFile(const QString &AFileName)
 {
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   const QString expanded = ExpandFileNameOrUNC(AFileName);
   const QString old = FProjectFile->FileName();
   if (!old.isEmpty() && expanded.compare(ExpandFileNameOrUNC(old), Qt::CaseInsensitive) == 0)
@@ -345,7 +344,7 @@ void TvoxProjectSettingsForm::RenameProjectFile(const QString &AFileName)
 void TvoxProjectSettingsForm::AssignNonameNumber()
 {
   if (!FProjectFile)
-    throw Exception(MissingProjectFile);
+    throw Exception(voxMissingProjectFileText);
   if (!FProjectFile->FileName().isEmpty())
     return;
   if (FTempNonameNumber != 0) {

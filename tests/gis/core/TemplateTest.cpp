@@ -40,7 +40,7 @@ TEST(GisExpandTemplate, ListValuesUnknownTokensAndPlainText)
 TEST(GisExpandTemplate, ProducerSuppliesValuesOnlyWithoutAList)
 {
   QStringList asked;
-  const TGIS_TemplateProducerEvent producer = [&asked](const QString &name) {
+  const TGIS_TemplateTokenProducer producer = [&asked](const QString &name) {
     asked << name;
     return name == QStringLiteral("PWD") ? QStringLiteral("s<#PWD#>") : QString();
   };
