@@ -30,6 +30,9 @@ packages=(
   # unixODBC: the ADO and dbExpress connection stand-ins; FreeTDS serves SQL Server, and the SQLite
   # ODBC driver lets the tests reach a database file through ODBC
   unixodbc-dev odbcinst tdsodbc libsqliteodbc
+  # The ADO engine's tests: a PostgreSQL 15 server the tests start themselves (initdb, postgres,
+  # psql; pg_config names the folder of the server programs) reached through psqlODBC
+  postgresql-15 postgresql-client-15 libpq-dev odbc-postgresql
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin

@@ -1,18 +1,17 @@
 #include "gis/sources/GisDbSqlite.h"
 
 #include "gis/core/GisException.h"
-#include "gis/viewer/GisIni.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisVariant.h"
 #include "gis/sources/GisDbSqliteTypes.h"
+#include "gis/sources/GisSqlConnectorFile.h"
 #include "gis/sources/GisSqlNames.h"
 #include "gis/sources/GisSqliteConnection.h"
 #include "gis/core/GisMemoryStream.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/system/AtomicFile.h"
 #include "platform/sqlite/SQLiteError.h"
 #include "platform/sqlite/SQLiteLibrary.h"
 #include "platform/sqlite/SQLiteStatement.h"
@@ -823,15 +822,10 @@ void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_Sha
   if (opened != SQLITE_OK)
     throw ServerError(QStringLiteral("failed to create database %1").arg(database));
 
-  // The connector's keys in the order its readers and people expect them, as a connector file
-  // is written (UTF-8 with its mark, a blank first line).
-  const QStringList lines = {QString(), QLatin1Char('[') + GIS_INI_LAYER_HEADER + QLatin1Char(']'),
-                             QStringLiteral("Storage=") + _storage, QStringLiteral("Layer=") + layer,
-                             QStringLiteral("Dialect=SQLITE"), QStringLiteral("Sqlite=") + database,
-                             QStringLiteral("ENGINEOPTIONS=16")};
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-  if (const TAtomicFileWrite written = WriteFileAtomically(path, bytes); !written)
-    throw ServerError(written.ErrorText);
+  // The connector's keys in the order its readers and people expect them.
+  GisWriteSqlConnectorFile(path, {QStringLiteral("Storage=") + _storage, QStringLiteral("Layer=") + layer,
+                                  QStringLiteral("Dialect=SQLITE"), QStringLiteral("Sqlite=") + database,
+                                  QStringLiteral("ENGINEOPTIONS=16")});
 }
 
 void TGIS_DbSqlite::sqlUpdateStart(int32_t, const QString &) {}

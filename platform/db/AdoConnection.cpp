@@ -27,7 +27,62 @@ bool IsSqlServerProvider(const QString &AProvider)
          provider.startsWith(QStringLiteral("MSOLEDBSQL"));
 }
 
+bool IsPassThroughProvider(const QString &AProvider)
+{
+  return AProvider.trimmed().toUpper().startsWith(QStringLiteral("MSDASQL"));
+}
+
+bool IsJetProvider(const QString &AProvider)
+{
+  const QString provider = AProvider.trimmed().toUpper();
+  return provider.startsWith(QStringLiteral("MICROSOFT.JET.OLEDB")) ||
+         provider.startsWith(QStringLiteral("MICROSOFT.ACE.OLEDB"));
+}
+
+bool IsAccessFile(const QString &APath)
+{
+  const QString path = APath.trimmed().toLower();
+  return path.endsWith(QStringLiteral(".mdb")) || path.endsWith(QStringLiteral(".accdb"));
+}
+
+bool IsYes(const QString &AValue)
+{
+  const QString value = AValue.trimmed().toLower();
+  return value == QStringLiteral("sspi") || value == QStringLiteral("yes") || value == QStringLiteral("true");
+}
+
 } // namespace
+
+QString AdoConnectionProblem(const QString &AConnectionString)
+{
+  for (const auto &[key, value] : SplitConnectionText(AConnectionString)) {
+    const QString lower = key.toLower();
+    if ((lower == QStringLiteral("integrated security") || lower == QStringLiteral("trusted_connection")) &&
+        IsYes(value))
+      return QStringLiteral("Windows authentication is not available");
+    if ((lower == QStringLiteral("provider") && IsJetProvider(value)) ||
+        ((lower == QStringLiteral("data source") || lower == QStringLiteral("dbq")) && IsAccessFile(value)) ||
+        (lower == QStringLiteral("driver") && value.contains(QStringLiteral("Microsoft Access"), Qt::CaseInsensitive)))
+      return QStringLiteral("the Microsoft Jet database engine is not available on this system");
+    if (lower == QStringLiteral("provider") && !IsSqlServerProvider(value) && !IsPassThroughProvider(value))
+      return QStringLiteral("the OLE DB provider \"%1\" has no ODBC counterpart on this system").arg(value.trimmed());
+  }
+  return QString();
+}
+
+QString AdoDriverOptions(const QString &AConnectionString, bool AServerCursor)
+{
+  for (const auto &[key, value] : SplitConnectionText(AConnectionString)) {
+    if (key.compare(QLatin1String("driver"), Qt::CaseInsensitive) != 0)
+      continue;
+    if (!value.contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
+        !value.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+      return QString();
+    return QStringLiteral("UseServerSidePrepare=1;BoolsAsChar=0;") +
+           (AServerCursor ? QStringLiteral("UseDeclareFetch=1;Fetch=1000;") : QStringLiteral("UseDeclareFetch=0;"));
+  }
+  return QString();
+}
 
 QString SqlServerOdbcDriverName()
 {
@@ -62,4 +117,12 @@ QString ConnectionStringToOdbc(const QString &AConnectionString)
 QString TADOConnection::OdbcConnectionString() const
 {
   return ConnectionStringToOdbc(FConnectionString);
+}
+
+void TADOConnection::DoConnect()
+{
+  const QString problem = AdoConnectionProblem(FConnectionString);
+  if (!problem.isEmpty())
+    throw EDatabaseError(problem);
+  TOdbcConnection::DoConnect();
 }

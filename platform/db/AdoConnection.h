@@ -14,6 +14,10 @@ public:
 
   QString OdbcConnectionString() const override;
 
+protected:
+  // Refuses, before any driver is asked, a text that cannot work here (AdoConnectionProblem).
+  void DoConnect() override;
+
 private:
   QString FConnectionString;
 };
@@ -25,3 +29,14 @@ private:
 QString ConnectionStringToOdbc(const QString &AConnectionString);
 // The ODBC driver that serves SQL Server.
 QString SqlServerOdbcDriverName();
+
+// Why an OLE DB style connection string cannot be opened on this system, empty when it can:
+// Windows authentication (Integrated Security=SSPI, Trusted_Connection=yes), a Jet or ACE
+// database (their providers, an ".mdb" or ".accdb" data source, the Access ODBC driver), and a
+// provider with no ODBC counterpart (all but the SQL Server providers and MSDASQL), named.
+QString AdoConnectionProblem(const QString &AConnectionString);
+// The driver options the ADO engine relies on, as connection items to append: for psqlODBC
+// statements prepared on the server (so that a text of two statements is refused), booleans as
+// booleans, and the declare/fetch mode (rows fetched as they are read) when a server cursor is
+// asked for; nothing for other drivers.
+QString AdoDriverOptions(const QString &AConnectionString, bool AServerCursor);

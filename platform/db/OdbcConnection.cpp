@@ -1,5 +1,6 @@
 #include "platform/db/OdbcConnection.h"
 
+#include "platform/db/OdbcConnectionText.h"
 #include "platform/db/OdbcHandles.h"
 
 #include <sql.h>
@@ -54,15 +55,56 @@ void TOdbcConnection::DoConnect()
                                          &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     QString message = OdbcDiagnostics(SQL_HANDLE_DBC, handles->Dbc);
+    // The driver manager's "not found" names nothing; say which driver or data source it was.
+    if (message.contains(QLatin1String("[IM002]")))
+      message = OdbcMissingSourceText(OdbcConnectionString()) + QLatin1Char(' ') + message;
     throw EDatabaseError(message.isEmpty() ? QStringLiteral("The connection cannot be opened.") : message);
   }
   handles->Connected = true;
   FHandles = std::move(handles);
+  FTransactionDepth = 0;
 }
 
 void TOdbcConnection::DoDisconnect()
 {
   FHandles.reset();
+  FTransactionDepth = 0;
+}
+
+void TOdbcConnection::StartTransaction()
+{
+  Open();
+  if (FTransactionDepth == 0 &&
+      !SQL_SUCCEEDED(SQLSetConnectAttrW(FHandles->Dbc, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_OFF)), 0)))
+    throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_DBC, FHandles->Dbc));
+  ++FTransactionDepth;
+}
+
+void TOdbcConnection::Commit()
+{
+  if (FTransactionDepth > 1) {
+    --FTransactionDepth;
+    return;
+  }
+  EndTransaction(SQL_COMMIT);
+}
+
+void TOdbcConnection::Rollback()
+{
+  EndTransaction(SQL_ROLLBACK);
+}
+
+void TOdbcConnection::EndTransaction(short ACompletion)
+{
+  if (!GetConnected())
+    throw EDatabaseError(QStringLiteral("The connection is closed."));
+  FTransactionDepth = 0;
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FHandles->Dbc, ACompletion);
+  const QString message = SQL_SUCCEEDED(rc) ? QString() : OdbcDiagnostics(SQL_HANDLE_DBC, FHandles->Dbc);
+  SQLSetConnectAttrW(FHandles->Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)), 0);
+  if (!message.isEmpty())
+    throw EDatabaseError(message);
 }
 
 bool TOdbcConnection::GetConnected() const

@@ -26,13 +26,24 @@ public:
   // For data sets of this connection; only while connected.
   void *DbcHandle() const;
 
+  // Manual-commit transactions, counted on the connection so that engines sharing it nest: the
+  // first start turns autocommit off, the commit matching it ends the transaction (SQLEndTran)
+  // and turns autocommit on again; a rollback ends the transaction at any depth.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  int TransactionDepth() const { return FTransactionDepth; }
+
 protected:
   void DoConnect() override;
   void DoDisconnect() override;
   bool GetConnected() const override;
 
 private:
+  void EndTransaction(short ACompletion);
+
   std::unique_ptr<TOdbcHandles> FHandles;
+  int FTransactionDepth = 0;
 };
 
 // The text of the ODBC diagnostics of a handle ("[state] message", one per record, joined by

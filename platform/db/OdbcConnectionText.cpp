@@ -59,3 +59,14 @@ QString OdbcConnectionItem(const QString &AKey, const QString &AValue)
   escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
   return AKey + QStringLiteral("={") + escaped + QStringLiteral("};");
 }
+
+QString OdbcMissingSourceText(const QString &AOdbcText)
+{
+  for (const auto &[key, value] : SplitConnectionText(AOdbcText)) {
+    if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("The ODBC driver \"%1\" is not installed.").arg(value);
+    if (key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("The ODBC data source \"%1\" is not defined.").arg(value);
+  }
+  return QStringLiteral("The connection names no ODBC driver or data source.");
+}

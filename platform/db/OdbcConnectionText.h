@@ -13,3 +13,7 @@ TConnectionTextItems SplitConnectionText(const QString &AText);
 // One ODBC "KEY=value;" item; a value holding ";", braces or blanks at its ends is braced, with
 // "}" doubled.
 QString OdbcConnectionItem(const QString &AKey, const QString &AValue);
+
+// "The ODBC driver "X" is not installed." (or the data source "X"), from the DRIVER or DSN item of
+// an ODBC connection text.
+QString OdbcMissingSourceText(const QString &AOdbcText);

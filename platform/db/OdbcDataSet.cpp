@@ -34,6 +34,12 @@ QString OdbcPositionalSQL(const QString &ASQL, QStringList &ANames)
       result += c;
       continue;
     }
+    // A cast ("value::integer") is no parameter.
+    if (c == QLatin1Char(':') && i + 1 < ASQL.size() && ASQL[i + 1] == QLatin1Char(':')) {
+      result += QStringLiteral("::");
+      ++i;
+      continue;
+    }
     if (c == QLatin1Char(':') && i + 1 < ASQL.size() && (ASQL[i + 1].isLetter() || ASQL[i + 1] == QLatin1Char('_'))) {
       qsizetype end = i + 1;
       while (end < ASQL.size() && (ASQL[end].isLetterOrNumber() || ASQL[end] == QLatin1Char('_')))

@@ -40,5 +40,6 @@ private:
   QStringList FRow;
 };
 
-// The statement with every ":name" parameter outside quotes replaced by "?", and the names in order.
+// The statement with every ":name" parameter outside quotes replaced by "?", and the names in order;
+// a cast ("::name") stays as it is.
 QString OdbcPositionalSQL(const QString &ASQL, QStringList &ANames);
