@@ -333,9 +333,14 @@ void TGIS_LayerPixel::recountCells(bool _rotated)
   const double width = ExtentWidth(FProjectedExtent);
   const double height = ExtentHeight(FProjectedExtent);
   const double f = std::sqrt(e * width / height);
-  // At least one cell each way: the cell size divides by the counts.
-  FCellWidth = std::max<int32_t>(1, int32_t(Round(f)));
-  FCellHeight = std::max<int32_t>(1, int32_t(Round(e / f)));
+  const double g = e / f;
+  // A projected extent with next to no width or height has no area to share the cells over: the
+  // counts stay (and never divide the cell size by 0 or overflow).
+  constexpr double MaxCells = 2147483647.0;
+  if (!(width > 0 && height > 0 && f > 0.5 && g > 0.5 && f <= MaxCells && g <= MaxCells))
+    return;
+  FCellWidth = int32_t(Round(f));
+  FCellHeight = int32_t(Round(g));
   scaleX = width / FCellWidth;
   scaleY = -height / FCellHeight;
 }
