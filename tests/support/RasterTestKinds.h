@@ -90,7 +90,11 @@ public:
   using TGIS_LayerPixel::FFileInfo;
   using TGIS_LayerPixel::FIsNativeGridImage;
   using TGIS_LayerPixel::FPixelFileInfo;
+  using TGIS_LayerPixel::InvertPalette;
   using TGIS_LayerPixel::IsTransparentPixel;
+  using TGIS_LayerPixel::MakeGrayPalette;
+  using TGIS_LayerPixel::ReadDoubleBE;
+  using TGIS_LayerPixel::ReadDoubleLE;
   using TGIS_LayerPixel::ReadWorldFile;
   using TGIS_LayerPixel::baseCellHeight;
   using TGIS_LayerPixel::baseCellWidth;
@@ -101,6 +105,7 @@ public:
   using TGIS_LayerPixel::bitPalette;
   using TGIS_LayerPixel::blueTransp;
   using TGIS_LayerPixel::colorNoData;
+  using TGIS_LayerPixel::colorsNo;
   using TGIS_LayerPixel::corRGB;
   using TGIS_LayerPixel::defaultPartialTransparent;
   using TGIS_LayerPixel::greenTransp;
@@ -109,6 +114,8 @@ public:
   using TGIS_LayerPixel::iBlueBand;
   using TGIS_LayerPixel::iGreenBand;
   using TGIS_LayerPixel::iRedBand;
+  using TGIS_LayerPixel::imageType;
+  using TGIS_LayerPixel::impAlpha;
   using TGIS_LayerPixel::internalTransparentColor;
   using TGIS_LayerPixel::isBasicHistogram;
   using TGIS_LayerPixel::isGrayScaleImage;

@@ -244,3 +244,20 @@ TEST(PixelColorTables, TheHistogramCountsTheSampledRowsButNotTransparentPixels)
   layer->CalcBasicHistogram();
   EXPECT_EQ(layer->hisGray[200], 0);
 }
+
+TEST(PixelColorTables, GrayMapZonesColourGrayLevels)
+{
+  PixelFolder folder;
+  TGIS_Viewer viewer;
+  auto raster = TTestRasterLayer::Picture(folder.Path(QStringLiteral("graymap.png")), PixelTestImage(4, 4));
+  raster->PixelParams()->SetGrayScale(true);
+  // Gray levels 100..110 run from red to blue (0x00RRGGBB as written).
+  raster->PixelParams()->SetZones(TGIS_ParamsPixel::GrayMapZone, ColorZoneLines({"100,110,$FF0000,$0000FF"}));
+  auto *layer = static_cast<TTestRasterLayer *>(viewer.Add(std::move(raster)));
+  uint8_t line[] = {100, 100, 100, 50, 50, 50};
+  layer->ConvertLineToGray(line, 6);
+  EXPECT_EQ(line[0], 0) << "blue of the from colour";
+  EXPECT_EQ(line[2], 255) << "red of the from colour";
+  EXPECT_EQ(line[3], 49) << "outside the zone: gray, 17 + 22 + 10";
+  EXPECT_EQ(line[5], 49);
+}

@@ -257,3 +257,56 @@ TEST(PixelLayerCore, TheCuttingPolygonIsOwnedAndKeptWhenGivenAgain)
   layer->SetCuttingPolygon(nullptr);
   EXPECT_EQ(layer->CuttingPolygon(), nullptr);
 }
+
+TEST(PixelLayerCore, GrayAndInvertedPalettes)
+{
+  PixelFolder folder;
+  auto layer = TTestRasterLayer::Picture(folder.Path(QStringLiteral("pal.png")), PixelTestImage(2, 2));
+  struct TCase
+  {
+    int32_t colours, imageType, lastLevel;
+  };
+  for (const TCase &c : {TCase{2, 1, 255}, TCase{16, 2, 255}, TCase{256, 2, 255}, TCase{5, 2, 252}}) {
+    layer->colorsNo = c.colours;
+    layer->MakeGrayPalette();
+    EXPECT_EQ(layer->imageType, c.imageType) << c.colours;
+    EXPECT_EQ(layer->bitPalette[0].rgbRed, 0);
+    EXPECT_EQ(layer->bitPalette[std::size_t(c.colours - 1)].rgbGreen, c.lastLevel) << c.colours;
+  }
+  layer->colorsNo = 2;
+  layer->MakeGrayPalette();
+  layer->InvertPalette();
+  EXPECT_EQ(layer->bitPalette[0].rgbBlue, 255);
+  EXPECT_EQ(layer->bitPalette[1].rgbBlue, 0);
+}
+
+TEST(PixelLayerCore, DoublesAreReadInEitherByteOrderFromTheSource)
+{
+  PixelFolder folder;
+  const QString path = folder.Path(QStringLiteral("doubles.png"));
+  const double value = 1234.5;
+  QByteArray bytes(reinterpret_cast<const char *>(&value), sizeof value);
+  QByteArray reversed = bytes;
+  std::reverse(reversed.begin(), reversed.end());
+  WritePixelSideFile(path, bytes + reversed);
+  auto layer = TTestRasterLayer::Picture(path, PixelTestImage(2, 2));
+  layer->Open();
+  ASSERT_TRUE(layer->IsSourceOpen());
+  EXPECT_DOUBLE_EQ(layer->ReadDoubleLE(), value);
+  EXPECT_DOUBLE_EQ(layer->ReadDoubleBE(), value);
+}
+
+TEST(PixelLayerCore, LineAlphaComesFromTheImportedAlphaWithinItsBounds)
+{
+  PixelFolder folder;
+  TGIS_Viewer viewer;
+  auto *layer = static_cast<TTestRasterLayer *>(
+    viewer.Add(TTestRasterLayer::Picture(folder.Path(QStringLiteral("alpha.png")), PixelTestImage(3, 2))));
+  ASSERT_TRUE(layer->defaultPartialTransparent);
+  layer->impAlpha = {1, 2, 3, 4, 5, 6};
+  uint8_t alpha[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  layer->ApplyLineTransparency(alpha, 1, 1, 4);
+  EXPECT_EQ(alpha[0], 5);
+  EXPECT_EQ(alpha[1], 6);
+  EXPECT_EQ(alpha[2], 0xEE) << "never past the imported alpha";
+}
