@@ -2,6 +2,7 @@
 
 #include "services/voxLayerKinds.h"
 
+#include "gis/raster/GisLayerPixel.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerProject.h"
 
@@ -36,9 +37,17 @@ bool voxIsVectorLayer(const TGIS_LayerAbstract &ALayer)
   return dynamic_cast<const TGIS_LayerVector *>(&ALayer) != nullptr;
 }
 
-// There is no raster layer class yet: no layer is a pixel layer, and so none a grid.
-bool voxIsPixelLayer(const TGIS_LayerAbstract &) { return false; }
-bool voxIsGridLayer(const TGIS_LayerAbstract &) { return false; }
+bool voxIsPixelLayer(const TGIS_LayerAbstract &ALayer)
+{
+  return dynamic_cast<const TGIS_LayerPixel *>(&ALayer) != nullptr;
+}
+
+// A raster shown through its grid values (a grid file, or a picture's band shown as a grid).
+bool voxIsGridLayer(const TGIS_LayerAbstract &ALayer)
+{
+  const auto *pixel = dynamic_cast<const TGIS_LayerPixel *>(&ALayer);
+  return pixel && pixel->IsGridImage();
+}
 bool voxIsPixelButNotGridLayer(const TGIS_LayerAbstract &ALayer)
 {
   return voxIsPixelLayer(ALayer) && !voxIsGridLayer(ALayer);

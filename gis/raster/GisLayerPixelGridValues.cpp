@@ -1,0 +1,135 @@
+// The display colour of one grid value: altitude zones from the style, else a gray ramp over the
+// grid's value range, lightened or darkened along the row by hill shading.
+
+#include "gis/raster/GisLayerPixel.h"
+
+#include "gis/core/GisColors.h"
+#include "gis/core/GisParamsCodecs.h"
+#include "gis/core/GisUtilsNumbers.h"
+#include "gis/render/GisParamsPixel.h"
+#include "gis/viewer/GisViewer.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr uint32_t MidGray = 0x808080;
+
+uint32_t ExchangeRedBlue(uint32_t _color)
+{
+  return ((_color & 0xFF) << 16) | (_color & 0xFF00) | ((_color >> 16) & 0xFF);
+}
+
+// The colour with its lightness replaced (or scaled), black kept apart as $010101. Red and blue
+// play the same part in lightness, so either colour order goes through unchanged.
+uint32_t WithLightness(uint32_t _color, const std::function<double(double)> &_lightness)
+{
+  double h = 0;
+  double s = 0;
+  double l = 0;
+  GisColorToHSL(TColor(_color), h, s, l);
+  return uint32_t(GisNonZeroColor(GisColorFromHSL(h, s, _lightness(l))));
+}
+
+} // namespace
+
+void TGIS_LayerPixel::PrepareAltitudeZones()
+{
+  const TStringList &list = PixelParams()->AltitudeMapZones();
+  if (list.IsEmpty()) {
+    altitudeZones.clear();
+    return;
+  }
+  isHistogram = false;
+  isColorMapping = true;
+  // A value equal to the upper bound after rounding still falls inside.
+  const float epsilon = (FMaxZ - FMinZ) * 1e-13f;
+  altitudeZones.assign(std::size_t(list.Count()), TGIS_AltitudeZone{});
+  for (qsizetype i = 0; i < list.Count(); ++i) {
+    TGIS_AltitudeZone &zone = altitudeZones[std::size_t(i)];
+    const QStringList fields = list.Lines()[i].split(QLatin1Char(','));
+    try {
+      if (fields.size() > 0)
+        zone.MinVal = GisStrToFloatAnySep(fields[0].trimmed());
+      if (fields.size() > 1)
+        zone.MaxVal = GisStrToFloatAnySep(fields[1].trimmed()) + epsilon;
+      if (fields.size() > 2)
+        zone.RGB = ParseParamColor(fields[2].trimmed(), 0);
+    } catch (...) {
+      // Taken as far as it reads.
+    }
+  }
+}
+
+uint32_t TGIS_LayerPixel::GetColorRamp(double _val)
+{
+  if (isColorMapping && !altitudeZones.empty()) {
+    const TGIS_AltitudeZone *found = nullptr;
+    for (const TGIS_AltitudeZone &zone : altitudeZones)
+      if (zone.MinVal <= _val && _val <= zone.MaxVal) {
+        found = &zone;
+        break;
+      }
+    if (!found)
+      found = _val >= altitudeZones.back().MaxVal ? &altitudeZones.back() : &altitudeZones.front();
+    const uint32_t color = ExchangeRedBlue(uint32_t(found->RGB) & 0xFFFFFF);
+    return isShadow ? ApplyShading(color, _val) : color;
+  }
+  if (FMaxZ == FMinZ && FMaxZ == FNoDataValue)
+    return colorNoData;
+  if (isShadow)
+    return ApplyShading(MidGray, _val);
+  const double range = FMaxZ != FMinZ ? double(FMaxZ) - double(FMinZ) : 1.0;
+  const double lightness = 0.2 + 0.8 * (_val - FMinZ) / range;
+  return WithLightness(MidGray, [lightness](double) { return lightness; });
+}
+
+uint32_t TGIS_LayerPixel::ApplyShading(uint32_t _color, double _val)
+{
+  double &previous = prevShadow[0];
+  double &gradient = prevShadow[1];
+  const double noData = FNoDataValue;
+  if (_val == noData) {
+    gradient = noData;
+    previous = _val;
+    return _color;
+  }
+  double g = 0;
+  if (previous == noData) {
+    g = 0;
+  } else if (gradient == noData) {
+    gradient = 0;
+  } else {
+    g = (2.0 / 3.0) * gradient + (1.0 / 3.0) * (_val - previous);
+    gradient = g;
+  }
+  const double angle = std::atan2(g, sizeShadow) * 180 / std::numbers::pi;
+  double slope = 0;
+  if (g > 0)
+    slope = angle / 90;
+  else if (g < 0)
+    slope = angle / 90 * 3 / 2;
+  previous = _val;
+  return WithLightness(_color, [slope](double l) { return std::max(0.0, l * (0.8 + slope)); });
+}
+
+bool TGIS_LayerPixel::SetShadowEx(bool _value, int32_t _row)
+{
+  if (gridCol.empty()) {
+    prevShadow = {FNoDataValue, FNoDataValue};
+  } else if (_row != -1 && _row >= 0 && std::size_t(_row) < gridCol.size() && gridCol[std::size_t(_row)].size() >= 2) {
+    prevShadow = {gridCol[std::size_t(_row)][0], gridCol[std::size_t(_row)][1]};
+  }
+  isShadow = _value;
+  if (!Viewer())
+    return false;
+  isShadow = _value && Viewer()->FullPaint();
+  return isShadow;
+}
+
+uint32_t TGIS_LayerPixel::MapGridValue(TGIS_ParamsSectionPixel *_params, float _val)
+{
+  SetShadow(false);
+  return MapColorValue(_params, GetColorRamp(_val));
+}
