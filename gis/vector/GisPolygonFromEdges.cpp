@@ -141,7 +141,8 @@ std::unique_ptr<TGIS_ShapePolygon> GisPolygonFromEdges(const std::vector<TGIS_Sh
   polygon->Unlock();
   if (repair) {
     TGIS_Topology topology;
-    topology.FixShape(polygon.get());
+    // The joints duplicate ring ends within the tolerance: the repair merges them.
+    topology.FixShape(polygon.get(), tolerance);
   }
   return polygon;
 }

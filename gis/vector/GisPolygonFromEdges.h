@@ -24,7 +24,8 @@ struct TGIS_GeometryBlock;
 // the last match in list order wins and an edge's last vertex wins over its first. The appended
 // edge's matching vertex is kept (a duplicate within the tolerance); open rings are closed when the
 // polygon is unlocked. With repair, the finished polygon goes through the topology fixer
-// (TGIS_Topology::FixShape).
+// (TGIS_Topology::FixShape with the tolerance: a polygon that needs repair has its joints within
+// the tolerance merged first).
 //
 // The polygon takes the first edge's dimension and the given source, block, mapped flag, uid and
 // layer. Nil entries are skipped; an edge without vertices in part 0 is passed over; an edge with

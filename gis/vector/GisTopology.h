@@ -67,6 +67,11 @@ public:
   // not locked, else within the caller's lock (which closes the rings and updates the extent).
   // Other kinds, the multipatch among them, and nil are left alone.
   void FixShape(TGIS_Shape *shape);
+  // The same, where the polygon is repaired, with each vertex within tolerance (> 0) of the one
+  // before it merged into that one first (and a ring's last vertex into its first): for rings
+  // joined from pieces whose ends meet only within a tolerance, whose near-duplicate joints would
+  // otherwise cross over and leave slivers.
+  void FixShape(TGIS_Shape *shape, double tolerance);
   // FixShapeEx gives the repaired polygon as a new shape (source unchanged) with the source's uid,
   // dimension and layer, built without touching the layer (its extent, index and modified mark):
   // what writers take when they need valid rings. Other kinds give a plain copy (CreateCopy);

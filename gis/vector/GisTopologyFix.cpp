@@ -169,10 +169,29 @@ void startOffOutline(FixRing &ring, const FixRing &other)
     }
 }
 
+// Merges each vertex within tolerance of the vertex kept before it into that one, and the ring's
+// last vertex into its first; the ring stays closed.
+void mergeNearVertices(FixRing &ring, double tolerance)
+{
+  const auto near = [tolerance](const TGIS_Point3D &a, const TGIS_Point3D &b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y) <= tolerance;
+  };
+  FixRing kept;
+  kept.reserve(ring.size());
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+    if (kept.empty() || !near(ring[i], kept.back()))
+      kept.push_back(ring[i]);
+  while (kept.size() > 1 && near(kept.back(), kept.front()))
+    kept.pop_back();
+  if (!kept.empty())
+    kept.push_back(kept.front());
+  ring = std::move(kept);
+}
+
 // The repaired rings in the order the ring grouping reads back: polygons from the smallest outer
 // ring up (an island inside a hole comes before the polygon holding it, so it is never read as
 // one more hole of it), each outer ring clockwise and followed by its holes counter-clockwise.
-std::vector<FixRing> repairedRings(const std::vector<FixRing> &rings, bool withZ)
+std::vector<FixRing> repairedRings(const std::vector<FixRing> &rings, bool withZ, double tolerance)
 {
   std::vector<FixRing> usable;
   for (FixRing ring : rings) {
@@ -180,6 +199,8 @@ std::vector<FixRing> repairedRings(const std::vector<FixRing> &rings, bool withZ
       continue;
     if (!isClosed(ring))
       ring.push_back(ring.front());
+    if (tolerance > 0)
+      mergeNearVertices(ring, tolerance);
     if (!hasThreeCorners(ring))
       continue;
     usable.push_back(std::move(ring));
@@ -228,11 +249,12 @@ bool isRepairable(const TGIS_Shape &shape)
 }
 
 // The repaired rings of a polygon, or nothing (with needed false) when it is valid as it is.
-std::vector<FixRing> repairOf(const std::vector<FixRing> &rings, TGIS_DimensionType dim, bool &needed)
+std::vector<FixRing> repairOf(const std::vector<FixRing> &rings, TGIS_DimensionType dim, double tolerance,
+                              bool &needed)
 {
   try {
     needed = needsRepair(rings);
-    return needed ? repairedRings(rings, GisDimensionHasZ(dim)) : std::vector<FixRing>{};
+    return needed ? repairedRings(rings, GisDimensionHasZ(dim), tolerance) : std::vector<FixRing>{};
   } catch (const Exception &failure) {
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_TOPOLOGY_CANTBEFIXED), failure, QString(), 0);
   }
@@ -242,10 +264,15 @@ std::vector<FixRing> repairOf(const std::vector<FixRing> &rings, TGIS_DimensionT
 
 void TGIS_Topology::FixShape(TGIS_Shape *shape)
 {
+  FixShape(shape, 0);
+}
+
+void TGIS_Topology::FixShape(TGIS_Shape *shape, double tolerance)
+{
   if (!shape || !isRepairable(*shape))
     return;
   bool needed = false;
-  const std::vector<FixRing> fixed = repairOf(storedRings(*shape), shape->Dimension(), needed);
+  const std::vector<FixRing> fixed = repairOf(storedRings(*shape), shape->Dimension(), tolerance, needed);
   if (!needed)
     return;
   const bool ownLock = shape->LockLevel() == gisLockNone;
@@ -272,7 +299,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::FixShapeEx(TGIS_Shape *shape)
     return shape->CreateCopy();
   const std::vector<FixRing> rings = storedRings(*shape);
   bool needed = false;
-  const std::vector<FixRing> fixed = repairOf(rings, shape->Dimension(), needed);
+  const std::vector<FixRing> fixed = repairOf(rings, shape->Dimension(), 0, needed);
   auto copy = std::make_unique<TGIS_ShapePolygon>(nullptr, TGIS_GeometryBlock{}, false, shape->Uid(), shape->Layer(),
                                                   shape->Dimension());
   // Above gisLockProjection the copy neither widens the layer's extent nor marks the layer changed.

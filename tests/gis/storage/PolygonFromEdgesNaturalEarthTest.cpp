@@ -46,14 +46,23 @@ bool verticesAreUnique(const std::vector<EdgeRing> &rings)
   return true;
 }
 
-double engineArea(const TGIS_Shape &shape)
+// Area and outline length as the engine measures them, whatever way the rings run.
+struct EngineMeasures
+{
+  double area = 0;
+  double length = 0;
+};
+
+EngineMeasures engineMeasures(const TGIS_Shape &shape)
 {
   const TGIS_ShapeLockLevel stored(shape, gisLockProjection);
   const TGIS_GeosGeometry geometry = GisShapeToGeos(shape);
-  double area = 0;
-  if (geometry)
-    GEOSArea_r(GisGeosContext(), geometry.get(), &area);
-  return area;
+  EngineMeasures measures;
+  if (geometry) {
+    GEOSArea_r(GisGeosContext(), geometry.get(), &measures.area);
+    GEOSLength_r(GisGeosContext(), geometry.get(), &measures.length);
+  }
+  return measures;
 }
 
 // The edges of every ring, each sharing its first vertex with the previous edge's last; with
@@ -114,7 +123,7 @@ TEST(PolygonFromEdgesNaturalEarth, CountriesAreBuiltAgainFromTheirEdges)
     if (!verticesAreUnique(rings))
       continue;
     const QString name = country->GetField(QStringLiteral("NAME")).AsString();
-    const double area = engineArea(*country);
+    const EngineMeasures source = engineMeasures(*country);
     for (const Run &run : runs) {
       const auto edges = cutIntoEdges(rings, random, run.jitter);
       std::vector<TGIS_Shape *> list;
@@ -123,7 +132,10 @@ TEST(PolygonFromEdgesNaturalEarth, CountriesAreBuiltAgainFromTheirEdges)
       TGIS_ShapePolygon polygon;
       polygon.BuildFromEdges(list, run.tolerance);
       EXPECT_EQ(polygon.GetNumParts(), country->GetNumParts()) << name.toStdString() << ", " << run.name;
-      EXPECT_NEAR(engineArea(polygon), area, area * run.relativeArea) << name.toStdString() << ", " << run.name;
+      // Moved ends shift the outline by up to the jitter: a country a few hundred jitters across
+      // (Gibraltar) changes its area by more than the relative bound through that alone.
+      const double allowed = source.area * run.relativeArea + source.length * run.jitter;
+      EXPECT_NEAR(engineMeasures(polygon).area, source.area, allowed) << name.toStdString() << ", " << run.name;
     }
     ++built;
   }

@@ -196,3 +196,20 @@ TEST(TopologyFix, OtherKindsAndLockedPolygons)
   EXPECT_EQ(bowTie->GetNumParts(), 2);
   EXPECT_NEAR(bowTie->Area(), 2.0, 1e-12);
 }
+
+TEST(TopologyFix, ATolerantRepairMergesNearJointsInsteadOfKeepingSlivers)
+{
+  // Two pieces meeting near (10 10) only within 0.01: the path runs past the corner and back, and
+  // crosses itself in a tiny triangle.
+  const ShapeFromPartsForTests::Parts twisted{Flat({{0, 0}, {0, 10}, {10.001, 10}, {10, 10.001}, {10, 0}})};
+  TGIS_Topology topology;
+  const auto strict = Make(gisShapeTypePolygon, twisted);
+  topology.FixShape(strict.get());
+  EXPECT_EQ(strict->GetNumParts(), 2) << "the sliver is an area of its own";
+
+  const auto tolerant = Make(gisShapeTypePolygon, twisted);
+  topology.FixShape(tolerant.get(), 0.01);
+  ASSERT_EQ(tolerant->GetNumParts(), 1);
+  EXPECT_EQ(tolerant->GetPartSize(0), 5) << "the joint's second vertex went into the first";
+  EXPECT_NEAR(tolerant->Area(), 100.005, 1e-9);
+}
