@@ -213,3 +213,15 @@ TEST(TopologyFix, ATolerantRepairMergesNearJointsInsteadOfKeepingSlivers)
   EXPECT_EQ(tolerant->GetPartSize(0), 5) << "the joint's second vertex went into the first";
   EXPECT_NEAR(tolerant->Area(), 100.005, 1e-9);
 }
+
+TEST(TopologyFix, TheRelateEngineSeesBothLobesOfABowTie)
+{
+  // Its signed ring area sums to nothing, yet it bounds two triangles.
+  const auto bowTie = Make(gisShapeTypePolygon, {Flat({{0, 0}, {2, 2}, {2, 0}, {0, 2}})});
+  for (const TGIS_Point &inside : {TGIS_Point{0.3, 1}, TGIS_Point{1.7, 1}}) {
+    const auto point = Make(gisShapeTypePoint, {Flat({inside})});
+    EXPECT_TRUE(point->Within(bowTie.get())) << inside.X;
+  }
+  const auto between = Make(gisShapeTypePoint, {Flat({{1, 1.5}})});
+  EXPECT_FALSE(between->Within(bowTie.get()));
+}
