@@ -43,7 +43,10 @@ protected:
 class TSqlTestTextSystem final : public TGIS_CSCoordinateSystem
 {
 public:
-  explicit TSqlTestTextSystem(QString text) : TGIS_CSCoordinateSystem(-1, QStringLiteral("Text")), FText(std::move(text)) {}
+  explicit TSqlTestTextSystem(QString text)
+      : TGIS_CSCoordinateSystem(-1, QStringLiteral("Text")), FText(std::move(text))
+  {
+  }
 
 protected:
   QString GetFullWKT() const override { return FText; }
@@ -260,6 +263,22 @@ TEST_F(LayerSqlSchema, DropLayerTablesRunsEveryStepAfterAFailingOne)
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM zazGISLayerSQL")), QStringLiteral("1"));
 }
 
+TEST_F(LayerSqlSchema, StepsBeforeAFailureStayCommitted)
+{
+  Rows(QStringLiteral("CREATE TABLE other (a INTEGER); CREATE INDEX roads_GEO_IDX_XMAX ON other (a);"));
+  // Restructuring in a transaction (engine option 4).
+  auto layer = OpenLayer(Connector(Database(), QStringLiteral("roads"), {QStringLiteral("ENGINEOPTIONS=4")}));
+  ASSERT_TRUE(layer->Engine()->EngineOptions().RestructTransact);
+  layer->CreateLayerMasterTable();
+  EXPECT_THROW(layer->CreateLayerTables(TGIS_Extent{0, 0, 1, 1}, gisShapeTypeArc, gisDimensionXY), EGIS_Exception);
+  // The geometry table and its first indexes stay, and no transaction is left open: another
+  // program writes at once.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'roads%' ORDER BY name")),
+            QStringLiteral("roads_GEO\nroads_GEO_IDX_UID\nroads_GEO_IDX_XMAX\nroads_GEO_IDX_XMIN"));
+  EXPECT_EQ(Rows(QStringLiteral("PRAGMA busy_timeout = 0; INSERT INTO other VALUES (1); SELECT COUNT(*) FROM other")),
+            QStringLiteral("0\n1"));
+}
+
 TEST_F(LayerSqlSchema, BuildingANameWithAMasterRowLeavesOneRowWithTheNewValues)
 {
   auto layer = OpenLayer(Connector(Database(), QStringLiteral("roads")));
@@ -281,8 +300,10 @@ TEST_F(LayerSqlSchema, RTreeFollowsTheGeometryRows)
   Rows(QStringLiteral("INSERT INTO roads_GEO (UID, XMIN, XMAX, YMIN, YMAX, SHAPETYPE) VALUES (1, 5, 6, 7, 8, 4)"));
   layer->BuildIndexTable();
   layer->BuildIndexTable();  // again: nothing doubles
+  // A placeholder row (its box inverted) and a real one.
   Rows(QStringLiteral("INSERT INTO roads_GEO (UID, XMIN, XMAX, YMIN, YMAX, SHAPETYPE) VALUES (2, 1, -1, 1, -1, 0);"
-                      "INSERT INTO roads_GEO (UID, XMIN, XMAX, YMIN, YMAX, SHAPETYPE) VALUES (3, -2.5, 4, 0.5, 9, 5);"));
+                      "INSERT INTO roads_GEO (UID, XMIN, XMAX, YMIN, YMAX, SHAPETYPE) "
+                      "VALUES (3, -2.5, 4, 0.5, 9, 5);"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM roads_IDX ORDER BY UID")),
             QStringLiteral("1|5.0|6.0|7.0|8.0\n2|1.0|1.0|1.0|1.0\n3|-2.5|4.0|0.5|9.0"));
   Rows(QStringLiteral("UPDATE roads_GEO SET XMIN=10, XMAX=20, YMIN=30, YMAX=40 WHERE UID=2; "
