@@ -19,53 +19,12 @@ const char16_t *const kCommonSqlCommands[] = {
 };
 constexpr int32_t kCommonSqlCommandCount = int32_t(std::size(kCommonSqlCommands));
 
-// Connector keys whose values replace type words and keywords of the templates; they pass
-// GisSqlCheckTypeWords and go in as written.
-constexpr const char *kTypeWordKeys[] = {
-    "ALTER", "VARCHAR_LEN", "VARCHAR_TYPE", "VARCHAR(2048)", "BIGINT", "LOGICAL", "BLOB", "CLOB", "AS", "DESC_IB",
-    "VARCHAR", "BYTE", "DOUBLE", "DATE", "COUNTER", "DESC", "DROP COLUMN", "INTEGER", "SMALLINT",
-};
-
-bool IsTypeWordKey(const QString &key)
-{
-  for (const char *word : kTypeWordKeys)
-    if (SameText(key, QLatin1String(word)))
-      return true;
-  return false;
-}
-
 bool IsDigits(const QString &text)
 {
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
   return !text.isEmpty();
-}
-
-bool IsNameChar(QChar c)
-{
-  return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-         (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
-}
-
-// A quoted connector name that a template continues with a suffix ("<#zazGISLayerSQL#>_IDX_NAME")
-// takes the suffix inside its quotes, so that the two stay one name.
-QString JoinQuotedNameSuffixes(const QString &command, const QString &name, const QString &quoteLeft,
-                               const QString &quoteRight)
-{
-  const QString quoted = GisSqlQuoteColumn(name, quoteLeft, quoteRight);
-  QString result = command;
-  for (qsizetype at = result.indexOf(quoted); at >= 0; at = result.indexOf(quoted, at + 1)) {
-    qsizetype end = at + quoted.size();
-    while (end < result.size() && IsNameChar(result.at(end)))
-      ++end;
-    if (end == at + quoted.size())
-      continue;
-    const QString joined = GisSqlQuoteColumn(name + result.mid(at + quoted.size(), end - at - quoted.size()),
-                                             quoteLeft, quoteRight);
-    result.replace(at, end - at, joined);
-  }
-  return result;
 }
 
 } // namespace
@@ -202,7 +161,7 @@ void TGIS_LayerVectorSqlAbstract::ExpandSqlCommands()
     const QString value = FSQLParameters.ValueFromIndex(i);
     if (name.isEmpty())
       continue;
-    const bool asWritten = value.isEmpty() || IsTypeWordKey(name) || IsDigits(value);
+    const bool asWritten = value.isEmpty() || GisSqlIsTypeWordKey(name) || IsDigits(value);
     const QString identifier = asWritten ? value : GisSqlIdentifier(value, FQuoteLeft, FQuoteRight);
     if (identifier != value)
       quotedNames.append(value);
@@ -212,7 +171,7 @@ void TGIS_LayerVectorSqlAbstract::ExpandSqlCommands()
   for (qsizetype i = 0; i < FSQLCommands.Count(); ++i) {
     QString command = GisExpandTemplate(FSQLCommands[i], &values, false);
     for (const QString &name : quotedNames)
-      command = JoinQuotedNameSuffixes(command, name, FQuoteLeft, FQuoteRight);
+      command = GisSqlJoinNameSuffixes(command, name, FQuoteLeft, FQuoteRight);
     FSQLCommands.SetStrings(i, command);
   }
 

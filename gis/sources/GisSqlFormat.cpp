@@ -156,3 +156,21 @@ QString GisSqlStringLiteral(const QString &text)
 {
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
+
+QString GisSqlJoinNameSuffixes(const QString &command, const QString &name, const QString &quoteLeft,
+                               const QString &quoteRight)
+{
+  const QString quoted = GisSqlQuoteColumn(name, quoteLeft, quoteRight);
+  QString result = command;
+  for (qsizetype at = result.indexOf(quoted); at >= 0; at = result.indexOf(quoted, at + 1)) {
+    qsizetype end = at + quoted.size();
+    while (end < result.size() && IsNameChar(result.at(end)))
+      ++end;
+    if (end == at + quoted.size())
+      continue;
+    const QString joined = GisSqlQuoteColumn(name + result.mid(at + quoted.size(), end - at - quoted.size()),
+                                             quoteLeft, quoteRight);
+    result.replace(at, end - at, joined);
+  }
+  return result;
+}

@@ -60,3 +60,9 @@ QString GisSqlFormat(const QString &sqlTemplate, std::initializer_list<TGIS_SqlA
 
 // A text as an SQL string literal: in single quotes, each single quote doubled.
 QString GisSqlStringLiteral(const QString &text);
+
+// The text with every occurrence of the name in the given quotes that is continued by letters,
+// digits or "_" ("<#zazGISLayerSQL#>_IDX_NAME" after expansion) taking them inside its quotes, so
+// that the two stay one name.
+QString GisSqlJoinNameSuffixes(const QString &sql, const QString &name, const QString &quoteLeft,
+                               const QString &quoteRight);

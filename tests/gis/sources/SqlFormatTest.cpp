@@ -86,3 +86,15 @@ TEST(GisSqlFormat, PlacesAndArgumentsMustMatch)
                          q, q, nullptr),
             QStringLiteral("DELETE FROM t WHERE A LIKE 'x%'"));
 }
+
+TEST(GisSqlFormat, QuotedNamesKeepTheSuffixTheTemplateGivesThem)
+{
+  const QString name = QStringLiteral("x; DROP \"y\"");
+  EXPECT_EQ(GisSqlJoinNameSuffixes(QStringLiteral("CREATE UNIQUE INDEX \"x; DROP \"\"y\"\"\"_IDX_NAME ON "
+                                                  "\"x; DROP \"\"y\"\"\" (NAME)"),
+                                   name, QStringLiteral("\""), QStringLiteral("\"")),
+            QStringLiteral("CREATE UNIQUE INDEX \"x; DROP \"\"y\"\"_IDX_NAME\" ON \"x; DROP \"\"y\"\"\" (NAME)"));
+  EXPECT_EQ(GisSqlJoinNameSuffixes(QStringLiteral("SELECT * FROM [a b]_1, [a b]_2"), QStringLiteral("a b"),
+                                   QStringLiteral("["), QStringLiteral("]")),
+            QStringLiteral("SELECT * FROM [a b_1], [a b_2]"));
+}
