@@ -4,17 +4,19 @@
 # probe: ui_pickers_probe symbol:star.svg font:Wingdings:74:NORMAL bitmap:none.png field:AREA,NAME,POP
 # window: ^File Symbol$
 
+# Closes the dialog with Esc and waits for the next one, by its title.
+next_dialog() {
+  xdotool key Escape
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null
+  settle 2
+}
+
+xdotool windowactivate --sync "$window" 2>/dev/null || true
 settle 2
 shot symbol
-xdotool key --window "$window" Escape
-font="$(timeout 20 xdotool search --sync --onlyvisible --name '^Font Symbol$' | head -n 1)"
-settle 2
+next_dialog '^Font Symbol$'
 shot font
-xdotool key --window "$font" Escape
-bitmap="$(timeout 20 xdotool search --sync --onlyvisible --name '^Select Bitmap$' | head -n 1)"
-settle 1
+next_dialog '^Select Bitmap$'
 shot bitmap
-xdotool key --window "$bitmap" Escape
-timeout 20 xdotool search --sync --onlyvisible --name '^Use field values$' >/dev/null
-settle 1
+next_dialog '^Use field values$'
 shot field
