@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,9 +48,17 @@ template <typename T> T *PickerChild(QWidget *_parent, const char *_name)
 }
 
 // Types the path into the file dialog's name field, as the reader would, before it is accepted.
+// The dialog lists its folder in the background and may select its preset file once the listing
+// arrives, so the path is typed again until the dialog holds it.
 inline void PickFileInDialog(QFileDialog &_dialog, const QString &_path)
 {
   auto *name = _dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(name, nullptr);
-  name->setText(_path);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        name->setText(_path);
+        QTest::qWait(50);
+        return _dialog.selectedFiles().value(0) == _path;
+      },
+      3000));
 }
