@@ -541,6 +541,7 @@ private:
   // The vertical splitter of the map pane and the attribute grid, with the grid's data set.
   QSplitter *CreateMapDataSplitter(QWidget *AMapPane);
   void ShowOrHideGrid(bool AVisible);
+  int FGridHeight = 0;  // the grid's height when it was last shown; 0 before
   void CreateControlLegend();
   void CreateMapsAndViewsTree();
   void ConnectChapterTree();

@@ -20,6 +20,8 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 // Best fit measures this many records of each column.
@@ -104,8 +106,18 @@ QSplitter *TvoxProjectSettingsForm::CreateMapDataSplitter(QWidget *AMapPane)
 
 void TvoxProjectSettingsForm::ShowOrHideGrid(bool AVisible)
 {
+  const bool wasVisible = !lgLayerData->isHidden();
+  if (wasVisible && !AVisible)
+    FGridHeight = lcoMapData->sizes().value(1);
   lgLayerData->setVisible(AVisible);
   lsiMapDataSplitter->setVisible(AVisible);
+  if (AVisible && !wasVisible) {
+    // The grid comes back at the height it had, the first time at a third of the map part: a table
+    // asks for far more room than the map could spare.
+    const int total = lcoMapData->height();
+    const int grid = FGridHeight > 0 ? std::min(FGridHeight, total * 2 / 3) : total / 3;
+    lcoMapData->setSizes({total - grid, grid});
+  }
 }
 
 void TvoxProjectSettingsForm::actShowDataExecute(QObject *)
