@@ -237,6 +237,7 @@ TEST_F(AttributeGridTest, ALargeLayerFillsInSlicesThatAnotherSelectionOrTheLayer
   EXPECT_LT(project->grData->model()->rowCount(), 200000) << "the first rows show before the fill ends";
   ASSERT_FALSE(busy.empty());
   EXPECT_EQ(busy.front(), std::make_pair(0, -1));
+  EXPECT_NE(std::find(busy.begin(), busy.end(), std::make_pair(50, 100)), busy.end()) << "progress at uid 1000";
 
   // Another layer chosen mid-fill ends it: the busy level closes and no progress follows.
   ClickLegendRow(project, QStringLiteral("countries"));
