@@ -3,6 +3,7 @@
 #include "gis/raster/GisJpegHuffman.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class TStream;
@@ -67,6 +68,21 @@ struct T_jpegBitReader
 
   inline void Fill()
   {
+    // Whole bytes at once while eight bytes without FF lie ahead. The bits of the byte only
+    // partly taken sit below Size and are ORed in again, identically, by the next fill.
+    if (End - P >= 8) {
+      uint64_t word;
+      std::memcpy(&word, P, 8);
+      word = __builtin_bswap64(word);
+      const uint64_t inverse = ~word;
+      if (((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) == 0) {
+        Code |= word >> Size;
+        const int bytes = (63 - Size) >> 3;
+        P += bytes;
+        Size += bytes * 8;
+        return;
+      }
+    }
     while (Size <= 56) {
       if (P < End && *P != 0xFF) {
         Code |= uint64_t(*P++) << (56 - Size);

@@ -65,11 +65,32 @@ void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
   }
 }
 
+#ifdef CARTEVA_JPEG_SSE2
+// Four 3-byte groups at bytes 0, 3, 6 and 9 of v, each in a 32-bit lane (its top byte the next
+// group's first, masked off by the caller).
+inline __m128i SpreadTriples(__m128i v)
+{
+  const __m128i first = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+  const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+  return _mm_unpacklo_epi64(first, second);
+}
+
+// The reverse: four pixels of 4 bytes (the top one zero) become 12 bytes at the vector's start.
+inline __m128i PackTriples(__m128i pixels)
+{
+  const __m128i low = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+  const __m128i high = _mm_set_epi32(0xFFFF, int32_t(0xFF000000u), 0xFFFF, int32_t(0xFF000000u));
+  // Each 64-bit lane: its two pixels as 6 bytes; then the second lane's 6 bytes follow the first's.
+  const __m128i pairs = _mm_or_si128(_mm_and_si128(pixels, low), _mm_and_si128(_mm_srli_epi64(pixels, 8), high));
+  return _mm_or_si128(_mm_move_epi64(pairs), _mm_slli_si128(_mm_unpackhi_epi64(pairs, _mm_setzero_si128()), 6));
+}
+
+#endif
+
 void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
 #ifdef CARTEVA_JPEG_SSE2
-  // Each sample's Y, Cb, Cr in a 32-bit lane, then stored 3 bytes apart, each store
-  // overwriting the spare byte of the one before.
+  // Each sample's Y, Cb, Cr in a 32-bit lane, then packed to 3 bytes each in registers.
   const __m128i zero = _mm_setzero_si128();
   for (int row = 0; row < 8; ++row, dst += stride) {
     const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[0] + row * 8));
@@ -77,12 +98,10 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
     const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[2] + row * 8));
     const __m128i yCb = _mm_unpacklo_epi8(y, cb);
     const __m128i crSpare = _mm_unpacklo_epi8(cr, zero);
-    alignas(16) uint32_t samples[8];
-    _mm_store_si128(reinterpret_cast<__m128i *>(samples), _mm_unpacklo_epi16(yCb, crSpare));
-    _mm_store_si128(reinterpret_cast<__m128i *>(samples + 4), _mm_unpackhi_epi16(yCb, crSpare));
-    for (int x = 0; x < 7; ++x)
-      std::memcpy(dst + 3 * x, samples + x, 4);
-    std::memcpy(dst + 21, samples + 7, 3);
+    const __m128i first = PackTriples(_mm_unpacklo_epi16(yCb, crSpare));
+    const __m128i second = PackTriples(_mm_unpackhi_epi16(yCb, crSpare));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_or_si128(first, _mm_slli_si128(second, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + 16), _mm_srli_si128(second, 4));
   }
 #else
   for (int row = 0; row < 8; ++row, dst += stride) {
@@ -191,28 +210,26 @@ void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
   const __m128i bgHi = _mm_unpackhi_epi8(b, g);
   const __m128i rLo = _mm_unpacklo_epi8(r, zero);
   const __m128i rHi = _mm_unpackhi_epi8(r, zero);
-  alignas(16) uint32_t pixels[16];
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bgLo, rLo));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bgLo, rLo));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 8), _mm_unpacklo_epi16(bgHi, rHi));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 12), _mm_unpackhi_epi16(bgHi, rHi));
-  // Four bytes per pixel, each store overwriting the spare byte of the one before.
-  for (int i = 0; i < 15; ++i)
-    std::memcpy(out + 3 * i, pixels + i, 4);
-  std::memcpy(out + 45, pixels + 15, 3);
+  // Four pixels of 4 bytes per vector, packed to 12 bytes each and laid end to end.
+  const __m128i p0 = PackTriples(_mm_unpacklo_epi16(bgLo, rLo));
+  const __m128i p1 = PackTriples(_mm_unpackhi_epi16(bgLo, rLo));
+  const __m128i p2 = PackTriples(_mm_unpacklo_epi16(bgHi, rHi));
+  const __m128i p3 = PackTriples(_mm_unpackhi_epi16(bgHi, rHi));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32), _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
 }
 
 // Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma, in the same arithmetic.
+// Reads exactly the 24 bytes of the samples and writes exactly the 24 bytes of the pixels, all
+// in registers.
 void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
 {
-  // Each pixel's three bytes in a 32-bit lane; the last one read as three bytes, never past them.
-  uint32_t lanes[8];
-  for (int i = 0; i < 7; ++i)
-    std::memcpy(lanes + i, samples + 3 * i, 4);
-  lanes[7] = 0;
-  std::memcpy(lanes + 7, samples + 21, 3);
-  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes));
-  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + 4));
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples));
+  const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 16));
+  const __m128i rest = _mm_or_si128(_mm_srli_si128(head, 12), _mm_slli_si128(tail, 4));
+  const __m128i lo = SpreadTriples(head);
+  const __m128i hi = SpreadTriples(rest);
   const __m128i low8 = _mm_set1_epi32(0xFF);
   auto field = [&](int shift) {
     return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
@@ -233,12 +250,10 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   };
   const __m128i bg = _mm_unpacklo_epi8(channel(factorB), channel(factorG));
   const __m128i r = _mm_unpacklo_epi8(channel(factorR), zero);
-  alignas(16) uint32_t pixels[8];
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bg, r));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bg, r));
-  for (int i = 0; i < 7; ++i)
-    std::memcpy(out + 3 * i, pixels + i, 4);
-  std::memcpy(out + 21, pixels + 7, 3);
+  const __m128i first = PackTriples(_mm_unpacklo_epi16(bg, r));  // pixels 0-3: bytes 0-11
+  const __m128i second = PackTriples(_mm_unpackhi_epi16(bg, r)); // pixels 4-7: bytes 12-23
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(first, _mm_slli_si128(second, 12)));
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm_srli_si128(second, 4));
 }
 #endif
 
