@@ -118,25 +118,39 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 }
 
 // Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
-// chroma columns first, first + step, ...
-inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int step, uint8_t *dst)
+// chroma columns 0 to 3.
+inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, uint8_t *dst)
 {
   for (int p = 0; p < 4; ++p) {
     dst[4 * p] = y[2 * p];
-    dst[4 * p + 1] = cb[p * step];
+    dst[4 * p + 1] = cb[p];
     dst[4 * p + 2] = y[2 * p + 1];
-    dst[4 * p + 3] = cr[p * step];
+    dst[4 * p + 3] = cr[p];
   }
+}
+
+// One slot row of 16 samples as packed pairs: the left and right Y block rows and the 8 chroma
+// samples of the row. Interleaving Y with the interleaved chroma gives Y Cb Y Cr.
+inline void WriteSixteenPairs(const uint8_t *left, const uint8_t *right, const uint8_t *cb, const uint8_t *cr,
+                              uint8_t *dst)
+{
+#ifdef CARTEVA_JPEG_SSE2
+  const __m128i y = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(left)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i *>(right)));
+  const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(cb)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(cr)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(y, chroma));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 16), _mm_unpackhi_epi8(y, chroma));
+#else
+  WritePairs(left, cb, cr, dst);
+  WritePairs(right, cb + 4, cr + 4, dst + 16);
+#endif
 }
 
 void Write422(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
-  for (int row = 0; row < 8; ++row, dst += stride) {
-    const uint8_t *cb = blocks[2] + row * 8;
-    const uint8_t *cr = blocks[3] + row * 8;
-    WritePairs(blocks[0] + row * 8, cb, cr, 1, dst);
-    WritePairs(blocks[1] + row * 8, cb + 4, cr + 4, 1, dst + 16);
-  }
+  for (int row = 0; row < 8; ++row, dst += stride)
+    WriteSixteenPairs(blocks[0] + row * 8, blocks[1] + row * 8, blocks[2] + row * 8, blocks[3] + row * 8, dst);
 }
 
 // Vertically halved chroma keeps its full width: each sample takes the chroma of its own column
@@ -159,10 +173,7 @@ void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
   for (int row = 0; row < 16; ++row, dst += stride) {
     const uint8_t *left = blocks[(row / 8) * 2] + (row % 8) * 8;
-    const uint8_t *cb = blocks[4] + (row / 2) * 8;
-    const uint8_t *cr = blocks[5] + (row / 2) * 8;
-    WritePairs(left, cb, cr, 1, dst);
-    WritePairs(left + 64, cb + 4, cr + 4, 1, dst + 16);
+    WriteSixteenPairs(left, left + 64, blocks[4] + (row / 2) * 8, blocks[5] + (row / 2) * 8, dst);
   }
 }
 
