@@ -270,28 +270,45 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
 
 int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
-  const uint8_t *s = row + 3 * int64_t(skip);
+  const int step = std::max(format.Step, 1);
+  const int64_t advance = 3 * int64_t(step);
+  const uint8_t *s = row + advance * skip;
   const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
   if (copy) {
     const bool reverse = format.ComponentsJpeg == 2;
-    for (int i = 0; i < count; ++i, s += 3, out += 3) {
+    for (int i = 0; i < count; ++i, s += advance, out += 3) {
       out[0] = s[reverse ? 2 : 0];
       out[1] = s[1];
       out[2] = s[reverse ? 0 : 2];
     }
   } else if (format.FourComponents && format.Layout == jpegLayout444) {
-    for (int i = 0; i < count; ++i, s += 3, out += 3)
+    for (int i = 0; i < count; ++i, s += advance, out += 3)
       JpegConvertFourComponents(s[0], s[1], s[2], out);
   } else {
     int i = 0;
 #ifdef CARTEVA_JPEG_SSE2
-    if (!format.Portable)
+    if (!format.Portable && step == 1)
       for (; i + 8 <= count; i += 8, s += 24, out += 24)
         ConvertEightSamples(s, out);
 #endif
-    for (; i < count; ++i, s += 3, out += 3)
+    for (; i < count; ++i, s += advance, out += 3)
       StorePixel(s[0], TermsOf(s[1], s[2]), out);
   }
+  return 3 * count;
+}
+
+// Packed pairs read at a scale: each pixel is the even column of a pair, with the pair's chroma.
+int ConvertPairsAtStep(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const int64_t advance = 2 * int64_t(format.Step);
+  const uint8_t *pair = row + advance * skip;
+  if (format.OnlyBlue) {
+    for (int i = 0; i < count; ++i, pair += advance)
+      out[i] = Saturate(pair[0] + ((1815 * (pair[1] - 128)) >> 10));
+    return count;
+  }
+  for (int i = 0; i < count; ++i, pair += advance, out += 3)
+    StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
   return 3 * count;
 }
 
@@ -332,6 +349,38 @@ int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, i
   return int(out - start);
 }
 
+// Where the samples of an MCU come from: block and position of Y, Cb and Cr for an MCU row and
+// column, by layout.
+struct McuSample
+{
+  const uint8_t *Y, *Cb, *Cr;
+};
+
+McuSample SampleAt(T_jpegLayout layout, const uint8_t (*blocks)[64], int row, int col)
+{
+  static constexpr uint8_t Neutral = 128;
+  switch (layout) {
+  case jpegLayoutGrey: return {blocks[0] + row * 8 + col, &Neutral, &Neutral};
+  case jpegLayout444: {
+    const int at = row * 8 + col;
+    return {blocks[0] + at, blocks[1] + at, blocks[2] + at};
+  }
+  case jpegLayout422: {
+    const int chroma = row * 8 + col / 2;
+    return {blocks[col / 8] + row * 8 + col % 8, blocks[2] + chroma, blocks[3] + chroma};
+  }
+  case jpegLayout440: {
+    const int chroma = (row / 2) * 8 + col;
+    return {blocks[row / 8] + (row % 8) * 8 + col, blocks[2] + chroma, blocks[3] + chroma};
+  }
+  case jpegLayout420:
+  default: {
+    const int chroma = (row / 2) * 8 + col / 2;
+    return {blocks[(row / 8) * 2 + col / 8] + (row % 8) * 8 + col % 8, blocks[4] + chroma, blocks[5] + chroma};
+  }
+  }
+}
+
 } // namespace
 
 void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
@@ -345,12 +394,41 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
   }
 }
 
+void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step)
+{
+  if (step <= 1) {
+    JpegWriteMcu(layout, blocks, dst, stride);
+    return;
+  }
+  const int rows = layout == jpegLayout440 || layout == jpegLayout420 ? 16 : 8;
+  const int cols = layout == jpegLayout422 || layout == jpegLayout420 ? 16 : 8;
+  const bool triples = JpegThreeBytesPerSample(layout);
+  for (int row = 0; row < rows; row += step) {
+    uint8_t *line = dst + row * stride;
+    for (int col = 0; col < cols; col += step) {
+      const McuSample sample = SampleAt(layout, blocks, row, col);
+      if (triples) {
+        line[3 * col] = *sample.Y;
+        line[3 * col + 1] = *sample.Cb;
+        line[3 * col + 2] = *sample.Cr;
+      } else {
+        // The pair of an even column: its Y first, then Cb, the pair's second Y, Cr.
+        line[2 * col] = *sample.Y;
+        line[2 * col + 1] = *sample.Cb;
+        line[2 * col + 3] = *sample.Cr;
+      }
+    }
+  }
+}
+
 int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
   if (count <= 0)
     return 0;
-  return JpegThreeBytesPerSample(format.Layout) ? ConvertSamples(format, row, skip, count, out)
-                                                : ConvertPairs(format, row, skip, count, out);
+  if (JpegThreeBytesPerSample(format.Layout))
+    return ConvertSamples(format, row, skip, count, out);
+  return format.Step > 1 ? ConvertPairsAtStep(format, row, skip, count, out)
+                         : ConvertPairs(format, row, skip, count, out);
 }
 
 void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr)

@@ -57,13 +57,49 @@ QList<qsizetype> SegmentBoundaries(const QByteArray &bytes)
   return boundaries;
 }
 
-void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t seed)
+// Reads the lines at the scale in a seeded random order, as a zoomed-out picture is drawn, with
+// Dormant and Alive between some reads and skip and count that run past the row.
+void ReadDamagedJpegAtScale(const QByteArray &bytes, int scale, uint32_t seed)
 {
+  auto decoder = JpegDecoderOver(bytes);
+  std::mt19937 random(seed);
+  decoder->SetScale(scale);
+  if (decoder->Initialize(random() % 2 ? gisLayerDormantAgressive : gisLayerDormantOff) != 0)
+    return;
+  decoder->SetScale(scale);
+  scale = std::max(decoder->Scale(), 1); // 1 for frames decoded whole
+  const int width = decoder->Width();
+  const int height = decoder->Height();
+  if (width <= 0 || height <= 0)
+    return;
+  const int outputs = (width + scale - 1) / scale;
+  std::vector<uint8_t> line(size_t(outputs) * 3 + 3);
+  const int reads = std::min(2 * (height / scale + 1), 40);
+  for (int i = 0; i < reads; ++i) {
+    const int at = int(random() % uint32_t(height / scale + 2)) * scale;
+    const int skip = i % 7 == 0 ? outputs - 1 : 0;
+    const int count = i % 5 == 0 ? outputs + 9 : outputs - skip;
+    EXPECT_LE(decoder->DecodeLine(line.data(), at, skip, count), (outputs - skip) * 3);
+    if (i % 11 == 3)
+      decoder->Dormant();
+    if (i % 11 == 7)
+      decoder->Alive();
+  }
+}
+
+void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t seed, int scale = 1)
+{
+  auto read = [&](const QByteArray &damaged, TGIS_LayerDormantMode mode, uint32_t readSeed) {
+    if (scale == 1)
+      ReadDamagedJpeg(damaged, mode);
+    else
+      ReadDamagedJpegAtScale(damaged, scale, readSeed);
+  };
   for (qsizetype cut = 0; cut < bytes.size(); cut += cutStride)
-    ReadDamagedJpeg(bytes.left(cut));
+    read(bytes.left(cut), gisLayerDormantOff, seed + uint32_t(cut));
   for (qsizetype boundary : SegmentBoundaries(bytes)) {
-    ReadDamagedJpeg(bytes.left(boundary));
-    ReadDamagedJpeg(bytes.left(boundary + 1));
+    read(bytes.left(boundary), gisLayerDormantOff, seed);
+    read(bytes.left(boundary + 1), gisLayerDormantOff, seed + 1);
   }
   std::mt19937 random(seed);
   for (int i = 0; i < mutations; ++i) {
@@ -71,7 +107,7 @@ void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t s
     const int changes = 1 + int(random() % 4);
     for (int c = 0; c < changes; ++c)
       mutated[qsizetype(random() % uint32_t(mutated.size()))] = char(random() & 0xFF);
-    ReadDamagedJpeg(mutated, i % 3 == 0 ? gisLayerDormantAgressive : gisLayerDormantOff);
+    read(mutated, i % 3 == 0 ? gisLayerDormantAgressive : gisLayerDormantOff, seed + uint32_t(i));
   }
 }
 
@@ -98,6 +134,30 @@ TEST(JpegDamaged, CutAndMutatedMegapixelTranscodesEndWithoutFault)
   }
 }
 
+TEST(JpegDamaged, CutAndMutatedFixturesEndWithoutFaultAtEveryScale)
+{
+  const QStringList fixtures = SweptJpegFixtures(false);
+  for (int scale : {2, 4, 8}) {
+    uint32_t seed = 89 * uint32_t(scale);
+    for (const QString &name : fixtures) {
+      SCOPED_TRACE(name.toStdString() + " at 1/" + std::to_string(scale));
+      SweepJpeg(JpegFixture(name), 97, 300, seed++, scale);
+    }
+  }
+}
+
+TEST(JpegDamaged, CutAndMutatedMegapixelTranscodesEndWithoutFaultAtEveryScale)
+{
+  for (int scale : {2, 4, 8}) {
+    uint32_t seed = 289 * uint32_t(scale);
+    for (const QString &name : SweptJpegFixtures(true)) {
+      SCOPED_TRACE(name.toStdString() + " at 1/" + std::to_string(scale));
+      const QByteArray bytes = JpegFixture(name);
+      SweepJpeg(bytes, int(bytes.size() / 6), 6, seed++, scale);
+    }
+  }
+}
+
 TEST(JpegDamaged, RandomFilesEndWithoutFault)
 {
   std::mt19937 random(8888);
@@ -111,6 +171,7 @@ TEST(JpegDamaged, RandomFilesEndWithoutFault)
       bytes[1] = char(0xD8);
     }
     ReadDamagedJpeg(bytes);
+    ReadDamagedJpegAtScale(bytes, 2 << (i % 3), uint32_t(i));
   }
 }
 
