@@ -114,7 +114,7 @@ private:
 // returns one past the last zig-zag index written (1: the DC coefficient alone), so that the
 // caller can clear just those entries again (JpegClearBlock).
 template <bool Store>
-inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
+[[gnu::always_inline]] inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
                                      int &predictor, const uint32_t *__restrict quant, int32_t *__restrict block)
 {
   T_jpegBitWindow bits(reader);

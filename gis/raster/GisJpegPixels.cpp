@@ -231,16 +231,10 @@ void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32), _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
 }
 
-// Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma, in the same arithmetic.
-// Reads exactly the 24 bytes of the samples and writes exactly the 24 bytes of the pixels, all
-// in registers.
-void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
+// Eight pixels, each in a 32-bit lane (four in lo, four in hi) with Y in its low byte, Cb in the
+// next and Cr at crShift, converted in the same arithmetic and written as exactly 24 bytes.
+void ConvertEightLanes(__m128i lo, __m128i hi, int crShift, uint8_t *out)
 {
-  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples));
-  const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 16));
-  const __m128i rest = _mm_or_si128(_mm_srli_si128(head, 12), _mm_slli_si128(tail, 4));
-  const __m128i lo = SpreadTriples(head);
-  const __m128i hi = SpreadTriples(rest);
   const __m128i low8 = _mm_set1_epi32(0xFF);
   auto field = [&](int shift) {
     return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
@@ -249,7 +243,7 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   const __m128i y = field(0);
   const __m128i bias = _mm_set1_epi16(128);
   const __m128i cb = _mm_sub_epi16(field(8), bias);
-  const __m128i cr = _mm_sub_epi16(field(16), bias);
+  const __m128i cr = _mm_sub_epi16(field(crShift), bias);
   const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
   const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
   const __m128i factorB = _mm_set1_epi32(1815);
@@ -265,6 +259,23 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   const __m128i second = PackTriples(_mm_unpackhi_epi16(bg, r)); // pixels 4-7: bytes 12-23
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(first, _mm_slli_si128(second, 12)));
   _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm_srli_si128(second, 4));
+}
+
+// Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma: reads exactly their 24
+// bytes.
+void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
+{
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples));
+  const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 16));
+  const __m128i rest = _mm_or_si128(_mm_srli_si128(head, 12), _mm_slli_si128(tail, 4));
+  ConvertEightLanes(SpreadTriples(head), SpreadTriples(rest), 16, out);
+}
+
+// Eight pixels at half scale from eight packed pairs: the even column's Y and the pair's chroma.
+void ConvertEightPairFirsts(const uint8_t *pairs, uint8_t *out)
+{
+  ConvertEightLanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16)), 24, out);
 }
 #endif
 
@@ -307,7 +318,13 @@ int ConvertPairsAtStep(const T_jpegLineFormat &format, const uint8_t *row, int s
       out[i] = Saturate(pair[0] + ((1815 * (pair[1] - 128)) >> 10));
     return count;
   }
-  for (int i = 0; i < count; ++i, pair += advance, out += 3)
+  int i = 0;
+#ifdef CARTEVA_JPEG_SSE2
+  if (!format.Portable && format.Step == 2)
+    for (; i + 8 <= count; i += 8, pair += 32, out += 24)
+      ConvertEightPairFirsts(pair, out);
+#endif
+  for (; i < count; ++i, pair += advance, out += 3)
     StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
   return 3 * count;
 }
@@ -356,7 +373,7 @@ struct McuSample
   const uint8_t *Y, *Cb, *Cr;
 };
 
-McuSample SampleAt(T_jpegLayout layout, const uint8_t (*blocks)[64], int row, int col)
+inline McuSample SampleAt(T_jpegLayout layout, const uint8_t (*blocks)[64], int row, int col)
 {
   static constexpr uint8_t Neutral = 128;
   switch (layout) {
@@ -394,20 +411,17 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
   }
 }
 
-void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step)
+namespace {
+
+template <T_jpegLayout Layout, int Step> void WriteMcuAtStep(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
-  if (step <= 1) {
-    JpegWriteMcu(layout, blocks, dst, stride);
-    return;
-  }
-  const int rows = layout == jpegLayout440 || layout == jpegLayout420 ? 16 : 8;
-  const int cols = layout == jpegLayout422 || layout == jpegLayout420 ? 16 : 8;
-  const bool triples = JpegThreeBytesPerSample(layout);
-  for (int row = 0; row < rows; row += step) {
+  constexpr int rows = Layout == jpegLayout440 || Layout == jpegLayout420 ? 16 : 8;
+  constexpr int cols = Layout == jpegLayout422 || Layout == jpegLayout420 ? 16 : 8;
+  for (int row = 0; row < rows; row += Step) {
     uint8_t *line = dst + row * stride;
-    for (int col = 0; col < cols; col += step) {
-      const McuSample sample = SampleAt(layout, blocks, row, col);
-      if (triples) {
+    for (int col = 0; col < cols; col += Step) {
+      const McuSample sample = SampleAt(Layout, blocks, row, col);
+      if constexpr (JpegThreeBytesPerSample(Layout)) {
         line[3 * col] = *sample.Y;
         line[3 * col + 1] = *sample.Cb;
         line[3 * col + 2] = *sample.Cr;
@@ -418,6 +432,29 @@ void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_
         line[2 * col + 3] = *sample.Cr;
       }
     }
+  }
+}
+
+template <int Step> void WriteMcuAtStepOf(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  switch (layout) {
+  case jpegLayoutGrey: WriteMcuAtStep<jpegLayoutGrey, Step>(blocks, dst, stride); break;
+  case jpegLayout444: WriteMcuAtStep<jpegLayout444, Step>(blocks, dst, stride); break;
+  case jpegLayout422: WriteMcuAtStep<jpegLayout422, Step>(blocks, dst, stride); break;
+  case jpegLayout440: WriteMcuAtStep<jpegLayout440, Step>(blocks, dst, stride); break;
+  case jpegLayout420: WriteMcuAtStep<jpegLayout420, Step>(blocks, dst, stride); break;
+  }
+}
+
+} // namespace
+
+void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step)
+{
+  switch (step) {
+  case 2: WriteMcuAtStepOf<2>(layout, blocks, dst, stride); break;
+  case 4: WriteMcuAtStepOf<4>(layout, blocks, dst, stride); break;
+  case 8: WriteMcuAtStepOf<8>(layout, blocks, dst, stride); break;
+  default: JpegWriteMcu(layout, blocks, dst, stride); break;
   }
 }
 

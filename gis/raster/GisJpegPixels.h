@@ -21,7 +21,7 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
 void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step);
 
 // Whether the layout stores 3 bytes (Y, Cb, Cr) per sample rather than packed pairs.
-inline bool JpegThreeBytesPerSample(T_jpegLayout layout)
+constexpr bool JpegThreeBytesPerSample(T_jpegLayout layout)
 {
   return layout == jpegLayout444 || layout == jpegLayout440;
 }
