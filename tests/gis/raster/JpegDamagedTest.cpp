@@ -216,3 +216,36 @@ TEST(JpegDamaged, ADamagedStripIsGreyNotAnotherStrip)
   decoder->DecodeLine(line.data(), 1020, 0, 2048);
   EXPECT_EQ(std::count(line.begin(), line.end(), uint8_t(128)), int64_t(line.size()));
 }
+
+TEST(JpegDamaged, ProgressiveFilesCutShowTheScansTheyHoldAndGreyWhereNoneReached)
+{
+  for (const char *name : {"rose_progressive.jpg", "earth_desert.jpg", "plasma_t_progressive.jpg"}) {
+    SCOPED_TRACE(name);
+    const QByteArray bytes = JpegFixture(QString::fromLatin1(name));
+    QList<qsizetype> scans;
+    for (qsizetype at = bytes.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
+         at = bytes.indexOf(QByteArray("\xFF\xDA", 2), at + 2))
+      scans << at;
+    ASSERT_GE(scans.size(), 3);
+    // Cut where a scan begins: the image of the scans before it, as if the file ended there.
+    for (qsizetype at : scans) {
+      const QImage cut = JpegDecodeBytes(bytes.left(at));
+      EXPECT_EQ(cut, JpegDecodeBytes(bytes.left(at) + QByteArray("\xFF\xD9", 2))) << at;
+      EXPECT_FALSE(cut.isNull());
+    }
+    // Cut a few bytes into the first scan (the DC values of all components, top to bottom): the
+    // last line was never reached and is mid grey, the first is not.
+    const QImage half = JpegDecodeBytes(bytes.left(scans[0] + 24));
+    ASSERT_FALSE(half.isNull());
+    const uchar *last = half.constScanLine(half.height() - 1);
+    EXPECT_EQ(std::count(last, last + 3 * half.width(), uchar(128)), 3 * half.width());
+    const uchar *first = half.constScanLine(0);
+    EXPECT_LT(std::count(first, first + 3 * half.width(), uchar(128)), 3 * half.width());
+    // Dormant and another read decode the cut data again to the same picture.
+    auto decoder = JpegDecoderOver(bytes.left((scans[1] + scans[2]) / 2));
+    ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
+    const QImage once = JpegReadAllLines(*decoder);
+    decoder->Dormant();
+    EXPECT_EQ(JpegReadAllLines(*decoder), once);
+  }
+}
