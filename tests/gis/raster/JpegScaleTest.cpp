@@ -110,6 +110,11 @@ TEST(JpegScale, ScaledPixelsAreExactlyTheFullSizePixelsAtTheirPlaces)
         const std::vector<uint8_t> part = ScaledJpegLine(*decoder, line * scale, 3, 4);
         ASSERT_EQ(part.size(), size_t(std::min(4, scaled.width() - 3)) * 3);
         EXPECT_TRUE(std::equal(part.begin(), part.end(), scaled.constScanLine(line) + 9));
+        // Cut to the row: skip x scale + count x scale past the samples.
+        const std::vector<uint8_t> rest = ScaledJpegLine(*decoder, line * scale, 2, scaled.width() + 50);
+        ASSERT_EQ(rest.size(), size_t(scaled.width() - 2) * 3);
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), scaled.constScanLine(line) + 6));
+        EXPECT_TRUE(ScaledJpegLine(*decoder, line * scale, scaled.width(), 5).empty());
       }
     }
   }
