@@ -21,6 +21,28 @@ inline int JpegWrapPredictor(int value)
   return int(int16_t(uint16_t(value)));
 }
 
+// What a bit window holds, handed by value to the slow refill so that the window's address never
+// escapes and its fields can live in registers.
+struct T_jpegBitView
+{
+  uint64_t Code;
+  int Size;
+  const uint8_t *P;
+  const uint8_t *End;
+};
+
+// The refill through the reader (markers, FF bytes, the end of the piece): stores the view into
+// the reader, fills it byte by byte and returns what it then holds.
+[[gnu::noinline]] inline T_jpegBitView JpegFillSlowly(T_jpegBitReader &reader, T_jpegBitView view)
+{
+  reader.Code = view.Code;
+  reader.Size = view.Size;
+  reader.P = view.P;
+  reader.End = view.End;
+  reader.Fill();
+  return {reader.Code, reader.Size, reader.P, reader.End};
+}
+
 // The bit reader's buffer and position held in locals while one block is decoded, so that they
 // stay in registers: nothing the block writes can alias them. Only the slow refill (a marker, FF
 // bytes, the end of the piece) goes through the reader itself.
@@ -35,7 +57,7 @@ public:
   T_jpegBitWindow(const T_jpegBitWindow &) = delete;
   T_jpegBitWindow &operator=(const T_jpegBitWindow &) = delete;
 
-  inline void Ensure(int bits)
+  [[gnu::always_inline]] inline void Ensure(int bits)
   {
     if (FSize >= bits)
       return;
@@ -52,12 +74,11 @@ public:
         return;
       }
     }
-    Save();
-    FReader.Fill();
-    FCode = FReader.Code;
-    FSize = FReader.Size;
-    FP = FReader.P;
-    FEnd = FReader.End;
+    const T_jpegBitView view = JpegFillSlowly(FReader, {FCode, FSize, FP, FEnd});
+    FCode = view.Code;
+    FSize = view.Size;
+    FP = view.P;
+    FEnd = view.End;
   }
   inline uint32_t Peek(int bits) const { return uint32_t(FCode >> (64 - bits)); }
   inline void Skip(int bits)
@@ -75,7 +96,7 @@ public:
       value -= (1 << bits) - 1;
     return value;
   }
-  inline int Decode(const T_stHuffman &table)
+  [[gnu::always_inline]] inline int Decode(const T_stHuffman &table)
   {
     const uint16_t entry = table.Fast[Peek(T_stHuffman::FastBits)];
     if (entry) {
@@ -94,7 +115,7 @@ public:
   }
 
 private:
-  void Save()
+  [[gnu::always_inline]] void Save()
   {
     FReader.Code = FCode;
     FReader.Size = FSize;
