@@ -80,12 +80,11 @@ uint16_t T_jpegDecoder::AllocateBuffers()
   const T_stDecoder &d = stDecoder;
   if (coefficientPath && arCoefficient.empty())
     arCoefficient.assign(size_t(int64_t(d.nVertMcu) * d.nHorzMcu * d.nMcuSize), 0);
-  // Sequential strips write every byte of their slot (the undecoded rest turns grey); the
-  // coefficient path may stop before it renders, so its image starts cleared.
-  if (coefficientPath)
-    arImage.assign(size_t(arImageSize), 0);
-  else
-    arImage.resize(size_t(arImageSize));
+  // Sequential strips write every byte of their slot (the undecoded rest turns grey), and the
+  // coefficient path renders every MCU of its one slot after the parse, however far that got
+  // (blocks no scan reached are zero and turn grey): neither needs the slot cleared first. The
+  // coefficients must start at zero.
+  arImage.resize(size_t(arImageSize));
   arPartsScales.assign(size_t(bufferedPartsNo), 0);
   return 0;
 }
