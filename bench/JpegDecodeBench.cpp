@@ -44,8 +44,9 @@ QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, int *lines = nullptr
   return image;
 }
 
-// The libjpeg-turbo pass of a benchmark: every line into one row buffer, as ours does.
-int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes)
+// The libjpeg-turbo pass of a benchmark: every line into one row buffer, as ours does; at 1/scale
+// with its own reduced transforms.
+int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes, int scale = 1)
 {
   jpeg_decompress_struct info;
   jpeg_error_mgr errors;
@@ -56,6 +57,8 @@ int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes)
   info.dct_method = JDCT_ISLOW;
   info.do_fancy_upsampling = FALSE;
   info.out_color_space = JCS_EXT_BGR;
+  info.scale_num = 1;
+  info.scale_denom = unsigned(scale);
   jpeg_start_decompress(&info);
   std::vector<uint8_t> row(size_t(info.output_width) * 3);
   int64_t sum = 0;
@@ -126,7 +129,8 @@ const JpegBenchFiles &BenchFiles()
   return files;
 }
 
-int64_t ReadWithOurs(const std::vector<uint8_t> &bytes)
+// Every output line at 1/scale, asked for as the picture layer does: by full-size line number.
+int64_t ReadWithOurs(const std::vector<uint8_t> &bytes, int scale = 1)
 {
   TGIS_MemoryStream stream;
   stream.Write(bytes.data(), int32_t(bytes.size()));
@@ -135,19 +139,24 @@ int64_t ReadWithOurs(const std::vector<uint8_t> &bytes)
   decoder.LoadFromStream(stream);
   if (decoder.Initialize(gisLayerDormantOff) != 0)
     return -1;
-  std::vector<uint8_t> row(size_t(decoder.Width()) * 3);
+  decoder.SetScale(scale);
+  const int width = (decoder.Width() + scale - 1) / scale;
+  const int height = (decoder.Height() + scale - 1) / scale;
+  std::vector<uint8_t> row(size_t(width) * 3);
   int64_t sum = 0;
-  for (int line = 0; line < decoder.Height(); ++line) {
-    decoder.DecodeLine(row.data(), line, 0, decoder.Width());
+  for (int line = 0; line < height; ++line) {
+    decoder.DecodeLine(row.data(), line * scale, 0, width);
     sum += row[0];
   }
   return sum;
 }
 
-void JpegDecodeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file)
+void JpegDecodeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file,
+                              int scale = 1)
 {
   const std::vector<uint8_t> &bytes = BenchFiles().*file;
-  AgainstReference(state, 5664 * 2832, [&] { return ReadWithOurs(bytes); }, [&] { return ReadWithLibjpeg(bytes); });
+  AgainstReference(state, 5664 * 2832, [&] { return ReadWithOurs(bytes, scale); },
+                   [&] { return ReadWithLibjpeg(bytes, scale); });
 }
 
 void Jpeg_Decode420(benchmark::State &state)
@@ -165,8 +174,21 @@ void Jpeg_DecodeProgressive(benchmark::State &state)
   JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Progressive420);
 }
 
+// The baseline pictures at 1/2, 1/4 and 1/8 (the argument), against libjpeg-turbo's scale_denom.
+void Jpeg_DecodeScaled420(benchmark::State &state)
+{
+  JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Baseline420, int(state.range(0)));
+}
+
+void Jpeg_DecodeScaled444(benchmark::State &state)
+{
+  JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Baseline444, int(state.range(0)));
+}
+
 } // namespace
 
 BENCHMARK(Jpeg_Decode420)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Jpeg_Decode444)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Jpeg_DecodeProgressive)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Jpeg_DecodeScaled420)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Jpeg_DecodeScaled444)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -81,6 +81,16 @@ void TGIS_JPEGDecoder::SetDecodeMode(int value)
   oDecoder->FDecodeMode = value;
 }
 
+int TGIS_JPEGDecoder::Scale() const
+{
+  return oDecoder->FScale;
+}
+
+void TGIS_JPEGDecoder::SetScale(int value)
+{
+  oDecoder->SetScale(value);
+}
+
 bool TGIS_JPEGDecoder::JpegInitialized() const
 {
   return !oDecoder->arCheckpoints.empty() && oDecoder->arCheckpoints[0].Offset > 0;

@@ -45,12 +45,19 @@ public:
   void SetComponentsJpeg(int value);
   // 3: one byte per pixel (blue) for the packed layouts; else three.
   void SetDecodeMode(int value);
+  // The reduction of the output: 1, 2, 4 or 8 (reads 0 until set). Any value is mapped: above 8
+  // gives 8, else it is rounded toward zero to an even number and 2, 4 and 8 kept, anything else
+  // giving 1; frames decoded whole (progressive, extended, components in separate scans) are
+  // always read at 1. Lines are then asked for at full-size numbers (the output line times the
+  // scale), with skip and count in output pixels.
+  int Scale() const;
+  void SetScale(int value);
   // True when strip 0's checkpoint (the scan start) has been recorded.
   bool JpegInitialized() const;
 
   // Writes count pixels (B, G, R) of the image line from pixel skip on; the bytes written. Lines
-  // past the last strip give its last row, a negative line line 0; skip and count are cut to
-  // the row.
+  // past the last strip give its last row sampled at the scale, a negative line line 0; skip
+  // and count are cut to the row.
   int DecodeLine(uint8_t *buffer, int line, int skip, int count);
 
   void Alive();

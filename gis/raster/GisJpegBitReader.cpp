@@ -25,10 +25,20 @@ void T_jpegPiece::Reserve(int64_t length)
 
 void T_jpegPiece::Start(int64_t offset, int64_t limit, int64_t chunk)
 {
+  FChunk = std::max<int64_t>(chunk, 256);
+  const bool held = FData && offset >= FStart && offset < FStart + FLength &&
+                    (limit < 0 || (FLimit >= 0 && FLimit <= limit));
+  if (held) {
+    FHead += offset - FStart;
+    FLength -= offset - FStart;
+    FStart = offset;
+    FLimit = limit;
+    return;
+  }
+  FHead = 0;
   FStart = offset;
   FLength = 0;
   FLimit = limit;
-  FChunk = std::max<int64_t>(chunk, 256);
   Reserve(0);
   std::memset(FData.get(), 0, size_t(SpareBytes));
   const uint8_t *p = FData.get();
@@ -38,12 +48,11 @@ void T_jpegPiece::Start(int64_t offset, int64_t limit, int64_t chunk)
 
 bool T_jpegPiece::Grow(const uint8_t *&p, const uint8_t *&end)
 {
-  const int64_t used = std::clamp<int64_t>(p - FData.get(), 0, FLength);
-  if (used > 0) {
-    std::memmove(FData.get(), FData.get() + used, size_t(FLength - used));
-    FStart += used;
-    FLength -= used;
-  }
+  const int64_t used = std::clamp<int64_t>(p - Begin(), 0, FLength);
+  std::memmove(FData.get(), Begin() + used, size_t(FLength - used));
+  FHead = 0;
+  FStart += used;
+  FLength -= used;
   int64_t limit = FStream ? FStream->Size() : 0;
   if (FLimit >= 0)
     limit = std::min(limit, FLimit);

@@ -3,6 +3,7 @@
 #include "gis/raster/GisJpegHuffman.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class TStream;
@@ -13,15 +14,22 @@ class TStream;
 class T_jpegPiece
 {
 public:
-  void Attach(TStream *stream) { FStream = stream; }
-  // Starts a piece at the offset; limit < 0 means the stream's end.
+  // Another stream forgets the bytes held from the one before.
+  void Attach(TStream *stream)
+  {
+    if (stream != FStream)
+      FLength = FHead = 0;
+    FStream = stream;
+  }
+  // Starts a piece at the offset; limit < 0 means the stream's end. Bytes already held from the
+  // offset on (the rest of the strip before, read ahead) are kept rather than read again.
   void Start(int64_t offset, int64_t limit, int64_t chunk);
   // Drops the bytes before p and appends the next chunk; p and end then point into the new data.
   // False when nothing more can be had (the limit or the stream's end).
   bool Grow(const uint8_t *&p, const uint8_t *&end);
-  const uint8_t *Begin() const { return FData.get(); }
-  const uint8_t *End() const { return FData.get() + FLength; }
-  int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - FData.get()); }
+  const uint8_t *Begin() const { return FData.get() + FHead; }
+  const uint8_t *End() const { return Begin() + FLength; }
+  int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - Begin()); }
 
 private:
   // Room for length bytes and the spare ones, keeping the data; never cleared beyond the spare.
@@ -30,7 +38,8 @@ private:
   TStream *FStream = nullptr;
   std::unique_ptr<uint8_t[]> FData;
   int64_t FCapacity = 0;
-  int64_t FStart = 0;
+  int64_t FHead = 0;   // where the piece begins in FData
+  int64_t FStart = 0;  // the stream offset of the piece's first byte
   int64_t FLength = 0;
   int64_t FLimit = -1;
   int64_t FChunk = 4096;
@@ -67,6 +76,21 @@ struct T_jpegBitReader
 
   inline void Fill()
   {
+    // Whole bytes at once while eight bytes without FF lie ahead. The bits of the byte only
+    // partly taken sit below Size and are ORed in again, identically, by the next fill.
+    if (End - P >= 8) {
+      uint64_t word;
+      std::memcpy(&word, P, 8);
+      word = __builtin_bswap64(word);
+      const uint64_t inverse = ~word;
+      if (((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) == 0) {
+        Code |= word >> Size;
+        const int bytes = (63 - Size) >> 3;
+        P += bytes;
+        Size += bytes * 8;
+        return;
+      }
+    }
     while (Size <= 56) {
       if (P < End && *P != 0xFF) {
         Code |= uint64_t(*P++) << (56 - Size);

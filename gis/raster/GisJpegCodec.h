@@ -100,8 +100,12 @@ public:
   int DecodeLine(uint8_t *buffer, int line, int skip, int count);
   void Alive();
   void Dormant();
+  // Maps the value to 1, 2, 4 or 8 (1 for frames decoded whole) after making the buffers.
+  void SetScale(int value);
+  // The scale lines are decoded and read at: 1 until set, and for frames decoded whole.
+  int CurrentScale() const;
 
-  int FScale = 0;
+  int FScale = 0; // 0 until set
   int FMemoryThreshold = 12;
   T_stDecoder stDecoder;
   int FComponentsJpeg = 0;

@@ -33,6 +33,8 @@ uint16_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode mode)
     const uint16_t result = ParseHeaders(true);
     if (result == 0 && d.bDetectedSOF)
       resumeStart = oStream->Position();
+    if (coefficientPath && FScale > 1)
+      FScale = 1;
     return result;
   } catch (const std::bad_alloc &) {
     ReleaseBuffers();
@@ -78,14 +80,38 @@ uint16_t T_jpegDecoder::AllocateBuffers()
   const T_stDecoder &d = stDecoder;
   if (coefficientPath && arCoefficient.empty())
     arCoefficient.assign(size_t(int64_t(d.nVertMcu) * d.nHorzMcu * d.nMcuSize), 0);
-  // Sequential strips write every byte of their slot (the undecoded rest turns grey); the
-  // coefficient path may stop before it renders, so its image starts cleared.
-  if (coefficientPath)
-    arImage.assign(size_t(arImageSize), 0);
-  else
-    arImage.resize(size_t(arImageSize));
+  // Sequential strips write every byte of their slot (the undecoded rest turns grey), and the
+  // coefficient path renders every MCU of its one slot after the parse, however far that got
+  // (blocks no scan reached are zero and turn grey): neither needs the slot cleared first. The
+  // coefficients must start at zero.
+  arImage.resize(size_t(arImageSize));
   arPartsScales.assign(size_t(bufferedPartsNo), 0);
   return 0;
+}
+
+namespace {
+
+// Above 8 gives 8; else rounded toward zero to an even number, and of those 2, 4 and 8 are kept.
+int JpegScaleOf(int value)
+{
+  if (value > 8)
+    return 8;
+  value -= value % 2;
+  return value == 2 || value == 4 || value == 8 ? value : 1;
+}
+
+} // namespace
+
+void T_jpegDecoder::SetScale(int value)
+{
+  // Before the frame is known only the value is kept; the buffers come with the frame.
+  Alive();
+  FScale = stDecoder.bDetectedSOF && coefficientPath ? 1 : JpegScaleOf(value);
+}
+
+int T_jpegDecoder::CurrentScale() const
+{
+  return coefficientPath ? 1 : std::max(FScale, 1);
 }
 
 void T_jpegDecoder::Alive()
@@ -124,7 +150,7 @@ void T_jpegDecoder::ResumeParse()
 void T_jpegDecoder::ChooseAndDecode(int strip)
 {
   AllocateBuffers();
-  const int scale = std::max(FScale, 1);
+  const int scale = CurrentScale();
   const bool several = bufferedPartsNo > 1;
   const int slot = several ? std::min(strip, bufferedPartsNo - 1) : 0;
   // A slot decoded at this scale or a finer one serves without decoding; with one slot only
@@ -154,7 +180,7 @@ int T_jpegDecoder::DecodeLine(uint8_t *buffer, int line, int skip, int count)
   const T_stDecoder &d = stDecoder;
   if (!buffer || !d.bDetectedSOF || stripNo <= 0 || !oStream)
     return 0;
-  const int scale = std::max(FScale, 1);
+  const int scale = CurrentScale();
   const int width = (d.iWidth + scale - 1) / scale;
   skip = std::max(skip, 0);
   count = std::min(count, width - skip);
@@ -162,7 +188,8 @@ int T_jpegDecoder::DecodeLine(uint8_t *buffer, int line, int skip, int count)
     return 0;
   line = std::max(line, 0);
   int strip = line / stripHeight;
-  int row = line % stripHeight;
+  // Only rows that are multiples of the scale are decoded at it.
+  int row = line % stripHeight / scale * scale;
   if (strip >= stripNo) {
     strip = stripNo - 1;
     const int lastRow = coefficientPath ? d.iHeight - 1 : stripHeight - 1;
@@ -187,6 +214,7 @@ int T_jpegDecoder::ConvertRow(uint8_t *buffer, int row, int skip, int count)
   format.ComponentsJpeg = FComponentsJpeg;
   format.FourComponents = d.nComponentsFrame == 4;
   format.OnlyBlue = FDecodeMode == 3 && !JpegThreeBytesPerSample(format.Layout);
+  format.Step = CurrentScale();
   const uint8_t *samples = arImage.data() + nPartOffset + int64_t(row) * bytesPerLine;
   return JpegConvertRow(format, samples, skip, count, buffer);
 }

@@ -21,39 +21,150 @@ inline int JpegWrapPredictor(int value)
   return int(int16_t(uint16_t(value)));
 }
 
+// What a bit window holds, handed by value to the slow refill so that the window's address never
+// escapes and its fields can live in registers.
+struct T_jpegBitView
+{
+  uint64_t Code;
+  int Size;
+  const uint8_t *P;
+  const uint8_t *End;
+};
+
+// The refill through the reader (markers, FF bytes, the end of the piece): stores the view into
+// the reader, fills it byte by byte and returns what it then holds.
+[[gnu::noinline]] inline T_jpegBitView JpegFillSlowly(T_jpegBitReader &reader, T_jpegBitView view)
+{
+  reader.Code = view.Code;
+  reader.Size = view.Size;
+  reader.P = view.P;
+  reader.End = view.End;
+  reader.Fill();
+  return {reader.Code, reader.Size, reader.P, reader.End};
+}
+
+// The bit reader's buffer and position held in locals while one block is decoded, so that they
+// stay in registers: nothing the block writes can alias them. Only the slow refill (a marker, FF
+// bytes, the end of the piece) goes through the reader itself.
+class T_jpegBitWindow
+{
+public:
+  explicit T_jpegBitWindow(T_jpegBitReader &reader)
+      : FReader(reader), FCode(reader.Code), FSize(reader.Size), FP(reader.P), FEnd(reader.End)
+  {
+  }
+  ~T_jpegBitWindow() { Save(); }
+  T_jpegBitWindow(const T_jpegBitWindow &) = delete;
+  T_jpegBitWindow &operator=(const T_jpegBitWindow &) = delete;
+
+  [[gnu::always_inline]] inline void Ensure(int bits)
+  {
+    if (FSize >= bits)
+      return;
+    if (FEnd - FP >= 8) {
+      uint64_t word;
+      std::memcpy(&word, FP, 8);
+      word = __builtin_bswap64(word);
+      const uint64_t inverse = ~word;
+      if (((inverse - 0x0101010101010101u) & ~inverse & 0x8080808080808080u) == 0) {
+        FCode |= word >> FSize;
+        const int bytes = (63 - FSize) >> 3;
+        FP += bytes;
+        FSize += bytes * 8;
+        return;
+      }
+    }
+    const T_jpegBitView view = JpegFillSlowly(FReader, {FCode, FSize, FP, FEnd});
+    FCode = view.Code;
+    FSize = view.Size;
+    FP = view.P;
+    FEnd = view.End;
+  }
+  inline uint32_t Peek(int bits) const { return uint32_t(FCode >> (64 - bits)); }
+  inline void Skip(int bits)
+  {
+    FCode <<= bits;
+    FSize -= bits;
+  }
+  inline int Receive(int bits)
+  {
+    if (bits == 0)
+      return 0;
+    int value = int(FCode >> (64 - bits));
+    Skip(bits);
+    if (value < (1 << (bits - 1)))
+      value -= (1 << bits) - 1;
+    return value;
+  }
+  [[gnu::always_inline]] inline int Decode(const T_stHuffman &table)
+  {
+    const uint16_t entry = table.Fast[Peek(T_stHuffman::FastBits)];
+    if (entry) {
+      Skip(entry >> 8);
+      return entry & 0xFF;
+    }
+    for (int length = T_stHuffman::FastBits + 1; length <= 16; ++length) {
+      const int32_t code = int32_t(FCode >> (64 - length));
+      if (code <= table.MaxCode[length]) {
+        Skip(length);
+        return table.cVal[(table.ValOffset[length] + code) & 0xFF];
+      }
+    }
+    // No code of the table: length 0, symbol 0.
+    return 0;
+  }
+
+private:
+  [[gnu::always_inline]] void Save()
+  {
+    FReader.Code = FCode;
+    FReader.Size = FSize;
+    FReader.P = FP;
+    FReader.End = FEnd;
+  }
+
+  T_jpegBitReader &FReader;
+  uint64_t FCode;
+  int FSize;
+  const uint8_t *FP;
+  const uint8_t *FEnd;
+};
+
 // A sequential block: DC difference plus predictor, then the AC run/size pairs. With Store the
 // dequantised coefficients are written into a block of 65 entries that is all zero on entry;
 // returns one past the last zig-zag index written (1: the DC coefficient alone), so that the
 // caller can clear just those entries again (JpegClearBlock).
 template <bool Store>
-inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
-                                     int &predictor, const uint32_t *quant, int32_t *block)
+[[gnu::always_inline]] inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
+                                     int &predictor, const uint32_t *__restrict quant, int32_t *__restrict block)
 {
-  reader.Ensure(32);
-  const int size = JpegLimitSize(reader.Decode(dc));
-  predictor = JpegWrapPredictor(predictor + reader.Receive(size));
+  T_jpegBitWindow bits(reader);
+  bits.Ensure(32);
+  const int size = JpegLimitSize(bits.Decode(dc));
+  const int value = JpegWrapPredictor(predictor + bits.Receive(size));
+  predictor = value;
   if constexpr (Store)
-    block[0] = int32_t(uint32_t(predictor) * quant[0]);
+    block[0] = int32_t(uint32_t(value) * quant[0]);
   int extent = 1;
   for (int k = 1; k < 64;) {
-    reader.Ensure(32);
-    const int32_t fast = ac.FastAc[reader.Peek(T_stHuffman::FastBits)];
+    bits.Ensure(32);
+    const int32_t fast = ac.FastAc[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
       k += (fast >> 4) & 15;
-      reader.Skip(fast & 15);
+      bits.Skip(fast & 15);
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 8) * quant[k]);
       extent = ++k;
       continue;
     }
-    const int rs = reader.Decode(ac);
+    const int rs = bits.Decode(ac);
     const int run = rs >> 4;
-    const int bits = rs & 15;
-    if (bits) {
+    const int extra = rs & 15;
+    if (extra) {
       k += run;
-      const int value = reader.Receive(bits);
+      const int coefficient = bits.Receive(extra);
       if constexpr (Store)
-        block[JpegNaturalOrder[k]] = int32_t(uint32_t(value) * quant[k]);
+        block[JpegNaturalOrder[k]] = int32_t(uint32_t(coefficient) * quant[k]);
       extent = ++k;
     } else {
       if (run != 15)

@@ -17,5 +17,13 @@ void JpegIdct8x8Portable(const int32_t *coefficients, uint8_t *out, int stride);
 void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride);
 #endif
 
+// The samples of the full transform whose row and column are multiples of step (1, 2, 4 or 8),
+// each at its place in the block; the other places are left as they are. The same values as
+// the full transform gives there, computing only those samples.
+void JpegIdctReduced(const int32_t *coefficients, uint8_t *out, int stride, int step);
+
+// What a decoding at the step uses: the fastest transform that gives at least those samples.
+void JpegIdctAtStep(const int32_t *coefficients, uint8_t *out, int stride, int step);
+
 // The block whose only coefficient is the DC one: the same samples as the full transform.
 void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride);

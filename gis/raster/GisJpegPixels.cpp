@@ -65,11 +65,32 @@ void WriteGrey(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
   }
 }
 
+#ifdef CARTEVA_JPEG_SSE2
+// Four 3-byte groups at bytes 0, 3, 6 and 9 of v, each in a 32-bit lane (its top byte the next
+// group's first, masked off by the caller).
+inline __m128i SpreadTriples(__m128i v)
+{
+  const __m128i first = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+  const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+  return _mm_unpacklo_epi64(first, second);
+}
+
+// The reverse: four pixels of 4 bytes (the top one zero) become 12 bytes at the vector's start.
+inline __m128i PackTriples(__m128i pixels)
+{
+  const __m128i low = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+  const __m128i high = _mm_set_epi32(0xFFFF, int32_t(0xFF000000u), 0xFFFF, int32_t(0xFF000000u));
+  // Each 64-bit lane: its two pixels as 6 bytes; then the second lane's 6 bytes follow the first's.
+  const __m128i pairs = _mm_or_si128(_mm_and_si128(pixels, low), _mm_and_si128(_mm_srli_epi64(pixels, 8), high));
+  return _mm_or_si128(_mm_move_epi64(pairs), _mm_slli_si128(_mm_unpackhi_epi64(pairs, _mm_setzero_si128()), 6));
+}
+
+#endif
+
 void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
 #ifdef CARTEVA_JPEG_SSE2
-  // Each sample's Y, Cb, Cr in a 32-bit lane, then stored 3 bytes apart, each store
-  // overwriting the spare byte of the one before.
+  // Each sample's Y, Cb, Cr in a 32-bit lane, then packed to 3 bytes each in registers.
   const __m128i zero = _mm_setzero_si128();
   for (int row = 0; row < 8; ++row, dst += stride) {
     const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[0] + row * 8));
@@ -77,12 +98,10 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
     const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[2] + row * 8));
     const __m128i yCb = _mm_unpacklo_epi8(y, cb);
     const __m128i crSpare = _mm_unpacklo_epi8(cr, zero);
-    alignas(16) uint32_t samples[8];
-    _mm_store_si128(reinterpret_cast<__m128i *>(samples), _mm_unpacklo_epi16(yCb, crSpare));
-    _mm_store_si128(reinterpret_cast<__m128i *>(samples + 4), _mm_unpackhi_epi16(yCb, crSpare));
-    for (int x = 0; x < 7; ++x)
-      std::memcpy(dst + 3 * x, samples + x, 4);
-    std::memcpy(dst + 21, samples + 7, 3);
+    const __m128i first = PackTriples(_mm_unpacklo_epi16(yCb, crSpare));
+    const __m128i second = PackTriples(_mm_unpackhi_epi16(yCb, crSpare));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_or_si128(first, _mm_slli_si128(second, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + 16), _mm_srli_si128(second, 4));
   }
 #else
   for (int row = 0; row < 8; ++row, dst += stride) {
@@ -99,25 +118,39 @@ void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 }
 
 // Packed pairs of one 8-sample Y row half: 4 pairs from y, their chroma from cb and cr at
-// chroma columns first, first + step, ...
-inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, int step, uint8_t *dst)
+// chroma columns 0 to 3.
+inline void WritePairs(const uint8_t *y, const uint8_t *cb, const uint8_t *cr, uint8_t *dst)
 {
   for (int p = 0; p < 4; ++p) {
     dst[4 * p] = y[2 * p];
-    dst[4 * p + 1] = cb[p * step];
+    dst[4 * p + 1] = cb[p];
     dst[4 * p + 2] = y[2 * p + 1];
-    dst[4 * p + 3] = cr[p * step];
+    dst[4 * p + 3] = cr[p];
   }
+}
+
+// One slot row of 16 samples as packed pairs: the left and right Y block rows and the 8 chroma
+// samples of the row. Interleaving Y with the interleaved chroma gives Y Cb Y Cr.
+inline void WriteSixteenPairs(const uint8_t *left, const uint8_t *right, const uint8_t *cb, const uint8_t *cr,
+                              uint8_t *dst)
+{
+#ifdef CARTEVA_JPEG_SSE2
+  const __m128i y = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(left)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i *>(right)));
+  const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(cb)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(cr)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(y, chroma));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 16), _mm_unpackhi_epi8(y, chroma));
+#else
+  WritePairs(left, cb, cr, dst);
+  WritePairs(right, cb + 4, cr + 4, dst + 16);
+#endif
 }
 
 void Write422(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
-  for (int row = 0; row < 8; ++row, dst += stride) {
-    const uint8_t *cb = blocks[2] + row * 8;
-    const uint8_t *cr = blocks[3] + row * 8;
-    WritePairs(blocks[0] + row * 8, cb, cr, 1, dst);
-    WritePairs(blocks[1] + row * 8, cb + 4, cr + 4, 1, dst + 16);
-  }
+  for (int row = 0; row < 8; ++row, dst += stride)
+    WriteSixteenPairs(blocks[0] + row * 8, blocks[1] + row * 8, blocks[2] + row * 8, blocks[3] + row * 8, dst);
 }
 
 // Vertically halved chroma keeps its full width: each sample takes the chroma of its own column
@@ -140,10 +173,7 @@ void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
   for (int row = 0; row < 16; ++row, dst += stride) {
     const uint8_t *left = blocks[(row / 8) * 2] + (row % 8) * 8;
-    const uint8_t *cb = blocks[4] + (row / 2) * 8;
-    const uint8_t *cr = blocks[5] + (row / 2) * 8;
-    WritePairs(left, cb, cr, 1, dst);
-    WritePairs(left + 64, cb + 4, cr + 4, 1, dst + 16);
+    WriteSixteenPairs(left, left + 64, blocks[4] + (row / 2) * 8, blocks[5] + (row / 2) * 8, dst);
   }
 }
 
@@ -191,28 +221,20 @@ void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
   const __m128i bgHi = _mm_unpackhi_epi8(b, g);
   const __m128i rLo = _mm_unpacklo_epi8(r, zero);
   const __m128i rHi = _mm_unpackhi_epi8(r, zero);
-  alignas(16) uint32_t pixels[16];
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bgLo, rLo));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bgLo, rLo));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 8), _mm_unpacklo_epi16(bgHi, rHi));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 12), _mm_unpackhi_epi16(bgHi, rHi));
-  // Four bytes per pixel, each store overwriting the spare byte of the one before.
-  for (int i = 0; i < 15; ++i)
-    std::memcpy(out + 3 * i, pixels + i, 4);
-  std::memcpy(out + 45, pixels + 15, 3);
+  // Four pixels of 4 bytes per vector, packed to 12 bytes each and laid end to end.
+  const __m128i p0 = PackTriples(_mm_unpacklo_epi16(bgLo, rLo));
+  const __m128i p1 = PackTriples(_mm_unpackhi_epi16(bgLo, rLo));
+  const __m128i p2 = PackTriples(_mm_unpacklo_epi16(bgHi, rHi));
+  const __m128i p3 = PackTriples(_mm_unpackhi_epi16(bgHi, rHi));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32), _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
 }
 
-// Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma, in the same arithmetic.
-void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
+// Eight pixels, each in a 32-bit lane (four in lo, four in hi) with Y in its low byte, Cb in the
+// next and Cr at crShift, converted in the same arithmetic and written as exactly 24 bytes.
+void ConvertEightLanes(__m128i lo, __m128i hi, int crShift, uint8_t *out)
 {
-  // Each pixel's three bytes in a 32-bit lane; the last one read as three bytes, never past them.
-  uint32_t lanes[8];
-  for (int i = 0; i < 7; ++i)
-    std::memcpy(lanes + i, samples + 3 * i, 4);
-  lanes[7] = 0;
-  std::memcpy(lanes + 7, samples + 21, 3);
-  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes));
-  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + 4));
   const __m128i low8 = _mm_set1_epi32(0xFF);
   auto field = [&](int shift) {
     return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
@@ -221,7 +243,7 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   const __m128i y = field(0);
   const __m128i bias = _mm_set1_epi16(128);
   const __m128i cb = _mm_sub_epi16(field(8), bias);
-  const __m128i cr = _mm_sub_epi16(field(16), bias);
+  const __m128i cr = _mm_sub_epi16(field(crShift), bias);
   const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
   const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
   const __m128i factorB = _mm_set1_epi32(1815);
@@ -233,39 +255,77 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   };
   const __m128i bg = _mm_unpacklo_epi8(channel(factorB), channel(factorG));
   const __m128i r = _mm_unpacklo_epi8(channel(factorR), zero);
-  alignas(16) uint32_t pixels[8];
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels), _mm_unpacklo_epi16(bg, r));
-  _mm_store_si128(reinterpret_cast<__m128i *>(pixels + 4), _mm_unpackhi_epi16(bg, r));
-  for (int i = 0; i < 7; ++i)
-    std::memcpy(out + 3 * i, pixels + i, 4);
-  std::memcpy(out + 21, pixels + 7, 3);
+  const __m128i first = PackTriples(_mm_unpacklo_epi16(bg, r));  // pixels 0-3: bytes 0-11
+  const __m128i second = PackTriples(_mm_unpackhi_epi16(bg, r)); // pixels 4-7: bytes 12-23
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(first, _mm_slli_si128(second, 12)));
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm_srli_si128(second, 4));
+}
+
+// Eight pixels of 3 bytes each (Y, Cb, Cr), each with its own chroma: reads exactly their 24
+// bytes.
+void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
+{
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples));
+  const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples + 16));
+  const __m128i rest = _mm_or_si128(_mm_srli_si128(head, 12), _mm_slli_si128(tail, 4));
+  ConvertEightLanes(SpreadTriples(head), SpreadTriples(rest), 16, out);
+}
+
+// Eight pixels at half scale from eight packed pairs: the even column's Y and the pair's chroma.
+void ConvertEightPairFirsts(const uint8_t *pairs, uint8_t *out)
+{
+  ConvertEightLanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16)), 24, out);
 }
 #endif
 
 int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
-  const uint8_t *s = row + 3 * int64_t(skip);
+  const int step = std::max(format.Step, 1);
+  const int64_t advance = 3 * int64_t(step);
+  const uint8_t *s = row + advance * skip;
   const bool copy = format.Layout == jpegLayout444 && (format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2);
   if (copy) {
     const bool reverse = format.ComponentsJpeg == 2;
-    for (int i = 0; i < count; ++i, s += 3, out += 3) {
+    for (int i = 0; i < count; ++i, s += advance, out += 3) {
       out[0] = s[reverse ? 2 : 0];
       out[1] = s[1];
       out[2] = s[reverse ? 0 : 2];
     }
   } else if (format.FourComponents && format.Layout == jpegLayout444) {
-    for (int i = 0; i < count; ++i, s += 3, out += 3)
+    for (int i = 0; i < count; ++i, s += advance, out += 3)
       JpegConvertFourComponents(s[0], s[1], s[2], out);
   } else {
     int i = 0;
 #ifdef CARTEVA_JPEG_SSE2
-    if (!format.Portable)
+    if (!format.Portable && step == 1)
       for (; i + 8 <= count; i += 8, s += 24, out += 24)
         ConvertEightSamples(s, out);
 #endif
-    for (; i < count; ++i, s += 3, out += 3)
+    for (; i < count; ++i, s += advance, out += 3)
       StorePixel(s[0], TermsOf(s[1], s[2]), out);
   }
+  return 3 * count;
+}
+
+// Packed pairs read at a scale: each pixel is the even column of a pair, with the pair's chroma.
+int ConvertPairsAtStep(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const int64_t advance = 2 * int64_t(format.Step);
+  const uint8_t *pair = row + advance * skip;
+  if (format.OnlyBlue) {
+    for (int i = 0; i < count; ++i, pair += advance)
+      out[i] = Saturate(pair[0] + ((1815 * (pair[1] - 128)) >> 10));
+    return count;
+  }
+  int i = 0;
+#ifdef CARTEVA_JPEG_SSE2
+  if (!format.Portable && format.Step == 2)
+    for (; i + 8 <= count; i += 8, pair += 32, out += 24)
+      ConvertEightPairFirsts(pair, out);
+#endif
+  for (; i < count; ++i, pair += advance, out += 3)
+    StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
   return 3 * count;
 }
 
@@ -306,6 +366,38 @@ int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, i
   return int(out - start);
 }
 
+// Where the samples of an MCU come from: block and position of Y, Cb and Cr for an MCU row and
+// column, by layout.
+struct McuSample
+{
+  const uint8_t *Y, *Cb, *Cr;
+};
+
+inline McuSample SampleAt(T_jpegLayout layout, const uint8_t (*blocks)[64], int row, int col)
+{
+  static constexpr uint8_t Neutral = 128;
+  switch (layout) {
+  case jpegLayoutGrey: return {blocks[0] + row * 8 + col, &Neutral, &Neutral};
+  case jpegLayout444: {
+    const int at = row * 8 + col;
+    return {blocks[0] + at, blocks[1] + at, blocks[2] + at};
+  }
+  case jpegLayout422: {
+    const int chroma = row * 8 + col / 2;
+    return {blocks[col / 8] + row * 8 + col % 8, blocks[2] + chroma, blocks[3] + chroma};
+  }
+  case jpegLayout440: {
+    const int chroma = (row / 2) * 8 + col;
+    return {blocks[row / 8] + (row % 8) * 8 + col, blocks[2] + chroma, blocks[3] + chroma};
+  }
+  case jpegLayout420:
+  default: {
+    const int chroma = (row / 2) * 8 + col / 2;
+    return {blocks[(row / 8) * 2 + col / 8] + (row % 8) * 8 + col % 8, blocks[4] + chroma, blocks[5] + chroma};
+  }
+  }
+}
+
 } // namespace
 
 void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
@@ -319,12 +411,61 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
   }
 }
 
+namespace {
+
+template <T_jpegLayout Layout, int Step> void WriteMcuAtStep(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  constexpr int rows = Layout == jpegLayout440 || Layout == jpegLayout420 ? 16 : 8;
+  constexpr int cols = Layout == jpegLayout422 || Layout == jpegLayout420 ? 16 : 8;
+  for (int row = 0; row < rows; row += Step) {
+    uint8_t *line = dst + row * stride;
+    for (int col = 0; col < cols; col += Step) {
+      const McuSample sample = SampleAt(Layout, blocks, row, col);
+      if constexpr (JpegThreeBytesPerSample(Layout)) {
+        line[3 * col] = *sample.Y;
+        line[3 * col + 1] = *sample.Cb;
+        line[3 * col + 2] = *sample.Cr;
+      } else {
+        // The pair of an even column: its Y first, then Cb, the pair's second Y, Cr.
+        line[2 * col] = *sample.Y;
+        line[2 * col + 1] = *sample.Cb;
+        line[2 * col + 3] = *sample.Cr;
+      }
+    }
+  }
+}
+
+template <int Step> void WriteMcuAtStepOf(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  switch (layout) {
+  case jpegLayoutGrey: WriteMcuAtStep<jpegLayoutGrey, Step>(blocks, dst, stride); break;
+  case jpegLayout444: WriteMcuAtStep<jpegLayout444, Step>(blocks, dst, stride); break;
+  case jpegLayout422: WriteMcuAtStep<jpegLayout422, Step>(blocks, dst, stride); break;
+  case jpegLayout440: WriteMcuAtStep<jpegLayout440, Step>(blocks, dst, stride); break;
+  case jpegLayout420: WriteMcuAtStep<jpegLayout420, Step>(blocks, dst, stride); break;
+  }
+}
+
+} // namespace
+
+void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step)
+{
+  switch (step) {
+  case 2: WriteMcuAtStepOf<2>(layout, blocks, dst, stride); break;
+  case 4: WriteMcuAtStepOf<4>(layout, blocks, dst, stride); break;
+  case 8: WriteMcuAtStepOf<8>(layout, blocks, dst, stride); break;
+  default: JpegWriteMcu(layout, blocks, dst, stride); break;
+  }
+}
+
 int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
   if (count <= 0)
     return 0;
-  return JpegThreeBytesPerSample(format.Layout) ? ConvertSamples(format, row, skip, count, out)
-                                                : ConvertPairs(format, row, skip, count, out);
+  if (JpegThreeBytesPerSample(format.Layout))
+    return ConvertSamples(format, row, skip, count, out);
+  return format.Step > 1 ? ConvertPairsAtStep(format, row, skip, count, out)
+                         : ConvertPairs(format, row, skip, count, out);
 }
 
 void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr)

@@ -15,8 +15,13 @@ enum T_jpegLayout : uint8_t {
 // dst is the slot's first row at the MCU's first column, stride the bytes of a slot row.
 void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride);
 
+// The scaled writers: only the samples whose row and column within the MCU are multiples of step
+// (2, 4 or 8), each with its pair's chroma in the packed layouts (so a pair's second Y is not
+// written); every other byte of the slot is left as it is. Step 1 is the full writer.
+void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step);
+
 // Whether the layout stores 3 bytes (Y, Cb, Cr) per sample rather than packed pairs.
-inline bool JpegThreeBytesPerSample(T_jpegLayout layout)
+constexpr bool JpegThreeBytesPerSample(T_jpegLayout layout)
 {
   return layout == jpegLayout444 || layout == jpegLayout440;
 }
@@ -29,10 +34,12 @@ struct T_jpegLineFormat
   bool FourComponents = false;
   bool OnlyBlue = false;  // one byte per pixel (packed layouts, decode mode 3)
   bool Portable = false;  // the plain C++ path even where a vector one is built
+  int Step = 1;           // sample columns per pixel: the scale (pixels of a packed layout then
+                          // take the Y of their pair's even column)
 };
 
-// Converts count pixels of a slot row from sample column skip on, B, G, R each (or B alone);
-// returns the bytes written.
+// Converts count pixels of a slot row, pixel i from sample column (skip + i) x Step, B, G, R each
+// (or B alone); returns the bytes written.
 int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out);
 
 // The colour rule of a four-component frame, from a pixel's three stored components.

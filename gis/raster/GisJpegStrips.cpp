@@ -7,6 +7,7 @@
 #include "gis/raster/GisJpegIdct.h"
 #include "gis/raster/GisJpegPixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 void T_jpegDecoder::GreyRest(int fromMcu)
@@ -37,6 +38,10 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
     quant[c] = arQuantization[d.nQuantTableSel[c]];
     blocks[c] = d.arHorzSampling[c] * d.arVertSampling[c];
   }
+  // The transform keeps the samples the writer stores: every one of the scale's in the 1x1
+  // layout, half as many apart in the others, whose chroma covers two columns or rows.
+  const int scale = CurrentScale();
+  const int step = d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
   alignas(16) int32_t block[65] = {};
   uint8_t *slot = arImage.data() + nPartOffset;
   const bool lastStrip = strip == stripNo - 1;
@@ -52,14 +57,14 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         const int extent =
             JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
         if (extent > 1)
-          JpegIdct8x8(block, out, 8);
+          JpegIdctAtStep(block, out, 8, step);
         else
           JpegIdctDcOnly(block[0], out, 8);
         JpegClearBlock(block, extent);
       }
     }
     if (render)
-      JpegWriteMcu(layout, arMcuPixels, slot + int64_t(m) * d.arCols * bytesPerPixel, bytesPerLine);
+      JpegWriteMcuAtStep(layout, arMcuPixels, slot + int64_t(m) * d.arCols * bytesPerPixel, bytesPerLine, scale);
     if (reader.RanDry()) {
       if (render)
         GreyRest(m);

@@ -57,13 +57,49 @@ QList<qsizetype> SegmentBoundaries(const QByteArray &bytes)
   return boundaries;
 }
 
-void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t seed)
+// Reads the lines at the scale in a seeded random order, as a zoomed-out picture is drawn, with
+// Dormant and Alive between some reads and skip and count that run past the row.
+void ReadDamagedJpegAtScale(const QByteArray &bytes, int scale, uint32_t seed)
 {
+  auto decoder = JpegDecoderOver(bytes);
+  std::mt19937 random(seed);
+  decoder->SetScale(scale);
+  if (decoder->Initialize(random() % 2 ? gisLayerDormantAgressive : gisLayerDormantOff) != 0)
+    return;
+  decoder->SetScale(scale);
+  scale = std::max(decoder->Scale(), 1); // 1 for frames decoded whole
+  const int width = decoder->Width();
+  const int height = decoder->Height();
+  if (width <= 0 || height <= 0)
+    return;
+  const int outputs = (width + scale - 1) / scale;
+  std::vector<uint8_t> line(size_t(outputs) * 3 + 3);
+  const int reads = std::min(2 * (height / scale + 1), 40);
+  for (int i = 0; i < reads; ++i) {
+    const int at = int(random() % uint32_t(height / scale + 2)) * scale;
+    const int skip = i % 7 == 0 ? outputs - 1 : 0;
+    const int count = i % 5 == 0 ? outputs + 9 : outputs - skip;
+    EXPECT_LE(decoder->DecodeLine(line.data(), at, skip, count), (outputs - skip) * 3);
+    if (i % 11 == 3)
+      decoder->Dormant();
+    if (i % 11 == 7)
+      decoder->Alive();
+  }
+}
+
+void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t seed, int scale = 1)
+{
+  auto read = [&](const QByteArray &damaged, TGIS_LayerDormantMode mode, uint32_t readSeed) {
+    if (scale == 1)
+      ReadDamagedJpeg(damaged, mode);
+    else
+      ReadDamagedJpegAtScale(damaged, scale, readSeed);
+  };
   for (qsizetype cut = 0; cut < bytes.size(); cut += cutStride)
-    ReadDamagedJpeg(bytes.left(cut));
+    read(bytes.left(cut), gisLayerDormantOff, seed + uint32_t(cut));
   for (qsizetype boundary : SegmentBoundaries(bytes)) {
-    ReadDamagedJpeg(bytes.left(boundary));
-    ReadDamagedJpeg(bytes.left(boundary + 1));
+    read(bytes.left(boundary), gisLayerDormantOff, seed);
+    read(bytes.left(boundary + 1), gisLayerDormantOff, seed + 1);
   }
   std::mt19937 random(seed);
   for (int i = 0; i < mutations; ++i) {
@@ -71,7 +107,7 @@ void SweepJpeg(const QByteArray &bytes, int cutStride, int mutations, uint32_t s
     const int changes = 1 + int(random() % 4);
     for (int c = 0; c < changes; ++c)
       mutated[qsizetype(random() % uint32_t(mutated.size()))] = char(random() & 0xFF);
-    ReadDamagedJpeg(mutated, i % 3 == 0 ? gisLayerDormantAgressive : gisLayerDormantOff);
+    read(mutated, i % 3 == 0 ? gisLayerDormantAgressive : gisLayerDormantOff, seed + uint32_t(i));
   }
 }
 
@@ -98,6 +134,30 @@ TEST(JpegDamaged, CutAndMutatedMegapixelTranscodesEndWithoutFault)
   }
 }
 
+TEST(JpegDamaged, CutAndMutatedFixturesEndWithoutFaultAtEveryScale)
+{
+  const QStringList fixtures = SweptJpegFixtures(false);
+  for (int scale : {2, 4, 8}) {
+    uint32_t seed = 89 * uint32_t(scale);
+    for (const QString &name : fixtures) {
+      SCOPED_TRACE(name.toStdString() + " at 1/" + std::to_string(scale));
+      SweepJpeg(JpegFixture(name), 97, 300, seed++, scale);
+    }
+  }
+}
+
+TEST(JpegDamaged, CutAndMutatedMegapixelTranscodesEndWithoutFaultAtEveryScale)
+{
+  for (int scale : {2, 4, 8}) {
+    uint32_t seed = 289 * uint32_t(scale);
+    for (const QString &name : SweptJpegFixtures(true)) {
+      SCOPED_TRACE(name.toStdString() + " at 1/" + std::to_string(scale));
+      const QByteArray bytes = JpegFixture(name);
+      SweepJpeg(bytes, int(bytes.size() / 6), 6, seed++, scale);
+    }
+  }
+}
+
 TEST(JpegDamaged, RandomFilesEndWithoutFault)
 {
   std::mt19937 random(8888);
@@ -111,6 +171,7 @@ TEST(JpegDamaged, RandomFilesEndWithoutFault)
       bytes[1] = char(0xD8);
     }
     ReadDamagedJpeg(bytes);
+    ReadDamagedJpegAtScale(bytes, 2 << (i % 3), uint32_t(i));
   }
 }
 
@@ -154,4 +215,37 @@ TEST(JpegDamaged, ADamagedStripIsGreyNotAnotherStrip)
   decoder->DecodeLine(line.data(), 0, 0, 2048);
   decoder->DecodeLine(line.data(), 1020, 0, 2048);
   EXPECT_EQ(std::count(line.begin(), line.end(), uint8_t(128)), int64_t(line.size()));
+}
+
+TEST(JpegDamaged, ProgressiveFilesCutShowTheScansTheyHoldAndGreyWhereNoneReached)
+{
+  for (const char *name : {"rose_progressive.jpg", "earth_desert.jpg", "plasma_t_progressive.jpg"}) {
+    SCOPED_TRACE(name);
+    const QByteArray bytes = JpegFixture(QString::fromLatin1(name));
+    QList<qsizetype> scans;
+    for (qsizetype at = bytes.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
+         at = bytes.indexOf(QByteArray("\xFF\xDA", 2), at + 2))
+      scans << at;
+    ASSERT_GE(scans.size(), 3);
+    // Cut where a scan begins: the image of the scans before it, as if the file ended there.
+    for (qsizetype at : scans) {
+      const QImage cut = JpegDecodeBytes(bytes.left(at));
+      EXPECT_EQ(cut, JpegDecodeBytes(bytes.left(at) + QByteArray("\xFF\xD9", 2))) << at;
+      EXPECT_FALSE(cut.isNull());
+    }
+    // Cut a few bytes into the first scan (the DC values of all components, top to bottom): the
+    // last line was never reached and is mid grey, the first is not.
+    const QImage half = JpegDecodeBytes(bytes.left(scans[0] + 24));
+    ASSERT_FALSE(half.isNull());
+    const uchar *last = half.constScanLine(half.height() - 1);
+    EXPECT_EQ(std::count(last, last + 3 * half.width(), uchar(128)), 3 * half.width());
+    const uchar *first = half.constScanLine(0);
+    EXPECT_LT(std::count(first, first + 3 * half.width(), uchar(128)), 3 * half.width());
+    // Dormant and another read decode the cut data again to the same picture.
+    auto decoder = JpegDecoderOver(bytes.left((scans[1] + scans[2]) / 2));
+    ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
+    const QImage once = JpegReadAllLines(*decoder);
+    decoder->Dormant();
+    EXPECT_EQ(JpegReadAllLines(*decoder), once);
+  }
 }

@@ -69,3 +69,38 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
     }
 }
 #endif
+
+TEST(JpegIdct, ReducedTransformsGiveTheFullTransformsSamplesAtTheirPlaces)
+{
+  std::mt19937 random(89);
+  auto uniform = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+  for (int trial = 0; trial < 30000; ++trial) {
+    int32_t block[64];
+    const int kind = trial % 4;
+    for (int k = 0; k < 64; ++k)
+      block[k] = kind == 0   ? (uniform(0, 3) == 0 ? uniform(-1024 / (1 + k), 1024 / (1 + k)) : 0)
+                 : kind == 1 ? (k < 8 || k % 8 == 0 ? uniform(-2048, 2047) : 0)
+                 : kind == 2 ? uniform(-33000, 33000)
+                             : int32_t(random());
+    constexpr int stride = 9;
+    uint8_t full[8 * stride];
+    JpegIdct8x8Portable(block, full, stride);
+    for (int step : {1, 2, 4, 8}) {
+      uint8_t reduced[8 * stride];
+      uint8_t chosen[8 * stride];
+      std::memset(reduced, 0x5A, sizeof(reduced));
+      JpegIdctReduced(block, reduced, stride, step);
+      JpegIdctAtStep(block, chosen, stride, step);
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+          const int at = row * stride + column;
+          if (row % step == 0 && column % step == 0) {
+            ASSERT_EQ(reduced[at], full[at]) << "step " << step << " trial " << trial << " at " << row << "," << column;
+            ASSERT_EQ(chosen[at], full[at]) << "step " << step << " trial " << trial << " at " << row << "," << column;
+          } else if (step > 1) {
+            ASSERT_EQ(reduced[at], 0x5A) << "step " << step << ": a place not kept was written";
+          }
+        }
+    }
+  }
+}

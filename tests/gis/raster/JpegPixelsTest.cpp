@@ -2,6 +2,7 @@
 
 #include "gis/raster/GisJpegPixels.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -19,21 +20,33 @@ TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
     row[4 * i + 1] = uint8_t(i & 2 ? 255 : 0);
     row[4 * i + 3] = uint8_t(i & 4 ? 255 : 0);
   }
-  // Packed pairs hold 2 samples in 4 bytes, the 3-byte layouts 1 sample in 3.
-  for (T_jpegLayout layout : {jpegLayoutGrey, jpegLayout422, jpegLayout420, jpegLayout444, jpegLayout440}) {
-    const int samples = JpegThreeBytesPerSample(layout) ? int(row.size()) / 3 : int(row.size()) / 2;
-    T_jpegLineFormat vector;
-    vector.Layout = layout;
-    T_jpegLineFormat plain = vector;
-    plain.Portable = true;
-    for (int skip : {0, 1, 2, 15, 16, 17})
-      for (int count : {1, 15, 16, 17, 31, 32, 33, 150}) {
-        const int fitting = std::min(count, samples - skip);
-        std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
-        std::vector<uint8_t> b(a.size(), 0xAA);
-        ASSERT_EQ(JpegConvertRow(vector, row.data(), skip, fitting, a.data()), fitting * 3);
-        ASSERT_EQ(JpegConvertRow(plain, row.data(), skip, fitting, b.data()), fitting * 3);
-        EXPECT_EQ(a, b) << "layout " << int(layout) << " skip " << skip << " count " << count;
-      }
-  }
+  // Packed pairs hold 2 samples in 4 bytes, the 3-byte layouts 1 sample in 3; at a scale each
+  // pixel is every step-th sample.
+  for (T_jpegLayout layout : {jpegLayoutGrey, jpegLayout422, jpegLayout420, jpegLayout444, jpegLayout440})
+    for (int step : {1, 2, 4, 8}) {
+      const int samples = JpegThreeBytesPerSample(layout) ? int(row.size()) / 3 : int(row.size()) / 2;
+      T_jpegLineFormat vector;
+      vector.Layout = layout;
+      vector.Step = step;
+      T_jpegLineFormat plain = vector;
+      plain.Portable = true;
+      for (int skip : {0, 1, 2, 15, 16, 17})
+        for (int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 150}) {
+          const int fitting = std::min(count, (samples - 2) / step + 1 - skip);
+          std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
+          std::vector<uint8_t> b(a.size(), 0xAA);
+          ASSERT_EQ(JpegConvertRow(vector, row.data(), skip, fitting, a.data()), fitting * 3);
+          ASSERT_EQ(JpegConvertRow(plain, row.data(), skip, fitting, b.data()), fitting * 3);
+          EXPECT_EQ(a, b) << "layout " << int(layout) << " step " << step << " skip " << skip << " count " << count;
+          // At a scale pixel i is the full-size conversion of sample (skip + i) x step.
+          if (step > 1 && !JpegThreeBytesPerSample(layout))
+            for (int i = 0; i < fitting; ++i) {
+              uint8_t one[3];
+              T_jpegLineFormat full = plain;
+              full.Step = 1;
+              JpegConvertRow(full, row.data(), (skip + i) * step, 1, one);
+              ASSERT_TRUE(std::equal(one, one + 3, a.begin() + 3 * i)) << "step " << step << " pixel " << i;
+            }
+        }
+    }
 }
