@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+// A distance beyond any that a nearest-shape search can find: where such searches start.
+inline constexpr double GIS_FAR_AWAY = 1.7e308;
+
 // Building, comparing, combining and measuring points and extents.
 //
 // Every function is pure and never raises. Two-dimensional points travel by value (they fit in two

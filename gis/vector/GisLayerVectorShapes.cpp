@@ -1,6 +1,7 @@
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisLists.h"
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisTransform.h"
 #include "gis/render/GisLabelsArea.h"
@@ -246,12 +247,6 @@ TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::
   return LocateEx(ptg, prec, uid, dist, part, proj, true);
 }
 
-namespace {
-
-constexpr double FarAway = 1.7e308;
-
-} // namespace
-
 bool TGIS_LayerVector::HasVisibleSectionFor(TGIS_Shape *shape)
 {
   const std::vector<TGIS_ParamsSection *> &cache = ParamsCache();
@@ -279,7 +274,7 @@ bool TGIS_LayerVector::HasVisibleSectionFor(TGIS_Shape *shape)
 TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::int32_t uid, double &dist,
                                        std::int32_t &part, TGIS_Point &proj, bool visible)
 {
-  dist = FarAway;
+  dist = GIS_FAR_AWAY;
   proj = ptg;
   std::int32_t bestUid = std::numeric_limits<std::int32_t>::min();
   std::int32_t bestPart = 0;
@@ -320,7 +315,7 @@ TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::
       continue;
     double partPrec = prec;
     if (shape->ShapeType() == gisShapeTypePolygon && !PointInPolygonShape(ptg, shape))
-      partPrec = FarAway;
+      partPrec = GIS_FAR_AWAY;
     if (visible && !HasVisibleSectionFor(shape))
       continue;
     if (shape->Uid() != uid)
@@ -334,11 +329,11 @@ TGIS_Shape *TGIS_LayerVector::LocateEx(const TGIS_Point &ptg, double prec, std::
   std::int32_t labelled = -1;
   if (!result && visible && Viewer() && Viewer()->LabelsReg().FindShape(ptg, Serial(), labelled)) {
     if (TGIS_Shape *shape = GetShape(labelled)) {
-      dist = FarAway;
+      dist = GIS_FAR_AWAY;
       bestPart = 0;
       bestProj = ptg;
       // Unbounded: the label may lie farther from its shape than the precision reaches.
-      nearestPart(shape, FarAway);
+      nearestPart(shape, GIS_FAR_AWAY);
       result = shape;
     }
   }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double FarAway = 1.7e308;
 
 // The parts a walk visits: every part for a negative number, else the one given (none when it
 // does not exist).
@@ -83,7 +82,7 @@ double TGIS_ShapeArc::GetDistanceOnLine(const TGIS_Point &ptg, std::int32_t &sid
                                         double &distance, std::int32_t part) const
 {
   double answer = 0;
-  distance = FarAway;
+  distance = GIS_FAR_AWAY;
   side = 2;
   location = 2;
   double walked = 0;
@@ -145,7 +144,7 @@ TGIS_Point TGIS_ShapeArc::GetPointOnLine(std::int32_t part, double distance, dou
   return answer;
 }
 
-std::unique_ptr<TGIS_ShapeArc> TGIS_ShapeArc::GetSegment() const { return GetSegment(-1, 0, FarAway); }
+std::unique_ptr<TGIS_ShapeArc> TGIS_ShapeArc::GetSegment() const { return GetSegment(-1, 0, GIS_FAR_AWAY); }
 
 std::unique_ptr<TGIS_ShapeArc> TGIS_ShapeArc::GetSegment(double from, double to) const
 {

@@ -1,5 +1,6 @@
 #include "gis/vector/GisShapeComplex.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisLayerVectorRoutines.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double NoComplexDistance = 1.7e308;
 
 bool isPointLike(const TGIS_Shape &shape)
 {
@@ -22,10 +22,10 @@ bool isPointLike(const TGIS_Shape &shape)
 
 TGIS_Shape *TGIS_ShapeComplex::Locate(const TGIS_Point &ptg, bool visibleOnly, double &distance, double prec)
 {
-  double bestDistance = NoComplexDistance;
-  double bestAdjusted = NoComplexDistance;
+  double bestDistance = GIS_FAR_AWAY;
+  double bestAdjusted = GIS_FAR_AWAY;
   TGIS_Shape *best = nullptr;
-  distance = NoComplexDistance;
+  distance = GIS_FAR_AWAY;
 
   const bool checkStyles = visibleOnly && FLayer;
   if (checkStyles) {
@@ -46,7 +46,7 @@ TGIS_Shape *TGIS_ShapeComplex::Locate(const TGIS_Point &ptg, bool visibleOnly, d
       continue;
     double memberPrec = prec;
     if (member.ShapeType() == gisShapeTypePolygon && !GisIsPointInPolygon(ptg, &member))
-      memberPrec = NoComplexDistance;
+      memberPrec = GIS_FAR_AWAY;
     if (checkStyles && !FLayer->HasVisibleSectionFor(&member))
       continue;
     const std::int32_t parts = member.GetNumParts();
