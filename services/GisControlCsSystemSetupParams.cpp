@@ -8,10 +8,12 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsProjections.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 

@@ -36,7 +36,7 @@ TSetupSystemKind SetupSystemKind(const TGIS_CSCoordinateSystem *_cs)
 QString SetupWktFileText(const QByteArray &_bytes)
 {
   if (const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(_bytes))
-    return QStringDecoder(*encoding, QStringConverter::Flag::RemoveBom).decode(_bytes);
+    return QStringDecoder(*encoding, QStringConverter::Flag::Default).decode(_bytes);
   return GisCodePageToWide(_bytes, 0);
 }
 
