@@ -214,6 +214,7 @@ TEST(CoordinateSystemUtils, ChangingALayerSystemComparesObjects)
 TEST(CoordinateSystemUtils, WithoutAChooserTheChoiceIsCancelled)
 {
   TvoxMessageDialogRecorder boxes;
+  const TScopedCsChooser none{TvoxCoordinateSystemChooser()};
   TGIS_CSCoordinateSystem *cs = CsTextWgs84();
   EXPECT_EQ(ChooseCoordinateSystem(cs, QString()), mrCancel);
   EXPECT_EQ(cs, CsTextWgs84());

@@ -9,7 +9,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "services/GisControlCsSystemSetup.h"
 #include "services/voxCoordinateSystemUtils.h"
-#include "tests/services/CsDialogTestSupport.h"
+#include "tests/support/CsDialogTestSupport.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -5,7 +5,7 @@
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
-#include "tests/services/CsDialogTestSupport.h"
+#include "tests/support/CsDialogTestSupport.h"
 
 #include <QClipboard>
 #include <QTest>

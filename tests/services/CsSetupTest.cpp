@@ -8,7 +8,7 @@
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjections.h"
 #include "platform/vcl/Dialogs.h"
-#include "tests/services/CsDialogTestSupport.h"
+#include "tests/support/CsDialogTestSupport.h"
 
 #include <QCheckBox>
 #include <QFile>
