@@ -69,13 +69,14 @@ TEST(PixelSampling, BitmapsOfExtentsMatchGdalNearestSampling)
         if (ours == reference.pixel(x, y))
           continue;
         ++differing;
-        // Only on a block edge, taking the neighbouring source pixel.
+        // Only on a block edge row or column (or both), taking the neighbouring source pixel.
         bool neighbour = false;
-        for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-          const QPoint n(x + d.x(), y + d.y());
-          if (reference.rect().contains(n) && reference.pixel(n) == ours)
-            neighbour = true;
-        }
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint n(x + dx, y + dy);
+            if (reference.rect().contains(n) && reference.pixel(n) == ours)
+              neighbour = true;
+          }
         EXPECT_TRUE(neighbour) << c.reference << " at " << x << ", " << y;
       }
     if (c.exact)
