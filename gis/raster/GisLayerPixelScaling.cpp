@@ -66,8 +66,8 @@ uint8_t LanczosChannel(int64_t _sum, int64_t _weights)
   return uint8_t(std::clamp<int64_t>(value, 0, 255));
 }
 
-// One pass: _count lines of _length pixels, each resampled through the contributors; pixel p of
-// line l lies at _first(l) + p * _step bytes.
+// One pass: _lines lines, each resampled through the contributors; _in and _out give the address of
+// a line's pixel.
 template <typename PixelAt, typename OutAt>
 void LanczosPass(const TLanczosContributors &_contributors, int32_t _lines, PixelAt _in, OutAt _out)
 {
@@ -105,11 +105,18 @@ void TGIS_LayerPixel::ScaleBitmap(TBitmap &_source, TBitmap &_destination)
   const TLanczosContributors columns = LanczosContributors(sw, dw, support);
   const TLanczosContributors rows = LanczosContributors(sh, dh, support);
 
+  // Row addresses taken once: a bitmap's scanline access ends its drawing each time.
+  std::vector<uint8_t *> sourceRows(static_cast<std::size_t>(sh));
+  for (int32_t y = 0; y < sh; ++y)
+    sourceRows[std::size_t(y)] = _source.ScanLine(y);
+  std::vector<uint8_t *> destinationRows(static_cast<std::size_t>(dh));
+  for (int32_t y = 0; y < dh; ++y)
+    destinationRows[std::size_t(y)] = _destination.ScanLine(y);
   QImage between(dw, sh, QImage::Format_BGR888);
   LanczosPass(
-      columns, sh, [&](int32_t _row, int32_t _x) { return _source.ScanLine(_row) + 3 * _x; },
+      columns, sh, [&](int32_t _row, int32_t _x) { return sourceRows[std::size_t(_row)] + 3 * _x; },
       [&](int32_t _row, int32_t _x) { return between.scanLine(_row) + 3 * _x; });
   LanczosPass(
       rows, dw, [&](int32_t _column, int32_t _y) { return between.constScanLine(_y) + 3 * _column; },
-      [&](int32_t _column, int32_t _y) { return _destination.ScanLine(_y) + 3 * _column; });
+      [&](int32_t _column, int32_t _y) { return destinationRows[std::size_t(_y)] + 3 * _column; });
 }
