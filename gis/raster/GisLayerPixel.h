@@ -7,11 +7,13 @@
 #include "platform/rtl/Color.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class QImage;
+class TBitmap;
 class TGIS_ParamsPixel;
 class TGIS_ShapePolygon;
 class T_TransClass;
@@ -123,6 +125,16 @@ public:
   virtual uint32_t GetColorRamp(double _val);
   // Draws the part of the raster inside the extent; false while nothing is drawn.
   virtual bool DrawExtent(const TGIS_Extent &_extent);
+  // The part of the raster inside the map extent sampled into the 24-bit bitmap (the pixels the
+  // raster does not cover stay as they were; black source pixels come out as (1, 1, 1)).
+  virtual bool DrawExtentToBitmap(const TGIS_Extent &_extent, TBitmap &_bitmap);
+  // The cells of the grid (rows first) that the raster covers, -99999 where it has no value; an
+  // image gives 0.35 R + 0.45 G + 0.2 B.
+  virtual bool ReadGridForExtent(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+  // _count values of row _line from column _left into _buffer; the values delivered.
+  virtual int32_t ReadGridLineInternal(float *_buffer, int32_t _line, int32_t _left, int32_t _count);
+  // A line reader that turns the band's grid values into ramp colours with hill shading.
+  virtual int32_t ReadGridShadowLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
 
   // --- Overrides of the layer base, in slot order ---------------------------------------------
   void SetExtent(const TGIS_Extent &value) override;
@@ -197,6 +209,39 @@ public:
   TGIS_Extent RotateExtent(const TGIS_Extent &_extent) const;
   TGIS_Extent UnrotateExtent(const TGIS_Extent &_extent) const;
 
+  // --- Bands of rows ---------------------------------------------------------------------------
+  // Waits (see WaitForFormat) for the format, then fills the bottom-up buffer (rows of 3 x _width
+  // bytes padded to 4) from the source rectangle; true when the format reported its data ready.
+  bool ReadBand(uint8_t *_buffer, int64_t _size, const TRect &_rect, int32_t _rows, int32_t _width);
+  void ReadBandRows(uint8_t *_buffer, int64_t _size, const TRect &_rect, int32_t _rows, int32_t _width);
+  // One destination row of BGR triplets from a source row, nearest neighbour stepped by _acc (a
+  // 1-bit source and-combines the pixels that meet on one destination pixel).
+  void ResampleRGBLine(const uint8_t *_src, uint8_t *_dst, int32_t _srcWidth, int32_t _dstWidth, double _acc) const;
+  void ResampleAlphaLine(const uint8_t *_src, uint8_t *_dst, int32_t _srcWidth, int32_t _dstWidth,
+                         double _acc) const;
+  // _count cells of _dst from _start out of _srcCount values of _src from _offset; _scale is
+  // destination cells a source cell (below 1: a smoothed three-cell kernel).
+  void ResampleGridRow(const TGIS_SingleArray &_src, int32_t _offset, int32_t _srcCount, TGIS_SingleArray &_dst,
+                       int32_t _start, int32_t _count, double _scale, double _acc) const;
+  // Level 0 stays free for transparency: zero bytes of an image line become 1.
+  void ReplaceZeroChannels(uint8_t *_line, int32_t _bytes) const;
+  // Triplets carrying grid values in one band become ramp colours, in place.
+  void GridLineToColors(uint8_t *_line, int32_t _bytes);
+
+  // --- Colour ramps written as altitude zones ----------------------------------------------------
+  // Zones from _startColor (over _middleColor with _useMiddle) to _endColor every _rampInterval,
+  // labelled every _legendInterval, into _params (or the layer's own section). An interval that
+  // cannot advance raises EGIS_Exception before anything is written.
+  void GenerateRamp(TColor _startColor, TColor _middleColor, TColor _endColor, double _minValue, double _midValue,
+                    double _maxValue, bool _useMiddle, double _rampInterval, double _legendInterval,
+                    TGIS_ParamsSectionPixel *_params, bool _clearMapZones);
+  // Zones along the colour stops (positions in percent of min..max), ten a segment.
+  void GenerateRampEx(const std::vector<TGIS_ColorMap> &_stops, double _min, double _max,
+                      TGIS_ParamsSectionPixel *_params);
+
+  // Lanczos resampling of the whole source into the whole destination (both made 24-bit).
+  static void ScaleBitmap(TBitmap &_source, TBitmap &_destination);
+
   // Builds the colour correction tables from the style, and the three transparency masks.
   void PrepareColorTables();
   void BuildTransparencyMasks();
@@ -248,6 +293,12 @@ protected:
   uint32_t ApplyShading(uint32_t _color, double _val);
   // Makes the viewer's other raster layers dormant.
   void MakeOthersDormant();
+  // Polls the format until it stops reporting pending data (calling FormatPrepare of _prepare
+  // meanwhile unless the format drives itself), the user interrupts, or FormatWaitLimit passes on
+  // formatWaitClock; true when the format reported ready.
+  bool WaitForFormat(const TRect *_prepare);
+  std::function<std::chrono::steady_clock::time_point()> formatWaitClock;
+  static constexpr std::chrono::seconds FormatWaitLimit{30};
 
   friend void CopyPixelBasicHistogram(TGIS_LayerPixel *_first, TGIS_LayerPixel *_second);
 
@@ -385,6 +436,10 @@ private:
 
 // Copies the four histograms toward the layer without them (from the first when both have them).
 void CopyPixelBasicHistogram(TGIS_LayerPixel *_first, TGIS_LayerPixel *_second);
+
+// Bytes 1 2 3 4 as 4 3 2 1, and as 2 1 4 3.
+int32_t GisSwapInt32(int32_t _value);
+int32_t GisSwapWords16(int32_t _value);
 
 // Brightness and contrast on a per-channel table: shifts in percent of 255, contrast -100..100.
 void GisAdjustRGBTable(TGIS_PixelBGRTable &_table, int32_t _redShift, int32_t _greenShift, int32_t _blueShift,

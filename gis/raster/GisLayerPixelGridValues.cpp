@@ -9,6 +9,7 @@
 #include "gis/render/GisParamsPixel.h"
 #include "gis/viewer/GisViewer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -132,4 +133,48 @@ uint32_t TGIS_LayerPixel::MapGridValue(TGIS_ParamsSectionPixel *_params, float _
 {
   SetShadow(false);
   return MapColorValue(_params, GetColorRamp(_val));
+}
+
+namespace {
+
+// The triplet byte that carries the grid value of an image band shown as a grid.
+std::size_t GridValueByteOf(int32_t _gridBand)
+{
+  switch (_gridBand) {
+  case 2:
+    return 1;
+  case 3:
+    return 2;
+  default:
+    return 0;
+  }
+}
+
+} // namespace
+
+void TGIS_LayerPixel::GridLineToColors(uint8_t *_line, int32_t _bytes)
+{
+  if (!_line)
+    return;
+  const std::size_t band = GridValueByteOf(FGridBand);
+  for (int32_t k = 0; k + 2 < _bytes; k += 3) {
+    uint8_t *pixel = _line + k;
+    const bool black = pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+    const bool noData = !black && IsTransparentPixel(corRGB[pixel[0]].Blue, corRGB[pixel[1]].Green,
+                                                     corRGB[pixel[2]].Red);
+    const uint32_t color = noData ? colorNoData : GetColorRamp(pixel[band]);
+    pixel[0] = uint8_t(color & 0xFF);
+    pixel[1] = uint8_t((color >> 8) & 0xFF);
+    pixel[2] = uint8_t((color >> 16) & 0xFF);
+  }
+}
+
+int32_t TGIS_LayerPixel::ReadGridShadowLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes)
+{
+  SetShadow(PixelParams()->GridShadow());
+  const int32_t row = std::clamp(_linenr, 0, std::max(baseCellHeight - 1, 0));
+  // The format's own reader: this one may be installed as the current reader.
+  const int32_t delivered = ReadBitmapLine(_buffer, row, _start, _bytes);
+  GridLineToColors(_buffer, std::clamp(delivered, 0, std::max(_bytes, 0)));
+  return _bytes;
 }

@@ -237,3 +237,15 @@ double ReadEightBytes(TStream *_stream, bool _reversed)
 double TGIS_LayerPixel::ReadDoubleLE() { return ReadEightBytes(fileStream, false); }
 
 double TGIS_LayerPixel::ReadDoubleBE() { return ReadEightBytes(fileStream, true); }
+
+int32_t GisSwapInt32(int32_t _value)
+{
+  const uint32_t v = uint32_t(_value);
+  return int32_t((v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24));
+}
+
+int32_t GisSwapWords16(int32_t _value)
+{
+  const uint32_t v = uint32_t(_value);
+  return int32_t(((v >> 8) & 0x00FF00FFu) | ((v << 8) & 0xFF00FF00u));
+}

@@ -4,6 +4,8 @@
 #include "gis/core/GisTokenizer.h"
 #include "gis/core/GisUtilsNumbers.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t StoredBlack = 0x010101;
@@ -90,4 +92,19 @@ bool ParseMapZone(const QString &_text, T_MapZone &_zone)
     _zone.To = values.size() >= 4 ? values[3] : values[2];
   }
   return true;
+}
+
+int32_t ParseParamColorList(const QString &_text, std::vector<TColor> &_values, int32_t _n)
+{
+  TGIS_Tokenizer tokenizer;
+  tokenizer.ExecuteEx(_text);
+  const QStringList &fields = tokenizer.Result().Lines();
+  if (fields.isEmpty())
+    return -1;
+  const int32_t count = int32_t(std::min<qsizetype>(fields.size(), qsizetype(std::max(_n, -1)) + 1));
+  if (int32_t(_values.size()) < count)
+    _values.resize(std::size_t(count), 0);
+  for (int32_t i = 0; i < count; ++i)
+    _values[std::size_t(i)] = ParseParamColor(fields[i].trimmed(), 0);
+  return count;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtl/Color.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,3 +49,7 @@ struct T_MapZone
 };
 // False when the text has fewer than two values.
 bool ParseMapZone(const QString &_text, T_MapZone &_zone);
+
+// Splits the text at commas and reads the first _n + 1 tokens as style colours into _values
+// (resized to fit); how many were read, -1 for a text without tokens.
+int32_t ParseParamColorList(const QString &_text, std::vector<TColor> &_values, int32_t _n);

@@ -1,5 +1,6 @@
 #include "tests/gis/raster/PixelTestSupport.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/viewer/GisIni.h"
 #include "gis/viewer/GisViewer.h"
 #include "gis/vector/GisShapePolygon.h"
