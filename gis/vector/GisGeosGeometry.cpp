@@ -1,6 +1,7 @@
 #include "gis/vector/GisGeosGeometry.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisResource.h"
 #include "gis/vector/GisShape.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Ring = std::vector<TGIS_Point>;
+using Ring = std::vector<TGIS_Point3D>;
 
 // Ownership of geometries on their way into a collection, which takes them over.
 class GeometryList
@@ -57,21 +58,24 @@ TGIS_GeosGeometry makePoint(const TGIS_Point &ptg)
   return TGIS_GeosGeometry(GisGeosChecked(GEOSGeom_createPointFromXY_r(GisGeosContext(), ptg.X, ptg.Y), "point"));
 }
 
-GEOSCoordSequence *makeSequence(const Ring &points)
+GEOSCoordSequence *makeSequence(const Ring &points, bool withZ)
 {
   GEOSContextHandle_t context = GisGeosContext();
-  GEOSCoordSequence *sequence = GEOSCoordSeq_create_r(context, unsigned(points.size()), 2);
+  GEOSCoordSequence *sequence = GEOSCoordSeq_create_r(context, unsigned(points.size()), withZ ? 3 : 2);
   if (!sequence)
     GisGeosRaiseFailure("coordinates");
   for (std::size_t i = 0; i < points.size(); ++i)
-    GEOSCoordSeq_setXY_r(context, sequence, unsigned(i), points[i].X, points[i].Y);
+    if (withZ)
+      GEOSCoordSeq_setXYZ_r(context, sequence, unsigned(i), points[i].X, points[i].Y, points[i].Z);
+    else
+      GEOSCoordSeq_setXY_r(context, sequence, unsigned(i), points[i].X, points[i].Y);
   return sequence;
 }
 
 TGIS_GeosGeometry makeLine(const Ring &points)
 {
   return TGIS_GeosGeometry(
-      GisGeosChecked(GEOSGeom_createLineString_r(GisGeosContext(), makeSequence(points)), "line"));
+      GisGeosChecked(GEOSGeom_createLineString_r(GisGeosContext(), makeSequence(points, false)), "line"));
 }
 
 Ring partPoints(const TGIS_Shape &shape, std::int32_t part)
@@ -80,14 +84,14 @@ Ring partPoints(const TGIS_Shape &shape, std::int32_t part)
   const std::int32_t size = shape.GetPartSize(part);
   points.reserve(std::size_t(size) + 1);
   for (std::int32_t i = 0; i < size; ++i)
-    points.push_back(shape.GetPoint(part, i));
+    points.push_back(GisPointTo3D(shape.GetPoint(part, i)));
   return points;
 }
 
 bool allSame(const Ring &points)
 {
   return std::all_of(points.begin(), points.end(),
-                     [&](const TGIS_Point &p) { return p.X == points.front().X && p.Y == points.front().Y; });
+                     [&](const TGIS_Point3D &p) { return p.X == points.front().X && p.Y == points.front().Y; });
 }
 
 double ringSignedArea(const Ring &ring)
@@ -98,12 +102,27 @@ double ringSignedArea(const Ring &ring)
   return twice / 2;
 }
 
-bool insideRing(const TGIS_Point &ptg, const Ring &ring)
+bool allOnOneLine(const Ring &ring)
+{
+  const TGIS_Point3D &origin = ring.front();
+  const auto other = std::find_if(ring.begin(), ring.end(), [&](const TGIS_Point3D &p) {
+    return p.X != origin.X || p.Y != origin.Y;
+  });
+  if (other == ring.end())
+    return true;
+  const double dx = other->X - origin.X;
+  const double dy = other->Y - origin.Y;
+  return std::all_of(ring.begin(), ring.end(), [&](const TGIS_Point3D &p) {
+    return dx * (p.Y - origin.Y) - dy * (p.X - origin.X) == 0;
+  });
+}
+
+bool insideRing(const TGIS_Point3D &ptg, const Ring &ring)
 {
   bool odd = false;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const TGIS_Point &a = ring[i];
-    const TGIS_Point &b = ring[j];
+    const TGIS_Point3D &a = ring[i];
+    const TGIS_Point3D &b = ring[j];
     if ((a.Y <= ptg.Y && ptg.Y < b.Y) || (b.Y <= ptg.Y && ptg.Y < a.Y))
       if (a.X + (b.X - a.X) * (ptg.Y - a.Y) / (b.Y - a.Y) > ptg.X)
         odd = !odd;
@@ -115,28 +134,31 @@ bool insideRing(const TGIS_Point &ptg, const Ring &ring)
 // by the middle of its first edge when every vertex lies on it.
 bool ringInside(const Ring &inner, const Ring &outer)
 {
-  for (const TGIS_Point &ptg : inner) {
+  for (const TGIS_Point3D &ptg : inner) {
     const bool onOutline = std::any_of(outer.begin(), outer.end(),
-                                       [&](const TGIS_Point &p) { return p.X == ptg.X && p.Y == ptg.Y; });
+                                       [&](const TGIS_Point3D &p) { return p.X == ptg.X && p.Y == ptg.Y; });
     if (!onOutline)
       return insideRing(ptg, outer);
   }
-  const TGIS_Point middle{(inner[0].X + inner[1].X) / 2, (inner[0].Y + inner[1].Y) / 2};
+  const TGIS_Point3D middle{(inner[0].X + inner[1].X) / 2, (inner[0].Y + inner[1].Y) / 2, 0, 0};
   return insideRing(middle, outer);
 }
 
-TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
+} // namespace
+
+TGIS_GeosGeometry GisRingsToGeos(const std::vector<std::vector<TGIS_Point3D>> &parts, bool withZ)
 {
   GEOSContextHandle_t context = GisGeosContext();
   std::vector<Ring> rings;
-  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
-    Ring ring = partPoints(shape, part);
+  for (const Ring &part : parts) {
+    Ring ring = part;
     if (ring.empty())
       continue;
     if (ring.front().X != ring.back().X || ring.front().Y != ring.back().Y)
       ring.push_back(ring.front());
-    // A ring needs three distinct corners to bound anything.
-    if (ring.size() < 4 || ringSignedArea(ring) == 0)
+    // A ring needs three corners off one line to bound anything (a bow-tie, whose signed area
+    // may sum to nothing, bounds two triangles).
+    if (ring.size() < 4 || allOnOneLine(ring))
       continue;
     rings.push_back(std::move(ring));
   }
@@ -166,8 +188,8 @@ TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
     for (std::size_t i = 0; i < count; ++i)
       if (depth[i] % 2 != 0 && holder[i] == std::ptrdiff_t(shell))
         holes.add(TGIS_GeosGeometry(
-            GisGeosChecked(GEOSGeom_createLinearRing_r(context, makeSequence(rings[i])), "ring")));
-    GEOSGeometry *outer = GisGeosChecked(GEOSGeom_createLinearRing_r(context, makeSequence(rings[shell])), "ring");
+            GisGeosChecked(GEOSGeom_createLinearRing_r(context, makeSequence(rings[i], withZ)), "ring")));
+    GEOSGeometry *outer = GisGeosChecked(GEOSGeom_createLinearRing_r(context, makeSequence(rings[shell], withZ)), "ring");
     const std::size_t holeCount = holes.size();
     std::vector<GEOSGeometry *> holeRings = holes.release();
     GEOSGeometry *polygon = GEOSGeom_createPolygon_r(context, outer, holeRings.data(), unsigned(holeCount));
@@ -179,8 +201,19 @@ TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
     }
     polygons.add(TGIS_GeosGeometry(polygon));
   }
-  TGIS_GeosGeometry result = polygons.combined(GEOS_MULTIPOLYGON);
-  if (GisGeosCheckedFlag(GEOSisValid_r(context, result.get()), "validity") == 0)
+  return polygons.combined(GEOS_MULTIPOLYGON);
+}
+
+namespace {
+
+TGIS_GeosGeometry polygonToGeos(const TGIS_Shape &shape)
+{
+  std::vector<Ring> rings;
+  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part)
+    rings.push_back(partPoints(shape, part));
+  TGIS_GeosGeometry result = GisRingsToGeos(rings, false);
+  GEOSContextHandle_t context = GisGeosContext();
+  if (result && GisGeosCheckedFlag(GEOSisValid_r(context, result.get()), "validity") == 0)
     result.reset(GisGeosChecked(GEOSMakeValid_r(context, result.get()), "repair"));
   return result;
 }
@@ -208,7 +241,7 @@ TGIS_GeosGeometry GisShapeToGeos(const TGIS_Shape &shape)
       if (chain.empty())
         continue;
       if (allSame(chain))
-        points.add(makePoint(chain.front()));
+        points.add(makePoint(GisPoint3DTo2D(chain.front())));
       else
         lines.add(makeLine(chain));
     }

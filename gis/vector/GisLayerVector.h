@@ -541,14 +541,9 @@ private:
   void markNewItem(TGIS_Shape &shape);
   // An empty shape of the kind and dimension; nil for a kind that cannot be made.
   std::unique_ptr<TGIS_Shape> NewShapeOfKind(TGIS_ShapeType type, TGIS_DimensionType dim);
-  // The shape as an import takes it: nil for the shape itself, else its clip to the extent
-  // (with truncated set; the clip may be nil when nothing of the shape lies inside).
-  std::unique_ptr<TGIS_Shape> PrepareShapeForImport(TGIS_Shape *shape, const TGIS_Extent &extent, bool truncated);
   // Copies the shapes of a search of the source layer into this one (ImportLayer, MergeLayer).
   void TransferShapes(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type, const QString &scope,
                       bool truncated, bool notifySource);
-  // Brings a copy made from another layer's shape into this layer's coordinates.
-  void ConvertCopyFrom(TGIS_LayerVector *source, TGIS_Shape &copy);
   // The values of the source's fields under the target layer's fields of the same names.
   void CopyFieldsBetween(TGIS_Shape *source, TGIS_Shape *target);
   static bool PointInPolygonShape(const TGIS_Point &ptg, const TGIS_Shape *shape);

@@ -11,8 +11,8 @@
 #include "gis/vector/GisTopology.h"
 #include "platform/rtl/Exception.h"
 
-// What the layer needs of the shape kinds: making an empty shape of a kind, the polygon test,
-// the relation test and the clipped copy of an import.
+// What the layer needs of the shape kinds: making an empty shape of a kind, the polygon test and
+// the relation test.
 
 std::unique_ptr<TGIS_Shape> TGIS_LayerVector::NewShapeOfKind(TGIS_ShapeType type, TGIS_DimensionType dim)
 {
@@ -49,30 +49,4 @@ bool TGIS_LayerVector::RelateShapes(TGIS_Shape *relation, TGIS_Shape *shape, con
     // A geometry the engine cannot take relates to nothing.
     return false;
   }
-}
-
-std::unique_ptr<TGIS_Shape> TGIS_LayerVector::PrepareShapeForImport(TGIS_Shape *shape, const TGIS_Extent &extent,
-                                                                    bool truncated)
-{
-  if (!truncated || !shape)
-    return nullptr;
-  std::unique_ptr<TGIS_Shape> clipped = shape->ClipToExtent(extent, false);
-  // The clip reads its values through the source's fields, as the shape did.
-  if (clipped && !clipped->Layer())
-    clipped->SetLayer(shape->Layer());
-  return clipped;
-}
-
-void TGIS_LayerVector::ConvertCopyFrom(TGIS_LayerVector *source, TGIS_Shape &copy)
-{
-  // Through the viewer's map: the source's projection out and this layer's back in.
-  copy.Lock(gisLockInternal);
-  for (std::int32_t part = 0; part < copy.GetNumParts(); ++part)
-    for (std::int32_t pos = 0; pos < copy.GetPartSize(part); ++pos) {
-      TGIS_Point3D ptg = copy.GetPoint3D(part, pos);
-      source->Project3D_Ref(ptg);
-      Unproject3D_Ref(ptg);
-      copy.PutPoint3D(part, pos, ptg);
-    }
-  copy.Unlock();
 }

@@ -70,12 +70,12 @@ TGIS_Shape *TGIS_LayerVector::AddShape(TGIS_Shape *shape, bool copyFields)
   if (!shape)
     return nullptr;
   TGIS_LayerVector *source = shape->Layer();
-  std::unique_ptr<TGIS_Shape> copy = shape->CreateCopy();
+  const bool converts = source && source != this &&
+                        ((source->CS() && source->CS()->CanConvert(CS())) ||
+                         (source->Transform() && source->Transform()->Active()));
+  std::unique_ptr<TGIS_Shape> copy = converts ? shape->CreateCopyCS(CS()) : shape->CreateCopy();
   if (!copy)
     return nullptr;
-  if (source && source != this &&
-      (source->CS()->CanConvert(CS()) || (source->Transform() && source->Transform()->Active())))
-    ConvertCopyFrom(source, *copy);
   // The source's changed values are numbered by the source's fields; they travel only through
   // the field copy below.
   if (source && source != this)

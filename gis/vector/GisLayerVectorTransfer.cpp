@@ -164,10 +164,10 @@ void TGIS_LayerVector::TransferShapes(TGIS_LayerVector *layer, const TGIS_Extent
   TransferScope transfer(this, layer);
   std::int32_t count = 0;
   for (TGIS_Shape *shape : layer->Loop(searchExtent, scope)) {
-    std::unique_ptr<TGIS_Shape> prepared = PrepareShapeForImport(shape, extent, truncated);
-    TGIS_Shape *candidate = prepared ? prepared.get() : (truncated ? nullptr : shape);
+    // No target system: AddShape converts into this layer's system.
+    const TGIS_ShapeResult candidate = shape->PrepareExportShape(nullptr, extent, truncated, true);
     if (candidate && !candidate->IsDeleted() && (type == gisShapeTypeUnknown || candidate->ShapeType() == type))
-      AddShape(candidate, true);
+      AddShape(candidate.get(), true);
     ++count;
     if (count % ProgressInterval == 2 && transfer.Shake(shape->Uid(), end, notifySource))
       break;

@@ -453,6 +453,25 @@ public:
   std::unique_ptr<TGIS_Shape> Difference(const TGIS_Shape *_shape);
   std::unique_ptr<TGIS_Shape> SymmetricalDifference(const TGIS_Shape *_shape);
 
+  // --- copies for other coordinate systems and exports (GisShapeCopyToCS.cpp) ----------------
+  // With a layer, GisShapeCopyToCS from the layer's system into _cs (the layer's active transform
+  // applied first; nil without _cs); without a layer, CreateCopy. The caller owns the copy.
+  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem *_cs);
+  // The shape as an export writes it into a layer or file of system _cs:
+  // - with _truncate, the part inside _extent (GetIntersect, in layer coordinates); nil when nothing
+  //   of the shape lies inside;
+  // - with _cs given, a layer and its system convertible into _cs (CanConvert) or its transform
+  //   active, a copy converted into _cs (CreateCopyCS); without _cs nothing is converted here (a
+  //   layer receiving the shape through AddShape converts it into its own system);
+  // - with _copyfield, a result other than this shape is bound to this shape's layer and holds
+  //   this shape's field values (CopyFields), for writers that read values through it. Such a
+  //   converted copy must not go through AddShape, which would convert it once more.
+  // Without truncation, conversion or transform the result is this shape itself (not handed over);
+  // a clip or copy is handed over to the caller. A vertex that cannot be converted raises
+  // GIS_RS_ERR_PRJ_NOTSOLVABLE.
+  TGIS_ShapeResult PrepareExportShape(TGIS_CSCoordinateSystem *_cs, const TGIS_Extent &_extent, bool _truncate,
+                                      bool _copyfield);
+
   // Replaces the geometry by a private copy of the byte array (written for this shape's kind and
   // dimension); a truncated or inconsistent array raises the wrong-format error.
   void ImportFromVAR(const QByteArray &bytes);

@@ -48,6 +48,12 @@ public:
   void Draw() override;
   TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
 
+  // --- building ----------------------------------------------------------------------------
+  // Replaces the rings by those chained from the edges (GisPolygonFromEdges with repair, this
+  // polygon's layer and uid -1), copied part by part and vertex by vertex. No edge leaves the
+  // polygon empty.
+  void BuildFromEdges(const std::vector<TGIS_Shape *> &edges, double tolerance);
+
 protected:
   // An empty shape of a kind stored as polygon rings (the multipatch); that kind's constructor
   // then attaches the geometry through its own Recreate.

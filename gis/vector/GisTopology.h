@@ -52,6 +52,31 @@ public:
   // The points where the linework of two shapes (polygon outlines, lines, points) meets in single
   // points, and both ends of every stretch they share; each point once.
   std::vector<TGIS_Point> Crossings(const TGIS_Shape *shape1, const TGIS_Shape *shape2);
+
+  // The polygon repair, on stored (layer) coordinates. A polygon the engine reports valid is left
+  // as it is, ring for ring and vertex for vertex, Z and M included. Any other polygon has its open
+  // rings closed and the rings with fewer than three distinct vertices or with non-finite ones
+  // dropped; the rest is made valid by the engine, and the polygonal part of its result becomes
+  // the polygon: its outer rings from the smallest up, each clockwise and followed by its holes
+  // (counter-clockwise, started at a vertex off the outer ring), so that the ring grouping of the
+  // writers (GisGroupRings) reads the same polygons back. Z is kept where the engine keeps it
+  // (0 where it made a vertex up), M of rebuilt rings is 0; a result without area leaves the
+  // polygon empty. An engine failure raises GIS_RS_ERR_TOPOLOGY_CANTBEFIXED ("0150").
+  //
+  // FixShape repairs the polygon in place: as one edit between Lock and Unlock when the shape is
+  // not locked, else within the caller's lock (which closes the rings and updates the extent).
+  // Other kinds, the multipatch among them, and nil are left alone.
+  void FixShape(TGIS_Shape *shape);
+  // The same, where the polygon is repaired, with each vertex within tolerance (> 0) of the one
+  // before it merged into that one first (and a ring's last vertex into its first): for rings
+  // joined from pieces whose ends meet only within a tolerance, whose near-duplicate joints would
+  // otherwise cross over and leave slivers.
+  void FixShape(TGIS_Shape *shape, double tolerance);
+  // FixShapeEx gives the repaired polygon as a new shape (source unchanged) with the source's uid,
+  // dimension and layer, built without touching the layer (its extent, index and modified mark):
+  // what writers take when they need valid rings. Other kinds give a plain copy (CreateCopy);
+  // nil gives nil.
+  std::unique_ptr<TGIS_Shape> FixShapeEx(TGIS_Shape *shape);
 };
 
 // The kinds' IsInsidePolygon over the relate engine: False for a nil or empty shape or polygon;

@@ -1,6 +1,9 @@
 #include "gis/core/GisException.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
+#include "gis/viewer/GisTransform.h"
+#include "gis/viewer/GisViewer.h"
+#include "tests/gis/vector/RecordedConversions.h"
 #include "tests/support/LayerVectorTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +136,112 @@ TEST(LayerVectorTransfer, MergeLayerAppendsToWhatIsThere)
   target.MergeLayer(&source, GisWholeWorldExtent(), gisShapeTypeArc, QString(), false, false);
   EXPECT_EQ(kindsForTransferTest(target), (std::vector<TGIS_ShapeType>{gisShapeTypePoint, gisShapeTypeArc}));
   EXPECT_EQ(target.FindField(QStringLiteral("NAME")), 0);
+}
+
+namespace {
+
+// A layer in EPSG 4326 holding a polygon through the recorded points and a line through the first two.
+void fillGeographicLayerForTransferTest(TGIS_LayerVector &layer,
+                                        const std::vector<RecordedConversionsForTests::Row> &rows)
+{
+  layer.SetCSByEPSG(4326);
+  std::vector<TGIS_Point> points;
+  for (const auto &row : rows)
+    points.push_back(TGIS_Point{row.geographic.X, row.geographic.Y});
+  addShapeForTransferTest(layer, gisShapeTypePolygon, points);
+  addShapeForTransferTest(layer, gisShapeTypeArc, {points[0], points[1]});
+}
+
+void expectProjectedForTransferTest(const TGIS_Shape &shape, std::int32_t pos, const TGIS_Point3D &expected)
+{
+  const TGIS_ShapeLockLevel stored(shape, gisLockProjection);
+  const TGIS_Point ptg = shape.GetPoint(0, pos);
+  // Within the kernel's datum step between WGS 84 and ETRS89 (see ShapeCopyToCSTest.cpp).
+  EXPECT_NEAR(ptg.X, expected.X, 6e-3) << "vertex " << pos;
+  EXPECT_NEAR(ptg.Y, expected.Y, 6e-3) << "vertex " << pos;
+}
+
+// Moves layer coordinates by (1, 1) degree on their way to the map.
+class DegreeShiftForTransferTest : public TGIS_Transform
+{
+public:
+  void Transform3D_Ref(TGIS_Point3D &ptg) override
+  {
+    ptg.X += 1;
+    ptg.Y += 1;
+  }
+  void Untransform3D_Ref(TGIS_Point3D &ptg) override
+  {
+    ptg.X -= 1;
+    ptg.Y -= 1;
+  }
+  void SaveToFile(const QString &) override {}
+};
+
+} // namespace
+
+TEST(LayerVectorTransfer, ImportIntoAnotherSystemConvertsEveryVertex)
+{
+  const auto rows = RecordedConversionsForTests::Wgs84ToPoland1992();
+  ASSERT_GE(rows.size(), 4u);
+  TGIS_LayerVector source;
+  fillGeographicLayerForTransferTest(source, rows);
+  TGIS_LayerVector target;
+  target.SetCSByEPSG(2180);
+  target.ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  ASSERT_EQ(target.Items().size(), 2u);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    expectProjectedForTransferTest(*target.GetShape(1), std::int32_t(i), rows[i].projected);
+  expectProjectedForTransferTest(*target.GetShape(2), 1, rows[1].projected);
+  EXPECT_GT(target.Extent().XMin, 400000) << "the layer's extent is in metres";
+
+  // Truncated: clipped in the source's degrees, then converted.
+  TGIS_LayerVector clipped;
+  clipped.SetCSByEPSG(2180);
+  clipped.ImportLayer(&source, GisMakeExtent(20.9, 51.9, 21.1, 52.1), gisShapeTypeArc, QString(), true);
+  ASSERT_EQ(clipped.Items().size(), 1u);
+  const TGIS_Extent box = clipped.Items()[0]->Extent();
+  EXPECT_NEAR(box.XMax, rows[0].projected.X, 6e-3) << "the line's end at (21 E, 52 N) lies inside";
+  EXPECT_NEAR(box.YMax, rows[0].projected.Y, 6e-3);
+  EXPECT_GT(box.XMax - box.XMin, 1000) << "and it runs on to the extent's edge";
+}
+
+TEST(LayerVectorTransfer, ImportFromATransformedLayerKeepsEveryShape)
+{
+  const auto rows = RecordedConversionsForTests::Wgs84ToPoland1992();
+  ASSERT_GE(rows.size(), 4u);
+  TGIS_LayerVector source;
+  source.SetCSByEPSG(4326);
+  source.SetTransform(std::make_unique<DegreeShiftForTransferTest>());
+  addShapeForTransferTest(source, gisShapeTypePoint, {{rows[0].geographic.X - 1, rows[0].geographic.Y - 1}});
+  TGIS_LayerVector target;
+  target.SetCSByEPSG(2180);
+  target.ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  ASSERT_EQ(target.Items().size(), 1u) << "a shape of a transformed layer must not be dropped";
+  expectProjectedForTransferTest(*target.GetShape(1), 0, rows[0].projected);
+}
+
+TEST(LayerVectorTransfer, AddShapeConvertsTheSameWithAndWithoutAViewer)
+{
+  const auto rows = RecordedConversionsForTests::Wgs84ToPoland1992();
+  ASSERT_GE(rows.size(), 4u);
+  TGIS_LayerVector source;
+  fillGeographicLayerForTransferTest(source, rows);
+  for (bool withViewer : {false, true}) {
+    TGIS_Viewer viewer;
+    TGIS_LayerVector target;
+    target.SetCSByEPSG(2180);
+    if (withViewer) {
+      viewer.SetCSByEPSG(3857);
+      source.SetViewer(&viewer);
+      target.SetViewer(&viewer);
+    }
+    TGIS_Shape *added = target.AddShape(source.GetShape(1));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Layer(), &target);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      expectProjectedForTransferTest(*added, std::int32_t(i), rows[i].projected);
+    source.SetViewer(nullptr);
+    target.SetViewer(nullptr);
+  }
 }
