@@ -45,7 +45,7 @@ void MakeBackup(const QString &name)
 {
   const QString backup = GisBackupFileName(name);
   QFile::remove(backup);
-  if (!QFileInfo::exists(name))
+  if (!QFileInfo(name).isFile())
     return;
   if (::link(QFile::encodeName(name).constData(), QFile::encodeName(backup).constData()) == 0)
     return;
@@ -73,7 +73,7 @@ void GisSwapInTemporaryFiles(const QString &shpPath, const QStringList &names)
       GisSyncFileToDisk(GisTildeTmpFileName(name));
     QStringList hadFile;
     for (const QString &name : names) {
-      if (QFileInfo::exists(name))
+      if (QFileInfo(name).isFile())
         hadFile << name;
       MakeBackup(name);
     }

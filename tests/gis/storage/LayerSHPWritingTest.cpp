@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+
+#include <sys/resource.h>
 
 // The shapefile layer writing its own files: an empty shapefile, direct write, an export of another
 // layer, saving its edits, merging, and what an abort or an interrupted swap leaves behind.
@@ -320,4 +323,62 @@ TEST(LayerSHPWriting, OpeningCompletesASwapThatACrashInterrupted)
   EXPECT_EQ(shpWritingBytes(dir.filePath(QStringLiteral("countries.dbf"))),
             shpWritingBytes(scratch.filePath(QStringLiteral("new.dbf"))));
   EXPECT_TRUE(temporaryLeftovers(dir).isEmpty());
+}
+
+TEST(LayerSHPWriting, AFailedRenameBringsBackTheFilesAlreadySwapped)
+{
+  QTemporaryDir dir;
+  const QStringList names{dir.filePath(QStringLiteral("a.shp")), dir.filePath(QStringLiteral("a.shx")),
+                          dir.filePath(QStringLiteral("a.dbf"))};
+  for (int i = 0; i < 2; ++i) {
+    QFile old(names[i]);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  // A folder under the table's name refuses the rename of a file over it.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a.dbf/inside")));
+  for (const QString &name : names) {
+    QFile fresh(GisTildeTmpFileName(name));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.write("new");
+  }
+  try {
+    GisSwapInTemporaryFiles(names[0], names);
+    FAIL() << "the swap over a folder succeeded";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("0032"))) << e.what();
+    EXPECT_EQ(e.RefString, names[2]);
+  }
+  EXPECT_EQ(shpWritingBytes(names[0]), "old");
+  EXPECT_EQ(shpWritingBytes(names[1]), "old");
+  EXPECT_TRUE(temporaryLeftovers(dir).isEmpty());
+}
+
+TEST(LayerSHPWriting, AFullDiskLeavesTheOldFilesAndTheEdits)
+{
+  QTemporaryDir dir;
+  const QString path = copyNaturalEarthForWriting(QStringLiteral("countries"), dir);
+  const auto before = folderBytes(dir);
+  auto layer = openShpForWriting(path);
+  layer->GetShape(7)->MakeEditable()->SetField(QStringLiteral("NAME"), Variant(QStringLiteral("Changed")));
+
+  // A size limit stands in for a full disk: writes past it fail instead of stopping the process.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = old;
+  limited.rlim_cur = 1 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  QString error;
+  try {
+    layer->SaveData();
+  } catch (const Exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(error.isEmpty()) << "the save past the limit reported success";
+  EXPECT_TRUE(layer->MustSave());
+  EXPECT_EQ(folderBytes(dir), before);
 }
