@@ -1,6 +1,8 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisGlobalOptions.h"
+#include "platform/rtl/StringList.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/storage/GisShapefileSwap.h"
@@ -381,4 +383,27 @@ TEST(LayerSHPWriting, AFullDiskLeavesTheOldFilesAndTheEdits)
   EXPECT_FALSE(error.isEmpty()) << "the save past the limit reported success";
   EXPECT_TRUE(layer->MustSave());
   EXPECT_EQ(folderBytes(dir), before);
+}
+
+TEST(LayerSHPWriting, FieldNamesAreCutToTenCharactersUnlessTheSafeNameOptionIsOff)
+{
+  struct NameCase
+  {
+    const char *option;
+    const char *stored;
+  };
+  for (const NameCase &c : {NameCase{"", "POPULATION"}, NameCase{"0", "POPULATIONS"}}) {
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerSHP.SafeFieldName"), QString::fromLatin1(c.option));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("named.shp"));
+    {
+      TGIS_LayerSHP layer;
+      layer.AddField(QStringLiteral("POPULATIONS"), gisFieldTypeNumber, 8, 0);
+      layer.Build(path, {0, 0, 1, 1}, gisShapeTypePoint, gisDimensionXY);
+    }
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerSHP.SafeFieldName"), QString());
+    auto reopened = openShpForWriting(path);
+    EXPECT_GE(reopened->FindField(QString::fromLatin1(c.stored)), 0) << c.option;
+    EXPECT_EQ(reopened->Fields().size(), 1u) << c.option;
+  }
 }
