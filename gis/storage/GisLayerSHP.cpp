@@ -3,6 +3,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapefileWriter.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
@@ -22,6 +23,8 @@ TGIS_LayerSHP::TGIS_LayerSHP()
 
 TGIS_LayerSHP::~TGIS_LayerSHP()
 {
+  // A direct write never finalized leaves no temporary file behind.
+  directWriter.reset();
   // Shapes first: they point into the main file's record buffers.
   cursorShp.clear();
   closeFiles();

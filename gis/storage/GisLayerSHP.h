@@ -2,6 +2,8 @@
 
 #include "gis/vector/GisLayerVector.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@ class TGIS_FileSHX;
 class TGIS_Shape;
 class TGIS_ShapeArc;
 class TGIS_ShapeMultiPatch;
+class TGIS_ShapefileWriter;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
@@ -57,6 +60,29 @@ public:
   TGIS_Shape *GetShape(std::int32_t uid, std::int32_t cursor) override;
   std::int32_t GetLastUid() override;
   std::int32_t GetNewUid() override;
+  // Writing (GisLayerSHPWrite.cpp): every way writes complete files under temporary names and
+  // swaps them in with backups (GisShapefileSwap.h); one kind and one dimension per file.
+  using TGIS_LayerVector::Build;
+  // Creates an empty shapefile (.shp and .shx of 100 bytes, the table, .prj and .cpg); existing
+  // .shp or .dbf raise the file-exists error with the path.
+  void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;
+  // Direct write: the files are written at their temporary names and swapped in by
+  // FinalizeDirectWrite; an existing shapefile of that name stays untouched until then, and a layer
+  // destroyed without finalizing removes the temporary files. A shape of another kind, empty or
+  // not finite raises the wrong-shape error.
+  void InitializeDirectWrite(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
+                             TGIS_DimensionType dim) override;
+  void WriteShapeDirect(TGIS_Shape *shape) override;
+  void FinalizeDirectWrite() override;
+  // Rewrites the files with the shapes of the layer (also this layer itself: saving). The first
+  // shape written fixes the kind unless a kind is given; other kinds are left out with one warning.
+  // An abort through the progress leaves the files and the modified flag as they were.
+  void ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type, const QString &scope,
+                   bool truncated) override;
+  // Rewrites the files with their shapes followed by the layer's, the fields merged.
+  void MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type, const QString &scope,
+                  bool truncated, bool restrict) override;
+  void SaveData() override;
 
   // --- new virtual operations, in slot order ----------------------------------------------
   // The path without its extension, followed by the extension of the file.
@@ -116,6 +142,19 @@ private:
   // The number of records of the main file, walked by their headers when there is no index file.
   std::int32_t countRecords();
   void closeFiles();
+  // The rewritten files' full names: .shp, .shx, .dbf and, when asked, .prj.
+  QStringList rewrittenFileNames(bool withPrj) const;
+  void prepareShpExportNames();
+  std::unique_ptr<TGIS_ShapefileWriter> newTemporaryWriter(TGIS_ShapeType kind, TGIS_DimensionType dim);
+  // Writes the .prj at its temporary name; false for a layer without a known system.
+  bool writeTemporaryPrj();
+  void writeCpgFile();
+  void swapInWrittenFiles(bool withPrj);
+  // The layer-save error unless the files (and, when asked, their backups) and temporaries may be written.
+  void checkSavable(bool checkBackups) const;
+  // Swaps the finished temporary files in and opens the layer on them; a failed swap leaves the old
+  // files, reopened, and the modified flag set. With the layer saved into itself, its edits go.
+  void finishRewrite(TGIS_LayerVector *ownSource);
 
   QString damageNote;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.
@@ -126,4 +165,6 @@ private:
   // The path the reusable shapes name in a format error; must outlive every record read.
   QString shapeFilePath;
   std::vector<T_cursorShp> cursorShp;
+  std::unique_ptr<TGIS_ShapefileWriter> directWriter;
+  TGIS_Extent directExtent = GisNoExtent();
 };

@@ -5,6 +5,8 @@
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeTypeCodes.h"
+#include "gis/storage/GisShapefileSwap.h"
+#include "gis/core/GisUtilsFileNames.h"
 #include "gis/storage/GisShapefileDamage.h"
 
 #include <QFile>
@@ -40,6 +42,9 @@ void TGIS_LayerSHP::StampAndReadConfig()
   lastUid = -1;
   try {
     if (!shapeFile) {
+      // A save a crash interrupted while renaming had all its new files complete: finish it, so
+      // that the three files belong together again.
+      GisCompleteInterruptedSwap(GisExpandFileName(Path()), rewrittenFileNames(true));
       shapeFilePath = Path();
       shapeFile = std::make_unique<TGIS_FileSHP>(shapeFilePath, gisStreamRead, OnRead, OnWrite);
     }

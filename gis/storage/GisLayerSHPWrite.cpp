@@ -1,0 +1,318 @@
+#include "gis/storage/GisLayerSHP.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisGlobalOptions.h"
+#include "platform/rtl/StringList.h"
+#include "gis/core/GisLogging.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/storage/GisCpgNames.h"
+#include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeTypeCodes.h"
+#include "gis/storage/GisShapefileSwap.h"
+#include "gis/storage/GisShapefileWriter.h"
+#include "gis/vector/GisShape.h"
+#include "gis/viewer/GisViewer.h"
+#include "platform/rtl/Format.h"
+#include "platform/system/AtomicFile.h"
+
+#include <QFileInfo>
+
+// Writing shapefiles: an empty one (Build), a whole layer (ImportLayer, SaveData), a layer added to
+// the shapes there (MergeLayer) and shapes streamed one by one (direct write). New files are always
+// written completely under temporary names and swapped in (GisShapefileSwap.h), so the old files
+// stay whole until the new ones are.
+
+namespace {
+
+// Progress is reported at the 2nd, 102nd, 202nd ... shape.
+constexpr std::int32_t ShpWriteProgressInterval = 100;
+
+// The busy state of a viewer and the source's busy handler over one export; restores the source's
+// scope however the export ends.
+class ShpExportProgress
+{
+public:
+  ShpExportProgress(TGIS_LayerVector &target, TGIS_LayerVector &source, bool clearScope)
+      : FSource(source), FScope(source.Scope())
+  {
+    if (TGIS_Viewer *viewer = source.Viewer()) {
+      viewer->BusyPrepare(viewer, Format(GisLocalizedText(GIS_RS_BUSY_SAVE), {target.Name()}));
+      FBusy = true;
+    }
+    if (clearScope)
+      source.SetScope(QString());
+  }
+  ~ShpExportProgress()
+  {
+    FSource.SetScope(FScope);
+    if (FBusy)
+      FSource.Viewer()->BusyRelease(FSource.Viewer());
+  }
+  ShpExportProgress(const ShpExportProgress &) = delete;
+  ShpExportProgress &operator=(const ShpExportProgress &) = delete;
+
+  // Counts one shape; at every hundredth whether the user or the source's handler asks to stop.
+  bool Aborted(std::int32_t uid, std::int32_t end)
+  {
+    if (++FCount % ShpWriteProgressInterval != 2)
+      return false;
+    bool abort = false;
+    if (FBusy)
+      FSource.Viewer()->BusyShake(FSource.Viewer(), uid, end, abort);
+    if (FSource.OnBusy)
+      FSource.OnBusy(nullptr, uid, end, abort);
+    return abort;
+  }
+
+private:
+  TGIS_LayerVector &FSource;
+  QString FScope;
+  bool FBusy = false;
+  std::int32_t FCount = 0;
+};
+
+[[noreturn]] void RaiseShpNotSavable(const QString &path)
+{
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERSAVERROR), path, 0);
+}
+
+void WarnLeftOutShapes(const QString &path, std::int32_t count, TGIS_ShapeType kind)
+{
+  if (count > 0)
+    qCWarning(GisLog).noquote() << QStringLiteral("\"%1\": %2 shapes were left out: not of the file's kind (type code %3), "
+                                                  "empty or with coordinates that are not numbers")
+                                       .arg(path)
+                                       .arg(count)
+                                       .arg(TGIS_FileSHPInternal::ShapeTypeToInt(kind, gisDimensionXY));
+}
+
+} // namespace
+
+QStringList TGIS_LayerSHP::rewrittenFileNames(bool withPrj) const
+{
+  QStringList names{GisExpandFileName(Path()), GisExpandFileName(GetPathSHX()), GisExpandFileName(GetPathDBF())};
+  if (withPrj)
+    names << GisExpandFileName(GetPathPRJ());
+  return names;
+}
+
+void TGIS_LayerSHP::prepareShpExportNames()
+{
+  const bool safe = GisGlobalOptions().Values(QStringLiteral("TGIS_LayerSHP.SafeFieldName")) != u"0";
+  PrepareExportFieldNames(safe ? 10 : 11);
+}
+
+std::unique_ptr<TGIS_ShapefileWriter> TGIS_LayerSHP::newTemporaryWriter(TGIS_ShapeType kind, TGIS_DimensionType dim)
+{
+  const QStringList names = rewrittenFileNames(false);
+  return std::make_unique<TGIS_ShapefileWriter>(
+      *this, GisTildeTmpFileName(names[0]), GisTildeTmpFileName(names[1]), GisTildeTmpFileName(names[2]), kind, dim,
+      OnRead, OnWrite);
+}
+
+bool TGIS_LayerSHP::writeTemporaryPrj()
+{
+  TGIS_CSCoordinateSystem *cs = CS();
+  if (!cs || cs->EPSG() == 0)
+    return false;
+  cs->SaveAsWKTFile(GisTildeTmpFileName(GisExpandFileName(GetPathPRJ())));
+  return true;
+}
+
+void TGIS_LayerSHP::writeCpgFile()
+{
+  const QString name = GisCodePageToCpgName(CodePage());
+  if (name.isEmpty())
+    return;
+  const TAtomicFileWrite result = WriteFileAtomically(GetPathCPG(), name.toLatin1());
+  if (!result)
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), GetPathCPG(), std::int32_t(result.Error));
+}
+
+void TGIS_LayerSHP::swapInWrittenFiles(bool withPrj)
+{
+  GisSwapInTemporaryFiles(GisExpandFileName(Path()), rewrittenFileNames(withPrj));
+  writeCpgFile();
+}
+
+void TGIS_LayerSHP::checkSavable(bool checkBackups) const
+{
+  for (const QString &name : rewrittenFileNames(false))
+    if (!GisCanSaveFiles(name, true, checkBackups, true))
+      RaiseShpNotSavable(Path());
+}
+
+void TGIS_LayerSHP::Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
+                          TGIS_DimensionType dim)
+{
+  TGIS_LayerVector::Build(path, extent, type, dim);
+  prepareShpExportNames();
+  for (const QString &existing : {GisExpandFileName(Path()), GisExpandFileName(GetPathDBF())})
+    if (GisFileExists(existing))
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEEXIST), existing, 0);
+  checkSavable(false);
+  const TGIS_DimensionType fileDim = (dim == gisDimensionUnset || dim == gisDimensionUnknown) ? gisDimensionXY : dim;
+  std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, fileDim);
+  writer->Finish(GisExtentTo3D(extent));
+  swapInWrittenFiles(writeTemporaryPrj());
+}
+
+void TGIS_LayerSHP::InitializeDirectWrite(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
+                                          TGIS_DimensionType dim)
+{
+  // The vector layer's own steps, without its Build, which here would create the files.
+  TGIS_LayerVector::Build(path, extent, type, dim);
+  SetDefaultShapeType(type);
+  checkSavable(false);
+  prepareShpExportNames();
+  directWriter.reset();
+  directWriter = newTemporaryWriter(type, dim == gisDimensionUnknown ? gisDimensionUnset : dim);
+  directExtent = extent;
+}
+
+void TGIS_LayerSHP::WriteShapeDirect(TGIS_Shape *shape)
+{
+  if (!directWriter)
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BAD_CALL), QStringLiteral("WriteShapeDirect"), 0);
+  if (!shape)
+    return;
+  if (directWriter->Write(*shape, *shape) != TGIS_ShapefileWriter::TSkip::None)
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGSHAPE), Path(), 0);
+}
+
+void TGIS_LayerSHP::FinalizeDirectWrite()
+{
+  if (!directWriter)
+    return;
+  std::unique_ptr<TGIS_ShapefileWriter> writer = std::move(directWriter);
+  writer->Finish(GisExtentTo3D(directExtent));
+  writer.reset();
+  closeFiles();
+  swapInWrittenFiles(writeTemporaryPrj());
+}
+
+void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
+                                const QString &scope, bool truncated)
+{
+  if (!layer)
+    return;
+  checkSavable(true);
+  ImportStructure(layer);
+  prepareShpExportNames();
+  const bool ownFiles = GisExpandFileName(layer->Path()).compare(GisExpandFileName(Path()), Qt::CaseInsensitive) == 0;
+  const std::int32_t oldHeaderType = (ownFiles && shapeFile) ? shapeFile->ShapeType : 0;
+
+  std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, gisDimensionUnset);
+  {
+    ShpExportProgress progress(*this, *layer, ownFiles);
+    const std::int32_t end = layer->GetLastUid();
+    const TGIS_Extent searchExtent = ownFiles ? GisWholeWorldExtent() : GisExtentIntersection(layer->Extent(), extent);
+    for (TGIS_Shape *shape : layer->Loop(searchExtent, ownFiles ? QString() : scope)) {
+      const std::int32_t uid = shape->Uid();
+      if (!shape->IsDeleted()) {
+        const TGIS_ShapeResult candidate = shape->PrepareExportShape(CS(), extent, truncated, true);
+        if (candidate && !candidate->IsDeleted())
+          writer->Write(*candidate, *shape);
+      }
+      if (progress.Aborted(uid, end))
+        return; // the writer removes its temporary files; the layer stays as it was
+    }
+  }
+  if (writer->Written() == 0 && oldHeaderType != 0) {
+    // Nothing written over an existing file: its kind and dimension stay.
+    const TGIS_ShapeTypeCode code = GisShapeTypeFromCode(oldHeaderType);
+    writer = nullptr;
+    writer = newTemporaryWriter(code.Kind, code.Dimension);
+  }
+  WarnLeftOutShapes(Path(), writer->LeftOut(), writer->Kind());
+  writer->Finish(writer->Written() == 0 && shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
+  writer.reset();
+  finishRewrite(ownFiles ? layer : nullptr);
+}
+
+void TGIS_LayerSHP::finishRewrite(TGIS_LayerVector *ownSource)
+{
+  const bool withPrj = writeTemporaryPrj();
+  closeFiles();
+  try {
+    swapInWrittenFiles(withPrj);
+  } catch (...) {
+    // The old files are back: the layer reads them again and keeps its edits.
+    GisRemoveTemporaryFiles(rewrittenFileNames(true));
+    try {
+      StampAndReadConfig();
+    } catch (...) {
+    }
+    throw;
+  }
+  if (ownSource)
+    RevertAll();
+  IsModified = false;
+  FIsOpened = false;
+  Open();
+  if (TGIS_Viewer *viewer = Viewer())
+    viewer->InvalidateExtent(ProjectedExtent());
+}
+
+void TGIS_LayerSHP::SaveData()
+{
+  TGIS_LayerVector::SaveData();
+  if (MustSave())
+    ImportLayer(this, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+}
+
+void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
+                               const QString &scope, bool truncated, bool restrict)
+{
+  if (!layer)
+    return;
+  SaveData();
+  checkSavable(true);
+  MergeStructure(layer, restrict);
+  prepareShpExportNames();
+
+  // The files are rewritten whole at their temporary names, the shapes there first: an abort or a
+  // crash leaves the three old files as they were, never some appended and some not.
+  TGIS_ShapeType kind = type;
+  TGIS_DimensionType dim = gisDimensionUnset;
+  if (shapeFile) {
+    const TGIS_ShapeTypeCode code = GisShapeTypeFromCode(shapeFile->ShapeType);
+    if (code.Kind != gisShapeTypeUnknown) {
+      kind = code.Kind;
+      dim = code.Dimension;
+    }
+  }
+  std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(kind, dim);
+  for (TGIS_Shape *shape : Loop(GisWholeWorldExtent(), QString()))
+    if (!shape->IsDeleted())
+      writer->Write(*shape, *shape);
+  const std::int32_t ownLeftOut = writer->LeftOut();
+  {
+    ShpExportProgress progress(*this, *layer, false);
+    if (layer->OnBusy) {
+      bool ignored = false;
+      layer->OnBusy(nullptr, -1, -1, ignored);
+    }
+    const std::int32_t end = layer->GetLastUid();
+    const TGIS_Extent searchExtent = GisExtentIntersection(layer->Extent(), extent);
+    for (TGIS_Shape *shape : layer->Loop(searchExtent, scope)) {
+      const std::int32_t uid = shape->Uid();
+      const TGIS_ShapeResult candidate = shape->PrepareExportShape(CS(), extent, truncated, true);
+      if (candidate && !candidate->IsDeleted())
+        writer->Write(*candidate, *shape);
+      if (progress.Aborted(uid, end))
+        break; // what was merged so far is kept
+    }
+    if (layer->OnBusy) {
+      bool ignored = false;
+      layer->OnBusy(nullptr, -1, -1, ignored);
+    }
+  }
+  WarnLeftOutShapes(Path(), writer->LeftOut() - ownLeftOut, writer->Kind());
+  writer->Finish(shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
+  writer.reset();
+  finishRewrite(this);
+}
