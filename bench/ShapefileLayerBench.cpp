@@ -9,6 +9,7 @@
 // page cache before anything is timed.
 
 #include "bench/AgainstReference.h"
+#include "bench/OgrCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 
@@ -18,9 +19,6 @@
 #include <ogr_api.h>
 
 #include <cmath>
-#include <numbers>
-#include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -34,45 +32,8 @@ const QString &BenchShapefile()
 {
   static QTemporaryDir dir;
   static const QString path = [] {
-    GDALAllRegister();
     const QString shp = dir.filePath(QStringLiteral("cells.shp"));
-    GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
-    GDALDatasetH dataset = GDALCreate(driver, shp.toLocal8Bit().constData(), 0, 0, 0, GDT_Unknown, nullptr);
-    if (!dataset)
-      throw std::runtime_error("GDAL could not create the sample shapefile");
-    OGRLayerH layer = GDALDatasetCreateLayer(dataset, "cells", nullptr, wkbPolygon, nullptr);
-    OGRFieldDefnH field = OGR_Fld_Create(ValueField, OFTInteger);
-    const OGRErr added = OGR_L_CreateField(layer, field, 1);
-    OGR_Fld_Destroy(field);
-    if (added != OGRERR_NONE)
-      throw std::runtime_error("GDAL could not add the sample's field");
-    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> centre(-170, 170);
-    std::uniform_real_distribution<double> radius(0.01, 0.5);
-    for (std::int32_t index = 0; index < PolygonCount; ++index) {
-      OGRFeatureH feature = OGR_F_Create(definition);
-      OGR_F_SetFieldInteger(feature, 0, index % 1000);
-      OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-      const double cx = centre(random);
-      const double cy = centre(random) / 2;
-      const double r = radius(random);
-      // Clockwise, the outer ring's direction in the file; the last vertex closes the ring.
-      for (std::int32_t vertex = 0; vertex < VerticesPerPolygon - 1; ++vertex) {
-        const double angle = -2 * std::numbers::pi * vertex / (VerticesPerPolygon - 1);
-        OGR_G_AddPoint_2D(ring, cx + r * std::cos(angle), cy + r * std::sin(angle));
-      }
-      OGR_G_AddPoint_2D(ring, OGR_G_GetX(ring, 0), OGR_G_GetY(ring, 0));
-      OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-      OGR_G_AddGeometryDirectly(polygon, ring);
-      OGR_F_SetGeometryDirectly(feature, polygon);
-      const OGRErr written = OGR_L_CreateFeature(layer, feature);
-      OGR_F_Destroy(feature);
-      if (written != OGRERR_NONE)
-        throw std::runtime_error("GDAL could not write the sample shapefile");
-    }
-    GDALClose(dataset);
+    WriteOgrCellsShapefile(shp, PolygonCount, VerticesPerPolygon, false);
     return shp;
   }();
   return path;

@@ -229,18 +229,16 @@ void TvoxProjectSettingsForm::CreateComponents()
   lblCoordinateSystem->setObjectName(QStringLiteral("lblCoordinateSystem"));
   // A long system name is cut at the map's width rather than widening the window past the screen.
   lblCoordinateSystem->setMinimumWidth(1);
-  grData = new QTableView();
-  grData->setObjectName(QStringLiteral("grData"));
-  lgLayerData = new TvoxCollapsibleGroup(QStringLiteral("lgLayerData"), QString(), grData);
-  lgLayerData->SetHeaderVisible(false);
-  lgLayerData->hide();
+  auto *mapPane = new QWidget();
+  auto *mapPaneLayout = new QVBoxLayout(mapPane);
+  mapPaneLayout->setContentsMargins(0, 0, 0, 0);
+  mapPaneLayout->addWidget(pnlMap, 1);
+  mapPaneLayout->addWidget(lblCoordinateSystem);
   auto *mapPart = new QWidget();
   auto *mapPartLayout = new QVBoxLayout(mapPart);
   mapPartLayout->setContentsMargins(0, 0, 0, 0);
   mapPartLayout->addWidget(CreateLayerOpenNotice(mapPart));
-  mapPartLayout->addWidget(pnlMap, 1);
-  mapPartLayout->addWidget(lblCoordinateSystem);
-  mapPartLayout->addWidget(lgLayerData);
+  mapPartLayout->addWidget(CreateMapDataSplitter(mapPane), 1);
   logMapOrViewMap = new TvoxCollapsibleGroup(QStringLiteral("logMapOrViewMap"), QStringLiteral("Map:"), mapPart);
 
   CreateControlLegend();

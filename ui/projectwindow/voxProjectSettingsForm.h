@@ -18,6 +18,8 @@ class QComboBox;
 class QVariant;
 class TGIS_ControlNorthArrow;
 class TGIS_ControlScale;
+class TGIS_DataSet;
+class TGIS_DataSetModel;
 class TGIS_LayerAbstract;
 class TGIS_Object;
 class TGIS_Viewer;
@@ -488,6 +490,21 @@ public:
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
   QTableView *grData = nullptr;
+  // --- The attribute grid under the map (voxProjectSettingsFormData.cpp) ---
+  // The map pane above, the grid group below; the handle and the group show only with a grid.
+  QSplitter *lcoMapData = nullptr;
+  QSplitterHandle *lsiMapDataSplitter = nullptr;
+  TGIS_DataSet *gdseGISDataSet = nullptr;   // the legend's vector layer as records
+  TGIS_DataSetModel *dsGISDataSet = nullptr; // what grData shows of it
+  QAction *actShowData = nullptr;            // "Show data"
+  // Binds the grid to the legend's current vector layer, or hides it.
+  void gclControlLegendSelectionChanged(QObject *Sender);
+  void DeselectGridSelectedShapes();
+  void gvDataFocusedRecordChanged() {}
+  void actShowDataExecute(QObject *Sender);
+  void actShowDataUpdate();
+  // A layer leaves the viewer: a grid over it (or over a layer inside it) closes first.
+  void CloseGridDataOfLayer(TGIS_LayerAbstract *ALayer);
   TMarkableEditTreeList *trlChapters = nullptr;
   // Columns of trlChapters: the caption is the one shown.
   static constexpr int tlcChaptersCaption = 0;
@@ -521,6 +538,10 @@ protected:
 
 private:
   void CreateComponents();
+  // The vertical splitter of the map pane and the attribute grid, with the grid's data set.
+  QSplitter *CreateMapDataSplitter(QWidget *AMapPane);
+  void ShowOrHideGrid(bool AVisible);
+  int FGridHeight = 0;  // the grid's height when it was last shown; 0 before
   void CreateControlLegend();
   void CreateMapsAndViewsTree();
   void ConnectChapterTree();

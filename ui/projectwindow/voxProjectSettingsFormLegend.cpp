@@ -106,6 +106,7 @@ void TvoxProjectSettingsForm::CreateControlLegend()
     gclControlLegendSetAllowToSetLayerPropertiesForLayer(Sender, ALayer, AValue);
   };
   gclControlLegend->OnOrderChanged = [this](QObject *) { gclControlLegendOrderChanged(); };
+  gclControlLegend->OnSelectionChanged = [this](QObject *Sender) { gclControlLegendSelectionChanged(Sender); };
   OnSelectedLegendLayers = [this] {
     QList<TGIS_LayerAbstract *> layers;
     for (int i = 0; i < gclControlLegend->SelectedLayerCount(); ++i)

@@ -111,6 +111,8 @@ void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
 {
   if (!_layer)
     return;
+  // A fill of the grid holds a cursor of the layer: it ends before the layer goes.
+  CloseGridDataOfLayer(_layer);
   _layer->OnBusy = nullptr;
   DeleteActiveMapViewsLayer(_layer, false);
   DeleteActiveMapLayer(_layer, false);

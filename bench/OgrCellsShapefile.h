@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <gdal.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+// Writes with GDAL a shapefile of ACount round polygons of AVertices vertices (the last closing the
+// ring) scattered over the world, with the integer field "VALUE" (index mod 1000) and, when
+// AWithTexts, the text fields "NAME" ("Cell n") and "CODE" (four letters) after it.
+inline void WriteOgrCellsShapefile(const QString &AShp, std::int32_t ACount, std::int32_t AVertices, bool AWithTexts)
+{
+  GDALAllRegister();
+  GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+  GDALDatasetH dataset = GDALCreate(driver, AShp.toLocal8Bit().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+  if (!dataset)
+    throw std::runtime_error("GDAL could not create the sample shapefile");
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "cells", nullptr, wkbPolygon, nullptr);
+  const auto addField = [&](const char *AName, OGRFieldType AType, int AWidth) {
+    OGRFieldDefnH field = OGR_Fld_Create(AName, AType);
+    if (AWidth > 0)
+      OGR_Fld_SetWidth(field, AWidth);
+    const OGRErr added = OGR_L_CreateField(layer, field, 1);
+    OGR_Fld_Destroy(field);
+    if (added != OGRERR_NONE)
+      throw std::runtime_error("GDAL could not add the sample's field");
+  };
+  addField("VALUE", OFTInteger, 0);
+  if (AWithTexts) {
+    addField("NAME", OFTString, 20);
+    addField("CODE", OFTString, 4);
+  }
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> centre(-170, 170);
+  std::uniform_real_distribution<double> radius(0.01, 0.5);
+  for (std::int32_t index = 0; index < ACount; ++index) {
+    OGRFeatureH feature = OGR_F_Create(definition);
+    OGR_F_SetFieldInteger(feature, 0, index % 1000);
+    if (AWithTexts) {
+      OGR_F_SetFieldString(feature, 1, QStringLiteral("Cell %1").arg(index + 1).toUtf8().constData());
+      const char code[5] = {char('A' + index % 26), char('A' + index / 26 % 26), char('A' + index / 676 % 26),
+                            char('A' + index / 17576 % 26), 0};
+      OGR_F_SetFieldString(feature, 2, code);
+    }
+    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+    const double cx = centre(random);
+    const double cy = centre(random) / 2;
+    const double r = radius(random);
+    // Clockwise, the outer ring's direction in the file; the last vertex closes the ring.
+    for (std::int32_t vertex = 0; vertex < AVertices - 1; ++vertex) {
+      const double angle = -2 * std::numbers::pi * vertex / (AVertices - 1);
+      OGR_G_AddPoint_2D(ring, cx + r * std::cos(angle), cy + r * std::sin(angle));
+    }
+    OGR_G_AddPoint_2D(ring, OGR_G_GetX(ring, 0), OGR_G_GetY(ring, 0));
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGR_G_AddGeometryDirectly(polygon, ring);
+    OGR_F_SetGeometryDirectly(feature, polygon);
+    const OGRErr written = OGR_L_CreateFeature(layer, feature);
+    OGR_F_Destroy(feature);
+    if (written != OGRERR_NONE)
+      throw std::runtime_error("GDAL could not write the sample shapefile");
+  }
+  GDALClose(dataset);
+}

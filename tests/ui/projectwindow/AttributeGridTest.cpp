@@ -1,0 +1,365 @@
+#include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
+
+#include "gis/vector/GisDataSet.h"
+#include "gis/vector/GisDataSetModel.h"
+#include "gis/viewer/GisLayerProject.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewer.h"
+#include "gis/vector/GisFieldInfo.h"
+#include "tests/support/CapturedMessages.h"
+#include "tests/support/DataSetTestLayers.h"
+#include "tests/support/OgrInfoFixture.h"
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendNode.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+
+// The attribute grid under the map: the legend's vector layer as a table, shown and hidden with the
+// legend's selection and "Show data".
+
+namespace {
+
+const QString AttributeGridDataDir = QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth/");
+
+QString AttributeGridWorldDocument()
+{
+  const QString map = QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
+                                     R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"},)"
+                                     R"("VarovEDE Layer2":{"Name":"disputed_borders","Path":"disputed_borders.shp"}},)"
+                                     R"("Views":{},"Layers":{},"Settings":{"Editor":{},"Client":{},)"
+                                     R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
+                          .arg(AttributeGridDataDir);
+  return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
+}
+
+QStringList VisibleColumnNames(const QTableView *AGrid)
+{
+  QStringList names;
+  const QHeaderView *header = AGrid->horizontalHeader();
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (!header->isSectionHidden(logical))
+      names << AGrid->model()->headerData(logical, Qt::Horizontal).toString();
+  }
+  return names;
+}
+
+} // namespace
+
+class AttributeGridTest : public ProjectWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    ProjectWindowTest::SetUp();
+    RegisterBuiltinLayerKinds();
+    MainForm->resize(1200, 900);
+  }
+
+  TvoxProjectSettingsForm *OpenWorld()
+  {
+    SetProject(QStringLiteral("World"), QStringLiteral("World"), AttributeGridWorldDocument());
+    TvoxProjectSettingsForm *project = nullptr;
+    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+    if (project)
+      project->gvwMap->repaint();
+    Settle();
+    return project;
+  }
+
+  static TGIS_LayerAbstract *LayerNamed(TvoxProjectSettingsForm *AProject, const QString &AName)
+  {
+    for (const auto &layer : AProject->gvwMap->Items())
+      if (layer->Name() == AName)
+        return layer.get();
+    return nullptr;
+  }
+
+  // Clicks the layer's row in the legend, as a reader does; without ASettle only the legend's queued
+  // selection step runs (a fill in slices has just begun).
+  static void ClickLegendRow(TvoxProjectSettingsForm *AProject, const QString &AName, bool ASettle = true)
+  {
+    TvoxGISControlLegend *legend = AProject->gclControlLegend;
+    TGIS_LayerAbstract *layer = LayerNamed(AProject, AName);
+    ASSERT_NE(layer, nullptr) << AName.toStdString();
+    TvoxLegendNode *row = legend->FindLayerNode(layer);
+    ASSERT_NE(row, nullptr) << AName.toStdString();
+    legend->scrollToItem(row);
+    QTest::mouseClick(legend->viewport(), Qt::LeftButton, Qt::NoModifier, legend->visualItemRect(row).center());
+    if (ASettle)
+      Settle();
+    else
+      QCoreApplication::processEvents();
+  }
+
+  static bool GridShown(TvoxProjectSettingsForm *AProject)
+  {
+    return AProject->lgLayerData->isVisible() && AProject->lsiMapDataSplitter->isVisible();
+  }
+};
+
+// The sample's countries: 240 rows with the file's six columns and values as GDAL reads them; the
+// borders: 46 rows. The internal columns are hidden, rows keyed by their uids, no cell editable.
+TEST_F(AttributeGridTest, ClickingALayerInTheLegendShowsItsRowsUnderTheMap)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(GridShown(project)) << "no grid before a layer is chosen";
+  EXPECT_EQ(project->lcoMapData->orientation(), Qt::Vertical);
+  EXPECT_EQ(project->lcoMapData->widget(1), project->lgLayerData);
+  EXPECT_TRUE(project->actShowData->isChecked());
+
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+  const QTableView *grid = project->grData;
+  const QAbstractItemModel *model = grid->model();
+  EXPECT_EQ(model->objectName(), QStringLiteral("dsGISDataSet"));
+  ASSERT_EQ(model->rowCount(), 240);
+  EXPECT_EQ(VisibleColumnNames(grid), QStringList({"iso_a2", "NAME", "FIPS_10_", "ISO_A3", "WB_A2", "WB_A3"}));
+  EXPECT_EQ(project->dsGISDataSet->headerData(0, Qt::Horizontal).toString(), QStringLiteral("GIS_UID"));
+  EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_GT(grid->columnWidth(project->gdseGISDataSet->FieldIndex(QStringLiteral("NAME"))), 0);
+
+  const OgrInfoLayer info =
+      ReadOgrInfoLayer(QStringLiteral(CARTEVA_TEST_FIXTURES "/naturalearth/countries.ogrinfo.txt"));
+  ASSERT_EQ(int(info.features.size()), 240);
+  const QStringList columns = VisibleColumnNames(grid);
+  QStringList names;
+  for (int row = 0; row < 240; ++row) {
+    EXPECT_EQ(project->dsGISDataSet->RecordUid(row), row + 1) << "rows are keyed by GIS_UID";
+    EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(row + 1));
+    for (const QString &column : columns) {
+      const QModelIndex cell = model->index(row, project->gdseGISDataSet->FieldIndex(column));
+      EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable);
+      const QString expected = info.features[std::size_t(row)].values.at(column).second;
+      EXPECT_EQ(cell.data().toString(), expected == u"(null)" ? QString() : expected)
+          << row << " " << column.toStdString();
+    }
+    names << model->index(row, project->gdseGISDataSet->FieldIndex(QStringLiteral("NAME"))).data().toString();
+  }
+  EXPECT_TRUE(names.contains(QString::fromUtf8("Côte d'Ivoire")));
+  EXPECT_TRUE(names.contains(QString::fromUtf8("Curaçao")));
+
+  ClickLegendRow(project, QStringLiteral("disputed_borders"));
+  ASSERT_TRUE(GridShown(project));
+  EXPECT_EQ(grid->model()->rowCount(), 46);
+  EXPECT_EQ(project->gdseGISDataSet->Layer()->Name(), QStringLiteral("disputed_borders"));
+}
+
+TEST_F(AttributeGridTest, ShowDataOffHidesTheGridAndOnShowsItAgain)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+  EXPECT_TRUE(project->actShowData->isEnabled());
+
+  project->actShowData->trigger();
+  Settle();
+  EXPECT_FALSE(project->actShowData->isChecked());
+  EXPECT_FALSE(GridShown(project));
+  EXPECT_FALSE(project->gdseGISDataSet->Active());
+  EXPECT_EQ(project->grData->model()->rowCount(), 0);
+
+  project->actShowData->trigger();
+  Settle();
+  EXPECT_TRUE(GridShown(project));
+  EXPECT_EQ(project->grData->model()->rowCount(), 240);
+}
+
+// A vector layer without records and a layer that is not a vector layer both hide the grid.
+TEST_F(AttributeGridTest, AnEmptyLayerOrOneThatIsNotVectorHidesTheGrid)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+
+  auto empty = std::make_unique<CountingLayerForDataSetTests>(0);
+  empty->SetName(QStringLiteral("empty"));
+  project->gvwMap->Add(std::move(empty));
+  const QString file = Folder.filePath(QStringLiteral("inner.dezed"));
+  {
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("[VarovEDE]\r\n[VarovEDE Layer1]\r\nName=inner countries\r\nPath=%1countries.shp\r\n")
+                   .arg(AttributeGridDataDir)
+                   .toUtf8());
+  }
+  auto inner = std::make_unique<TGIS_LayerProject>();
+  inner->SetName(QStringLiteral("inner"));
+  inner->SetPath(file);
+  project->gvwMap->Add(std::move(inner));
+  project->gvwMap->repaint();
+  Settle();
+
+  ClickLegendRow(project, QStringLiteral("empty"));
+  EXPECT_FALSE(GridShown(project));
+  EXPECT_FALSE(project->gdseGISDataSet->Active());
+
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+  ClickLegendRow(project, QStringLiteral("inner"));
+  EXPECT_EQ(project->gclControlLegend->GIS_Layer(), LayerNamed(project, QStringLiteral("inner")));
+  EXPECT_FALSE(GridShown(project));
+  EXPECT_FALSE(project->gdseGISDataSet->Active());
+  EXPECT_FALSE(project->actShowData->isEnabled()) << "Show data needs a vector layer";
+}
+
+// A layer of 200,000 records: the first rows show at once, the rest arrives while the window runs, and
+// a new legend selection or the layer's removal ends the fill.
+TEST_F(AttributeGridTest, ALargeLayerFillsInSlicesThatAnotherSelectionOrTheLayersRemovalStops)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  std::vector<std::pair<int, int>> busy;
+  project->OnBusy = [&](QObject *, int APos, int AEnd, const QString &AText, bool &) {
+    EXPECT_EQ(AText, QStringLiteral("Loading data"));
+    busy.emplace_back(APos, AEnd);
+  };
+  auto created = std::make_unique<CountingLayerForDataSetTests>(200000);
+  created->SetName(QStringLiteral("large"));
+  project->gvwMap->Add(std::move(created));
+  project->gvwMap->repaint();
+  Settle();
+
+  ClickLegendRow(project, QStringLiteral("large"), false);
+  ASSERT_TRUE(GridShown(project));
+  EXPECT_TRUE(project->gdseGISDataSet->IsBusy());
+  EXPECT_GT(project->grData->model()->rowCount(), 0);
+  EXPECT_LT(project->grData->model()->rowCount(), 200000) << "the first rows show before the fill ends";
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(busy.front(), std::make_pair(0, -1));
+  EXPECT_NE(std::find(busy.begin(), busy.end(), std::make_pair(50, 100)), busy.end()) << "progress at uid 1000";
+
+  // Another layer chosen mid-fill ends it: the busy level closes and no progress follows.
+  ClickLegendRow(project, QStringLiteral("countries"));
+  EXPECT_FALSE(project->gdseGISDataSet->IsBusy());
+  ASSERT_FALSE(busy.empty());
+  const auto closed = std::find(busy.begin(), busy.end(), std::make_pair(-1, -1));
+  ASSERT_NE(closed, busy.end());
+  const std::size_t count = busy.size();
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(busy.size(), count);
+  EXPECT_EQ(project->grData->model()->rowCount(), 240);
+
+  // The layer removed mid-fill: the set closes first, the grid hides.
+  ClickLegendRow(project, QStringLiteral("large"), false);
+  ASSERT_TRUE(project->gdseGISDataSet->IsBusy());
+  project->gvwMap->Delete(QStringLiteral("large"));
+  EXPECT_FALSE(project->gdseGISDataSet->Active());
+  EXPECT_FALSE(GridShown(project));
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+
+  // The map closing ends a fill too.
+  auto again = std::make_unique<CountingLayerForDataSetTests>(200000);
+  again->SetName(QStringLiteral("large"));
+  project->gvwMap->Add(std::move(again));
+  project->gvwMap->repaint();
+  Settle();
+  ClickLegendRow(project, QStringLiteral("large"), false);
+  ASSERT_TRUE(project->gdseGISDataSet->IsBusy());
+  project->MapCloseWithoutActualizingProjectFile();
+  EXPECT_FALSE(project->gdseGISDataSet->Active());
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+}
+
+// Showing 200,000 records reads only the shapes of the rows shown and of the best fit.
+TEST(AttributeGridModel, ScrollingToTheEndAndBackReadsOnlyTheRowsShown)
+{
+  CountingLayerForDataSetTests layer(200000);
+  TGIS_DataSet set;
+  set.Open(&layer, layer.Extent(), QStringLiteral("1 = 1"), nullptr, QString(), true, -1);
+  ASSERT_EQ(set.RecordCount(), 200000);
+  TGIS_DataSetModel model;
+  model.SetDataSet(&set);
+  QTableView view;
+  view.resize(600, 400);
+  view.setModel(&model);
+  for (int column = 0; column < model.columnCount(); ++column)
+    view.setColumnHidden(column, model.headerData(column, Qt::Horizontal).toString().startsWith(u"GIS_"));
+  view.horizontalHeader()->setResizeContentsPrecision(50);
+  view.resizeColumnsToContents();
+  const int bestFitReads = layer.ShapeReads;
+  EXPECT_LE(bestFitReads, 50);
+  view.show();
+  QCoreApplication::processEvents();
+  view.repaint();
+  const auto rowsShown = [&] {
+    const int top = view.rowAt(0);
+    const int bottom = view.rowAt(view.viewport()->height() - 1);
+    return (bottom < 0 ? model.rowCount() - 1 : bottom) - top + 1;
+  };
+  int shown = rowsShown();
+  view.scrollToBottom();
+  view.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.rowAt(view.viewport()->height() - 1), 199999);
+  shown += rowsShown();
+  view.scrollToTop();
+  view.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_LE(layer.ShapeReads, shown + 50);
+  EXPECT_GT(layer.ShapeReads, bestFitReads) << "the rows at the end were read when shown";
+}
+
+// Bad input shows without a crash: 300 fields, names differing only in letter case, a text of
+// 100,000 characters, a shape that raises while its cell is drawn (one log line for the layer).
+TEST(AttributeGridModel, WideLongAndUnreadableRecordsAreShown)
+{
+  CountingLayerForDataSetTests layer(100);
+  for (int i = 0; i < 300; ++i)
+    layer.AddFieldInternal(QStringLiteral("F%1").arg(i), gisFieldTypeString, 10, 0);
+  auto twin = std::make_unique<TGIS_FieldInfo>();
+  twin->SetName(QStringLiteral("name"));
+  twin->SetNewName(QStringLiteral("name"));
+  twin->SetSaved(true);
+  layer.Fields().push_back(std::move(twin));
+  layer.RaisingUid = 7;
+  TGIS_DataSet set;
+  set.Open(&layer, layer.Extent(), QString(), nullptr, QString(), true, -1);
+  TGIS_DataSetModel model;
+  model.SetDataSet(&set);
+  EXPECT_EQ(model.columnCount(), 5 + 2 + 300 + 1);
+  CapturedMessages log("carteva.gis");
+  QTableView view;
+  view.resize(800, 300);
+  view.setModel(&model);
+  view.horizontalHeader()->setResizeContentsPrecision(50);
+  view.resizeColumnsToContents();
+  view.show();
+  view.scrollTo(model.index(6, 6));
+  view.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.index(6, 5).data().toString(), QString()) << "the unreadable shape's cell is empty";
+  EXPECT_EQ(model.index(7, 5).data().toString(), QStringLiteral("Record 8"));
+  EXPECT_EQ(log.Messages().size(), 1);
+
+  // A text of 100,000 characters is kept whole.
+  TGIS_LayerVector memory;
+  memory.AddField(QStringLiteral("TEXT"), gisFieldTypeString, 254, 0);
+  TGIS_Shape *shape = memory.CreateShape(gisShapeTypePoint);
+  shape->AddPoint(TGIS_Point{1, 1});
+  shape->SetField(QStringLiteral("TEXT"), Variant(QString(100000, QLatin1Char('x'))));
+  memory.RecalcExtent();
+  TGIS_DataSet longSet;
+  longSet.Open(&memory, GisWholeWorldExtent(), QString(), nullptr, QString(), true, -1);
+  TGIS_DataSetModel longModel;
+  longModel.SetDataSet(&longSet);
+  QTableView longView;
+  longView.setModel(&longModel);
+  longView.resizeColumnsToContents();
+  longView.show();
+  longView.repaint();
+  EXPECT_EQ(longModel.index(0, longSet.FieldIndex(QStringLiteral("TEXT"))).data().toString().size(), 100000);
+}

@@ -1,0 +1,20 @@
+# The attribute grid of the sample's countries under the world map, scrolled to Côte d'Ivoire. Run by
+# scripts/screenshots.sh, which provides $window, shot and settle; positions are window-relative on its
+# 1600 x 1000 screen (the main window maximised).
+
+xdotool windowsize --sync "$window" 100% 100% 2>/dev/null || true
+xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
+settle 4
+shot map
+
+# The legend lies right of the map: "countries" on its first row.
+xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COUNTRIES_Y:-140}" click 1
+settle 4
+shot countries
+
+# A click on a name in the grid, then typing the name's first letters finds it.
+xdotool mousemove --window "$window" "${GRID_NAME_X:-420}" "${GRID_NAME_Y:-760}" click 1
+settle 1
+xdotool type --delay 150 "Côte"
+settle 3
+shot cote-divoire
