@@ -15,13 +15,15 @@
 
 namespace {
 
-// Counts the viewer's updates: one selection change must repaint the map once.
+// Counts the viewer's updates that reach the window (those asked for while it is locked wait for the
+// unlock): one selection change must repaint the map once.
 class UpdateCountingViewerForByData : public TGIS_ViewerWnd
 {
 public:
   void Update() override
   {
-    ++Updates;
+    if (!IsLocked())
+      ++Updates;
     TGIS_ViewerWnd::Update();
   }
   int Updates = 0;
@@ -135,9 +137,9 @@ TEST_F(GridByDataTest, ZoomToAPointOnTheLayersEdgeOnlyCentresTheMap)
 TEST_F(GridByDataTest, ZoomToSeveralShapesShowsTheirUnionWithAFifthMore)
 {
   Apply({5, 6}, TvoxByDataMode::ZoomTo);
-  // The union 5000 x 3000 fits the width (0.16 pixels a unit), 0.128 after the zoom out: 6250 x 3125.
-  ExpectExtentNear(Viewer.VisibleExtent(), TGIS_Extent{4500 - 3125, 2500 - 1562.5, 4500 + 3125, 2500 + 1562.5},
-                   1e-6);
+  // The union 5000 x 3000 fits the height (400 / 3000 pixels a unit), 0.8 of it after the zoom out:
+  // 7500 x 3750 units about the union's middle.
+  ExpectExtentNear(Viewer.VisibleExtent(), TGIS_Extent{750, 625, 8250, 4375}, 1e-6);
 }
 
 TEST_F(GridByDataTest, SelectNothingAndCentreModesSetTheLayersSelection)
