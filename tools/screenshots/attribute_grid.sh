@@ -20,7 +20,7 @@ settle 3
 shot cote-divoire
 
 # The by-data buttons under the grid: select, centre and zoom to act on the picked rows' countries.
-by_data_y="${BY_DATA_Y:-985}"
+by_data_y="${BY_DATA_Y:-966}"
 pick() {
   xdotool mousemove --window "$window" "$1" "$by_data_y" click 1
   settle 1
@@ -29,9 +29,9 @@ pick() {
   xdotool type --delay 150 "$2"
   settle 4
 }
-pick "${SELECT_BY_DATA_X:-60}" "Brazil"
+pick "${SELECT_BY_DATA_X:-320}" "Brazil"
 shot select-brazil
-pick "${CENTER_BY_DATA_X:-170}" "Japan"
+pick "${CENTER_BY_DATA_X:-449}" "Japan"
 shot center-japan
-pick "${ZOOM_TO_BY_DATA_X:-280}" "Chile"
+pick "${ZOOM_TO_BY_DATA_X:-586}" "Chile"
 shot zoom-to-chile
