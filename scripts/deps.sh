@@ -20,6 +20,8 @@ packages=(
   qt6-pdf-dev libsqlcipher0 sqlcipher
   # sqlite3: the tests make and inspect SQLite databases with it
   sqlite3
+  # Python 3's csv module reads the attribute grid's CSV exports in a check script of the tests
+  python3
   libcurl4-openssl-dev
   # GEOS: the topology engine (relate patterns, polygon repair)
   libgeos-dev

@@ -18,3 +18,20 @@ settle 1
 xdotool type --delay 150 "Côte"
 settle 3
 shot cote-divoire
+
+# The by-data buttons under the grid: select, centre and zoom to act on the picked rows' countries.
+by_data_y="${BY_DATA_Y:-966}"
+pick() {
+  xdotool mousemove --window "$window" "$1" "$by_data_y" click 1
+  settle 1
+  xdotool mousemove --window "$window" "${GRID_NAME_X:-420}" "${GRID_NAME_Y:-760}" click 1
+  settle 1
+  xdotool type --delay 150 "$2"
+  settle 4
+}
+pick "${SELECT_BY_DATA_X:-320}" "Brazil"
+shot select-brazil
+pick "${CENTER_BY_DATA_X:-449}" "Japan"
+shot center-japan
+pick "${ZOOM_TO_BY_DATA_X:-586}" "Chile"
+shot zoom-to-chile

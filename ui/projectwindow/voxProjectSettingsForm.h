@@ -505,6 +505,24 @@ public:
   void actShowDataUpdate();
   // A layer leaves the viewer: a grid over it (or over a layer inside it) closes first.
   void CloseGridDataOfLayer(TGIS_LayerAbstract *ALayer);
+  // --- Acting on the map from the grid's rows (voxProjectSettingsFormByData.cpp) ---
+  // The by-data mode: one of the four, "Nothing" at start, the last choice kept for the window.
+  QAction *actNoneByData = nullptr;
+  QAction *actSelectByData = nullptr;
+  QAction *actCenterByData = nullptr;
+  QAction *actZoomToByData = nullptr;
+  QAction *actFlashByData = nullptr;
+  QAction *actExportData = nullptr;
+  QWidget *dxLayoutGroup3 = nullptr; // the row of by-data buttons under the grid
+  // The export's save dialog: the chosen path, empty when cancelled; tests put their own in its place.
+  std::function<QString(QWidget *AParent, const QString &ATitle)> sdExportToXLSFileDialog;
+  void gvDataSelectionChanged();
+  void BySelectedDataExecute(QObject *Sender);
+  void actFlashByDataExecute(QObject *Sender);
+  void actExportDataExecute(QObject *Sender);
+  void OnByDataUpdate();
+  void OnBySelectedDataUpdate();
+  void actFlashByDataUpdate();
   TMarkableEditTreeList *trlChapters = nullptr;
   // Columns of trlChapters: the caption is the one shown.
   static constexpr int tlcChaptersCaption = 0;
@@ -541,6 +559,9 @@ private:
   // The vertical splitter of the map pane and the attribute grid, with the grid's data set.
   QSplitter *CreateMapDataSplitter(QWidget *AMapPane);
   void ShowOrHideGrid(bool AVisible);
+  QWidget *CreateByDataButtons();
+  bool VectorDataShown() const;
+  void RunByDataUpdateRules();
   int FGridHeight = 0;  // the grid's height when it was last shown; 0 before
   void CreateControlLegend();
   void CreateMapsAndViewsTree();

@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -76,7 +77,14 @@ QSplitter *TvoxProjectSettingsForm::CreateMapDataSplitter(QWidget *AMapPane)
   grData->horizontalHeader()->setResizeContentsPrecision(BestFitRecords);
   QObject::connect(grData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { gvDataFocusedRecordChanged(); });
-  lgLayerData = new TvoxCollapsibleGroup(QStringLiteral("lgLayerData"), QString(), grData);
+  // The grid with the row of by-data buttons under it.
+  auto *gridPart = new QWidget();
+  auto *gridPartLayout = new QVBoxLayout(gridPart);
+  gridPartLayout->setContentsMargins(0, 0, 0, 0);
+  gridPartLayout->setSpacing(0);
+  gridPartLayout->addWidget(grData, 1);
+  gridPartLayout->addWidget(CreateByDataButtons());
+  lgLayerData = new TvoxCollapsibleGroup(QStringLiteral("lgLayerData"), QString(), gridPart);
   lgLayerData->SetHeaderVisible(false);
 
   lcoMapData = new QSplitter(Qt::Vertical);
@@ -163,6 +171,11 @@ void TvoxProjectSettingsForm::gclControlLegendSelectionChanged(QObject *)
 {
   // Until an idle pass runs the update rules, the legend's selection runs this one.
   actShowDataUpdate();
+  struct TByDataRulesAtEnd
+  {
+    TvoxProjectSettingsForm *Form;
+    ~TByDataRulesAtEnd() { Form->RunByDataUpdateRules(); }
+  } byDataRules{this};
   const TMapPartUpdateScope updates(logMapOrViewMap);
   DeselectGridSelectedShapes();
   gdseGISDataSet->Close();

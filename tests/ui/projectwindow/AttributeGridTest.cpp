@@ -12,8 +12,20 @@
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxGridByData.h"
+#include "ui/projectwindow/voxGridCsvExport.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
 
 #include <QAction>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -362,4 +374,230 @@ TEST(AttributeGridModel, WideLongAndUnreadableRecordsAreShown)
   longView.show();
   longView.repaint();
   EXPECT_EQ(longModel.index(0, longSet.FieldIndex(QStringLiteral("TEXT"))).data().toString().size(), 100000);
+}
+
+// --- Acting on the map from the grid's rows ---
+
+namespace {
+
+// The grid's row whose NAME is AName; -1 when none.
+int GridRowNamed(TvoxProjectSettingsForm *AProject, const QString &AName)
+{
+  const int column = AProject->gdseGISDataSet->FieldIndex(QStringLiteral("NAME"));
+  for (int row = 0; row < AProject->dsGISDataSet->rowCount(); ++row)
+    if (AProject->dsGISDataSet->index(row, column).data().toString() == AName)
+      return row;
+  return -1;
+}
+
+// Adds the rows to the grid's selection one after another, as Ctrl+clicks do.
+void PickGridRows(TvoxProjectSettingsForm *AProject, const QList<int> &ARows)
+{
+  QItemSelectionModel *selection = AProject->grData->selectionModel();
+  for (const int row : ARows)
+    selection->select(AProject->dsGISDataSet->index(row, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// The export read back by Python's csv module (tests/fixtures/projectwindow/read_grid_csv.py).
+QJsonObject ReadCsvWithPython(const QString &APath)
+{
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral(CARTEVA_TEST_FIXTURES "/projectwindow/read_grid_csv.py"), APath});
+  EXPECT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QStringList CsvColumn(const QJsonObject &ACsv, const QString &AName)
+{
+  const QJsonArray rows = ACsv.value(u"rows").toArray();
+  const int column = int(rows.at(0).toArray().toVariantList().indexOf(AName));
+  QStringList values;
+  for (qsizetype row = 1; row < rows.size(); ++row)
+    values << rows.at(row).toArray().at(column).toString();
+  return values;
+}
+
+} // namespace
+
+TEST_F(AttributeGridTest, TheSixByDataButtonsSitUnderTheGridAndFollowTheUpdateRules)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  const QList<QAction *> byData = {project->actSelectByData, project->actCenterByData, project->actZoomToByData,
+                                   project->actNoneByData,   project->actFlashByData,  project->actExportData};
+  const QStringList buttons = {"bSelectByData", "bCenterByData", "bZoomToByData",
+                               "bNoneByData",   "bFlashByData",  "bExportData"};
+  for (int i = 0; i < byData.size(); ++i) {
+    const auto *button = project->dxLayoutGroup3->findChild<QToolButton *>(buttons[i]);
+    ASSERT_NE(button, nullptr) << buttons[i].toStdString();
+    EXPECT_EQ(button->defaultAction(), byData[i]);
+    EXPECT_FALSE(byData[i]->isEnabled()) << "no grid yet";
+  }
+  EXPECT_TRUE(project->lgLayerData->isAncestorOf(project->dxLayoutGroup3));
+  EXPECT_TRUE(project->actNoneByData->isChecked()) << "Nothing at start";
+  EXPECT_EQ(project->actZoomToByData->text(), QStringLiteral("Zoom to element(s)"));
+
+  ClickLegendRow(project, QStringLiteral("countries"));
+  for (QAction *action : byData)
+    EXPECT_EQ(action->isEnabled(), action != project->actFlashByData) << action->objectName().toStdString();
+  PickGridRows(project, {4});
+  EXPECT_TRUE(project->actFlashByData->isEnabled()) << "a picked row lets the shapes flash";
+
+  // One mode at a time; the last choice stays through a new legend selection.
+  project->actZoomToByData->trigger();
+  project->actCenterByData->trigger();
+  EXPECT_TRUE(project->actCenterByData->isChecked());
+  EXPECT_FALSE(project->actZoomToByData->isChecked());
+  EXPECT_FALSE(project->actNoneByData->isChecked());
+  ClickLegendRow(project, QStringLiteral("disputed_borders"));
+  EXPECT_TRUE(project->actCenterByData->isChecked());
+
+  project->actShowData->trigger();
+  Settle();
+  for (QAction *action : byData)
+    EXPECT_FALSE(action->isEnabled()) << "Show data off: " << action->objectName().toStdString();
+  project->actShowData->trigger();
+  Settle();
+  EXPECT_TRUE(project->actExportData->isEnabled());
+}
+
+// Picked rows act on the map by the checked mode: Brazil selected, then the map zoomed to Chile; the
+// legend's next selection deselects the rows' shapes.
+TEST_F(AttributeGridTest, PickedRowsSelectOrZoomToTheirShapesByTheCheckedMode)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  auto *countries = static_cast<TGIS_LayerVector *>(LayerNamed(project, QStringLiteral("countries")));
+  const int brazil = GridRowNamed(project, QStringLiteral("Brazil"));
+  const int chile = GridRowNamed(project, QStringLiteral("Chile"));
+  ASSERT_GE(brazil, 0);
+  ASSERT_GE(chile, 0);
+  const std::int32_t brazilUid = project->dsGISDataSet->RecordUid(brazil);
+
+  const TGIS_Extent whole = project->gvwMap->VisibleExtent();
+  PickGridRows(project, {brazil});
+  EXPECT_FALSE(countries->GetShape(brazilUid)->IsSelected()) << "Nothing mode leaves the map alone";
+
+  project->actSelectByData->trigger();
+  EXPECT_TRUE(countries->GetShape(brazilUid)->IsSelected()) << "the mode's action re-runs the rows";
+  EXPECT_TRUE(GisIsSameExtent(project->gvwMap->VisibleExtent(), whole));
+
+  project->actZoomToByData->trigger();
+  project->grData->selectRow(chile);
+  const std::int32_t chileUid = project->dsGISDataSet->RecordUid(chile);
+  EXPECT_FALSE(countries->GetShape(brazilUid)->IsSelected());
+  EXPECT_TRUE(countries->GetShape(chileUid)->IsSelected());
+  const TGIS_Extent chileExtent = countries->GetShape(chileUid)->Extent();
+  const TGIS_Extent shown = project->gvwMap->VisibleExtent();
+  EXPECT_TRUE(GisExtentContainsExtent(shown, chileExtent));
+  const double chileHeight = chileExtent.YMax - chileExtent.YMin;
+  EXPECT_NEAR(shown.YMax - shown.YMin, chileHeight / 0.8, chileHeight * 0.01) << "Chile is tall: a fifth more";
+
+  ClickLegendRow(project, QStringLiteral("disputed_borders"));
+  EXPECT_FALSE(countries->GetShape(chileUid)->IsSelected()) << "the legend's selection deselects the rows' shapes";
+}
+
+TEST_F(AttributeGridTest, FlashGoesThroughThePickedRowsInSelectionOrder)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  std::vector<std::int32_t> flashed;
+  const auto original = ByDataShapeFlasher();
+  ByDataShapeFlasher() = [&](TGIS_Shape &AShape) { flashed.push_back(AShape.Uid()); };
+  PickGridRows(project, {30, 5, 17});
+  project->actFlashByData->trigger();
+  ByDataShapeFlasher() = original;
+  EXPECT_EQ(flashed, std::vector<std::int32_t>({31, 6, 18}));
+}
+
+// Three picked countries give a header and three rows that Python's csv reads back with the same
+// names; without a pick every row is written.
+TEST_F(AttributeGridTest, ExportWritesThePickedRowsOrAllAsUtf8Csv)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  const QString path = Folder.filePath(QStringLiteral("countries.csv"));
+  QString title;
+  project->sdExportToXLSFileDialog = [&](QWidget *, const QString &ATitle) {
+    title = ATitle;
+    return path;
+  };
+  const QStringList names = {QString::fromUtf8("Côte d'Ivoire"), QStringLiteral("Brazil"), QStringLiteral("Japan")};
+  PickGridRows(project, {GridRowNamed(project, names[0]), GridRowNamed(project, names[1]),
+                         GridRowNamed(project, names[2])});
+  project->actExportData->trigger();
+  EXPECT_EQ(title, QStringLiteral("Export data"));
+  QJsonObject csv = ReadCsvWithPython(path);
+  EXPECT_TRUE(csv.value(u"bom").toBool());
+  EXPECT_TRUE(csv.value(u"crlf").toBool());
+  const QJsonArray rows = csv.value(u"rows").toArray();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows.at(0).toArray().toVariantList(),
+            QVariantList({"iso_a2", "NAME", "FIPS_10_", "ISO_A3", "WB_A2", "WB_A3"}));
+  QStringList exported = CsvColumn(csv, QStringLiteral("NAME"));
+  exported.sort();
+  QStringList expected = names;
+  expected.sort();
+  EXPECT_EQ(exported, expected);
+
+  project->grData->clearSelection();
+  project->actExportData->trigger();
+  csv = ReadCsvWithPython(path);
+  EXPECT_EQ(csv.value(u"rows").toArray().size(), 241) << "no pick exports every row";
+}
+
+// Texts a spreadsheet would split, run or break come back whole; numbers stay numbers; a path that
+// cannot be written leaves no file and says why.
+TEST(AttributeGridExport, AwkwardTextsComeBackWholeAndAFailedWriteLeavesNoFile)
+{
+  TGIS_LayerVector memory;
+  memory.AddField(QStringLiteral("TEXT"), gisFieldTypeString, 254, 0);
+  memory.AddField(QStringLiteral("VALUE"), gisFieldTypeFloat, 10, 3);
+  const QStringList texts = {QStringLiteral("a,b"),     QStringLiteral("say \"hi\""), QStringLiteral("line\nbreak"),
+                             QStringLiteral("=1+1"),    QStringLiteral("tab\there"),  QStringLiteral("-3"),
+                             QString(100000, QLatin1Char('x'))};
+  for (int i = 0; i < texts.size(); ++i) {
+    TGIS_Shape *shape = memory.CreateShape(gisShapeTypePoint);
+    shape->AddPart();
+    shape->AddPoint(TGIS_Point{double(i), 1});
+    shape->SetField(QStringLiteral("TEXT"), Variant(texts[i]));
+    shape->SetField(QStringLiteral("VALUE"), Variant(-2.5 * i));
+  }
+  memory.RecalcExtent();
+  TGIS_DataSet set;
+  set.Open(&memory, GisWholeWorldExtent(), QString(), nullptr, QString(), true, -1);
+  ASSERT_EQ(set.RecordCount(), texts.size());
+  TvoxGridCsvExport what;
+  what.Fields = {set.FieldIndex(QStringLiteral("TEXT")), set.FieldIndex(QStringLiteral("VALUE"))};
+  for (int record = 0; record < set.RecordCount(); ++record)
+    what.Records.push_back(record);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("awkward.csv"));
+  QString error;
+  ASSERT_TRUE(WriteGridCsv(set, what, path, error)) << error.toStdString();
+  const QJsonObject csv = ReadCsvWithPython(path);
+  const QStringList expectedTexts = {QStringLiteral("a,b"),  QStringLiteral("say \"hi\""), QStringLiteral("line\nbreak"),
+                                     QStringLiteral("'=1+1"), QStringLiteral("tab\there"), QStringLiteral("'-3"),
+                                     QString(100000, QLatin1Char('x'))};
+  EXPECT_EQ(CsvColumn(csv, QStringLiteral("TEXT")), expectedTexts);
+  EXPECT_EQ(CsvColumn(csv, QStringLiteral("VALUE")),
+            QStringList({"0", "-2.5", "-5", "-7.5", "-10", "-12.5", "-15"})) << "numbers are not defused";
+
+  // A folder that cannot be made (a file stands in its place): the writer fails whoever runs the test.
+  const QString blocker = folder.filePath(QStringLiteral("blocker"));
+  {
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString refused = blocker + QStringLiteral("/refused.csv");
+  error.clear();
+  EXPECT_FALSE(WriteGridCsv(set, what, refused, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(refused));
 }
