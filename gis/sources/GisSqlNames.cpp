@@ -206,6 +206,14 @@ void GisSqlCheckTypeWords(const TStringList &connector)
   }
 }
 
+bool GisSqlIsTypeWordKey(const QString &name)
+{
+  for (const char *key : kTypeWordKeys)
+    if (SameText(name, QLatin1String(key)))
+      return true;
+  return false;
+}
+
 QString GisJetConnectionString(const QString &path)
 {
   return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +

@@ -51,6 +51,8 @@ bool GisSqlIsReservedWord(const QString &name);
 // templates (BIGINT=..., VARCHAR(2048)=...) with anything but letters, digits, "_", blanks,
 // "(", ")", "," and ".". Callers check a connector before running any of its statements.
 void GisSqlCheckTypeWords(const TStringList &connector);
+// Whether a connector entry of this name replaces a type word of the templates (any case).
+bool GisSqlIsTypeWordKey(const QString &name);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" and the file-name part of the path (after alias
 // resolution); the database path stays relative to the connector's folder. Creates nothing.
