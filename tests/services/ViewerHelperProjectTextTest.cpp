@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace viewer_helper_test;
 using ViewerHelperProjectText = ViewerHelperFixture;
 
 TMemIniFile ProjectTextAsIni(const QString &AText)
