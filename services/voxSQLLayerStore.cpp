@@ -3,6 +3,7 @@
 #include "services/voxLayerKinds.h"
 
 #include "app/voxAppHelper.h"
+#include "gis/sources/GisLayerSqlAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/OdbcConnection.h"
@@ -63,9 +64,12 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
     voxAppHelper().ShowAndLogErrorMessage(message, message + QStringLiteral(" - Invalid SQL link"));
     return;
   }
-  // The layer object of the connector is made (and freed) as the kinds of the registry see it. No
-  // SQL vector or pixel-store kind is registered yet, so none is made and no table is dropped;
-  // those kinds open here and drop their own tables.
+  // The layer object of the connector is made as the kinds of the registry see it and freed also
+  // when a step fails; an SQL vector layer opens and drops its own tables. (No pixel-store kind is
+  // registered yet.)
   const std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(AName, connector);
-  Q_UNUSED(layer);
+  if (auto *sqlLayer = dynamic_cast<TGIS_LayerSqlAbstract *>(layer.get())) {
+    sqlLayer->Open();
+    sqlLayer->DropLayerTables();
+  }
 }

@@ -3,6 +3,10 @@
 #include "gis/sources/GisLayerVectorSqlAbstract.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+class TGIS_Shape;
 
 // The native SQL vector layer: a vector layer kept in a fixed set of tables of one database,
 // reached through an SQL layer connector. For a layer whose Table is roads:
@@ -59,6 +63,42 @@ public:
   virtual void EnableLogging() { EnableLoggingInternal(); }
   virtual void DisableLogging() { DisableLoggingInternal(); }
 
+  // --- connecting and reading (GisLayerSqlConnect.cpp, GisLayerSqlCursor.cpp) ------------------
+  // Reads the connector and connects the engine; a failure becomes the connection error 0085
+  // naming the path (or the table) and the engine's text.
+  void ReadSqlParameters() override;
+  void CloseConnection() override;
+  void StampAndReadConfig() override;
+  // Closes the reading query and the write tables; the connection stays.
+  void Dormant() override;
+  // Rebuilds the field list from the columns of the attribute view (uid column hidden).
+  virtual void ReadTableStructure();
+  // PostgreSQL layer names "name;schema;catalog" into strName, strSchema and strCatalog.
+  void ParseQualifiedLayerName();
+  // The dialect entry becomes name=value, or goes when the two are equal.
+  void SetDialectOverride(const QString &name, const QString &value);
+  // Layer names with their kinds (1 point, 2 multipoint, 3 arc, 4 polygon, 5 complex, else 0).
+  std::unique_ptr<TStringList> GetAvailableLayers() override;
+
+  std::int32_t CursorOpen() override;
+  void CursorClose(std::int32_t cursor) override;
+  void CursorFirst(std::int32_t cursor, bool viewerCS, const TGIS_Extent &extent, const QString &query,
+                   TGIS_Shape *shape, const QString &de9im, bool skipDeleted) override;
+  void CursorNext(std::int32_t cursor) override;
+  bool CursorEofInternal(std::int32_t cursor) override;
+  TGIS_Shape *CursorShapeInternal(std::int32_t cursor) override;
+  using TGIS_LayerVector::GetShape;
+  // After a miss the cursor reloads a window of 501 uids from the wanted one.
+  TGIS_Shape *GetShape(std::int32_t uid, std::int32_t cursor) override;
+  Variant ReadFieldValue(std::int32_t uid, const QString &name, std::int32_t cursor) override;
+  // False when the cursor already stands on the uid's row; else reopens it on that row.
+  bool QueryShapeByUid(std::int32_t uid, std::int32_t cursor);
+  std::int32_t ReadMaxUid();
+  std::int32_t GetLastUid() override;
+  std::int32_t GetNewUid() override;
+  // The engine text of the last failed cursor statement of this layer; empty after a good one.
+  const QString &LastCursorError() const { return lastCursorError; }
+
   // --- overrides ----------------------------------------------------------------------------
   QString GetViewFeatures() const override;
   void PrepareSqlTemplates() override;
@@ -72,6 +112,39 @@ public:
   static void DecodeShapeTypeCode(int32_t code, TGIS_ShapeType &type, TGIS_DimensionType &dim);
 
 protected:
+  // One record per cursor index: the search's state and the reusable shapes refilled per row.
+  struct T_cursorSql
+  {
+    // Defined where the shape kinds are complete.
+    T_cursorSql();
+    ~T_cursorSql();
+    T_cursorSql(T_cursorSql &&) noexcept;
+    T_cursorSql &operator=(T_cursorSql &&) noexcept;
+
+    bool inUse = false;
+    bool firstRow = false;
+    bool eof = true;
+    bool localFilter = false;
+    bool uidOrder = false;
+    TGIS_Shape *currShape = nullptr;
+    std::unique_ptr<TGIS_Shape> shpPoint, shpArc, shpPolygon, shpMultiPoint, shpMultiPatch;
+    std::int32_t passes = 0;
+  };
+  T_cursorSql &SqlCursor(std::int32_t cursor);
+  // The cursor's reusable shape of the kind; nil for other kinds.
+  TGIS_Shape *ReusableShape(std::int32_t cursor, TGIS_ShapeType type);
+  // Builds the cursor's current shape from its query row.
+  void ReadCursorShape(std::int32_t cursor);
+  // Ends the cursor after a failed statement, logging the engine's text once per distinct text.
+  void FailCursor(std::int32_t cursor, const QString &message);
+  // The uid column qualified by the attribute table's alias (FEA.UID).
+  QString QualifiedUidName() const;
+
+  std::vector<T_cursorSql> cursorSql;
+  QString lastCursorError;
+  // The open found the layer's master row; without it the layer reads no shapes.
+  bool hasLayerRow = false;
+
   // Reads the connector's switches of this storage (Logging, Style, MobileVersion), after the
   // connector itself has been read.
   void ReadLayerSwitches();

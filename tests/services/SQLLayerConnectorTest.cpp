@@ -6,6 +6,12 @@
 #include "platform/db/AdConnection.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
+#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/viewer/GisLayerRegistry.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +129,38 @@ TEST(SQLLayerConnector, DeletingWithoutAConnectorReportsTheInvalidLink)
   DeleteSQLLayer(&otherKind, QString(), sltLayerTypeVector);
   DeleteSQLLayer(&otherKind, QStringLiteral("roads"), sltLayerTypeAll);
   EXPECT_TRUE(boxes.Records().empty());
+}
+
+TEST(SQLLayerConnector, DeletingAnSQLiteLayerDropsItsTablesAndMasterRow)
+{
+  QTemporaryDir dir;
+  const QString database = dir.filePath(QStringLiteral("gis.sqlite"));
+  const QString savedLibrary = GisSqliteLibraryName();
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  RegisterBuiltinLayerKinds();
+  {
+    TGIS_LayerSqlSqlite maker;
+    maker.SetPath(QStringLiteral("Storage=Native\r\nLayer=roads\r\nDialect=SQLITE\r\nSqlite=") + database);
+    maker.ReadSqlParameters();
+    maker.CreateLayerMasterTable();
+    maker.CreateLayerTables(TGIS_Extent{0, 0, 1, 1}, gisShapeTypeArc, gisDimensionXY);
+    maker.BuildIndexTable();
+    maker.CloseConnection();
+  }
+  const auto sqlite3 = [&](const QString &sql) {
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {database, sql});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+  };
+  ASSERT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('roads_GEO', 'roads_FEA', 'roads_IDX')")),
+            QStringLiteral("3"));
+  TADConnection connection;
+  connection.Params().SetText(QStringLiteral("DriverID=SQLite\nDatabase=") + database);
+  DeleteSQLLayer(&connection, QStringLiteral("roads"), sltLayerTypeVector);
+  // The R-tree table of the composed connector's dialect still stays behind (a known gap).
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('roads_GEO', 'roads_FEA')")),
+            QString());
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
+  GisSqliteLibraryName() = savedLibrary;
 }

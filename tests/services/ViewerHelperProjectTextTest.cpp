@@ -10,6 +10,7 @@ using namespace viewer_helper_test;
 
 namespace {
 
+using namespace viewer_helper_test;
 using ViewerHelperProjectText = ViewerHelperFixture;
 
 TMemIniFile ProjectTextAsIni(const QString &AText)

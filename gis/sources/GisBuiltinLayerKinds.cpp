@@ -1,3 +1,4 @@
+#include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -6,6 +7,7 @@ namespace {
 
 // Elements 1, 2, 4 and 8 of the operations set.
 constexpr int ShapefileOperations = 278;
+constexpr int SqlLayerOperations = 278;
 
 } // namespace
 
@@ -21,4 +23,8 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DEZED"), QStringLiteral("Generic Project Layer"),
                      GisLayerClass<TGIS_LayerProject>(), QStringLiteral(".dezed"), gisRegisteredLayerTypeProject,
                      gisRegisteredFormatTypeLocal, gisRegisteredOperationOpen | gisRegisteredOperationSave, true);
+  // The SQL kinds share the driver and extension; each one's PreRecognize takes its connection kind.
+  RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
+                     GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
+                     gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
 }
