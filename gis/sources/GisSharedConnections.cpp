@@ -220,6 +220,7 @@ TSQLConnection *TGIS_SharedConnections::OpenDBX(const QString &_driver_name, con
            connection->GetDriverFunc = _get_driver_func;
            connection->VendorLib = _vendor_lib;
            connection->LibraryName = _library_name;
+           connection->LoginPrompt = _login_prompt;
            for (qsizetype i = 0; i < _params.Count(); ++i)
              connection->Params().SetValues(_params.Names(i), _params.ValueFromIndex(i));
            connection->Open();

@@ -1,6 +1,7 @@
 #include "platform/db/SqlConnection.h"
 
 #include "platform/db/AdoConnection.h"
+#include "platform/db/Connection.h"
 #include "platform/db/OdbcConnectionText.h"
 
 #include <array>
@@ -20,11 +21,35 @@ constexpr std::array<std::pair<const char *, const char *>, 6> DbxToOdbcKeys = {
 
 } // namespace
 
+namespace {
+
+bool IsSqlServerDriverName(const QString &name)
+{
+  return name.startsWith(QStringLiteral("MSSQL"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString TSQLConnection::DriverProblem() const
+{
+  if (!FParams.Values(QStringLiteral("Driver")).trimmed().isEmpty() || IsSqlServerDriverName(DriverName))
+    return QString();
+  return QStringLiteral("dbExpress driver %1 has no ODBC counterpart on this system; add a Driver entry")
+      .arg(DriverName);
+}
+
+void TSQLConnection::DoConnect()
+{
+  const QString problem = DriverProblem();
+  if (!problem.isEmpty())
+    throw EDatabaseError(problem);
+  TOdbcConnection::DoConnect();
+}
+
 QString TSQLConnection::OdbcConnectionString() const
 {
   QString result;
-  if (FParams.Values(QStringLiteral("Driver")).isEmpty() &&
-      DriverName.compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0)
+  if (FParams.Values(QStringLiteral("Driver")).isEmpty() && IsSqlServerDriverName(DriverName))
     result += OdbcConnectionItem(QStringLiteral("DRIVER"), SqlServerOdbcDriverName());
   for (const auto &[dbxKey, odbcKey] : DbxToOdbcKeys) {
     const qsizetype index = FParams.IndexOfName(QLatin1String(dbxKey));

@@ -4,7 +4,10 @@
 #include "platform/rtl/StringList.h"
 
 // The dbExpress stand-in: parameter lines (HostName, Database, User_Name, Password, Port, and an
-// optional ODBC Driver) opened through ODBC; DriverName "MSSQL" selects the SQL Server driver.
+// optional ODBC Driver) opened through ODBC; a DriverName beginning with "MSSQL" selects the SQL
+// Server driver, any other needs a Driver entry (DriverProblem). GetDriverFunc, VendorLib and
+// LibraryName name libraries of other systems: kept for the connection's identity, never loaded.
+// LoginPrompt is kept too, but no prompt is ever shown: missing credentials fail the connection.
 class TSQLConnection : public TOdbcConnection
 {
 public:
@@ -14,8 +17,16 @@ public:
   QString GetDriverFunc;
   QString VendorLib;
   QString LibraryName;
+  bool LoginPrompt = false;
+
+  // Why the settings cannot open through ODBC ("dbExpress driver X has no ODBC counterpart on
+  // this system; add a Driver entry"); empty when they can.
+  QString DriverProblem() const;
 
   QString OdbcConnectionString() const override;
+
+protected:
+  void DoConnect() override;
 
 private:
   TStringList FParams;
