@@ -9,6 +9,11 @@
 # tools/screenshots/SCENARIO.sh. A scenario drives the program with xdotool and calls
 # "shot NAME" for each picture, which lands in build/screenshots/SCENARIO-NAME.png. Every process
 # started here is ended by its process id when the script ends, also when a step fails.
+#
+# A scenario for a window that no command of the program reaches yet names a probe program of the
+# build's tests/ folder in its header, run in place of carteva, and the title of its first window:
+#   # probe: ui_pickers_probe symbol:star.svg font:Wingdings:225:NORMAL
+#   # window: ^File Symbol$
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -23,7 +28,14 @@ build_dir="$root/build"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja >&2
 fi
-cmake --build "$build_dir" --parallel "${JOBS:-3}" --target carteva >&2
+# The probe and its arguments, and the title of the window to wait for.
+read -r -a probe <<<"$(sed -n 's/^# probe: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+window_title="$(sed -n 's/^# window: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+if [ "${#probe[@]}" -gt 0 ] && ! [[ "${probe[0]}" =~ ^[A-Za-z0-9_]+$ ]]; then
+  echo "$0: the probe must be a target name: ${probe[0]}" >&2
+  exit 2
+fi
+cmake --build "$build_dir" --parallel "${JOBS:-3}" --target "${probe[0]:-carteva}" >&2
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/carteva-shots.XXXXXX")"
 pids=()
@@ -64,11 +76,15 @@ export QT_QPA_PLATFORM=xcb
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-(cd "$work" && exec ./carteva /NAS) >"$work/carteva.log" 2>&1 &
+if [ "${#probe[@]}" -gt 0 ]; then
+  (cd "$work" && exec "$build_dir/tests/${probe[0]}" "${probe[@]:1}") >"$work/carteva.log" 2>&1 &
+else
+  (cd "$work" && exec ./carteva /NAS) >"$work/carteva.log" 2>&1 &
+fi
 pids+=($!)
 
 # The main window bears the product's name.
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Carteva' | head -n 1)"
+window="$(timeout 60 xdotool search --sync --onlyvisible --name "${window_title:-^Carteva}" | head -n 1)"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 
 out="$build_dir/screenshots"

@@ -55,6 +55,7 @@ QString GisParamsFieldName(const QString &name)
 
 // Field-driven values --------------------------------------------------------------------------------
 
+// A field made without an owner (a control's working copy) touches nothing.
 TGIS_ParamsField::TGIS_ParamsField(TGIS_ParamsAbstract *owner) : FParams(owner) {}
 
 void TGIS_ParamsField::SetField(const QString &value)
@@ -62,7 +63,8 @@ void TGIS_ParamsField::SetField(const QString &value)
   if (FFieldName == value)
     return;
   FFieldName = value;
-  FParams->Touch();
+  if (FParams)
+    FParams->Touch();
 }
 
 void TGIS_ParamsField::SetFactor(double value)
@@ -70,7 +72,8 @@ void TGIS_ParamsField::SetFactor(double value)
   if (FFactor == value)
     return;
   FFactor = value;
-  FParams->Touch();
+  if (FParams)
+    FParams->Touch();
 }
 
 void TGIS_ParamsField::SetScalable(bool value)
@@ -78,7 +81,8 @@ void TGIS_ParamsField::SetScalable(bool value)
   if (FScalable == value)
     return;
   FScalable = value;
-  FParams->Touch();
+  if (FParams)
+    FParams->Touch();
 }
 
 void TGIS_ParamsField::Assign(const TGIS_ParamsField *source)

@@ -26,7 +26,9 @@ QChar CharacterOf(const QString &text)
   return ok && code <= 0xFFFF ? QChar(static_cast<char16_t>(code)) : QChar(u'\0');
 }
 
-QString DrawnTextOf(const QString &face, QChar character)
+} // namespace
+
+QString GisSymbolFontDrawnText(const QString &face, QChar character)
 {
   if (IsSymbolFontFace(face)) {
     const char32_t codePoint = SymbolFontCodePoint(face, character.unicode());
@@ -35,8 +37,6 @@ QString DrawnTextOf(const QString &face, QChar character)
   }
   return QString(character);
 }
-
-} // namespace
 
 TGIS_SymbolFont::TGIS_SymbolFont(const QString &name) : TGIS_SymbolAbstract(name)
 {
@@ -51,7 +51,7 @@ TGIS_SymbolFont::TGIS_SymbolFont(const QString &name) : TGIS_SymbolAbstract(name
   fntChar = parts.Count() > 1 ? CharacterOf(parts[1]) : QChar(u'\0');
   fntFont.SetStyle(ParseParamFontStyle(styleWords.join(QLatin1Char(':')), TFontStyles()));
   fntFont.SetSize(8);
-  FDrawnText = DrawnTextOf(fntFont.Name(), fntChar);
+  FDrawnText = GisSymbolFontDrawnText(fntFont.Name(), fntChar);
 }
 
 TGIS_SymbolFont::~TGIS_SymbolFont() = default;

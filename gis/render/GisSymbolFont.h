@@ -38,3 +38,8 @@ private:
   QChar fntChar;
   QString FDrawnText;
 };
+
+// The text a font symbol draws for the character of the face: the Unicode character a Windows
+// symbol face's code stands for, the character itself otherwise. Pickers show characters through
+// it so that they show what the map will show.
+QString GisSymbolFontDrawnText(const QString &face, QChar character);

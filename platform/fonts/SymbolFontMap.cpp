@@ -49,3 +49,14 @@ int SymbolFontCodeCount(const QString &face)
 {
   return static_cast<int>(RowsOf(face).size());
 }
+
+QStringList SymbolFontFaces()
+{
+  QStringList faces;
+  for (const SymbolFontEntry &entry : SymbolFontEntries) {
+    const QString face = QString::fromLatin1(entry.Face.data(), qsizetype(entry.Face.size()));
+    if (faces.isEmpty() || faces.last() != face)
+      faces << face;
+  }
+  return faces;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The Windows symbol fonts (Symbol, Webdings, Wingdings, Wingdings 2, Wingdings 3) place their
 // pictures on 8-bit codes; Linux has no such faces. This table gives the Unicode character each
@@ -13,3 +14,5 @@ bool IsSymbolFontFace(const QString &face);
 char32_t SymbolFontCodePoint(const QString &face, int code);
 // The number of codes the table maps for the face.
 int SymbolFontCodeCount(const QString &face);
+// The faces the table covers, in table order.
+QStringList SymbolFontFaces();

@@ -16,6 +16,8 @@ TEST(SymbolFontMap, HoldsEveryCodeOfEachSymbolFace)
   }
   EXPECT_FALSE(IsSymbolFontFace(QStringLiteral("Arial")));
   EXPECT_EQ(SymbolFontCodeCount(QStringLiteral("Arial")), 0);
+  // The faces a font picker lists besides the installed ones, each once.
+  EXPECT_EQ(SymbolFontFaces(), (QStringList{"Symbol", "Webdings", "Wingdings", "Wingdings 2", "Wingdings 3"}));
 }
 
 TEST(SymbolFontMap, MapsCodesToUnicode)

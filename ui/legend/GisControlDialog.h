@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QPushButton;
+
+// Asks for help on a dialog: the sender and the dialog's name.
+using TGIS_HelpEvent = std::function<void(QObject *_sender, const QString &_name)>;
+
+// The frame the kernel's small modal dialogs share: a fixed dialog border, centred on the screen,
+// Esc cancels and Enter confirms (QDialog's own keys), F1 and the Help button call the help
+// handler with the dialog's name. Help shows only while a handler is given.
+class TGIS_ControlDialog : public QDialog
+{
+public:
+  // _name is the dialog's name (its objectName), handed to the help handler.
+  TGIS_ControlDialog(QWidget *_parent, const QString &_name);
+
+  // Stores the handler and shows Help only with one.
+  void SetHelpHandler(const TGIS_HelpEvent &_onhelp);
+  const TGIS_HelpEvent &HelpHandler() const { return FOnHelp; }
+  // Centres the dialog on the screen and shows it modally; the modal result.
+  int ShowModal();
+
+protected:
+  void keyPressEvent(QKeyEvent *_event) override;
+  // The Help button, made by the dialog among its buttons.
+  QPushButton *MakeHelpButton();
+  void DoHelp();
+
+private:
+  TGIS_HelpEvent FOnHelp;
+  QPushButton *FHelpButton = nullptr;
+};
+
+// The name filters of an open dialog from a filter text "Description|*.a;*.b|...": one
+// "Description (*.a *.b)" a pair.
+QStringList GisDialogNameFilters(const QString &_filter);

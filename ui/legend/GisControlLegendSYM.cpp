@@ -1,0 +1,219 @@
+#include "ui/legend/GisControlLegendSYM.h"
+
+#include "gis/core/GisColors.h"
+#include "gis/core/GisResource.h"
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsSection.h"
+#include "gis/render/GisSymbolFont.h"
+#include "gis/render/GisSymbolLine.h"
+#include "gis/render/GisSymbolLineEx.h"
+#include "gis/render/GisSymbolPicture.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
+#include "ui/legend/GisControlLegendFNT.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SymbolPreviewSize = 160;
+
+TColor SymbolPreviewColor(const QColor &_color)
+{
+  return TColor(uint32_t(_color.red()) | uint32_t(_color.green()) << 8 | uint32_t(_color.blue()) << 16);
+}
+
+QString SymbolNameBase(const QString &_name)
+{
+  const qsizetype mark = _name.indexOf(QLatin1Char('?'));
+  return mark < 0 ? _name : _name.left(mark);
+}
+
+QPushButton *MakeSymbolButton(QWidget *_parent, TGIS_MessageId _caption, const char *_name)
+{
+  auto *button = new QPushButton(GisLocalizedText(_caption), _parent);
+  button->setObjectName(QLatin1String(_name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+} // namespace
+
+TGIS_ControlLegendSYM::TGIS_ControlLegendSYM(QWidget *_parent)
+    : TGIS_ControlDialog(_parent, QStringLiteral("GIS_ControlLegendSYM"))
+{
+  setWindowTitle(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL));
+  pnlMain = new QFrame(this);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+  pnlMain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlMain->setFixedSize(SymbolPreviewSize + 2 * pnlMain->frameWidth(), SymbolPreviewSize + 2 * pnlMain->frameWidth());
+  auto *stack = new QStackedLayout(pnlMain);
+  stack->setContentsMargins(pnlMain->frameWidth(), pnlMain->frameWidth(), pnlMain->frameWidth(), pnlMain->frameWidth());
+  lblNone = new QLabel(GisLocalizedText(GIS_RS_LEGEND_NONE), pnlMain);
+  lblNone->setObjectName(QStringLiteral("lblNone"));
+  lblNone->setAlignment(Qt::AlignCenter);
+  GIS = new TGIS_ViewerWnd(pnlMain);
+  GIS->setObjectName(QStringLiteral("GIS"));
+  GIS->SetBorderStyle(gisBorderNone);
+  GIS->setFixedSize(SymbolPreviewSize, SymbolPreviewSize);
+  GIS->setEnabled(false);
+  stack->addWidget(lblNone);
+  stack->addWidget(GIS);
+
+  chkTransparent = new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_TRANSPARENT), this);
+  chkTransparent->setObjectName(QStringLiteral("chkTransparent"));
+  actTransparent = new QAction(chkTransparent->text(), this);
+  actTransparent->setObjectName(QStringLiteral("actTransparent"));
+  connect(actTransparent, &QAction::triggered, this, [this] { ToggleTransparent(); });
+  connect(actTransparent, &QAction::changed, this, [this] { chkTransparent->setEnabled(actTransparent->isEnabled()); });
+  // A click has toggled the check already; the symbol follows it.
+  connect(chkTransparent, &QCheckBox::clicked, this, [this] {
+    if (FSymbol)
+      SetSymbolByName(FSymbol->Name());
+  });
+
+  btnFont = MakeSymbolButton(this, GIS_RS_LEGEND_DLGSYMBOL_FONT, "btnFont");
+  btnFile = MakeSymbolButton(this, GIS_RS_LEGEND_DLGSYMBOL_FILE, "btnFile");
+  btnReset = MakeSymbolButton(this, GIS_RS_BTN_RESET, "btnReset");
+  connect(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
+  connect(btnFile, &QPushButton::clicked, this, [this] { ChooseFile(); });
+  connect(btnReset, &QPushButton::clicked, this, [this] { ResetSymbol(); });
+
+  auto *buttons = new QDialogButtonBox(this);
+  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnHelp = MakeHelpButton();
+  buttons->addButton(btnHelp, QDialogButtonBox::HelpRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  dlgOpen = new QFileDialog(this);
+  dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+  dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+  dlgOpen->setFileMode(QFileDialog::ExistingFile);
+  dlgOpen->setNameFilters(GisDialogNameFilters(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER)));
+
+  auto *side = new QVBoxLayout;
+  side->addWidget(btnFont);
+  side->addWidget(btnFile);
+  side->addWidget(chkTransparent);
+  side->addStretch();
+  side->addWidget(btnReset);
+  auto *layout = new QGridLayout(this);
+  layout->addWidget(pnlMain, 0, 0);
+  layout->addLayout(side, 0, 1);
+  layout->addWidget(buttons, 1, 0, 1, 2);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  BuildPreview();
+  ShowState();
+}
+
+TGIS_ControlLegendSYM::~TGIS_ControlLegendSYM() = default;
+
+int TGIS_ControlLegendSYM::Execute(const QString &_name, const TGIS_HelpEvent &_onhelp)
+{
+  SetHelpHandler(_onhelp);
+  FSymbol = _name.isEmpty() ? nullptr : GlobalSymbolList()->Prepare(_name);
+  chkTransparent->setChecked(dynamic_cast<TGIS_SymbolPicture *>(FSymbol) && _name.contains(QLatin1Char('?')));
+  BuildPreview();
+  ShowState();
+  return ShowModal();
+}
+
+void TGIS_ControlLegendSYM::SetSymbolByName(const QString &_name)
+{
+  const QString base = SymbolNameBase(_name);
+  FSymbol = base.isEmpty() ? nullptr
+                           : GlobalSymbolList()->Prepare(chkTransparent->isChecked() ? base + QStringLiteral("?TRUE")
+                                                                                     : base);
+  BuildPreview();
+  ShowState();
+}
+
+void TGIS_ControlLegendSYM::BuildPreview()
+{
+  GIS->Close();
+  GIS->SetColor(SymbolPreviewColor(palette().color(QPalette::Button)));
+  auto made = std::make_unique<TGIS_LayerVector>();
+  made->SetName(QStringLiteral("preview"));
+  auto *layer = static_cast<TGIS_LayerVector *>(GIS->Add(std::move(made)));
+  TGIS_ParamsSectionVector *params = layer->Params();
+  const bool line = dynamic_cast<TGIS_SymbolLine *>(FSymbol) || dynamic_cast<TGIS_SymbolLineEx *>(FSymbol);
+  TGIS_Shape *shape = layer->CreateShape(line ? gisShapeTypeArc : gisShapeTypePoint);
+  shape->Lock(gisLockExtent);
+  shape->AddPart();
+  if (line) {
+    shape->AddPoint(TGIS_Point{-1, 0});
+    shape->AddPoint(TGIS_Point{1, 0});
+  } else {
+    shape->AddPoint(TGIS_Point{0, 0});
+  }
+  shape->Unlock();
+  if (line) {
+    params->Line()->SetSymbol(FSymbol);
+    params->Line()->SetWidth(-3);
+    params->Line()->SetColor(clBlack);
+    params->Line()->SetOutlineColor(clBlack);
+  } else {
+    const TColor color = dynamic_cast<TGIS_SymbolFont *>(FSymbol) ? clBlack : GIS_RENDER_COLOR;
+    params->Marker()->SetSymbol(FSymbol);
+    params->Marker()->SetSize(-(GIS->width() / 2));
+    params->Marker()->SetColor(color);
+    params->Marker()->SetOutlineColor(color);
+  }
+  layer->SetExtent(TGIS_Extent{-1, -1, 1, 1});
+  GIS->RecalcExtent();
+  GIS->FullExtent();
+}
+
+void TGIS_ControlLegendSYM::ShowState()
+{
+  actTransparent->setEnabled(dynamic_cast<TGIS_SymbolPicture *>(FSymbol) != nullptr);
+  chkTransparent->setEnabled(actTransparent->isEnabled());
+  static_cast<QStackedLayout *>(pnlMain->layout())->setCurrentWidget(FSymbol ? static_cast<QWidget *>(GIS) : lblNone);
+}
+
+void TGIS_ControlLegendSYM::ChooseFont()
+{
+  TGIS_ControlLegendFNT dialog(this);
+  if (dialog.Execute(dynamic_cast<TGIS_SymbolFont *>(FSymbol), HelpHandler()) != QDialog::Accepted)
+    return;
+  FSymbol = dialog.Symbol();
+  BuildPreview();
+  ShowState();
+}
+
+void TGIS_ControlLegendSYM::ChooseFile()
+{
+  dlgOpen->selectFile(FSymbol && FSymbol->IsFileBased() ? SymbolNameBase(FSymbol->Name()) : QString());
+  if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+    return;
+  SetSymbolByName(dlgOpen->selectedFiles().constFirst());
+}
+
+void TGIS_ControlLegendSYM::ToggleTransparent()
+{
+  chkTransparent->setChecked(!chkTransparent->isChecked());
+  if (FSymbol)
+    SetSymbolByName(FSymbol->Name());
+}
+
+void TGIS_ControlLegendSYM::ResetSymbol()
+{
+  FSymbol = nullptr;
+  BuildPreview();
+  ShowState();
+}
