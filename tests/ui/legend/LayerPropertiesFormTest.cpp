@@ -39,10 +39,11 @@ struct VectorFormScene
     auto made = std::make_unique<TGIS_LayerVector>();
     made->SetName(QStringLiteral("vec"));
     made->SetCaption(QStringLiteral("Vec"));
-    made->SetSupportedShapes(_shapes);
-    if (_default != gisShapeTypeUnknown)
-      made->SetDefaultShapeType(_default);
     Layer = static_cast<TGIS_LayerVector *>(Viewer.Add(std::move(made)));
+    // Opening in the viewer settles the kinds; the scene's come after.
+    Layer->SetSupportedShapes(_shapes);
+    if (_default != gisShapeTypeUnknown)
+      Layer->SetDefaultShapeType(_default);
     for (int i = 1; i < _sections; ++i) {
       Layer->ParamsList()->Add();
       Layer->ParamsList()->GetItem(i)->SetLegend(QStringLiteral("s%1").arg(i));
