@@ -1,5 +1,5 @@
 # The layer-properties dialog on the sample countries, opened by its probe through the legend: the
-# Layer page as it opens, then the Section page after Add with a scale range on the second section.
+# Layer page, then the Section page after Add with a scale range on the second section.
 # Run by scripts/screenshots.sh, which provides $window, shot and settle.
 # probe: ui_layerproperties_probe
 # window: ^Vector: 

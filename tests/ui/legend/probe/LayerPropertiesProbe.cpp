@@ -28,6 +28,12 @@ int main(int argc, char *argv[])
   legend->CreateWnd();
   legend->SetGIS_Viewer(&viewer);
   TGIS_LayerAbstract *layer = viewer.Items().front().get();
+  // The countries open on the Area page, whose style controls come with the style pages: the
+  // first look is at the Layer page.
+  QTimer::singleShot(300, [] {
+    if (auto *form = dynamic_cast<TvoxGISControlLegendForm *>(QApplication::activeModalWidget()))
+      form->pagMain->setCurrentWidget(form->tabLayer);
+  });
   legend->ShowLayerPropertiesDialog(layer);
   // The second look: Add, then a scale range on the new section.
   QTimer::singleShot(300, [] {
