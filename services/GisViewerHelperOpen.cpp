@@ -8,6 +8,7 @@
 #include "app/voxFilesAndFolders.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisIniFile.h"
+#include "gis/core/GisIniSections.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -23,7 +24,6 @@ namespace TGIS_ViewerHelper {
 
 namespace {
 
-const QString MainSectionName = QStringLiteral("VarovEDE");
 const QString UnreachableLayersWarning = QStringLiteral("One or more layers are unreachable!");
 
 QString collapseDoubledBackslashes(const QString &AText)
@@ -55,7 +55,7 @@ QString ResolveProjectBasePath(TStringList &AProjectLines)
 {
   TMemIniFile ini;
   ini.SetStrings(AProjectLines);
-  const QString stored = collapseDoubledBackslashes(ini.ReadString(MainSectionName, voxKeyBasePath, QString()));
+  const QString stored = collapseDoubledBackslashes(ini.ReadString(GIS_INI_PROJECT_HEADER, voxKeyBasePath, QString()));
   AProjectLines.Clear();
   ini.GetStrings(AProjectLines);
   return absoluteBaseFolder(stored);

@@ -3,6 +3,7 @@
 
 #include "services/GisViewerHelper.h"
 
+#include "gis/core/GisIniSections.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisPointsAndExtents.h"
@@ -27,7 +28,6 @@ namespace TGIS_ViewerHelper {
 
 namespace {
 
-const QString MainSectionName = QStringLiteral("VarovEDE");
 const QString FormattingSectionName = QStringLiteral("VarovEDE Layer");
 // Codes from here on are given by the program to systems it made itself.
 constexpr int32_t FirstProgramEPSG = 7000000;
@@ -82,7 +82,7 @@ bool voxIsProjectSQLServerBased(const TGIS_Viewer &AViewer)
     return false;
   TStringList sections;
   ini->ReadSections(sections);
-  return sections.IndexOf(MainSectionName) >= 0;
+  return sections.IndexOf(GIS_INI_PROJECT_HEADER) >= 0;
 }
 
 bool voxHasProjectFile(const TGIS_Viewer &AViewer) { return AViewer.ProjectFile() != nullptr; }

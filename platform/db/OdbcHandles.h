@@ -2,8 +2,19 @@
 
 #include <QString>
 
+// unixODBC declares a HWND of its own (void *) unless told that the platform has one; ours is a
+// pointer type of its own (platform/gdi/GdiTypes.h), and the two meet in any compilation that uses
+// both. The ODBC calls here take no window.
+#ifndef _WINDOWS_
+#define _WINDOWS_
+#define CARTEVA_ODBC_DEFINED_WINDOWS
+#endif
 #include <sql.h>
 #include <sqlext.h>
+#ifdef CARTEVA_ODBC_DEFINED_WINDOWS
+#undef _WINDOWS_
+#undef CARTEVA_ODBC_DEFINED_WINDOWS
+#endif
 
 // The environment and connection handles of one open ODBC connection, freed in reverse order.
 struct TOdbcHandles

@@ -2,6 +2,7 @@
 // and choose the selected layers' coordinate system (the built-in coordinate-system action).
 
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxGISControlLegendForm.h"
 
 #include "app/voxAppHelper.h"
 #include "gis/core/GisException.h"
@@ -106,8 +107,7 @@ void TvoxGISControlLegend::ShowLayerPropertiesDialog(TGIS_LayerAbstract *ALayer)
     DoLayerParamsChanged(ALayer);
     return;
   }
-  // The legend's own dialog comes with the layer-properties forms.
-  voxAppHelper().LogWarningMessage(QStringLiteral("Layer properties dialog is not available"));
+  ExecuteLayerPropertiesForm(ALayer, this);
 }
 
 // --- The coordinate-system action ---------------------------------------------------------------------

@@ -9,6 +9,11 @@
 #include "platform/vcl/Dialogs.h"
 #include "services/voxCoordinateSystemUtils.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
 namespace {
 
 // Answers the coordinate-system chooser for one test and puts the previous chooser back.
@@ -266,7 +271,7 @@ TEST(LegendRemoval, NothingToRemoveAnswersNoWithoutAsking)
   EXPECT_EQ(parent->SubLayers()->size(), 1u);
 }
 
-TEST(LegendLayerProperties, TheDialogOpensOnlyWhenPermittedAndWithoutAHandlerItIsLogged)
+TEST(LegendLayerProperties, TheDialogOpensOnlyWhenPermittedAndWithoutAHandlerTheLegendsOwnOpens)
 {
   struct Case
   {
@@ -275,16 +280,16 @@ TEST(LegendLayerProperties, TheDialogOpensOnlyWhenPermittedAndWithoutAHandlerItI
     bool HostAnswer;
     bool Handler;
     bool Shown;
-    bool Logged;
+    bool OwnDialog;
   };
   const Case cases[] = {
       {"disallowed", aslpDisallowed, true, true, false, false},
+      {"disallowed, no handler", aslpDisallowed, true, false, false, false},
       {"host refuses", aslpPerLayerControlled, false, true, false, false},
       {"host permits", aslpPerLayerControlled, true, true, true, false},
       {"allowed, with a handler", aslpAllowed, false, true, true, false},
       {"allowed, no handler", aslpAllowed, true, false, false, true},
   };
-  const QString notAvailable = QStringLiteral("Layer properties dialog is not available");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
     LegendFixtureForm form;
@@ -302,15 +307,22 @@ TEST(LegendLayerProperties, TheDialogOpensOnlyWhenPermittedAndWithoutAHandlerItI
     if (c.Handler)
       form.Legend->OnShowLayerDialog = [&](QObject *, TGIS_LayerAbstract *) { ++shown; };
     form.Legend->OnLayerParamsChanged = [&](QObject *, TGIS_LayerAbstract *layer) { reported << layer; };
-    RecordingEventLogSink &log = LegendEventLog();
-    log.Entries.clear();
+    // The legend's own dialog is modal: a timer closes it with Cancel once it shows.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        opened << dialog->windowTitle();
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+      }
+    });
+    closer.start();
     form.Legend->ShowLayerPropertiesDialog(a);
     form.Legend->ShowLayerPropertiesDialog(nullptr);
+    closer.stop();
     EXPECT_EQ(shown, c.Shown ? 1 : 0);
     EXPECT_EQ(reported, c.Shown ? QList<TGIS_LayerAbstract *>{a} : QList<TGIS_LayerAbstract *>{});
-    bool logged = false;
-    for (const TEventLogEntry &entry : log.Entries)
-      logged = logged || entry.Message.contains(notAvailable);
-    EXPECT_EQ(logged, c.Logged);
+    EXPECT_EQ(opened, c.OwnDialog ? QStringList{QStringLiteral("All Project Files: A")} : QStringList{});
   }
 }

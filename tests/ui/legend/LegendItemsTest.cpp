@@ -4,6 +4,7 @@
 #include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerGroup.h"
 #include "gis/viewer/GisLayerProject.h"
+#include "ui/legend/voxLegendGroupItem.h"
 #include "ui/legend/voxLegendItems.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "tests/ui/legend/LegendValueRowsSupport.h"
 
+#include "gis/core/GisColors.h"
 #include "services/GisViewerHelper.h"
 
 namespace {

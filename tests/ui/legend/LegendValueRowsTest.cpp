@@ -3,6 +3,10 @@
 #include "gis/core/GisColors.h"
 #include "gis/render/GisSymbols.h"
 #include "gis/core/GisTypesUI.h"
+#include "gis/core/GisMetafile.h"
+#include "gis/viewer/GisViewerWMF.h"
+
+#include <QPicture>
 
 namespace {
 

@@ -1,0 +1,236 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QCheckBox;
+class QColorDialog;
+class QComboBox;
+class QFontDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TGIS_Bitmap;
+class TGIS_FieldButton;
+class TGIS_LayerAbstract;
+class TGIS_ParamsList;
+class TGIS_ParamsSection;
+class TGIS_ParamsSectionPixel;
+class TGIS_ParamsSectionVector;
+class TGIS_SpinEdit;
+class TGIS_SymbolAbstract;
+class TGIS_ViewerWnd;
+class TvoxGISControlLegend;
+
+// The layer-properties dialog. It edits a working copy of the layer's style sections and a few of the
+// layer's own properties, and writes them to the layer only on OK or Apply.
+//
+// Every page follows one protocol: Setup (captions and lists, once), Read (controls from the current
+// section, inside an update block, then the page's Update) and Update (controls to the section unless
+// blocked; enabling and the preview refresh always). The style pages of the other kinds add their own
+// source files with their Setup/Read/Update members and register a preview sample for their tab.
+class TvoxGISControlLegendForm : public QDialog
+{
+public:
+  explicit TvoxGISControlLegendForm(QWidget *_parent = nullptr);
+  ~TvoxGISControlLegendForm() override;
+
+  // Fills the dialog for the layer and shows it modally; the modal result (1 OK, 2 Cancel). Raises
+  // "Missing layer!" without a layer; a layer that fails while the dialog fills is reported, and the
+  // dialog does not open (result 2).
+  int Execute(TGIS_LayerAbstract *_layer, TvoxGISControlLegend *_legend);
+  // The filling half of Execute, for callers that show the dialog themselves: false when the layer
+  // failed (the message has been shown and logged).
+  bool Prepare(TGIS_LayerAbstract *_layer, TvoxGISControlLegend *_legend);
+
+  // --- Pages and the section list -------------------------------------------------------------
+  // The Read and Update actions of the pages this file set builds; the other style pages add theirs.
+  void actLayerSetup();
+  void actLayerRead();
+  void actLayerUpdate();
+  void actSectionSetup();
+  void actSectionRead();
+  void actSectionUpdate();
+  void act3DSetup();
+  void act3DRead();
+  void act3DUpdate();
+  void actParamsListUpdate();
+  void actLayerIgnoreShapeParamsUpdate();
+  // Restyles the sample (after every style edit) and starts the delayed redraw.
+  void actPreviewUpdate();
+  // Rebuilds the sample for the active page, then restyles.
+  void pagMainChange();
+  void lstParamsClick();
+  void btnAddClick();
+  void btnDeleteClick();
+  void btnClearClick();
+  void btnOKClick();
+  void btnApplyClick();
+  void btnCancelClick();
+  // Processes events, user input excluded, while a preview redraw is pending or running.
+  void WaitForPreview();
+
+  // --- Update blocks ----------------------------------------------------------------------------
+  void BeginUpdateBlock() { ++iBlockUpdates; }
+  void EndUpdateBlock() { --iBlockUpdates; }
+  bool IsUpdateBlocked() const;
+
+  // --- Shared buttons of the style pages ----------------------------------------------------------
+  // Colours are the style model's values (red in the low byte); the button keeps its colour.
+  static void SetColorButton(QPushButton *_button, uint32_t _color);
+  static uint32_t ColorOfButton(const QPushButton *_button);
+  bool PickColor(QPushButton *_button);
+  // The bitmap's file path is kept as the button's hint.
+  static void SetBitmapButton(QPushButton *_button, const TGIS_Bitmap *_bitmap);
+  bool PickBitmap(QPushButton *_button);
+  // The symbol's name is kept as the button's hint.
+  static void SetSymbolButton(QPushButton *_button, TGIS_SymbolAbstract *_symbol);
+  bool PickSymbol(QPushButton *_button);
+  static void SetFontButton(QPushButton *_button, const QFont &_font);
+  bool PickFont(QPushButton *_button);
+
+  // --- Legend link: a legend edit follows its value control until the reader types over it ------
+  static void LinkLegendToValue(const QString &_value, QLineEdit *_legend, const std::function<void()> &_action);
+  static void LegendEdited(const QString &_value, QLineEdit *_legend, const std::function<void()> &_action);
+
+  // --- Preview ------------------------------------------------------------------------------------
+  // Adds the sample for a page to the (emptied) preview; true when a layer was added. The style pages
+  // register theirs; pages without one show no preview.
+  using TSampleBuilder = std::function<bool(TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview)>;
+  // Adjusts the sample's copy of the current section for its page (sizes that use the renderer ...).
+  using TSampleAdjuster = std::function<void(TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_sample)>;
+  void SetSampleBuilder(QWidget *_tab, TSampleBuilder _builder, TSampleAdjuster _adjuster = {});
+  // The delay of the preview redraw after the last edit (500 ms; tests shorten it).
+  int PreviewInterval() const;
+  void SetPreviewInterval(int _msec);
+  int PreviewRedraws() const { return FPreviewRedraws; }
+  bool PreviewPending() const;
+
+  // Where warnings go (a message box unless a test listens).
+  std::function<void(const QString &_message)> OnWarning;
+
+  // --- State ----------------------------------------------------------------------------------------
+  TGIS_LayerAbstract *Layer() const { return objLayer; }
+  TGIS_ParamsList *WorkingCopy() const { return objParamsList.get(); }
+  TGIS_ParamsSection *CurrentSection() const { return pParams; }
+  TGIS_ParamsSectionVector *CurrentVectorSection() const { return pParamsVec; }
+  TGIS_ParamsSectionPixel *CurrentPixelSection() const { return pParamsPix; }
+  bool IsVectorLayer() const;
+  // The field lists built by Execute: query text for combo boxes (virtual fields first) and field
+  // buttons.
+  const QStringList &ComboFields() const { return FComboFields; }
+  const QStringList &ButtonFields() const { return FButtonFields; }
+  // A section row's text.
+  static QString SectionListText(bool _visible, const QString &_minText, const QString &_maxText,
+                                 const QString &_renderExpression, const QString &_query);
+  static QString ScaleToText(double _scale);
+  // The scale limits a section shows: its own, or those of its zoom limits at the viewer's view.
+  void SectionScales(const TGIS_ParamsSection &_section, double &_min, double &_max) const;
+
+  // Components (their objectNames are the same).
+  QTabWidget *pagMain = nullptr;
+  QWidget *tabLayer = nullptr, *tabSection = nullptr, *tabRenderer = nullptr, *tabLine = nullptr,
+          *tabArea = nullptr, *tabMarker = nullptr, *tabLabel = nullptr, *tabChart = nullptr,
+          *tabPixel = nullptr, *tabGrid = nullptr, *tab3D = nullptr;
+  QListWidget *lstParams = nullptr;
+  QPushButton *btnAdd = nullptr, *btnDelete = nullptr, *btnClear = nullptr, *btnWizard = nullptr;
+  QCheckBox *chkLayerIgnoreShapeParams = nullptr;
+  TGIS_ViewerWnd *gisPreview = nullptr;
+  QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnApply = nullptr;
+  QTimer *tmrUpdate = nullptr;
+  QColorDialog *dlgColor = nullptr;
+  QFontDialog *dlgFont = nullptr;
+  // Layer page.
+  QTabWidget *pagLayer = nullptr;
+  QWidget *tabLayerParams = nullptr, *tabLayerInfo = nullptr;
+  QLineEdit *edtLayerPath = nullptr, *edtLayerName = nullptr, *edtLayerCS = nullptr, *edtLayerCaption = nullptr;
+  QPushButton *btnLayerCS = nullptr;
+  QCheckBox *chkLayerCachedPaint = nullptr, *chkLayerIncrementalPaint = nullptr, *chkLayerLabelsOnTop = nullptr;
+  TGIS_SpinEdit *spnLayerTransparency = nullptr, *spnLayerAddition = nullptr;
+  QPlainTextEdit *memLayerInfo = nullptr, *memLayerComments = nullptr;
+  TGIS_SpinEdit *edtLayerCodePage = nullptr, *edtLayerOutCodePage = nullptr;
+  QLabel *lblLayerOutCodePage = nullptr;
+  // Section page.
+  QCheckBox *chkSectionVisible = nullptr;
+  TGIS_SpinEdit *spnSectionMinScale = nullptr, *spnSectionMaxScale = nullptr;
+  QPushButton *btnSectionMinScaleCurrent = nullptr, *btnSectionMaxScaleCurrent = nullptr,
+              *btnSectionMinScaleDefault = nullptr, *btnSectionMaxScaleDefault = nullptr;
+  QLabel *lblSectionQuery = nullptr, *lblSectionLegend = nullptr;
+  QComboBox *cmbSectionQuery = nullptr;
+  QLineEdit *edtSectionLegend = nullptr;
+  // The renderer page's expression, which the section rows show; its page comes with the style pages.
+  QComboBox *cmbRendererExpression = nullptr;
+  // 3D page.
+  QRadioButton *rdb3DAs2D = nullptr, *rdb3DAsDEM = nullptr, *rdb3DAs3DShapes = nullptr;
+  QLabel *lbl3DScaleZ = nullptr, *lbl3DScaleM = nullptr, *lbl3DFalseZ = nullptr, *lbl3DFalseM = nullptr,
+         *lbl3DAdjustZ = nullptr, *lbl3DAdjustBasement = nullptr;
+  TGIS_SpinEdit *spn3DScaleZ = nullptr, *spn3DScaleM = nullptr, *spn3DFalseZ = nullptr, *spn3DFalseM = nullptr;
+  QComboBox *cmb3DAdjustZ = nullptr, *cmb3DAdjustBasement = nullptr;
+  TGIS_FieldButton *fbFalseZ = nullptr, *fbFalseM = nullptr;
+
+protected:
+  void keyPressEvent(QKeyEvent *_event) override;
+  void closeEvent(QCloseEvent *_event) override;
+
+private:
+  void BuildFrame();
+  QWidget *BuildLayerPage();
+  QWidget *BuildSectionPage();
+  QWidget *Build3DPage();
+  void FillFieldLists();
+  void ShowTabsForLayer();
+  void SetSectionListArea();
+  void SelectRow(int _row);
+  // Writes the working copy and the edited layer properties to the layer; false (with a warning)
+  // while a section's query does not prepare.
+  bool WriteToLayer();
+  bool QueriesPrepare();
+  void ReadWithBlock(const std::function<void()> &_read, const std::function<void()> &_update);
+  void OnSectionQueryChanged();
+  void PreviewTimerFired();
+  void ChooseLayerCS();
+
+  TGIS_LayerAbstract *objLayer = nullptr;
+  TvoxGISControlLegend *objLegend = nullptr;
+  std::unique_ptr<TGIS_ParamsList> objParamsList;
+  int32_t iParamsListSerial = 0;
+  TGIS_ParamsSection *pParams = nullptr;
+  TGIS_ParamsSectionVector *pParamsVec = nullptr;
+  TGIS_ParamsSectionPixel *pParamsPix = nullptr;
+  QString sCaption;
+  bool bCachedPaint = false, bIncrementalPaint = false, bLabelsOnTop = false;
+  int iTransparency = 100, iAddition = 0;
+  QString sComments;
+  int iCodePage = 0, iOutCodePage = 0;
+  bool bIgnoreShapeParams = false;
+  int iBlockUpdates = 0;
+  int iBusy = 0;
+  // Set while OK or Apply writes, so that a second click waiting behind a redraw cannot write again.
+  bool FWriting = false;
+  int FPreviewRedraws = 0;
+  QStringList FComboFields;
+  QStringList FButtonFields;
+  struct TSample
+  {
+    TSampleBuilder Build;
+    TSampleAdjuster Adjust;
+  };
+  std::map<QWidget *, TSample> FSamples;
+};
+
+// Opens the layer-properties dialog for the layer; on OK redraws the layer's viewer and rebuilds the
+// legend. The modal result.
+int ExecuteLayerPropertiesForm(TGIS_LayerAbstract *_layer, TvoxGISControlLegend *_legend);
