@@ -1,7 +1,6 @@
 #include "platform/db/FieldTypes.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/db/OdbcHandles.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include "platform/db/OdbcConnectionText.h"
 #include "platform/db/OdbcHandles.h"
 
-#include <sql.h>
-#include <sqlext.h>
 
 QString OdbcDiagnostics(short AHandleType, void *AHandle)
 {

@@ -197,7 +197,7 @@ void TvoxGISControlLegendForm::ChooseLayerCS()
     return;
   TGIS_CSCoordinateSystem *chosen = nullptr;
   // The new system is set on the layer at once; Cancel of the dialog does not take it back.
-  if (voxCoordinateSystemChooser()(objLayer->CS(), chosen) == 1 && chosen) {
+  if (voxCoordinateSystemChooser()(objLayer->CS(), QString(), chosen) == 1 && chosen) {
     objLayer->SetCS(chosen);
     actLayerRead();
   }

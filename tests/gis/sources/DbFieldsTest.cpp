@@ -1,8 +1,7 @@
 #include "gis/core/GisCodePages.h"
 #include "gis/sources/GisDbFields.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/db/OdbcHandles.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/db/OdbcHandles.h"
 
 namespace {
 
