@@ -21,7 +21,7 @@ int chooseMapSystem(TGIS_Viewer &AViewer, TGIS_CSCoordinateSystem *&AChosen)
   const TvoxCoordinateSystemChooser &chooser = voxCoordinateSystemChooser();
   if (!chooser)
     return mrCancel;
-  const int answer = chooser(AViewer.CS(), AChosen);
+  const int answer = chooser(AViewer.CS(), QString(), AChosen);
   return answer == mrOk && !AChosen ? mrCancel : answer;
 }
 

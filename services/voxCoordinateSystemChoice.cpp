@@ -5,15 +5,22 @@
 #include "app/voxAppHelper.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "services/GisControlCsSystem.h"
+
+#include <QApplication>
 
 namespace {
 
-int ChooserNotBuilt(TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&AChosen)
+// The chooser dialog over the active window; the chosen system only after OK.
+int ShowChooserDialog(TGIS_CSCoordinateSystem *ACS, const QString &ACaptionSuffix, TGIS_CSCoordinateSystem *&AChosen)
 {
   AChosen = nullptr;
-  voxAppHelper().LogWarningMessage(
-      QStringLiteral("The coordinate-system chooser is not available; the coordinate system stays as it is."));
-  return mrCancel;
+  TGIS_ControlCSSystem dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(dialog.windowTitle() + ACaptionSuffix);
+  const int result = dialog.Execute(ACS);
+  if (result == mrOk)
+    AChosen = dialog.CS();
+  return result;
 }
 
 // Runs the chooser; 1 with the chosen system when the person confirmed a different one (and the
@@ -23,7 +30,7 @@ int RunChooser(TGIS_CSCoordinateSystem *ACurrent, const QString &AConfirmMessage
 {
   TvoxCoordinateSystemChooser &chooser = voxCoordinateSystemChooser();
   AChosen = nullptr;
-  const int result = chooser ? chooser(ACurrent, AChosen) : ChooserNotBuilt(ACurrent, AChosen);
+  const int result = chooser ? chooser(ACurrent, QString(), AChosen) : int(mrCancel);
   if (result != mrOk)
     return result;
   if (!AChosen || AIsSame(AChosen))
@@ -38,7 +45,7 @@ int RunChooser(TGIS_CSCoordinateSystem *ACurrent, const QString &AConfirmMessage
 
 TvoxCoordinateSystemChooser &voxCoordinateSystemChooser()
 {
-  static TvoxCoordinateSystemChooser chooser = ChooserNotBuilt;
+  static TvoxCoordinateSystemChooser chooser = ShowChooserDialog;
   return chooser;
 }
 

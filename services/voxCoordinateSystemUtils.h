@@ -27,10 +27,12 @@ void CoordinateSystemFromEPSGAndWKT(int AEPSG, const QString &AWKT, TGIS_CSCoord
 TGIS_CSCoordinateSystem *StringToCoordinateSystem(const QString &AText);
 
 // ---- Choosing a coordinate system ---------------------------------------------------------------
-// The chooser dialog: runs on the system given and answers its modal result (1 confirmed) and the
-// chosen system. Replaceable, so that the dialog can be plugged in where it is built and tests can
-// answer for a person; until then it answers 2 (cancelled) and logs why.
-using TvoxCoordinateSystemChooser = std::function<int(TGIS_CSCoordinateSystem *ACS, TGIS_CSCoordinateSystem *&AChosen)>;
+// The chooser dialog: runs on the system given, with ACaptionSuffix after its caption (the adding
+// operations pass ": " and a file name), and answers its modal result (1 confirmed) and the chosen
+// system. Every chooser of the program goes through this one function: by default it shows
+// TGIS_ControlCSSystem (services/GisControlCsSystem.h); tests replace it to answer for a person.
+using TvoxCoordinateSystemChooser = std::function<int(TGIS_CSCoordinateSystem *ACS, const QString &ACaptionSuffix,
+                                                      TGIS_CSCoordinateSystem *&AChosen)>;
 TvoxCoordinateSystemChooser &voxCoordinateSystemChooser();
 
 // Lets the person choose a map's system: 2 for no system, for a cancelled choice, for the same

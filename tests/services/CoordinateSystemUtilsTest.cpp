@@ -38,7 +38,7 @@ private:
 // A chooser that answers with the result and system given, counting its runs.
 TvoxCoordinateSystemChooser AnsweringChooser(int AResult, TGIS_CSCoordinateSystem *AAnswer, int &ARuns)
 {
-  return [=, &ARuns](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&AChosen) {
+  return [=, &ARuns](TGIS_CSCoordinateSystem *, const QString &, TGIS_CSCoordinateSystem *&AChosen) {
     ++ARuns;
     AChosen = AAnswer;
     return AResult;
@@ -182,7 +182,7 @@ TEST(CoordinateSystemUtils, ChangingALayerSystemComparesObjects)
   TGIS_CSGeographicCoordinateSystem twin(4326, QStringLiteral("WGS_84_Twin"), 6326, 8901, 9122);
   TGIS_CSCoordinateSystem *answer = &twin;
   int runs = 0;
-  TScopedCsChooser chooser([&](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&AChosen) {
+  TScopedCsChooser chooser([&](TGIS_CSCoordinateSystem *, const QString &, TGIS_CSCoordinateSystem *&AChosen) {
     ++runs;
     AChosen = answer;
     return int(mrOk);
@@ -214,6 +214,7 @@ TEST(CoordinateSystemUtils, ChangingALayerSystemComparesObjects)
 TEST(CoordinateSystemUtils, WithoutAChooserTheChoiceIsCancelled)
 {
   TvoxMessageDialogRecorder boxes;
+  const TScopedCsChooser none{TvoxCoordinateSystemChooser()};
   TGIS_CSCoordinateSystem *cs = CsTextWgs84();
   EXPECT_EQ(ChooseCoordinateSystem(cs, QString()), mrCancel);
   EXPECT_EQ(cs, CsTextWgs84());

@@ -37,7 +37,7 @@ protected:
 
   void ScriptChooser(int answer, TGIS_CSCoordinateSystem *chosen)
   {
-    voxCoordinateSystemChooser() = [this, answer, chosen](TGIS_CSCoordinateSystem *offered,
+    voxCoordinateSystemChooser() = [this, answer, chosen](TGIS_CSCoordinateSystem *offered, const QString &,
                                                           TGIS_CSCoordinateSystem *&result) {
       Offered.push_back(offered);
       result = chosen;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+using namespace viewer_helper_test;
+
 namespace {
 
 using ViewerHelperProjectText = ViewerHelperFixture;

@@ -77,7 +77,7 @@ struct CsActionLegendForm : LegendFixtureForm
 
 TvoxCoordinateSystemChooser ChoosingLegendChooser(int AResult, TGIS_CSCoordinateSystem *AChosen)
 {
-  return [=](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&AOut) {
+  return [=](TGIS_CSCoordinateSystem *, const QString &, TGIS_CSCoordinateSystem *&AOut) {
     AOut = AChosen;
     return AResult;
   };
@@ -125,7 +125,7 @@ TEST(LegendCoordinateSystemAction, NothingRunsWithoutAnOpenProjectOrASelectedLay
 {
   CsActionLegendForm form;
   int runs = 0;
-  const LegendChooserScope chooser([&](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&) {
+  const LegendChooserScope chooser([&](TGIS_CSCoordinateSystem *, const QString &, TGIS_CSCoordinateSystem *&) {
     ++runs;
     return mrCancel;
   });
@@ -162,7 +162,7 @@ TEST(LegendCoordinateSystemAction, TheBuiltInActionReportsAChooserThatRaisesAndR
   CsActionLegendForm form;
   form.SelectAll();
   TvoxMessageDialogRecorder boxes;
-  const LegendChooserScope chooser([](TGIS_CSCoordinateSystem *, TGIS_CSCoordinateSystem *&) -> int {
+  const LegendChooserScope chooser([](TGIS_CSCoordinateSystem *, const QString &, TGIS_CSCoordinateSystem *&) -> int {
     throw Exception(QStringLiteral("chooser broke"));
   });
   TAction *action = form.Legend->BuiltInQuickEditCoordinateSystemAction();
