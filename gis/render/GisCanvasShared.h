@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Graphics.h"
+#include "platform/rtl/Types.h"
 
 #include <QColor>
 
