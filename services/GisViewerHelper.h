@@ -139,6 +139,18 @@ void SetGISProjectID(TGIS_Viewer &AViewer, const QString &AGISProjectID);
 // GUID when its id is empty.
 void CreateMissingIDForLayer(TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer);
 void CreateMissingIDForLayers(TGIS_Viewer &AViewer);
+
+// --- Adding layers -------------------------------------------------------------------------------
+// Adds the layer to the viewer once it has an extent: its own, else its system's validity extent,
+// else the viewer system's validity extent, else the viewer's extent; when none gives one, or with
+// AAsk, the reader enters it in the extent dialog (starting at ADefaultExtent within
+// ADefaultMaxExtent). True when added, the viewer then owning the layer (ALayer empty); false when the
+// dialog was cancelled or no extent was found, the layer then staying the caller's.
+bool voxAddLayerWithExtent(TGIS_Viewer &AViewer, std::unique_ptr<TGIS_LayerAbstract> &ALayer,
+                           const TGIS_Extent &ADefaultExtent, const TGIS_Extent &ADefaultMaxExtent, bool AUpdate,
+                           bool ARecalcExtent, bool AAsk);
+// Adds the layer to the viewer and gives it an identifier when it has none.
+TGIS_LayerAbstract *voxAdd(TGIS_Viewer &AViewer, std::unique_ptr<TGIS_LayerAbstract> _layer);
 void CreateMissingIDForProject(TGIS_Viewer &AViewer);
 void CreateMissingIDs(TGIS_Viewer &AViewer);
 // The first layer whose id equals ALayerID exactly (whose name equals ALayerName, letter case

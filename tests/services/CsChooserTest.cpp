@@ -2,6 +2,7 @@
 
 #include "gis/core/GisDMS.h"
 #include "gis/cs/GisCsFactory.h"
+#include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsProjections.h"

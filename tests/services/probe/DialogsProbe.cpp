@@ -1,0 +1,48 @@
+// Shows the extent dialog and the target chooser one after the other for a look at them under a
+// virtual X server (not run by the tests): each argument opens one dialog, the next once it is closed.
+//   extent               the extent dialog on a part of the world within the world in degrees
+//   target:KINDS         the target chooser offering the comma-separated kinds file, sql and web
+#include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxSet2DExtentDialogUnit.h"
+
+#include <QApplication>
+
+namespace {
+
+void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
+{
+  if (_kind == QLatin1String("extent")) {
+    TvoxSet2DExtentDialog dialog(nullptr);
+    dialog.setVoxGisMaxExtent({-180, -90, 180, 90});
+    dialog.setVoxGisExtent({5.866, 47.27, 15.042, 55.059});
+    dialog.Execute();
+  } else if (_kind == QLatin1String("target")) {
+    TTargets targets;
+    const QStringList kinds = _value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (kinds.contains(QLatin1String("file")))
+      targets |= taFile;
+    if (kinds.contains(QLatin1String("sql")))
+      targets |= taSQLServer;
+    if (kinds.contains(QLatin1String("web")))
+      targets |= taWebService;
+    TvoxChooseTargetDialog dialog(nullptr, targets);
+    dialog.setTitle(QStringLiteral("Choose open source"));
+    dialog.setMessage(QStringLiteral("Open it..."));
+    dialog.setFileOptionMessage(QStringLiteral("from file"));
+    dialog.setSQLServerOptionMessage(QStringLiteral("from SQL server"));
+    dialog.setWebServiceOptionMessage(QStringLiteral("from web service"));
+    dialog.Execute();
+  }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+  QApplication application(argc, argv);
+  for (const QString &argument : application.arguments().mid(1)) {
+    const qsizetype colon = argument.indexOf(QLatin1Char(':'));
+    ShowDialogsProbeDialog(argument.left(colon), colon < 0 ? QString() : argument.mid(colon + 1));
+  }
+  return 0;
+}
