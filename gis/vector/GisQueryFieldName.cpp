@@ -8,10 +8,10 @@ bool IsPlainQueryIdentifier(const QString &name)
     return false;
   for (qsizetype i = 0; i < name.size(); ++i) {
     const QChar c = name.at(i);
-    const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                        c == QLatin1Char('_');
+    // The query reader starts a bare name with a letter only; an underscore or a digit may follow.
+    const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!letter && !(digit && i > 0))
+    if (!letter && !((digit || c == QLatin1Char('_')) && i > 0))
       return false;
   }
   return true;

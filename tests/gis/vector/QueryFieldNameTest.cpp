@@ -15,7 +15,8 @@ TEST(QueryFieldName, PlainNamesStayOthersAreQuotedSoTheQueryReaderTakesThemBack)
   };
   const Case cases[] = {
       {"NAME", "NAME", true},
-      {"_pop2020", "_pop2020", true},
+      {"pop_2020", "pop_2020", true},
+      {"_pop2020", "[_pop2020]", true},
       {"2020", "[2020]", true},
       {"POP EST", "[POP EST]", true},
       {"Größe", "[Größe]", true},
