@@ -79,8 +79,9 @@ TEST_F(ProjectWindowTest, ChoosingUtmZone33NInTheChooserReprojectsTheEuropeView)
 
   const TGIS_Point berlin = countries->Project(TGIS_Point{13.4, 52.5});
   const TGIS_Point rome = countries->Project(TGIS_Point{12.5, 41.9});
-  // Eastings agree to the millimetre; the northings lie 4 to 5 mm north of PROJ's, which takes
-  // WGS 84 and ETRS89 as one while the kernel goes through the datums' geocentric shift.
+  // Eastings agree to the millimetre; the northings lie 4 to 5 mm north of PROJ's: the datum step
+  // (WGS 84 to ETRS89, a null shift) comes back from geocentric coordinates through the kernel's
+  // closed-form, non-iterative solution, which is that far off at height 0 in these latitudes.
   EXPECT_NEAR(berlin.X, BerlinEasting, 1e-3);
   EXPECT_NEAR(berlin.Y, BerlinNorthing, 1e-2);
   EXPECT_NEAR(rome.X, RomeEasting, 1e-3);
