@@ -54,6 +54,9 @@ bool Exists(const QString &path)
 
 void TGIS_LayerVector::ReadFLD()
 {
+  // A layer without a path has no side files: ".fld" in the current folder is none of its own.
+  if (Path().isEmpty())
+    return;
   const QString path = GetPathFLD();
   if (!GisFileExists(path))
     return;

@@ -71,6 +71,21 @@ TEST(LayerVectorFld, KeysNamingNoFieldAreIgnored)
   EXPECT_EQ(layer.FieldInfo(0)->NewName(), QStringLiteral("name"));
 }
 
+// A layer made in memory has no side files: a stray ".fld" in the current folder renames nothing.
+TEST(LayerVectorFld, ALayerWithoutPathReadsNoFldFromTheCurrentFolder)
+{
+  QTemporaryDir folder;
+  writeFileForFldTest(folder.filePath(QStringLiteral(".fld")), "[VarovEDE Fields]\r\nNM=stray name\r\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TGIS_LayerVector layer;
+  layer.AddFieldInternal(QStringLiteral("NM"), gisFieldTypeString, 10, 0);
+  layer.Open();
+  QDir::setCurrent(previous);
+  ASSERT_EQ(layer.Fields().size(), 1u);
+  EXPECT_EQ(layer.FieldInfo(0)->NewName(), QStringLiteral("NM"));
+}
+
 TEST(LayerVectorFld, RewritingKeepsThePreviousFileAsBackup)
 {
   QTemporaryDir folder;
