@@ -293,6 +293,8 @@ private:
 
   // Building ----------------------------------------------------------------------------------
   void DeleteTopLevelNodes();
+  // Frees the items of a row and of the rows under it, leaving the bare rows in the tree.
+  void ReleaseNodeItems(QTreeWidgetItem *ARow);
   void AddLayerRows();
   void RemoveOrphanLayerNodes();
   void DeselectReplacedLayers();

@@ -173,11 +173,29 @@ void TvoxGISControlLegend::DeleteTopLevelNodes()
   if (topLevelItemCount() == 0)
     return;
   BeginUpdate();
-  // Everything goes: the view forgets its hidden and expanded rows at once, not row by row.
-  reset();
+  // The items go first, while their nodes still stand in the tree so that they find the legend;
+  // then the bare nodes go in one reset of the model instead of a removal per row.
+  selectionModel()->clear();
   for (int i = topLevelItemCount() - 1; i >= 0; --i)
-    delete topLevelItem(i);
+    ReleaseNodeItems(topLevelItem(i));
+  clear();
   EndUpdate();
+}
+
+void TvoxGISControlLegend::ReleaseNodeItems(QTreeWidgetItem *ARow)
+{
+  auto *node = ARow->type() == TvoxLegendNode::NodeType ? static_cast<TvoxLegendNode *>(ARow) : nullptr;
+  if (node)
+    FPendingNodeStates.erase(node);
+  if (TLegendItem *item = node ? node->TakeData() : nullptr) {
+    try {
+      delete item;
+    } catch (...) {
+      // The node goes also when its item fails to go.
+    }
+  }
+  for (int i = ARow->childCount() - 1; i >= 0; --i)
+    ReleaseNodeItems(ARow->child(i));
 }
 
 void TvoxGISControlLegend::AddLayerRows()
