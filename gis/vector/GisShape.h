@@ -486,6 +486,11 @@ public:
   void AddToIndex();
   void UpdateIndex();
   void SetModified(bool geometry);
+  // Appends whole runs of points (a ring as a reader finds it), in stored coordinates, to the last
+  // part of a locked shape with a part table, as PutPoint3D under a lock would point by point (Z
+  // and M only where the shape has heights), growing the buffers once; reversed appends the last
+  // point first. The box is left to Unlock.
+  void AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool reversed = false);
 
 protected:
   friend class TGIS_ShapeLockLevel;
@@ -503,6 +508,8 @@ protected:
   // would, growing the buffers once; Z and M, where the dimension has them, are 0. Only for a locked
   // shape with a part table (the box is left to Unlock); clipping builds its copies with it.
   void AppendPointsLocked(const TGIS_Point *points, std::size_t count);
+  template <class PointAt>
+  void appendLocked(std::size_t count, const char *operation, PointAt pointAt);
   // Recomputes the box and the Z and M ranges from every point.
   void RecalcExtent();
   bool Shape3D() const { return FShape3D; }

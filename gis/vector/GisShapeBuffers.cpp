@@ -260,15 +260,16 @@ void TGIS_Shape::GrowBuffers()
     growValues(FPointsM, pointsMCapacity);
 }
 
-void TGIS_Shape::AppendPointsLocked(const TGIS_Point *points, std::size_t count)
+template <class PointAt>
+void TGIS_Shape::appendLocked(std::size_t count, const char *operation, PointAt pointAt)
 {
   if (count == 0)
     return;
   if (lockMode == gisLockNone || !hasPartTable())
-    RaiseBadCall("AppendPointsLocked");
+    RaiseBadCall(operation);
   GrowBuffers();
   if (rawNumParts() == 0)
-    RaiseBadCall("AppendPointsLocked");
+    RaiseBadCall(operation);
   // Room grows at least twofold, so that a copy built part by part reallocates rarely.
   const auto makeRoom = [](std::uint8_t *&buffer, std::size_t &capacity, std::size_t used, std::size_t entry) {
     ensureRoom(buffer, capacity, used, entry, used + entry > capacity ? 2 * capacity : 0);
@@ -276,22 +277,31 @@ void TGIS_Shape::AppendPointsLocked(const TGIS_Point *points, std::size_t count)
   const std::size_t used = usedPointBytes();
   const std::size_t values = usedValueBytes();
   makeRoom(FPoints, pointsCapacity, used, 16 * count);
-  std::uint8_t *at = FPoints + used;
-  for (std::size_t i = 0; i < count; ++i, at += 16) {
-    GisSetRawDouble(at, points[i].X);
-    GisSetRawDouble(at + 8, points[i].Y);
-  }
-  if (FPointsZ) {
+  if (FPointsZ)
     makeRoom(FPointsZ, pointsZCapacity, values, 8 * count);
-    std::memset(FPointsZ + values, 0, 8 * count);
-  }
-  if (FPointsM) {
+  if (FPointsM)
     makeRoom(FPointsM, pointsMCapacity, values, 8 * count);
-    std::memset(FPointsM + values, 0, 8 * count);
-  }
-  setRawNumPoints(rawNumPoints() + std::int32_t(count));
+  const std::int32_t first = rawNumPoints();
+  for (std::size_t i = 0; i < count; ++i)
+    storePoint(first + std::int32_t(i), pointAt(i), FShape3D);
+  setRawNumPoints(first + std::int32_t(count));
+  FIsFixed = false;
   FIsEmpty = false;
   SetModified(true);
+}
+
+void TGIS_Shape::AppendPointsLocked(const TGIS_Point *points, std::size_t count)
+{
+  appendLocked(count, "AppendPointsLocked", [points](std::size_t i) { return GisPointTo3D(points[i]); });
+}
+
+void TGIS_Shape::AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool reversed)
+{
+  const std::size_t count = points.size();
+  if (reversed)
+    appendLocked(count, "AppendPoints3DLocked", [&points, count](std::size_t i) { return points[count - 1 - i]; });
+  else
+    appendLocked(count, "AppendPoints3DLocked", [&points](std::size_t i) { return points[i]; });
 }
 
 void TGIS_Shape::checkPart(std::int32_t part, const char *operation) const

@@ -280,9 +280,29 @@ void TGIS_Shape::RecalcExtent()
     return;
   if (hasPartTable() || FShapeType == gisShapeTypeMultiPoint) {
     // The box is of the stored points, which lie one after another whatever the parts.
+    // Ranges are gathered in locals and written once: the box lives in raw header bytes.
     const std::int32_t count = rawNumPoints();
-    for (std::int32_t i = 0; i < count; ++i)
-      widenBox(storedPoint(i), i == 0, true);
+    if (count == 0)
+      return;
+    const TGIS_Point3D first = storedPoint(0);
+    TGIS_Extent box{first.X, first.Y, first.X, first.Y};
+    double zMin = first.Z;
+    double zMax = first.Z;
+    double mMin = std::isnan(first.M) ? 0.0 : first.M;
+    double mMax = mMin;
+    for (std::int32_t i = 1; i < count; ++i) {
+      const TGIS_Point3D ptg = storedPoint(i);
+      widen(ptg.X, box.XMin, box.XMax);
+      widen(ptg.Y, box.YMin, box.YMax);
+      widen(ptg.Z, zMin, zMax);
+      if (!std::isnan(ptg.M))
+        widen(ptg.M, mMin, mMax);
+    }
+    writeBox(box);
+    FPointsZMin = zMin;
+    FPointsZMax = zMax;
+    FPointsMMin = mMin;
+    FPointsMMax = mMax;
     return;
   }
   const std::int32_t parts = GetNumParts();

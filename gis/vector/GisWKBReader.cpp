@@ -188,14 +188,6 @@ private:
       shape.AddPoint3D(point);
   }
 
-  static void addPointUnconditional(TGIS_Shape &shape, const TGIS_Point3D &point)
-  {
-    if (shape.Dimension() == gisDimensionXY)
-      shape.AddPointUnconditional(TGIS_Point{point.X, point.Y});
-    else
-      shape.AddPointUnconditional3D(point);
-  }
-
   // An empty point is NaN NaN; one written as its header alone, with nothing after it, is read as
   // empty too.
   void readPointBody(TGIS_Shape &shape, const WkbHeader &header)
@@ -242,13 +234,7 @@ private:
       }
       const double sum = GisRingSignedSum(ring, minX, minY);
       const bool reverse = r == 0 ? sum >= 0 : sum < 0;
-      if (reverse) {
-        for (std::uint32_t i = count; i-- > 0;)
-          addPointUnconditional(shape, ring[i]);
-      } else {
-        for (std::uint32_t i = 0; i < count; ++i)
-          addPointUnconditional(shape, ring[i]);
-      }
+      shape.AppendPoints3DLocked(ring, reverse);
     }
   }
 
