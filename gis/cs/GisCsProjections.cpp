@@ -390,7 +390,9 @@ double TGIS_CSProjAbstract::RefineLatitudeFromQ(double _phi, double _q, double _
     const double dphi = com * com / (2 * cosphi) *
                         (_q / _one_es - sinphi / com + std::log((1 - esinphi) / (1 + esinphi)) / (2 * _e));
     phi += dphi;
-    if (std::fabs(dphi) < 1e-15)
+    // Newton's steps square the error: after a step below 1e-8 the next one would move the latitude
+    // by less than the last digit of a double, so it is not taken.
+    if (std::fabs(dphi) < 1e-8)
       break;
   }
   return phi;
