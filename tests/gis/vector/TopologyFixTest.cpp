@@ -1,4 +1,5 @@
 #include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisRingGrouping.h"
 #include "gis/vector/GisTopology.h"
@@ -6,6 +7,8 @@
 #include "tests/gis/vector/ShapeFromParts.h"
 
 #include <gtest/gtest.h>
+
+#include <geos_c.h>
 
 #include <cmath>
 #include <limits>
@@ -16,6 +19,7 @@
 namespace {
 
 using ShapeFromPartsForTests::Flat;
+using ShapeFromPartsForTests::FlatPointsOf;
 using ShapeFromPartsForTests::Make;
 using ShapeFromPartsForTests::PointsOf;
 
@@ -116,6 +120,33 @@ TEST(TopologyFix, FixShapeExRepairsACopyAndLeavesTheSource)
   ASSERT_TRUE(lineCopy);
   EXPECT_EQ(lineCopy->ShapeType(), gisShapeTypeArc);
   EXPECT_EQ(lineCopy->GetPartSize(0), 4) << "lines are not repaired";
+}
+
+// No finite polygon makes the engine fail, but an interrupt does: the repair then raises 0150 and
+// leaves the polygon as it was.
+TEST(TopologyFix, AnEngineFailingOutrightRaises0150AndLeavesThePolygon)
+{
+  const auto bowTie = Make(gisShapeTypePolygon, {Flat({{0, 0}, {2, 2}, {2, 0}, {0, 2}})});
+  const auto before = FlatPointsOf(*bowTie);
+  TGIS_Topology topology;
+  GEOS_interruptRequest();
+  try {
+    topology.FixShape(bowTie.get());
+    ADD_FAILURE() << "the interrupted repair reported nothing";
+  } catch (const EGIS_Exception &error) {
+    EXPECT_TRUE(error.Message().startsWith(GisLocalizedText(GIS_RS_ERR_TOPOLOGY_CANTBEFIXED)))
+        << error.Message().toStdString();
+  }
+  GEOS_interruptCancel();
+  const auto after = FlatPointsOf(*bowTie);
+  ASSERT_EQ(after.size(), 1u);
+  ASSERT_EQ(after[0].size(), before[0].size());
+  for (std::size_t i = 0; i < before[0].size(); ++i)
+    EXPECT_TRUE(after[0][i].X == before[0][i].X && after[0][i].Y == before[0][i].Y) << i;
+
+  // The engine answers again afterwards.
+  topology.FixShape(bowTie.get());
+  EXPECT_EQ(bowTie->GetNumParts(), 2);
 }
 
 TEST(TopologyFix, RingsThatBoundNothingAreDropped)
