@@ -2,6 +2,7 @@
 
 #include "gis/core/GisResource.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -14,14 +15,23 @@ TGIS_ControlDialog::TGIS_ControlDialog(QWidget *_parent, const QString &_name) :
   setModal(true);
 }
 
-QPushButton *TGIS_ControlDialog::MakeHelpButton()
+TGIS_ControlDialog::TStandardButtons TGIS_ControlDialog::MakeStandardButtons(Qt::Orientation _orientation)
 {
+  auto *box = new QDialogButtonBox(_orientation, this);
+  QPushButton *ok = box->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  QPushButton *cancel = box->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
   FHelpButton = new QPushButton(GisLocalizedText(GIS_RS_BTN_HELP), this);
   FHelpButton->setObjectName(QStringLiteral("btnHelp"));
   FHelpButton->setAutoDefault(false);
   FHelpButton->setVisible(bool(FOnHelp));
   connect(FHelpButton, &QPushButton::clicked, this, [this] { DoHelp(); });
-  return FHelpButton;
+  box->addButton(FHelpButton, QDialogButtonBox::HelpRole);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  return {box, ok, cancel, FHelpButton};
 }
 
 void TGIS_ControlDialog::SetHelpHandler(const TGIS_HelpEvent &_onhelp)

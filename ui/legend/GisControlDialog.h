@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDialogButtonBox;
 class QPushButton;
 
 // Asks for help on a dialog: the sender and the dialog's name.
@@ -27,8 +28,16 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *_event) override;
-  // The Help button, made by the dialog among its buttons.
-  QPushButton *MakeHelpButton();
+  // The buttons every such dialog has: OK (the default, accepting), Cancel (rejecting) and Help,
+  // named btnOK, btnCancel and btnHelp, in a box laid out along _orientation.
+  struct TStandardButtons
+  {
+    QDialogButtonBox *Box;
+    QPushButton *OK;
+    QPushButton *Cancel;
+    QPushButton *Help;
+  };
+  TStandardButtons MakeStandardButtons(Qt::Orientation _orientation = Qt::Horizontal);
   void DoHelp();
 
 private:

@@ -60,16 +60,11 @@ TGIS_ControlFieldFactor::TGIS_ControlFieldFactor(QWidget *_parent)
   addRow(GIS_RS_FIELDFACTOR_UNITS, cmbUnits);
   form->addRow(QString(), chkScalable);
 
-  auto *buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = MakeHelpButton();
-  buttons->addButton(btnHelp, QDialogButtonBox::HelpRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TStandardButtons standard = MakeStandardButtons();
+  auto *buttons = standard.Box;
+  btnOK = standard.OK;
+  btnCancel = standard.Cancel;
+  btnHelp = standard.Help;
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);

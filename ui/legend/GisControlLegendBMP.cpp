@@ -43,16 +43,11 @@ TGIS_ControlLegendBMP::TGIS_ControlLegendBMP(QWidget *_parent)
   connect(btnSelect, &QPushButton::clicked, this, [this] { ChooseFile(); });
   connect(btnReset, &QPushButton::clicked, this, [this] { SetBitmap(nullptr); });
 
-  auto *buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = MakeHelpButton();
-  buttons->addButton(btnHelp, QDialogButtonBox::HelpRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TStandardButtons standard = MakeStandardButtons();
+  auto *buttons = standard.Box;
+  btnOK = standard.OK;
+  btnCancel = standard.Cancel;
+  btnHelp = standard.Help;
 
   dlgOpen = new QFileDialog(this);
   dlgOpen->setObjectName(QStringLiteral("dlgOpen"));

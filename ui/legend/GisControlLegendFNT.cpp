@@ -94,16 +94,11 @@ TGIS_ControlLegendFNT::TGIS_ControlLegendFNT(QWidget *_parent)
   pnlPreview->setTextFormat(Qt::PlainText);
   pnlPreview->setFixedSize(120, 120);
 
-  auto *buttons = new QDialogButtonBox(Qt::Vertical, this);
-  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = MakeHelpButton();
-  buttons->addButton(btnHelp, QDialogButtonBox::HelpRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TStandardButtons standard = MakeStandardButtons(Qt::Vertical);
+  auto *buttons = standard.Box;
+  btnOK = standard.OK;
+  btnCancel = standard.Cancel;
+  btnHelp = standard.Help;
 
   auto *fontsLabel = new QLabel(GisLocalizedText(GIS_RS_LEGEND_DLGFONT_LBLFONTS), this);
   fontsLabel->setBuddy(lstFonts);
