@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/TestServerProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -55,27 +57,10 @@ public:
   // success, else why not.
   QString Start(const QString &_lighttpd, const QString &_config, const QString &_output, quint16 _port)
   {
-    const QByteArray program = QFile::encodeName(_lighttpd);
-    const QByteArray config = QFile::encodeName(_config);
-    const QByteArray output = QFile::encodeName(_output);
-    const char *argv[] = {program.constData(), "-D", "-f", config.constData(), nullptr};
-    const pid_t parent = getpid();
-    FPid = fork();
+    // The server ends with the test program, however that ends.
+    FPid = GisTestSpawn(_lighttpd, {QStringLiteral("-D"), QStringLiteral("-f"), _config}, _output, SIGTERM);
     if (FPid < 0)
       return QStringLiteral("fork failed");
-    if (FPid == 0) {
-      // The server ends with the test program, however that ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent)
-        _exit(1);
-      const int out = open(output.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-      }
-      execv(program.constData(), const_cast<char *const *>(argv));
-      _exit(127);
-    }
     for (int attempt = 0; attempt < 200; ++attempt) {
       int status = 0;
       if (waitpid(FPid, &status, WNOHANG) == FPid) {
@@ -94,22 +79,7 @@ public:
     return QStringLiteral("lighttpd did not listen on port %1").arg(_port);
   }
 
-  void Stop()
-  {
-    if (FPid <= 0)
-      return;
-    kill(FPid, SIGTERM);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
-        FPid = -1;
-        return;
-      }
-      QThread::msleep(20);
-    }
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
-    FPid = -1;
-  }
+  void Stop() { GisTestStopProcess(FPid, SIGTERM, 2000); }
 
   pid_t Pid() const { return FPid; }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/TestServerProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -79,22 +81,7 @@ public:
   }
 
   // A fast shutdown by the server's process id; waits until it has ended.
-  void Stop()
-  {
-    if (FPid <= 0)
-      return;
-    kill(FPid, SIGINT);
-    for (int attempt = 0; attempt < 1500; ++attempt) {
-      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
-        FPid = -1;
-        return;
-      }
-      QThread::msleep(20);
-    }
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
-    FPid = -1;
-  }
+  void Stop() { GisTestStopProcess(FPid, SIGINT, 30000); }
 
   bool Running() const { return FPid > 0; }
   // The folder of the server's socket (psqlODBC's Servername, psql's -h).
@@ -174,42 +161,11 @@ private:
            QString::fromLocal8Bit(process.readAllStandardOutput()).contains(QLatin1String("[PostgreSQL Unicode]"));
   }
 
-  // Forks and runs a program (as the "postgres" user when run as root) with its output into a
-  // file. Returns the child's process id, or -1.
+  // Runs a program (as the "postgres" user when run as root) with its output into a file; a
+  // program _tiedToUs ends with the test program. Returns the child's process id, or -1.
   pid_t Spawn(const QString &_program, const QStringList &_arguments, const QString &_output, bool _tiedToUs) const
   {
-    std::vector<QByteArray> texts{QFile::encodeName(_program)};
-    for (const QString &argument : _arguments)
-      texts.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &text : texts)
-      argv.push_back(text.data());
-    argv.push_back(nullptr);
-    const QByteArray output = QFile::encodeName(_output);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid != 0)
-      return pid;
-    if (FAsUid != uid_t(-1)) {
-      if (initgroups("postgres", FAsGid) != 0 || setgid(FAsGid) != 0 || setuid(FAsUid) != 0)
-        _exit(126);
-    }
-    // Set after the change of user, which clears it: the server ends with the test program.
-    if (_tiedToUs) {
-      prctl(PR_SET_PDEATHSIG, SIGQUIT);
-      if (getppid() != parent)
-        _exit(1);
-    }
-    const int out = open(output.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    const int in = open("/dev/null", O_RDONLY);
-    if (in >= 0)
-      dup2(in, 0);
-    execv(argv[0], argv.data());
-    _exit(127);
+    return GisTestSpawn(_program, _arguments, _output, _tiedToUs ? SIGQUIT : 0, FAccount);
   }
 
   QString ReadFile(const QString &_path) const
@@ -245,14 +201,13 @@ private:
       if (!account)
         return QStringLiteral("the postgres system user is missing: install the package postgresql-15 "
                               "(scripts/deps.sh)");
-      FAsUid = account->pw_uid;
-      FAsGid = account->pw_gid;
+      FAccount = TTestServerAccount{"postgres", account->pw_uid, account->pw_gid};
     }
     // Short: the socket's path must fit in 107 bytes.
     FDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pg-XXXXXX"));
     if (!FDir->isValid())
       return QStringLiteral("no temporary folder");
-    if (FAsUid != uid_t(-1) && chown(QFile::encodeName(FDir->path()).constData(), FAsUid, FAsGid) != 0)
+    if (FAccount.Uid != uid_t(-1) && chown(QFile::encodeName(FDir->path()).constData(), FAccount.Uid, FAccount.Gid) != 0)
       return QStringLiteral("the temporary folder cannot be given to the postgres user");
 
     const QString data = FDir->filePath(QStringLiteral("data"));
@@ -320,8 +275,7 @@ private:
   std::unique_ptr<QTemporaryDir> FDir;
   QString FPostgres;
   QString FPsql;
-  uid_t FAsUid = uid_t(-1);
-  gid_t FAsGid = gid_t(-1);
+  TTestServerAccount FAccount;
   pid_t FPid = -1;
   bool FMade = false;
   QString FMakeError;
