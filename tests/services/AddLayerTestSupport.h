@@ -120,8 +120,9 @@ protected:
         continue;
       const QString from = NaturalEarthFolder() + name + QLatin1String(ext);
       const QString to = Folder.filePath(name + QLatin1String(ext));
-      if (!QFile::exists(to))
+      if (!QFile::exists(to)) {
         EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+      }
     }
     return Folder.filePath(name + QStringLiteral(".shp"));
   }

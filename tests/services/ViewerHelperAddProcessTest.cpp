@@ -395,3 +395,25 @@ TEST_F(AddProcess, BadProjectFilesAreReportedAndAddNothing)
   }
   EXPECT_EQ(Counter, 0);
 }
+
+// Layer files that cannot be read are each reported with their own text, the others going on.
+TEST_F(AddProcess, BadLayerFilesAreReportedAndTheOthersGoOn)
+{
+  QByteArray random(2048, '\0');
+  for (int i = 0; i < random.size(); ++i)
+    random[i] = char((i * 31 + 7) % 253);
+  const QString randomShp = WriteFile(QStringLiteral("random.shp"), random);
+  const QString folder = Folder.filePath(QStringLiteral("a folder.shp"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString paths[] = {randomShp, folder, BordersShp()};
+  for (const QString &path : paths)
+    Add(path, true);
+  EXPECT_EQ(Viewer->Items().size(), 1u);
+  EXPECT_EQ(Counter, 1);
+  ASSERT_EQ(BoxTexts().size(), 2);
+  EXPECT_EQ(BoxTexts()[0], QStringLiteral("Can't add layer '") + randomShp + QStringLiteral("'!"));
+  EXPECT_EQ(BoxTexts()[1], QStringLiteral("Can't add layer '") + folder + QStringLiteral("'!"));
+  ASSERT_EQ(LogTexts().size(), 2);
+  EXPECT_TRUE(LogTexts()[0].startsWith(BoxTexts()[0] + QStringLiteral(" ("))) << LogTexts()[0].toStdString();
+  EXPECT_TRUE(LogTexts()[1].startsWith(BoxTexts()[1])) << LogTexts()[1].toStdString();
+}
