@@ -4,6 +4,7 @@
 #include "services/GisViewerHelper.h"
 
 #include "app/voxBasicFunctions.h"
+#include "gis/core/GisIniSections.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
@@ -51,8 +52,14 @@ void SetLayerID(TGIS_Viewer &AViewer, TGIS_LayerAbstract *ALayer, const QString 
   if (!project || !ALayer)
     return;
   // Writing the same id again would mark the project changed for nothing.
-  if (GetLayerID(AViewer, ALayer) != ALayerID)
-    TGIS_IniHelper::voxWriteLayerParam(*project, ALayer, -1, voxKeyID, ALayerID);
+  if (GetLayerID(AViewer, ALayer) == ALayerID)
+    return;
+  // A layer added since the project text was read has no section there yet, and a key written
+  // for it would go nowhere: the text is first rebuilt for the viewer's layers, as saving does.
+  if (project->FindLayerSection(ALayer) >= GIS_INI_NO_SECTION && ALayer->Viewer() == &AViewer &&
+      ALayer->IsPersistent())
+    project->BuildProject(&AViewer);
+  TGIS_IniHelper::voxWriteLayerParam(*project, ALayer, -1, voxKeyID, ALayerID);
 }
 
 void SetGISProjectID(TGIS_Viewer &AViewer, const QString &AGISProjectID)

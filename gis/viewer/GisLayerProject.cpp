@@ -112,9 +112,17 @@ void TGIS_LayerProject::RereadConfig()
     (*member)->RereadConfig();
 }
 
+void TGIS_LayerProject::MakeInMemory()
+{
+  FInMemory = true;
+  FItems.clear();
+  FProjectFile = std::make_unique<TGIS_IniProject>(nullptr, QString());
+}
+
 void TGIS_LayerProject::LoadProjectLayers()
 {
-  if (Path().isEmpty())
+  // A layer built in memory has its members already; its path names no file to read them from.
+  if (Path().isEmpty() || FInMemory)
     return;
   QString errors;
   // Opening again starts from the file, not from what an earlier opening left.

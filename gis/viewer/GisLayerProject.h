@@ -55,8 +55,13 @@ public:
   TGIS_Shape *LocateEx(const TGIS_Point &_ptg, double _prec, int32_t _uid, double &_dist, int32_t &_part,
                        TGIS_Point &_proj);
   // Fills the members from the project file; raises GIS_RS_ERR_LAYERMISSED for members that
-  // failed while added, after the others were loaded.
+  // failed while added, after the others were loaded. Nothing for a layer built in memory.
   void LoadProjectLayers();
+  // Makes this a layer built in memory: it holds an empty project text of its own and reads no
+  // file, whatever its path names; members come through Add, and the text is the owner's to
+  // rewrite (a project file added to a map is copied into such a layer, member by member).
+  void MakeInMemory();
+  bool InMemory() const { return FInMemory; }
   // False when the path names (canonically) the viewer's project or this layer or one of its
   // ancestors, or when this layer is nested too deep already.
   bool IsNestingAllowed(const QString &_path) const;
@@ -83,6 +88,7 @@ private:
   std::unique_ptr<TGIS_IniProject> FProjectFile;
   // The project file's layer section the member being loaded comes from; 0 outside loading.
   int32_t loadingSection = 0;
+  bool FInMemory = false;
 };
 
 // The deepest nesting of project layers opened; a deeper one is refused.

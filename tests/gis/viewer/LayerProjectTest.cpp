@@ -305,3 +305,33 @@ TEST_F(GisLayerProjectTest, BrokenProjectFilesRaiseClearErrors)
     EXPECT_FALSE(project.IsModified) << path;
   }
 }
+
+// A project layer built in memory reads no file, whatever its path names: it opens in a viewer,
+// takes its members one by one and keeps them when opened again; its project text is its own.
+TEST_F(GisLayerProjectTest, ALayerBuiltInMemoryReadsNoFile)
+{
+  writeLayerProjectTestFile(file("roads.tpl"), "0 0 10 10");
+  writeLayerProjectTestFile(file("existing.dezed"), "[VarovEDE Layer1]\nName=other\nPath=roads.tpl\n");
+  for (const char *path : {"never-written.dezed", "existing.dezed"}) {
+    SCOPED_TRACE(path);
+    TTestViewer viewer;
+    auto built = std::make_unique<TGIS_LayerProject>();
+    built->SetName(QStringLiteral("P"));
+    built->SetPath(file(path));
+    built->MakeInMemory();
+    EXPECT_TRUE(built->InMemory());
+    ASSERT_NE(built->ProjectFile(), nullptr);
+    EXPECT_EQ(built->ProjectFile()->PrjLayersCount(), 0);
+    TGIS_LayerProject *added = nullptr;
+    ASSERT_NO_THROW(added = static_cast<TGIS_LayerProject *>(viewer.Add(std::move(built))));
+    EXPECT_TRUE(added->Items().empty());
+
+    auto member = CreateLayerForPath(QStringLiteral("roads"), file("roads.tpl"));
+    ASSERT_NE(member, nullptr);
+    added->Add(std::move(member));
+    added->Open();
+    EXPECT_EQ(memberNamesOfProjectLayer(*added), QStringList{"P.roads"});
+    EXPECT_TRUE(GisIsSameExtent(added->Extent(), GisMakeExtent(0, 0, 10, 10)));
+    EXPECT_FALSE(QFile::exists(file("never-written.dezed")));
+  }
+}

@@ -1,0 +1,103 @@
+// The reader's command for adding the layers of project files: each layer of each chosen file
+// copied into the map as AddAndProcessLayer copies it.
+
+#include "services/GisViewerHelper.h"
+
+#include "app/voxAppHelper.h"
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisViewer.h"
+#include "gis/viewer/GisViewerBmp.h"
+#include "platform/vcl/Dialogs.h"
+#include "services/GisViewerLockScope.h"
+#include "services/voxAddLayerReport.h"
+#include "services/voxAddLayerSources.h"
+#include "services/voxCancelCheck.h"
+
+namespace TGIS_ViewerHelper {
+
+namespace {
+
+// The registry's filter of the project kinds.
+constexpr std::uint8_t ProjectFilterMask = 2;
+
+// A project file that could not be read: a warning that lets the others go on, or an error.
+void reportUnreadableProject(const QString &APath, const std::exception &AError, bool AWarningOnly)
+{
+  const QString shown = voxLayerPathForMessage(APath);
+  const QString suffix = voxExceptionSuffix(AError);
+  if (AWarningOnly) {
+    const QString message = QStringLiteral("Can't open project '") + shown + QStringLiteral("'!");
+    voxAppHelper().ShowAndLogWarningMessage(message, message + suffix, 1, 0);
+  } else {
+    const QString message = QStringLiteral("Can't open project layer '") + shown + QStringLiteral("'!");
+    voxAppHelper().ShowAndLogErrorMessage(message, message + suffix, 1, 0);
+  }
+}
+
+// The layers of one project file, from its last to its first: 6, or the child's 2, or its 7
+// without AWarningOnly. A missing file gives 7; one that cannot be read is reported and gives 6.
+int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACounter, bool AWarningOnly,
+                           TvoxAddedLayers *AList, bool AUseConfig, const QString &ANamePrefix, bool AGenerateNames)
+{
+  if (!GisFileExists(APath))
+    return mrNo;
+  try {
+    TGIS_ViewerBmp source;
+    source.Open(APath);
+    const auto &layers = source.Items();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+      const int added = AddAndProcessLayer(AViewer, nullptr, layer->get(), (*layer)->PathWithDriver(), ACounter,
+                                           AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
+      if (added == mrCancel || (added == mrNo && !AWarningOnly))
+        return added;
+    }
+  } catch (const std::exception &e) {
+    reportUnreadableProject(APath, e, AWarningOnly);
+  }
+  return mrYes;
+}
+
+} // namespace
+
+int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWarningOnly, TvoxAddedLayers *AList,
+                                  bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                                  bool AGenerateNames)
+{
+  if (AList)
+    AList->clear();
+  int counter = 0;
+  const TvoxCancelCheck check(AViewer, AChanged);
+  if (!voxActive(AViewer))
+    return check.Apply(mrNo, AChanged);
+
+  const QStringList files =
+      voxAskFilesToAdd(QStringLiteral("Add layers from projects..."), ProjectFilterMask, QStringLiteral("dezed"), true);
+  if (files.isEmpty())
+    return check.Apply(mrNo, AChanged);
+
+  bool completed = true;
+  {
+    TvoxViewerLockScope lock(AViewer);
+    for (const QString &file : files) {
+      const int added =
+          addLayersOfProjectFile(AViewer, file, counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
+      if (added == mrCancel || (added == mrNo && !AWarningOnly)) {
+        completed = false;
+        break;
+      }
+    }
+    if (counter > 0) {
+      if (ARecalcExtent)
+        AViewer.RecalcExtent();
+      if (AUpdate)
+        AViewer.Update();
+    }
+  }
+  if (completed)
+    AChanged = false;
+  // A stop after some files still counts as done: what was added stays in the map.
+  return check.Apply(mrYes, AChanged);
+}
+
+} // namespace TGIS_ViewerHelper

@@ -1,0 +1,36 @@
+// The "Can't add layer" reports of the adding operations.
+
+#include "services/voxAddLayerReport.h"
+
+#include "app/voxAppHelper.h"
+#include "gis/core/GisLayerPaths.h"
+#include "platform/rtl/Exception.h"
+#include "platform/security/SecretMasking.h"
+
+QString voxLayerPathForMessage(const QString &APath)
+{
+  return MaskSecrets(GisPathForDisplay(APath));
+}
+
+void voxReportCantAddLayer(const QString &APath, const QString &ALogSuffix, bool AWarningOnly)
+{
+  const QString message = QStringLiteral("Can't add layer '") + voxLayerPathForMessage(APath) + QStringLiteral("'!");
+  // The log suffix may quote an exception, which can repeat the path it failed on.
+  const QString logText = message + MaskSecrets(ALogSuffix);
+  if (AWarningOnly)
+    voxAppHelper().ShowAndLogWarningMessage(message, logText, 1, 0);
+  else
+    voxAppHelper().ShowAndLogErrorMessage(message, logText, 1, 0);
+}
+
+QString voxUnknownTypeSuffix()
+{
+  return QStringLiteral(" - Unknown type");
+}
+
+QString voxExceptionSuffix(const std::exception &AError)
+{
+  const auto *own = dynamic_cast<const Exception *>(&AError);
+  const QString message = own ? own->Message() : QString::fromLocal8Bit(AError.what());
+  return QStringLiteral(" (") + message + QStringLiteral(")");
+}
