@@ -452,6 +452,12 @@ public:
   static QString SimplifyMapOrLayerProject(const QString &AProject);
   static QString SimplifyLayerConfig(const QString &AConfig);
 
+  // --- Password requests (voxProjectSettingsFormPassword.cpp) -----------------------------------
+  // The password event of every layer the viewer takes (bound in gvwMapLayerAdd): "Password" (any
+  // letter case) from a layer whose SQLite connector names the program database file (DBFileName)
+  // gets that database's password; any other request, or one without a layer, gets its key back.
+  QString OnPasswordEvent(const TGIS_LayerAbstract *ALayer, const QString &AKey);
+
   // --- Writing map and view settings into the document -----------------------------------------
   // (voxProjectSettingsFormSaveSettings.cpp, ...SaveExtents.cpp, ...WriteBack.cpp)
   // Shared rules: nothing while project modification is locked or without a document; "Invalid map
