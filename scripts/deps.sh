@@ -38,6 +38,8 @@ packages=(
   # PROJ's, GeographicLib's and GDAL's command-line tools, for the scripts in tools/ and the fixture
   # commands (tests/fixtures/*/COMMANDS.txt) that record reference data
   proj-bin geographiclib-tools gdal-bin
+  # JSON on the command line: tests read back the project document files the program writes
+  jq
   # The WMS tests: MapServer's CGI program behind lighttpd (with its TLS module) on 127.0.0.1, a
   # self-signed certificate made by openssl, and curl as an independent client
   cgi-mapserver lighttpd lighttpd-mod-openssl openssl curl

@@ -624,11 +624,6 @@ void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::
   }
 }
 
-void TvoxProjectSettingsForm::OnChangeMapClientCoordinateDisplayType()
-{
-  // The client settings of a map or view are saved by the map settings once a map is active.
-}
-
 void TvoxProjectSettingsForm::ShowOrHideMapCoordinateSystemDisplayFields()
 {
   if (!FMainFormLink)

@@ -150,7 +150,8 @@ public:
   // The window's frame was minimized (its commands leave the main window's bars and the
   // coordinate read-out hides) or brought back (they return).
   void FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState);
-  // Saves the client settings of the active map or view into the project document.
+  // Saves the client settings of the active map or view into the project document; an error is
+  // shown and logged.
   void OnChangeMapClientCoordinateDisplayType();
   // The coordinate read-out of the main window, shown while a map is active.
   void ShowOrHideMapCoordinateSystemDisplayFields();
@@ -397,7 +398,7 @@ public:
   void SaveMapProject(QTreeWidgetItem *AMapNode, bool AForced);
   void SaveMapViews(QTreeWidgetItem *AMapNode, bool AForced);
   void SaveMapLayers(QTreeWidgetItem *AMapNode, bool AForced);
-  // The map's and view's settings: their client settings are written by the settings writers.
+  // The map's and view's settings: their client settings (SaveMapSettingsClient and its view form).
   void SaveMapSettings(QTreeWidgetItem *AMapNode, bool AForced);
   void SaveMapView(QTreeWidgetItem *AViewNode, bool AForced);
   void SaveMapViewLayers(QTreeWidgetItem *AViewNode, bool AForced);
@@ -450,6 +451,65 @@ public:
   // a configuration keeps Path, Name, Caption and the "vox" keys. Style sections go.
   static QString SimplifyMapOrLayerProject(const QString &AProject);
   static QString SimplifyLayerConfig(const QString &AConfig);
+
+  // --- Password requests (voxProjectSettingsFormPassword.cpp) -----------------------------------
+  // The password event of every layer the viewer takes (bound in gvwMapLayerAdd): "Password" (any
+  // letter case) from a layer whose SQLite connector names the program database file (DBFileName)
+  // gets that database's password; any other request, or one without a layer, gets its key back.
+  QString OnPasswordEvent(const TGIS_LayerAbstract *ALayer, const QString &AKey);
+
+  // --- Writing map and view settings into the document -----------------------------------------
+  // (voxProjectSettingsFormSaveSettings.cpp, ...SaveExtents.cpp, ...WriteBack.cpp)
+  // Shared rules: nothing while project modification is locked or without a document; "Invalid map
+  // node!" or "Invalid view node!" for a node on another level (no node: nothing, except for
+  // SaveMapViewSettingsClient); a view node without a map node does nothing; unless AForced,
+  // nothing while the window is closing. "Through": the value also goes into the document's file
+  // on disk when the document names an existing one, before the document itself, so that a file
+  // that could not be read or written (raised) leaves the document untouched. The results tell
+  // whether the window's document changed.
+
+  // The five client keys: the focused node gets the window's current values, any other node the
+  // main window's defaults where a key is missing. Ors the changes into the modified flag.
+  void SaveMapSettingsClient(QTreeWidgetItem *AMapNode, bool AForced);
+  void SaveMapViewSettingsClient(QTreeWidgetItem *AViewNode, bool AForced);
+  void SaveActiveMapOrMapViewSettingsClient(bool AForced);
+  // "Missing project file!" without a document; the active map or view and the active chapter.
+  void SaveAllSettingsClient(bool AForced);
+  void OnChangeMapClientStartupVisibleExtent();
+  void OnChangeMapCSWasSet();
+  // "Common"/"Map.CSWasSet" from the window's value, through.
+  bool SaveMapSettingsCommonMapCSWasSet(QTreeWidgetItem *AMapNode, bool AForced);
+  bool SaveMapViewSettingsCommonMapCSWasSet(QTreeWidgetItem *AViewNode, bool AForced);
+  void SaveActiveMapOrMapViewSettingsCommonMapCSWasSet(bool AForced);
+  // The stored read-out kind fitted to the viewer's system (a degree kind without a way to degrees
+  // becomes native), through.
+  bool SwitchAndSaveMapClientDisplayCoordinateSystemField(QTreeWidgetItem *AMapNode, bool AForced);
+  bool SwitchAndSaveMapViewClientDisplayCoordinateSystemField(QTreeWidgetItem *AViewNode, bool AForced);
+  // A stored extent converted from the node's stored system into the viewer's (the default extent
+  // when that cannot be done, reported); the last visible extent through. The modified flag stays.
+  bool ConvertAndSaveMapSettingsClientMapLastClientVisibleExtent(QTreeWidgetItem *AMapNode, bool AForced);
+  bool ConvertAndSaveMapViewSettingsClientMapLastClientVisibleExtent(QTreeWidgetItem *AViewNode, bool AForced);
+  bool ConvertAndSaveMapSettingsClientStartupVisibleExtentStr(QTreeWidgetItem *AMapNode, bool AForced);
+  bool ConvertAndSaveMapViewSettingsClientStartupVisibleExtentStr(QTreeWidgetItem *AViewNode, bool AForced);
+  // After the map's system changed: the map and each view without a "Map.CSWasSet" key (its
+  // presence counts) get the read-out fitted, both extents converted and the key written; the
+  // changes reach the modified flag. AOldCS is not consulted.
+  void SaveMapCSIfWasNotSet(TGIS_CSCoordinateSystem *AOldCS, QTreeWidgetItem *AMapNode, bool AForced);
+  // One parameter into every selected map and view (several under the busy level "Changing..."),
+  // through for "Client"; the modified flag only for "Client" and "Common". T: QString, bool, int,
+  // TGIS_ViewerMode, TMapCoordinateDisplayType.
+  template <typename T>
+  void SetSelectedMapsAndViewsSettingsParameter(const QString &ASection, const QString &AParameterName,
+                                                const T &AValue);
+  // One parameter into the active map or view, through for "Client".
+  void SetActiveMapOrViewSettingsParameter(const QString &ASection, const QString &AParameterName,
+                                           const QString &AValue);
+  // A fixed start-up extent goes back to the default with the warning "Fixed startup visible
+  // extent was cleared!".
+  void ClearStartupVisibleExtent();
+  // Keeps a fixed start-up extent inside the map's extent: cut with "Startup visible extent was
+  // aligned to the extent of the map!", or cleared when nothing of it is left.
+  void AlignStartupVisibleExtentToMap();
 
   // The legend's layer order changed: the active map's project is stored.
   void gclControlLegendOrderChanged();

@@ -105,6 +105,9 @@ void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)
   _layer->OnBusy = [this, _layer](TGIS_Object *, int32_t APos, int32_t AEnd, bool &AAbort) {
     DoBusy(this, APos, AEnd, _layer->Caption(), AAbort);
   };
+  // The layer's own password event knows the layer asking. The viewer's event stays unset: the
+  // viewer would hand it to the layer after this and replace this one.
+  _layer->OnPassword = [this, _layer](TGIS_Object *, const QString &AKey) { return OnPasswordEvent(_layer, AKey); };
 }
 
 void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)

@@ -91,9 +91,10 @@ void TvoxProjectSettingsForm::SetMapOrViewCommonSettingsMapCoordinateSystem(cons
       FMapCSValidityExtent = GisNoExtent();
     }
     SetTemporaryMapOrViewCommonSettingsMapCSWasSet(true);
-    // Saving the system into the map where it was not set yet belongs to the document writers,
-    // which keep oldCS for it.
-    static_cast<void>(oldCS);
+    // Still under the modification lock, so this stores nothing here: the stored extents of the
+    // selection are converted once, by ApplyMapCoordinateSystemToSelection below. Adding layers of
+    // other projects calls it unlocked.
+    SaveMapCSIfWasNotSet(oldCS, ActiveMapNode(), false);
     ShowOrHideMapCoordinateSystemDisplayFields();
     SynchronizeMapCoordinateSystem();
     modification.Release();
@@ -117,7 +118,9 @@ void TvoxProjectSettingsForm::SetMapOrViewCommonSettingsMapUnitEPSG(int AValue)
           gvwMap->InvalidateWholeMap();
       }
     }
-    WriteSelectedMapOrViewSetting(*this, CommonSettingsSection, QStringLiteral("Map.UnitEPSG"), AValue);
+    ReportingWriteBackErrors([&] {
+      SetSelectedMapsAndViewsSettingsParameter(CommonSettingsSection, QStringLiteral("Map.UnitEPSG"), AValue);
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -139,7 +142,9 @@ void TvoxProjectSettingsForm::SetMapOrViewCommonSettingsMapMode(TGIS_ViewerMode 
       }
       SetMapModeAction(gvwMap->Mode());
     }
-    WriteSelectedMapOrViewSetting(*this, CommonSettingsSection, QStringLiteral("Map.Mode"), gvwMap->Mode());
+    ReportingWriteBackErrors([&] {
+      SetSelectedMapsAndViewsSettingsParameter(CommonSettingsSection, QStringLiteral("Map.Mode"), gvwMap->Mode());
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -155,7 +160,9 @@ void TvoxProjectSettingsForm::SetTemporaryMapOrViewCommonSettingsMapCSWasSet(boo
       if (FMapCSWasSet != AValue)
         FMapCSWasSet = AValue;
     }
-    WriteSelectedMapOrViewSetting(*this, CommonSettingsSection, QStringLiteral("Map.CSWasSet"), AValue);
+    ReportingWriteBackErrors([&] {
+      SetSelectedMapsAndViewsSettingsParameter(CommonSettingsSection, QStringLiteral("Map.CSWasSet"), AValue);
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -173,8 +180,10 @@ void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapCoordinateDisplayType
       if (FMapClientCoordinateDisplayType != fitted)
         FMapClientCoordinateDisplayType = fitted;
     }
-    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.CoordinateDisplayType"),
-                                  FMapClientCoordinateDisplayType);
+    ReportingWriteBackErrors([&] {
+      SetSelectedMapsAndViewsSettingsParameter(ClientSettingsSection, QStringLiteral("Map.CoordinateDisplayType"),
+                                               FMapClientCoordinateDisplayType);
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -193,7 +202,7 @@ void TvoxProjectSettingsForm::SetMapShowSwitch(QAction *AAction, void (TvoxProje
         AAction->setChecked(AValue);
       (this->*AShowOrHide)();
     }
-    WriteSelectedMapOrViewSetting(*this, ClientSettingsSection, AKey, AValue);
+    ReportingWriteBackErrors([&] { SetSelectedMapsAndViewsSettingsParameter(ClientSettingsSection, AKey, AValue); });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -244,7 +253,9 @@ void TvoxProjectSettingsForm::SetMapOrViewClientSettingsMapStartupVisibleExtent(
     if (FMapClientStartupVisibleExtent != text)
       FMapClientStartupVisibleExtent = text;
     modification.Release();
-    WriteActiveMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.StartupVisibleExtent"), text);
+    ReportingWriteBackErrors([&] {
+      SetActiveMapOrViewSettingsParameter(ClientSettingsSection, QStringLiteral("Map.StartupVisibleExtent"), text);
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -271,8 +282,10 @@ void TvoxProjectSettingsForm::SetTemporaryMapOrViewClientSettingsMapLastVisibleE
     if (text != defaultExtent && !TGIS_ViewerHelper::IsZoomedToExtent(*gvwMap, clipped, ZoomedDelta))
       gvwMap->SetVisibleExtent(clipped);
     modification.Release();
-    WriteActiveMapOrViewSetting(*this, ClientSettingsSection, QStringLiteral("Map.LastVisibleExtent"),
-                                ExtentToString(gvwMap->VisibleExtent()));
+    ReportingWriteBackErrors([&] {
+      SetActiveMapOrViewSettingsParameter(ClientSettingsSection, QStringLiteral("Map.LastVisibleExtent"),
+                                          ExtentToString(gvwMap->VisibleExtent()));
+    });
   }
   DoAfterChangeOfSetting(*this);
 }
@@ -347,11 +360,13 @@ int TvoxProjectSettingsForm::ChangeMapScaleUnit()
       SetControlScaleUnitsEPSG(code);
       gvwMap->InvalidateWholeMap();
     }
-    WriteSelectedMapOrViewSetting(*this, CommonSettingsSection, QStringLiteral("Map.UnitEPSG"), code);
-    SaveActiveMapOrViewClientSettings(*this);
+    ReportingWriteBackErrors([&] {
+      SetSelectedMapsAndViewsSettingsParameter(CommonSettingsSection, QStringLiteral("Map.UnitEPSG"), code);
+    });
+    ReportingWriteBackErrors([this] { SaveActiveMapOrMapViewSettingsClient(false); });
     return 1;
   }
-  SaveActiveMapOrViewClientSettings(*this);
+  ReportingWriteBackErrors([this] { SaveActiveMapOrMapViewSettingsClient(false); });
   return 2;
 }
 

@@ -141,11 +141,12 @@ void TvoxProjectSettingsForm::SaveMapLayers(QTreeWidgetItem *AMapNode, bool AFor
     SaveMapLayer(AMapNode, layer.get(), AForced);
 }
 
-void TvoxProjectSettingsForm::SaveMapSettings(QTreeWidgetItem *AMapNode, bool)
+void TvoxProjectSettingsForm::SaveMapSettings(QTreeWidgetItem *AMapNode, bool AForced)
 {
-  // The client settings of a map are written by their own writers as they change.
-  if (!ProjectModificationLocked())
-    CheckWriterMapNode(AMapNode);
+  if (ProjectModificationLocked())
+    return;
+  CheckWriterMapNode(AMapNode);
+  SaveMapSettingsClient(AMapNode, AForced);
 }
 
 void TvoxProjectSettingsForm::SaveMapView(QTreeWidgetItem *AViewNode, bool AForced)
@@ -165,11 +166,12 @@ void TvoxProjectSettingsForm::SaveMapViewLayers(QTreeWidgetItem *AViewNode, bool
     SaveMapViewLayer(AViewNode, layer.get(), AForced);
 }
 
-void TvoxProjectSettingsForm::SaveMapViewSettings(QTreeWidgetItem *AViewNode, bool)
+void TvoxProjectSettingsForm::SaveMapViewSettings(QTreeWidgetItem *AViewNode, bool AForced)
 {
-  // The client settings of a view are written by their own writers as they change.
-  if (!ProjectModificationLocked())
-    CheckWriterViewNode(AViewNode);
+  if (ProjectModificationLocked())
+    return;
+  CheckWriterViewNode(AViewNode);
+  SaveMapViewSettingsClient(AViewNode, AForced);
 }
 
 #define VOX_FOR_ACTIVE_MAP(Method)                                                                                     \

@@ -1,31 +1,62 @@
 #include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
 
+#include "app/voxAppHelper.h"
+#include "app/voxTreeListHelpers.h"
+#include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxMapCoordinateSystemChange.h"
 #include "ui/projectwindow/voxProjectSettingsForm.h"
+#include "ui/projectwindow/voxProjectWindowTexts.h"
+#include "ui/projectwindow/voxSettingsNodeAccess.h"
 
 #include <QTreeWidget>
 
 namespace {
 
-bool MayWriteSettings(const TvoxProjectSettingsForm &form)
+bool IsDocumentSection(const QString &section)
 {
-  return !form.FClosed && form.ProjectFile() && !form.ProjectModificationLocked();
+  return section == voxClientSection || section == voxCommonSection;
 }
 
-template <typename T>
-bool WriteNodeSetting(TvoxProjectSettingsForm &form, QTreeWidgetItem *node, const QString &section,
-                      const QString &key, const T &value)
+// The busy level of a write into several nodes: opened with "Changing..." (when wanted), closed
+// on every way out; each step reports its position and answers false once an abort was asked.
+class TvoxSettingsBusyLevel
 {
-  TvoxProjectFile &document = *form.ProjectFile();
-  bool modified = false;
-  const QString view = form.ViewName(node);
-  if (view.isEmpty())
-    document.SetMapSettingsSectionParameter<T>(modified, form.MapName(node), section, key, value);
-  else
-    document.SetMapViewSettingsSectionParameter<T>(modified, form.MapName(node), view, section, key, value);
-  return modified;
+public:
+  TvoxSettingsBusyLevel(TvoxProjectSettingsForm &form, bool open) : FForm(form), FOpen(open)
+  {
+    if (FOpen)
+      FForm.DoBusy(&FForm, 0, -1, QStringLiteral("Changing..."), FAborted);
+  }
+  ~TvoxSettingsBusyLevel()
+  {
+    if (FOpen) {
+      bool abort = false;
+      FForm.DoBusy(&FForm, -1, -1, QString(), abort);
+    }
+  }
+  TvoxSettingsBusyLevel(const TvoxSettingsBusyLevel &) = delete;
+  TvoxSettingsBusyLevel &operator=(const TvoxSettingsBusyLevel &) = delete;
+
+  bool Aborted() const { return FAborted; }
+  bool Step(int position, int end)
+  {
+    if (FOpen && !FAborted)
+      FForm.DoBusy(&FForm, position, end, QString(), FAborted);
+    return !FAborted;
+  }
+
+private:
+  TvoxProjectSettingsForm &FForm;
+  bool FOpen;
+  bool FAborted = false;
+};
+
+bool IsMapOrViewLevel(const QTreeWidgetItem *node)
+{
+  const int level = NodeLevel(node);
+  return level == 0 || level == 1;
 }
 
 // Defaults of a window without main window: the link's own.
@@ -59,40 +90,111 @@ TRecord DefaultsOf(const TvoxProjectSettingsForm &form, TRecord (TvoxMainFormLin
 
 } // namespace
 
-template <typename T>
-void WriteSelectedMapOrViewSetting(TvoxProjectSettingsForm &AForm, const QString &ASection, const QString &AKey,
-                                   const T &AValue)
+std::optional<TvoxSettingsNode> SettingsWriterNode(const TvoxProjectSettingsForm &AForm, QTreeWidgetItem *ANode,
+                                                   int ALevel, bool AForced, bool ARaiseWithoutNode)
 {
-  if (!MayWriteSettings(AForm))
+  if (AForm.ProjectModificationLocked() || !AForm.ProjectFile())
+    return std::nullopt;
+  if (!ANode || NodeLevel(ANode) != ALevel) {
+    if (!ANode && !ARaiseWithoutNode)
+      return std::nullopt;
+    throw Exception(ALevel == 0 ? QStringLiteral("Invalid map node!") : QStringLiteral("Invalid view node!"));
+  }
+  if (!AForm.MapNode(ANode))
+    return std::nullopt;
+  if (!AForced && AForm.FClosed)
+    return std::nullopt;
+  return SettingsNodeOf(AForm, ANode);
+}
+
+TvoxSettingsNode SettingsNodeOf(const TvoxProjectSettingsForm &AForm, QTreeWidgetItem *ANode)
+{
+  return {AForm.MapName(ANode), AForm.ViewName(ANode)};
+}
+
+bool NodeSettingExists(TvoxProjectFile &ADocument, const TvoxSettingsNode &ANode, const QString &ASection,
+                       const QString &AParameterName)
+{
+  if (ANode.View.isEmpty())
+    return ADocument.GetMapSettingsSectionParameterValue(ANode.Map, ASection, AParameterName, false, false);
+  return ADocument.GetMapViewSettingsSectionParameterValue(ANode.Map, ANode.View, ASection, AParameterName, false,
+                                                           false);
+}
+
+template <typename T>
+void TvoxProjectSettingsForm::SetSelectedMapsAndViewsSettingsParameter(const QString &ASection,
+                                                                       const QString &AParameterName, const T &AValue)
+{
+  if (FClosed || !FProjectFile || ProjectModificationLocked())
     return;
+  const QList<QTreeWidgetItem *> selected = FMapsAndViews->selectedItems();
+  const int count = int(selected.size());
   bool modified = false;
-  for (QTreeWidgetItem *node : AForm.FMapsAndViews->selectedItems())
-    modified |= WriteNodeSetting(AForm, node, ASection, AKey, AValue);
-  if (modified)
-    AForm.SetProjectModified(true);
+  {
+    TvoxSettingsBusyLevel busy(*this, count > 1);
+    if (busy.Aborted())
+      return;
+    if (ASection == voxClientSection && HasWriteThroughFile(*FProjectFile)) {
+      TvoxSettingsWriteThrough file(*FProjectFile);
+      for (int i = 0; i < count; ++i) {
+        if (!busy.Step(i + 1, count))
+          return;
+        if (IsMapOrViewLevel(selected[i]))
+          file.Write<T>(MapName(selected[i]), ViewName(selected[i]), ASection, AParameterName, AValue);
+      }
+      file.Commit();
+    }
+    for (int i = 0; i < count; ++i) {
+      // An abort here keeps what was written so far, and the modified flag tells of it.
+      if (!busy.Step(i + 1, count))
+        break;
+      if (IsMapOrViewLevel(selected[i]))
+        modified |= WriteNodeSetting<T>(*FProjectFile, SettingsNodeOf(*this, selected[i]), ASection, AParameterName,
+                                        AValue);
+    }
+  }
+  if (modified && IsDocumentSection(ASection))
+    SetProjectModified(true);
 }
 
-template <typename T>
-void WriteActiveMapOrViewSetting(TvoxProjectSettingsForm &AForm, const QString &ASection, const QString &AKey,
-                                 const T &AValue)
+void TvoxProjectSettingsForm::SetActiveMapOrViewSettingsParameter(const QString &ASection,
+                                                                  const QString &AParameterName, const QString &AValue)
 {
-  if (!MayWriteSettings(AForm))
+  if (FClosed || !FProjectFile || ProjectModificationLocked())
     return;
-  if (QTreeWidgetItem *node = AForm.ActiveMapOrViewNode())
-    if (WriteNodeSetting(AForm, node, ASection, AKey, AValue))
-      AForm.SetProjectModified(true);
+  QTreeWidgetItem *node = ActiveMapOrViewNode();
+  if (!node || !IsMapOrViewLevel(node))
+    return;
+  const TvoxSettingsNode target = SettingsNodeOf(*this, node);
+  bool modified = false;
+  if (ASection == voxClientSection && HasWriteThroughFile(*FProjectFile)) {
+    TvoxSettingsWriteThrough file(*FProjectFile);
+    modified |= file.Write<QString>(target.Map, target.View, ASection, AParameterName, AValue);
+    file.Commit();
+  }
+  modified |= WriteNodeSetting<QString>(*FProjectFile, target, ASection, AParameterName, AValue);
+  if (modified && IsDocumentSection(ASection))
+    SetProjectModified(true);
 }
 
-#define VOX_WRITE_BACK(T)                                                                                              \
-  template void WriteSelectedMapOrViewSetting<T>(TvoxProjectSettingsForm &, const QString &, const QString &,         \
-                                                 const T &);                                                           \
-  template void WriteActiveMapOrViewSetting<T>(TvoxProjectSettingsForm &, const QString &, const QString &, const T &);
-VOX_WRITE_BACK(QString)
-VOX_WRITE_BACK(bool)
-VOX_WRITE_BACK(int)
-VOX_WRITE_BACK(TGIS_ViewerMode)
-VOX_WRITE_BACK(TMapCoordinateDisplayType)
-#undef VOX_WRITE_BACK
+#define VOX_SET_SELECTED(T)                                                                                            \
+  template void TvoxProjectSettingsForm::SetSelectedMapsAndViewsSettingsParameter<T>(const QString &, const QString &, \
+                                                                                     const T &);
+VOX_SET_SELECTED(QString)
+VOX_SET_SELECTED(bool)
+VOX_SET_SELECTED(int)
+VOX_SET_SELECTED(TGIS_ViewerMode)
+VOX_SET_SELECTED(TMapCoordinateDisplayType)
+#undef VOX_SET_SELECTED
+
+void ReportingWriteBackErrors(const std::function<void()> &AStep)
+{
+  try {
+    AStep();
+  } catch (const std::exception &error) {
+    voxAppHelper().DefaultOnExceptionHandler(nullptr, error);
+  }
+}
 
 void DoAfterChangeOfSetting(TvoxProjectSettingsForm &AForm)
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TvoxProjectSettingsForm;
@@ -15,20 +16,10 @@ struct TvoxMapOrViewTreeEntry;
 inline const QString CommonSettingsSection = QStringLiteral("Common");
 inline const QString ClientSettingsSection = QStringLiteral("Client");
 
-// Into every selected map and view of the maps-and-views tree, and into the active one. Nothing
-// while project modification is locked, the window is closed or it has no document; a change
-// raises the window's modified flag. T: QString, bool, int, TGIS_ViewerMode,
-// TMapCoordinateDisplayType.
-template <typename T>
-void WriteSelectedMapOrViewSetting(TvoxProjectSettingsForm &AForm, const QString &ASection, const QString &AKey,
-                                   const T &AValue);
-template <typename T>
-void WriteActiveMapOrViewSetting(TvoxProjectSettingsForm &AForm, const QString &ASection, const QString &AKey,
-                                 const T &AValue);
-
-// Saving the whole client settings of the active map or view belongs to the document writers;
-// the setters already write their own keys.
-inline void SaveActiveMapOrViewClientSettings(TvoxProjectSettingsForm &) {}
+// Runs a setter's or handler's write-back step: an error it raises (a document file on disk that
+// could not be read or written) is shown and logged through the application helper's default
+// handler, because these steps run from actions and signals and no error may reach the event loop.
+void ReportingWriteBackErrors(const std::function<void()> &AStep);
 
 // A setter's closing DoAfterChange: held back while an outer step (an activation, a reset) keeps
 // the after-change counter locked, so that it fires once at that step's end.

@@ -303,3 +303,45 @@ TEST_F(ProjectWindowFirstUse, DamagedLayersAreNamedAboveTheMapAndLoggedOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
+
+// The scale unit chosen on a view stays with that view: the unit and the view's five client keys are
+// written into its settings, and coming back from another chapter shows the unit again.
+TEST_F(ProjectWindowFirstUse, AScaleUnitChosenOnAViewIsStoredWithItAndComesBack)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ClickFirstUseChapter(project, QStringLiteral("Europe"), Qt::NoModifier);
+  Settle();
+  ASSERT_EQ(project->TemporaryClientSettingsActiveMapOrViewName(), QStringLiteral("Europe"));
+  const int metre = project->beiSetMapScaleUnit->findData(9001);
+  ASSERT_GE(metre, 0);
+  ASSERT_NE(project->MapOrViewCommonSettingsMapUnitEPSG(), 9001);
+
+  project->beiSetMapScaleUnit->setCurrentIndex(metre);
+  Settle();
+
+  TvoxProjectFile &document = *project->ProjectFile();
+  const QString world = QStringLiteral("World");
+  const QString europe = QStringLiteral("Europe");
+  int unit = 0;
+  EXPECT_TRUE(document.GetMapViewSettingsSectionParameter<int>(world, europe, QStringLiteral("Common"),
+                                                               QStringLiteral("Map.UnitEPSG"), unit, 0, true, false));
+  EXPECT_EQ(unit, 9001);
+  for (const char *key : {"Map.CoordinateDisplayType", "Map.StartupVisibleExtent", "Map.ShowNorthArrow",
+                          "Map.ShowScale", "Map.ShowLegend"})
+    EXPECT_NE(document.GetMapViewSettingsSectionParameterValue(world, europe, QStringLiteral("Client"),
+                                                               QString::fromLatin1(key), false, false),
+              nullptr)
+        << key;
+  int worldUnit = 0;
+  EXPECT_FALSE(document.GetMapSettingsSectionParameter<int>(world, QStringLiteral("Common"),
+                                                            QStringLiteral("Map.UnitEPSG"), worldUnit, 0, true, false))
+      << "the map keeps its own unit";
+
+  ClickFirstUseChapter(project, QStringLiteral("South America"), Qt::NoModifier);
+  Settle();
+  EXPECT_NE(project->MapOrViewCommonSettingsMapUnitEPSG(), 9001);
+  ClickFirstUseChapter(project, europe, Qt::NoModifier);
+  Settle();
+  EXPECT_EQ(project->MapOrViewCommonSettingsMapUnitEPSG(), 9001);
+}
