@@ -12,7 +12,8 @@
 #
 # Every step that waits for the X server or the window manager (xdotool's --sync and search, the
 # screen capture) runs through "xdo" or "shot", bounded by STEP_TIMEOUT seconds (default 30): on a
-# loaded machine an event that never comes would otherwise hang the run. A step that runs out of time
+# loaded machine an event that never comes would otherwise hang the run (the first window may take
+# START_TIMEOUT seconds, default 120). A step that runs out of time
 # or fails ends the run with a message naming it.
 #
 # A scenario for a window that no command of the program reaches yet names a probe program of the
@@ -113,7 +114,7 @@ fi
 pids+=($!)
 
 # The main window bears the product's name.
-window="$(step_timeout=60 xdo search --sync --onlyvisible --name "${window_title:-^Carteva}" | head -n 1)"
+window="$(step_timeout="${START_TIMEOUT:-120}" xdo search --sync --onlyvisible --name "${window_title:-^Carteva}" | head -n 1)"
 if [ -z "$window" ]; then
   echo "$0: no visible window named '${window_title:-^Carteva}' appeared" >&2
   exit 1

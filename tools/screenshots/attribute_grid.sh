@@ -11,9 +11,9 @@ xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COU
 settle 4
 shot countries
 
-# A click on a name in the grid, then typing the name's first letters finds it. The map acts on the
-# click at once and on the typed name when the letters pause; letters that come while the map is
-# still repainting are swallowed by its busy state (only Esc counts then), so the typing waits for it.
+# A click on a name in the grid, then typing the name's first letters finds it. Each change of the
+# pick repaints the map at once, and letters that come while the map is still repainting are
+# swallowed by its busy state (only Esc counts then): the typing waits for the click's repaint.
 xdotool mousemove --window "$window" "${GRID_NAME_X:-420}" "${GRID_NAME_Y:-760}" click 1
 settle "${REPAINT_SETTLE:-3}"
 xdotool type --delay 150 "Côte"
