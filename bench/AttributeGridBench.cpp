@@ -8,7 +8,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
-#include "bench/OgrCellsShapefile.h"
+#include "bench/NamedCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisDataSet.h"
 #include "gis/vector/GisDataSetModel.h"
@@ -18,22 +18,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
-
-constexpr std::int32_t GridPolygonCount = 200000;
-
-const QString &GridBenchShapefile()
-{
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString shp = dir.filePath(QStringLiteral("named_cells.shp"));
-    WriteOgrCellsShapefile(shp, GridPolygonCount, 9, true);
-    return shp;
-  }();
-  return path;
-}
 
 // The grid's steps on a view of the model: best fit, scroll to the end, one painted viewport. The
 // painted image's first pixel keeps the work alive.
@@ -83,14 +69,14 @@ int ReferenceGrid(OGRLayerH ALayer)
 void AttributeGrid_OpenBestFitScrollPaint(benchmark::State &state)
 {
   EnsureApplication();
-  const QString path = GridBenchShapefile();
+  const QString path = NamedCellsShapefile();
   TGIS_LayerSHP ours;
   ours.SetPath(path);
   ours.Open();
   GDALDatasetH dataset = GDALOpenEx(path.toLocal8Bit().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
                                     nullptr, nullptr);
   OGRLayerH reference = GDALDatasetGetLayer(dataset, 0);
-  AgainstReference(state, GridPolygonCount, [&] { return OursGrid(ours); }, [&] { return ReferenceGrid(reference); });
+  AgainstReference(state, NamedCellsPolygonCount, [&] { return OursGrid(ours); }, [&] { return ReferenceGrid(reference); });
   GDALClose(dataset);
 }
 BENCHMARK(AttributeGrid_OpenBestFitScrollPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -10,6 +10,12 @@
 # "shot NAME" for each picture, which lands in build/screenshots/SCENARIO-NAME.png. Every process
 # started here is ended by its process id when the script ends, also when a step fails.
 #
+# Every step that waits for the X server or the window manager (xdotool's --sync and search, the
+# screen capture) runs through "xdo" or "shot", bounded by STEP_TIMEOUT seconds (default 30): on a
+# loaded machine an event that never comes would otherwise hang the run (the first window may take
+# START_TIMEOUT seconds, default 120). A step that runs out of time
+# or fails ends the run with a message naming it.
+#
 # A scenario for a window that no command of the program reaches yet names a probe program of the
 # build's tests/ folder in its header, run in place of carteva, and the title of its first window:
 #   # probe: ui_pickers_probe symbol:star.svg font:Wingdings:225:NORMAL
@@ -35,15 +41,25 @@ if [ "${#probe[@]}" -gt 0 ] && ! [[ "${probe[0]}" =~ ^[A-Za-z0-9_]+$ ]]; then
   echo "$0: the probe must be a target name: ${probe[0]}" >&2
   exit 2
 fi
-cmake --build "$build_dir" --parallel "${JOBS:-3}" --target "${probe[0]:-carteva}" >&2
+cmake --build "$build_dir" --parallel "${JOBS:-2}" --target "${probe[0]:-carteva}" >&2
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/carteva-shots.XXXXXX")"
 pids=()
+# Ends a process started here: politely, then after five seconds for good, so that the end of a run
+# never waits on a process that does not stop.
+stop_process() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   local status=$?
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
+    stop_process "${pids[i]}"
   done
   rm -rf "$work"
   exit "$status"
@@ -74,6 +90,20 @@ export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
+step_timeout="${STEP_TIMEOUT:-30}"
+# xdotool with a bound on its waiting; exits the run with the step named when it runs out of time or fails.
+xdo() {
+  local status=0
+  timeout "$step_timeout" xdotool "$@" || status=$?
+  if [ "$status" -eq 124 ]; then
+    echo "$0: step 'xdotool $*' did not finish within $step_timeout s" >&2
+    exit 1
+  elif [ "$status" -ne 0 ]; then
+    echo "$0: step 'xdotool $*' failed with status $status" >&2
+    exit 1
+  fi
+}
+
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 if [ "${#probe[@]}" -gt 0 ]; then
@@ -84,15 +114,29 @@ fi
 pids+=($!)
 
 # The main window bears the product's name.
-window="$(timeout 60 xdotool search --sync --onlyvisible --name "${window_title:-^Carteva}" | head -n 1)"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+window="$(step_timeout="${START_TIMEOUT:-120}" xdo search --sync --onlyvisible --name "${window_title:-^Carteva}" | head -n 1)"
+if [ -z "$window" ]; then
+  echo "$0: no visible window named '${window_title:-^Carteva}' appeared" >&2
+  exit 1
+fi
+xdo windowactivate --sync "$window"
 
 out="$build_dir/screenshots"
 mkdir -p "$out"
 # The steps a scenario may use besides xdotool.
 shot() {
-  import -window root "$out/$scenario-$1.png"
+  if ! timeout "$step_timeout" import -window root "$out/$scenario-$1.png"; then
+    echo "$0: the screen capture '$1' did not finish within $step_timeout s or failed" >&2
+    exit 1
+  fi
   echo "$out/$scenario-$1.png"
+}
+# Makes the window fill the screen. No --sync here: xdotool would wait for a change of place or size,
+# which never comes when the window already has it; the settle after it gives the window manager time.
+fill_screen() {
+  xdo windowmove "$1" 0 0
+  xdo windowsize "$1" 100% 100%
+  settle 1
 }
 settle() { sleep "${1:-2}"; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/vector/GisLayerUidListing.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ class TGIS_ShapePolygon;
 //
 // Each cursor keeps its own place in the main file (the uid and position of the record it read
 // last), so that cursors reading a shapefile without an index file never move each other.
-class TGIS_LayerSHP : public TGIS_LayerVector
+class TGIS_LayerSHP : public TGIS_LayerVector, public IGIS_LayerUidListing
 {
 public:
   TGIS_LayerSHP();
@@ -95,6 +96,10 @@ public:
   virtual QString GetExtPRJ() const { return QStringLiteral(".prj"); }
   virtual QString GetExtFLD() const { return QStringLiteral(".fld"); }
   virtual QString GetExtCPG() const { return QStringLiteral(".cpg"); }
+
+  // The uids a search over the extent finds, from the index file and each record's kind, box and
+  // counts (GisLayerSHPUids.cpp); false without an index file or for a record cut short.
+  bool ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDeleted, std::vector<std::int32_t> &AUids) override;
 
   // The open files; nil while closed (the index file also when the .shx is missing).
   TGIS_FileSHP *ShapeFile() const { return shapeFile.get(); }

@@ -148,8 +148,7 @@ void TGIS_DataSet::InternalOpen()
     oldShape = oldLayer->CreateShape(gisShapeTypePoint);
     DoBusyBegin();
     if (dsMaxRecords != 0 && !GisIsNoExtent(dsExtent)) {
-      FEnumerator = std::make_unique<TGIS_LayerVectorEnumerator>(dsLayer, dsExtent, EnumerationQuery(), dsShape,
-                                                                 dsDe9im, dsSkipDeleted);
+      StartFillSource();
       isBusy = true;
       FFillAborted = false;
       // In slices the first one makes the first screen of rows; the rest comes while the window runs.

@@ -203,6 +203,11 @@ private:
   void InternalClose();
   void BuildFieldDefs();
   QString EnumerationQuery() const;
+  // Starts the fill's source: the uids listed at once where the layer can tell them without reading
+  // the shapes, else an enumerator of the layer.
+  void StartFillSource();
+  // The fill source's next uid; false at its end.
+  bool NextFillUid(std::int32_t &AUid);
   // Gathers records until the end, the record limit, an abort or (with a budget) the time is up;
   // true when the fill has ended.
   bool FillStep(qint64 ABudgetMs, int AMaxRecords);
@@ -253,6 +258,11 @@ private:
   TGIS_DataSetState FState = dsInactive;
   std::vector<TGIS_DataSetFieldDef> FFieldDefs;
   std::unique_ptr<TGIS_LayerVectorEnumerator> FEnumerator;
+  // The fill's uids when the layer listed them without reading its shapes (no enumerator then), and
+  // the next one to gather.
+  std::vector<std::int32_t> FListedUids;
+  std::size_t FListedAt = 0;
+  bool FUidsListed = false;
   // The layer cursor the values are read on, so that no other reader moves the cached shape.
   std::int32_t FReadCursor = -1;
   // Record index by uid, made on first use by GotoShape.

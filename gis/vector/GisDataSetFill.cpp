@@ -6,6 +6,7 @@
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisResourceIds.h"
+#include "gis/vector/GisLayerUidListing.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisViewer.h"
@@ -24,9 +25,35 @@ constexpr std::size_t ClockCheckEvery = 64;
 
 } // namespace
 
+void TGIS_DataSet::StartFillSource()
+{
+  const QString query = EnumerationQuery();
+  FListedUids.clear();
+  FListedAt = 0;
+  // A large layer opens at once: its uids come from its index, and a shape is read when its row is shown.
+  FUidsListed = GisListUidsWithoutShapes(*dsLayer, dsExtent, query, dsShape, dsSkipDeleted, FListedUids);
+  if (!FUidsListed)
+    FEnumerator =
+        std::make_unique<TGIS_LayerVectorEnumerator>(dsLayer, dsExtent, query, dsShape, dsDe9im, dsSkipDeleted);
+}
+
+bool TGIS_DataSet::NextFillUid(std::int32_t &AUid)
+{
+  if (FUidsListed) {
+    if (FListedAt >= FListedUids.size())
+      return false;
+    AUid = FListedUids[FListedAt++];
+    return true;
+  }
+  if (!FEnumerator->MoveNext())
+    return false;
+  AUid = FEnumerator->Current()->Uid();
+  return true;
+}
+
 bool TGIS_DataSet::FillStep(qint64 ABudgetMs, int AMaxRecords)
 {
-  if (!FEnumerator)
+  if (!FEnumerator && !FUidsListed)
     return true;
   const std::uint32_t generation = FGeneration;
   QElapsedTimer clock;
@@ -39,11 +66,11 @@ bool TGIS_DataSet::FillStep(qint64 ABudgetMs, int AMaxRecords)
         ended = true;
         break;
       }
-      if (!FEnumerator->MoveNext()) {
+      std::int32_t uid = 0;
+      if (!NextFillUid(uid)) {
         ended = true;
         break;
       }
-      const std::int32_t uid = FEnumerator->Current()->Uid();
       batch.push_back({uid});
       if (uid % ProgressUidStep == 0) {
         const bool abort = DoBusyShake(50, 100);
@@ -104,6 +131,9 @@ void TGIS_DataSet::EndFill()
   FSliceTimer->stop();
   // The enumerator closes its layer cursor, so the layer must still be there.
   FEnumerator.reset();
+  FUidsListed = false;
+  FListedUids = {};
+  FListedAt = 0;
   isBusy = false;
   DoBusyEnd();
 }

@@ -1,9 +1,8 @@
 # The attribute grid of the sample's countries under the world map, scrolled to Côte d'Ivoire. Run by
-# scripts/screenshots.sh, which provides $window, shot and settle; positions are window-relative on its
-# 1600 x 1000 screen (the main window maximised).
+# scripts/screenshots.sh, which provides $window, shot, settle, xdo and fill_screen; positions are
+# window-relative on its 1600 x 1000 screen (the main window maximised).
 
-xdotool windowsize --sync "$window" 100% 100% 2>/dev/null || true
-xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
+fill_screen "$window"
 settle 4
 shot map
 
@@ -12,9 +11,11 @@ xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COU
 settle 4
 shot countries
 
-# A click on a name in the grid, then typing the name's first letters finds it.
+# A click on a name in the grid, then typing the name's first letters finds it. Each change of the
+# pick repaints the map at once, and letters that come while the map is still repainting are
+# swallowed by its busy state (only Esc counts then): the typing waits for the click's repaint.
 xdotool mousemove --window "$window" "${GRID_NAME_X:-420}" "${GRID_NAME_Y:-760}" click 1
-settle 1
+settle "${REPAINT_SETTLE:-3}"
 xdotool type --delay 150 "Côte"
 settle 3
 shot cote-divoire
@@ -23,9 +24,9 @@ shot cote-divoire
 by_data_y="${BY_DATA_Y:-966}"
 pick() {
   xdotool mousemove --window "$window" "$1" "$by_data_y" click 1
-  settle 1
+  settle "${REPAINT_SETTLE:-3}"
   xdotool mousemove --window "$window" "${GRID_NAME_X:-420}" "${GRID_NAME_Y:-760}" click 1
-  settle 1
+  settle "${REPAINT_SETTLE:-3}"
   xdotool type --delay 150 "$2"
   settle 4
 }

@@ -1,9 +1,9 @@
 # The country names of the sample collection: the "World" map as the program opens it and the
-# "Europe" view chosen in the chapter tree. Run by scripts/screenshots.sh, which provides $window, shot and
-# settle; positions are window-relative on its 1600 x 1000 screen (the main window maximised).
+# "Europe" view chosen in the chapter tree. Run by scripts/screenshots.sh, which provides $window, shot,
+# settle, xdo and fill_screen; positions are window-relative on its 1600 x 1000 screen (the main window
+# maximised).
 
-xdotool windowsize --sync "$window" 100% 100% 2>/dev/null || true
-xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
+fill_screen "$window"
 settle 4
 shot world
 

@@ -1,14 +1,14 @@
 # The layer-properties dialog on the sample countries, opened by its probe through the legend: the
 # Layer page, then the Section page after Add with a scale range on the second section.
-# Run by scripts/screenshots.sh, which provides $window, shot and settle.
+# Run by scripts/screenshots.sh, which provides $window, shot, settle, xdo and fill_screen.
 # probe: ui_layerproperties_probe
 # window: ^Vector: 
 
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdo windowactivate --sync "$window"
 settle 2
 shot layer
 xdotool key Escape
 settle 3
-timeout 20 xdotool search --sync --onlyvisible --name '^Vector: ' >/dev/null
+xdo search --sync --onlyvisible --name '^Vector: ' >/dev/null
 settle 2
 shot section

@@ -1,6 +1,6 @@
 # The extent dialog on Germany within the world in degrees, then the target chooser offering a file
 # and an SQL server, then one offering a web service as well. Run by scripts/screenshots.sh, which
-# provides $window, shot and settle.
+# provides $window, shot, settle, xdo and fill_screen.
 # probe: services_dialogs_probe extent target:file,sql target:file,sql,web
 # window: ^Set 2D extent$
 
@@ -8,11 +8,11 @@
 next_source_dialog() {
   xdotool key Escape
   settle 1
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null
+  xdo search --sync --onlyvisible --name "$1" >/dev/null
   settle 2
 }
 
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdo windowactivate --sync "$window"
 settle 2
 shot extent
 next_source_dialog '^Choose open source$'
