@@ -124,6 +124,7 @@ public:
   using TGIS_LayerPixel::makeSomeCorrection;
   using TGIS_LayerPixel::makeTransparent;
   using TGIS_LayerPixel::redTransp;
+  using TGIS_LayerPixel::rowsNr;
   using TGIS_LayerPixel::scaleX;
   using TGIS_LayerPixel::scaleXFactor;
   using TGIS_LayerPixel::scaleY;
