@@ -3,7 +3,9 @@
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/viewer/GisLayerDrawRules.h"
+#include "gis/viewer/GisPaintException.h"
 #include "gis/viewer/GisViewerBmp.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Bitmap.h"
 
@@ -345,4 +347,69 @@ TEST(PixelDrawTiles, ATileHalfOutsideReadsOnlyWhatShows)
   EXPECT_LE(layer->RawRowReads, 52);
   const QImage drawn = DrawnImage(*viewer);
   EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, palette[(40 + 20) % 200 + 20] & 0xFFFFFF);
+}
+
+// A picture whose line reader fails from a row on, as a broken file would.
+class TBrokenRasterLayer : public TTestRasterLayer
+{
+public:
+  TBrokenRasterLayer(const QString &_path, const QImage &_image, int32_t _failFromRow) : FailFromRow(_failFromRow)
+  {
+    SetPath(_path);
+    setPicture(_image, 24);
+  }
+  int32_t FailFromRow = 0;
+  int32_t ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override
+  {
+    if (_linenr >= FailFromRow)
+      throw Exception(QStringLiteral("broken row %1").arg(_linenr));
+    return TTestRasterLayer::ReadBitmapLine(_buffer, _linenr, _start, _bytes);
+  }
+};
+
+// A format that throws mid-band is reported once by the viewer, the other layers are drawn, and
+// the alpha buffer does not outlive the drawing.
+TEST(PixelDrawFailures, AThrowingFormatIsReportedAndTheOthersDraw)
+{
+  PixelFolder folder;
+  WritePixelSideFile(folder.Path(QStringLiteral("broken.pgw")), "1\n0\n0\n-1\n0.5\n15.5\n");
+  WritePixelSideFile(folder.Path(QStringLiteral("fine.pgw")), "1\n0\n0\n-1\n16.5\n15.5\n");
+  auto viewer = DrawViewer(32, 16, gisGDI32);
+  viewer->SetCachedPaint(true);
+  auto broken = std::make_unique<TBrokenRasterLayer>(folder.Path(QStringLiteral("broken.png")), PixelTestImage(16, 16), 5);
+  broken->PixelParams()->SetAlphaBand(1);
+  TBrokenRasterLayer *brokenLayer = broken.get();
+  viewer->Add(std::move(broken));
+  AddLayer(*viewer, TTestRasterLayer::Picture(folder.Path(QStringLiteral("fine.png")), PixelTestImage(16, 16)));
+  int reports = 0;
+  viewer->OnPaintException = [&](TGIS_Object *, const EGIS_PaintException &) { ++reports; };
+  viewer->SetVisibleExtent({0, 0, 32, 16});
+  viewer->Draw();
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(brokenLayer->alphaBuffer, nullptr);
+  const QImage drawn = DrawnImage(*viewer);
+  const QImage expected = PixelTestImage(16, 16).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(drawn.pixel(20, 8) & 0xFFFFFF, expected.pixel(4, 8) & 0xFFFFFF);
+}
+
+// A single-pixel raster fills the view; a raster from the network sleeps after drawing.
+TEST(PixelDrawFailures, OnePixelAndNetworkRasters)
+{
+  PixelFolder folder;
+  WritePixelSideFile(folder.Path(QStringLiteral("one.pgw")), "4\n0\n0\n-4\n2\n2\n");
+  QImage one(1, 1, QImage::Format_RGB888);
+  one.fill(qRgb(10, 200, 30));
+  // The source file the layer keeps open while it is alive.
+  WritePixelSideFile(folder.Path(QStringLiteral("one.png")), "source");
+  auto viewer = DrawViewer(8, 8, gisGDI32);
+  TTestRasterLayer *layer = AddLayer(*viewer, TTestRasterLayer::Picture(folder.Path(QStringLiteral("one.png")), one));
+  viewer->SetVisibleExtent({0, 0, 4, 4});
+  viewer->Draw();
+  const QImage drawn = DrawnImage(*viewer);
+  EXPECT_EQ(drawn.pixel(0, 0) & 0xFFFFFF, 0x0AC81Eu);
+  EXPECT_EQ(drawn.pixel(7, 7) & 0xFFFFFF, 0x0AC81Eu);
+  EXPECT_TRUE(layer->IsSourceOpen());
+  layer->isFromNet = true;
+  viewer->Draw();
+  EXPECT_FALSE(layer->IsSourceOpen()) << "dormant after drawing";
 }
