@@ -10,13 +10,24 @@
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShapePolygon.h"
+#include "gis/vector/GisWKTReader.h"
 #include "gis/viewer/GisIni.h"
+#include "gis/viewer/GisLayerDrawRules.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/viewer/GisViewer.h"
 
 #include <QImage>
 
+namespace {
+
+bool IsPixelLayerClass(const TGIS_LayerAbstract &_layer) { return dynamic_cast<const TGIS_LayerPixel *>(&_layer); }
+
+} // namespace
+
 TGIS_LayerPixel::TGIS_LayerPixel()
 {
+  // The viewer tells raster layers by this class.
+  GisSetRasterLayerTest(&IsPixelLayerClass);
   ParamsList()->SetUp(std::make_unique<TGIS_ParamsSectionPixel>());
   gridValBuf.resize(1);
   FNoDataValue = float(PixelParams()->GridNoValue());
@@ -61,6 +72,19 @@ void TGIS_LayerPixel::SetCuttingPolygon(std::unique_ptr<TGIS_ShapePolygon> _valu
     return;
   }
   FCuttingPolygon = std::move(_value);
+}
+
+void TGIS_LayerPixel::SetTransform(std::unique_ptr<TGIS_Transform> value)
+{
+  TGIS_LayerAbstract::SetTransform(std::move(value));
+  const TGIS_Transform *transform = Transform();
+  if (!transform || transform->CuttingPolygon().isEmpty())
+    return;
+  std::unique_ptr<TGIS_Shape> shape = GisTryShapeFromWKT(transform->CuttingPolygon());
+  if (dynamic_cast<TGIS_ShapePolygon *>(shape.get()))
+    SetCuttingPolygon(std::unique_ptr<TGIS_ShapePolygon>(static_cast<TGIS_ShapePolygon *>(shape.release())));
+  else
+    SetCuttingPolygon(nullptr);
 }
 
 TGIS_3DLayerType TGIS_LayerPixel::Default3DLayerType() const
@@ -216,12 +240,6 @@ bool TGIS_LayerPixel::Draw()
   if (!Viewer())
     return false;
   return DrawExtent(ViewerScreenExtent());
-}
-
-bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &)
-{
-  // TODO(raster drawing): the drawing pipeline puts the visible part of the raster on the canvas.
-  return false;
 }
 
 double TGIS_LayerPixel::GetZoomFactor(double, double) { return 1.0; }

@@ -104,6 +104,8 @@ public:
   virtual void SetCuttingPolygon(std::unique_ptr<TGIS_ShapePolygon> _value);
   // The style's altitude map zones parsed into altitudeZones.
   virtual void PrepareAltitudeZones();
+  // The source rectangle of band _band of the current drawing, also kept in partSrcRect.
+  virtual TRect SetPartSourceRect(int32_t _band);
   // Decides, from the style, alpha handling, bands, grid use and which colour tables are in force,
   // and builds them. Nothing without a viewer.
   virtual void PrepareDrawSettings();
@@ -138,6 +140,9 @@ public:
 
   // --- Overrides of the layer base, in slot order ---------------------------------------------
   void SetExtent(const TGIS_Extent &value) override;
+  // Installs the transform; one with a cutting polygon (WKT) gives the layer that polygon as its
+  // cutting polygon (a text that does not parse as a polygon gives none).
+  void SetTransform(std::unique_ptr<TGIS_Transform> value) override;
   void StampAndReadConfig() override;
   void ReadConfigOptions() override;
   void WriteConfigOptions() override;
@@ -209,6 +214,11 @@ public:
   TGIS_Extent RotateExtent(const TGIS_Extent &_extent) const;
   TGIS_Extent UnrotateExtent(const TGIS_Extent &_extent) const;
 
+  // --- Drawing on the map (GisLayerPixelDraw.cpp) ---------------------------------------------
+  // One tile of the layer whose extent is given in layer units; with _frame its screen rectangle
+  // is outlined too. Tiles that need the transformation grid draw nothing yet.
+  bool DrawReprojected(const TGIS_Extent &_extent, bool _frame);
+
   // --- Bands of rows ---------------------------------------------------------------------------
   // Waits (see WaitForFormat) for the format, then fills the bottom-up buffer (rows of 3 x _width
   // bytes padded to 4) from the source rectangle; true when the format reported its data ready.
@@ -253,6 +263,24 @@ protected:
   // Reads the world file of the extension (".jgw") beside the raster; without one the raster
   // stays at the origin in pixel units.
   void ReadWorldFile(const QString &_ext);
+
+  // --- Drawing (GisLayerPixelDraw.cpp) ---------------------------------------------------------
+  // The drawing's bands: how many (rowsNr), and each band's source and destination.
+  void PrepareBands();
+  TGIS_Extent BandSrcExtent(int32_t _band) const;
+  TGIS_Extent BandDestExtent(int32_t _band) const;
+  TRect BandDestRect(int32_t _band) const;
+  // The ground size of one drawn pixel for hill shading (sizeShadow).
+  void SetShadowSize(const TGIS_Extent &_extent, int32_t _columns);
+  // Over the whole DIB of infoHeader (biWidth x biHeight, rows padded to 4 bytes): the mask is 255
+  // in all three bytes of a transparent pixel, else 0; the output is the image with transparent
+  // pixels black.
+  void BuildTransparencyMask(const uint8_t *_image, uint8_t *_mask) const;
+  void ApplyTransparencyMask(const uint8_t *_image, uint8_t *_output) const;
+  // Blends the c x r band image, drawn at _dest shifted by (_k, _m) with size _w x _h, into the
+  // canvas bitmap by its alpha.
+  void BlendPartialTransparency(const uint8_t *_image, const TRect &_dest, int32_t _c, int32_t _r, int32_t _w,
+                                int32_t _h, double _k, double _m);
 
   // --- Line reading -----------------------------------------------------------------------------
   void InitLineReading();
@@ -421,6 +449,14 @@ protected:
   T_GetLineFunc getLineFunc;
 
 private:
+  // The opening both drawing operations share: a positive zoom, a canvas, a visible style section
+  // for the scale, no skipping in an incremental pass; then the drawing settings. _transformed and
+  // _wasTransparent are taken before the settings change.
+  bool openDrawGate(bool &_transformed, bool &_wasTransparent);
+  // A filled band onto the canvas at (_x, _y), _w x _h from _c x _r pixels: through the mask pair
+  // when colours are transparent, blended when the alpha is, else copied.
+  void putBandOnCanvas(std::vector<uint8_t> &_buffer, std::vector<uint8_t> &_mask, int64_t _size, const TRect &_dest,
+                       int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w, int64_t _h, double _k, double _m);
   // The georeference state from the six numbers, without the negligible-rotation check.
   void setWorldState(double _a, double _d, double _b, double _e, double _c, double _f);
   // Clears baseRotation when the world file's rotation moves the raster by less than a quarter cell.

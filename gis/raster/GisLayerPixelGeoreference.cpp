@@ -5,15 +5,18 @@
 #include "gis/raster/GisLayerPixel.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsUnknown.h"
+#include "gis/raster/GisFileTAB.h"
 #include "gis/raster/GisPixelTransClass.h"
 #include "gis/viewer/GisTransform.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -113,8 +116,16 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
     dropNegligibleRotation();
     return;
   }
-  // TODO(raster side files): a raster .tab beside the raster (or PathTAB) places it through its
-  // control points.
+  // Without a world file, a raster table beside the raster (or PathTAB) that names this raster
+  // places it through its control points.
+  const QString tablePath = FPathTAB.isEmpty() ? ChangeFileExt(Path(), QStringLiteral(".tab")) : FPathTAB;
+  if (!Path().isEmpty() && GisFileExists(tablePath)) {
+    TGIS_FileTAB table(tablePath);
+    if (table.Prerecognize() == GIS_TAB_RASTER && SameText(table.FilePath(), GisExtractFileName(Path()))) {
+      table.ReadRaster(this);
+      return;
+    }
+  }
   scaleX = 0;
   scaleY = 0;
   baseRotation = false;

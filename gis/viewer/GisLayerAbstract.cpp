@@ -257,7 +257,7 @@ void TGIS_LayerAbstract::Open()
   const bool fileSource = !FPath.isEmpty() && !GisIsSqlLayerConfig(FPath);
   if (fileSource && GisFileExists(FPath + QStringLiteral(".trn")))
     SetTransform(LoadTransformFile(FPath + QStringLiteral(".trn")));
-  // TODO(raster): a raster layer takes the transform's cutting polygon as its CuttingPolygon.
+  // A raster layer's SetTransform also takes the transform's cutting polygon as its own.
 
   RecalcProjectedExtent();
 

@@ -5,15 +5,36 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
 
+#include <atomic>
 #include <exception>
 #include <typeinfo>
+
+namespace {
+
+std::atomic<bool (*)(const TGIS_LayerAbstract &)> &rasterLayerTest()
+{
+  static std::atomic<bool (*)(const TGIS_LayerAbstract &)> test{nullptr};
+  return test;
+}
+
+} // namespace
+
+bool GisIsRasterLayer(const TGIS_LayerAbstract &_layer)
+{
+  bool (*test)(const TGIS_LayerAbstract &) = rasterLayerTest().load();
+  return test && test(_layer);
+}
+
+void GisSetRasterLayerTest(bool (*_test)(const TGIS_LayerAbstract &_layer)) { rasterLayerTest().store(_test); }
 
 bool GisIsLayerInView(const TGIS_Viewer &_viewer, TGIS_LayerAbstract &_layer)
 {
   if (!_layer.Active())
     return false;
   const TGIS_Extent extent = _layer.ProjectedExtent();
-  return !GisIsNoExtent(extent) && GisExtentsOverlap(extent, _viewer.VisibleExtent());
+  if (GisIsNoExtent(extent))
+    return false;
+  return GisExtentsOverlap(extent, GisIsRasterLayer(_layer) ? _viewer.GetDeviceExtent() : _viewer.VisibleExtent());
 }
 
 void GisApplyDormantRule(const std::vector<std::unique_ptr<TGIS_LayerAbstract>> &_items,

@@ -14,8 +14,14 @@ class TGIS_Viewer;
 // The rules every drawing pass over a list of layers follows, whether the list is the viewer's or
 // a layer's members (project and compound layers draw theirs inside the viewer's pass).
 
-// Active, with a projected extent that overlaps the viewer's visible extent.
+// Active, with a projected extent that overlaps the viewer's visible extent; a raster layer's
+// must overlap the device extent (the tile an export or print pass draws).
 bool GisIsLayerInView(const TGIS_Viewer &_viewer, TGIS_LayerAbstract &_layer);
+
+// Whether the layer is of the raster layers' class. The raster layers sit above the viewer, so
+// they hand their class test down when the first of them is made (until then no layer is one).
+bool GisIsRasterLayer(const TGIS_LayerAbstract &_layer);
+void GisSetRasterLayerTest(bool (*_test)(const TGIS_LayerAbstract &_layer));
 
 // After a layer was drawn: the layers of the same kind in the list free what they hold, up to the
 // first that never sleeps; the drawn layer itself only when it is aggressive about it.

@@ -7,6 +7,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerDrawRules.h"
 #include "gis/viewer/GisPaintTileTarget.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
@@ -59,7 +60,8 @@ bool TGIS_Viewer::DeviceContextNeedsTiles() const
   if (FPrinterModeForceBitmap)
     return true;
   for (const auto &layer : FItems) {
-    if (layer->Active() && (layer->Transparency() != 100 || layer->Addition() != 0 || layer->ForceCachedMode()))
+    if (layer->Active() && (layer->Transparency() != 100 || layer->Addition() != 0 || layer->ForceCachedMode() ||
+                            GisIsRasterLayer(*layer)))
       return true;
     if (layer->MaxTileSize().X != UnlimitedTileSize.X || layer->MaxTileSize().Y != UnlimitedTileSize.Y)
       return true;

@@ -107,6 +107,7 @@ public:
   using TGIS_LayerPixel::colorNoData;
   using TGIS_LayerPixel::colorsNo;
   using TGIS_LayerPixel::corRGB;
+  using TGIS_LayerPixel::alphaBuffer;
   using TGIS_LayerPixel::defaultPartialTransparent;
   using TGIS_LayerPixel::greenTransp;
   using TGIS_LayerPixel::hisGray;
@@ -118,12 +119,14 @@ public:
   using TGIS_LayerPixel::impAlpha;
   using TGIS_LayerPixel::internalTransparentColor;
   using TGIS_LayerPixel::isBasicHistogram;
+  using TGIS_LayerPixel::isFromNet;
   using TGIS_LayerPixel::isGrayScaleImage;
   using TGIS_LayerPixel::isPartialTransparent;
   using TGIS_LayerPixel::makeFullRGBMap;
   using TGIS_LayerPixel::makeSomeCorrection;
   using TGIS_LayerPixel::makeTransparent;
   using TGIS_LayerPixel::redTransp;
+  using TGIS_LayerPixel::rowsNr;
   using TGIS_LayerPixel::scaleX;
   using TGIS_LayerPixel::scaleXFactor;
   using TGIS_LayerPixel::scaleY;
@@ -170,7 +173,7 @@ protected:
     return count;
   }
 
-private:
+protected:
   void setPicture(const QImage &_image, int32_t _bits)
   {
     width = _image.width();
@@ -198,6 +201,7 @@ private:
     }
   }
 
+private:
   void setGrid(TGIS_GridArray _grid, float _noData)
   {
     height = int32_t(_grid.size());

@@ -1,0 +1,143 @@
+#include "gis/raster/GisFilePixel.h"
+
+#include "gis/core/GisCodePages.h"
+#include "gis/core/GisException.h"
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisResource.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsNumbers.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/cs/GisCsMapinfoCoordSys.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t FilePixelMaxTile = 1024;
+// Side files are written in the code page that every reader of them assumes.
+constexpr int32_t SideFileCodePage = 1252;
+
+void writeSideFile(const QString &_path, const QString &_text)
+{
+  const QByteArray bytes = GisWideToCodePage(_text, SideFileCodePage);
+  TFileStream stream(_path, fmCreate);
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_extent, int32_t _width, int32_t _height)
+{
+  const double px = (_extent.XMax - _extent.XMin) / _width;
+  const double py = (_extent.YMax - _extent.YMin) / _height;
+  const double left = _extent.XMin + px / 2;
+  const double right = left + _width * px;
+  const double top = _extent.YMax - py / 2;
+  const double bottom = _extent.YMin - py / 2;
+  return {{{left, top}, 0, 0}, {{right, top}, _width, 0}, {{right, bottom}, _width, _height}};
+}
+
+TGIS_FilePixel::TGIS_FilePixel() = default;
+
+TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height)
+    : TGIS_FilePixel(_path, _extent, _width, _height, 90, 0, 300, nullptr)
+{
+}
+
+TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                               int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+{
+  construct({}, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs);
+}
+
+TGIS_FilePixel::TGIS_FilePixel(const TCapabilitiesFiller &_capabilities, const QString &_path,
+                               const TGIS_Extent &_extent, int32_t _width, int32_t _height, int32_t _compression,
+                               int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+{
+  construct(_capabilities, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs);
+}
+
+TGIS_FilePixel::~TGIS_FilePixel() = default;
+
+void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const QString &_path,
+                               const TGIS_Extent &_extent, int32_t _width, int32_t _height, int32_t _compression,
+                               int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+{
+  FCapabilities.clear();
+  if (_capabilities)
+    _capabilities(FCapabilities);
+  FPath = _path;
+  FWidth = _width;
+  FExtent = _extent;
+  FHeight = _height;
+  FWriteTileWidth = std::min(_width, FilePixelMaxTile);
+  FWriteTileHeight = FWriteTileWidth;
+  FCompression = std::clamp(_compression, 0, 100);
+  FDpi = std::max(_dpi, 10);
+  FPixelFormat = pf24bit;
+  const auto chosen = std::find_if(FCapabilities.begin(), FCapabilities.end(),
+                                   [_subformat](const auto &c) { return c->Subformat() == _subformat; });
+  if (chosen == FCapabilities.end())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
+  FCapability = chosen->get();
+  FCS = _cs;
+  if (FCS && !GisIsSqlLayerConfig(FPath))
+    FCS->SaveAsWKTFile(FPath + QStringLiteral(".prj"));
+}
+
+int32_t TGIS_FilePixel::WriteLine(const uint8_t *, int32_t, int32_t, int32_t) { return 0; }
+
+void TGIS_FilePixel::Write(int32_t _x, int32_t _y, TBitmap &_bitmap)
+{
+  // Rows go out as BGR triplets: a bitmap of another format is written from a 24-bit copy.
+  TBitmap converted;
+  TBitmap *source = &_bitmap;
+  if (_bitmap.PixelFormat() != pf24bit) {
+    converted.Assign(_bitmap);
+    converted.SetPixelFormat(pf24bit);
+    source = &converted;
+  }
+  const int32_t rows = std::min(source->Height(), FHeight - _y);
+  const int32_t columns = std::min(source->Width(), FWidth - _x);
+  if (columns <= 0)
+    return;
+  for (int32_t r = 0; r < rows; ++r)
+    WriteLine(source->ScanLine(r), _y + r, 3 * _x, 3 * columns);
+}
+
+void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QString &_worldExt,
+                                            TGIS_CSCoordinateSystem *_cs)
+{
+  const QString crlf = QStringLiteral("\r\n");
+  const double px = (_extent.XMax - _extent.XMin) / FWidth;
+  const double py = (_extent.YMax - _extent.YMin) / FHeight;
+  const QStringList world{GisFloatToStrDot(px),
+                          QStringLiteral("0"),
+                          QStringLiteral("0"),
+                          GisFloatToStrDot(-py),
+                          GisFloatToStrDot(_extent.XMin + px / 2),
+                          GisFloatToStrDot(_extent.YMax - py / 2)};
+  writeSideFile(ChangeFileExt(FPath, _worldExt), world.join(crlf) + crlf);
+
+  // The table's points come from the writer's own extent.
+  const std::vector<TGIS_RasterTablePoint> points = GisRasterTablePoints(FExtent, FWidth, FHeight);
+  QString coordsys;
+  GisCSToMapInfoCoordSys(_cs, coordsys);
+  QString table = QStringLiteral("!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
+                                 "  File \"%1\"\r\n  Type \"RASTER\"\r\n")
+                      .arg(GisExtractFileName(FPath));
+  for (std::size_t i = 0; i < points.size(); ++i)
+    table += QStringLiteral("  (%1,%2) (%3,%4) Label \"Pt%5\"%6\r\n")
+                 .arg(GisFloatToStrDot(points[i].Map.X), GisFloatToStrDot(points[i].Map.Y))
+                 .arg(points[i].Column)
+                 .arg(points[i].Row)
+                 .arg(i + 1)
+                 .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
+  table += QStringLiteral("  %1 ").arg(coordsys);
+  writeSideFile(ChangeFileExt(FPath, QStringLiteral(".tab")), table);
+}

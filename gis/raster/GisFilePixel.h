@@ -1,0 +1,116 @@
+#pragma once
+
+#include "gis/core/GisBaseObject.h"
+#include "gis/core/GisEvents.h"
+#include "gis/core/GisGridTypes.h"
+#include "gis/core/GisPixelCapabilities.h"
+#include "gis/core/GisTypes.h"
+#include "gis/viewer/GisPaintTileTarget.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBitmap;
+class TGIS_CSCoordinateSystem;
+
+using TGIS_PixelCapabilitiesList = std::vector<std::unique_ptr<TGIS_PixelCapabilities>>;
+
+// The base of every raster writer: the target, its size, extent, compression, resolution and
+// pixel format, the pixel formats the writer accepts, and the side files that place the written
+// raster (a ".prj" beside the path, a world file and a raster table). The viewer's export paints
+// into it tile by tile (IGIS_PaintTileTarget), each tile at most WriteTileWidth x WriteTileHeight.
+//
+// A writer kind hands its capabilities to the protected constructor (a virtual call cannot reach
+// the kind while the base is being built) and overrides WriteLine, WriteGrid and FinalizeWrite.
+class TGIS_FilePixel : public TGIS_ObjectDisposable, public IGIS_PaintTileTarget
+{
+public:
+  // Adds a kind's accepted formats to the list the base made.
+  using TCapabilitiesFiller = std::function<void(TGIS_PixelCapabilitiesList &)>;
+
+  // No target; zero tile sizes.
+  TGIS_FilePixel();
+  // The full form with compression 90, sub-format 0, 300 dpi and no coordinate system.
+  TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height);
+  // Compression limited to 0..100, dpi at least 10, 24 bits a pixel; write tiles of the width
+  // limited to 1024, square. A sub-format no capability has raises EGIS_Exception 0120 before
+  // anything is written; with a coordinate system, its WKT goes to "<path>.prj" unless the path is
+  // a connector text.
+  TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                 int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
+  ~TGIS_FilePixel() override;
+
+  // --- Virtual operations, in slot order ------------------------------------------------------
+  // Stores _bytes bytes of row _row from byte _offset; the base stores nothing and returns 0.
+  virtual int32_t WriteLine(const uint8_t *_buffer, int32_t _row, int32_t _offset, int32_t _bytes);
+  // The rows of a bitmap (made 24-bit) whose top-left pixel lands at (_x, _y), cut to the raster.
+  void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
+  // A block of grid values at (_x, _y); nothing in the base.
+  virtual void WriteGrid(int32_t, int32_t, const TGIS_GridArray &) {}
+  // Completes the file; nothing in the base.
+  virtual void FinalizeWrite() {}
+
+  // --- IGIS_PaintTileTarget ------------------------------------------------------------------
+  int32_t Width() const override { return FWidth; }
+  int32_t Height() const override { return FHeight; }
+  int32_t TileWidth() const override { return FWriteTileWidth; }
+  int32_t TileHeight() const override { return FWriteTileHeight; }
+
+  // --- Properties -------------------------------------------------------------------------------
+  const QString &Path() const { return FPath; }
+  int32_t WriteTileWidth() const { return FWriteTileWidth; }
+  int32_t WriteTileHeight() const { return FWriteTileHeight; }
+  const TGIS_Extent &Extent() const { return FExtent; }
+  int32_t Compression() const { return FCompression; }
+  int32_t Dpi() const { return FDpi; }
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  const TGIS_PixelCapabilitiesList &Capabilities() const { return FCapabilities; }
+  TGIS_CSCoordinateSystem *CS() const { return FCS; }
+  // The capability the sub-format chose; nil after the plain constructor.
+  const TGIS_PixelCapabilities *Capability() const { return FCapability; }
+  TGIS_BusyEvent OnBusy;
+
+  // The world file (the path without its extension plus _worldExt: six lines, px, 0, 0, -py and
+  // the centre of the upper-left pixel) and the raster table (the path without its extension plus
+  // ".tab", three control points at pixel centres, and the CoordSys of _cs), both Windows-1252
+  // text with CR LF, replacing existing files. Errors of the file system pass to the caller.
+  void WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QString &_worldExt, TGIS_CSCoordinateSystem *_cs);
+
+protected:
+  TGIS_FilePixel(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
+                 int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
+                 TGIS_CSCoordinateSystem *_cs);
+
+private:
+  void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
+                 int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
+                 TGIS_CSCoordinateSystem *_cs);
+
+  QString FPath;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  int32_t FWriteTileWidth = 0;
+  int32_t FWriteTileHeight = 0;
+  TGIS_Extent FExtent{0, 0, 0, 0};
+  int32_t FCompression = 0;
+  int32_t FDpi = 0;
+  TPixelFormat FPixelFormat = pfDevice;
+  TGIS_PixelCapabilitiesList FCapabilities;
+  TGIS_CSCoordinateSystem *FCS = nullptr;
+  const TGIS_PixelCapabilities *FCapability = nullptr;
+};
+
+// The three control points of a raster table for an extent and a raster size: map coordinates
+// of the centres of pixels (0, 0), (width, 0) and (width, height) under the world file's
+// convention, paired with those pixel positions. One function for every writer.
+struct TGIS_RasterTablePoint
+{
+  TGIS_Point Map;
+  int32_t Column = 0;
+  int32_t Row = 0;
+};
+std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_extent, int32_t _width, int32_t _height);
