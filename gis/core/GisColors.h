@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Color.h"
 
+#include <cstdint>
+
 // Building colour values, hue-saturation-lightness, and the colour ramps of grid layers.
 //
 // Colours are the platform's TColor: red in the low byte, then green, then blue. Pure black is kept
@@ -17,6 +19,12 @@ inline constexpr TColor GIS_NO_COLOR = 0x010816;
 
 // red + green x 256 + blue x 65536, each argument cut to its low 8 bits.
 TColor GisMakeColor(int red, int green, int blue);
+
+// A 24-bit colour with its red and blue bytes exchanged (RGB and BGR order into each other).
+inline constexpr std::uint32_t GisExchangeRedBlue(std::uint32_t color)
+{
+  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
 
 // The colour unchanged, except 0 (black), which becomes GIS_NONZERO_BLACK.
 TColor GisNonZeroColor(TColor color);

@@ -17,11 +17,6 @@ namespace {
 
 constexpr uint32_t MidGray = 0x808080;
 
-uint32_t ExchangeRedBlue(uint32_t _color)
-{
-  return ((_color & 0xFF) << 16) | (_color & 0xFF00) | ((_color >> 16) & 0xFF);
-}
-
 // The colour with its lightness replaced (or scaled), black kept apart as $010101. Red and blue
 // play the same part in lightness, so either colour order goes through unchanged.
 uint32_t WithLightness(uint32_t _color, const std::function<double(double)> &_lightness)
@@ -74,7 +69,7 @@ uint32_t TGIS_LayerPixel::GetColorRamp(double _val)
       }
     if (!found)
       found = _val >= altitudeZones.back().MaxVal ? &altitudeZones.back() : &altitudeZones.front();
-    const uint32_t color = ExchangeRedBlue(uint32_t(found->RGB) & 0xFFFFFF);
+    const uint32_t color = GisExchangeRedBlue(uint32_t(found->RGB) & 0xFFFFFF);
     return isShadow ? ApplyShading(color, _val) : color;
   }
   if (FMaxZ == FMinZ && FMaxZ == FNoDataValue)

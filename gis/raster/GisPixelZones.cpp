@@ -1,4 +1,5 @@
 #include "gis/raster/GisPixelZones.h"
+#include "gis/core/GisColors.h"
 
 #include "gis/core/GisParamsCodecs.h"
 #include "gis/core/GisTokenizer.h"
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr uint32_t StoredBlack = 0x010101;
-
-uint32_t ExchangeRedBlue(uint32_t _color)
-{
-  return ((_color & 0xFF) << 16) | (_color & 0xFF00) | ((_color >> 16) & 0xFF);
-}
 
 uint32_t ParseZoneColor(const QString &_field) { return uint32_t(ParseParamColor(_field.trimmed(), 0)) & 0xFFFFFF; }
 
@@ -49,7 +45,7 @@ uint32_t T_ParseZones::ReadRGB(int32_t _index) const
   const bool number = first == QLatin1Char('$') || first.isDigit();
   // Names and triplets are style colours (red in the low byte); so are numbers of a "BGR" zone.
   if (triplet || !number || !FIsRGB)
-    value = ExchangeRedBlue(value);
+    value = GisExchangeRedBlue(value);
   if (_index < 2 && value == StoredBlack)
     value = 0;
   return value;
