@@ -84,15 +84,17 @@ struct TArcChord
 };
 
 // From point start, the first point at least need pixels away in a straight line ends the chord;
-// False when the path walked exceeds maxPath or the points run out first.
+// False when the path walked exceeds maxPath or the points run out first. The path is checked
+// before each step, so the step that ends the chord may go beyond it: a line of one segment
+// longer than the text takes the text.
 bool FindArcChord(std::span<const TPoint> points, std::int32_t start, std::int64_t need, std::int64_t maxPath,
                   TArcChord &chord)
 {
   std::int64_t path = 0;
   for (std::size_t d = std::size_t(start) + 1; d < points.size(); ++d) {
-    path += ArcLabelSegment(points[d - 1], points[d]);
     if (path > maxPath)
       return false;
+    path += ArcLabelSegment(points[d - 1], points[d]);
     if (ArcLabelDistance(points[std::size_t(start)], points[d]) >= double(need)) {
       chord.End = std::int32_t(d);
       chord.Deviation = ArcChordDeviation(points, start, chord.End);
