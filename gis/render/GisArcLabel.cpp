@@ -167,8 +167,8 @@ bool T_arcLabel::DrawLabel()
   canvas.SetOutlinePen(labels.OutlineColor(), labels.OutlineStyle(), outlineBitmap.get(), labels.OutlinePattern(),
                        outlineWidth);
 
-  const TSize measured = TGIS_LabelsArea::TextExtent(canvas, labelTxt, TSize{ArcLabelMeasureLimit, ArcLabelMeasureLimit},
-                                                     gisLabelAlignmentFollow);
+  const TSize limit{ArcLabelMeasureLimit, ArcLabelMeasureLimit};
+  const TSize measured = TGIS_LabelsArea::TextExtent(canvas, labelTxt, limit, gisLabelAlignmentFollow);
   const std::int32_t w = measured.cx, h = measured.cy;
   if (w < 1 || h <= 0)
     return false;
@@ -230,8 +230,7 @@ bool T_arcLabel::DrawLabel()
     TArcLabelTransformationReset transformation{canvas};
     if (angle != 0) {
       transformation.Set(angle, origin);
-      const TSize turned = TGIS_LabelsArea::TextExtent(
-          canvas, labelTxt, TSize{ArcLabelMeasureLimit, ArcLabelMeasureLimit}, gisLabelAlignmentFollow);
+      const TSize turned = TGIS_LabelsArea::TextExtent(canvas, labelTxt, limit, gisLabelAlignmentFollow);
       drawRect = TRect{0, 0, turned.cx, turned.cy};
     }
     if (labels.Pattern() == bsSolid) {
