@@ -296,7 +296,7 @@ public:
   // Flashes the shape on the viewer: times rounds (at most 20) with delay ms pauses (at most 10 s).
   virtual void Flash(std::int32_t times, std::int32_t delay);
   // Places the label around the shape's anchor through the viewer's label register and draws it;
-  // False when nothing was drawn (GisShapeLabelDraw.cpp). The chart is a dispatch point still.
+  // False when nothing was drawn (GisShapeLabelDraw.cpp); the chart likewise (GisShapeChartDraw.cpp).
   virtual bool DrawLabel();
   virtual bool DrawChart();
   // The label text from the style's template and the shape's values, markup kept; the plain form

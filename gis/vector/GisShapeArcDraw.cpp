@@ -1,12 +1,15 @@
 // Drawing of the arc kind: parts projected into the viewer's buffer, drawn with the line style
-// (outline under the line, pen or symbol) and a selection outline; the label buffer and the
-// contour picture.
+// (outline under the line, pen or symbol) and a selection outline; the label buffer, labels that
+// follow the line part by part, and the contour picture.
 
+#include "gis/render/GisArcLabel.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdi32.h"
 #include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisLabelsArea.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/render/GisSymbols.h"
+#include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeDrawBuffer.h"
 #include "gis/viewer/GisViewer.h"
@@ -159,9 +162,39 @@ void TGIS_ShapeArc::PrepareDrawBufLabel(std::int32_t part, std::int32_t &pointCo
 
 bool TGIS_ShapeArc::DrawLabel()
 {
-  // Labels along the line come with the label drawing; until then every alignment is placed as
-  // the base places it.
-  return TGIS_Shape::DrawLabel();
+  // Labels follow the line only in a full paint (the register is filled anew) and when the
+  // application does not place them itself; every other label is placed around a point.
+  TGIS_Viewer *viewer = Viewer();
+  TGIS_LayerVector *layer = Layer();
+  if (IsHidden() || IsDeleted() || IsEmpty() || !viewer || !viewer->FullPaint() ||
+      (layer && layer->OnLabelPos))
+    return TGIS_Shape::DrawLabel();
+  TGIS_ParamsLabel &labels = *Params()->Labels();
+  if (labels.Alignment() != gisLabelAlignmentFollow)
+    return TGIS_Shape::DrawLabel();
+  if (!labels.Visible())
+    return false;
+
+  TGIS_DrawableShape prepared = PrepareDrawShape(gisDrawWindowVisibleInch);
+  auto *preparedArc = prepared ? dynamic_cast<TGIS_ShapeArc *>(prepared.get()) : nullptr;
+  if (!preparedArc)
+    return false;
+  const QString text = GetLabel();
+  if (text.isEmpty())
+    return false;
+  TGIS_LabelsArea &area = viewer->LabelsReg();
+  const bool duplicates = labels.Duplicates();
+  bool placed = false;
+  for (std::int32_t part = 0; part < preparedArc->GetNumParts(); ++part) {
+    if (!duplicates && area.IsDuplicated(text))
+      break;
+    if (DrawLabelAlongArc(*this, *preparedArc, part, text)) {
+      placed = true;
+      if (!duplicates)
+        area.AddDuplicated(text);
+    }
+  }
+  return placed;
 }
 
 namespace {

@@ -298,5 +298,3 @@ void TGIS_Shape::Invalidate(bool full)
     return;
   viewer->InvalidateExtent(ProjectedExtent(), full);
 }
-
-bool TGIS_Shape::DrawChart() { return false; }

@@ -3,11 +3,18 @@
 // xvfb-run). A shapefile path may follow the picture's name:
 //
 //   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot shot.png [countries.shp]
+//
+// With --lines-and-charts it shows South Asia instead: the countries with their names, the
+// disputed borders named along their lines, and small pie charts on a few countries:
+//
+//   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot --lines-and-charts shot.png
 
 #include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerRegistry.h"
+#include "platform/rtl/StringList.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QApplication>
@@ -38,11 +45,94 @@ void Pause(int _ms)
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+int SaveScreen(const QString &output, const TGIS_ViewerWnd &map)
+{
+  const int result = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), output});
+  std::printf("zoom %.4f, saved %s (import exit %d)\n", map.Zoom(), qPrintable(output), result);
+  return result == 0 ? 0 : 1;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> OpenSampleLayer(const char *name)
+{
+  return CreateLayerForPath(QString::fromLatin1(name),
+                            QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/") + QLatin1String(name) +
+                                QStringLiteral(".shp"));
+}
+
+// Style lines of the countries: names in the middle; with charts, only a few countries, each
+// with a pie of four values in the chart colours and no name (the other layer names it).
+TStringList LinesAndChartsCountryStyle(bool charts)
+{
+  TStringList lines;
+  for (const char *line : {"Area.Color=$A0C87F", "Area.OutlineColor=$404040", "Label.Field=NAME",
+                           "Label.Position=MIDDLECENTER", "Label.Font.Size=8", "Label.Pattern=CLEAR",
+                           "Label.Color=$FFFFFF"})
+    lines.Add(QString::fromLatin1(line));
+  if (charts)
+    for (const char *line :
+         {"Query=ISO_A3 = 'IND' OR ISO_A3 = 'CHN' OR ISO_A3 = 'PAK' OR ISO_A3 = 'AFG' OR ISO_A3 = 'MMR'",
+          "Label.Visible=NO", "Chart.Style=PIE", "Chart.Size=-34", "Chart.Values=0:0:4:3:2:1"})
+      lines.Add(QString::fromLatin1(line));
+  return lines;
+}
+
+int ShowLinesAndCharts(const QString &output)
+{
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Map control"));
+  auto *layout = new QVBoxLayout(&window);
+  layout->addWidget(new QLabel(QStringLiteral("Disputed borders named along their lines; pies on five countries")));
+  auto *map = new TGIS_ViewerWnd(&window);
+  map->setMinimumSize(720, 500);
+  layout->addWidget(map);
+
+  RegisterBuiltinLayerKinds();
+  std::unique_ptr<TGIS_LayerAbstract> countries = OpenSampleLayer("countries");
+  std::unique_ptr<TGIS_LayerAbstract> charted = OpenSampleLayer("countries");
+  std::unique_ptr<TGIS_LayerAbstract> borders = OpenSampleLayer("disputed_borders");
+  auto *countryLayer = dynamic_cast<TGIS_LayerVector *>(countries.get());
+  auto *chartLayer = dynamic_cast<TGIS_LayerVector *>(charted.get());
+  auto *borderLayer = dynamic_cast<TGIS_LayerVector *>(borders.get());
+  if (!countryLayer || !chartLayer || !borderLayer) {
+    std::fprintf(stderr, "the sample shapefiles did not open\n");
+    return 1;
+  }
+  countryLayer->ParamsList()->LoadFromStrings(LinesAndChartsCountryStyle(false));
+  chartLayer->SetName(QStringLiteral("charted"));
+  chartLayer->ParamsList()->LoadFromStrings(LinesAndChartsCountryStyle(true));
+  TGIS_ParamsSectionVector &line = *borderLayer->Params();
+  line.Line()->SetColor(TColor(0x0000C0));
+  line.Line()->SetWidth(-2);
+  TGIS_ParamsLabel &labels = *line.Labels();
+  labels.SetField(QStringLiteral("name"));
+  labels.SetAlignment(gisLabelAlignmentFollow);
+  // The borders come in many short parts: the needed chord may shrink below the text.
+  labels.SetPosition(TGIS_LabelPositions(gisLabelPositionUpCenter) | gisLabelPositionFlow);
+  labels.SetDuplicates(false);
+  labels.SetPattern(bsClear);
+  labels.SetColor(TColor(0xFFFFFF));
+  TFont font = labels.Font();
+  font.SetColor(TColor(0x000080));
+  labels.SetFont(font);
+  map->Add(std::move(countries));
+  map->Add(std::move(charted));
+  map->Add(std::move(borders));
+  map->RecalcExtent();
+  window.move(20, 20);
+  window.show();
+  Pause(300);
+  map->SetVisibleExtent(TGIS_Extent{58, 4, 102, 42});
+  Pause(1500);
+  return SaveScreen(output, *map);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
   QApplication application(argc, argv);
+  if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--lines-and-charts"))
+    return ShowLinesAndCharts(QString::fromLocal8Bit(argv[2]));
   const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("mapcontrol.png");
 
   QWidget window;
@@ -79,7 +169,5 @@ int main(int argc, char **argv)
   SendMouse(map, QEvent::MouseButtonRelease, {420, 300}, Qt::NoButton);
   Pause(1000);
 
-  const int result = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), output});
-  std::printf("zoom %.4f, saved %s (import exit %d)\n", map->Zoom(), qPrintable(output), result);
-  return result == 0 ? 0 : 1;
+  return SaveScreen(output, *map);
 }
