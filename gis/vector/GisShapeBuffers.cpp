@@ -1,5 +1,6 @@
 #include "gis/vector/GisShape.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisRawBytes.h"
 #include "gis/vector/GisShapeBlock.h"
 
