@@ -75,13 +75,15 @@ int main(int argc, char **argv)
   QWidget window;
   window.setWindowTitle(QStringLiteral("Map control"));
   auto *layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral("A zoom box from (120, 80) to (420, 300)")));
+  const bool cgmSymbols = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("cgm-symbols");
+  layout->addWidget(new QLabel(cgmSymbols ? QStringLiteral("CGM markers: 60 pixels, 60 pixels, 120 pixels turned by 30 degrees")
+                                          : QStringLiteral("A zoom box from (120, 80) to (420, 300)")));
   auto *map = new TGIS_ViewerWnd(&window);
   map->setMinimumSize(640, 420);
   layout->addWidget(map);
 
   RegisterBuiltinLayerKinds();
-  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("cgm-symbols")) {
+  if (cgmSymbols) {
     map->Add(CgmMarkerLayer("shapes_binary.cgm", 200, 60, 0));
     map->Add(CgmMarkerLayer("graph_clear.cgm", 100, 60, 0));
     map->Add(CgmMarkerLayer("shapes_clear.cgm", 0, 120, 30));
