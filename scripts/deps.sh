@@ -47,6 +47,8 @@ packages=(
   # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
   # in them (scripts/screenshots.sh)
   xvfb xauth imagemagick xdotool openbox
+  # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
+  plotutils
 )
 
 # One question to the package database for all of them, so that a run with everything in place

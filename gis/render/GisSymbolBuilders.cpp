@@ -1,5 +1,6 @@
 #include "gis/render/GisSymbolBuilders.h"
 
+#include "gis/render/GisSymbolCGM.h"
 #include "gis/render/GisSymbolSVG.h"
 
 #include <map>
@@ -9,7 +10,8 @@ namespace {
 std::map<QString, TGIS_SymbolBuilder> &Builders()
 {
   // The kinds the kernel reads itself; others register when their unit is used.
-  static std::map<QString, TGIS_SymbolBuilder> builders{{QStringLiteral(".SVG"), GisBuildSymbolSVG}};
+  static std::map<QString, TGIS_SymbolBuilder> builders{{QStringLiteral(".SVG"), GisBuildSymbolSVG},
+                                                         {QStringLiteral(".CGM"), GisBuildSymbolCGM}};
   return builders;
 }
 

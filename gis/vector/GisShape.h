@@ -342,6 +342,10 @@ public:
   std::unique_ptr<TGIS_Shape> CreateFromEWKT(QStringView ewkt) const;
   std::unique_ptr<TGIS_Shape> CreateFromWKB(const QByteArray &wkb) const;
   std::unique_ptr<TGIS_Shape> CreateFromEWKB(const QByteArray &ewkb) const;
+  // The same from a GeoJSON geometry object and from a GML geometry fragment; nil when the text
+  // yields no geometry.
+  std::unique_ptr<TGIS_Shape> CreateFromJSON(QStringView json) const;
+  std::unique_ptr<TGIS_Shape> CreateFromGML(QStringView gml) const;
   // Replaces the geometry by the parsed one, parsed first: a parse error, or a text of another
   // kind (the wrong-shape error), leaves the shape as it was; an empty input empties it. Text is
   // added through the kind's unconditional add without a lock (polygon rings without their
@@ -350,6 +354,10 @@ public:
   void ImportFromEWKT(QStringView ewkt);
   void ImportFromWKB(const QByteArray &wkb);
   void ImportFromEWKB(const QByteArray &ewkb);
+  // GeoJSON and GML: every point through the unconditional add, without a lock; a ring's closing
+  // point that repeats its first is left to the kind, which closes the ring (it would stand twice).
+  void ImportFromJSON(QStringView json);
+  void ImportFromGML(QStringView gml);
 
   // --- measures the kinds share ---------------------------------------------------------
   // The smallest Distance2Part over the parts; 1.7e308 for a shape without parts.

@@ -44,6 +44,7 @@ public:
   double Length() const override;
   double LengthCS() const override;
   void CopyGeometry(const TGIS_Shape *shape) override;
+  QString ExportToGML() const override;
   QString ExportToEWKT() const override;
   void ExportToEWKB(QByteArray &bytes) const override;
   QString ExportToWKT() const override;
@@ -54,6 +55,7 @@ public:
   // A complex shape has no byte-array form: raises the wrong-shape error rather than leaving the
   // output as it was, which a store would take for an empty geometry written successfully.
   void ExportToVAR(QByteArray &bytes) const override;
+  QString ExportToJSON() const override;
 
   // --- members ---------------------------------------------------------------------------
   std::int32_t ShapesCount() const { return std::int32_t(ComplexList.size()); }

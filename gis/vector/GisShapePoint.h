@@ -47,11 +47,13 @@ public:
   bool IsInsideCircle(const TGIS_Point &center, double radius, TGIS_InsideType itype) const override;
   bool IsInsidePolygon(const TGIS_Shape *shape, TGIS_InsideType itype) const override;
   bool IsCommonPoint(const TGIS_Shape *shape) const override;
+  QString ExportToGML() const override;
   QString ExportToEWKT() const override;
   void ExportToEWKB(QByteArray &bytes) const override;
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
   void ExportToVAR(QByteArray &bytes) const override;
+  QString ExportToJSON() const override;
   // drawing (GisShapePointDraw.cpp)
   std::int32_t GetSmartSize() const override;
   void Draw() override;

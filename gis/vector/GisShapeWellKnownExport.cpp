@@ -1,3 +1,5 @@
+#include "gis/vector/GisGMLWriter.h"
+#include "gis/vector/GisJSONWriter.h"
 #include "gis/vector/GisWKBWriter.h"
 #include "gis/vector/GisWKTWriter.h"
 #include "gis/vector/GisShapeArc.h"
@@ -6,7 +8,7 @@
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 
-// The kinds' well-known text and binary: each hands itself to the writer of its kind (the
+// The kinds' well-known text and binary, GeoJSON and GML: each hands itself to the writer of its kind (the
 // multipatch inherits the polygon's).
 
 QString TGIS_ShapePoint::ExportToEWKT() const { return GisPointToEWKT(*this); }
@@ -33,3 +35,14 @@ QString TGIS_ShapeComplex::ExportToEWKT() const { return GisComplexToEWKT(*this)
 void TGIS_ShapeComplex::ExportToEWKB(QByteArray &bytes) const { GisComplexToEWKB(*this, bytes); }
 QString TGIS_ShapeComplex::ExportToWKT() const { return GisComplexToWKT(*this); }
 void TGIS_ShapeComplex::ExportToWKB(QByteArray &bytes) const { GisComplexToWKB(*this, bytes); }
+
+QString TGIS_ShapePoint::ExportToGML() const { return GisPointToGML(*this); }
+QString TGIS_ShapePoint::ExportToJSON() const { return GisPointToJSON(*this); }
+QString TGIS_ShapeMultiPoint::ExportToGML() const { return GisMultiPointToGML(*this); }
+QString TGIS_ShapeMultiPoint::ExportToJSON() const { return GisMultiPointToJSON(*this); }
+QString TGIS_ShapeArc::ExportToGML() const { return GisArcToGML(*this); }
+QString TGIS_ShapeArc::ExportToJSON() const { return GisArcToJSON(*this); }
+QString TGIS_ShapePolygon::ExportToGML() const { return GisPolygonToGML(*this); }
+QString TGIS_ShapePolygon::ExportToJSON() const { return GisPolygonToJSON(*this); }
+QString TGIS_ShapeComplex::ExportToGML() const { return GisComplexToGML(*this); }
+QString TGIS_ShapeComplex::ExportToJSON() const { return GisComplexToJSON(*this); }

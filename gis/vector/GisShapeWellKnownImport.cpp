@@ -2,12 +2,14 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
+#include "gis/vector/GisGMLReader.h"
+#include "gis/vector/GisJSONReader.h"
 #include "gis/vector/GisWKBReader.h"
 #include "gis/vector/GisWKTReader.h"
 
 #include <optional>
 
-// Shapes from well-known text and binary, and the geometry of one replaced by them.
+// Shapes from well-known text and binary, GeoJSON and GML, and the geometry of one replaced by them.
 
 namespace {
 
@@ -15,20 +17,30 @@ enum class WellKnownImportForm
 {
   Text,
   Binary,
+  // GeoJSON and GML: as text, every point; only a ring's closing point that repeats its first is
+  // left to the kind, which closes the ring itself (added again, it would stand twice).
+  GeoText,
 };
+
+bool ImportedRingClosesOnItsStart(const TGIS_Point3D &a, const TGIS_Point3D &b)
+{
+  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.M == b.M;
+}
 
 // Copies the parsed geometry part by part: text without a lock and without the closing point of
 // polygon rings, through the unconditional add; binary under gisLockProjection through the add.
 void CopyParsedGeometry(TGIS_Shape &shape, const TGIS_Shape &parsed, WellKnownImportForm form)
 {
   const TGIS_ShapeLockLevel parsedOwnCoordinates(parsed, gisLockProjection);
-  const bool text = form == WellKnownImportForm::Text;
+  const bool text = form != WellKnownImportForm::Binary;
   const bool with3D = shape.Dimension() >= gisDimensionXYZ;
-  const bool dropClosing = text && shape.ShapeType() == gisShapeTypePolygon;
+  const bool rings = form != WellKnownImportForm::Binary && shape.ShapeType() == gisShapeTypePolygon;
   for (std::int32_t part = 0; part < parsed.GetNumParts(); ++part) {
     shape.AddPart();
     std::int32_t count = parsed.GetPartSize(part);
-    if (dropClosing && count > 1)
+    const bool closed =
+        count > 1 && ImportedRingClosesOnItsStart(parsed.GetPoint3D(part, 0), parsed.GetPoint3D(part, count - 1));
+    if (rings && count > 1 && (form == WellKnownImportForm::Text || closed))
       --count;
     for (std::int32_t i = 0; i < count; ++i) {
       if (with3D) {
@@ -57,7 +69,7 @@ void ImportParsed(TGIS_Shape &shape, const std::unique_ptr<TGIS_Shape> &parsed, 
   shape.Reset();
   if (!parsed)
     return;
-  if (form == WellKnownImportForm::Text) {
+  if (form != WellKnownImportForm::Binary) {
     CopyParsedGeometry(shape, *parsed, form);
     return;
   }
@@ -94,3 +106,12 @@ void TGIS_Shape::ImportFromEWKB(const QByteArray &ewkb)
 {
   ImportParsed(*this, CreateFromEWKB(ewkb), WellKnownImportForm::Binary);
 }
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromJSON(QStringView json) const { return GisShapeFromJSON(json, FLayer); }
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromGML(QStringView gml) const { return GisShapeFromGML(gml, FLayer); }
+
+void TGIS_Shape::ImportFromJSON(QStringView json)
+{
+  ImportParsed(*this, CreateFromJSON(json), WellKnownImportForm::GeoText);
+}
+void TGIS_Shape::ImportFromGML(QStringView gml) { ImportParsed(*this, CreateFromGML(gml), WellKnownImportForm::GeoText); }

@@ -8,11 +8,17 @@
 // disputed borders named along their lines, and small pie charts on a few countries:
 //
 //   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot --lines-and-charts shot.png
+//
+// With "cgm-symbols" in place of the shapefile it shows instead points marked with the CGM drawings
+// of tests/fixtures/cgm at two sizes and turned by 30 degrees, without the zoom box.
 
+#include "gis/core/GisColors.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
+#include "gis/render/GisSymbols.h"
 #include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/rtl/StringList.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
@@ -35,6 +41,27 @@ void SendMouse(QWidget *_target, QEvent::Type _type, QPoint _pt, Qt::MouseButton
   QMouseEvent event(_type, QPointF(_pt), _target->mapToGlobal(QPointF(_pt)), button, _buttons, Qt::NoModifier);
   QApplication::sendEvent(_target, &event);
   QApplication::processEvents();
+}
+
+// A layer of points in a row marked with the symbol file at a size in pixels and a rotation.
+std::unique_ptr<TGIS_LayerVector> CgmMarkerLayer(const char *_file, int _y, int _size, double _degrees)
+{
+  auto layer = std::make_unique<TGIS_LayerVector>();
+  layer->SetName(QString::fromLatin1(_file));
+  for (int x = 0; x < 3; ++x) {
+    TGIS_Shape *shape = layer->CreateShape(gisShapeTypePoint);
+    shape->AddPart();
+    shape->AddPoint(TGIS_Point{100.0 * x, double(_y)});
+  }
+  layer->RecalcExtent();
+  TGIS_ParamsMarker *marker = layer->Params()->Marker();
+  marker->SetSymbol(GlobalSymbolList()->Prepare(QStringLiteral(CARTEVA_SOURCE_DIR "/tests/fixtures/cgm/") +
+                                                QString::fromLatin1(_file)));
+  marker->SetSize(-_size);
+  marker->SetSymbolRotate(_degrees * 3.14159265358979 / 180);
+  marker->SetColor(GIS_RENDER_COLOR);
+  marker->SetOutlineColor(GIS_RENDER_COLOR);
+  return layer;
 }
 
 void Pause(int _ms)
@@ -138,12 +165,29 @@ int main(int argc, char **argv)
   QWidget window;
   window.setWindowTitle(QStringLiteral("Map control"));
   auto *layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral("A zoom box from (120, 80) to (420, 300)")));
+  const bool cgmSymbols = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("cgm-symbols");
+  layout->addWidget(new QLabel(cgmSymbols ? QStringLiteral("CGM markers: 60 pixels, 60 pixels, 120 pixels turned by 30 degrees")
+                                          : QStringLiteral("A zoom box from (120, 80) to (420, 300)")));
   auto *map = new TGIS_ViewerWnd(&window);
   map->setMinimumSize(640, 420);
   layout->addWidget(map);
 
   RegisterBuiltinLayerKinds();
+  if (cgmSymbols) {
+    map->Add(CgmMarkerLayer("shapes_binary.cgm", 200, 60, 0));
+    map->Add(CgmMarkerLayer("graph_clear.cgm", 100, 60, 0));
+    map->Add(CgmMarkerLayer("shapes_clear.cgm", 0, 120, 30));
+    map->RecalcExtent();
+    window.move(40, 40);
+    window.show();
+    Pause(300);
+    map->FullExtent();
+    map->SetZoom(map->Zoom() * 0.6);
+    Pause(1000);
+    const int saved = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), output});
+    std::printf("saved %s (import exit %d)\n", qPrintable(output), saved);
+    return saved == 0 ? 0 : 1;
+  }
   const QString shapefile =
       argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp");
   std::unique_ptr<TGIS_LayerAbstract> made = CreateLayerForPath(QStringLiteral("countries"), shapefile);

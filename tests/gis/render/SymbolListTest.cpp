@@ -117,7 +117,8 @@ TEST(SymbolList, BadInputGivesNilWithAReason)
   folder.Text(QStringLiteral("odd.png.ini"), "[VarovEDE Symbol]\nCenter.X=half\n");
   const QString program = folder.Text(QStringLiteral("bad.sym"), "MOVE(10)\r\n");
   const QString svg = folder.Text(QStringLiteral("north.svg"), "<svg");
-  const QString cgm = folder.Text(QStringLiteral("mark.cgm"), "BEGMF;");
+  // Neither clear text ("BEGMF") nor binary (a zero first byte).
+  const QString cgm = folder.Text(QStringLiteral("mark.cgm"), "MARK;");
   const QString names[] = {
       folder.Path(QStringLiteral("missing.png")), badSideFile, program, svg, cgm,
       QStringLiteral("&Draw(10,0)"),

@@ -1,0 +1,247 @@
+#include "gis/vector/GisJSONReader.h"
+
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
+#include "gis/vector/GisGeometryParseError.h"
+#include "gis/vector/GisGeometryReading.h"
+#include "gis/vector/GisShapeComplex.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+// A value the reader cannot take (a position with a string in it, collections too deep): the
+// parse error without a text position, as the parsed tree keeps none.
+struct JsonGeometryRefused
+{
+};
+
+enum class JsonKind
+{
+  Point,
+  MultiPoint,
+  LineString,
+  MultiLineString,
+  Polygon,
+  MultiPolygon,
+  Collection,
+};
+
+struct JsonTypeRow
+{
+  const char *Name;
+  JsonKind Kind;
+  TGIS_ShapeType ShapeType;
+};
+
+constexpr JsonTypeRow JsonTypeTable[] = {
+  {"Point", JsonKind::Point, gisShapeTypePoint},
+  {"MultiPoint", JsonKind::MultiPoint, gisShapeTypeMultiPoint},
+  {"LineString", JsonKind::LineString, gisShapeTypeArc},
+  {"MultiLineString", JsonKind::MultiLineString, gisShapeTypeArc},
+  {"Polygon", JsonKind::Polygon, gisShapeTypePolygon},
+  {"MultiPolygon", JsonKind::MultiPolygon, gisShapeTypePolygon},
+  {"GeometryCollection", JsonKind::Collection, gisShapeTypeComplex},
+};
+
+// The first element of an array, or of the first array inside it, `levels` deep; undefined when
+// an array on the way is missing or empty.
+QJsonValue FirstJsonElement(const QJsonValue &value, int levels)
+{
+  QJsonValue current = value;
+  for (int i = 0; i < levels; ++i) {
+    if (!current.isArray() || current.toArray().isEmpty())
+      return QJsonValue(QJsonValue::Undefined);
+    current = current.toArray().at(0);
+  }
+  return current;
+}
+
+class JsonGeometryReader
+{
+public:
+  JsonGeometryReader(TGIS_LayerVector *layer, std::int32_t uid) : layer(layer), uid(uid) {}
+
+  std::unique_ptr<TGIS_Shape> Read(const QJsonValue &value, int depth)
+  {
+    if (depth > GisMaxGeometryNesting)
+      throw JsonGeometryRefused{};
+    const QJsonObject object = value.toObject();
+    const auto typeMember = object.constFind(QLatin1String("type"));
+    if (typeMember == object.constEnd())
+      return nullptr;
+    const QString type = typeMember->toString();
+    for (const JsonTypeRow &row : JsonTypeTable) {
+      if (type == QLatin1String(row.Name))
+        return readKind(object, row, depth);
+    }
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_UNSUPPORTEDJSON), type, 0);
+  }
+
+private:
+  TGIS_LayerVector *layer;
+  std::int32_t uid;
+
+  std::unique_ptr<TGIS_Shape> newShape(const JsonTypeRow &row, TGIS_DimensionType dim)
+  {
+    // An unreadable first position (not an array, a count outside 2..4) still gives X and Y.
+    return GisNewReadShape(row.ShapeType, dim == gisDimensionUnknown ? gisDimensionXY : dim, layer, uid);
+  }
+
+  static void addPosition(TGIS_Shape &shape, const QJsonValue &position)
+  {
+    if (!position.isArray())
+      return;
+    const QJsonArray numbers = position.toArray();
+    double values[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+      if (!numbers.at(i).isDouble())
+        throw JsonGeometryRefused{};
+      if (i < 4)
+        values[i] = numbers.at(i).toDouble();
+    }
+    if (numbers.size() < 2)
+      values[0] = values[1] = 0;
+    if (shape.Dimension() == gisDimensionXY)
+      shape.AddPointUnconditional(TGIS_Point{values[0], values[1]});
+    else
+      shape.AddPointUnconditional3D(TGIS_Point3D{values[0], values[1], values[2], values[3]});
+  }
+
+  // One part holding the positions of the array.
+  static void addPart(TGIS_Shape &shape, const QJsonValue &positions)
+  {
+    shape.AddPart();
+    const QJsonArray array = positions.toArray();
+    for (const QJsonValue &position : array)
+      addPosition(shape, position);
+  }
+
+  static void addParts(TGIS_Shape &shape, const QJsonValue &lists)
+  {
+    const QJsonArray array = lists.toArray();
+    for (const QJsonValue &positions : array)
+      addPart(shape, positions);
+  }
+
+  std::unique_ptr<TGIS_Shape> finished(std::unique_ptr<TGIS_Shape> shape)
+  {
+    shape->Unlock();
+    return shape;
+  }
+
+  std::unique_ptr<TGIS_Shape> readKind(const QJsonObject &object, const JsonTypeRow &row, int depth)
+  {
+    if (row.Kind == JsonKind::Collection)
+      return readCollection(object, row, depth);
+    const auto coordinatesMember = object.constFind(QLatin1String("coordinates"));
+    if (coordinatesMember == object.constEnd())
+      return row.Kind == JsonKind::MultiPolygon ? finished(newShape(row, gisDimensionXYZM)) : nullptr;
+    const QJsonValue coordinates = *coordinatesMember;
+    // How deep the first position lies in each kind's coordinates.
+    int positionDepth = 0;
+    switch (row.Kind) {
+    case JsonKind::MultiPoint:
+    case JsonKind::LineString:
+      positionDepth = 1;
+      break;
+    case JsonKind::MultiLineString:
+    case JsonKind::Polygon:
+      positionDepth = 2;
+      break;
+    case JsonKind::MultiPolygon:
+      positionDepth = 3;
+      break;
+    default:
+      break;
+    }
+    const QJsonValue firstPosition = FirstJsonElement(coordinates, positionDepth);
+    if (row.Kind != JsonKind::Point && row.Kind != JsonKind::MultiPolygon && firstPosition.isUndefined())
+      return nullptr;
+    TGIS_DimensionType dim = GisJSONCoordDimension(firstPosition);
+    if (row.Kind == JsonKind::MultiPolygon && firstPosition.isUndefined())
+      dim = gisDimensionXYZM;
+    std::unique_ptr<TGIS_Shape> shape = newShape(row, dim);
+    switch (row.Kind) {
+    case JsonKind::Point:
+      shape->AddPart();
+      addPosition(*shape, coordinates);
+      break;
+    case JsonKind::MultiPoint:
+      for (const QJsonValue &position : coordinates.toArray()) {
+        shape->AddPart();
+        addPosition(*shape, position);
+      }
+      break;
+    case JsonKind::LineString:
+      addPart(*shape, coordinates);
+      break;
+    case JsonKind::MultiLineString:
+    case JsonKind::Polygon:
+      addParts(*shape, coordinates);
+      break;
+    case JsonKind::MultiPolygon:
+      for (const QJsonValue &polygon : coordinates.toArray())
+        addParts(*shape, polygon);
+      break;
+    case JsonKind::Collection:
+      break;
+    }
+    return finished(std::move(shape));
+  }
+
+  std::unique_ptr<TGIS_Shape> readCollection(const QJsonObject &object, const JsonTypeRow &row, int depth)
+  {
+    std::unique_ptr<TGIS_Shape> shape = newShape(row, gisDimensionXYZM);
+    auto &complex = static_cast<TGIS_ShapeComplex &>(*shape);
+    for (const QJsonValue &member : object.value(QLatin1String("geometries")).toArray()) {
+      std::unique_ptr<TGIS_Shape> memberShape = Read(member, depth + 1);
+      if (memberShape)
+        complex.AddShape(std::move(memberShape));
+    }
+    return finished(std::move(shape));
+  }
+};
+
+// The 1-based character position of a byte offset into the UTF-8 form of the text.
+std::int64_t JsonCharacterPosition(const QByteArray &utf8, qsizetype offset)
+{
+  return QString::fromUtf8(utf8.left(offset)).size() + 1;
+}
+
+} // namespace
+
+TGIS_DimensionType GisJSONCoordDimension(const QJsonValue &position)
+{
+  if (!position.isArray())
+    return gisDimensionUnknown;
+  switch (position.toArray().size()) {
+  case 2:
+    return gisDimensionXY;
+  case 3:
+    return gisDimensionXYZ;
+  case 4:
+    return gisDimensionXYZM;
+  default:
+    return gisDimensionUnknown;
+  }
+}
+
+std::unique_ptr<TGIS_Shape> GisShapeFromJSON(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
+{
+  const QByteArray utf8 = text.toUtf8();
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+  if (error.error != QJsonParseError::NoError)
+    GisRaiseGeometryParseError(JsonCharacterPosition(utf8, error.offset), Exception(error.errorString()));
+  if (!document.isObject())
+    return nullptr;
+  try {
+    return JsonGeometryReader(layer, uid).Read(QJsonValue(document.object()), 0);
+  } catch (const JsonGeometryRefused &) {
+    GisRaiseGeometryParseError(0);
+  }
+}
