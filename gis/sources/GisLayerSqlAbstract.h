@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class TGIS_FieldInfo;
 class TGIS_Shape;
 
 // The native SQL vector layer: a vector layer kept in a fixed set of tables of one database,
@@ -94,8 +95,30 @@ public:
   // False when the cursor already stands on the uid's row; else reopens it on that row.
   bool QueryShapeByUid(std::int32_t uid, std::int32_t cursor);
   std::int32_t ReadMaxUid();
+  // The largest stored uid + 1 (no sequence is used: fromSequence is False).
+  std::int32_t GetNextUid(bool &fromSequence);
   std::int32_t GetLastUid() override;
+  // Single-user mode counts in memory; every other mode claims the uid with a placeholder row.
   std::int32_t GetNewUid() override;
+  // Inserts a placeholder geometry row for the next free uid and returns that uid (-1 on a
+  // read-only layer); a uid another writer took first is stepped over, up to 99 attempts.
+  std::int32_t ReserveUid();
+
+  // --- writing rows (GisLayerSqlWrite.cpp) ---------------------------------------------------
+  // Sets one column of table id's pending row; a failure is left to the post.
+  void WriteTableField(int32_t id, const QString &name, const Variant &value);
+  void BeginGlobalUpdate() override;
+  void EndGlobalUpdate() override;
+  // The statements the engine bindings prepare: values go to ":" + column name markers.
+  QString BuildInsertSql(const QString &table) const;
+  QString BuildUpdateSql(const QString &table, const QString &uidColumn) const;
+  QString BuildSelectSql(const QString &table, const QString &filter) const;
+  QString BuildUidFilter(int32_t uid) const;
+  // Neither temporary, deleted nor of the file format (the uid column).
+  static bool IsStoredField(const TGIS_FieldInfo &field);
+
+  // A failing cursor statement met while drawing is reported to the viewer once per paint.
+  bool Draw() override;
   // The engine text of the last failed cursor statement of this layer; empty after a good one.
   const QString &LastCursorError() const { return lastCursorError; }
 
@@ -139,9 +162,14 @@ protected:
   void FailCursor(std::int32_t cursor, const QString &message);
   // The uid column qualified by the attribute table's alias (FEA.UID).
   QString QualifiedUidName() const;
+  // While the viewer paints: the SQL condition that a row's box is large enough to be drawn
+  // (its width plus height above the smart size); empty when no size applies.
+  QString SizeFilter() const;
 
   std::vector<T_cursorSql> cursorSql;
   QString lastCursorError;
+  // The failure of a cursor statement during the current paint, reported when the paint ends.
+  QString paintError;
   // The open found the layer's master row; without it the layer reads no shapes.
   bool hasLayerRow = false;
 
