@@ -105,7 +105,7 @@ public:
   std::int32_t ReserveUid();
 
   // --- writing rows (GisLayerSqlWrite.cpp) ---------------------------------------------------
-  // Sets one column of table id's pending row; a failure is left to the post.
+  // Sets one column of table id's pending row; a value that cannot be bound is logged and raised.
   void WriteTableField(int32_t id, const QString &name, const Variant &value);
   void BeginGlobalUpdate() override;
   void EndGlobalUpdate() override;
@@ -119,6 +119,24 @@ public:
 
   // A failing cursor statement met while drawing is reported to the viewer once per paint.
   bool Draw() override;
+
+  // --- saving edits (GisLayerSqlSave.cpp) -----------------------------------------------------
+  // The dialect's name length limit (16 when it gives none) and text length limit (1998).
+  std::int32_t GetMaxNameLength() override;
+  std::int32_t GetMaxTextLength() const;
+  // One shape: its geometry row (retried on a uid another writer took) and its attribute row,
+  // in one update transaction when the engine has them.
+  void WriteShape(TGIS_Shape *shape, bool direct) override;
+  // Deletes the uid's two rows; a failure is logged and reaches the caller.
+  void DeleteShapeRows(int32_t uid);
+  // Adds the columns of new fields, drops those of deleted saved ones, resizes changed texts.
+  void UpdateFeaturesStructure(TGIS_LayerVector *source) override;
+  // Writes the in-memory edits; shapes a stopped save did not write stay in memory.
+  void SaveData() override;
+  // Stores the layer's style under the connector's Style name, when it names one.
+  void WriteStyleIfUsed(TGIS_LayerVector *layer);
+  // The change log: a heading line, then one line per uid (only the heading without logging).
+  std::unique_ptr<TStringList> GetLogs();
   // The engine text of the last failed cursor statement of this layer; empty after a good one.
   const QString &LastCursorError() const { return lastCursorError; }
 
@@ -181,6 +199,14 @@ protected:
   void Restructure(const std::function<void()> &steps);
   // Runs command index, any failure swallowed.
   void ExecQuietly(int32_t index, std::initializer_list<TGIS_SqlArg> args);
+  // Geometry row of the shape under uid on the prepared table 0, then posted.
+  void WriteGeometryRow(TGIS_Shape *shape, int32_t uid);
+  // Attribute row of the shape (appended for a new or direct one, else updated when changed).
+  void WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct);
+  // Adds the field's column, renaming it up to 255 times when the database refuses the name.
+  void AddFeatureColumn(TGIS_FieldInfo &field);
+  // A pause below 100 ms before a write retries, different in every process.
+  static void RetryPause();
   // The SQLite R-tree table belongs to the layer: an SQLite engine outside the mobile version.
   bool UsesRTreeTable() const;
   // The full WKT of the layer's coordinate system; empty without one.

@@ -3,6 +3,7 @@
 // placeholder row.
 #include "gis/sources/GisLayerSqlAbstract.h"
 
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
 #include "gis/sources/GisSqlFormat.h"
 #include "gis/vector/GisFieldInfo.h"
@@ -33,16 +34,15 @@ enum TNativeWriteCommand : int32_t {
 // Attempts of a write that meets a uid another writer took first.
 constexpr int SqlUidAttempts = 99;
 
-// A pause below 100 ms, different in every process, so that two writers that collided do not
-// collide again in step.
-void SqlUidRetryPause()
+} // namespace
+
+void TGIS_LayerSqlAbstract::RetryPause()
 {
+  // Different in every process, so that two writers that collided do not collide again in step.
   thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<int> milliseconds(0, 99);
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(generator)));
 }
-
-} // namespace
 
 bool TGIS_LayerSqlAbstract::IsStoredField(const TGIS_FieldInfo &field)
 {
@@ -61,8 +61,9 @@ void TGIS_LayerSqlAbstract::WriteTableField(int32_t id, const QString &name, con
     else
       oGisDb->sqlTableSetField(id, field->ExportName(), value, field->NewWidth());
   } catch (const Exception &e) {
-    // The post that follows reports a row the engine cannot take.
-    qCDebug(GisLog) << "SQL layer column" << name << "not set:" << e.Message();
+    // A value that cannot be bound would be stored as NULL without a word: the write stops.
+    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << name << e.Message();
+    throw;
   }
 }
 
@@ -174,7 +175,7 @@ std::int32_t TGIS_LayerSqlAbstract::ReserveUid()
         // fails at once instead of holding the window for seconds.
         if (attempt >= SqlUidAttempts || !oGisDb->IsUniqueConflict(e))
           throw;
-        SqlUidRetryPause();
+        RetryPause();
         lastUid = GetLastUid();
       }
     }
