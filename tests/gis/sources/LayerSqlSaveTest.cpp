@@ -1,6 +1,7 @@
 #include "tests/gis/sources/SqlCountriesFixture.h"
 
 #include "gis/vector/GisFieldInfo.h"
+#include "platform/rtl/StringList.h"
 
 // Saving the edits of an SQL layer: changed values, deleted and new shapes, new fields.
 
@@ -109,4 +110,30 @@ TEST_F(LayerSqlRead, NewFieldsBecomeColumnsOfTheirKind)
         << c.name << "\n" << columns.toStdString();
   EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT SMALL FROM countries_FEA WHERE UID=3")), QStringLiteral("77"));
   EXPECT_GE(layer->FindField(QStringLiteral("SMALL")), 0);
+}
+
+TEST_F(LayerSqlRead, TheChangeLogListsEachUidWithItsKindsOfChange)
+{
+  const QStringList logging{QStringLiteral("Logging=TRUE")};
+  CopyCountries(QStringLiteral("countries"), logging);
+  auto layer = OpenSqlite(Connector(Database(), QStringLiteral("countries"), logging));
+  ASSERT_NE(layer, nullptr);
+  layer->GetShape(12, 0)->MakeEditable()->SetField(QStringLiteral("NAME"), Variant(QStringLiteral("Twelve")));
+  layer->GetShape(7, 0)->MakeEditable()->Delete();
+  layer->SaveData();
+  const std::unique_ptr<TStringList> logs = layer->GetLogs();
+  ASSERT_EQ(logs->Count(), 241);
+  EXPECT_EQ((*logs)[0], QStringLiteral("SHAPE_UID;INSERTED;UPDATED;DELETED;ACTION_DATE;STATUS"));
+  QStringList byUid;
+  for (const QString &line : *logs)
+    if (line.startsWith(QStringLiteral("7;")) || line.startsWith(QStringLiteral("12;")) ||
+        line.startsWith(QStringLiteral("13;")))
+      byUid << line.section(QLatin1Char(';'), 0, 3) + QLatin1Char(';') + line.section(QLatin1Char(';'), 5);
+  byUid.sort();
+  // The copy inserted every row; 12 was changed, 7 deleted, 13 left alone.
+  EXPECT_EQ(byUid, (QStringList{"12;T;T;F;0", "13;T;F;F;0", "7;T;F;T;0"}));
+
+  auto quiet = OpenSqlite(Connector(Database(), QStringLiteral("countries")));
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_EQ(quiet->GetLogs()->Count(), 1);
 }
