@@ -3,7 +3,8 @@
 // At start one temporary SQLite file receives 200,000 polygons of 25 vertices (5,000,000 in all)
 // with one integer field twice: GDAL copies the cells (bench/OgrCellsShapefile.h) into a table of
 // its SQLite driver, then the same shapes go into our layer's tables (geometry rows in the
-// byte-array form, the attribute table, the R-tree). Each benchmark warms both up once, then
+// byte-array form, the attribute table, the R-tree), both through the system's SQLite library.
+// Each benchmark warms both up once, then
 // times, in the same run:
 // - a full cursor pass reading every vertex and the integer, against OGR_L_GetNextFeature with
 //   the ring points and OGR_F_GetFieldAsInteger;
@@ -18,7 +19,7 @@
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gdal.h>
@@ -83,14 +84,30 @@ void WriteOurCells(const QString &shapefile, const QString &database)
   layer.CloseConnection();
 }
 
+// The path of the SQLite library mapped into this process (GDAL's), empty when none is.
+QString SqlBenchLoadedSqlite()
+{
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly))
+    return QString();
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const qsizetype at = line.indexOf('/');
+    if (at >= 0 && line.contains("/libsqlite3.so"))
+      return QString::fromLocal8Bit(line.mid(at));
+  }
+  return QString();
+}
+
 // The database, written on first use.
 const QString &SqlBenchDatabase()
 {
   static QTemporaryDir dir;
   static const QString path = [] {
-    // The engine the build puts into its bin folder, beside this program's folder.
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    GisSqliteLibraryName() = QFileInfo(program).path() + QStringLiteral("/../bin/voxDB.so");
+    // GDAL brings the system's SQLite library into this process; a second SQLite library (the
+    // program's engine) would have its calls bound to the first one's symbols and crash. Our
+    // layer uses the same library as OGR here, which also makes the comparison a fair one.
+    GDALAllRegister();
+    GisSqliteLibraryName() = SqlBenchLoadedSqlite();
     const QString shapefile = dir.filePath(QStringLiteral("cells.shp"));
     WriteOgrCellsShapefile(shapefile, SqlBenchPolygons, SqlBenchVertices, false);
     const QString database = dir.filePath(QStringLiteral("cells.sqlite"));
