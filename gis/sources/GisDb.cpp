@@ -3,7 +3,10 @@
 #include "gis/core/GisParamsCodecs.h"
 #include "gis/core/GisLayerConnector.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -43,6 +46,15 @@ QString TGIS_DbAbstract::safeParam(const QString &_param)
 {
   return (FParameterPrefix + _param).left(qMax(FNameMaxLength, 0));
 }
+
+bool TGIS_DbAbstract::IsUniqueConflict(const Exception &_failure) const
+{
+  // ODBC diagnostic records are written "[SQLSTATE] message".
+  static const QRegularExpression integrityState(QStringLiteral("\\[23[0-9A-Z]{3}\\]"));
+  return integrityState.match(_failure.Message()).hasMatch();
+}
+
+QString TGIS_DbAbstract::sqlQueryStepError(int32_t) { return QString(); }
 
 bool TGIS_DbAbstract::PreRecognize(const QString &_path, const QString &_storage, int32_t _sqlType)
 {

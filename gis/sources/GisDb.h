@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class Exception;
+
 class TGIS_MemoryStream;
 class TStringList;
 
@@ -141,6 +143,12 @@ public:
   virtual bool InitializeProvider();
   virtual void FinalizeProvider();
   virtual QString GetLastErrorMessage();
+  // Whether the failure is a uniqueness or other integrity conflict (another writer took the key
+  // first): ODBC engines tell it by the SQLSTATE class 23 in the diagnostic text.
+  virtual bool IsUniqueConflict(const Exception &_failure) const;
+  // The failure that ended the rows of the cursor's query before their end (a step that failed
+  // while reading or rewinding); empty when the rows ended normally or the engine raises instead.
+  virtual QString sqlQueryStepError(int32_t _cursor);
 
   // With values bound in order to the statement's "?" markers; OnSQLExecute gets the text with
   // its markers, never the values. A rewind needs the same text and the same values.

@@ -415,6 +415,13 @@ void TGIS_DbSqlite::sqlQueryClose(int32_t _cursor)
     return;
   cursor->myQuery.reset();
   cursor->lastStep = 0;
+  cursor->stepError.clear();
+}
+
+QString TGIS_DbSqlite::sqlQueryStepError(int32_t _cursor)
+{
+  const TGIS_SqliteCursor *cursor = cursorDB.Find(_cursor);
+  return cursor ? cursor->stepError : QString();
 }
 
 void TGIS_DbSqlite::sqlQueryMoveFirst(int32_t _cursor)
@@ -422,6 +429,7 @@ void TGIS_DbSqlite::sqlQueryMoveFirst(int32_t _cursor)
   TGIS_SqliteCursor *cursor = OpenCursor(_cursor);
   if (!cursor)
     return;
+  cursor->stepError.clear();
   Check(FLibrary->Api().reset(cursor->myQuery->Handle()), QStringLiteral("Failed to reset query"));
   sqlQueryMoveNext(_cursor);
 }
@@ -438,6 +446,10 @@ void TGIS_DbSqlite::sqlQueryMoveNext(int32_t _cursor)
   }
   // A failed step ends the rows, so that readers stop; the reason stays for GetLastErrorMessage.
   FLastStepError = QString::fromUtf8(FLibrary->Api().errmsg(FDB));
+  // In the words a failed statement raises with, so that both read as one failure.
+  cursor->stepError = ServerError(FLastStepError.isEmpty() ? QStringLiteral("Failed to read the next row")
+                                                           : FLastStepError)
+                          .Message();
   cursor->lastStep = SQLITE_DONE;
 }
 
@@ -791,6 +803,7 @@ void TGIS_DbSqlite::sqlTablePost(int32_t _id)
   if (!statement)
     throw ServerError(QStringLiteral("Failed to post table"));
   const int result = FLibrary->Api().step(statement->Handle());
+  FLastPostResult = result & 0xFF;
   if (result != SQLITE_ROW && result != SQLITE_DONE) {
     const QString text = QString::fromUtf8(FLibrary->Api().errmsg(FDB));
     sqlTableClose(_id);
@@ -798,6 +811,11 @@ void TGIS_DbSqlite::sqlTablePost(int32_t _id)
   }
   if (!InBatchMode())
     sqlTableClose(_id);
+}
+
+bool TGIS_DbSqlite::IsUniqueConflict(const Exception &) const
+{
+  return FLastPostResult == SQLITE_CONSTRAINT;
 }
 
 void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_ShapeType, const QString &_storage,

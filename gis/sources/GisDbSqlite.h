@@ -29,6 +29,8 @@ struct TGIS_SqliteCursor
 
   bool curInUse = false;
   std::unique_ptr<TSQLiteStatement> myQuery;
+  // Why the rows ended early: the engine's text of a failed step, empty while none failed.
+  QString stepError;
   int32_t lastStep = 0;  // 100 a row is current, 101 at the end, 0 closed
   std::vector<TColumn> columns;
   QStringList names;
@@ -115,6 +117,9 @@ public:
   void FinalizeProvider() override;
   // The message of the last failed step while moving, else the engine's last message.
   QString GetLastErrorMessage() override;
+  // The last post of a row broke a constraint (a uid another writer took first).
+  bool IsUniqueConflict(const Exception &_failure) const override;
+  QString sqlQueryStepError(int32_t _cursor) override;
   void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
   void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;
 
@@ -143,4 +148,6 @@ private:
   TGIS_DbCursorList<TGIS_SqliteCursor> cursorDB;
   std::vector<std::unique_ptr<TSQLiteStatement>> FStmts;
   QString FLastStepError;
+  // The primary result code of the last post.
+  int FLastPostResult = 0;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class TGIS_FieldInfo;
 class TGIS_Shape;
 
 // The native SQL vector layer: a vector layer kept in a fixed set of tables of one database,
@@ -94,8 +95,48 @@ public:
   // False when the cursor already stands on the uid's row; else reopens it on that row.
   bool QueryShapeByUid(std::int32_t uid, std::int32_t cursor);
   std::int32_t ReadMaxUid();
+  // The largest stored uid + 1 (no sequence is used: fromSequence is False).
+  std::int32_t GetNextUid(bool &fromSequence);
   std::int32_t GetLastUid() override;
+  // Single-user mode counts in memory; every other mode claims the uid with a placeholder row.
   std::int32_t GetNewUid() override;
+  // Inserts a placeholder geometry row for the next free uid and returns that uid (-1 on a
+  // read-only layer); a uid another writer took first is stepped over, up to 99 attempts.
+  std::int32_t ReserveUid();
+
+  // --- writing rows (GisLayerSqlWrite.cpp) ---------------------------------------------------
+  // Sets one column of table id's pending row; a value that cannot be bound is logged and raised.
+  void WriteTableField(int32_t id, const QString &name, const Variant &value);
+  void BeginGlobalUpdate() override;
+  void EndGlobalUpdate() override;
+  // The statements the engine bindings prepare: values go to ":" + column name markers.
+  QString BuildInsertSql(const QString &table) const;
+  QString BuildUpdateSql(const QString &table, const QString &uidColumn) const;
+  QString BuildSelectSql(const QString &table, const QString &filter) const;
+  QString BuildUidFilter(int32_t uid) const;
+  // Neither temporary, deleted nor of the file format (the uid column).
+  static bool IsStoredField(const TGIS_FieldInfo &field);
+
+  // A failing cursor statement met while drawing is reported to the viewer once per paint.
+  bool Draw() override;
+
+  // --- saving edits (GisLayerSqlSave.cpp) -----------------------------------------------------
+  // The dialect's name length limit (16 when it gives none) and text length limit (1998).
+  std::int32_t GetMaxNameLength() override;
+  std::int32_t GetMaxTextLength() const;
+  // One shape: its geometry row (retried on a uid another writer took) and its attribute row,
+  // in one update transaction when the engine has them.
+  void WriteShape(TGIS_Shape *shape, bool direct) override;
+  // Deletes the uid's two rows; a failure is logged and reaches the caller.
+  void DeleteShapeRows(int32_t uid);
+  // Adds the columns of new fields, drops those of deleted saved ones, resizes changed texts.
+  void UpdateFeaturesStructure(TGIS_LayerVector *source) override;
+  // Writes the in-memory edits; shapes a stopped save did not write stay in memory.
+  void SaveData() override;
+  // Stores the layer's style under the connector's Style name, when it names one.
+  void WriteStyleIfUsed(TGIS_LayerVector *layer);
+  // The change log: a heading line, then one line per uid (only the heading without logging).
+  std::unique_ptr<TStringList> GetLogs();
   // The engine text of the last failed cursor statement of this layer; empty after a good one.
   const QString &LastCursorError() const { return lastCursorError; }
 
@@ -139,9 +180,14 @@ protected:
   void FailCursor(std::int32_t cursor, const QString &message);
   // The uid column qualified by the attribute table's alias (FEA.UID).
   QString QualifiedUidName() const;
+  // While the viewer paints: the SQL condition that a row's box is large enough to be drawn
+  // (its width plus height above the smart size); empty when no size applies.
+  QString SizeFilter() const;
 
   std::vector<T_cursorSql> cursorSql;
   QString lastCursorError;
+  // The failure of a cursor statement during the current paint, reported when the paint ends.
+  QString paintError;
   // The open found the layer's master row; without it the layer reads no shapes.
   bool hasLayerRow = false;
 
@@ -153,6 +199,14 @@ protected:
   void Restructure(const std::function<void()> &steps);
   // Runs command index, any failure swallowed.
   void ExecQuietly(int32_t index, std::initializer_list<TGIS_SqlArg> args);
+  // Geometry row of the shape under uid on the prepared table 0, then posted.
+  void WriteGeometryRow(TGIS_Shape *shape, int32_t uid);
+  // Attribute row of the shape (appended for a new or direct one, else updated when changed).
+  void WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct);
+  // Adds the field's column, renaming it up to 255 times when the database refuses the name.
+  void AddFeatureColumn(TGIS_FieldInfo &field);
+  // A pause below 100 ms before a write retries, different in every process.
+  static void RetryPause();
   // The SQLite R-tree table belongs to the layer: an SQLite engine outside the mobile version.
   bool UsesRTreeTable() const;
   // The full WKT of the layer's coordinate system; empty without one.

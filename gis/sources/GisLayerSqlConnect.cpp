@@ -287,6 +287,5 @@ std::int32_t TGIS_LayerSqlAbstract::GetNewUid()
       lastNewUid = ReadMaxUid();
     return ++lastNewUid;
   }
-  // Reserving the uid with a placeholder row comes with writing; until then the next free one.
-  return GetLastUid() + 1;
+  return ReserveUid();
 }

@@ -6,6 +6,8 @@
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/sources/GisSqlFilters.h"
 #include "gis/sources/GisSqlFormat.h"
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
@@ -13,6 +15,8 @@
 #include "gis/vector/GisShapePolygon.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
+
+#include <algorithm>
 
 // The cursors of the native SQL layer: a search becomes one statement (box, R-tree, attribute
 // filter, size filter), whose rows refill each cursor's reusable shapes.
@@ -107,6 +111,41 @@ void TGIS_LayerSqlAbstract::FailCursor(std::int32_t cursor, const QString &messa
   if (message != lastCursorError)
     qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << message;
   lastCursorError = message;
+  if (TGIS_Viewer *viewer = Viewer(); viewer && viewer->InPaint())
+    paintError = message;
+}
+
+bool TGIS_LayerSqlAbstract::Draw()
+{
+  paintError.clear();
+  const bool drawn = TGIS_LayerVectorSqlAbstract::Draw();
+  if (!paintError.isEmpty()) {
+    // As a query that does not compile stops a file layer's drawing: the viewer hears it once.
+    const QString failure = paintError;
+    paintError.clear();
+    throw Exception(QStringLiteral("%1; %2").arg(GisPathForDisplay(Path()), failure));
+  }
+  return drawn;
+}
+
+QString TGIS_LayerSqlAbstract::SizeFilter() const
+{
+  TGIS_Viewer *viewer = Viewer();
+  if (!viewer || !viewer->InPaint() || layerstp == gisShapeTypePoint || layerstp == gisShapeTypeUnknown)
+    return QString();
+  const std::int32_t pixels = std::min(viewer->TwipsToPixels(Params()->Line()->SmartSize()),
+                                       viewer->TwipsToPixels(Params()->Area()->SmartSize()));
+  const double scale = viewer->Zoom() * SmartSizeFactor();
+  if (pixels <= 0 || !(scale > 0))
+    return QString();
+  // Drawing skips a shape whose width plus height is at most the smart size (in map units); SQL
+  // leaves out exactly those. A test of each side alone against the size would also leave out
+  // shapes that are drawn: long thin ones no wider and no taller than the size, such as small
+  // islands, which then went missing from the map. The limit is lowered by a hair so that the
+  // rounding of its text never drops a shape that drawing keeps.
+  const QString limit = GisFloatToStrDot(pixels / scale * (1 - 1e-9));
+  return QStringLiteral("((%1-%2)+(%3-%4))>%5")
+      .arg(GetSqlCommand(57), GetSqlCommand(56), GetSqlCommand(59), GetSqlCommand(58), limit);
 }
 
 void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, const TGIS_Extent &extent,
@@ -143,6 +182,9 @@ void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, cons
         order = QStringLiteral(" ORDER BY ") + join;
     }
 
+    const QString size = SizeFilter();
+    const QString andSize = size.isEmpty() ? QString() : QStringLiteral(" AND ") + size;
+
     const bool spatial = !GisIsWholeWorldExtent(extent) && !GisIsNoExtent(extent) &&
                          GisExtentArea(Extent()) / 4 > GisExtentArea(search.curExtent);
     const QString view = ViewFeatures();
@@ -151,10 +193,11 @@ void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, cons
     QString sql;
     if (!spatial) {
       sql = sqlFilter ? FormatSql(GetSqlCommand(24), {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
-                                                      TGIS_SqlArg::AsText(filter), TGIS_SqlArg::AsText(QString())},
+                                                      TGIS_SqlArg::AsText(filter), TGIS_SqlArg::AsText(andSize)},
                                   &values)
                       : FormatSql(GetSqlCommand(23), {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
-                                                      TGIS_SqlArg::AsText(QString())},
+                                                      TGIS_SqlArg::AsText(size.isEmpty() ? QString()
+                                                                                         : size + QStringLiteral(" AND "))},
                                   &values);
     } else {
       const TGIS_Extent box = SqlSearchBox(search.curExtent);
@@ -163,25 +206,30 @@ void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, cons
         sql = sqlFilter ? FormatSql(GetSqlCommand(77),
                                     {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), TGIS_SqlArg::AsText(filter),
                                      TGIS_SqlArg::AsName(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
-                                     num(box.YMax), TGIS_SqlArg::AsText(QString())},
+                                     num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values)
                         : FormatSql(GetSqlCommand(76),
                                     {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
                                      TGIS_SqlArg::AsName(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
-                                     num(box.YMax), TGIS_SqlArg::AsText(QString())},
+                                     num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values);
       else
         sql = sqlFilter ? FormatSql(GetSqlCommand(22),
                                     {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), TGIS_SqlArg::AsText(filter),
                                      num(box.XMin), num(box.XMax), num(box.YMin), num(box.YMax),
-                                     TGIS_SqlArg::AsText(QString())},
+                                     TGIS_SqlArg::AsText(andSize)},
                                     &values)
                         : FormatSql(GetSqlCommand(21),
                                     {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), num(box.XMin),
-                                     num(box.XMax), num(box.YMin), num(box.YMax), TGIS_SqlArg::AsText(QString())},
+                                     num(box.XMax), num(box.YMin), num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values);
     }
     oGisDb->sqlQueryOpen(sql + order, cursor, values);
+    // A statement opened again is rewound: a failure then ends its rows instead of raising.
+    if (const QString stepError = oGisDb->sqlQueryStepError(cursor); !stepError.isEmpty()) {
+      FailCursor(cursor, stepError);
+      return;
+    }
     lastCursorError.clear();
     state.eof = false;
     state.firstRow = true;
@@ -197,6 +245,8 @@ void TGIS_LayerSqlAbstract::CursorNext(std::int32_t cursor)
 {
   T_cursorSql &state = SqlCursor(cursor);
   T_cursorState &search = CursorState(cursor);
+  TGIS_Viewer *viewer = Viewer();
+  const bool painting = viewer && viewer->InPaint();
   try {
     while (!state.eof) {
       if (++state.passes % 1000 == 0 && ViewerHourglassShake()) {
@@ -209,8 +259,15 @@ void TGIS_LayerSqlAbstract::CursorNext(std::int32_t cursor)
         oGisDb->sqlQueryMoveNext(cursor);
       state.firstRow = false;
       const bool queryOver = oGisDb->sqlQueryEof(cursor);
-      if (!queryOver)
+      if (queryOver) {
+        // A read that failed ends the search as a statement that failed does.
+        if (const QString stepError = oGisDb->sqlQueryStepError(cursor); !stepError.isEmpty()) {
+          FailCursor(cursor, stepError);
+          return;
+        }
+      } else {
         ReadCursorShape(cursor);
+      }
       if (!state.currShape) {
         state.currShape = CursorPopEditedShape(cursor);
         if (!state.currShape) {
@@ -222,7 +279,9 @@ void TGIS_LayerSqlAbstract::CursorNext(std::int32_t cursor)
       CursorDropEditedShape(cursor, state.currShape->Uid());
       if (search.curSkipDeleted && state.currShape->IsDeleted())
         continue;
-      if (!state.currShape->IsEditable() && !state.localFilter && !search.curRelShape)
+      // A shape with a smart size may still be too small to draw: the full test decides.
+      if (!state.currShape->IsEditable() && !state.localFilter && !search.curRelShape &&
+          !(painting && state.currShape->GetSmartSize() != 0))
         return;
       if (ShapeMatchesCursor(state.currShape, cursor))
         return;

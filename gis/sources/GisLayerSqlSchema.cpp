@@ -4,6 +4,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
+#include "gis/sources/GisDbSqlite.h"
 #include "gis/sources/GisSqlFormat.h"
 
 namespace {
@@ -177,7 +178,9 @@ void TGIS_LayerSqlAbstract::DropLayerTables()
   Restructure([this] {
     ExecQuietly(cmdDropTable, {A::AsName(TableGeometry())});
     ExecQuietly(cmdDropTable, {A::AsName(TableFeatures())});
-    if (UsesRTreeTable())
+    // The R-tree belongs to any layer of an SQLite file outside the mobile version, also when the
+    // connector names another dialect (the services name MSSQL for every stored layer they remove).
+    if (UsesRTreeTable() || (!mobileVersion && dynamic_cast<TGIS_DbSqlite *>(oGisDb.get())))
       ExecQuietly(cmdDropTable, {A::AsName(TableIndex())});
     ExecQuietly(cmdDeleteMaster, {A::AsValue(Table())});
     if (hasLogging) {

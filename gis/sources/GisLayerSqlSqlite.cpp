@@ -1,7 +1,5 @@
 #include "gis/sources/GisLayerSqlSqlite.h"
 
-#include "gis/core/GisException.h"
-#include "gis/core/GisResource.h"
 #include "gis/sources/GisDbSqlite.h"
 #include "gis/vector/GisShape.h"
 
@@ -11,12 +9,6 @@ namespace {
 
 // The connection kind of SQLite connectors.
 constexpr int32_t SqliteConnectionKind = 3;
-
-[[noreturn]] void RaiseSqlWriteMissing(const char *operation)
-{
-  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_ABSTRACT_METHOD),
-                       QStringLiteral("TGIS_LayerSqlSqlite.") + QLatin1String(operation), 0);
-}
 
 } // namespace
 
@@ -49,19 +41,32 @@ Variant TGIS_LayerSqlSqlite::ReadBoundFieldValue(TGIS_Shape *shape, std::int32_t
   return oGisDb->sqlGetBindedField(binding, rebind, cursor);
 }
 
-void TGIS_LayerSqlSqlite::TableAppend(int32_t, const QString &) { RaiseSqlWriteMissing("TableAppend"); }
-
-void TGIS_LayerSqlSqlite::TableOpenWrite(int32_t, const QString &, const QString &, int32_t)
+void TGIS_LayerSqlSqlite::TableAppend(int32_t id, const QString &table)
 {
-  RaiseSqlWriteMissing("TableOpenWrite");
+  // In batch mode the engine keeps the slot's statement: it is bound again, not prepared again.
+  if (oGisDb->sqlTablePrepared(id))
+    oGisDb->sqlTableAppend(id, QString());
+  else
+    oGisDb->sqlTableAppend(id, BuildInsertSql(table));
 }
 
-void TGIS_LayerSqlSqlite::TableSetGeometry(int32_t, const QString &, TGIS_Shape *)
+void TGIS_LayerSqlSqlite::TableOpenWrite(int32_t id, const QString &table, const QString &uidColumn, int32_t uid)
 {
-  RaiseSqlWriteMissing("TableSetGeometry");
+  if (oGisDb->sqlTablePrepared(id))
+    oGisDb->sqlTableOpenWrite(id, QString());
+  else
+    oGisDb->sqlTableOpenWrite(id, BuildUpdateSql(table, uidColumn));
+  oGisDb->sqlTableSetField(id, uidColumn, Variant(uid), 1);
 }
 
-void TGIS_LayerSqlSqlite::TablePost(int32_t) { RaiseSqlWriteMissing("TablePost"); }
+void TGIS_LayerSqlSqlite::TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape)
+{
+  QByteArray bytes;
+  shape->ExportToVAR(bytes);
+  oGisDb->sqlTableSetGeometry(id, column, Variant::FromBytes(bytes), nullptr);
+}
+
+void TGIS_LayerSqlSqlite::TablePost(int32_t id) { oGisDb->sqlTablePost(id); }
 
 void TGIS_LayerSqlSqlite::QueryGetGeometry(int32_t uid, TGIS_ShapeType type, int32_t cursor, TGIS_DimensionType dim)
 {

@@ -3,8 +3,8 @@
 #include "gis/sources/GisLayerSqlAbstract.h"
 
 // The native SQL layer over the SQLite engine: the connectors of SQLite kind (3) with the
-// Native storage. Reading is complete; the write half of the binding (append, update, post,
-// geometry, build) raises until the writing of edits is in place.
+// Native storage. Rows are written through the engine's prepared statements of table slots 0
+// (geometry) and 1 (attributes); geometry goes in as the byte-array form.
 class TGIS_LayerSqlSqlite : public TGIS_LayerSqlAbstract
 {
 public:

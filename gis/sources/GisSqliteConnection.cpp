@@ -15,6 +15,9 @@
 
 namespace {
 
+// How long a layer's connection waits for another writer's lock, in milliseconds.
+constexpr int SqliteLayerBusyTimeoutMs = 5000;
+
 // The engine's open flags for files that exist: shared by engines of several layers.
 constexpr int kFullMutex = 0x00010000;
 
@@ -132,6 +135,11 @@ void TSqliteConnection::Open()
   try {
     TSQLiteStatement probe(FLibrary->Api(), FDB, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     probe.Step();
+    // Two programs writing one file wait for each other instead of failing at once; a connector
+    // PRAGMA busy_timeout line, run by the engine after the open, may choose another wait.
+    TSQLiteStatement wait(FLibrary->Api(), FDB,
+                          QStringLiteral("PRAGMA busy_timeout = %1").arg(SqliteLayerBusyTimeoutMs));
+    wait.Step();
   } catch (const ESQLiteError &e) {
     FLibrary->Api().close(FDB);
     FDB = nullptr;

@@ -158,9 +158,8 @@ TEST(SQLLayerConnector, DeletingAnSQLiteLayerDropsItsTablesAndMasterRow)
   TADConnection connection;
   connection.Params().SetText(QStringLiteral("DriverID=SQLite\nDatabase=") + database);
   DeleteSQLLayer(&connection, QStringLiteral("roads"), sltLayerTypeVector);
-  // The R-tree table of the composed connector's dialect still stays behind (a known gap).
-  EXPECT_EQ(sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('roads_GEO', 'roads_FEA')")),
-            QString());
+  // Nothing of the layer stays: tables, indexes, the R-tree with its own tables, triggers.
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%roads%'")), QString());
   EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
   GisSqliteLibraryName() = savedLibrary;
 }

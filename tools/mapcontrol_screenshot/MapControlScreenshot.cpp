@@ -1,8 +1,10 @@
 // Shows the map control with the sample countries read from their shapefile, performs a zoom box
 // with the mouse and saves the screen with ImageMagick's "import -window root" (run it under
-// xvfb-run). A shapefile path may follow the picture's name:
+// xvfb-run). A layer path (a shapefile, a .divez connector) may follow the picture's name, or the
+// word "sql": the countries are then first copied into the native SQL tables of an SQLite file in
+// a temporary folder, and the map shows that copy through an embedded connector:
 //
-//   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot shot.png [countries.shp]
+//   xvfb-run -s "-screen 0 800x600x24" build/tools/mapcontrol_screenshot shot.png [countries.shp | sql]
 //
 // With --lines-and-charts it shows South Asia instead: the countries with their names, the
 // disputed borders named along their lines, and small pie charts on a few countries:
@@ -17,6 +19,9 @@
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/render/GisSymbols.h"
+#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/GisSqlFormat.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -25,6 +30,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
@@ -151,6 +158,47 @@ int ShowLinesAndCharts(const QString &output)
   map->SetVisibleExtent(TGIS_Extent{58, 4, 102, 42});
   Pause(1500);
   return SaveScreen(output, *map);
+// Gives the writing helpers of the layer to the copy below.
+class TScreenshotSqlCopy : public TGIS_LayerSqlSqlite
+{
+public:
+  using TGIS_LayerSqlSqlite::FormatSql;
+};
+
+// Copies the shapes and names of the vector layer into the native SQL tables of the database
+// and returns the embedded connector of the copy.
+QString CopyIntoSqlite(TGIS_LayerVector &_source, const QString &_database)
+{
+  const QString connector = QStringLiteral("Storage=Native\\nLayer=countries\\nDialect=SQLITE\\nSqlite=") + _database;
+  TScreenshotSqlCopy copy;
+  copy.SetPath(QString(connector).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")));
+  copy.ReadSqlParameters();
+  copy.CreateLayerMasterTable();
+  copy.SetCS(_source.CS());
+  copy.CreateLayerTables(_source.Extent(), gisShapeTypePolygon, gisDimensionXY);
+  TGIS_DbAbstract *db = copy.Engine();
+  db->sqlExec(copy.FormatSql(QStringLiteral("ALTER TABLE %s ADD NAME VARCHAR(64)"),
+                             {TGIS_SqlArg::AsName(copy.TableFeatures())}),
+              {});
+  const QString insertGeo = copy.FormatSql(QStringLiteral("INSERT INTO %s VALUES (?,?,?,?,?,?,?)"),
+                                           {TGIS_SqlArg::AsName(copy.TableGeometry())});
+  const QString insertFea =
+      copy.FormatSql(QStringLiteral("INSERT INTO %s VALUES (?,?)"), {TGIS_SqlArg::AsName(copy.TableFeatures())});
+  db->sqlExec(QStringLiteral("BEGIN"), {});
+  for (TGIS_Shape *shape : _source.Loop()) {
+    QByteArray bytes;
+    shape->ExportToVAR(bytes);
+    const TGIS_Extent box = shape->Extent();
+    db->sqlExec(insertGeo, {Variant(shape->Uid()), Variant(box.XMin), Variant(box.XMax), Variant(box.YMin),
+                            Variant(box.YMax),
+                            Variant(TGIS_LayerSqlAbstract::ShapeTypeCode(shape->ShapeType(), gisDimensionXY)),
+                            Variant::FromBytes(bytes)});
+    db->sqlExec(insertFea, {Variant(shape->Uid()), Variant(shape->GetField(QStringLiteral("NAME")).AsString())});
+  }
+  db->sqlExec(QStringLiteral("COMMIT"), {});
+  copy.BuildIndexTable();
+  copy.CloseConnection();
+  return connector + QStringLiteral("\\n.divez");
 }
 
 } // namespace
@@ -188,8 +236,18 @@ int main(int argc, char **argv)
     std::printf("saved %s (import exit %d)\n", qPrintable(output), saved);
     return saved == 0 ? 0 : 1;
   }
-  const QString shapefile =
-      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp");
+  const QString countriesShp = QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp");
+  QString shapefile = argc > 2 ? QString::fromLocal8Bit(argv[2]) : countriesShp;
+  QTemporaryDir sqlFolder;
+  if (shapefile == QLatin1String("sql")) {
+    // The engine the build puts into the bin folder beside this program.
+    GisSqliteLibraryName() = QCoreApplication::applicationDirPath() + QStringLiteral("/bin/voxDB.so");
+    std::unique_ptr<TGIS_LayerAbstract> source = CreateLayerForPath(QStringLiteral("countries"), countriesShp);
+    source->Open();
+    shapefile = CopyIntoSqlite(dynamic_cast<TGIS_LayerVector &>(*source),
+                               sqlFolder.filePath(QStringLiteral("countries.sqlite")));
+    window.setWindowTitle(QStringLiteral("Map control: countries from SQL tables"));
+  }
   std::unique_ptr<TGIS_LayerAbstract> made = CreateLayerForPath(QStringLiteral("countries"), shapefile);
   auto *countries = dynamic_cast<TGIS_LayerVector *>(made.get());
   if (!countries) {

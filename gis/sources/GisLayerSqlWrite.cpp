@@ -1,0 +1,188 @@
+// Writing rows of the native SQL layer: setting the columns of a pending row, the global-update
+// bracket, the statements the engine bindings prepare, and the uid a new shape claims with a
+// placeholder row.
+#include "gis/sources/GisLayerSqlAbstract.h"
+
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisLogging.h"
+#include "gis/sources/GisSqlFormat.h"
+#include "gis/vector/GisFieldInfo.h"
+#include "platform/rtl/Exception.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace {
+
+// The engine binds a value to the marker ":" followed by the column's name, so each column of a
+// row is named once by its marker. Template indexes of the statements and column lists this file writes.
+enum TNativeWriteCommand : int32_t {
+  cmdSelectAll = 16,
+  cmdSelectWhere = 18,
+  cmdGeometrySetList = 29,
+  cmdUpdateWhereMarker = 31,
+  cmdAttributeColumns = 33,
+  cmdAttributeMarkers = 34,
+  cmdGeometryColumns = 35,
+  cmdGeometryMarkers = 36,
+  cmdInsert = 38,
+  cmdReturningGeometry = 39,
+  cmdUidFilter = 49,
+};
+
+// Attempts of a write that meets a uid another writer took first.
+constexpr int SqlUidAttempts = 99;
+
+} // namespace
+
+void TGIS_LayerSqlAbstract::RetryPause()
+{
+  // Different in every process, so that two writers that collided do not collide again in step.
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> milliseconds(0, 99);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(generator)));
+}
+
+bool TGIS_LayerSqlAbstract::IsStoredField(const TGIS_FieldInfo &field)
+{
+  return !field.Temporary() && !field.Deleted() && !field.FileFormat();
+}
+
+void TGIS_LayerSqlAbstract::WriteTableField(int32_t id, const QString &name, const Variant &value)
+{
+  if (IsReadOnly())
+    return;
+  try {
+    const int32_t index = FindField(name);
+    const TGIS_FieldInfo *field = index >= 0 ? FieldInfo(index) : nullptr;
+    if (!field || field->FileFormat())
+      oGisDb->sqlTableSetField(id, name, value, 1);
+    else
+      oGisDb->sqlTableSetField(id, field->ExportName(), value, field->NewWidth());
+  } catch (const Exception &e) {
+    // A value that cannot be bound would be stored as NULL without a word: the write stops.
+    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << name << e.Message();
+    throw;
+  }
+}
+
+void TGIS_LayerSqlAbstract::BeginGlobalUpdate()
+{
+  lastUid = -1;
+  oGisDb->sqlTransactGlobalUpdateStart();
+}
+
+void TGIS_LayerSqlAbstract::EndGlobalUpdate()
+{
+  oGisDb->sqlTableClose(0);
+  oGisDb->sqlTableClose(1);
+  oGisDb->sqlTransactGlobalUpdateCommit();
+}
+
+QString TGIS_LayerSqlAbstract::BuildInsertSql(const QString &table) const
+{
+  QString columns;
+  QString markers;
+  QString suffix;
+  if (table == TableGeometry()) {
+    columns = GetSqlCommand(cmdGeometryColumns);
+    markers = GetSqlCommand(cmdGeometryMarkers);
+    if (oGisDb->IsOracle())
+      suffix = GetSqlCommand(cmdReturningGeometry);
+  } else {
+    columns = GetSqlCommand(cmdAttributeColumns);
+    markers = GetSqlCommand(cmdAttributeMarkers);
+    for (const auto &field : Fields()) {
+      if (!IsStoredField(*field))
+        continue;
+      columns += QLatin1Char(',') + QuoteName(field->ExportName());
+      markers += QStringLiteral(",:") + field->ExportName();
+    }
+  }
+  return FormatSql(GetSqlCommand(cmdInsert), {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(columns),
+                                              TGIS_SqlArg::AsText(markers), TGIS_SqlArg::AsText(suffix)});
+}
+
+QString TGIS_LayerSqlAbstract::BuildUpdateSql(const QString &table, const QString &uidColumn) const
+{
+  QString setList;
+  QString suffix;
+  if (table == TableGeometry()) {
+    setList = GetSqlCommand(cmdGeometrySetList);
+    if (oGisDb->IsOracle())
+      suffix = GetSqlCommand(cmdReturningGeometry);
+  } else {
+    QStringList entries;
+    for (const auto &field : Fields())
+      if (IsStoredField(*field))
+        entries << QuoteName(field->ExportName()) + QStringLiteral("=:") + field->ExportName();
+    setList = entries.join(QLatin1Char(','));
+  }
+  // The uid column is written twice: as the column and as its marker's name.
+  return FormatSql(GetSqlCommand(cmdUpdateWhereMarker),
+                   {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(setList), TGIS_SqlArg::AsName(uidColumn),
+                    TGIS_SqlArg::AsText(uidColumn), TGIS_SqlArg::AsText(suffix)});
+}
+
+QString TGIS_LayerSqlAbstract::BuildSelectSql(const QString &table, const QString &filter) const
+{
+  if (filter.isEmpty())
+    return FormatSql(GetSqlCommand(cmdSelectAll), {TGIS_SqlArg::AsName(table)});
+  return FormatSql(GetSqlCommand(cmdSelectWhere), {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(filter)});
+}
+
+QString TGIS_LayerSqlAbstract::BuildUidFilter(int32_t uid) const
+{
+  return FormatSql(GetSqlCommand(cmdUidFilter),
+                   {TGIS_SqlArg::AsName(GetSqlCommand(62)), TGIS_SqlArg::AsNumber(uid)});
+}
+
+std::int32_t TGIS_LayerSqlAbstract::GetNextUid(bool &fromSequence)
+{
+  fromSequence = false;
+  return ReadMaxUid() + 1;
+}
+
+std::int32_t TGIS_LayerSqlAbstract::ReserveUid()
+{
+  if (IsReadOnly())
+    return -1;
+  BeginGlobalUpdate();
+  int32_t uid = -1;
+  try {
+    for (int attempt = 1;; ++attempt) {
+      if (attempt == 1) {
+        bool fromSequence = false;
+        uid = GetNextUid(fromSequence);
+      } else {
+        ++uid;
+      }
+      try {
+        // Every attempt: an engine drops the statement of a failed post, and reuses a kept one.
+        TableAppend(0, TableGeometry());
+        // The box of no extent and type 0: a row that no search finds until the shape is saved.
+        WriteTableField(0, GetSqlCommand(62), Variant(uid));
+        WriteTableField(0, GetSqlCommand(56), Variant(1.0));
+        WriteTableField(0, GetSqlCommand(57), Variant(-1.0));
+        WriteTableField(0, GetSqlCommand(58), Variant(1.0));
+        WriteTableField(0, GetSqlCommand(59), Variant(-1.0));
+        WriteTableField(0, GetSqlCommand(60), Variant(0));
+        TablePost(0);
+        break;
+      } catch (const Exception &e) {
+        // Only a uid that another writer took is worth another try; a read-only or missing table
+        // fails at once instead of holding the window for seconds.
+        if (attempt >= SqlUidAttempts || !oGisDb->IsUniqueConflict(e))
+          throw;
+        RetryPause();
+        lastUid = GetLastUid();
+      }
+    }
+  } catch (...) {
+    EndGlobalUpdate();
+    throw;
+  }
+  EndGlobalUpdate();
+  return uid;
+}
