@@ -158,6 +158,8 @@ int ShowLinesAndCharts(const QString &output)
   map->SetVisibleExtent(TGIS_Extent{58, 4, 102, 42});
   Pause(1500);
   return SaveScreen(output, *map);
+}
+
 // Gives the writing helpers of the layer to the copy below.
 class TScreenshotSqlCopy : public TGIS_LayerSqlSqlite
 {
