@@ -28,26 +28,29 @@ struct AgreementCase
   const char *name;
   TGIS_ShapeType kind;
   TGIS_DimensionType dim;
+  // The layer's geometry as GDAL names it (a Z kind shows the M section its records carry; GDAL
+  // reads a multipatch as multipolygons of any kind, without M).
+  const char *gdalGeometry;
 };
 
 const AgreementCase agreementCases[] = {
-    {"point_xy", gisShapeTypePoint, gisDimensionXY},
-    {"point_z", gisShapeTypePoint, gisDimensionXYZ},
-    {"point_m", gisShapeTypePoint, gisDimensionXYM},
-    {"point_zm", gisShapeTypePoint, gisDimensionXYZM},
-    {"multipoint_xy", gisShapeTypeMultiPoint, gisDimensionXY},
-    {"multipoint_z", gisShapeTypeMultiPoint, gisDimensionXYZ},
-    {"multipoint_m", gisShapeTypeMultiPoint, gisDimensionXYM},
-    {"multipoint_zm", gisShapeTypeMultiPoint, gisDimensionXYZM},
-    {"line_xy", gisShapeTypeArc, gisDimensionXY},
-    {"line_z", gisShapeTypeArc, gisDimensionXYZ},
-    {"line_m", gisShapeTypeArc, gisDimensionXYM},
-    {"line_zm", gisShapeTypeArc, gisDimensionXYZM},
-    {"polygon_xy", gisShapeTypePolygon, gisDimensionXY},
-    {"polygon_z", gisShapeTypePolygon, gisDimensionXYZ},
-    {"polygon_m", gisShapeTypePolygon, gisDimensionXYM},
-    {"polygon_zm", gisShapeTypePolygon, gisDimensionXYZM},
-    {"multipatch_zm", gisShapeTypeMultiPatch, gisDimensionXYZM},
+    {"point_xy", gisShapeTypePoint, gisDimensionXY, "Point"},
+    {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Measured Point"},
+    {"point_m", gisShapeTypePoint, gisDimensionXYM, "Measured Point"},
+    {"point_zm", gisShapeTypePoint, gisDimensionXYZM, "3D Measured Point"},
+    {"multipoint_xy", gisShapeTypeMultiPoint, gisDimensionXY, "Multi Point"},
+    {"multipoint_z", gisShapeTypeMultiPoint, gisDimensionXYZ, "3D Measured Multi Point"},
+    {"multipoint_m", gisShapeTypeMultiPoint, gisDimensionXYM, "Measured Multi Point"},
+    {"multipoint_zm", gisShapeTypeMultiPoint, gisDimensionXYZM, "3D Measured Multi Point"},
+    {"line_xy", gisShapeTypeArc, gisDimensionXY, "Line String"},
+    {"line_z", gisShapeTypeArc, gisDimensionXYZ, "3D Measured Line String"},
+    {"line_m", gisShapeTypeArc, gisDimensionXYM, "Measured Line String"},
+    {"line_zm", gisShapeTypeArc, gisDimensionXYZM, "3D Measured Line String"},
+    {"polygon_xy", gisShapeTypePolygon, gisDimensionXY, "Polygon"},
+    {"polygon_z", gisShapeTypePolygon, gisDimensionXYZ, "3D Measured Polygon"},
+    {"polygon_m", gisShapeTypePolygon, gisDimensionXYM, "Measured Polygon"},
+    {"polygon_zm", gisShapeTypePolygon, gisDimensionXYZM, "3D Measured Polygon"},
+    {"multipatch_zm", gisShapeTypeMultiPatch, gisDimensionXYZM, "Unknown (any)"},
 };
 
 using AgreementRing = std::vector<std::pair<double, double>>;
@@ -198,21 +201,43 @@ TEST_P(LayerSHPGdalAgreement, BothWaysWriteTheCommittedBytesThatGdalRead)
   EXPECT_DOUBLE_EQ(info.extent[1], extent.YMin);
   EXPECT_DOUBLE_EQ(info.extent[2], extent.XMax);
   EXPECT_DOUBLE_EQ(info.extent[3], extent.YMax);
+  EXPECT_EQ(info.geometryType, QString::fromLatin1(c.gdalGeometry));
   std::size_t row = 0;
   for (TGIS_Shape *shape : source.Loop()) {
     const OgrInfoFeature &feature = info.features[row];
-    EXPECT_EQ(feature.parts, OgrInfoPartsOfShape(*shape)) << feature.wkt.toStdString();
-    EXPECT_EQ(feature.values.size(), std::size(agreementFieldNames));
-    for (const auto &[field, typed] : feature.values)
-      ExpectOgrInfoValue(typed.second, shape->GetField(field),
-                         field.toStdString() + " of " + std::to_string(row + 1));
+    auto parts = OgrInfoPartsOfShape(*shape);
+    auto shownParts = feature.parts;
+    if (c.kind == gisShapeTypeMultiPatch)
+      for (auto &part : parts)
+        for (auto &tuple : part)
+          tuple.resize(3);
+    if (c.kind == gisShapeTypeMultiPoint) {
+      // GDAL shows each point of a multipoint in parentheses of its own.
+      std::vector<std::vector<double>> points;
+      for (const auto &part : shownParts)
+        points.insert(points.end(), part.begin(), part.end());
+      shownParts = {points};
+    }
+    EXPECT_EQ(shownParts, parts) << feature.wkt.toStdString();
+    const AgreementRow &written = agreementRows[row];
+    const Variant values[] = {written.name, written.count, written.length, written.ratio, written.active, written.built};
+    for (std::size_t field = 0; field < std::size(values); ++field) {
+      const QString name = QString::fromLatin1(agreementFieldNames[field]);
+      const std::string where = name.toStdString() + " of " + std::to_string(row + 1);
+      const auto shown = feature.values.find(name);
+      // GDAL leaves a blank date unset and does not show it.
+      if (shown == feature.values.end())
+        EXPECT_TRUE(values[field].IsNull()) << where << " is missing";
+      else
+        ExpectOgrInfoValue(shown->second.second, values[field], where);
+    }
     ++row;
   }
   QFile recorded(ogrInfoPath);
   ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(recorded.readAll());
-  // The layer system's own identifier, the last member of the PROJCRS.
-  EXPECT_TRUE(text.contains(QStringLiteral("\n    ID[\"EPSG\",2180]]"))) << "GDAL did not identify EPSG 2180";
+  // The identifier GDAL found for the projected system (the last member of its PROJCRS).
+  EXPECT_TRUE(text.contains(QStringLiteral("ID[\"EPSG\",2180]]"))) << "GDAL did not identify EPSG 2180";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, LayerSHPGdalAgreement, ::testing::ValuesIn(agreementCases),
