@@ -154,12 +154,18 @@ private:
   // Writes the .prj at its temporary name; false for a layer without a known system.
   bool writeTemporaryPrj();
   void writeCpgFile();
-  void swapInWrittenFiles(bool withPrj);
-  // The layer-save error unless the files (and, when asked, their backups) and temporaries may be written.
+  // The full name of the layer's R-tree file; empty when it has none.
+  QString rtreeFileName() const;
+  // Every name a swap may put a file at: the rewritten ones with .prj, and the R-tree's.
+  QStringList swappedFileNames() const;
+  void swapInWrittenFiles(bool withPrj, bool withRTree);
+  // The layer-save error unless the files (and, when asked, their backups) and temporaries may be
+  // written and no other writer holds the lock of one of them.
   void checkSavable(bool checkBackups) const;
   // Swaps the finished temporary files in and opens the layer on them; a failed swap leaves the old
   // files, reopened, and the modified flag set. With the layer saved into itself, its edits go.
-  void finishRewrite(TGIS_LayerVector *ownSource);
+  // The R-tree file is swapped in too when the export made one.
+  void finishRewrite(TGIS_LayerVector *ownSource, bool withRTree);
 
   QString damageNote;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.

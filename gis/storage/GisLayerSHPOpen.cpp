@@ -44,7 +44,7 @@ void TGIS_LayerSHP::StampAndReadConfig()
     if (!shapeFile) {
       // A save a crash interrupted while renaming had all its new files complete: finish it, so
       // that the three files belong together again.
-      GisCompleteInterruptedSwap(GisExpandFileName(Path()), rewrittenFileNames(true));
+      GisCompleteInterruptedSwap(GisExpandFileName(Path()), swappedFileNames());
       shapeFilePath = Path();
       shapeFile = std::make_unique<TGIS_FileSHP>(shapeFilePath, gisStreamRead, OnRead, OnWrite);
     }

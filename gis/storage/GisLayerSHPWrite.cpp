@@ -13,11 +13,14 @@
 #include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/storage/GisShapefileSwap.h"
 #include "gis/storage/GisShapefileWriter.h"
+#include "gis/vector/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Format.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileAccess.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 // Writing shapefiles: an empty one (Build), a whole layer (ImportLayer, SaveData), a layer added to
@@ -72,6 +75,41 @@ private:
   QString FScope;
   bool FBusy = false;
   std::int32_t FCount = 0;
+};
+
+// The R-tree of an export, built at the temporary name of the layer's index file beside the
+// shapefile's temporary files; removed unless kept.
+class ShpTemporaryRTree
+{
+public:
+  explicit ShpTemporaryRTree(const QString &indexPath) : FPath(GisTildeTmpFileName(indexPath))
+  {
+    QFile::remove(FPath); // a stale one of an earlier crash would be opened, not started afresh
+    FIndex = std::make_unique<TGIS_RTree>(FPath);
+  }
+  ~ShpTemporaryRTree()
+  {
+    if (FKept)
+      return;
+    FIndex.reset();
+    QFile::remove(FPath);
+  }
+  ShpTemporaryRTree(const ShpTemporaryRTree &) = delete;
+  ShpTemporaryRTree &operator=(const ShpTemporaryRTree &) = delete;
+
+  void Insert(const TGIS_Extent &box, std::int32_t recordNumber) { FIndex->Insert(box, recordNumber); }
+  // Commits and closes the index, which the swap then puts in place.
+  void Keep()
+  {
+    FIndex->Commit(true);
+    FIndex.reset();
+    FKept = true;
+  }
+
+private:
+  QString FPath;
+  std::unique_ptr<TGIS_RTree> FIndex;
+  bool FKept = false;
 };
 
 [[noreturn]] void RaiseShpNotSavable(const QString &path)
@@ -132,17 +170,45 @@ void TGIS_LayerSHP::writeCpgFile()
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), GetPathCPG(), std::int32_t(result.Error));
 }
 
-void TGIS_LayerSHP::swapInWrittenFiles(bool withPrj)
+void TGIS_LayerSHP::swapInWrittenFiles(bool withPrj, bool withRTree)
 {
-  GisSwapInTemporaryFiles(GisExpandFileName(Path()), rewrittenFileNames(withPrj));
+  QStringList names = rewrittenFileNames(withPrj);
+  if (withRTree)
+    names << rtreeFileName();
+  GisSwapInTemporaryFiles(GisExpandFileName(Path()), names);
   writeCpgFile();
 }
 
 void TGIS_LayerSHP::checkSavable(bool checkBackups) const
 {
-  for (const QString &name : rewrittenFileNames(false))
+  const QStringList names = rewrittenFileNames(false);
+  for (const QString &name : names)
     if (!GisCanSaveFiles(name, true, checkBackups, true))
       RaiseShpNotSavable(Path());
+  const QString rtree = rtreeFileName();
+  if (!rtree.isEmpty() && !GisCanSaveFiles(rtree, false, checkBackups, true))
+    RaiseShpNotSavable(Path());
+  // Another writer at work on these files, or on their temporary names (a save of the same layer
+  // elsewhere), holds the writers' lock: its files and ours would be mixed.
+  for (const QString &name : names)
+    if (FileHeldByOtherWriter(name) || FileHeldByOtherWriter(GisTildeTmpFileName(name)))
+      RaiseShpNotSavable(Path());
+  if (!rtree.isEmpty() && FileHeldByOtherWriter(GisTildeTmpFileName(rtree)))
+    RaiseShpNotSavable(Path());
+}
+
+QString TGIS_LayerSHP::rtreeFileName() const
+{
+  const QString path = GetPathRTree();
+  return path.isEmpty() ? QString() : GisExpandFileName(path);
+}
+
+QStringList TGIS_LayerSHP::swappedFileNames() const
+{
+  QStringList names = rewrittenFileNames(true);
+  if (const QString rtree = rtreeFileName(); !rtree.isEmpty())
+    names << rtree;
+  return names;
 }
 
 void TGIS_LayerSHP::Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -157,7 +223,7 @@ void TGIS_LayerSHP::Build(const QString &path, const TGIS_Extent &extent, TGIS_S
   const TGIS_DimensionType fileDim = (dim == gisDimensionUnset || dim == gisDimensionUnknown) ? gisDimensionXY : dim;
   std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, fileDim);
   writer->Finish(GisExtentTo3D(extent));
-  swapInWrittenFiles(writeTemporaryPrj());
+  swapInWrittenFiles(writeTemporaryPrj(), false);
 }
 
 void TGIS_LayerSHP::InitializeDirectWrite(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -191,7 +257,7 @@ void TGIS_LayerSHP::FinalizeDirectWrite()
   writer->Finish(GisExtentTo3D(directExtent));
   writer.reset();
   closeFiles();
-  swapInWrittenFiles(writeTemporaryPrj());
+  swapInWrittenFiles(writeTemporaryPrj(), false);
 }
 
 void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -206,6 +272,10 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   const std::int32_t oldHeaderType = (ownFiles && shapeFile) ? shapeFile->ShapeType : 0;
 
   std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, gisDimensionUnset);
+  // A source searched through an R-tree gets its copy searched through one too.
+  std::unique_ptr<ShpTemporaryRTree> rtree;
+  if (layer->UseRTree() && !rtreeFileName().isEmpty())
+    rtree = std::make_unique<ShpTemporaryRTree>(rtreeFileName());
   {
     ShpExportProgress progress(*this, *layer, ownFiles);
     const std::int32_t end = layer->GetLastUid();
@@ -214,11 +284,12 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
       const std::int32_t uid = shape->Uid();
       if (!shape->IsDeleted()) {
         const TGIS_ShapeResult candidate = shape->PrepareExportShape(CS(), extent, truncated, true);
-        if (candidate && !candidate->IsDeleted())
-          writer->Write(*candidate, *shape);
+        if (candidate && !candidate->IsDeleted() &&
+            writer->Write(*candidate, *shape) == TGIS_ShapefileWriter::TSkip::None && rtree)
+          rtree->Insert(candidate->GetExtent(), writer->Written());
       }
       if (progress.Aborted(uid, end))
-        return; // the writer removes its temporary files; the layer stays as it was
+        return; // the writer and the index remove their temporary files; the layer stays as it was
     }
   }
   if (writer->Written() == 0 && oldHeaderType != 0) {
@@ -230,18 +301,23 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   WarnLeftOutShapes(Path(), writer->LeftOut(), writer->Kind());
   writer->Finish(writer->Written() == 0 && shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
   writer.reset();
-  finishRewrite(ownFiles ? layer : nullptr);
+  // Committed after the main file is complete, the index is not older than it, so opening trusts it.
+  if (rtree)
+    rtree->Keep();
+  finishRewrite(ownFiles ? layer : nullptr, rtree != nullptr);
 }
 
-void TGIS_LayerSHP::finishRewrite(TGIS_LayerVector *ownSource)
+void TGIS_LayerSHP::finishRewrite(TGIS_LayerVector *ownSource, bool withRTree)
 {
   const bool withPrj = writeTemporaryPrj();
   closeFiles();
+  // The layer's own index describes the old files; opening the new ones takes the new index.
+  SetUseRTree(false);
   try {
-    swapInWrittenFiles(withPrj);
+    swapInWrittenFiles(withPrj, withRTree);
   } catch (...) {
     // The old files are back: the layer reads them again and keeps its edits.
-    GisRemoveTemporaryFiles(rewrittenFileNames(true));
+    GisRemoveTemporaryFiles(swappedFileNames());
     try {
       StampAndReadConfig();
     } catch (...) {
@@ -314,5 +390,5 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &exten
   WarnLeftOutShapes(Path(), writer->LeftOut() - ownLeftOut, writer->Kind());
   writer->Finish(shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
   writer.reset();
-  finishRewrite(this);
+  finishRewrite(this, false);
 }

@@ -15,6 +15,18 @@
 
 namespace {
 
+TGIS_ShapefileSwapObserver &SwapObserverSlot()
+{
+  static TGIS_ShapefileSwapObserver observer = nullptr;
+  return observer;
+}
+
+void NotifySwapStep(TGIS_ShapefileSwapStep step, const QString &name)
+{
+  if (TGIS_ShapefileSwapObserver observer = SwapObserverSlot())
+    observer(step, name);
+}
+
 [[noreturn]] void RaiseSwapWriteError(const QString &path, int code)
 {
   throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, code);
@@ -56,6 +68,8 @@ void MakeBackup(const QString &name)
 
 } // namespace
 
+void GisSetShapefileSwapObserver(TGIS_ShapefileSwapObserver observer) { SwapObserverSlot() = observer; }
+
 void GisSyncFileToDisk(const QString &path) { SyncPathOrRaise(path, O_RDONLY); }
 
 QString GisShapefileSwapMarker(const QString &shpPath) { return shpPath + QStringLiteral("~swap"); }
@@ -71,6 +85,7 @@ void GisSwapInTemporaryFiles(const QString &shpPath, const QStringList &names)
   try {
     for (const QString &name : names)
       GisSyncFileToDisk(GisTildeTmpFileName(name));
+    NotifySwapStep(TGIS_ShapefileSwapStep::TemporariesSynced, shpPath);
     QStringList hadFile;
     for (const QString &name : names) {
       if (QFileInfo(name).isFile())
@@ -85,11 +100,13 @@ void GisSwapInTemporaryFiles(const QString &shpPath, const QStringList &names)
     }
     GisSyncFileToDisk(marker);
     SyncFolderOf(shpPath);
+    NotifySwapStep(TGIS_ShapefileSwapStep::BackupsMade, shpPath);
 
     QStringList renamed;
     for (const QString &name : names) {
       if (RenameOver(GisTildeTmpFileName(name), name)) {
         renamed << name;
+        NotifySwapStep(TGIS_ShapefileSwapStep::Renamed, name);
         continue;
       }
       const int code = errno;

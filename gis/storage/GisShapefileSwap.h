@@ -31,3 +31,10 @@ void GisRemoveTemporaryFiles(const QStringList &names);
 // still there (each complete, since they were synced before the marker was written) is renamed
 // over its name, and the marker removed. True when there was a swap to complete.
 bool GisCompleteInterruptedSwap(const QString &shpPath, const QStringList &names);
+
+// The points of a swap a crash test stops a process at: the temporary files synced, the backups
+// and the marker made, and each rename done (with the name renamed over).
+enum class TGIS_ShapefileSwapStep { TemporariesSynced, BackupsMade, Renamed };
+using TGIS_ShapefileSwapObserver = void (*)(TGIS_ShapefileSwapStep step, const QString &name);
+// Sets the process-wide observer of the swaps' steps (none by default, and with nullptr).
+void GisSetShapefileSwapObserver(TGIS_ShapefileSwapObserver observer);

@@ -11,6 +11,7 @@
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
+#include "platform/rtl/FileStream.h"
 
 #include <QFile>
 
@@ -62,6 +63,11 @@ TGIS_ShapefileWriter::TGIS_ShapefileWriter(TGIS_LayerVector &_layer, const QStri
     shp = std::make_unique<TGIS_FileSHP>(_shp, gisStreamCreate, _onread, _onwrite);
     shx = std::make_unique<TGIS_FileSHX>(_shx, gisStreamCreate, _onread, _onwrite);
     dbf = std::make_unique<TGIS_FileDBF>(_dbf, &_layer, gisStreamCreate, _onread, _onwrite);
+    for (const QString &path : paths) {
+      locks.push_back(std::make_unique<TFileStream>(path, fmOpenRead));
+      if (!locks.back()->LockAgainstOtherWriters())
+        throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERSAVERROR), _layer.Path(), 0);
+    }
     shp->WriteExtent(GisNoExtent3D());
     shp->WriteHeader();
     shx->WriteExtent(GisNoExtent3D());
@@ -72,6 +78,7 @@ TGIS_ShapefileWriter::TGIS_ShapefileWriter(TGIS_LayerVector &_layer, const QStri
     dbf.reset();
     shx.reset();
     shp.reset();
+    locks.clear();
     for (const QString &path : paths)
       QFile::remove(path);
     throw;
@@ -92,6 +99,7 @@ TGIS_ShapefileWriter::~TGIS_ShapefileWriter()
   } catch (...) {
     // A flush failing while the files are dropped changes nothing: they are removed.
   }
+  locks.clear();
   for (const QString &path : paths)
     QFile::remove(path);
 }
@@ -181,5 +189,6 @@ void TGIS_ShapefileWriter::Finish(const TGIS_Extent3D &_emptyBox)
   dbf.reset();
   shx.reset();
   shp.reset();
+  locks.clear();
   finished = true;
 }

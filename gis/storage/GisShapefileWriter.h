@@ -8,19 +8,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TGIS_FileDBF;
 class TGIS_FileSHP;
 class TGIS_FileSHX;
 class TGIS_LayerVector;
 class TGIS_Shape;
+class TFileStream;
 
 // Writes one new shapefile (main, index and table files) record by record at the paths given,
 // normally the temporary names the swap later puts in place. A shapefile holds one kind in one
 // dimension: unless given, the first shape written fixes them; a shape in another dimension is
 // written as a copy in the file's (a missing Z as 0, a missing M as the no-data value), a shape of
 // another kind, without a record layout, or with a non-finite coordinate is left out and counted.
-// Destroyed before Finish, the writer removes its files.
+// Destroyed before Finish, the writer removes its files. Until then it holds the writers' lock of
+// each file, so that another save of the same files finds them taken.
 class TGIS_ShapefileWriter
 {
 public:
@@ -50,6 +53,7 @@ private:
   std::unique_ptr<TGIS_Shape> inFileDimension(const TGIS_Shape &_shape) const;
 
   QString paths[3];
+  std::vector<std::unique_ptr<TFileStream>> locks;
   std::unique_ptr<TGIS_FileSHP> shp;
   std::unique_ptr<TGIS_FileSHX> shx;
   std::unique_ptr<TGIS_FileDBF> dbf;

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,4 +46,22 @@ bool MakeOwnerOnlyFolder(const QString &path)
   // mkdir with the mode, so the folder is never open to others, not even for a moment.
   const int made = ::mkdir(QFile::encodeName(absolute).constData(), 0700);
   return made == 0 || QFileInfo(absolute).isDir();
+}
+
+bool FileHeldByOtherWriter(const QString &path)
+{
+  const QByteArray name = QFile::encodeName(path);
+  if (name.isEmpty())
+    return false;
+  const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (handle < 0)
+    return false;
+  int result;
+  do
+    result = ::flock(handle, LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  const bool held = result != 0 && errno == EWOULDBLOCK;
+  // Closing the probing descriptor releases the lock it may just have taken.
+  ::close(handle);
+  return held;
 }

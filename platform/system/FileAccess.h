@@ -25,3 +25,8 @@ bool EffectiveUserMayAccess(const QString &path, int rights);
 // owner alone (0700) from the start, its parents get the usual rights, and a folder that exists
 // keeps its own. True when the folder exists afterwards.
 bool MakeOwnerOnlyFolder(const QString &path);
+
+// Whether another stream holds the writers' advisory lock on the file (TFileStream::
+// LockAgainstOtherWriters), in this process or another one; false for a missing file. The lock
+// binds every process alike, the superuser's too.
+bool FileHeldByOtherWriter(const QString &path);

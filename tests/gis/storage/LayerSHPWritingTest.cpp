@@ -6,6 +6,7 @@
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/storage/GisShapefileSwap.h"
+#include "gis/vector/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 
@@ -406,4 +408,50 @@ TEST(LayerSHPWriting, FieldNamesAreCutToTenCharactersUnlessTheSafeNameOptionIsOf
     EXPECT_GE(reopened->FindField(QString::fromLatin1(c.stored)), 0) << c.option;
     EXPECT_EQ(reopened->Fields().size(), 1u) << c.option;
   }
+}
+
+TEST(LayerSHPWriting, AnExportFromALayerSearchedByRTreeWritesTheTargetsRTree)
+{
+  QTemporaryDir dir;
+  QTemporaryDir out;
+  auto source = openShpForWriting(copyNaturalEarthForWriting(QStringLiteral("countries"), dir));
+  source->SetUseRTree(true);
+  ASSERT_TRUE(source->UseRTree());
+  const QString path = out.filePath(QStringLiteral("indexed.shp"));
+  {
+    TGIS_LayerSHP target;
+    target.SetPath(path);
+    target.ImportLayer(source.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  }
+  const QString rtreePath = path + QStringLiteral(".rtree");
+  ASSERT_TRUE(QFile::exists(rtreePath));
+  EXPECT_TRUE(temporaryLeftovers(out).isEmpty());
+  {
+    TGIS_RTree index(rtreePath);
+    EXPECT_TRUE(index.IsCommited());
+    EXPECT_EQ(index.Header().ItemCount, 240);
+  }
+
+  // The index finds what a search through every record finds.
+  const TGIS_Extent europe{-10, 35, 30, 60};
+  auto indexed = openShpForWriting(path);
+  ASSERT_TRUE(indexed->UseRTree());
+  QList<std::int32_t> byIndex;
+  for (TGIS_Shape *shape : indexed->Loop(europe))
+    byIndex << shape->Uid();
+  auto plain = openShpForWriting(path);
+  plain->SetUseRTree(false);
+  QList<std::int32_t> byRecords;
+  for (TGIS_Shape *shape : plain->Loop(europe))
+    byRecords << shape->Uid();
+  std::sort(byIndex.begin(), byIndex.end());
+  EXPECT_GT(byRecords.size(), 20);
+  EXPECT_EQ(byIndex, byRecords);
+
+  // A save of the indexed layer into itself keeps an index and backs the old one up.
+  indexed->GetShape(4)->MakeEditable()->Delete();
+  indexed->SaveData();
+  EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("indexed.shp.~rtree"))));
+  TGIS_RTree saved(rtreePath);
+  EXPECT_EQ(saved.Header().ItemCount, 239);
 }

@@ -2,7 +2,7 @@
 #include "gis/storage/GisFileSHP.h"
 #include "gis/vector/GisLayerVector.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/support/OgrInfoFixture.h"
+#include "tests/support/OgrInfoExpectations.h"
 #include "tests/support/ShapeTestKinds.h"
 
 #include <QDir>
@@ -199,19 +199,7 @@ TEST_P(ShapefileWriting, FilesMatchTheCommittedBytesThatGdalRead)
   for (std::size_t i = 0; i < source.shapes.size(); ++i) {
     TGIS_Shape &shape = *source.shapes[i];
     const OgrInfoFeature &feature = info.features[i];
-    std::vector<std::vector<std::vector<double>>> parts;
-    for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
-      std::vector<std::vector<double>> points;
-      for (std::int32_t pos = 0; pos < shape.GetPartSize(part); ++pos) {
-        const TGIS_Point3D ptg = shape.GetPoint3D(part, pos);
-        // GDAL shows the M section a Z record carries (zeros for an XYZ shape).
-        if (GisDimensionHasZ(shape.Dimension()))
-          points.push_back({ptg.X, ptg.Y, ptg.Z, ptg.M});
-        else
-          points.push_back({ptg.X, ptg.Y});
-      }
-      parts.push_back(points);
-    }
+    const auto parts = OgrInfoPartsOfShape(shape);
     EXPECT_EQ(feature.parts, parts) << feature.wkt.toStdString();
 
     for (const auto &[name, typed] : feature.values) {
@@ -220,22 +208,7 @@ TEST_P(ShapefileWriting, FilesMatchTheCommittedBytesThatGdalRead)
       for (const auto &field : source.layer.Fields())
         if (field->ExportName() == name)
           expected = shape.GetFieldEx(field->NewName());
-      const QString &text = typed.second;
-      if (expected.IsNull() || expected.IsEmpty()) {
-        EXPECT_EQ(text, QStringLiteral("(null)")) << where;
-      } else if (expected.VarType() == varBoolean) {
-        // GDAL shows the letters of a Boolean column as a text.
-        EXPECT_EQ(text, expected.AsBoolean() ? QStringLiteral("Y") : QStringLiteral("N")) << where;
-      } else if (expected.VarType() == varDate) {
-        int year = 0, month = 0, day = 0;
-        DecodeDate(expected.AsDateTime(), year, month, day);
-        EXPECT_EQ(text, QStringLiteral("%1/%2/%3").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0')))
-            << where;
-      } else if (expected.IsText()) {
-        EXPECT_EQ(text, expected.AsString()) << where;
-      } else {
-        EXPECT_NEAR(text.toDouble(), expected.AsDouble(), 0.0005) << where;
-      }
+      ExpectOgrInfoValue(typed.second, expected, where);
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "platform/system/FileAccess.h"
+#include "platform/rtl/FileStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,4 +39,27 @@ TEST(FileAccess, AnOwnerOnlyFolderIsClosedToOthersFromTheStart)
   EXPECT_FALSE(MakeOwnerOnlyFolder(plain.fileName()));
   EXPECT_FALSE(MakeOwnerOnlyFolder(plain.fileName() + QStringLiteral("/sub")));
   EXPECT_FALSE(MakeOwnerOnlyFolder(QString()));
+}
+
+TEST(FileAccess, AnotherWritersLockIsSeenUntilItsStreamCloses)
+{
+  QTemporaryDir temp;
+  const QString path = temp.filePath(QStringLiteral("held.dbf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_FALSE(FileHeldByOtherWriter(path));
+  EXPECT_FALSE(FileHeldByOtherWriter(temp.filePath(QStringLiteral("missing.dbf"))));
+  {
+    TFileStream writer(path, fmOpenReadWrite);
+    ASSERT_TRUE(writer.LockAgainstOtherWriters());
+    EXPECT_TRUE(FileHeldByOtherWriter(path));
+    // The look leaves the lock with its holder.
+    EXPECT_TRUE(FileHeldByOtherWriter(path));
+  }
+  EXPECT_FALSE(FileHeldByOtherWriter(path));
+  // Looking takes no lock that would outlive the look.
+  TFileStream next(path, fmOpenReadWrite);
+  EXPECT_TRUE(next.LockAgainstOtherWriters());
 }

@@ -1,0 +1,219 @@
+// Writing shapefiles against GDAL's writing of the same shapes.
+//
+// Direct write: 200,000 polygons of 25 vertices (5,000,000 in all) with one integer field, the
+// coordinates computed once beforehand. Ours: a shapefile layer's direct write (one reused shape of
+// a memory layer carries each polygon and its value), which ends with the files flushed to disk and
+// swapped in. The reference: GDALCreate, OGR_L_CreateFeature for each polygon, GDALClose, then each
+// of its files flushed to disk. Each run writes into a new temporary folder.
+//
+// Export: the shapefile GDAL wrote for the shapefile benchmarks (OgrCellsShapefile.h) opened as our
+// layer and exported with ImportLayer into a new shapefile layer; the reference GDALVectorTranslate
+// into an ESRI Shapefile, then each file flushed to disk. The source is read once beforehand so
+// that both find it in the page cache.
+
+#include "bench/AgainstReference.h"
+#include "bench/OgrCellsShapefile.h"
+#include "gis/storage/GisLayerSHP.h"
+#include "gis/vector/GisShape.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gdal.h>
+#include <gdal_utils.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int32_t WrittenPolygonCount = 200000;
+constexpr std::int32_t WrittenPolygonVertices = 25;
+
+// The polygons' rings, clockwise and closed, one after the other.
+const std::vector<TGIS_Point> &WrittenRings()
+{
+  static const std::vector<TGIS_Point> rings = [] {
+    std::vector<TGIS_Point> points;
+    points.reserve(std::size_t(WrittenPolygonCount) * WrittenPolygonVertices);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> centre(-170, 170);
+    std::uniform_real_distribution<double> radius(0.01, 0.5);
+    for (std::int32_t index = 0; index < WrittenPolygonCount; ++index) {
+      const double cx = centre(random);
+      const double cy = centre(random) / 2;
+      const double r = radius(random);
+      const std::size_t first = points.size();
+      for (std::int32_t vertex = 0; vertex < WrittenPolygonVertices - 1; ++vertex) {
+        const double angle = -2 * std::numbers::pi * vertex / (WrittenPolygonVertices - 1);
+        points.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+      }
+      points.push_back(points[first]);
+    }
+    return points;
+  }();
+  return rings;
+}
+
+// Forces a written file to disk, as our writer does before its swap.
+void FlushWrittenFile(const QString &path)
+{
+  const int handle = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0)
+    throw std::runtime_error("a written file is missing");
+  ::fsync(handle);
+  ::close(handle);
+}
+
+void FlushWrittenShapefile(const QString &shp)
+{
+  const QString base = shp.chopped(4);
+  for (const char *ext : {".shp", ".shx", ".dbf"})
+    FlushWrittenFile(base + QLatin1String(ext));
+}
+
+std::int64_t OurDirectWrite(const QString &shp)
+{
+  TGIS_LayerVector carrier;
+  carrier.AddField(QStringLiteral("VALUE"), gisFieldTypeNumber, 9, 0);
+  carrier.Open();
+  TGIS_Shape *shape = carrier.CreateShape(gisShapeTypePolygon, gisDimensionXY);
+
+  TGIS_LayerSHP target;
+  target.AddField(QStringLiteral("VALUE"), gisFieldTypeNumber, 9, 0);
+  target.InitializeDirectWrite(shp, {-180, -90, 180, 90}, gisShapeTypePolygon, gisDimensionXY);
+  const std::vector<TGIS_Point> &rings = WrittenRings();
+  for (std::int32_t index = 0; index < WrittenPolygonCount; ++index) {
+    shape->Reset();
+    shape->AddPart();
+    const TGIS_Point *ring = rings.data() + std::size_t(index) * WrittenPolygonVertices;
+    for (std::int32_t vertex = 0; vertex < WrittenPolygonVertices; ++vertex)
+      shape->AddPoint(ring[vertex]);
+    shape->SetField(QStringLiteral("VALUE"), Variant(index % 1000));
+    target.WriteShapeDirect(shape);
+  }
+  target.FinalizeDirectWrite();
+  return QFileInfo(shp).size();
+}
+
+std::int64_t OgrDirectWrite(const QString &shp)
+{
+  GDALAllRegister();
+  GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+  GDALDatasetH dataset = GDALCreate(driver, shp.toLocal8Bit().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+  if (!dataset)
+    throw std::runtime_error("GDAL could not create the shapefile");
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "cells", nullptr, wkbPolygon, nullptr);
+  OGRFieldDefnH field = OGR_Fld_Create("VALUE", OFTInteger);
+  OGR_Fld_SetWidth(field, 9);
+  OGR_L_CreateField(layer, field, 1);
+  OGR_Fld_Destroy(field);
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+  const std::vector<TGIS_Point> &rings = WrittenRings();
+  for (std::int32_t index = 0; index < WrittenPolygonCount; ++index) {
+    OGRFeatureH feature = OGR_F_Create(definition);
+    OGR_F_SetFieldInteger(feature, 0, index % 1000);
+    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+    const TGIS_Point *points = rings.data() + std::size_t(index) * WrittenPolygonVertices;
+    for (std::int32_t vertex = 0; vertex < WrittenPolygonVertices; ++vertex)
+      OGR_G_AddPoint_2D(ring, points[vertex].X, points[vertex].Y);
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGR_G_AddGeometryDirectly(polygon, ring);
+    OGR_F_SetGeometryDirectly(feature, polygon);
+    if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+      throw std::runtime_error("GDAL could not write a polygon");
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+  FlushWrittenShapefile(shp);
+  return QFileInfo(shp).size();
+}
+
+// The GDAL-written sample of the shapefile benchmarks, read once so that it is in the page cache.
+const QString &ExportSourceShapefile()
+{
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
+    WriteOgrCellsShapefile(shp, WrittenPolygonCount, WrittenPolygonVertices, false);
+    for (const char *ext : {".shp", ".shx", ".dbf"}) {
+      QFile file(shp.chopped(4) + QLatin1String(ext));
+      if (file.open(QIODevice::ReadOnly))
+        while (!file.read(1 << 20).isEmpty()) {
+        }
+    }
+    return shp;
+  }();
+  return path;
+}
+
+std::int64_t OurExport(TGIS_LayerSHP &source, const QString &shp)
+{
+  TGIS_LayerSHP target;
+  target.SetPath(shp);
+  target.ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  return QFileInfo(shp).size();
+}
+
+std::int64_t OgrExport(GDALDatasetH source, const QString &shp)
+{
+  char *arguments[] = {const_cast<char *>("-f"), const_cast<char *>("ESRI Shapefile"), nullptr};
+  GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(arguments, nullptr);
+  int failed = 0;
+  GDALDatasetH written = GDALVectorTranslate(shp.toLocal8Bit().constData(), nullptr, 1, &source, options, &failed);
+  GDALVectorTranslateOptionsFree(options);
+  if (!written || failed)
+    throw std::runtime_error("GDAL could not translate the shapefile");
+  GDALClose(written);
+  FlushWrittenShapefile(shp);
+  return QFileInfo(shp).size();
+}
+
+void BM_ShapefileDirectWrite(benchmark::State &state)
+{
+  WrittenRings();
+  std::int32_t run = 0;
+  QTemporaryDir dir;
+  AgainstReference(
+      state, WrittenPolygonCount,
+      [&] {
+        QDir(dir.path()).mkdir(QString::number(++run));
+        return OurDirectWrite(dir.filePath(QStringLiteral("%1/ours.shp").arg(run)));
+      },
+      [&] { return OgrDirectWrite(dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
+}
+BENCHMARK(BM_ShapefileDirectWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_ShapefileExport(benchmark::State &state)
+{
+  const QString &sourcePath = ExportSourceShapefile();
+  TGIS_LayerSHP source;
+  source.SetPath(sourcePath);
+  source.Open();
+  GDALAllRegister();
+  GDALDatasetH ogrSource = GDALOpenEx(sourcePath.toLocal8Bit().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  if (!ogrSource)
+    throw std::runtime_error("GDAL could not open the sample shapefile");
+  std::int32_t run = 0;
+  QTemporaryDir dir;
+  AgainstReference(
+      state, WrittenPolygonCount,
+      [&] {
+        QDir(dir.path()).mkdir(QString::number(++run));
+        return OurExport(source, dir.filePath(QStringLiteral("%1/ours.shp").arg(run)));
+      },
+      [&] { return OgrExport(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
+  GDALClose(ogrSource);
+}
+BENCHMARK(BM_ShapefileExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
