@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 // Writes with GDAL a shapefile of ACount round polygons of AVertices vertices (the last closing the
 // ring) scattered over the world, with the integer field "VALUE" (index mod 1000) and, when
@@ -69,4 +70,31 @@ inline void WriteOgrCellsShapefile(const QString &AShp, std::int32_t ACount, std
       throw std::runtime_error("GDAL could not write the sample shapefile");
   }
   GDALClose(dataset);
+}
+
+// One pass over an OGR layer as the reading benchmarks make it on both sides: every feature, the
+// points of every ring of its polygon, and the integer field at AValueIndex; their sum keeps the
+// work alive.
+inline double OgrPolygonLayerPass(OGRLayerH ALayer, int AValueIndex)
+{
+  double sum = 0;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  OGR_L_ResetReading(ALayer);
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(ALayer)) {
+    OGRGeometryH polygon = OGR_F_GetGeometryRef(feature);
+    const int rings = OGR_G_GetGeometryCount(polygon);
+    for (int index = 0; index < rings; ++index) {
+      OGRGeometryH ring = OGR_G_GetGeometryRef(polygon, index);
+      const int count = OGR_G_GetPointCount(ring);
+      xs.resize(std::size_t(count));
+      ys.resize(std::size_t(count));
+      OGR_G_GetPoints(ring, xs.data(), sizeof(double), ys.data(), sizeof(double), nullptr, 0);
+      for (int point = 0; point < count; ++point)
+        sum += xs[std::size_t(point)] + ys[std::size_t(point)];
+    }
+    sum += OGR_F_GetFieldAsInteger(feature, AValueIndex);
+    OGR_F_Destroy(feature);
+  }
+  return sum;
 }

@@ -68,26 +68,7 @@ double PassOverOurLayer(TGIS_LayerSHP &layer)
 // The same through OGR: features, the points of every ring, the integer.
 double PassOverOgrLayer(OGRLayerH layer)
 {
-  double sum = 0;
-  std::vector<double> xs;
-  std::vector<double> ys;
-  OGR_L_ResetReading(layer);
-  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-    OGRGeometryH polygon = OGR_F_GetGeometryRef(feature);
-    const int rings = OGR_G_GetGeometryCount(polygon);
-    for (int index = 0; index < rings; ++index) {
-      OGRGeometryH ring = OGR_G_GetGeometryRef(polygon, index);
-      const int count = OGR_G_GetPointCount(ring);
-      xs.resize(std::size_t(count));
-      ys.resize(std::size_t(count));
-      OGR_G_GetPoints(ring, xs.data(), sizeof(double), ys.data(), sizeof(double), nullptr, 0);
-      for (int point = 0; point < count; ++point)
-        sum += xs[std::size_t(point)] + ys[std::size_t(point)];
-    }
-    sum += OGR_F_GetFieldAsInteger(feature, 0);
-    OGR_F_Destroy(feature);
-  }
-  return sum;
+  return OgrPolygonLayerPass(layer, 0);
 }
 
 void ShapefileLayer_FullPass(benchmark::State &state)

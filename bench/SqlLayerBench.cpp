@@ -160,27 +160,7 @@ double SqlBenchOurPass(TGIS_LayerSqlSqlite &layer, const TGIS_Extent &extent)
 
 double SqlBenchOgrPass(OGRLayerH layer)
 {
-  double sum = 0;
-  std::vector<double> xs;
-  std::vector<double> ys;
-  OGR_L_ResetReading(layer);
-  const int valueIndex = OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "VALUE");
-  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-    OGRGeometryH polygon = OGR_F_GetGeometryRef(feature);
-    const int rings = OGR_G_GetGeometryCount(polygon);
-    for (int index = 0; index < rings; ++index) {
-      OGRGeometryH ring = OGR_G_GetGeometryRef(polygon, index);
-      const int count = OGR_G_GetPointCount(ring);
-      xs.resize(std::size_t(count));
-      ys.resize(std::size_t(count));
-      OGR_G_GetPoints(ring, xs.data(), sizeof(double), ys.data(), sizeof(double), nullptr, 0);
-      for (int point = 0; point < count; ++point)
-        sum += xs[std::size_t(point)] + ys[std::size_t(point)];
-    }
-    sum += OGR_F_GetFieldAsInteger(feature, valueIndex);
-    OGR_F_Destroy(feature);
-  }
-  return sum;
+  return OgrPolygonLayerPass(layer, OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "VALUE"));
 }
 
 // Both sides of a benchmark: our layer and OGR's table of the same file.

@@ -61,6 +61,20 @@ private:
   uint8_t *&pointer;
 };
 
+// Walks the 24-bit pixels of an image of the draw buffer's layout beside those of a second buffer
+// of the same layout: step(source, target, row, column) for each.
+template <class PixelStep>
+void EachDrawBufferPixel(const uint8_t *_image, uint8_t *_target, int32_t _width, int32_t _height, int64_t _pitch,
+                         PixelStep _step)
+{
+  for (int32_t row = 0; row < _height; ++row) {
+    const uint8_t *src = _image + row * _pitch;
+    uint8_t *dst = _target + row * _pitch;
+    for (int32_t col = 0; col < _width; ++col, src += 3, dst += 3)
+      _step(src, dst, row, col);
+  }
+}
+
 } // namespace
 
 // --- Bands ---------------------------------------------------------------------------------------
@@ -121,51 +135,42 @@ void TGIS_LayerPixel::SetShadowSize(const TGIS_Extent &_extent, int32_t _columns
 void TGIS_LayerPixel::BuildTransparencyMask(const uint8_t *_image, uint8_t *_mask) const
 {
   const int32_t width = infoHeader.biWidth;
-  const int32_t height = std::abs(infoHeader.biHeight);
-  const int64_t pitch = DrawRowBytes(width);
   const TGIS_ParamsPixel *style = PixelParams();
   const bool zones = style && style->TransparentZones().Count() > 0;
-  for (int32_t row = 0; row < height; ++row) {
-    const uint8_t *src = _image + row * pitch;
-    uint8_t *dst = _mask + row * pitch;
-    for (int32_t col = 0; col < width; ++col, src += 3, dst += 3) {
-      const bool table = IsTransparentPixel(src[0], src[1], src[2]);
-      bool transparent = table;
-      if (isPartialTransparent && alphaBuffer) {
-        const int32_t alpha = (table && zones) ? 0 : alphaBuffer[std::size_t(row) * width + col];
-        transparent = alpha < 10;
-      }
-      const uint8_t value = transparent ? 255 : 0;
-      dst[0] = value;
-      dst[1] = value;
-      dst[2] = value;
-    }
-  }
+  EachDrawBufferPixel(_image, _mask, width, std::abs(infoHeader.biHeight), DrawRowBytes(width),
+                      [&](const uint8_t *src, uint8_t *dst, int32_t row, int32_t col) {
+                        const bool table = IsTransparentPixel(src[0], src[1], src[2]);
+                        bool transparent = table;
+                        if (isPartialTransparent && alphaBuffer) {
+                          const int32_t alpha = (table && zones) ? 0 : alphaBuffer[std::size_t(row) * width + col];
+                          transparent = alpha < 10;
+                        }
+                        const uint8_t value = transparent ? 255 : 0;
+                        dst[0] = value;
+                        dst[1] = value;
+                        dst[2] = value;
+                      });
 }
 
 void TGIS_LayerPixel::ApplyTransparencyMask(const uint8_t *_image, uint8_t *_output) const
 {
   const int32_t width = infoHeader.biWidth;
-  const int32_t height = std::abs(infoHeader.biHeight);
-  const int64_t pitch = DrawRowBytes(width);
   const TGIS_ParamsPixel *style = PixelParams();
   const bool zones = style && style->TransparentZones().Count() > 0;
-  for (int32_t row = 0; row < height; ++row) {
-    const uint8_t *src = _image + row * pitch;
-    uint8_t *dst = _output + row * pitch;
-    for (int32_t col = 0; col < width; ++col, src += 3, dst += 3) {
-      const bool table = IsTransparentPixel(src[0], src[1], src[2]);
-      bool keep = !table;
-      if (isPartialTransparent && alphaBuffer) {
-        const int32_t alpha =
-            (table && zones && !isEffectivePartialTransparent) ? 0 : alphaBuffer[std::size_t(row) * width + col];
-        keep = alpha > 9;
-      }
-      dst[0] = keep ? src[0] : 0;
-      dst[1] = keep ? src[1] : 0;
-      dst[2] = keep ? src[2] : 0;
-    }
-  }
+  EachDrawBufferPixel(_image, _output, width, std::abs(infoHeader.biHeight), DrawRowBytes(width),
+                      [&](const uint8_t *src, uint8_t *dst, int32_t row, int32_t col) {
+                        const bool table = IsTransparentPixel(src[0], src[1], src[2]);
+                        bool keep = !table;
+                        if (isPartialTransparent && alphaBuffer) {
+                          const int32_t alpha = (table && zones && !isEffectivePartialTransparent)
+                                                    ? 0
+                                                    : alphaBuffer[std::size_t(row) * width + col];
+                          keep = alpha > 9;
+                        }
+                        dst[0] = keep ? src[0] : 0;
+                        dst[1] = keep ? src[1] : 0;
+                        dst[2] = keep ? src[2] : 0;
+                      });
 }
 
 // --- Blending into the cache ---------------------------------------------------------------------

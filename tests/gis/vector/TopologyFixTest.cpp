@@ -1,4 +1,5 @@
 #include "gis/core/GisException.h"
+#include "gis/core/GisGeosContext.h"
 #include "gis/core/GisResource.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisRingGrouping.h"
@@ -129,6 +130,8 @@ TEST(TopologyFix, AnEngineFailingOutrightRaises0150AndLeavesThePolygon)
   const auto bowTie = Make(gisShapeTypePolygon, {Flat({{0, 0}, {2, 2}, {2, 0}, {0, 2}})});
   const auto before = FlatPointsOf(*bowTie);
   TGIS_Topology topology;
+  // The engine's context comes first: made after the request, it would not see it.
+  GisGeosContext();
   GEOS_interruptRequest();
   try {
     topology.FixShape(bowTie.get());
