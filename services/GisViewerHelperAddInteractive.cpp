@@ -70,18 +70,13 @@ int addChosenFiles(TGIS_Viewer &AViewer, const QStringList &AFiles, int &ACounte
   for (const QString &file : AFiles) {
     const int added = AddAndProcessLayer(AViewer, nullptr, nullptr, file, ACounter, AWarningOnly, AList, AUseConfig,
                                          ANamePrefix, AGenerateNames);
-    if (added == mrCancel || (added == mrNo && !AWarningOnly)) {
+    if (voxAddingStops(added, AWarningOnly)) {
       result = mrNo;
       break;
     }
   }
   // Layers added before a stop stay in the map, which then shows them.
-  if (ACounter > 0) {
-    if (ARecalcExtent)
-      AViewer.RecalcExtent();
-    if (AUpdate)
-      AViewer.Update();
-  }
+  voxShowAddedLayers(AViewer, ACounter, ARecalcExtent, AUpdate);
   return result;
 }
 

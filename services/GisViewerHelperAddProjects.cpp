@@ -12,6 +12,7 @@
 #include "services/GisViewerLockScope.h"
 #include "services/voxAddLayerReport.h"
 #include "services/voxAddLayerSources.h"
+#include "services/voxAddLayerSteps.h"
 #include "services/voxCancelCheck.h"
 
 namespace TGIS_ViewerHelper {
@@ -49,7 +50,7 @@ int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACou
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
       const int added = AddAndProcessLayer(AViewer, nullptr, layer->get(), (*layer)->PathWithDriver(), ACounter,
                                            AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
-      if (added == mrCancel || (added == mrNo && !AWarningOnly))
+      if (voxAddingStops(added, AWarningOnly))
         return added;
     }
   } catch (const std::exception &e) {
@@ -82,17 +83,12 @@ int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWa
     for (const QString &file : files) {
       const int added =
           addLayersOfProjectFile(AViewer, file, counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
-      if (added == mrCancel || (added == mrNo && !AWarningOnly)) {
+      if (voxAddingStops(added, AWarningOnly)) {
         completed = false;
         break;
       }
     }
-    if (counter > 0) {
-      if (ARecalcExtent)
-        AViewer.RecalcExtent();
-      if (AUpdate)
-        AViewer.Update();
-    }
+    voxShowAddedLayers(AViewer, counter, ARecalcExtent, AUpdate);
   }
   if (completed)
     AChanged = false;

@@ -33,3 +33,18 @@ QString voxGeneratedLayerName(const QString &APrefix)
 {
   return APrefix + CreateCompactGUIDString();
 }
+
+bool voxAddingStops(int AAdded, bool AWarningOnly)
+{
+  return AAdded == mrCancel || (AAdded == mrNo && !AWarningOnly);
+}
+
+void voxShowAddedLayers(TGIS_Viewer &AViewer, int ACounter, bool ARecalcExtent, bool AUpdate)
+{
+  if (ACounter <= 0)
+    return;
+  if (ARecalcExtent)
+    AViewer.RecalcExtent();
+  if (AUpdate)
+    AViewer.Update();
+}

@@ -18,3 +18,11 @@ int voxAskLayerCoordinateSystem(TGIS_Viewer &AViewer, TGIS_LayerAbstract &ALayer
 
 // The name a generated layer takes: the prefix and a new compact GUID.
 QString voxGeneratedLayerName(const QString &APrefix);
+
+// Whether the outcome of adding one source stops a run over several: a cancel always does, a
+// failure unless failures only warn.
+bool voxAddingStops(int AAdded, bool AWarningOnly);
+
+// After a run that added ACounter layers (kept also when a later one stopped it): the map's extent
+// recalculated and the map updated, as asked.
+void voxShowAddedLayers(TGIS_Viewer &AViewer, int ACounter, bool ARecalcExtent, bool AUpdate);
