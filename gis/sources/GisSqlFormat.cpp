@@ -3,6 +3,9 @@
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/sources/GisSqlNames.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cmath>
 
 namespace {
 
@@ -143,7 +146,12 @@ private:
 
 TGIS_SqlArg TGIS_SqlArg::AsFloat(double value)
 {
-  return TGIS_SqlArg(Text, GisFloatToStrDot(value));
+  // Fifteen digits read back as the same double for most values; those they would round (an
+  // extent of 179.90000046736787) take seventeen, so a stored extent or window is the one given.
+  QString text = GisFloatToStrDot(value);
+  if (std::isfinite(value) && StrToFloat(text, QLatin1Char('.')) != value)
+    text = FloatToStrGeneral(value, 17, QLatin1Char('.'));
+  return TGIS_SqlArg(Text, text);
 }
 
 QString GisSqlFormat(const QString &sqlTemplate, std::initializer_list<TGIS_SqlArg> args, const QString &quoteLeft,

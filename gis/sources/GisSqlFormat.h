@@ -37,7 +37,8 @@ public:
   static TGIS_SqlArg AsText(const QString &text) { return TGIS_SqlArg(Text, text); }
   // A whole number as text.
   static TGIS_SqlArg AsNumber(int64_t value) { return TGIS_SqlArg(Text, QString::number(value)); }
-  // A floating-point number as GisFloatToStrDot writes it.
+  // A floating-point number as GisFloatToStrDot writes it, with seventeen digits where fifteen
+  // would not read back as the same value.
   static TGIS_SqlArg AsFloat(double value);
 
   TKind Kind() const { return FKind; }

@@ -131,15 +131,16 @@ void TSqliteConnection::Open()
   if (!Password.isEmpty())
     keyParams.SetValues(QStringLiteral("Password"), Password);
   ApplyKey(ConnectorKey(keyParams));
-  // The first read: a wrong key, or a file that is no database, fails here.
   try {
-    TSQLiteStatement probe(FLibrary->Api(), FDB, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    probe.Step();
     // Two programs writing one file wait for each other instead of failing at once; a connector
-    // PRAGMA busy_timeout line, run by the engine after the open, may choose another wait.
+    // PRAGMA busy_timeout line, run by the engine after the open, may choose another wait. Set
+    // before the first read, which another program's write would otherwise fail at once.
     TSQLiteStatement wait(FLibrary->Api(), FDB,
                           QStringLiteral("PRAGMA busy_timeout = %1").arg(SqliteLayerBusyTimeoutMs));
     wait.Step();
+    // The first read: a wrong key, or a file that is no database, fails here.
+    TSQLiteStatement probe(FLibrary->Api(), FDB, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    probe.Step();
   } catch (const ESQLiteError &e) {
     FLibrary->Api().close(FDB);
     FDB = nullptr;

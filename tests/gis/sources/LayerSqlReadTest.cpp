@@ -227,8 +227,8 @@ TEST_F(LayerSqlRead, CountriesDrawLikeTheShapefile)
     for (int x = 0; x < fromShp.width(); ++x)
       differing += fromShp.pixel(x, y) != fromSql.pixel(x, y);
   // The size filter of painting once left out small shapes that drawing keeps (16 pixels of
-  // islands); one outline pixel of Antarctica's many parts still differs.
-  EXPECT_LE(differing, 1);
+  // islands); an extent stored with fifteen digits once moved one outline pixel of Antarctica.
+  EXPECT_EQ(differing, 0);
   // Not an empty picture: land is drawn.
   EXPECT_NE(fromShp.pixel(180 + 10, 90 - 22) & 0xFFFFFF, 0xFFFFFFu);
 }

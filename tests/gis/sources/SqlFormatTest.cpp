@@ -98,3 +98,13 @@ TEST(GisSqlFormat, QuotedNamesKeepTheSuffixTheTemplateGivesThem)
                                    QStringLiteral("["), QStringLiteral("]")),
             QStringLiteral("SELECT * FROM [a b_1], [a b_2]"));
 }
+
+TEST(GisSqlFormat, FloatsReadBackAsTheSameValue)
+{
+  const auto text = [](double v) { return GisSqlFormat(QStringLiteral("%s"), {TGIS_SqlArg::AsFloat(v)}, {}, {}, nullptr); };
+  EXPECT_EQ(text(1.5), QStringLiteral("1.5"));
+  EXPECT_EQ(text(0.1), QStringLiteral("0.1"));
+  EXPECT_EQ(text(-180), QStringLiteral("-180"));
+  for (const double v : {179.90000046736787, -89.899999844401947, 1.0 / 3, 6.02214076e23})
+    EXPECT_EQ(text(v).toDouble(), v) << text(v).toStdString();
+}
