@@ -39,12 +39,21 @@ void TGIS_BufferedStream::WritePending()
 
 bool TGIS_BufferedStream::Refill()
 {
-  if (!arReadBuffer)
-    arReadBuffer = std::make_unique<char[]>(BufferSize);
-  const int32_t n = std::max(FStream->Read(arReadBuffer.get(), BufferSize), 0);
+  // Reading on from the last block's end, or a little past it, is a scan: the blocks grow.
+  const bool scanning = iLastBlockEnd >= 0 && FPosition >= iLastBlockEnd && FPosition - iLastBlockEnd <= iBlockSize;
+  const int32_t blockSize = scanning ? std::min(iBlockSize * 2, ReadAheadLimit) : BufferSize;
+  // Refilled only when emptied, so the buffer can be remade; once a scan begins it is made at its
+  // largest, and growing further never copies.
+  if (!arReadBuffer || (blockSize > BufferSize && !bReadAheadBuffer)) {
+    bReadAheadBuffer = blockSize > BufferSize;
+    arReadBuffer = std::make_unique<char[]>(bReadAheadBuffer ? ReadAheadLimit : BufferSize);
+  }
+  iBlockSize = blockSize;
+  const int32_t n = std::max(FStream->Read(arReadBuffer.get(), blockSize), 0);
   iReadBufferPos = 0;
   iReadBufferSize = n;
   FPosition += n;
+  iLastBlockEnd = FPosition;
   return n > 0;
 }
 

@@ -7,6 +7,9 @@
 // A stream with a 4,096-byte read buffer and a 4,096-byte write buffer in front of another stream, so
 // that the many small reads and writes of headers, records and fields cost no call of the underlying
 // stream each. Reads of 4,096 bytes or more and writes of 2,731 bytes or more go straight through.
+// A scan that keeps reading on from where the last block ended (a pass over every record, skipping
+// their bodies) gets ever larger blocks, up to 64 KB, so that it costs a sixteenth of the calls; a
+// seek elsewhere goes back to 4,096-byte blocks, which suit reading one record at random.
 //
 // The underlying stream is not owned and must outlive this one; pending bytes are written to it when
 // this stream is destroyed (a failure there cannot be reported: Seek(0, soCurrent) writes them and
@@ -33,6 +36,7 @@ public:
   virtual void FlushBuffer();
 
   static constexpr int32_t BufferSize = 4096;
+  static constexpr int32_t ReadAheadLimit = 65536;
   static constexpr int32_t DirectWriteSize = 2731;
 
 protected:
@@ -55,6 +59,9 @@ private:
   int32_t iReadBufferPos = 0;
   int32_t iReadBufferSize = 0;
   int32_t iWriteBufferSize = 0;
+  int64_t iLastBlockEnd = -1;            // where the last block read ended
+  int32_t iBlockSize = BufferSize;       // the size of the last block read
+  bool bReadAheadBuffer = false;         // the buffer holds ReadAheadLimit bytes
   std::unique_ptr<char[]> arReadBuffer;
   std::unique_ptr<char[]> arWriteBuffer;
 };

@@ -335,12 +335,13 @@ void TGIS_GDI32::BuildSelectionRegion(bool selectionOutlineOnly, HRGN region, bo
   HRGN &target = full ? FRgnSelectionFull : FRgnSelectionInside;
   if (!target)
     target = Gdi::CreateRectRgn(0, 0, 0, 0);
+  // Every selected shape adds to the region; uniting is left until the selection is painted.
   if (region) {
-    Gdi::CombineRgn(target, target, region, RGN_OR);
+    Gdi::UniteRgnLater(target, region);
     return;
   }
   if (HRGN path = Gdi::PathToRegion(Handle())) {
-    Gdi::CombineRgn(target, target, path, RGN_OR);
+    Gdi::UniteRgnLater(target, path);
     Gdi::DeleteObject(path);
   }
 }

@@ -75,9 +75,43 @@ HFONT CreateFontIndirectW(const LOGFONTW &font)
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
   auto *region = new TRegionObject;
-  region->Region = QRegion(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
-                                 QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1)));
+  region->SetRegion(QRegion(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                                  QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1))));
   return region;
+}
+
+const QRegion &TRegionObject::Region()
+{
+  if (!FPending.empty()) {
+    // The smallest pending areas are the latest: united from there up.
+    QRegion pending = std::move(FPending.back().Area);
+    FPending.pop_back();
+    while (!FPending.empty()) {
+      pending = FPending.back().Area.united(pending);
+      FPending.pop_back();
+    }
+    FRegion = FRegion.united(pending);
+  }
+  return FRegion;
+}
+
+void TRegionObject::SetRegion(QRegion region)
+{
+  FPending.clear();
+  FRegion = std::move(region);
+}
+
+void TRegionObject::UniteLater(QRegion area)
+{
+  if (area.isEmpty())
+    return;
+  int level = 0;
+  while (!FPending.empty() && FPending.back().Level == level) {
+    area = FPending.back().Area.united(area);
+    FPending.pop_back();
+    ++level;
+  }
+  FPending.push_back({std::move(area), level});
 }
 
 bool DeleteObject(HGDIOBJ object)

@@ -52,7 +52,22 @@ struct TFontObject : TGdiObject
 
 struct TRegionObject : TGdiObject
 {
-  QRegion Region;
+  // The region, with the areas added by UniteLater folded in first.
+  const QRegion &Region();
+  void SetRegion(QRegion region);
+  // Adds an area to the region. Pending areas are united like the digits of a binary counter
+  // (two of one size become one of the next), so that adding n shapes' areas one by one costs
+  // n log n rather than the n squared of uniting each with an ever larger region.
+  void UniteLater(QRegion area);
+
+private:
+  struct TPendingArea
+  {
+    QRegion Area;
+    int Level;
+  };
+  QRegion FRegion;
+  std::vector<TPendingArea> FPending;
 };
 
 // A cosmetic pen; styles 1 to 4 dash only at a width of 1 or less, wider pens draw solid.

@@ -64,7 +64,7 @@ int GetClipRgn(HDC dc, HRGN region)
     return -1;
   if (!dc->Clip)
     return 0;
-  region->Region = *dc->Clip;
+  region->SetRegion(*dc->Clip);
   return 1;
 }
 
@@ -95,11 +95,11 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
   }
   const QRegion current = dc->Clip ? *dc->Clip : WholeSurface(dc);
   switch (mode) {
-  case RGN_AND: dc->Clip = current.intersected(region->Region); break;
-  case RGN_OR: dc->Clip = current.united(region->Region); break;
-  case RGN_XOR: dc->Clip = current.xored(region->Region); break;
-  case RGN_DIFF: dc->Clip = current.subtracted(region->Region); break;
-  case RGN_COPY: dc->Clip = region->Region; break;
+  case RGN_AND: dc->Clip = current.intersected(region->Region()); break;
+  case RGN_OR: dc->Clip = current.united(region->Region()); break;
+  case RGN_XOR: dc->Clip = current.xored(region->Region()); break;
+  case RGN_DIFF: dc->Clip = current.subtracted(region->Region()); break;
+  case RGN_COPY: dc->Clip = region->Region(); break;
   default: return ERROR;
   }
   dc->Touch();
@@ -111,14 +111,20 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode)
   if (!dest || !src1 || (mode != RGN_COPY && !src2))
     return ERROR;
   switch (mode) {
-  case RGN_AND: dest->Region = src1->Region.intersected(src2->Region); break;
-  case RGN_OR: dest->Region = src1->Region.united(src2->Region); break;
-  case RGN_XOR: dest->Region = src1->Region.xored(src2->Region); break;
-  case RGN_DIFF: dest->Region = src1->Region.subtracted(src2->Region); break;
-  case RGN_COPY: dest->Region = src1->Region; break;
+  case RGN_AND: dest->SetRegion(src1->Region().intersected(src2->Region())); break;
+  case RGN_OR: dest->SetRegion(src1->Region().united(src2->Region())); break;
+  case RGN_XOR: dest->SetRegion(src1->Region().xored(src2->Region())); break;
+  case RGN_DIFF: dest->SetRegion(src1->Region().subtracted(src2->Region())); break;
+  case RGN_COPY: dest->SetRegion(src1->Region()); break;
   default: return ERROR;
   }
-  return RegionKind(dest->Region);
+  return RegionKind(dest->Region());
+}
+
+void UniteRgnLater(HRGN dest, HRGN src)
+{
+  if (dest && src && dest != src)
+    dest->UniteLater(src->Region());
 }
 
 int GetRgnBox(HRGN region, TRect &rect)
@@ -127,13 +133,14 @@ int GetRgnBox(HRGN region, TRect &rect)
     rect = {0, 0, 0, 0};
     return ERROR;
   }
-  if (region->Region.isEmpty()) {
+  const QRegion &area = region->Region();
+  if (area.isEmpty()) {
     rect = {0, 0, 0, 0};
     return NULLREGION;
   }
-  const QRect box = region->Region.boundingRect();
+  const QRect box = area.boundingRect();
   rect = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-  return RegionKind(region->Region);
+  return RegionKind(area);
 }
 
 bool BeginPath(HDC dc)
@@ -220,7 +227,7 @@ HRGN PathToRegion(HDC dc)
   path.setFillRule(dc->PathWidened || dc->PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath(dc);
   auto *region = new TRegionObject;
-  region->Region = RegionFromPath(path);
+  region->SetRegion(RegionFromPath(path));
   return region;
 }
 

@@ -22,6 +22,9 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode);
 
 // dest := src1 combined with src2 (src2 unused for RGN_COPY); the result's kind.
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
+// dest := dest united with src, as CombineRgn's RGN_OR but made when dest is next read, so that
+// many areas added one by one (the selected shapes of a drawing) are united in a balanced order.
+void UniteRgnLater(HRGN dest, HRGN src);
 // Bounding box with exclusive right and bottom; (0, 0, 0, 0) for an empty region.
 int GetRgnBox(HRGN region, TRect &rect);
 int RegionKind(const QRegion &region);

@@ -145,7 +145,7 @@ GpStatus GdipCreateRegionHrgn(HRGN hrgn, GpRegion **region)
   if (!hrgn)
     return InvalidParameter;
   auto *made = new GpRegion;
-  made->Area.addRegion(hrgn->Region);
+  made->Area.addRegion(hrgn->Region());
   *region = made;
   return Ok;
 }
@@ -192,7 +192,7 @@ GpStatus GdipGetRegionHRgn(GpRegion *region, GpGraphics * /*graphics*/, HRGN *hr
   if (region->Infinite)
     return Ok; // the platform answers no region for an infinite one
   HRGN made = Gdi::CreateRectRgn(0, 0, 0, 0);
-  made->Region = Gdi::RegionFromPath(region->Area);
+  made->SetRegion(Gdi::RegionFromPath(region->Area));
   *hrgn = made;
   return Ok;
 }

@@ -549,7 +549,7 @@ public:
   void gclControlLegendSetAllowToSetLayerPropertiesForLayer(QObject *Sender, TGIS_LayerAbstract *ALayer, bool AValue);
   QLabel *lblCoordinateSystem = nullptr;
   TvoxCollapsibleGroup *lgLayerData = nullptr;
-  QTableView *grData = nullptr;
+  QTableView *grData = nullptr; // a TvoxDataGridView
   // --- The attribute grid under the map (voxProjectSettingsFormData.cpp) ---
   // The map pane above, the grid group below; the handle and the group show only with a grid.
   QSplitter *lcoMapData = nullptr;
@@ -577,6 +577,11 @@ public:
   // The export's save dialog: the chosen path, empty when cancelled; tests put their own in its place.
   std::function<QString(QWidget *AParent, const QString &ATitle)> sdExportToXLSFileDialog;
   void gvDataSelectionChanged();
+  // The grid's selection changed: the map acts now, or once typing in the grid has settled.
+  void grDataSelectionChanged();
+  // Runs gvDataSelectionChanged when the reader has typed no further letter for the keyboard
+  // search's interval.
+  QTimer *FByDataTypingTimer = nullptr;
   void BySelectedDataExecute(QObject *Sender);
   void actFlashByDataExecute(QObject *Sender);
   void actExportDataExecute(QObject *Sender);

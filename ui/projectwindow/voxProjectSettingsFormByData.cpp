@@ -10,16 +10,19 @@
 #include "gis/vector/GisLayerVector.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxDataGridView.h"
 #include "ui/projectwindow/voxGridByData.h"
 #include "ui/projectwindow/voxGridCsvExport.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -118,12 +121,27 @@ QWidget *TvoxProjectSettingsForm::CreateByDataButtons()
     row->addWidget(button);
   }
   row->addStretch(1);
-  QObject::connect(grData->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    gvDataSelectionChanged();
-    // Until an idle pass runs the update rules, the grid's selection runs flash's.
-    actFlashByDataUpdate();
-  });
+  FByDataTypingTimer = new QTimer(this);
+  FByDataTypingTimer->setSingleShot(true);
+  QObject::connect(FByDataTypingTimer, &QTimer::timeout, this, [this] { gvDataSelectionChanged(); });
+  QObject::connect(grData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   [this] { grDataSelectionChanged(); });
   return dxLayoutGroup3;
+}
+
+void TvoxProjectSettingsForm::grDataSelectionChanged()
+{
+  // Until an idle pass runs the update rules, the grid's selection runs flash's.
+  actFlashByDataUpdate();
+  // Typing a name moves the selection letter by letter: the map follows the row the letters lead to,
+  // once no further letter comes within the keyboard search's interval.
+  const auto *view = dynamic_cast<const TvoxDataGridView *>(grData);
+  if (view && view->Typing()) {
+    FByDataTypingTimer->start(QApplication::keyboardInputInterval());
+    return;
+  }
+  FByDataTypingTimer->stop();
+  gvDataSelectionChanged();
 }
 
 bool TvoxProjectSettingsForm::VectorDataShown() const

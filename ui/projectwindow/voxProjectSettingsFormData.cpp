@@ -13,6 +13,7 @@
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
+#include "ui/projectwindow/voxDataGridView.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -66,7 +67,7 @@ QSplitter *TvoxProjectSettingsForm::CreateMapDataSplitter(QWidget *AMapPane)
   dsGISDataSet = new TGIS_DataSetModel(this);
   dsGISDataSet->SetDataSet(gdseGISDataSet);
 
-  grData = new QTableView();
+  grData = new TvoxDataGridView();
   grData->setObjectName(QStringLiteral("grData"));
   grData->setModel(dsGISDataSet);
   grData->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -177,6 +178,9 @@ void TvoxProjectSettingsForm::gclControlLegendSelectionChanged(QObject *)
     ~TByDataRulesAtEnd() { Form->RunByDataUpdateRules(); }
   } byDataRules{this};
   const TMapPartUpdateScope updates(logMapOrViewMap);
+  // A pick typed into the old grid does not reach the map any more.
+  if (FByDataTypingTimer)
+    FByDataTypingTimer->stop();
   DeselectGridSelectedShapes();
   gdseGISDataSet->Close();
 

@@ -75,7 +75,7 @@ TEST(GisBufferedStream, SmallReadsAndWritesGoThroughTheBuffers)
     while (!stream.Eof())
       read += ReadBytes(stream, 4);
     EXPECT_EQ(read, data);
-    EXPECT_EQ(memory.Reads, 3);  // one per 4,096-byte block
+    EXPECT_EQ(memory.Reads, 2);  // 4,096 bytes, then a block twice as large for the scan
   }
   CountingStream target;
   {
@@ -87,6 +87,30 @@ TEST(GisBufferedStream, SmallReadsAndWritesGoThroughTheBuffers)
   }
   EXPECT_EQ(target.Writes, 3);  // the rest when the stream goes
   EXPECT_EQ(target.Bytes(), data);
+}
+
+TEST(GisBufferedStream, AScanGetsGrowingBlocksAndASeekElsewhereSmallOnes)
+{
+  // Records of 460 bytes of which each pass reads the first 44, as a listing of boxes does.
+  constexpr int recordSize = 460;
+  const QByteArray data = Sequence(recordSize * 4000);
+  CountingStream memory(data);
+  TGIS_BufferedStream stream(&memory);
+  for (int record = 0; record < 4000; ++record) {
+    stream.SetPosition(int64_t(record) * recordSize);
+    ASSERT_EQ(ReadBytes(stream, 44), data.mid(record * recordSize, 44)) << record;
+  }
+  // 1.8 MB in blocks growing to 64 KB: about 30 calls where 4,096-byte blocks took 450.
+  EXPECT_LE(memory.Reads, 35);
+
+  // Back to the start: one record costs a 4,096-byte block again.
+  stream.SetPosition(100);
+  EXPECT_EQ(ReadBytes(stream, 8), data.mid(100, 8));
+  EXPECT_EQ(memory.Position(), 100 + 4096);
+  // Far ahead, too.
+  stream.SetPosition(1000000);
+  EXPECT_EQ(ReadBytes(stream, 8), data.mid(1000000, 8));
+  EXPECT_EQ(memory.Position(), 1000000 + 4096);
 }
 
 TEST(GisBufferedStream, LargeTransfersBypassTheBuffers)

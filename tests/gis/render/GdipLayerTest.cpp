@@ -112,8 +112,8 @@ TEST(GisGdip, ARegionFromAPlatformRegionConsumesIt)
   EXPECT_EQ(bounds.Bottom, 25);
   HRGN back = region.GetHrgn(target.Graphics.get());
   ASSERT_NE(back, nullptr);
-  EXPECT_TRUE(back->Region.contains(QPoint(14, 24)));
-  EXPECT_FALSE(back->Region.contains(QPoint(15, 24)));
+  EXPECT_TRUE(back->Region().contains(QPoint(14, 24)));
+  EXPECT_FALSE(back->Region().contains(QPoint(15, 24)));
   region.ReleaseHrgn(back);
 
   TGIS_GdipRegion other({10, 5, 20, 25});

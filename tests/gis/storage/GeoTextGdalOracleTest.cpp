@@ -6,7 +6,6 @@
 #include "gis/vector/GisWKTReader.h"
 #include "gis/viewer/GisLayerRegistry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -225,12 +224,6 @@ TEST_F(GeoTextGdalOracle, GdalReadsOurTextsIntoTheWktWeWrite)
     for (const auto &feature : GeoJsonFeatures(geoJsonFixtureDir + QLatin1String(name) + ".geojson"))
       sources.push_back(ShapeOf(name, feature.first)->CreateCopy());
   const auto shapes = OwnGeoTextShapes(std::move(sources));
-  QDir().mkpath(QStringLiteral("geotext-ours"));
-  for (const bool gml : {false, true}) {
-    QFile written(QStringLiteral("geotext-ours/") + (gml ? QStringLiteral("ours.gml") : QStringLiteral("ours.geojson")));
-    if (written.open(QIODevice::WriteOnly))
-      written.write(OwnFeatureCollection(shapes, gml).toUtf8());
-  }
   for (const bool gml : {false, true}) {
     const QString collection = OwnFeatureCollection(shapes, gml);
     const QString fileName = gml ? QStringLiteral("ours.gml") : QStringLiteral("ours.geojson");

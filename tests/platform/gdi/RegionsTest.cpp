@@ -1,6 +1,7 @@
 #include "platform/gdi/GdiBits.h"
 #include "platform/gdi/GdiDeviceContext.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiRegions.h"
 #include "platform/gdi/GdiSurface.h"
 
@@ -49,11 +50,11 @@ TEST(GdiRegions, APathWithAHoleGivesARegionWithTheHoleByTheFillMode)
   for (const auto &c : cases) {
     HRGN region = RingRegion(c.FillMode, c.HoleReversed);
     ASSERT_NE(region, nullptr);
-    EXPECT_TRUE(region->Region.contains(QPoint(5, 5)));
-    EXPECT_FALSE(region->Region.contains(QPoint(30, 30))) << "right and bottom edges are outside";
-    EXPECT_EQ(region->Region.contains(QPoint(15, 15)), !c.Hole) << c.FillMode << " " << c.HoleReversed;
+    EXPECT_TRUE(region->Region().contains(QPoint(5, 5)));
+    EXPECT_FALSE(region->Region().contains(QPoint(30, 30))) << "right and bottom edges are outside";
+    EXPECT_EQ(region->Region().contains(QPoint(15, 15)), !c.Hole) << c.FillMode << " " << c.HoleReversed;
     const int kind = c.Hole ? COMPLEXREGION : SIMPLEREGION;
-    EXPECT_EQ(Gdi::RegionKind(region->Region), kind);
+    EXPECT_EQ(Gdi::RegionKind(region->Region()), kind);
     TRect box;
     EXPECT_EQ(Gdi::GetRgnBox(region, box), kind);
     EXPECT_EQ(box.Right, 30);
@@ -119,6 +120,34 @@ TEST(GdiRegions, ClipRegionsCombineAndBoundDrawing)
   Gdi::DeleteObject(left);
   Gdi::DeleteObject(right);
   Gdi::DeleteDC(dc);
+}
+
+TEST(GdiRegions, AreasUnitedLaterEqualTheUnionMadeAtOnce)
+{
+  // Overlapping and separate squares, some empty, added one by one in both ways.
+  HRGN eager = Gdi::CreateRectRgn(0, 0, 0, 0);
+  HRGN later = Gdi::CreateRectRgn(2, 2, 4, 4);
+  Gdi::CombineRgn(eager, eager, later, RGN_OR);
+  for (int i = 0; i < 37; ++i) {
+    HRGN square = i % 5 == 4 ? Gdi::CreateRectRgn(7, 7, 7, 7) : Gdi::CreateRectRgn(i * 3, i % 7, i * 3 + 5, i % 7 + 5);
+    Gdi::CombineRgn(eager, eager, square, RGN_OR);
+    Gdi::UniteRgnLater(later, square);
+    Gdi::DeleteObject(square);
+    if (i == 20) {
+      // A read between additions sees every area so far.
+      TRect eagerBox;
+      TRect laterBox;
+      EXPECT_EQ(Gdi::GetRgnBox(later, laterBox), Gdi::GetRgnBox(eager, eagerBox));
+      EXPECT_EQ(laterBox.Right, eagerBox.Right);
+    }
+  }
+  EXPECT_EQ(later->Region(), eager->Region());
+  // Set afresh, the pending areas are gone.
+  Gdi::CombineRgn(later, eager, nullptr, RGN_COPY);
+  Gdi::UniteRgnLater(later, later);
+  EXPECT_EQ(later->Region(), eager->Region());
+  Gdi::DeleteObject(eager);
+  Gdi::DeleteObject(later);
 }
 
 TEST(GdiSurface, TwoContextsOnOneSurfaceKeepTheirOwnState)

@@ -18,6 +18,7 @@
 #include "gis/vector/GisShape.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QJsonArray>
@@ -499,6 +500,45 @@ TEST_F(AttributeGridTest, PickedRowsSelectOrZoomToTheirShapesByTheCheckedMode)
 
   ClickLegendRow(project, QStringLiteral("disputed_borders"));
   EXPECT_FALSE(countries->GetShape(chileUid)->IsSelected()) << "the legend's selection deselects the rows' shapes";
+}
+
+// Typing a name in the grid moves the pick letter by letter; the map follows the row the letters lead
+// to once, when the typing pauses: a repaint after each letter would keep the window busy while the
+// next letters come, and they would be lost.
+TEST_F(AttributeGridTest, ATypedNameActsOnTheMapOnceTheTypingPauses)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  auto *countries = static_cast<TGIS_LayerVector *>(LayerNamed(project, QStringLiteral("countries")));
+  const int chile = GridRowNamed(project, QStringLiteral("Chile"));
+  ASSERT_GT(chile, 0);
+  const std::int32_t chileUid = project->dsGISDataSet->RecordUid(chile);
+  project->actSelectByData->trigger();
+  const int name = project->gdseGISDataSet->FieldIndex(QStringLiteral("NAME"));
+  project->grData->setCurrentIndex(project->dsGISDataSet->index(0, name));
+  EXPECT_TRUE(countries->GetShape(project->dsGISDataSet->RecordUid(0))->IsSelected()) << "a click acts at once";
+  // The window may still repaint for the click: each repaint records which pick the map shows.
+  const std::int32_t firstUid = project->dsGISDataSet->RecordUid(0);
+  int showingChile = 0;
+  int showingAnotherPick = 0;
+  project->gvwMap->OnAfterUpdate = [&](TGIS_Object *) {
+    if (countries->GetShape(chileUid)->IsSelected())
+      ++showingChile;
+    else if (!countries->GetShape(firstUid)->IsSelected())
+      ++showingAnotherPick;
+  };
+
+  QTest::keyClicks(project->grData, QStringLiteral("Chil"));
+  EXPECT_EQ(project->grData->currentIndex().row(), chile);
+  EXPECT_FALSE(countries->GetShape(chileUid)->IsSelected()) << "not while the letters come";
+  // On a loaded machine a repaint may outlast a fixed wait: wait for the pick to reach the map.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return showingChile > 0; }, 20000));
+  QTest::qWait(QApplication::keyboardInputInterval());
+  EXPECT_FALSE(countries->GetShape(firstUid)->IsSelected());
+  EXPECT_EQ(showingChile, 1) << "one repaint for the typed name";
+  EXPECT_EQ(showingAnotherPick, 0) << "no repaint for the rows the first letters led to";
+  project->gvwMap->OnAfterUpdate = nullptr;
 }
 
 TEST_F(AttributeGridTest, FlashGoesThroughThePickedRowsInSelectionOrder)
