@@ -198,7 +198,9 @@ bool IsBadBound(double value)
 
 void TGIS_LayerAbstract::StampAndReadConfig()
 {
-  FAge = QDateTime::currentDateTime();
+  // Only compared with other times: the universal clock reads no time zone (the legend opens a
+  // layer for every sample it draws).
+  FAge = QDateTime::currentDateTimeUtc();
   if (FUseConfig)
     SetConfigName(ConfigName());
 }

@@ -22,7 +22,9 @@ QList<QRgb> PatternColours()
 
 } // namespace
 
-QImage GisSelectedFillPattern()
+namespace {
+
+QImage MakeSelectedFillPattern()
 {
   QImage image(PatternSize, PatternSize, QImage::Format_Indexed8);
   image.setColorTable(PatternColours());
@@ -38,4 +40,14 @@ QImage GisSelectedFillPattern()
     }
   }
   return image;
+}
+
+} // namespace
+
+QImage GisSelectedFillPattern()
+{
+  // Made once: every viewer starts with it, and a shared copy keeps one cache key, so that what is
+  // made of the pattern for drawing is made once too.
+  static const QImage pattern = MakeSelectedFillPattern();
+  return pattern;
 }

@@ -7,19 +7,28 @@
 #include "gis/render/GisGdi.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <memory>
+
 namespace {
 
 // The selection pattern as the canvas takes it: keyed on its bottom-left colour, so that only the
-// pattern's dots show.
-std::unique_ptr<TBitmap> SelectionPatternBitmap(const QImage &_pattern)
+// pattern's dots show. Made once per pattern and thread, as every viewer shares the default pattern
+// and the legend makes a viewer for each sample it draws; the caller holds it while it is used.
+std::shared_ptr<TBitmap> SelectionPatternBitmap(const QImage &_pattern)
 {
   if (_pattern.isNull())
     return nullptr;
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->Assign(_pattern);
-  bitmap->SetTransparent(true);
-  return bitmap;
+  thread_local qint64 madeFor = 0;
+  thread_local std::shared_ptr<TBitmap> made;
+  if (!made || madeFor != _pattern.cacheKey()) {
+    auto bitmap = std::make_shared<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->Assign(_pattern);
+    bitmap->SetTransparent(true);
+    made = std::move(bitmap);
+    madeFor = _pattern.cacheKey();
+  }
+  return made;
 }
 
 int PositiveModulo(int _value, int _modulus)
@@ -35,7 +44,7 @@ void TGIS_Viewer::InitSelection()
   TGIS_GDI *canvas = GetCanvas();
   if (!canvas)
     return;
-  const std::unique_ptr<TBitmap> pattern = SelectionPatternBitmap(FSelectionPattern);
+  const std::shared_ptr<TBitmap> pattern = SelectionPatternBitmap(FSelectionPattern);
   canvas->InitSelection(FSelectionColor, pattern.get(), FSelectionOutlineOnly, FDevice);
 }
 
@@ -51,7 +60,7 @@ void TGIS_Viewer::DrawSelection()
     if (FSelectionColor == TColor(0xFFFFFF)) {
       // A pattern of one pixel row or column would only repeat a colour: white fills nothing.
       if (FSelectionPattern.width() >= 2 && FSelectionPattern.height() >= 2) {
-        const std::unique_ptr<TBitmap> pattern = SelectionPatternBitmap(FSelectionPattern);
+        const std::shared_ptr<TBitmap> pattern = SelectionPatternBitmap(FSelectionPattern);
         const TGIS_Extent visible = VisibleExtent();
         const TPoint corner = MapToScreen({visible.XMin, visible.YMax});
         const TRect area{PositiveModulo(corner.X, pattern->Width()), PositiveModulo(corner.Y, pattern->Height()),

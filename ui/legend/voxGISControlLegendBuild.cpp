@@ -184,6 +184,10 @@ void TvoxGISControlLegend::DeleteTopLevelNodes()
 
 void TvoxGISControlLegend::ReleaseNodeItems(QTreeWidgetItem *ARow)
 {
+  // The rows below first: a layer's item going would otherwise delete its value rows one by one,
+  // each a removal from the model, which the one reset that follows makes needless.
+  for (int i = ARow->childCount() - 1; i >= 0; --i)
+    ReleaseNodeItems(ARow->child(i));
   auto *node = ARow->type() == TvoxLegendNode::NodeType ? static_cast<TvoxLegendNode *>(ARow) : nullptr;
   if (node)
     FPendingNodeStates.erase(node);
@@ -194,8 +198,6 @@ void TvoxGISControlLegend::ReleaseNodeItems(QTreeWidgetItem *ARow)
       // The node goes also when its item fails to go.
     }
   }
-  for (int i = ARow->childCount() - 1; i >= 0; --i)
-    ReleaseNodeItems(ARow->child(i));
 }
 
 void TvoxGISControlLegend::AddLayerRows()

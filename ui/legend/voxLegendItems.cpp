@@ -166,6 +166,8 @@ TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool A
     if (legend)
       legend->DoAfterAddLayer(FLayer, FNode);
     FillContent(true);
+    if (legend && legend->FBuildDepth > 0)
+      FFilledInBuild = legend->FRebuildCount;
     if (legend)
       legend->ApplySelectability(FNode);
   } catch (...) {
@@ -424,7 +426,9 @@ void TLayerItem::ActualizeLayers()
       if (auto *item = dynamic_cast<TLayerItem *>(FSubLayersNode->ChildNode(i) ? FSubLayersNode->ChildNode(i)->Data()
                                                                                   : nullptr))
         item->ActualizeLayers();
-    FillContent(true);
+    if (FFilledInBuild < 0 || FFilledInBuild != legend->FRebuildCount || legend->FBuildDepth == 0)
+      FillContent(true);
+    FFilledInBuild = -1;
     if (FSubLayersNode->childCount() == 0)
       if (TGIS_LayerAbstract *layer = GetLayer()) {
         const TvoxProgrammaticCheck programmatic;

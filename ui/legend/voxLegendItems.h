@@ -131,6 +131,9 @@ protected:
   TvoxLegendNode *FSubLayersNode = nullptr;
   int FImageIndex = -1;
   bool FConstructing = false;
+  // The legend's build in which the row was filled while it was made: that build's refresh of the
+  // layers need not fill it (and draw its samples) again.
+  int FFilledInBuild = -1;
   bool FShowsIncludeInLegend;
 
 public:
