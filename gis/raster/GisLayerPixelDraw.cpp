@@ -339,8 +339,11 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     return false;
   const int64_t sb = DrawRowBytes(sw);
   const int64_t db = DrawRowBytes(dw);
-  const int64_t size = (db > sb && !FAntialias) ? (int64_t(s.Bottom) - s.Top + 4) * (int64_t(s.Right) - s.Left + 4) * 3
-                                               : (dh + 2) * (db + 3) * 3 + 2 * sb;
+  int64_t size = (db > sb && !FAntialias) ? (int64_t(s.Bottom) - s.Top + 4) * (int64_t(s.Right) - s.Left + 4) * 3
+                                         : (dh + 2) * (db + 3) * 3 + 2 * sb;
+  // A transformed band is filled at the destination's own size (see the band loop).
+  if (transformed)
+    size = std::max(size, db * (dh + 2));
   std::vector<uint8_t> buffer;
   if (!DrawTakeBuffer(buffer, size))
     return false;
@@ -389,7 +392,14 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     } else {
       w = c = DrawRound(f * (int64_t(s.Right) - s.Left));
     }
-    if (k > 0 && s.Right < FBitWidth) {
+    if (transformed) {
+      // The grid resamples bilinearly straight into the destination rectangle: enlarging its
+      // output by a stretch afterwards would only repeat pixels, and the band covers exactly the
+      // cut extent, so no sub-cell offset applies.
+      c = w = int64_t(d.Right) - d.Left;
+      r = h = int64_t(d.Bottom) - d.Top;
+      k = m = 0;
+    } else if (k > 0 && s.Right < FBitWidth) {
       ++c;
       w += DrawRound(f);
     }
@@ -432,11 +442,11 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
       }
       const int32_t destWidth = d.Right - d.Left;
       const int32_t destHeight = d.Bottom - d.Top;
-      if (destWidth < f) {
+      if (destWidth < f && !transformed) {
         w = int64_t(destWidth) * c;
         k = std::max(0.0, k - f + destWidth);
       }
-      if (destHeight < iy) {
+      if (destHeight < iy && !transformed) {
         h = int64_t(destHeight) * r;
         m = std::max(0.0, m - iy + destHeight);
       }

@@ -304,6 +304,25 @@ void T_TransClass::Prepare(const TGIS_Extent &_extent, int32_t _width, int32_t _
   ix = 0;
   iy = 0;
 
+  // The reduction judged from the projected extent misleads where the map shows only part of the
+  // raster's span (a central meridian's cut): the box of the part read decides too, the less
+  // reducing of the two winning.
+  {
+    TGIS_Extent box = convert ? TransIntersect(LayerToMapExtent(ur_up_extent), player->baseProjectedExtent) : ur_up_extent;
+    if (rotated)
+      box = viewer->RotatedExtent(box);
+    box = TransIntersect(box, _extent);
+    const double boxColumns = (box.XMax - box.XMin) / pw;
+    const double boxRows = (box.YMax - box.YMin) / ph;
+    if (std::isfinite(boxColumns) && boxColumns > 0) {
+      rx = std::max(rx, std::min(1.0, boxColumns / (colEnd - colFirst)));
+      enlargeX = std::max(enlargeX, std::clamp(boxColumns / (colEnd - colFirst), 1.0, 64.0));
+    }
+    if (std::isfinite(boxRows) && boxRows > 0) {
+      ry = std::max(ry, std::min(1.0, boxRows / (rowEnd - rowFirst)));
+      enlargeY = std::max(enlargeY, std::clamp(boxRows / (rowEnd - rowFirst), 1.0, 64.0));
+    }
+  }
   const double u = ur_up_extent.XMax - ur_up_extent.XMin;
   const double v = ur_up_extent.YMax - ur_up_extent.YMin;
   // An io image never larger than the source part it is read from nor than the memory allows.

@@ -304,6 +304,12 @@ TEST(PixelTransformReprojection, CentralMeridianLimitsTheColumnsRead)
   EXPECT_GE(layer->LowestPixelRead, 150);
   const QImage drawn = viewer->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
   KeepTransRender(drawn, "transform-world-3832");
+  KeepTransRender(TransformedPicture(*layer, viewer->VisibleExtent(), 400, 300), "transform-world-3832-grid");
+  // West of 30 degrees west the source is not read: the map east of the source's end stays
+  // transparent, and the part drawn reaches the map's western edge.
+  EXPECT_EQ(drawn.pixel(380, 150) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(drawn.pixel(2, 150) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(drawn.pixel(225, 150) & 0xFFFFFF, 0xFFFFFFu);
   // No row is drawn across the whole map: what wraps at the antimeridian would streak so.
   int crossing = 0;
   for (int y = 0; y < drawn.height(); ++y) {
@@ -349,7 +355,10 @@ TEST(PixelTransformCutting, PolygonsCutTheRaster)
     viewer->SetVisibleExtent({900, 900, 1740, 1580});
     viewer->Draw();
     const QImage drawn = viewer->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
-    KeepTransRender(drawn.scaled(drawn.size() * 4), c.Name[0] == 't' ? "transform-cut-triangle" : "transform-cut-hole");
+    KeepTransRender(drawn.scaled(drawn.size() * 4),
+                    (QStringLiteral("transform-cut-") + QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('-')))
+                      .toLatin1()
+                      .constData());
     const QImage blocks = TransFixtureImage("blocks64x48.png");
     for (const auto &[x, y] : c.Inside) {
       const TPoint s = viewer->MapToScreen(TGIS_Point{x, y});
