@@ -8,6 +8,7 @@
 #include "gis/render/GisParamsPixel.h"
 #include "gis/vector/GisShapePolygon.h"
 #include "gis/vector/GisWKTReader.h"
+#include "gis/viewer/GisTransformPolynomial.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/vcl/Bitmap.h"
 
@@ -85,6 +86,18 @@ bool AwayFromOutline(const QImage &_a, const QImage &_b, int _x, int _y)
         return false;
     }
   return true;
+}
+
+// A pixel next to one of another colour: a block edge, where resamplers blend.
+bool OnTransBlockEdge(const QImage &_image, int _x, int _y)
+{
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int x = _x + dx, y = _y + dy;
+      if (x >= 0 && y >= 0 && x < _image.width() && y < _image.height() && _image.pixel(x, y) != _image.pixel(_x, _y))
+        return true;
+    }
+  return false;
 }
 
 // The mean absolute difference per channel away from the outline, and how many pixels it covers.
@@ -599,4 +612,91 @@ TEST(PixelTransformTiles, DrawReprojectedRestoresTheLayer)
     }
     EXPECT_EQ(layer->alphaBuffer, nullptr);
   }
+}
+
+// A first-order rectification that only shifts and scales draws as the same picture placed by the
+// equivalent world file (drawn directly), within a pixel.
+TEST(PixelTransformRectification, FirstOrderDrawsAsTheEquivalentWorldFile)
+{
+  const auto drawBlocks = [](const QString &_worldFile, bool _rectified) {
+    PixelFolder folder;
+    WritePixelSideFile(folder.Path(QStringLiteral("b.pgw")), _worldFile.toLatin1());
+    auto viewer = std::make_unique<TGIS_ViewerBmp>(128, 96);
+    viewer->SetColor(TColor(0xFFFFFF));
+    viewer->SetRestrictedDrag(false);
+    auto layer = TTestRasterLayer::Picture(folder.Path(QStringLiteral("b.png")),
+                                           QImage(PixelFixture(QStringLiteral("blocks64x48.png"))));
+    TTestRasterLayer *raw = AddTransLayer(*viewer, std::move(layer));
+    if (_rectified) {
+      // Layer 1000..1640 x 1000..1480 onto half its size moved to (800, 700).
+      auto polynomial = std::make_unique<TGIS_TransformPolynomial>();
+      int uid = 0;
+      for (const auto &[x, y] : {std::pair{1000.0, 1000.0}, std::pair{1640.0, 1000.0}, std::pair{1640.0, 1480.0},
+                                 std::pair{1000.0, 1480.0}, std::pair{1320.0, 1240.0}})
+        polynomial->AddPoint(TGIS_Point{x, y}, TGIS_Point{0.5 * x + 300, 0.5 * y + 200}, ++uid);
+      EXPECT_TRUE(polynomial->Prepare(gisPolynomialOrderFirst));
+      raw->SetTransform(std::move(polynomial));
+      raw->RecalcProjectedExtent();
+      EXPECT_TRUE(raw->NeedsTransformedDraw());
+    }
+    viewer->SetVisibleExtent({800, 700, 1120, 940});
+    viewer->Draw();
+    return viewer->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage direct = drawBlocks(QStringLiteral("5\n0\n0\n-5\n802.5\n937.5\n"), false);
+  const QImage rectified = drawBlocks(QStringLiteral("10\n0\n0\n-10\n1005\n1475\n"), true);
+  KeepTransRender(rectified, "transform-rectified-order1");
+  int compared = 0, matched = 0;
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x) {
+      // Within a pixel: some pixel of the neighbourhood of the direct drawing has the colour.
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= direct.width() || ny >= direct.height())
+            continue;
+          const QRgb a = direct.pixel(nx, ny), b = rectified.pixel(x, y);
+          found = std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+                  std::abs(qBlue(a) - qBlue(b)) <= 2;
+        }
+      // Bilinear blending on block edges gives colours between two blocks.
+      ++compared;
+      matched += found;
+      EXPECT_TRUE(found || OnTransBlockEdge(direct, x, y)) << x << "," << y;
+    }
+  // Bilinear blending takes about a pixel on each side of every block edge (16 pixels a block).
+  EXPECT_GT(matched, compared * 8 / 10);
+}
+
+// A second-order rectification matches gdalwarp -order 2 with the same control points.
+TEST(PixelTransformRectification, SecondOrderMatchesGdalwarp)
+{
+  const QImage reference = TransFixtureImage("blocks-order2.png");
+  ASSERT_FALSE(reference.isNull());
+  QFile file(PixelFixture(QStringLiteral("gcp-blocks-order2.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  auto polynomial = std::make_unique<TGIS_TransformPolynomial>();
+  int uid = 0;
+  for (const QByteArray &line : file.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() == 5 && f[0] == "gcp")
+      // Pixel and line corners are the layer's x and -y (the world file below).
+      polynomial->AddPoint(TGIS_Point{f[1].toDouble(), -f[2].toDouble()}, TGIS_Point{f[3].toDouble(), f[4].toDouble()},
+                           ++uid);
+  }
+  ASSERT_EQ(polynomial->PointsCount(), 8);
+  ASSERT_TRUE(polynomial->Prepare(gisPolynomialOrderSecond));
+  PixelFolder folder;
+  WritePixelSideFile(folder.Path(QStringLiteral("g.pgw")), "1\n0\n0\n-1\n0.5\n-0.5\n");
+  TGIS_Viewer viewer;
+  TTestRasterLayer *layer = AddTransLayer(
+    viewer, TTestRasterLayer::Picture(folder.Path(QStringLiteral("g.png")), QImage(PixelFixture(QStringLiteral("blocks64x48.png")))));
+  layer->SetTransform(std::move(polynomial));
+  layer->RecalcProjectedExtent();
+  const QImage ours = TransformedPicture(*layer, TGIS_Extent{80, 240, 440, 520}, 180, 140);
+  KeepTransRender(ours, "transform-rectified-order2");
+  int compared = 0;
+  EXPECT_LT(MeanAbsoluteDifference(ours, reference, compared), 4.0);
+  EXPECT_GT(compared, 180 * 140 / 2);
 }
