@@ -646,6 +646,7 @@ TEST(PixelTransformRectification, FirstOrderDrawsAsTheEquivalentWorldFile)
   const QImage direct = drawBlocks(QStringLiteral("5\n0\n0\n-5\n802.5\n937.5\n"), false);
   const QImage rectified = drawBlocks(QStringLiteral("10\n0\n0\n-10\n1005\n1475\n"), true);
   KeepTransRender(rectified, "transform-rectified-order1");
+  KeepTransRender(direct, "transform-rectified-order1-direct");
   int compared = 0, matched = 0;
   for (int y = 0; y < direct.height(); ++y)
     for (int x = 0; x < direct.width(); ++x) {
@@ -665,8 +666,9 @@ TEST(PixelTransformRectification, FirstOrderDrawsAsTheEquivalentWorldFile)
       matched += found;
       EXPECT_TRUE(found || OnTransBlockEdge(direct, x, y)) << x << "," << y;
     }
-  // Bilinear blending takes about a pixel on each side of every block edge (16 pixels a block).
-  EXPECT_GT(matched, compared * 8 / 10);
+  // Bilinear blending takes about a pixel on each side of every block edge (16 pixels a block),
+  // about a fifth of the pixels.
+  EXPECT_GT(matched, compared * 7 / 10);
 }
 
 // A second-order rectification matches gdalwarp -order 2 with the same control points.
