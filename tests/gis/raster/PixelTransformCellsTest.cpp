@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -256,4 +257,22 @@ TEST(TransFillEdges, BlackEdgesTakeTheirNeighbours)
   const std::vector<uint8_t> before = full;
   T_TransClass::FillEdges(full.data(), width, height);
   EXPECT_EQ(full, before);
+}
+
+// A corner whose projection is not a number or infinite is out of range, like one beyond 1e30; a
+// cell with such a corner is left out.
+TEST_F(TransCells, CornersThatDoNotProjectLeaveTheCellOut)
+{
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const TGIS_Point &p : {TGIS_Point{nan, 1}, TGIS_Point{1, inf}, TGIS_Point{-2e30, 1}}) {
+    trans->ProjectPoint(p);
+    EXPECT_TRUE(trans->RangeError) << p.X << "," << p.Y;
+  }
+  trans->ProjectPoint(TGIS_Point{1, 1});
+  EXPECT_FALSE(trans->RangeError);
+  trans->Prepare(TGIS_Extent{0, 0, 10, 10}, 10, 10);
+  ASSERT_GT(trans->iowidth, 0);
+  EXPECT_FALSE(trans->PrepareCell(TCellPoints{TGIS_Point{1, 1}, TGIS_Point{1, 2}, TGIS_Point{nan, 2}, TGIS_Point{2, 1}}));
+  EXPECT_TRUE(trans->PrepareCell(TCellPoints{TGIS_Point{1, 1}, TGIS_Point{1, 2}, TGIS_Point{2, 2}, TGIS_Point{2, 1}}));
 }
