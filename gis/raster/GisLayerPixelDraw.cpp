@@ -1,6 +1,8 @@
 // Drawing a raster on the map: the visible part of the source read in one band at the output's
-// resolution and put on the canvas by StretchDIBits, through a transparency mask (SRCAND then
-// SRCPAINT) when colours or zones are transparent, or blended into the cache bitmap by its alpha.
+// resolution (or, when it must be reprojected, rotated, rectified or cut, resampled through the
+// transformation grid at the screen's resolution) and put on the canvas by StretchDIBits, through
+// a transparency mask (SRCAND then SRCPAINT) when colours or zones are transparent or the band was
+// transformed, or blended into the cache bitmap by its alpha.
 
 #include "gis/raster/GisLayerPixel.h"
 

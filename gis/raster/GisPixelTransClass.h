@@ -21,7 +21,9 @@ class TGIS_ShapePolygon;
 // projected exactly, each projected cell is split into two triangles and the output pixels of each
 // triangle are mapped back into the source through an affine map, with bilinear weights.
 //
-// One object serves one request; the layer is borrowed. Making one for a layer with a base
+// Output pixels are numbered from the request's lower-left corner (rows upwards) and stand for
+// their centres, as io pixels do; a cell's pixels are placed exactly, so that cells meet without
+// seams. One object serves one request; the layer is borrowed. Making one for a layer with a base
 // rotation sets the layer's rotation centre to the first pixel's centre (the extent's upper-left
 // corner moved in by half a cell), unless the world file gave it.
 class T_TransClass
@@ -84,8 +86,8 @@ public:
   // The io point of a cell-box pixel; false outside both triangles. Points on the shared diagonal
   // belong to the counter-clockwise triangle.
   bool MapPixel(const TGIS_Point &_pixel, TGIS_Point &_source) const;
-  // Runs the cell grid: each output pixel (column, row from the bottom, in the output numbering
-  // before the ix, iy shift) that a cell maps into the io image.
+  // Runs the cell grid: each output pixel (column, row from the bottom) that a cell maps, with its
+  // point in io pixels (pixel k's centre at k, rows upwards).
   void ForEachCellPixel(const std::function<void(int32_t, int32_t, const TGIS_Point &)> &_pixel);
   // Rasterises the cutting polygon for an output of _width x _height covering _extent.
   void BuildCutMask(const TGIS_Extent &_extent, int32_t _width, int32_t _height);
@@ -131,9 +133,6 @@ public:
   int32_t w4b_in = 0, w4b_out = 0;
   int32_t row_start = 0, row_stop = 0, col_start = 0, col_stop = 0;
   int32_t black_idx = 0;
-  // The output size of the request, which bounds every write.
-  int32_t outWidth = 0;
-  int32_t outHeight = 0;
   // The cutting mask (8-bit, rows counted from the bottom) of the current request, if any.
   const QImage *CutMask() const { return cutbmp.get(); }
 
@@ -145,9 +144,6 @@ private:
   bool baseRotation;
   TGIS_ShapePolygon *cutpolygon = nullptr;
   std::unique_ptr<QImage> cutbmp;
-  // The unclamped first output column and row of the current cell: the cell box's pixel origin.
-  int32_t cellColumn0 = 0;
-  int32_t cellRow0 = 0;
 };
 
 // The four bilinear neighbours of a mapped io point: indexes and weights in the order near/near,

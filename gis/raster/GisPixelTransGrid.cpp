@@ -164,8 +164,6 @@ void T_TransClass::Prepare(const TGIS_Extent &_extent, int32_t _width, int32_t _
 {
   iowidth = 0;
   ioheight = 0;
-  outWidth = std::max(_width, 0);
-  outHeight = std::max(_height, 0);
   maxcol_out = _width - 1;
   maxrow_out = _height - 1;
   const TGIS_Extent e = player->Extent();
@@ -386,7 +384,7 @@ void T_TransClass::ForEachCellPixel(const std::function<void(int32_t, int32_t, c
       TGIS_Point source;
       for (int32_t r = row_start; r <= row_stop; ++r)
         for (int32_t c = col_start; c <= col_stop; ++c)
-          if (MapPixel(TGIS_Point{double(c - cellColumn0), double(r - cellRow0)}, source))
+          if (MapPixel(TGIS_Point{double(c - col_start), double(r - row_start)}, source))
             _pixel(c, r, source);
     }
 }
@@ -427,12 +425,10 @@ bool T_TransClass::PrepareCell(const T_PointSet &_corners)
   row_stop = std::clamp(rowStop, 0, std::max(maxrow_out, 0));
   col_start = std::clamp(colStart, 0, std::max(maxcol_out, 0));
   col_stop = std::clamp(colStop, 0, std::max(maxcol_out, 0));
-  cellColumn0 = col_start;
-  cellRow0 = row_start;
   for (TGIS_Point &p : inPoints)
     p = TGIS_Point{(p.X - ur_up_extent.XMin) / w - 0.5, (p.Y - ur_up_extent.YMin) / h - 0.5};
   for (TGIS_Point &p : trPoints)
-    p = TGIS_Point{(p.X - dxx) / pw - 0.5 - cellColumn0, (p.Y - dyy) / ph - 0.5 - cellRow0};
+    p = TGIS_Point{(p.X - dxx) / pw - 0.5 - col_start, (p.Y - dyy) / ph - 0.5 - row_start};
   BuildMatrices();
   return true;
 }
