@@ -216,7 +216,7 @@ public:
 
   // --- Drawing on the map (GisLayerPixelDraw.cpp) ---------------------------------------------
   // One tile of the layer whose extent is given in layer units; with _frame its screen rectangle
-  // is outlined too. Tiles that need the transformation grid draw nothing yet.
+  // is outlined too (on the direct path).
   bool DrawReprojected(const TGIS_Extent &_extent, bool _frame);
 
   // --- Bands of rows ---------------------------------------------------------------------------
@@ -454,9 +454,13 @@ private:
   // _wasTransparent are taken before the settings change.
   bool openDrawGate(bool &_transformed, bool &_wasTransparent);
   // A filled band onto the canvas at (_x, _y), _w x _h from _c x _r pixels: through the mask pair
-  // when colours are transparent, blended when the alpha is, else copied.
+  // when colours are transparent or the band was transformed, blended when the alpha is, else copied.
   void putBandOnCanvas(std::vector<uint8_t> &_buffer, std::vector<uint8_t> &_mask, int64_t _size, const TRect &_dest,
-                       int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w, int64_t _h, double _k, double _m);
+                       int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w, int64_t _h, double _k, double _m,
+                       bool _transformed);
+  // A tile that needs the transformation grid: drawn by DrawExtent with the layer re-described as
+  // the tile alone, then restored.
+  bool drawTransformedTile(const TGIS_Extent &_extent);
   // The georeference state from the six numbers, without the negligible-rotation check.
   void setWorldState(double _a, double _d, double _b, double _e, double _c, double _f);
   // Clears baseRotation when the world file's rotation moves the raster by less than a quarter cell.

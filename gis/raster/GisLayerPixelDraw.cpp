@@ -1,6 +1,8 @@
 // Drawing a raster on the map: the visible part of the source read in one band at the output's
-// resolution and put on the canvas by StretchDIBits, through a transparency mask (SRCAND then
-// SRCPAINT) when colours or zones are transparent, or blended into the cache bitmap by its alpha.
+// resolution (or, when it must be reprojected, rotated, rectified or cut, resampled through the
+// transformation grid at the screen's resolution) and put on the canvas by StretchDIBits, through
+// a transparency mask (SRCAND then SRCPAINT) when colours or zones are transparent or the band was
+// transformed, or blended into the cache bitmap by its alpha.
 
 #include "gis/raster/GisLayerPixel.h"
 
@@ -10,6 +12,7 @@
 #include "gis/render/GisGdiState.h"
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsSection.h"
+#include "gis/raster/GisPixelTransClass.h"
 #include "gis/viewer/GisViewer.h"
 
 #include <algorithm>
@@ -257,13 +260,14 @@ bool TGIS_LayerPixel::openDrawGate(bool &_transformed, bool &_wasTransparent)
 
 void TGIS_LayerPixel::putBandOnCanvas(std::vector<uint8_t> &_buffer, std::vector<uint8_t> &_mask, int64_t _size,
                                       const TRect &_dest, int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w,
-                                      int64_t _h, double _k, double _m)
+                                      int64_t _h, double _k, double _m, bool _transformed)
 {
   TGIS_GDI *canvas = Viewer()->Canvas();
   BITMAPINFO &info = reinterpret_cast<BITMAPINFO &>(bitmapInfo);
   const uint8_t *image = _buffer.data();
   uint32_t rop = SRCCOPY;
-  if (makeTransparent) {
+  // A transformed band is black where no source reached: the mask takes that out.
+  if (makeTransparent || _transformed) {
     if (_mask.size() != _buffer.size() && !DrawTakeBuffer(_mask, _size))
       return;
     if (!isEffectivePartialTransparent) {
@@ -288,10 +292,6 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
   if (!openDrawGate(transformed, wasTransparent))
     return false;
   TGIS_Viewer *viewer = Viewer();
-  // Rasters that need the transformation grid are drawn once it exists.
-  if (transformed)
-    return false;
-
   const TGIS_Extent pe = ProjectedExtent();
   if (!DrawExtentIsUsable(_extent) || !DrawExtentIsUsable(pe) || !GisExtentsOverlap(_extent, pe) || scaleX == 0 ||
       scaleY == 0 || FBitWidth <= 0 || FBitHeight <= 0)
@@ -306,13 +306,18 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
   double top = (cut.YMax - pe.YMax) / scaleY;
   double bottom = (cut.YMin - pe.YMax) / scaleY;
 
-  const TGIS_Point topLeft = viewer->MapToScreenEx(TGIS_Point{pe.XMin, pe.YMax});
-  const TGIS_Point bottomRight = viewer->MapToScreenEx(TGIS_Point{pe.XMax, pe.YMin});
-  const double qx = bottomRight.X - topLeft.X;
-  const double qy = std::abs(bottomRight.Y - topLeft.Y);
-  if (qx == 0 || qy == 0 || !std::isfinite(qx) || !std::isfinite(qy))
-    return false;
-  extZoom = SetupExtZoom(qx, FBitWidth, qy, FBitHeight);
+  if (transformed) {
+    // The transformation grid chooses its own overview level per request.
+    extZoom = extZoomX = extZoomY = 1;
+  } else {
+    const TGIS_Point topLeft = viewer->MapToScreenEx(TGIS_Point{pe.XMin, pe.YMax});
+    const TGIS_Point bottomRight = viewer->MapToScreenEx(TGIS_Point{pe.XMax, pe.YMin});
+    const double qx = bottomRight.X - topLeft.X;
+    const double qy = std::abs(bottomRight.Y - topLeft.Y);
+    if (qx == 0 || qy == 0 || !std::isfinite(qx) || !std::isfinite(qy))
+      return false;
+    extZoom = SetupExtZoom(qx, FBitWidth, qy, FBitHeight);
+  }
 
   left *= extZoomX;
   right *= extZoomX;
@@ -336,8 +341,11 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     return false;
   const int64_t sb = DrawRowBytes(sw);
   const int64_t db = DrawRowBytes(dw);
-  const int64_t size = (db > sb && !FAntialias) ? (int64_t(s.Bottom) - s.Top + 4) * (int64_t(s.Right) - s.Left + 4) * 3
-                                               : (dh + 2) * (db + 3) * 3 + 2 * sb;
+  int64_t size = (db > sb && !FAntialias) ? (int64_t(s.Bottom) - s.Top + 4) * (int64_t(s.Right) - s.Left + 4) * 3
+                                         : (dh + 2) * (db + 3) * 3 + 2 * sb;
+  // A transformed band is filled at the destination's own size (see the band loop).
+  if (transformed)
+    size = std::max(size, db * (dh + 2));
   std::vector<uint8_t> buffer;
   if (!DrawTakeBuffer(buffer, size))
     return false;
@@ -359,12 +367,16 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
   double k = f > 1 ? (e.XMin - std::trunc(e.XMin)) * f : 0;
   double m = 0;
 
+  std::unique_ptr<T_TransClass> trans;
+  if (transformed)
+    trans = std::make_unique<T_TransClass>(this);
   bool result = false;
   std::vector<uint8_t> maskBuffer;
   for (int32_t band = 0; band < rowsNr; ++band) {
     d = BandDestRect(band);
     s = SetPartSourceRect(band);
     e = BandSrcExtent(band);
+    bool prepared = false;
     int64_t r = 0, h = 0, c = 0, w = 0;
     if (iy > 1) {
       m = (e.YMin - std::floor(e.YMin)) * iy;
@@ -382,7 +394,14 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     } else {
       w = c = DrawRound(f * (int64_t(s.Right) - s.Left));
     }
-    if (k > 0 && s.Right < FBitWidth) {
+    if (transformed) {
+      // The grid resamples bilinearly straight into the destination rectangle: enlarging its
+      // output by a stretch afterwards would only repeat pixels, and the band covers exactly the
+      // cut extent, so no sub-cell offset applies.
+      c = w = int64_t(d.Right) - d.Left;
+      r = h = int64_t(d.Bottom) - d.Top;
+      k = m = 0;
+    } else if (k > 0 && s.Right < FBitWidth) {
       ++c;
       w += DrawRound(f);
     }
@@ -398,7 +417,8 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     infoHeader.biWidth = int32_t(c);
     infoHeader.biHeight = int32_t(r);
     infoHeader.biSizeImage = 0;
-    FormatPrepare(s);
+    if (!transformed)
+      FormatPrepare(s);
     for (;;) {
       bool abort = false, ready = false, pending = false;
       if (ViewerHourglassShake()) {
@@ -407,19 +427,33 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
       }
       GetRefreshState(abort, ready, pending);
       bool complete = ready;
-      if (s.Right > s.Left && s.Bottom > s.Top)
-        complete = ReadBand(buffer.data(), size, s, int32_t(r), int32_t(c));
+      if (s.Right > s.Left && s.Bottom > s.Top) {
+        if (transformed) {
+          // Pure black is where no source reached: it becomes transparent.
+          redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
+          const double bandHeight = (cut.YMax - cut.YMin) / rowsNr;
+          const double bandTop = cut.YMax - (cut.YMax - cut.YMin) * band / rowsNr;
+          const TGIS_Extent bandExtent{cut.XMin, bandTop - bandHeight, cut.XMax, bandTop};
+          complete = isPartialTransparent
+                       ? trans->TransformToBufferAlpha(buffer.data(), bandExtent, prepared, int32_t(r), int32_t(c))
+                       : trans->TransformToBuffer(buffer.data(), bandExtent, prepared, int32_t(r), int32_t(c));
+          prepared = true;
+        } else {
+          complete = ReadBand(buffer.data(), size, s, int32_t(r), int32_t(c));
+        }
+      }
       const int32_t destWidth = d.Right - d.Left;
       const int32_t destHeight = d.Bottom - d.Top;
-      if (destWidth < f) {
+      if (destWidth < f && !transformed) {
         w = int64_t(destWidth) * c;
         k = std::max(0.0, k - f + destWidth);
       }
-      if (destHeight < iy) {
+      if (destHeight < iy && !transformed) {
         h = int64_t(destHeight) * r;
         m = std::max(0.0, m - iy + destHeight);
       }
-      putBandOnCanvas(buffer, maskBuffer, size, d, d.Left - DrawRound(k), d.Top - DrawRound(m), c, r, w, h, k, m);
+      putBandOnCanvas(buffer, maskBuffer, size, d, d.Left - DrawRound(k), d.Top - DrawRound(m), c, r, w, h, k, m,
+                      transformed);
       result = true;
       if (complete)
         break;
@@ -427,7 +461,7 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
       GetRefreshState(abort, ready, pending);
       if (!pending || abort)
         break;
-      if (!useCallBack)
+      if (!useCallBack && !transformed)
         FormatPrepare(s);
     }
   }
@@ -443,9 +477,8 @@ bool TGIS_LayerPixel::DrawReprojected(const TGIS_Extent &_extent, bool _frame)
   bool wasTransparent = false;
   if (!openDrawGate(transformed, wasTransparent))
     return false;
-  // Tiles that need the transformation grid are drawn once it exists.
   if (transformed)
-    return false;
+    return drawTransformedTile(_extent);
   TGIS_Viewer *viewer = Viewer();
   const TGIS_Extent l = Extent();
   if (!DrawExtentIsUsable(_extent) || !DrawExtentIsUsable(l) || !GisExtentsOverlap(_extent, l) ||
@@ -586,7 +619,7 @@ bool TGIS_LayerPixel::DrawReprojected(const TGIS_Extent &_extent, bool _frame)
     ReadBandRows(buffer.data(), n, TRect{s.Left, s.Top, s.Right + 1, s.Bottom + 1}, int32_t(r), int32_t(c));
     if (makeTransparent && !wasTransparent)
       BuildTransparencyMasks();
-    putBandOnCanvas(buffer, maskBuffer, n, d, d.Left - DrawRound(k), d.Top - DrawRound(m), c, r, w, h, k, m);
+    putBandOnCanvas(buffer, maskBuffer, n, d, d.Left - DrawRound(k), d.Top - DrawRound(m), c, r, w, h, k, m, false);
     result = true;
   }
   if (_frame) {

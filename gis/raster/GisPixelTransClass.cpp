@@ -2,7 +2,11 @@
 
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/raster/GisLayerPixel.h"
+#include "gis/vector/GisShapePolygon.h"
+#include "gis/viewer/GisTransform.h"
 #include "gis/viewer/GisViewer.h"
+
+#include <QImage>
 
 #include <atomic>
 #include <cmath>
@@ -16,11 +20,19 @@ constexpr double RangeLimit = 1e30;
 
 } // namespace
 
+T_TransClass::~T_TransClass() = default;
+
 int64_t T_TransClass::InstancesMade() { return transClassesMade.load(); }
 
 T_TransClass::T_TransClass(TGIS_LayerPixel *_layer) : player(_layer), baseRotation(_layer->baseRotation)
 {
   ++transClassesMade;
+  // A cutting polygon belongs to the rectified picture: while the transform is switched off it
+  // would cut in the wrong place.
+  TGIS_Transform *transform = player->Transform();
+  if (!transform || transform->Active())
+    cutpolygon = player->CuttingPolygon();
+  internalTransparentColor = player->internalTransparentColor;
   if (!baseRotation || player->rotationCentreFromWorld)
     return;
   // The first pixel's centre: the extent's upper-left corner moved in by half a cell. A world file

@@ -7,7 +7,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,10 @@ public:
   bool IsSourceOpen() const { return FileStream() != nullptr; }
   // How often ReadBitmapLine was asked for raw palette rows.
   int32_t RawRowReads = 0;
+  // The first pixel of the leftmost row part ReadBitmapLine was asked for (INT32_MAX before any).
+  int32_t LowestPixelRead = INT32_MAX;
+  // Called with the row before ReadBitmapLine reads it (a check may throw from it).
+  std::function<void(int32_t)> OnReadLine;
 
   // Protected state that checks look at or set before opening.
   using TGIS_LayerPixel::ApplyColorCorrection;
@@ -87,6 +93,10 @@ public:
   using TGIS_LayerPixel::ConvertLineToGray;
   using TGIS_LayerPixel::EqualizeHistogram;
   using TGIS_LayerPixel::FBandsCount;
+  using TGIS_LayerPixel::FBitHeight;
+  using TGIS_LayerPixel::FBitWidth;
+  using TGIS_LayerPixel::FCellHeight;
+  using TGIS_LayerPixel::FCellWidth;
   using TGIS_LayerPixel::FFileInfo;
   using TGIS_LayerPixel::FIsNativeGridImage;
   using TGIS_LayerPixel::FPixelFileInfo;
@@ -160,6 +170,10 @@ protected:
 
   int32_t ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override
   {
+    if (OnReadLine)
+      OnReadLine(_linenr);
+    if (_bytes > 0)
+      LowestPixelRead = std::min(LowestPixelRead, _start / 3);
     if (rawRows.empty())
       return TGIS_LayerPixel::ReadBitmapLine(_buffer, _linenr, _start, _bytes);
     ++RawRowReads;
