@@ -626,7 +626,9 @@ void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::
 
 void TvoxProjectSettingsForm::ShowOrHideMapCoordinateSystemDisplayFields()
 {
-  if (!FMainFormLink)
+  // A closed window's map (closed also while the main window is being destroyed) says nothing to
+  // the read-out, which belongs to the windows still open.
+  if (!FMainFormLink || FClosed)
     return;
   if (gvwMap && !gvwMap->IsEmpty())
     FMainFormLink->ShowMapCoordinateSystemDisplayFields();
