@@ -21,8 +21,22 @@ bool PixelStoreSideFits(const QSize &size)
          size.height() <= GIS_PIXELSTORE_MAX_TILE_SIDE;
 }
 
+// Whether the JPEG data ends with its end-of-image marker (zero bytes after it allowed): the
+// decoder fills what a truncated stream lacks with grey, which a stored tile must not show.
+bool JpegTileEndsWhole(const QByteArray &blob)
+{
+  qsizetype end = blob.size();
+  while (end > 0 && blob.at(end - 1) == '\0')
+    --end;
+  return end >= 2 && uint8_t(blob.at(end - 2)) == 0xFF && uint8_t(blob.at(end - 1)) == 0xD9;
+}
+
 QImage DecodeJpegTile(const QByteArray &blob, QString &why)
 {
+  if (!JpegTileEndsWhole(blob)) {
+    why = QStringLiteral("JPEG without its end marker");
+    return QImage();
+  }
   const QSize size = GisJpegPictureSize(blob);
   if (!PixelStoreSideFits(size)) {
     why = size.isEmpty() ? QStringLiteral("no readable JPEG header")
