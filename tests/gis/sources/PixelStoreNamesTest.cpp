@@ -4,6 +4,7 @@
 #include "PixelStoreFixture.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisPasswordList.h"
 #include "gis/sources/GisDbSqlite.h"
 
 #include <QFile>
@@ -243,6 +244,41 @@ TEST_F(PixelStoreNamesTest, PostgreSqlTableNamesSplitIntoNameSchemaAndCatalog)
       EXPECT_EQ(e.Message(), QStringLiteral("0110 Invalid parameter \"Layer\""));
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PixelStoreNamesTest, PasswordTokensAreResolvedOnceAndCachedUnderTheLayersName)
+{
+  GisPasswordCache().Clear();
+  TTestPixelStore store;
+  store.SetName(QStringLiteral("Ortho layer"));
+  store.SetPath(ConnectorText(StorePath(QStringLiteral("stores.sqlite")), QStringLiteral("ortho_bmp"),
+                              {QStringLiteral("User_Name=<#who#>")}));
+  int asked = 0;
+  store.OnPassword = [&](TGIS_Object *sender, const QString &token) {
+    ++asked;
+    EXPECT_EQ(sender, &store);
+    return token == QLatin1String("who") ? QStringLiteral("reader") : QString();
+  };
+  int dialectChanges = 0;
+  store.OnAfterDialectChange = [&](TGIS_FilePixelStoreAbstract2 *) { ++dialectChanges; };
+  store.Open();
+  EXPECT_EQ(store.SQLParameters().Values(QStringLiteral("User_Name")), QStringLiteral("reader"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dialectChanges, 1);
+  EXPECT_EQ(GisPasswordCache().Get(QStringLiteral("Ortho layer"), QStringLiteral("who")), QStringLiteral("reader"));
+  // A second store of the layer takes the cached value without asking.
+  EXPECT_EQ(store.SupplyPassword(QStringLiteral("who")), QStringLiteral("reader"));
+  EXPECT_EQ(asked, 1);
+  // Without a handler the token's name is the value; without a name the table is the key.
+  TTestPixelStore unnamed;
+  unnamed.FTable = QStringLiteral("tiles");
+  EXPECT_EQ(unnamed.SupplyPassword(QStringLiteral("pwd")), QStringLiteral("pwd"));
+  EXPECT_EQ(GisPasswordCache().Get(QStringLiteral("tiles"), QStringLiteral("pwd")), QStringLiteral("pwd"));
+  GisPasswordCache().Clear();
 }
 
 } // namespace
