@@ -78,7 +78,7 @@ int32_t TGIS_FilePixelStoreAbstract2::DetectStorage(const QString &_path)
   QString storage;
   const int32_t kind = GisSqlConfigValue(_path, QStringLiteral("Storage"), storage);
   // A connector file still to be made by the ADO store's writer.
-  if (kind == gisSqlConnectionAdo && !GisIsSqlLayerConfig(_path) && !QFileInfo(_path).isFile())
+  if (kind == gisSqlConnectionAdo && !GisIsNonFilePath(_path) && !QFileInfo(_path).isFile())
     return 1;
   if (storage.compare(QStringLiteral("PixelStore2"), Qt::CaseInsensitive) != 0)
     return 0;

@@ -112,6 +112,8 @@ TEST_F(PixelStoreReadTest, DetectStorageTellsTheKindOfAConnector)
       {QStringLiteral("Storage=pixelstore2\r\nLayer=a\r\nADO64=Provider=x"), 1},
       {QStringLiteral("Storage=PixelStore2\r\nLayer=a\r\nADONET=x"), 4},
       {QStringLiteral("Storage=Native\r\nLayer=a\r\nSqlite=x.sqlite"), 0},
+      {QStringLiteral("Storage=Native\r\nLayer=a\r\nADO=Provider=x"), 0},
+      {QStringLiteral("Storage=PixelStore2\\nLayer=a\\nSqlite=x.sqlite"), 3},
   };
   TGIS_FilePixelStoreSqlite2 store;
   for (const auto &c : cases) {
