@@ -20,9 +20,12 @@ packages=(
   qt6-pdf-dev libsqlcipher0 sqlcipher
   # sqlite3: the tests make and inspect SQLite databases with it
   sqlite3
-  # Python 3's csv module reads the attribute grid's CSV exports in a check script of the tests
+  # Python 3's csv module reads the attribute grid's CSV exports in a check script of the tests;
+  # its sqlite3, zlib and struct modules build the pixel store fixtures
   python3
   libcurl4-openssl-dev
+  # zlib: the pixel store's grid tiles; pngcheck checks the PNG tiles of the pixel store fixtures
+  zlib1g-dev pngcheck
   # GEOS: the topology engine (relate patterns, polygon repair)
   libgeos-dev
   # XML reading and writing (the tree API); xmllint checks the XML files we write

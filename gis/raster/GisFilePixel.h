@@ -84,6 +84,8 @@ protected:
   TGIS_FilePixel(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
                  int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
                  TGIS_CSCoordinateSystem *_cs);
+  // A compression a reader takes from its source (callers keep it within 0 to 100).
+  void SetCompression(int32_t _value) { FCompression = _value; }
 
 private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,

@@ -19,14 +19,6 @@ const char16_t *const kCommonSqlCommands[] = {
 };
 constexpr int32_t kCommonSqlCommandCount = int32_t(std::size(kCommonSqlCommands));
 
-bool IsDigits(const QString &text)
-{
-  for (const QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-      return false;
-  return !text.isEmpty();
-}
-
 } // namespace
 
 TGIS_LayerVectorSqlAbstract::TGIS_LayerVectorSqlAbstract()
@@ -152,28 +144,9 @@ void TGIS_LayerVectorSqlAbstract::ExpandSqlCommands()
   for (int32_t k = 0; k < kCommonSqlCommandCount; ++k)
     FSQLCommands.Add(QString::fromUtf16(kCommonSqlCommands[k]));
 
-  // The connector's entries first, so that they override the dialect's. A connector value naming
-  // a table or column goes in as an identifier; type words were checked when the connector was read.
-  TStringList values;
-  QStringList quotedNames;
-  for (qsizetype i = 0; i < FSQLParameters.Count(); ++i) {
-    const QString name = FSQLParameters.Names(i);
-    const QString value = FSQLParameters.ValueFromIndex(i);
-    if (name.isEmpty())
-      continue;
-    const bool asWritten = value.isEmpty() || GisSqlIsTypeWordKey(name) || IsDigits(value);
-    const QString identifier = asWritten ? value : GisSqlIdentifier(value, FQuoteLeft, FQuoteRight);
-    if (identifier != value)
-      quotedNames.append(value);
-    values.Add(name + QLatin1Char('=') + identifier);
-  }
-  values.AddStrings(FSQLDialectList);
-  for (qsizetype i = 0; i < FSQLCommands.Count(); ++i) {
-    QString command = GisExpandTemplate(FSQLCommands[i], &values, false);
-    for (const QString &name : quotedNames)
-      command = GisSqlJoinNameSuffixes(command, name, FQuoteLeft, FQuoteRight);
-    FSQLCommands.SetStrings(i, command);
-  }
+  const TGIS_SqlTemplateValues values = GisSqlTemplateValues(FSQLParameters, FSQLDialectList, FQuoteLeft, FQuoteRight);
+  for (qsizetype i = 0; i < FSQLCommands.Count(); ++i)
+    FSQLCommands.SetStrings(i, GisSqlExpandTemplate(FSQLCommands[i], values, FQuoteLeft, FQuoteRight));
 
   if (OnAfterDialectChange)
     OnAfterDialectChange(this);

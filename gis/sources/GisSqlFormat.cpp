@@ -1,5 +1,6 @@
 #include "gis/sources/GisSqlFormat.h"
 
+#include "gis/core/GisTemplate.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/sources/GisSqlNames.h"
 #include "platform/rtl/Exception.h"
@@ -13,6 +14,14 @@ bool IsNameChar(QChar c)
 {
   return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+}
+
+bool IsSqlTemplateDigits(const QString &text)
+{
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+  return !text.isEmpty();
 }
 
 bool IsPlace(const QString &text, qsizetype i)
@@ -181,4 +190,32 @@ QString GisSqlJoinNameSuffixes(const QString &command, const QString &name, cons
     result.replace(at, end - at, joined);
   }
   return result;
+}
+
+TGIS_SqlTemplateValues GisSqlTemplateValues(const TStringList &connector, const TStringList &dialect,
+                                            const QString &quoteLeft, const QString &quoteRight)
+{
+  TGIS_SqlTemplateValues result;
+  for (qsizetype i = 0; i < connector.Count(); ++i) {
+    const QString name = connector.Names(i);
+    const QString value = connector.ValueFromIndex(i);
+    if (name.isEmpty())
+      continue;
+    const bool asWritten = value.isEmpty() || GisSqlIsTypeWordKey(name) || IsSqlTemplateDigits(value);
+    const QString identifier = asWritten ? value : GisSqlIdentifier(value, quoteLeft, quoteRight);
+    if (identifier != value)
+      result.QuotedNames.append(value);
+    result.Values.Add(name + QLatin1Char('=') + identifier);
+  }
+  result.Values.AddStrings(dialect);
+  return result;
+}
+
+QString GisSqlExpandTemplate(const QString &sqlTemplate, const TGIS_SqlTemplateValues &values,
+                             const QString &quoteLeft, const QString &quoteRight)
+{
+  QString command = GisExpandTemplate(sqlTemplate, &values.Values, false);
+  for (const QString &name : values.QuotedNames)
+    command = GisSqlJoinNameSuffixes(command, name, quoteLeft, quoteRight);
+  return command;
 }

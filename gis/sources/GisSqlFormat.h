@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/sources/GisDb.h"
+#include "platform/rtl/StringList.h"
 
 #include <QString>
 
@@ -67,3 +68,20 @@ QString GisSqlStringLiteral(const QString &text);
 // that the two stay one name.
 QString GisSqlJoinNameSuffixes(const QString &sql, const QString &name, const QString &quoteLeft,
                                const QString &quoteRight);
+
+// The Name=Value list that expands a layer's or store's statement templates: the connector's
+// entries first (so that they override the dialect's), then the dialect's. A connector value
+// that names a table or column (any value but an empty one, a number or a type word, which
+// were checked when the connector was read) goes in through GisSqlIdentifier.
+struct TGIS_SqlTemplateValues
+{
+  TStringList Values;
+  // The connector values that went in quoted, whose name suffixes the expansion joins.
+  QStringList QuotedNames;
+};
+TGIS_SqlTemplateValues GisSqlTemplateValues(const TStringList &connector, const TStringList &dialect,
+                                            const QString &quoteLeft, const QString &quoteRight);
+// A template with its "<#name#>" tokens expanded from the values (a token without an entry
+// gives its bare name), quoted names kept whole with the suffixes written after them.
+QString GisSqlExpandTemplate(const QString &sqlTemplate, const TGIS_SqlTemplateValues &values,
+                             const QString &quoteLeft, const QString &quoteRight);
