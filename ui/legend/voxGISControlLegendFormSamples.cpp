@@ -14,6 +14,7 @@
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QCheckBox>
+#include <QPalette>
 
 #include <initializer_list>
 
@@ -32,9 +33,11 @@ TGIS_Shape *AddSampleShape(TGIS_LayerVector &_layer, TGIS_ShapeType _type, std::
   TGIS_Shape *shape = _layer.CreateShape(_type);
   if (!shape)
     return nullptr;
+  shape->Lock(gisLockExtent);
   shape->AddPart();
   for (const TGIS_Point &point : _points)
     shape->AddPoint(point);
+  shape->Unlock();
   return shape;
 }
 
@@ -43,12 +46,16 @@ TGIS_Shape *AddSampleShape(TGIS_LayerVector &_layer, TGIS_ShapeType _type, std::
 bool BuildStyleSample(TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview, TGIS_ShapeType _type,
                       std::initializer_list<TGIS_Point> _points)
 {
+  const QColor face = _preview.palette().color(QPalette::Button);
+  _preview.SetColor(TColor(uint32_t(face.red()) | uint32_t(face.green()) << 8 | uint32_t(face.blue()) << 16));
   auto *layer = static_cast<TGIS_LayerVector *>(_preview.Add(std::make_unique<TGIS_LayerVector>()));
   if (!layer)
     return false;
   AddSampleShape(*layer, _type, _points);
   if (TGIS_Shape *frame = AddSampleShape(*layer, gisShapeTypePolygon, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}, {-3, -3}}))
     frame->SetIsHidden(true);
+  layer->SetExtent(TGIS_Extent{-3, -3, 3, 3});
+  _preview.RecalcExtent();
   _preview.FullExtent();
   if (TGIS_Viewer *viewer = _form.Layer() ? _form.Layer()->Viewer() : nullptr)
     _preview.SetTemporaryScaleInternal(viewer->ScaleAsFloat());
