@@ -77,12 +77,7 @@ struct StylePageScene
   QStringList Warnings;
 };
 
-template <class T> T *Control(const TvoxGISControlLegendForm &_form, const char *_name)
-{
-  return dynamic_cast<T *>(_form.findChild<QWidget *>(QLatin1String(_name)));
-}
-
-bool IsOn(const TvoxGISControlLegendForm &_form, const char *_name)
+bool StyleControlIsOn(const TvoxGISControlLegendForm &_form, const char *_name)
 {
   const QWidget *widget = _form.findChild<QWidget *>(QLatin1String(_name));
   EXPECT_NE(widget, nullptr) << _name;
@@ -162,9 +157,9 @@ TEST(StylePages, TheEnablingTablesHoldTheEdgeCasesOfTheirClasses)
     for (const char *off : {"btnLineColor", "chkLineColor", "btnLineBitmap", "cmbLinePattern", "cmbLineOutlineStyle",
                             "spnLineOutlineWidth", "chkLineOutlineWidth", "btnLineOutlineColor", "chkLineOutlineColor",
                             "btnLineOutlineBitmap", "cmbLineOutlinePattern"})
-      EXPECT_FALSE(IsOn(scene.Form, off)) << off;
+      EXPECT_FALSE(StyleControlIsOn(scene.Form, off)) << off;
     for (const char *on : {"spnLineSymbolGap", "spnLineSymbolRotate", "fbLineSymbolRotate", "btnLineSymbol"})
-      EXPECT_TRUE(IsOn(scene.Form, on)) << on;
+      EXPECT_TRUE(StyleControlIsOn(scene.Form, on)) << on;
   }
   // A fill bitmap without a symbol turns the marker style off, but not the line style.
   {
@@ -172,11 +167,11 @@ TEST(StylePages, TheEnablingTablesHoldTheEdgeCasesOfTheirClasses)
     scene.Stored().Marker()->SetBitmap(&bitmap);
     scene.Stored().Line()->SetBitmap(&bitmap);
     ASSERT_TRUE(scene.Open(&TvoxGISControlLegendForm::tabMarker));
-    EXPECT_FALSE(IsOn(scene.Form, "cmbMarkerStyle"));
-    EXPECT_TRUE(IsOn(scene.Form, "btnMarkerBitmap"));
-    EXPECT_FALSE(IsOn(scene.Form, "cmbMarkerPattern"));
-    EXPECT_TRUE(IsOn(scene.Form, "cmbLineStyle"));
-    EXPECT_FALSE(IsOn(scene.Form, "btnLineColor"));
+    EXPECT_FALSE(StyleControlIsOn(scene.Form, "cmbMarkerStyle"));
+    EXPECT_TRUE(StyleControlIsOn(scene.Form, "btnMarkerBitmap"));
+    EXPECT_FALSE(StyleControlIsOn(scene.Form, "cmbMarkerPattern"));
+    EXPECT_TRUE(StyleControlIsOn(scene.Form, "cmbLineStyle"));
+    EXPECT_FALSE(StyleControlIsOn(scene.Form, "btnLineColor"));
   }
   // The outline-bitmap rules: with an outline bitmap the outline colour and pattern of a bitmap
   // line are off.
@@ -184,9 +179,9 @@ TEST(StylePages, TheEnablingTablesHoldTheEdgeCasesOfTheirClasses)
     StylePageScene scene;
     scene.Stored().Line()->SetOutlineBitmap(&bitmap);
     ASSERT_TRUE(scene.Open(&TvoxGISControlLegendForm::tabLine));
-    EXPECT_FALSE(IsOn(scene.Form, "btnLineOutlineColor"));
-    EXPECT_FALSE(IsOn(scene.Form, "cmbLineOutlinePattern"));
-    EXPECT_TRUE(IsOn(scene.Form, "chkLineOutlineColor")) << "class N keeps the box on";
+    EXPECT_FALSE(StyleControlIsOn(scene.Form, "btnLineOutlineColor"));
+    EXPECT_FALSE(StyleControlIsOn(scene.Form, "cmbLineOutlinePattern"));
+    EXPECT_TRUE(StyleControlIsOn(scene.Form, "chkLineOutlineColor")) << "class N keeps the box on";
   }
   // Every row of every table names controls the dialog has, and its rule decides each of them.
   StylePageScene scene;
