@@ -5,6 +5,7 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
 #include "gis/core/GisBitmap.h"
+#include "gis/core/GisMetafile.h"
 #include "gis/core/GisColors.h"
 #include "gis/core/GisTypesUI.h"
 #include "gis/render/GisParamsFeature.h"
@@ -13,11 +14,15 @@
 #include "gis/render/GisParamsSection.h"
 #include "gis/render/GisSymbols.h"
 #include "gis/vector/GisLayerVector.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewerBmp.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/rtl/StringList.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxGISControlLegendForm.h"
 #include "ui/legend/voxLegendStyleControls.h"
+#include "ui/legend/voxLegendValueItem.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QApplication>
@@ -27,6 +32,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPicture>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -530,4 +537,75 @@ TEST(StylePages, TheSamplesDrawTheEditedStyle)
     const QImage picture = PreviewPicture(scene.Form, [](const QImage &_p) { return CountInRow(_p, _p.height() / 2, Qt::blue) > 0; });
     EXPECT_NEAR(CountInRow(picture, picture.height() / 2, Qt::blue), 5, 1);
   }
+}
+
+// The sample countries restyled through the legend: a fill colour chosen on the Area page and
+// confirmed with OK shows inside Brazil on the map and is the layer's Area.Color key.
+TEST(StylePages, ANewFillColourOfTheCountriesShowsOnTheMapAfterOk)
+{
+  RegisterBuiltinLayerKinds();
+  TGIS_ViewerBmp viewer(800, 500);
+  viewer.Add(CreateLayerForPath(QStringLiteral("countries"),
+                                QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth/countries.shp")));
+  ASSERT_EQ(viewer.Items().size(), 1u);
+  viewer.RecalcExtent();
+  viewer.FullExtent();
+  TGIS_LayerAbstract *countries = viewer.Items().front().get();
+  QObject owner;
+  auto *legend = new TvoxGISControlLegend(&owner);
+  legend->CreateWnd();
+  legend->SetGIS_Viewer(&viewer);
+  const QColor chosen(250, 120, 10);
+  bool onAreaPage = false;
+  QTimer driver;
+  driver.setInterval(10);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto *form = dynamic_cast<TvoxGISControlLegendForm *>(QApplication::activeModalWidget());
+    if (!form)
+      return;
+    driver.stop();
+    onAreaPage = form->pagMain->currentWidget() == form->tabArea;
+    AnswerColorDialog(*form, chosen);
+    form->btnAreaColor->click();
+    form->chkAreaInLegend->setChecked(true);
+    form->btnOK->click();
+  });
+  driver.start();
+  legend->ShowLayerPropertiesDialog(countries);
+  driver.stop();
+  EXPECT_TRUE(onAreaPage) << "the countries open on the Area page";
+
+  auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(countries->ParamsList()->GetItem(0));
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->Area()->Color(), TColor(10 << 16 | 120 << 8 | 250));
+  TStringList text;
+  countries->ParamsList()->SaveToStrings(text);
+  EXPECT_TRUE(text.Text().contains(QStringLiteral("Area.Color=$A78FA"), Qt::CaseInsensitive)) << text.Text().toStdString();
+  viewer.Draw();
+  const TPoint inBrazil = viewer.MapToScreen(TGIS_Point{-52, -10});
+  const QImage &map = viewer.Bitmap()->Image();
+  ASSERT_TRUE(map.rect().contains(inBrazil.X, inBrazil.Y));
+  EXPECT_EQ(map.pixelColor(inBrazil.X, inBrazil.Y).rgb() & 0xFFFFFF, chosen.rgb() & 0xFFFFFF);
+  // The legend's value row of the countries shows the colour in its sample.
+  QCoreApplication::processEvents();
+  ASSERT_GE(legend->topLevelItemCount(), 1);
+  auto *layerItem = dynamic_cast<TLayerItem *>(static_cast<TvoxLegendNode *>(legend->topLevelItem(0))->Data());
+  ASSERT_NE(layerItem, nullptr);
+  TvoxLegendNode *layerNode = layerItem->LegendNode();
+  TValueItem *valueRow = nullptr;
+  for (int i = 0; layerNode && i < layerNode->childCount() && !valueRow; ++i)
+    valueRow = dynamic_cast<TValueItem *>(layerNode->ChildNode(i)->Data());
+  ASSERT_NE(valueRow, nullptr);
+  ASSERT_NE(valueRow->GISMetafile(), nullptr);
+  QImage sample(16, 16, QImage::Format_ARGB32);
+  sample.fill(Qt::transparent);
+  QPainter painter(&sample);
+  valueRow->GISMetafile()->Metafile()->play(&painter);
+  painter.end();
+  int filled = 0;
+  for (int y = 0; y < sample.height(); ++y)
+    for (int x = 0; x < sample.width(); ++x)
+      filled += (sample.pixel(x, y) & 0xFFFFFF) == (chosen.rgb() & 0xFFFFFF) ? 1 : 0;
+  EXPECT_GT(filled, 40);
+  delete legend;
 }
