@@ -270,7 +270,7 @@ void TvoxGISControlLegendForm::RendererDefaultColorPicked(QPushButton *_picked)
 void TvoxGISControlLegendForm::RendererDefaultSizeChanged(TGIS_SpinEdit *_changed)
 {
   TGIS_SpinEdit *other = _changed == spnRendererDefaultSize ? spnRendererExDefaultSize : spnRendererDefaultSize;
-  if (other->Value() == _changed->Value() && other->text() == _changed->text())
+  if (other->Value() == _changed->Value())
     return;
   other->setText(_changed->text());
   actRendererUpdate();
