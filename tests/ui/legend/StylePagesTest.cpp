@@ -18,6 +18,7 @@
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/rtl/StringList.h"
+#include "ui/legend/GisControlLegendBMP.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxGISControlLegendForm.h"
@@ -443,8 +444,27 @@ TEST(StylePages, ABitmapReadFromAStreamStaysUntilTheReaderReplacesIt)
   EXPECT_EQ(scene.Edited().Area()->OutlineColor(), TColor(0x00FFFF));
   ASSERT_NE(scene.Edited().Area()->Bitmap(), nullptr) << "the outline edit keeps the fill bitmap";
   EXPECT_EQ(scene.Edited().Area()->Bitmap()->pixel(0, 0), hatch.pixel(0, 0));
+  // The bitmap picker confirmed without a change keeps the bitmap; Reset there drops it.
+  auto answerPicker = [](TvoxGISControlLegendForm &_form, bool _reset) {
+    QTimer::singleShot(0, &_form, [_reset] {
+      auto *picker = dynamic_cast<TGIS_ControlLegendBMP *>(QApplication::activeModalWidget());
+      ASSERT_NE(picker, nullptr);
+      if (_reset)
+        picker->btnReset->click();
+      picker->btnOK->click();
+    });
+    _form.btnAreaBitmap->click();
+  };
+  answerPicker(form, false);
+  ASSERT_NE(scene.Edited().Area()->Bitmap(), nullptr);
+  EXPECT_EQ(scene.Edited().Area()->Bitmap()->pixel(0, 0), hatch.pixel(0, 0));
   form.btnOKClick();
   ASSERT_NE(scene.Stored().Area()->Bitmap(), nullptr);
+  StylePageScene reset;
+  reset.Stored().Area()->SetBitmap(&streamed);
+  ASSERT_TRUE(reset.Open(&TvoxGISControlLegendForm::tabArea));
+  answerPicker(reset.Form, true);
+  EXPECT_EQ(reset.Edited().Area()->Bitmap(), nullptr);
 
   // A file picked and then gone when Update loads it gives no bitmap; one that loads replaces it.
   StylePageScene picked;
