@@ -377,8 +377,9 @@ TEST(StylePages, ReadThenUpdateKeepsEveryKeyAndEachControlChangesOnlyItsOwn)
     ASSERT_EQ(changed.size(), 1) << changed.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(changed[0].startsWith(QLatin1String(c.Key) + QLatin1Char('='), Qt::CaseInsensitive))
         << changed[0].toStdString();
-    if (c.Written)
+    if (c.Written) {
       EXPECT_EQ(changed[0].section(QLatin1Char('='), 1), QLatin1String(c.Written));
+    }
   }
 }
 
