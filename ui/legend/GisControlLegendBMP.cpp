@@ -41,7 +41,10 @@ TGIS_ControlLegendBMP::TGIS_ControlLegendBMP(QWidget *_parent)
   btnReset->setObjectName(QStringLiteral("btnReset"));
   btnReset->setAutoDefault(false);
   connect(btnSelect, &QPushButton::clicked, this, [this] { ChooseFile(); });
-  connect(btnReset, &QPushButton::clicked, this, [this] { SetBitmap(nullptr); });
+  connect(btnReset, &QPushButton::clicked, this, [this] {
+    SetBitmap(nullptr);
+    FChanged = true;
+  });
 
   const TStandardButtons standard = MakeStandardButtons();
   auto *buttons = standard.Box;
@@ -74,6 +77,18 @@ int TGIS_ControlLegendBMP::Execute(const QString &_path, const TGIS_HelpEvent &_
   SetHelpHandler(_onhelp);
   dlgOpen->selectFile(_path);
   LoadBitmap(_path);
+  FChanged = false;
+  return ShowModal();
+}
+
+int TGIS_ControlLegendBMP::Execute(const QImage &_picture, const QString &_path, const TGIS_HelpEvent &_onhelp)
+{
+  SetHelpHandler(_onhelp);
+  dlgOpen->selectFile(_path);
+  TGIS_Bitmap picture;
+  picture.Assign(_picture);
+  SetBitmap(&picture);
+  FChanged = false;
   return ShowModal();
 }
 
@@ -123,4 +138,5 @@ void TGIS_ControlLegendBMP::ChooseFile()
   if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
     return;
   LoadBitmap(dlgOpen->selectedFiles().constFirst());
+  FChanged = true;
 }

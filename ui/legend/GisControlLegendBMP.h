@@ -5,6 +5,7 @@
 #include <memory>
 
 class QFileDialog;
+class QImage;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -21,6 +22,11 @@ public:
   // Opens on the bitmap of the file (none for an empty path or a file that does not load); the
   // modal result. On OK the caller reads Bitmap.
   int Execute(const QString &_path, const TGIS_HelpEvent &_onhelp = {});
+  // Opens on the picture as it is, with the file dialog at the path (a bitmap read from a stream has
+  // no file to load again).
+  int Execute(const QImage &_picture, const QString &_path, const TGIS_HelpEvent &_onhelp = {});
+  // Whether the reader chose a file or pressed Reset since the dialog opened.
+  bool Changed() const { return FChanged; }
   // The held bitmap (owned by the dialog), or none.
   TGIS_Bitmap *Bitmap() const { return FBitmap.get(); }
   // Holds a copy of the bitmap and shows it; none frees the held one and shows "None".
@@ -42,4 +48,5 @@ private:
   void ChooseFile();
 
   std::unique_ptr<TGIS_Bitmap> FBitmap;
+  bool FChanged = false;
 };

@@ -14,6 +14,7 @@
 #include "gis/viewer/GisViewer.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendStyleControls.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QCheckBox>
@@ -88,6 +89,11 @@ TvoxGISControlLegendForm::TvoxGISControlLegendForm(QWidget *_parent)
   actLayerSetup();
   actSectionSetup();
   act3DSetup();
+  actRendererSetup();
+  actLineSetup();
+  actAreaSetup();
+  actMarkerSetup();
+  RegisterStyleSamples();
   btnWizard->hide();
 }
 
@@ -105,17 +111,20 @@ void TvoxGISControlLegendForm::BuildFrame()
       tab = BuildSectionPage();
     else if (entry.Tab == &TvoxGISControlLegendForm::tab3D)
       tab = Build3DPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabRenderer)
+      tab = BuildRendererPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabLine)
+      tab = BuildLinePage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabArea)
+      tab = BuildAreaPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabMarker)
+      tab = BuildMarkerPage();
     else
       tab = new QWidget;
     tab->setObjectName(QLatin1String(entry.Name));
     this->*entry.Tab = tab;
     pagMain->addTab(tab, GisLocalizedText(entry.Caption));
   }
-  // The renderer page's expression exists before its page, so the section rows can show it.
-  cmbRendererExpression = new QComboBox(tabRenderer);
-  cmbRendererExpression->setObjectName(QStringLiteral("cmbRendererExpression"));
-  cmbRendererExpression->setEditable(true);
-  cmbRendererExpression->hide();
   pagMain->setCurrentWidget(tabLayer);
   connect(pagMain, &QTabWidget::currentChanged, this, [this] { pagMainChange(); });
 
@@ -301,14 +310,13 @@ void TvoxGISControlLegendForm::FillFieldLists()
       }
     }
   }
-  for (QComboBox *combo : {cmbSectionQuery, cmbRendererExpression}) {
+  for (QComboBox *combo : {cmbSectionQuery, cmbRendererExpression, cmbLineSmartField, cmbAreaSmartField, cmbMarkerSmartField}) {
     const QString text = combo->currentText();
     combo->clear();
     combo->addItems(FComboFields);
     combo->setEditText(text);
   }
-  // The style pages' field buttons get the same list when they are built into the form.
-  for (TGIS_FieldButton *button : {fbFalseZ, fbFalseM})
+  for (TGIS_FieldButton *button : LegendWidgetsOf<TGIS_FieldButton>(this))
     button->FieldsList = FButtonFields;
 }
 
@@ -424,6 +432,10 @@ void TvoxGISControlLegendForm::lstParamsClick()
     pParamsVec = IsVectorLayer() ? dynamic_cast<TGIS_ParamsSectionVector *>(pParams) : nullptr;
     pParamsPix = dynamic_cast<TGIS_LayerPixel *>(objLayer) ? dynamic_cast<TGIS_ParamsSectionPixel *>(pParams) : nullptr;
     actSectionRead();
+    actRendererRead();
+    actLineRead();
+    actAreaRead();
+    actMarkerRead();
     act3DRead();
   } catch (...) {
     EndUpdateBlock();
@@ -512,7 +524,7 @@ bool TvoxGISControlLegendForm::QueriesPrepare()
 
 bool TvoxGISControlLegendForm::WriteToLayer()
 {
-  if (!objLayer || !QueriesPrepare())
+  if (!objLayer || !QueriesPrepare() || !RendererExpressionsPrepare())
     return false;
   objLayer->ParamsList()->Assign(*objParamsList);
   objLayer->SetCaption(sCaption);

@@ -67,6 +67,18 @@ public:
   void act3DSetup();
   void act3DRead();
   void act3DUpdate();
+  void actRendererSetup();
+  void actRendererRead();
+  void actRendererUpdate();
+  void actLineSetup();
+  void actLineRead();
+  void actLineUpdate();
+  void actAreaSetup();
+  void actAreaRead();
+  void actAreaUpdate();
+  void actMarkerSetup();
+  void actMarkerRead();
+  void actMarkerUpdate();
   void actParamsListUpdate();
   void actLayerIgnoreShapeParamsUpdate();
   // Restyles the sample (after every style edit) and starts the delayed redraw.
@@ -93,8 +105,10 @@ public:
   static void SetColorButton(QPushButton *_button, uint32_t _color);
   static uint32_t ColorOfButton(const QPushButton *_button);
   bool PickColor(QPushButton *_button);
-  // The bitmap's file path is kept as the button's hint.
+  // The bitmap's file path is kept as the button's hint and the picture as its "styleBitmap"; the
+  // button counts as unchanged until the reader picks a file or presses Reset in the picker.
   static void SetBitmapButton(QPushButton *_button, const TGIS_Bitmap *_bitmap);
+  static bool BitmapButtonChanged(const QPushButton *_button);
   bool PickBitmap(QPushButton *_button);
   // The symbol's name is kept as the button's hint.
   static void SetSymbolButton(QPushButton *_button, TGIS_SymbolAbstract *_symbol);
@@ -171,8 +185,61 @@ public:
   QLabel *lblSectionQuery = nullptr, *lblSectionLegend = nullptr;
   QComboBox *cmbSectionQuery = nullptr;
   QLineEdit *edtSectionLegend = nullptr;
-  // The renderer page's expression, which the section rows show; its page comes with the style pages.
+  // Renderer page: the expression (which the section rows show) and its two tabs of zones.
   QComboBox *cmbRendererExpression = nullptr;
+  QLabel *lblRendererExpression = nullptr, *lblRendererRound = nullptr;
+  TGIS_SpinEdit *spnRendererRound = nullptr;
+  QTabWidget *pagRenderer = nullptr;
+  QWidget *tabRendererFirst = nullptr, *tabRendererSecond = nullptr;
+  QLabel *lblRendererZones = nullptr, *lblRendererMinVal = nullptr, *lblRendererMaxVal = nullptr,
+         *lblRendererStartColor = nullptr, *lblRendererEndColor = nullptr, *lblRendererDefaultColor = nullptr,
+         *lblRendererStartSize = nullptr, *lblRendererEndSize = nullptr, *lblRendererDefaultSize = nullptr;
+  TGIS_SpinEdit *spnRendererZones = nullptr, *spnRendererMinVal = nullptr, *spnRendererMaxVal = nullptr,
+                *spnRendererStartSize = nullptr, *spnRendererEndSize = nullptr, *spnRendererDefaultSize = nullptr;
+  QPushButton *btnRendererStartColor = nullptr, *btnRendererEndColor = nullptr, *btnRendererDefaultColor = nullptr;
+  QLabel *lblRendererExZones = nullptr, *lblRendererExMinVal = nullptr, *lblRendererExMaxVal = nullptr,
+         *lblRendererExStartColor = nullptr, *lblRendererExEndColor = nullptr, *lblRendererExDefaultColor = nullptr,
+         *lblRendererExStartSize = nullptr, *lblRendererExEndSize = nullptr, *lblRendererExDefaultSize = nullptr;
+  TGIS_SpinEdit *spnRendererExZones = nullptr, *spnRendererExMinVal = nullptr, *spnRendererExMaxVal = nullptr,
+                *spnRendererExStartSize = nullptr, *spnRendererExEndSize = nullptr, *spnRendererExDefaultSize = nullptr;
+  QPushButton *btnRendererExStartColor = nullptr, *btnRendererExEndColor = nullptr, *btnRendererExDefaultColor = nullptr;
+  // Line page.
+  QTabWidget *pagLine = nullptr;
+  QComboBox *cmbLineStyle = nullptr, *cmbLinePattern = nullptr, *cmbLineOutlineStyle = nullptr,
+            *cmbLineOutlinePattern = nullptr, *cmbLineSmartField = nullptr;
+  TGIS_SpinEdit *spnLineWidth = nullptr, *spnLineSymbolGap = nullptr, *spnLineSymbolRotate = nullptr,
+                *spnLineOutlineWidth = nullptr, *spnLineSmartSize = nullptr;
+  QCheckBox *chkLineWidth = nullptr, *chkLineColor = nullptr, *chkLineOutlineWidth = nullptr,
+            *chkLineOutlineColor = nullptr, *chkLineInLegend = nullptr;
+  QPushButton *btnLineColor = nullptr, *btnLineBitmap = nullptr, *btnLineSymbol = nullptr, *btnLineOutlineColor = nullptr,
+              *btnLineOutlineBitmap = nullptr;
+  TGIS_FieldButton *fbLineWidth = nullptr, *fbLineColor = nullptr, *fbLineSymbolRotate = nullptr,
+                   *fbLineOutlineColor = nullptr, *fbLineOutlineWidth = nullptr;
+  // Area page.
+  QTabWidget *pagArea = nullptr;
+  QComboBox *cmbAreaPattern = nullptr, *cmbAreaOutlineStyle = nullptr, *cmbAreaOutlinePattern = nullptr,
+            *cmbAreaSmartField = nullptr;
+  TGIS_SpinEdit *spnAreaSymbolGap = nullptr, *spnAreaSymbolRotate = nullptr, *spnAreaSymbolSize = nullptr,
+                *spnAreaOutlineWidth = nullptr, *spnAreaOutlineSymbolGap = nullptr, *spnAreaOutlineSymbolRotate = nullptr,
+                *spnAreaSmartSize = nullptr;
+  QCheckBox *chkAreaColor = nullptr, *chkAreaOutlineWidth = nullptr, *chkAreaOutlineColor = nullptr,
+            *chkAreaInLegend = nullptr;
+  QPushButton *btnAreaColor = nullptr, *btnAreaBitmap = nullptr, *btnAreaSymbol = nullptr, *btnAreaOutlineColor = nullptr,
+              *btnAreaOutlineBitmap = nullptr, *btnAreaOutlineSymbol = nullptr;
+  TGIS_FieldButton *fbAreaColor = nullptr, *fbAreaSymbolRotate = nullptr, *fbAreaOutlineColor = nullptr,
+                   *fbAreaOutlineWidth = nullptr;
+  // Marker page.
+  QTabWidget *pagMarker = nullptr;
+  QComboBox *cmbMarkerStyle = nullptr, *cmbMarkerPattern = nullptr, *cmbMarkerOutlineStyle = nullptr,
+            *cmbMarkerOutlinePattern = nullptr, *cmbMarkerSmartField = nullptr;
+  TGIS_SpinEdit *spnMarkerSize = nullptr, *spnMarkerSymbolRotate = nullptr, *spnMarkerOutlineWidth = nullptr,
+                *spnMarkerSmartSize = nullptr;
+  QCheckBox *chkMarkerSize = nullptr, *chkMarkerColor = nullptr, *chkMarkerOutlineWidth = nullptr,
+            *chkMarkerOutlineColor = nullptr, *chkMarkerInLegend = nullptr;
+  QPushButton *btnMarkerColor = nullptr, *btnMarkerBitmap = nullptr, *btnMarkerSymbol = nullptr,
+              *btnMarkerOutlineColor = nullptr, *btnMarkerOutlineBitmap = nullptr;
+  TGIS_FieldButton *fbMarkerSize = nullptr, *fbMarkerColor = nullptr, *fbMarkerSymbolRotate = nullptr,
+                   *fbMarkerOutlineColor = nullptr, *fbMarkerOutlineWidth = nullptr;
   // 3D page.
   QRadioButton *rdb3DAs2D = nullptr, *rdb3DAsDEM = nullptr, *rdb3DAs3DShapes = nullptr;
   QLabel *lbl3DScaleZ = nullptr, *lbl3DScaleM = nullptr, *lbl3DFalseZ = nullptr, *lbl3DFalseM = nullptr,
@@ -190,6 +257,21 @@ private:
   QWidget *BuildLayerPage();
   QWidget *BuildSectionPage();
   QWidget *Build3DPage();
+  QWidget *BuildRendererPage();
+  QWidget *BuildLinePage();
+  QWidget *BuildAreaPage();
+  QWidget *BuildMarkerPage();
+  // Runs the page's Update after every edit of its controls and opens the pickers of its colour,
+  // bitmap and symbol buttons (by their names).
+  void ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)());
+  // The samples of the Line, Area and Marker pages.
+  void RegisterStyleSamples();
+  // Whether the renderer expression of every vector section prepares; false (with a warning)
+  // naming the first that does not.
+  bool RendererExpressionsPrepare();
+  void OnRendererExpressionChanged();
+  void RendererDefaultColorPicked(QPushButton *_picked);
+  void RendererDefaultSizeChanged(TGIS_SpinEdit *_changed);
   void FillFieldLists();
   void ShowTabsForLayer();
   void SetSectionListArea();

@@ -7,8 +7,14 @@
 #include "gis/render/GisSymbols.h"
 #include "ui/legend/GisControlLegendBMP.h"
 #include "ui/legend/GisControlLegendSYM.h"
+#include "ui/legend/GisFieldButton.h"
+#include "ui/legend/GisSpinEdit.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QImage>
 #include <QFontDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -75,21 +81,35 @@ bool TvoxGISControlLegendForm::PickColor(QPushButton *_button)
 void TvoxGISControlLegendForm::SetBitmapButton(QPushButton *_button, const TGIS_Bitmap *_bitmap)
 {
   QPixmap glyph = ButtonFaceGlyph(_button);
-  if (_bitmap && !_bitmap->isNull()) {
+  const bool held = _bitmap && !_bitmap->isNull();
+  if (held) {
     QPainter painter(&glyph);
     painter.drawImage(0, 0, *_bitmap);
   }
   _button->setIcon(glyph);
   _button->setIconSize(glyph.size());
-  _button->setToolTip(_bitmap ? _bitmap->Path() : QString());
+  _button->setToolTip(held ? _bitmap->Path() : QString());
+  // The picture itself is kept too: bitmaps read from the program database have no file.
+  _button->setProperty("styleBitmap", held ? QImage(*_bitmap) : QImage());
+  _button->setProperty("bitmapChanged", false);
+}
+
+bool TvoxGISControlLegendForm::BitmapButtonChanged(const QPushButton *_button)
+{
+  return _button->property("bitmapChanged").toBool();
 }
 
 bool TvoxGISControlLegendForm::PickBitmap(QPushButton *_button)
 {
   TGIS_ControlLegendBMP dialog(this);
-  if (dialog.Execute(_button->toolTip()) != 1)
+  const bool changedBefore = BitmapButtonChanged(_button);
+  const QString path = _button->toolTip();
+  if (dialog.Execute(_button->property("styleBitmap").value<QImage>(), path) != 1)
     return false;
   SetBitmapButton(_button, dialog.Bitmap());
+  if (!dialog.Changed())
+    _button->setToolTip(path);
+  _button->setProperty("bitmapChanged", changedBefore || dialog.Changed());
   return true;
 }
 
@@ -124,4 +144,37 @@ bool TvoxGISControlLegendForm::PickFont(QPushButton *_button)
     return false;
   SetFontButton(_button, dlgFont->selectedFont());
   return true;
+}
+
+void TvoxGISControlLegendForm::ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)())
+{
+  auto update = [this, _update] { (this->*_update)(); };
+  for (QComboBox *combo : _page->findChildren<QComboBox *>()) {
+    if (combo->isEditable())
+      connect(combo, &QComboBox::currentTextChanged, this, update);
+    else
+      connect(combo, &QComboBox::currentIndexChanged, this, update);
+  }
+  for (TGIS_SpinEdit *spin : LegendWidgetsOf<TGIS_SpinEdit>(_page))
+    spin->OnChange = [update](TGIS_SpinEdit *) { update(); };
+  for (QCheckBox *box : _page->findChildren<QCheckBox *>())
+    connect(box, &QCheckBox::toggled, this, update);
+  for (QPushButton *button : _page->findChildren<QPushButton *>()) {
+    if (dynamic_cast<TGIS_FieldButton *>(button))
+      continue;
+    const QString name = button->objectName();
+    bool (TvoxGISControlLegendForm::*pick)(QPushButton *) = nullptr;
+    if (name.endsWith(QLatin1String("Color")))
+      pick = &TvoxGISControlLegendForm::PickColor;
+    else if (name.endsWith(QLatin1String("Bitmap")))
+      pick = &TvoxGISControlLegendForm::PickBitmap;
+    else if (name.endsWith(QLatin1String("Symbol")))
+      pick = &TvoxGISControlLegendForm::PickSymbol;
+    else
+      continue;
+    connect(button, &QPushButton::clicked, this, [this, button, pick, update] {
+      if ((this->*pick)(button))
+        update();
+    });
+  }
 }

@@ -61,6 +61,9 @@ void TvoxGISControlLegendForm::actPreviewUpdate()
       objParamsList->Selected() >= 0 && objParamsList->Selected() < objParamsList->Count() ? objParamsList->GetItem(objParamsList->Selected()) : nullptr;
   if (!sample || !current)
     return;
+  // A section still stamped with a shape (the last one made or drawn) would take the copy and the
+  // adjustments into that shape's own parameters; the sample's section itself must hold them.
+  sample->SetShape(nullptr);
   sample->Assign(current);
   const auto entry = FSamples.find(pagMain->currentWidget());
   if (entry != FSamples.end() && entry->second.Adjust)

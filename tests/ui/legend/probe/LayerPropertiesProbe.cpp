@@ -1,7 +1,9 @@
 // Shows the layer-properties dialog on the sample countries for a look at it under a virtual X
 // server (not run by the tests). It opens the dialog through the legend twice: first as it opens
-// (the Layer page), then on the Section page after Add, with a scale range on the second section.
+// (the Layer page), then on the Section page after Add, with a scale range on the second section,
+// then once for each of the Area, Renderer, Line and Marker pages.
 #include "gis/render/GisParamsList.h"
+#include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewerBmp.h"
@@ -10,9 +12,12 @@
 #include "ui/legend/voxGISControlLegendForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
 
 int main(int argc, char *argv[])
 {
@@ -46,6 +51,43 @@ int main(int argc, char *argv[])
     form->spnSectionMaxScale->setText(QStringLiteral("1:1000000"));
   });
   legend->ShowLayerPropertiesDialog(layer);
+  // The style pages, one look each: the Area page with a new fill colour, the Renderer page with an
+  // expression and zones, the Line page of the disputed borders and the Marker page of a few points.
+  auto lookAt = [&](TGIS_LayerAbstract *_layer, const std::function<void(TvoxGISControlLegendForm &)> &_step) {
+    QTimer::singleShot(300, [_step] {
+      if (auto *form = dynamic_cast<TvoxGISControlLegendForm *>(QApplication::activeModalWidget()))
+        _step(*form);
+    });
+    legend->ShowLayerPropertiesDialog(_layer);
+  };
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabArea);
+    TvoxGISControlLegendForm::SetColorButton(_form.btnAreaColor, 0x2080F0);
+    _form.actAreaUpdate();
+  });
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabRenderer);
+    _form.cmbRendererExpression->setEditText(QStringLiteral("GIS_AREA"));
+    _form.spnRendererZones->setText(QStringLiteral("5"));
+  });
+  TGIS_LayerAbstract *borders = viewer.Add(CreateLayerForPath(
+      QStringLiteral("borders"), QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth/disputed_borders.shp")));
+  lookAt(borders, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabLine);
+    TvoxGISControlLegendForm::SetColorButton(_form.btnLineColor, 0x0000C0);
+    _form.spnLineWidth->setText(QStringLiteral("3px"));
+  });
+  auto points = std::make_unique<TGIS_LayerVector>();
+  points->SetName(QStringLiteral("places"));
+  auto *places = static_cast<TGIS_LayerVector *>(viewer.Add(std::move(points)));
+  places->SetSupportedShapes(TGIS_ShapeSet(1) << unsigned(gisShapeTypePoint));
+  places->SetDefaultShapeType(gisShapeTypePoint);
+  lookAt(places, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabMarker);
+    _form.cmbMarkerStyle->setCurrentIndex(1);
+    TvoxGISControlLegendForm::SetColorButton(_form.btnMarkerColor, 0x00A000);
+    _form.spnMarkerSize->setText(QStringLiteral("12px"));
+  });
   delete legend;
   return 0;
 }

@@ -1,0 +1,137 @@
+// The samples of the Line, Marker and Area pages: a line, a point and a diamond in a layer of the
+// preview, drawn with the section being edited. Values the renderer would give per shape are
+// replaced by fixed ones, as a single sample has no value of its own.
+#include "ui/legend/voxGISControlLegendForm.h"
+
+#include "gis/core/GisColors.h"
+#include "gis/core/GisTypesUI.h"
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsRender.h"
+#include "gis/render/GisParamsSection.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
+#include "gis/viewer/GisViewer.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
+
+#include <QCheckBox>
+#include <QPalette>
+
+#include <initializer_list>
+
+namespace {
+
+// The colours that stand in for what the renderer would give.
+const TColor SampleRenderColor = 0x808080;
+const TColor SampleRenderOutlineColor = 0x000000;
+// Sizes in pixels (negative style sizes).
+const int32_t SampleLineRenderWidth = -3;
+const int32_t SampleMarkerRenderSize = -5;
+const int32_t SampleRenderOutlineWidth = 1;
+
+TGIS_Shape *AddSampleShape(TGIS_LayerVector &_layer, TGIS_ShapeType _type, std::initializer_list<TGIS_Point> _points)
+{
+  TGIS_Shape *shape = _layer.CreateShape(_type);
+  if (!shape)
+    return nullptr;
+  shape->Lock(gisLockExtent);
+  shape->AddPart();
+  for (const TGIS_Point &point : _points)
+    shape->AddPoint(point);
+  shape->Unlock();
+  return shape;
+}
+
+// A layer in the preview with the sample shape and the hidden frame that fixes the extent, zoomed
+// to it at the map's scale, so that scale-dependent sizes look as in the map.
+bool BuildStyleSample(TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview, TGIS_ShapeType _type,
+                      std::initializer_list<TGIS_Point> _points)
+{
+  const QColor face = _preview.palette().color(QPalette::Button);
+  _preview.SetColor(TColor(uint32_t(face.red()) | uint32_t(face.green()) << 8 | uint32_t(face.blue()) << 16));
+  auto *layer = static_cast<TGIS_LayerVector *>(_preview.Add(std::make_unique<TGIS_LayerVector>()));
+  if (!layer)
+    return false;
+  AddSampleShape(*layer, _type, _points);
+  if (TGIS_Shape *frame = AddSampleShape(*layer, gisShapeTypePolygon, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}, {-3, -3}}))
+    frame->SetIsHidden(true);
+  layer->SetExtent(TGIS_Extent{-3, -3, 3, 3});
+  _preview.RecalcExtent();
+  _preview.FullExtent();
+  if (TGIS_Viewer *viewer = _form.Layer() ? _form.Layer()->Viewer() : nullptr)
+    _preview.SetTemporaryScaleInternal(viewer->ScaleAsFloat());
+  return true;
+}
+
+// What every style sample drops: its labels and charts.
+void ClearSampleTexts(TGIS_ParamsSectionVector &_sample)
+{
+  _sample.Labels()->SetValue(QString());
+  _sample.Labels()->SetField(QString());
+  _sample.Render()->SetChart(QString());
+  _sample.Chart()->SetValues(QString());
+}
+
+// The outline that uses the renderer is drawn black and 1 pixel wide.
+void FixSampleOutline(TGIS_ParamsFeature &_feature, const QCheckBox *_color, const QCheckBox *_width)
+{
+  if (_color->isChecked())
+    _feature.SetOutlineColor(SampleRenderOutlineColor);
+  if (_width->isChecked())
+    _feature.SetOutlineWidth(SampleRenderOutlineWidth);
+}
+
+} // namespace
+
+void TvoxGISControlLegendForm::RegisterStyleSamples()
+{
+  SetSampleBuilder(
+      tabLine,
+      [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
+        return BuildStyleSample(_form, _preview, gisShapeTypeArc, {{-2, -2}, {2, 2}});
+      },
+      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
+        if (!sample)
+          return;
+        ClearSampleTexts(*sample);
+        TGIS_ParamsLine &line = *sample->Line();
+        if (_form.chkLineColor->isChecked())
+          line.SetColor(SampleRenderColor);
+        if (_form.chkLineWidth->isChecked())
+          line.SetWidth(SampleLineRenderWidth);
+        FixSampleOutline(line, _form.chkLineOutlineColor, _form.chkLineOutlineWidth);
+      });
+  SetSampleBuilder(
+      tabMarker,
+      [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
+        return BuildStyleSample(_form, _preview, gisShapeTypePoint, {{0, 0}});
+      },
+      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
+        if (!sample)
+          return;
+        ClearSampleTexts(*sample);
+        TGIS_ParamsMarker &marker = *sample->Marker();
+        // A symbol takes the renderer's colour as its own colouring; a plain marker shows gray.
+        if (_form.chkMarkerColor->isChecked())
+          marker.SetColor(marker.Symbol() ? GIS_RENDER_COLOR : SampleRenderColor);
+        if (_form.chkMarkerSize->isChecked())
+          marker.SetSize(SampleMarkerRenderSize);
+        FixSampleOutline(marker, _form.chkMarkerOutlineColor, _form.chkMarkerOutlineWidth);
+      });
+  SetSampleBuilder(
+      tabArea,
+      [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
+        return BuildStyleSample(_form, _preview, gisShapeTypePolygon, {{-2, 0}, {0, 2}, {2, 0}, {0, -2}, {-2, 0}});
+      },
+      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
+        if (!sample)
+          return;
+        ClearSampleTexts(*sample);
+        TGIS_ParamsArea &area = *sample->Area();
+        if (_form.chkAreaColor->isChecked())
+          area.SetColor(SampleRenderColor);
+        FixSampleOutline(area, _form.chkAreaOutlineColor, _form.chkAreaOutlineWidth);
+      });
+}
