@@ -1,5 +1,6 @@
 #include "tests/ui/projectwindow/ProjectDocumentWritersTestSupport.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "platform/rtl/Exception.h"
 #include "services/GisViewerHelper.h"

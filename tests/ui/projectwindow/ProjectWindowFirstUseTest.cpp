@@ -6,6 +6,7 @@
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QMouseEvent>
