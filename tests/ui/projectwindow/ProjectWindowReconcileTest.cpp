@@ -1,7 +1,11 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
 #include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisIniFile.h"
 #include "gis/vector/GisLayerVector.h"
+#include "gis/viewer/GisIniProject.h"
+#include "gis/viewer/GisLayerProject.h"
+#include "services/GisLayerProjectHelper.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
@@ -217,4 +221,88 @@ TEST_F(ProjectWindowReconcile, AnOrdinaryLayerHasNoLevel)
   EXPECT_FALSE(project->CreateMissingLayers(countries, QStringLiteral("[VarovEDE Layer1]\nName=a\n"), list, {}));
   EXPECT_FALSE(project->RemoveMissingLayers(countries, list));
   EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+// The "vox" keys of a project layer's stored text reach its own project file: absent ones written,
+// different ones replaced, equal ones left; its layer sections' keys go to the section of that name.
+TEST_F(ProjectWindowReconcile, AProjectLayersSystemKeysReachItsOwnFile)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_TRUE(project);
+  const QString file = Folder.filePath(QStringLiteral("inner.dezed"));
+  {
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("[VarovEDE]\r\nvoxB=old\r\nvoxE=same\r\n[VarovEDE Layer1]\r\nName=countries\r\n"
+                              "Path=%1\r\nvoxC=old\r\n")
+                   .arg(QDir(Data).filePath(QStringLiteral("countries.shp")))
+                   .toUtf8());
+  }
+  auto made = std::make_unique<TGIS_LayerProject>();
+  made->SetName(QStringLiteral("inner"));
+  made->SetPath(file);
+  auto *inner = static_cast<TGIS_LayerProject *>(project->gvwMap->Add(std::move(made)));
+  ASSERT_TRUE(inner);
+  ASSERT_EQ(inner->Items().size(), 1u);
+  // Sections are matched by the name the member carries.
+  TGIS_LayerProjectHelper::voxProjectFile(*inner)->IniObj()->WriteString(
+      QStringLiteral("VarovEDE Layer1"), QStringLiteral("Name"), inner->Items().front()->Name());
+  Boxes.Clear();
+  TvoxLayerListOwners list;
+  EXPECT_FALSE(project->CreateMissingLayers(
+      inner,
+      QStringLiteral("[VarovEDE]\nvoxA=1\nvoxB=new\nvoxE=same\nOther=x\n[VarovEDE Layer1]\nName=%1\nPath=%2\nvoxC=new\n")
+          .arg(inner->Items().front()->Name(), QDir(Data).filePath(QStringLiteral("countries.shp"))),
+      list, {QStringLiteral("inner")}));
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+  TGIS_IniFile *own = TGIS_LayerProjectHelper::voxProjectFile(*inner)->IniObj();
+  EXPECT_EQ(own->ReadString(QStringLiteral("VarovEDE"), QStringLiteral("voxA"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(own->ReadString(QStringLiteral("VarovEDE"), QStringLiteral("voxB"), QString()), QStringLiteral("new"));
+  EXPECT_EQ(own->ReadString(QStringLiteral("VarovEDE"), QStringLiteral("voxE"), QString()), QStringLiteral("same"));
+  EXPECT_EQ(own->ReadString(QStringLiteral("VarovEDE"), QStringLiteral("Other"), QString()), QString());
+  EXPECT_EQ(own->ReadString(QStringLiteral("VarovEDE Layer1"), QStringLiteral("voxC"), QString()),
+            QStringLiteral("new"));
+}
+
+// A project layer whose file is missing stays when its own project says it is virtual, and its
+// members are tested in turn (the layer then in the list); without the mark it goes as a whole.
+TEST_F(ProjectWindowReconcile, AVirtualProjectLayerStaysAndItsMembersAreTested)
+{
+  for (const bool isVirtual : {true, false}) {
+    SCOPED_TRACE(isVirtual);
+    TvoxProjectSettingsForm *project = OpenWorld();
+    ASSERT_TRUE(project);
+    auto made = std::make_unique<TGIS_LayerProject>();
+    made->SetName(QStringLiteral("virtual"));
+    made->SetPath(Folder.filePath(QStringLiteral("nowhere.dezed")));
+    made->MakeInMemory();
+    auto *layer = static_cast<TGIS_LayerProject *>(project->gvwMap->Add(std::move(made)));
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(TGIS_LayerProjectHelper::voxHasProjectFile(*layer));
+    if (isVirtual)
+      TGIS_LayerProjectHelper::voxProjectFile(*layer)->IniObj()->WriteString(
+          QStringLiteral("VarovEDE"), QStringLiteral("voxVirtualProjectLayer"), QStringLiteral("True"));
+    layer->Add(CreateLayerForPath(QStringLiteral("member"), QDir(Data).filePath(QStringLiteral("countries.shp"))));
+    ASSERT_EQ(layer->Items().size(), 1u);
+    project->gvwMap->Delete(QStringLiteral("countries"));
+    for (const QString &ext : ReconcileShapefileParts())
+      QFile::remove(QDir(Data).filePath(QStringLiteral("countries.") + ext));
+    Boxes.Clear();
+    TvoxLayerListOwners list;
+    EXPECT_TRUE(project->RemoveMissingLayers(nullptr, list));
+    if (isVirtual) {
+      EXPECT_EQ(LayerNames(*project->gvwMap), (QStringList{"disputed_borders", "virtual"}));
+      EXPECT_TRUE(layer->Items().empty());
+      ASSERT_EQ(list.size(), 1u);
+      EXPECT_EQ(list.front(), TvoxLayerListOwner(static_cast<TGIS_LayerAbstract *>(layer)));
+    } else {
+      EXPECT_EQ(LayerNames(*project->gvwMap), QStringList{"disputed_borders"});
+      ASSERT_EQ(list.size(), 1u);
+      EXPECT_EQ(list.front(), TvoxLayerListOwner(static_cast<TGIS_Viewer *>(project->gvwMap)));
+    }
+    EXPECT_EQ(BoxTexts().size(), 1);
+    project->CloseProject(true);
+    Settle();
+    CopySampleShapefiles(Data, {QStringLiteral("countries")});
+  }
 }
