@@ -83,6 +83,7 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
               "Configuration": {
                 "VarovEDE Layer": {
                   "Name": "countries",
+                  "Caption": "countries",
                   "Legend": "Countries",
                   "Area.ShowLegend": "True",
                   "Area.Color": "238:232:213",

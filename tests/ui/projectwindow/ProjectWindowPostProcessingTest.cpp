@@ -361,6 +361,7 @@ TEST_F(ProjectWindowPostProcessing, TheSampleOpensWithItsLayersAndItsHatch)
   EXPECT_EQ(hatch->convertToFormat(QImage::Format_RGB32),
             OverWhite(QImage(QStringLiteral(CARTEVA_TEST_FIXTURES "/bitmaps/hatch.png"))));
   EXPECT_EQ(Style(*countries, 0)->Labels()->Field(), QStringLiteral("NAME"));
+  EXPECT_EQ(countries->Caption(), QStringLiteral("countries"));
 }
 
 // Pictures wider or taller than 8192 pixels, or larger than 64 MB decoded, are refused by the size
