@@ -103,7 +103,7 @@ void ReportCantCreate(const TvoxResourceUse &AUse, const QString &ADetail)
       QStringLiteral("Error: Can't create %1: ").arg(ResourceWhat(AUse)) + QuotedResource(AUse) + ADetail);
 }
 
-QString ErrorText(const std::exception &AError)
+QString ResourceErrorText(const std::exception &AError)
 {
   const auto *error = dynamic_cast<const Exception *>(&AError);
   return error ? error->Message() : QString::fromUtf8(AError.what());
@@ -132,7 +132,7 @@ bool IsResourceBitmapExtension(const QString &AExtension)
 
 // The row's Resource; nothing when there is no row (reported), an empty optional value when the
 // row holds no content. The connection is closed again whatever happens.
-std::optional<QByteArray> ReadResource(const TvoxResourceUse &AUse, TvoxProjectSettingsDataModul &AData,
+std::optional<QByteArray> ReadResourceRow(const TvoxResourceUse &AUse, TvoxProjectSettingsDataModul &AData,
                                        const QString &ADBFileName, bool &AFound)
 {
   AFound = false;
@@ -213,7 +213,7 @@ void ApplySymbolResource(const TvoxResourceUse &AUse, const QByteArray &AContent
     stream.Seek(0, soBeginning);
     symbol = GlobalSymbolList()->Prepare(AUse.Name + AUse.Suffix, &stream);
   } catch (const std::exception &e) {
-    ReportCantCreate(AUse, QStringLiteral(". ") + ErrorText(e));
+    ReportCantCreate(AUse, QStringLiteral(". ") + ResourceErrorText(e));
     return;
   }
   if (!symbol)
@@ -228,7 +228,7 @@ void ApplyBitmapResource(const TvoxResourceUse &AUse, const QByteArray &AContent
   try {
     bitmap.Assign(DecodeResourceBitmap(AContent));
   } catch (const std::exception &e) {
-    ReportCantCreate(AUse, QStringLiteral(". ") + ErrorText(e));
+    ReportCantCreate(AUse, QStringLiteral(". ") + ResourceErrorText(e));
     return;
   }
   // The style keeps its own copy; this one goes at the end of the scope.
@@ -249,7 +249,7 @@ void LoadResource(const TvoxResourceUse &AUse, TvoxProjectSettingsDataModul &ADa
   }
   try {
     bool found = false;
-    const std::optional<QByteArray> content = ReadResource(AUse, AData, ADBFileName, found);
+    const std::optional<QByteArray> content = ReadResourceRow(AUse, AData, ADBFileName, found);
     if (!content)
       return;
     if (!found) {
@@ -268,7 +268,7 @@ void LoadResource(const TvoxResourceUse &AUse, TvoxProjectSettingsDataModul &ADa
   } catch (const std::exception &e) {
     const QString head = QStringLiteral("Error: %1 not loaded: ").arg(ResourceWhatCapital(AUse)) + QuotedResource(AUse);
     voxAppHelper().ShowAndLogErrorMessage(head + QStringLiteral(". Please see the event log!"),
-                                          head + QStringLiteral(". ") + ErrorText(e));
+                                          head + QStringLiteral(". ") + ResourceErrorText(e));
   }
 }
 
@@ -365,6 +365,6 @@ void ApplyConfigurationBitmapsAndSymbols(TGIS_LayerAbstract &ALayer, const QStri
     }
   } catch (const std::exception &e) {
     voxAppHelper().ShowAndLogErrorMessage(QStringLiteral("Error: Configuration error. Please see the event log!"),
-                                          QStringLiteral("Error: Configuration error. ") + ErrorText(e));
+                                          QStringLiteral("Error: Configuration error. ") + ResourceErrorText(e));
   }
 }
