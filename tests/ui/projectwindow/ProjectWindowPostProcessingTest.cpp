@@ -196,12 +196,14 @@ TEST_F(ProjectWindowPostProcessing, ConfigurationResourcesLoadOrAreReported)
     ApplyConfigurationBitmapsAndSymbols(*countries, QStringLiteral("[VarovEDE Layer]\nvoxArea.Bitmap=") + c.Value,
                                         *project->ProjectSettingsDataModul(), DatabaseFile);
     EXPECT_EQ(BoxTexts(), c.Box.isEmpty() ? QStringList() : QStringList{c.Box});
-    if (!c.Log.isEmpty())
+    if (!c.Log.isEmpty()) {
       EXPECT_TRUE(Logged(c.Log));
+    }
     const TGIS_Bitmap *bitmap = Style(*countries, 0)->Area()->Bitmap();
     EXPECT_EQ(bitmap != nullptr, c.Applied);
-    if (bitmap && c.Value == QLatin1String("forest.png"))
+    if (bitmap && c.Value == QLatin1String("forest.png")) {
       EXPECT_EQ(bitmap->convertToFormat(QImage::Format_RGB32), forest);
+    }
   }
 
   // A symbol: the name without suffix finds the row, the whole value names the symbol.

@@ -93,8 +93,9 @@ protected:
     SetProject(QStringLiteral("P"), QStringLiteral("P"), ReconcileDocument(Data));
     TvoxProjectSettingsForm *project = nullptr;
     EXPECT_EQ(Open(QStringLiteral("P"), project), 6);
-    if (project)
+    if (project) {
       EXPECT_EQ(LayerNames(*project->gvwMap), (QStringList{"countries", "disputed_borders"}));
+    }
     Boxes.Clear();
     ProjectWindowEventLog().Entries.clear();
     return project;
