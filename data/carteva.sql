@@ -78,7 +78,36 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
         },
         "South America": {
           "Caption": "South America",
-          "Layers": {},
+          "Layers": {
+            "countries": {
+              "Configuration": {
+                "VarovEDE Layer": {
+                  "Name": "countries",
+                  "Caption": "countries",
+                  "Legend": "Countries",
+                  "Area.ShowLegend": "True",
+                  "Area.Color": "238:232:213",
+                  "Area.OutlineColor": "120:120:120",
+                  "Area.OutlineWidth": "1",
+                  "voxArea.Bitmap": "hatch.png",
+                  "Label.Field": "NAME",
+                  "Label.Position": "MIDDLECENTER:UPCENTER:DOWNCENTER:FLOW",
+                  "Label.Alignment": "CENTER",
+                  "Label.Allocator": "YES",
+                  "Label.Duplicates": "NO",
+                  "Label.Font.Name": "Arial",
+                  "Label.Font.Size": "8",
+                  "Label.Font.Color": "45:45:45",
+                  "Label.Pattern": "TRANSPARENT",
+                  "Label.Color": "255:255:255",
+                  "Label.OutlineStyle": "CLEAR",
+                  "Label.SmartSize": "-30"
+                }
+              },
+              "Layers": {},
+              "Settings": {"Editor": {}, "Client": {}, "Common": {}}
+            }
+          },
           "Settings": {
             "Editor": {},
             "Client": {"Map.StartupVisibleExtent": "-82;-56;-34;13"},
@@ -114,3 +143,6 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
     }
   }
 }');
+
+-- The picture the "South America" view fills the countries with (tools/sample_bitmaps.sh).
+INSERT INTO voxBitmapAndSymbol (ExtID, Resource) VALUES ('hatch', X'89504E470D0A1A0A0000000D4948445200000010000000100203000000629D17F200000009504C54458A7F5AE2DCC7EEE8D5BDBC0AAF000000394944415408D70DC83101C0300CC4C0EF121046633C466310592294D572C3E5C04DC166A003EF937B644B7A62114BB6A48758C42216B188F57EFB8C1FE12ACEBAF80000000049454E44AE426082');

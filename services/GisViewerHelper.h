@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/core/GisTypes.h"
+#include "services/voxLayerListOwners.h"
 #include "services/voxTargets.h"
 
 #include <QString>
@@ -21,11 +22,6 @@ class TGIS_Viewer;
 class TStringList;
 class TvoxLegendLayerHolder;
 
-// An object whose list of layers a removal changed: the removed layer's parent layer, or the
-// viewer for a top-level layer.
-using TvoxLayerListOwner = std::variant<TGIS_Viewer *, TGIS_LayerAbstract *>;
-// The owners a removal collects for its caller (each once); the caller refreshes them.
-using TvoxLayerListOwners = std::vector<TvoxLayerListOwner>;
 // Layers passed to an operation (to remove, to leave alone); none is an empty span.
 using TvoxLayers = std::span<TGIS_LayerAbstract *const>;
 

@@ -5,6 +5,7 @@ class TCommandStates;
 #include "gis/core/GisTypes.h"
 #include "gis/core/GisViewerTypes.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
+#include "services/voxLayerListOwners.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -458,6 +459,36 @@ public:
   // gets that database's password; any other request, or one without a layer, gets its key back.
   QString OnPasswordEvent(const TGIS_LayerAbstract *ALayer, const QString &AKey);
 
+  // --- Reconciling the viewer's layers with the map's project text --------------------------------
+  // (voxProjectSettingsFormReconcile.cpp)
+  // AParentLayer: none for the viewer's top level, or a project layer whose members are reconciled
+  // (any other layer: nothing, false). AProject: the project text of that level. AErrorList: the
+  // viewer and project layers whose project text must be stored again (each once; not owned).
+  // AParentNames: the enclosing project layers' names, outermost first.
+  // Gives the text's names to the layers walked side by side with its sections (the paths must
+  // agree); true when a layer at any depth was renamed. Only while the viewer holds a project.
+  bool RenameLayers(TGIS_LayerAbstract *AParentLayer, const QString &AProject, TvoxLayerListOwners &AErrorList,
+                    const QStringList &AParentNames);
+  // Opens the text's layers the level lacks and copies the text's "vox" keys into project layers'
+  // own files; true when a layer at any depth could not be opened.
+  bool CreateMissingLayers(TGIS_LayerAbstract *AParentLayer, const QString &AProject, TvoxLayerListOwners &AErrorList,
+                           const QStringList &AParentNames);
+  // Removes the layers whose data is gone or that are not open ("Missing layer: "); true when a
+  // layer at any depth was removed. A removed layer leaves AErrorList before it is freed.
+  bool RemoveMissingLayers(TGIS_LayerAbstract *AParentLayer, TvoxLayerListOwners &AErrorList);
+
+  // --- Post-processing a map and its layers (voxProjectSettingsFormPostProcessing.cpp) ------------
+  // After the viewer opened the active map's project text: the layers reconciled, each layer's
+  // stored configuration with its database bitmaps and symbols applied, defaults stored for layers
+  // the document does not know, and the changed project texts written back.
+  void MapPostProcessing(const QString &AMapProject);
+  // One layer: its stored configuration (the view's, else the map's) applied, or its current one
+  // stored as the default; true when the document received something new. "Missing layer!" for none.
+  bool LayerPostProcessing(TGIS_LayerAbstract *ALayer);
+  // LayerPostProcessing for every layer of the viewer (none) or of a project layer, whose own
+  // project file then takes its cleaned project text; any other layer: nothing.
+  bool LayersPostProcessing(TGIS_LayerAbstract *AParentLayer);
+
   // --- Writing map and view settings into the document -----------------------------------------
   // (voxProjectSettingsFormSaveSettings.cpp, ...SaveExtents.cpp, ...WriteBack.cpp)
   // Shared rules: nothing while project modification is locked or without a document; "Invalid map
@@ -689,6 +720,17 @@ private:
   bool FLoadProjectPosted = false;
   QTimer *FStatusUpdateTimer = nullptr;
   QObject *FApplicationHook = nullptr;
+
+  // The steps shared by post-processing and clearing a layer's formatting: the layer's stored
+  // project and configuration are looked up; AUseConfiguration takes a stored configuration, else
+  // the layer's current one (cleaned when ACleanDefault) is stored as the default. True when the
+  // document received something new.
+  bool ApplyStoredLayerSettings(TGIS_LayerAbstract *ALayer, bool AProcessMembers, bool ACleanDefault,
+                                const std::function<void(QTreeWidgetItem *AFocused, const QString &AConfiguration)>
+                                    &AUseConfiguration);
+  // Stores the level's project text (a project layer's, cleaned and loaded back into its own file;
+  // else the map's) after reconciling it.
+  void StoreReconciledProject(TGIS_LayerAbstract *AParentLayer);
 
   // Activation and map settings.
   void CreateMapSettingsComponents();

@@ -32,11 +32,6 @@ public:
   TvoxDefaultCursor &operator=(const TvoxDefaultCursor &) = delete;
 };
 
-// Layer repair, database bitmaps and symbols, and the layer configurations of a map or view
-// come with the post-processing of maps and layers; until then the project text is shown as it is.
-void MapPostProcessing(TvoxProjectSettingsForm &, const QString &) {}
-void LayerPostProcessing(TvoxProjectSettingsForm &, TGIS_LayerAbstract *) {}
-
 } // namespace
 
 void TvoxProjectSettingsForm::ActivateMapOrViewName(const QString &AValue)
@@ -109,10 +104,9 @@ void TvoxProjectSettingsForm::ActivateMapOrView(const QString &AOldName, const Q
     }
     if (TGIS_ViewerHelper::voxActive(*gvwMap)) {
       if (changed)
-        MapPostProcessing(*this, projectText);
+        MapPostProcessing(projectText);
       else if (!FActiveMapOrViewName.isEmpty())
-        for (const auto &layer : gvwMap->Items())
-          LayerPostProcessing(*this, layer.get());
+        LayersPostProcessing(nullptr);
       TGIS_ViewerHelper::RestoreToFullExtentIfBigger(*gvwMap, FullExtentDelta);
       const TvoxMapOrViewActivationSettings defaults = ActivationSettingsFromDefaults(
           DefaultTemporaryMapOrViewCommonSettingsOf(*this), DefaultMapOrViewCommonSettingsOf(*this),

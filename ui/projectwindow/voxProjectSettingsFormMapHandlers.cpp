@@ -245,43 +245,13 @@ void TvoxProjectSettingsForm::ClearLayerFormatting(TGIS_LayerAbstract *ALayer)
 
 void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *ALayer)
 {
-  if (!ALayer)
-    throw Exception(QStringLiteral("Missing layer!"));
-  QTreeWidgetItem *focused = FMapsAndViews->currentItem();
-  if (!focused || NodeLevel(focused) > 1 || !FProjectFile)
-    return;
-  QStringList parents;
-  SetLayerParentsStringArray(ALayer, parents);
-  const QString map = MapName(focused);
-  const QString view = ViewName(focused);
-  QString project;
-  if (auto *projectLayer = dynamic_cast<TGIS_LayerProject *>(ALayer)) {
-    project = FProjectFile->GetMapLayerProjectString(map, parents, ALayer->Name(), false, false);
-    if (project.isEmpty())
-      project = TGIS_LayerProjectHelper::voxProjectAsString(*projectLayer, false);
-  }
-  QString configuration;
-  if (!view.isEmpty())
-    configuration = FProjectFile->GetMapViewLayerConfigurationString(map, view, parents, ALayer->Name(), false, false);
-  if (configuration.isEmpty())
-    configuration = FProjectFile->GetMapLayerConfigurationString(map, parents, ALayer->Name(), false, false);
-  ALayer->SetUseConfig(true);
-  ALayer->SetConfigName(QString());
-  if (!configuration.isEmpty()) {
-    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, SimplifyLayerConfig(configuration));
-    if (view.isEmpty())
-      SaveMapLayerConfiguration(focused, ALayer, false);
+  // Clearing formatting reads the stored configuration without its styles and writes it back.
+  ApplyStoredLayerSettings(ALayer, false, true, [this, ALayer](QTreeWidgetItem *AFocused, const QString &AConfiguration) {
+    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, SimplifyLayerConfig(AConfiguration));
+    if (ViewName(AFocused).isEmpty())
+      SaveMapLayerConfiguration(AFocused, ALayer, false);
     else
-      SaveMapViewLayerConfiguration(focused, ALayer, false);
+      SaveMapViewLayerConfiguration(AFocused, ALayer, false);
     SetProjectModified(true);
-  } else {
-    QString current;
-    TGIS_LayerAbstractHelper::voxWriteConfigEx(*ALayer, current);
-    if (QTreeWidgetItem *activeMap = ActiveMapNode())
-      SaveDefaultLayersConfigurationIfNotExists(activeMap, ALayer, false, SimplifyLayerConfig(current));
-    SaveActiveMapViewsLayerPathWithoutDriverIfNotExists(ALayer, false);
-    SaveActiveMapLayerPathWithoutDriverIfNotExists(ALayer, false);
-  }
-  if (!project.isEmpty())
-    SaveActiveMapLayerProject(ALayer, project, false);
+  });
 }

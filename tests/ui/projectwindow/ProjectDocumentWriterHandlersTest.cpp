@@ -64,9 +64,11 @@ TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocum
         << view.toStdString();
   EXPECT_TRUE(project->ProjectModified());
 
-  // Switching to another map closes this one's layers without touching the document.
+  // Leaving the map closes its layers without touching the document (the map opened next stores
+  // its own layers' defaults).
   const QString before = document.Text();
-  project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("Other"));
+  project->SetTemporaryClientSettingsActiveMapOrViewName(QString());
+  EXPECT_TRUE(project->gvwMap->Items().empty());
   EXPECT_EQ(document.Text(), before);
 }
 

@@ -80,6 +80,13 @@ protected:
     SetProject(QStringLiteral("P"), QStringLiteral("P"), ADocument);
     TvoxProjectSettingsForm *project = nullptr;
     EXPECT_EQ(Open(QStringLiteral("P"), project), 6);
+    // Opening the map stored the defaults of its layers; the writers are tested from the document
+    // as it was read.
+    if (project && project->ProjectFile()) {
+      project->ProjectFile()->SetText(ADocument);
+      project->CreateOrRepairProjectFile(project->ProjectFile());
+      project->FProjectModified = false;
+    }
     return project;
   }
 };

@@ -169,7 +169,8 @@ TEST_F(ProjectWindowActivation, AMapWithoutLayersShowsAnEmptyMap)
     EXPECT_EQ(project->ControlScaleViewer(), nullptr);  // nothing to measure, whatever is asked
     EXPECT_FALSE(project->actMapShowScale->isEnabled());
   }
-  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+  // The layer whose file is not there is tried once more after the map opened, and reported.
+  EXPECT_EQ(BoxTexts(), QStringList{"Can't open layer: no_such_layer. Please see the event log!"});
 }
 
 TEST_F(ProjectWindowActivation, UnreadableSettingsAreReported)

@@ -286,13 +286,20 @@ TEST_F(ProjectWindowFirstUse, DamagedLayersAreNamedAboveTheMapAndLoggedOnce)
     EXPECT_FALSE(notice->text().contains(QStringLiteral("disputed_borders")));
     EXPECT_EQ(int(project->gvwMap->Items().size()), c.layers);
 
+    // The opening names the layer once; the reconciliation after it reports its own steps: the
+    // section it could not match, and the failed second attempt with its reason.
     int mentions = 0;
+    int retries = 0;
     for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries) {
       EXPECT_FALSE(entry.Message.contains(QLatin1Char('\r'))) << entry.Message.toStdString();
-      if (entry.Message.contains(QStringLiteral("countries.")))
+      if (entry.Message.startsWith(QStringLiteral("Can't open layer: countries. ")))
+        ++retries;
+      else if (entry.Message.contains(QStringLiteral("countries.")) &&
+               !entry.Message.startsWith(QStringLiteral("Can't set layer name: countries.")))
         ++mentions;
     }
     EXPECT_EQ(mentions, 1);
+    EXPECT_EQ(retries, c.layers == 2 ? 0 : 1);
 
     std::map<QString, QByteArray> after;
     for (const QString &name : QDir(folder).entryList(QDir::Files))
