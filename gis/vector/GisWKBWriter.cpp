@@ -9,13 +9,13 @@
 
 namespace {
 
-void WkbHeader(TGIS_GeometryByteSink &sink, std::uint32_t code)
+void WkbWriteHeader(TGIS_GeometryByteSink &sink, std::uint32_t code)
 {
   sink.Byte(1);
   sink.UInt32(code);
 }
 
-void WkbVertex(TGIS_GeometryByteSink &sink, const TGIS_Point3D &point, TGIS_DimensionType dim)
+void WkbWriteVertex(TGIS_GeometryByteSink &sink, const TGIS_Point3D &point, TGIS_DimensionType dim)
 {
   sink.Real(point.X);
   sink.Real(point.Y);
@@ -41,7 +41,7 @@ void WritePartVertices(TGIS_GeometryByteSink &sink, const TGIS_Shape &shape, std
   const std::int32_t size = shape.GetPartSize(part);
   sink.UInt32(std::uint32_t(size));
   for (std::int32_t i = 0; i < size; ++i)
-    WkbVertex(sink, shape.GetPoint3D(part, reversed ? size - 1 - i : i), dim);
+    WkbWriteVertex(sink, shape.GetPoint3D(part, reversed ? size - 1 - i : i), dim);
 }
 
 } // namespace
@@ -51,10 +51,10 @@ void GisPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const TGIS_DimensionType dim = shape.Dimension();
   TGIS_GeometryByteSink sink(bytes, 5 + GisWkbVertexSize(dim));
-  WkbHeader(sink, gisWkbPoint + GisWkbDimensionOffset(dim));
+  WkbWriteHeader(sink, gisWkbPoint + GisWkbDimensionOffset(dim));
   // A point has no count to say it is empty: readers agree on NaN coordinates for that.
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  WkbVertex(sink, WkbHasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
+  WkbWriteVertex(sink, WkbHasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
 }
 
 void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
@@ -64,11 +64,11 @@ void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
   const std::int32_t count = WkbHasNoPoints(shape) ? 0 : shape.GetPartSize(0);
   TGIS_GeometryByteSink sink(bytes, 9 + std::size_t(count) * (5 + GisWkbVertexSize(dim)));
-  WkbHeader(sink, gisWkbMultiPoint + offset);
+  WkbWriteHeader(sink, gisWkbMultiPoint + offset);
   sink.UInt32(std::uint32_t(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    WkbHeader(sink, gisWkbPoint + offset);
-    WkbVertex(sink, shape.GetPoint3D(0, i), dim);
+    WkbWriteHeader(sink, gisWkbPoint + offset);
+    WkbWriteVertex(sink, shape.GetPoint3D(0, i), dim);
   }
 }
 
@@ -81,7 +81,7 @@ void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const std::size_t vertexSize = GisWkbVertexSize(dim);
   if (parts == 1) {
     TGIS_GeometryByteSink sink(bytes, 9 + std::size_t(shape.GetPartSize(0)) * vertexSize);
-    WkbHeader(sink, gisWkbLineString + offset);
+    WkbWriteHeader(sink, gisWkbLineString + offset);
     WritePartVertices(sink, shape, 0, false);
     return;
   }
@@ -89,10 +89,10 @@ void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   for (std::int32_t part = 0; part < parts; ++part)
     total += 9 + std::size_t(shape.GetPartSize(part)) * vertexSize;
   TGIS_GeometryByteSink sink(bytes, total);
-  WkbHeader(sink, gisWkbMultiLineString + offset);
+  WkbWriteHeader(sink, gisWkbMultiLineString + offset);
   sink.UInt32(std::uint32_t(parts));
   for (std::int32_t part = 0; part < parts; ++part) {
-    WkbHeader(sink, gisWkbLineString + offset);
+    WkbWriteHeader(sink, gisWkbLineString + offset);
     WritePartVertices(sink, shape, part, false);
   }
 }
@@ -104,7 +104,7 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
   if (WkbHasNoPoints(shape)) {
     TGIS_GeometryByteSink sink(bytes, 9);
-    WkbHeader(sink, gisWkbPolygon + offset);
+    WkbWriteHeader(sink, gisWkbPolygon + offset);
     sink.UInt32(0);
     return;
   }
@@ -123,11 +123,11 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   }
   TGIS_GeometryByteSink sink(bytes, total);
   if (!single) {
-    WkbHeader(sink, gisWkbMultiPolygon + offset);
+    WkbWriteHeader(sink, gisWkbMultiPolygon + offset);
     sink.UInt32(std::uint32_t(groups.size()));
   }
   for (const TGIS_RingGroup &group : groups) {
-    WkbHeader(sink, gisWkbPolygon + offset);
+    WkbWriteHeader(sink, gisWkbPolygon + offset);
     sink.UInt32(std::uint32_t(1 + group.HoleCount));
     for (std::int32_t ring = group.FirstRing; ring <= group.FirstRing + group.HoleCount; ++ring) {
       const bool clockwise = GisRingIsClockwise(shape, ring);
@@ -146,7 +146,7 @@ void GisComplexToWKB(const TGIS_Shape &shape, QByteArray &bytes)
     total += std::size_t(members[std::size_t(i)].size());
   }
   TGIS_GeometryByteSink sink(bytes, total);
-  WkbHeader(sink, gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
+  WkbWriteHeader(sink, gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
   sink.UInt32(std::uint32_t(members.size()));
   for (const QByteArray &member : members)
     sink.Raw(member);
