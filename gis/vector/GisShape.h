@@ -342,6 +342,8 @@ public:
   std::unique_ptr<TGIS_Shape> CreateFromEWKT(QStringView ewkt) const;
   std::unique_ptr<TGIS_Shape> CreateFromWKB(const QByteArray &wkb) const;
   std::unique_ptr<TGIS_Shape> CreateFromEWKB(const QByteArray &ewkb) const;
+  // The same from a GDO geometry blob (always of dimension XYZ).
+  std::unique_ptr<TGIS_Shape> CreateFromGDO(const QByteArray &gdo) const;
   // The same from a GeoJSON geometry object and from a GML geometry fragment; nil when the text
   // yields no geometry.
   std::unique_ptr<TGIS_Shape> CreateFromJSON(QStringView json) const;
@@ -349,11 +351,13 @@ public:
   // Replaces the geometry by the parsed one, parsed first: a parse error, or a text of another
   // kind (the wrong-shape error), leaves the shape as it was; an empty input empties it. Text is
   // added through the kind's unconditional add without a lock (polygon rings without their
-  // closing point, which the kind puts back); bytes through the kind's add under gisLockProjection.
+  // closing point, which the kind puts back); bytes (WKB and GDO) through the kind's add under
+  // gisLockProjection.
   void ImportFromWKT(QStringView wkt);
   void ImportFromEWKT(QStringView ewkt);
   void ImportFromWKB(const QByteArray &wkb);
   void ImportFromEWKB(const QByteArray &ewkb);
+  void ImportFromGDO(const QByteArray &gdo);
   // GeoJSON and GML: every point through the unconditional add, without a lock; a ring's closing
   // point that repeats its first is left to the kind, which closes the ring (it would stand twice).
   void ImportFromJSON(QStringView json);

@@ -39,6 +39,7 @@ public:
   void ExportToEWKB(QByteArray &bytes) const override;
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
+  void ExportToGDO(QByteArray &bytes) const override;
   void ExportToVAR(QByteArray &bytes) const override;
   QString ExportToJSON() const override;
   // drawing (GisShapeArcDraw.cpp)

@@ -49,6 +49,7 @@ public:
   void ExportToEWKB(QByteArray &bytes) const override;
   QString ExportToWKT() const override;
   void ExportToWKB(QByteArray &bytes) const override;
+  void ExportToGDO(QByteArray &bytes) const override;
   // Drawing goes to the members in list order, each with its own kind's rules (GisShapeComplexDraw.cpp).
   void Flash(std::int32_t times, std::int32_t delay) override;
   void Draw() override;

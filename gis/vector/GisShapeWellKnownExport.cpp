@@ -1,3 +1,4 @@
+#include "gis/vector/GisGDOWriter.h"
 #include "gis/vector/GisGMLWriter.h"
 #include "gis/vector/GisJSONWriter.h"
 #include "gis/vector/GisWKBWriter.h"
@@ -8,7 +9,7 @@
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
 
-// The kinds' well-known text and binary, GeoJSON and GML: each hands itself to the writer of its kind (the
+// The kinds' well-known text and binary, GeoJSON, GML and GDO blobs: each hands itself to the writer of its kind (the
 // multipatch inherits the polygon's).
 
 QString TGIS_ShapePoint::ExportToEWKT() const { return GisPointToEWKT(*this); }
@@ -46,3 +47,9 @@ QString TGIS_ShapePolygon::ExportToGML() const { return GisPolygonToGML(*this); 
 QString TGIS_ShapePolygon::ExportToJSON() const { return GisPolygonToJSON(*this); }
 QString TGIS_ShapeComplex::ExportToGML() const { return GisComplexToGML(*this); }
 QString TGIS_ShapeComplex::ExportToJSON() const { return GisComplexToJSON(*this); }
+
+void TGIS_ShapePoint::ExportToGDO(QByteArray &bytes) const { GisPointToGDO(*this, bytes); }
+void TGIS_ShapeMultiPoint::ExportToGDO(QByteArray &bytes) const { GisMultiPointToGDO(*this, bytes); }
+void TGIS_ShapeArc::ExportToGDO(QByteArray &bytes) const { GisArcToGDO(*this, bytes); }
+void TGIS_ShapePolygon::ExportToGDO(QByteArray &bytes) const { GisPolygonToGDO(*this, bytes); }
+void TGIS_ShapeComplex::ExportToGDO(QByteArray &bytes) const { GisComplexToGDO(*this, bytes); }

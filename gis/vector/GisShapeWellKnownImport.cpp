@@ -2,6 +2,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
+#include "gis/vector/GisGDOReader.h"
 #include "gis/vector/GisGMLReader.h"
 #include "gis/vector/GisJSONReader.h"
 #include "gis/vector/GisWKBReader.h"
@@ -9,7 +10,7 @@
 
 #include <optional>
 
-// Shapes from well-known text and binary, GeoJSON and GML, and the geometry of one replaced by them.
+// Shapes from well-known text and binary, GeoJSON, GML and GDO blobs, and the geometry of one replaced by them.
 
 namespace {
 
@@ -105,6 +106,12 @@ void TGIS_Shape::ImportFromWKB(const QByteArray &wkb)
 void TGIS_Shape::ImportFromEWKB(const QByteArray &ewkb)
 {
   ImportParsed(*this, CreateFromEWKB(ewkb), WellKnownImportForm::Binary);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromGDO(const QByteArray &gdo) const { return GisShapeFromGDO(gdo, FLayer); }
+void TGIS_Shape::ImportFromGDO(const QByteArray &gdo)
+{
+  ImportParsed(*this, CreateFromGDO(gdo), WellKnownImportForm::Binary);
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromJSON(QStringView json) const { return GisShapeFromJSON(json, FLayer); }

@@ -2,27 +2,20 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
+#include "gis/vector/GisGeometryBytes.h"
 #include "gis/vector/GisGeometryParseError.h"
 #include "gis/vector/GisGeometryReading.h"
 #include "gis/vector/GisRingGrouping.h"
 #include "gis/vector/GisWKBFormat.h"
 #include "gis/vector/GisShapeComplex.h"
 
-#include <QtEndian>
-
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 // The smallest member of a multi geometry or collection: a header of byte order and type word.
 constexpr std::size_t HeaderSize = 5;
-
-struct WkbStop
-{
-};
 
 struct WkbHeader
 {
@@ -62,7 +55,7 @@ class WkbReader
 {
 public:
   WkbReader(std::span<const std::uint8_t> bytes, TGIS_LayerVector *layer, std::int32_t uid)
-      : data(bytes.data()), size(bytes.size()), layer(layer), uid(uid)
+      : in(bytes), layer(layer), uid(uid)
   {
   }
 
@@ -77,17 +70,15 @@ public:
       std::unique_ptr<TGIS_Shape> shape = readNewGeometry(0);
       shape->Unlock();
       return shape;
-    } catch (const WkbStop &) {
-      GisRaiseGeometryParseError(std::int64_t(pos));
+    } catch (const TGIS_GeometryBytesEnd &) {
+      GisRaiseGeometryParseError(std::int64_t(in.Position()));
     } catch (const Exception &failure) {
-      GisRaiseGeometryParseError(std::int64_t(pos), failure);
+      GisRaiseGeometryParseError(std::int64_t(in.Position()), failure);
     }
   }
 
 private:
-  const std::uint8_t *data;
-  std::size_t size;
-  std::size_t pos = 0;
+  TGIS_GeometryByteCursor in;
   TGIS_LayerVector *layer;
   std::int32_t uid;
   bool stickyZ = false;
@@ -95,58 +86,18 @@ private:
   bool collectionWithSRID = false;
   std::vector<TGIS_Point3D> ring;
 
-  [[noreturn]] static void stop() { throw WkbStop{}; }
-
-  void need(std::size_t count) const
-  {
-    if (count > size - pos)
-      stop();
-  }
-
-  std::uint32_t uint32At(std::size_t at, bool bigEndian) const
-  {
-    std::uint32_t value;
-    std::memcpy(&value, data + at, 4);
-    return bigEndian ? qbswap(value) : value;
-  }
-
-  double doubleAt(std::size_t at, bool bigEndian) const
-  {
-    std::uint64_t value;
-    std::memcpy(&value, data + at, 8);
-    return std::bit_cast<double>(bigEndian ? qbswap(value) : value);
-  }
-
-  std::uint32_t readUInt32(bool bigEndian)
-  {
-    need(4);
-    const std::uint32_t value = uint32At(pos, bigEndian);
-    pos += 4;
-    return value;
-  }
-
   std::uint32_t peekTypeWord()
   {
-    need(HeaderSize);
-    return uint32At(pos + 1, data[pos] != 1);
-  }
-
-  // A count of items, each at least itemSize bytes long, checked against the bytes left.
-  std::uint32_t readCount(bool bigEndian, std::size_t itemSize)
-  {
-    const std::uint32_t count = readUInt32(bigEndian);
-    if (count > (size - pos) / itemSize)
-      stop();
-    return count;
+    in.Need(HeaderSize);
+    return in.UInt32At(in.Position() + 1, in.ByteAt(in.Position()) != 1);
   }
 
   WkbHeader readHeader()
   {
-    const std::size_t start = pos;
-    need(HeaderSize);
-    const bool bigEndian = data[pos] != 1;
-    ++pos;
-    const std::uint32_t type = readUInt32(bigEndian);
+    const std::size_t start = in.Position();
+    in.Need(HeaderSize);
+    const bool bigEndian = in.Byte() != 1;
+    const std::uint32_t type = in.UInt32(bigEndian);
     stickyZ = stickyZ || (type & GisWkbFlagZ);
     stickyM = stickyM || (type & GisWkbFlagM);
     std::uint32_t code = type & GisWkbCodeMask;
@@ -155,28 +106,28 @@ private:
       code += stickyM ? 2000 : 0;
     }
     if (!IsReadableCode(code)) {
-      pos = start;
+      in.SetPosition(start);
       throw EGIS_Exception(
           GisLocalizedText(collectionWithSRID ? GIS_RS_ERR_UNSUPPORTEDEWKB : GIS_RS_ERR_UNSUPPORTEDWKB), QString(),
           std::int32_t(code));
     }
     if (type & GisWkbFlagSRID)
-      readUInt32(bigEndian);
+      in.UInt32(bigEndian);
     return WkbHeader{bigEndian, code, start};
   }
 
   // The vertex at the reading position, known to be there.
   TGIS_Point3D vertexAt(std::size_t at, const WkbHeader &header) const
   {
-    TGIS_Point3D point{doubleAt(at, header.BigEndian), doubleAt(at + 8, header.BigEndian), 0, 0};
+    TGIS_Point3D point{in.DoubleAt(at, header.BigEndian), in.DoubleAt(at + 8, header.BigEndian), 0, 0};
     const TGIS_DimensionType dim = header.Dimension();
     std::size_t next = at + 16;
     if (GisDimensionHasZ(dim)) {
-      point.Z = doubleAt(next, header.BigEndian);
+      point.Z = in.DoubleAt(next, header.BigEndian);
       next += 8;
     }
     if (GisDimensionHasM(dim))
-      point.M = doubleAt(next, header.BigEndian);
+      point.M = in.DoubleAt(next, header.BigEndian);
     return point;
   }
 
@@ -192,12 +143,12 @@ private:
   // empty too.
   void readPointBody(TGIS_Shape &shape, const WkbHeader &header)
   {
-    if (pos == size && shape.ShapeType() == gisShapeTypePoint)
+    if (in.Left() == 0 && shape.ShapeType() == gisShapeTypePoint)
       return;
     const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
-    need(vertexSize);
-    const TGIS_Point3D point = vertexAt(pos, header);
-    pos += vertexSize;
+    in.Need(vertexSize);
+    const TGIS_Point3D point = vertexAt(in.Position(), header);
+    in.Skip(vertexSize);
     if (std::isnan(point.X) && std::isnan(point.Y))
       return;
     if (shape.GetNumParts() == 0)
@@ -208,27 +159,27 @@ private:
   void readLineStringBody(TGIS_Shape &shape, const WkbHeader &header)
   {
     const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
-    const std::uint32_t count = readCount(header.BigEndian, vertexSize);
+    const std::uint32_t count = in.Count(vertexSize, header.BigEndian);
     shape.AddPart();
-    for (std::uint32_t i = 0; i < count; ++i, pos += vertexSize)
-      addPoint(shape, vertexAt(pos, header));
+    for (std::uint32_t i = 0; i < count; ++i, in.Skip(vertexSize))
+      addPoint(shape, vertexAt(in.Position(), header));
   }
 
   // Rings come in as written; outer rings are stored clockwise and holes counter-clockwise.
   void readPolygonBody(TGIS_Shape &shape, const WkbHeader &header)
   {
     const std::size_t vertexSize = GisWkbVertexSize(header.Dimension());
-    const std::uint32_t rings = readCount(header.BigEndian, 4);
+    const std::uint32_t rings = in.Count(4, header.BigEndian);
     if (shape.GetNumParts() == 0)
       shape.AddPart();
     for (std::uint32_t r = 0; r < rings; ++r) {
       shape.AddPart();
-      const std::uint32_t count = readCount(header.BigEndian, vertexSize);
+      const std::uint32_t count = in.Count(vertexSize, header.BigEndian);
       ring.resize(count);
       double minX = 1e308;
       double minY = 1e308;
-      for (std::uint32_t i = 0; i < count; ++i, pos += vertexSize) {
-        ring[i] = vertexAt(pos, header);
+      for (std::uint32_t i = 0; i < count; ++i, in.Skip(vertexSize)) {
+        ring[i] = vertexAt(in.Position(), header);
         minX = std::min(minX, ring[i].X);
         minY = std::min(minY, ring[i].Y);
       }
@@ -260,11 +211,11 @@ private:
   void readMultiBody(TGIS_Shape &shape, const WkbHeader &header)
   {
     const std::uint32_t memberBase = header.Base() - 3;
-    const std::uint32_t count = readCount(header.BigEndian, HeaderSize);
+    const std::uint32_t count = in.Count(HeaderSize, header.BigEndian);
     for (std::uint32_t i = 0; i < count; ++i) {
       const WkbHeader member = readHeader();
       if (member.Base() != memberBase) {
-        pos = member.Start;
+        in.SetPosition(member.Start);
         throw EGIS_Exception(
             GisLocalizedText(collectionWithSRID ? GIS_RS_ERR_UNSUPPORTEDEWKB : GIS_RS_ERR_UNSUPPORTEDWKB), QString(),
             std::int32_t(member.IsoCode));
@@ -277,7 +228,7 @@ private:
   // offset its member starts at).
   void readCollectionBody(TGIS_ShapeComplex &complex, const WkbHeader &header, int depth)
   {
-    const std::uint32_t count = readCount(header.BigEndian, HeaderSize);
+    const std::uint32_t count = in.Count(HeaderSize, header.BigEndian);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::unique_ptr<TGIS_Shape> member = readNewGeometry(depth + 1);
       member->Unlock();
@@ -288,7 +239,7 @@ private:
   std::unique_ptr<TGIS_Shape> readNewGeometry(int depth)
   {
     if (depth > GisMaxGeometryNesting)
-      stop();
+      TGIS_GeometryByteCursor::Stop();
     const WkbHeader header = readHeader();
     std::unique_ptr<TGIS_Shape> shape =
         GisNewReadShape(ShapeTypeOf(header.Base()), header.Dimension(), layer, uid);

@@ -1,65 +1,29 @@
 #include "gis/vector/GisWKBWriter.h"
 
+#include "gis/vector/GisGeometryBytes.h"
 #include "gis/vector/GisRingGrouping.h"
 #include "gis/vector/GisWKBFormat.h"
 #include "gis/vector/GisShapeComplex.h"
 
-#include <bit>
-#include <cstring>
 #include <limits>
 
 namespace {
 
-// Appends little-endian values to a byte array sized once for the whole geometry.
-class WkbSink
+void WkbWriteHeader(TGIS_GeometryByteSink &sink, std::uint32_t code)
 {
-public:
-  WkbSink(QByteArray &bytes, std::size_t total) : bytes(bytes)
-  {
-    bytes.resize(qsizetype(total));
-    at = bytes.data();
-  }
+  sink.Byte(1);
+  sink.UInt32(code);
+}
 
-  void header(std::uint32_t code)
-  {
-    *at++ = 1;
-    uint32(code);
-  }
-
-  void uint32(std::uint32_t value)
-  {
-    std::memcpy(at, &value, 4);
-    at += 4;
-  }
-
-  void real(double value)
-  {
-    std::memcpy(at, &value, 8);
-    at += 8;
-  }
-
-  void raw(const QByteArray &value)
-  {
-    std::memcpy(at, value.constData(), std::size_t(value.size()));
-    at += value.size();
-  }
-
-  void vertex(const TGIS_Point3D &point, TGIS_DimensionType dim)
-  {
-    real(point.X);
-    real(point.Y);
-    if (GisDimensionHasZ(dim))
-      real(point.Z);
-    if (GisDimensionHasM(dim))
-      real(point.M);
-  }
-
-private:
-  QByteArray &bytes;
-  char *at;
-};
-
-static_assert(std::endian::native == std::endian::little, "the writer stores values as they lie in memory");
+void WkbWriteVertex(TGIS_GeometryByteSink &sink, const TGIS_Point3D &point, TGIS_DimensionType dim)
+{
+  sink.Real(point.X);
+  sink.Real(point.Y);
+  if (GisDimensionHasZ(dim))
+    sink.Real(point.Z);
+  if (GisDimensionHasM(dim))
+    sink.Real(point.M);
+}
 
 bool WkbHasNoPoints(const TGIS_Shape &shape)
 {
@@ -71,13 +35,13 @@ std::int32_t PartCount(const TGIS_Shape &shape)
   return shape.IsEmpty() ? 0 : shape.GetNumParts();
 }
 
-void WritePartVertices(WkbSink &sink, const TGIS_Shape &shape, std::int32_t part, bool reversed)
+void WritePartVertices(TGIS_GeometryByteSink &sink, const TGIS_Shape &shape, std::int32_t part, bool reversed)
 {
   const TGIS_DimensionType dim = shape.Dimension();
   const std::int32_t size = shape.GetPartSize(part);
-  sink.uint32(std::uint32_t(size));
+  sink.UInt32(std::uint32_t(size));
   for (std::int32_t i = 0; i < size; ++i)
-    sink.vertex(shape.GetPoint3D(part, reversed ? size - 1 - i : i), dim);
+    WkbWriteVertex(sink, shape.GetPoint3D(part, reversed ? size - 1 - i : i), dim);
 }
 
 } // namespace
@@ -86,11 +50,11 @@ void GisPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
 {
   const TGIS_ShapeLockLevel ownCoordinates(shape, gisLockProjection);
   const TGIS_DimensionType dim = shape.Dimension();
-  WkbSink sink(bytes, 5 + GisWkbVertexSize(dim));
-  sink.header(gisWkbPoint + GisWkbDimensionOffset(dim));
+  TGIS_GeometryByteSink sink(bytes, 5 + GisWkbVertexSize(dim));
+  WkbWriteHeader(sink, gisWkbPoint + GisWkbDimensionOffset(dim));
   // A point has no count to say it is empty: readers agree on NaN coordinates for that.
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  sink.vertex(WkbHasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
+  WkbWriteVertex(sink, WkbHasNoPoints(shape) ? TGIS_Point3D{nan, nan, nan, nan} : shape.GetPoint3D(0, 0), dim);
 }
 
 void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
@@ -99,12 +63,12 @@ void GisMultiPointToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const TGIS_DimensionType dim = shape.Dimension();
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
   const std::int32_t count = WkbHasNoPoints(shape) ? 0 : shape.GetPartSize(0);
-  WkbSink sink(bytes, 9 + std::size_t(count) * (5 + GisWkbVertexSize(dim)));
-  sink.header(gisWkbMultiPoint + offset);
-  sink.uint32(std::uint32_t(count));
+  TGIS_GeometryByteSink sink(bytes, 9 + std::size_t(count) * (5 + GisWkbVertexSize(dim)));
+  WkbWriteHeader(sink, gisWkbMultiPoint + offset);
+  sink.UInt32(std::uint32_t(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    sink.header(gisWkbPoint + offset);
-    sink.vertex(shape.GetPoint3D(0, i), dim);
+    WkbWriteHeader(sink, gisWkbPoint + offset);
+    WkbWriteVertex(sink, shape.GetPoint3D(0, i), dim);
   }
 }
 
@@ -116,19 +80,19 @@ void GisArcToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const std::int32_t parts = PartCount(shape);
   const std::size_t vertexSize = GisWkbVertexSize(dim);
   if (parts == 1) {
-    WkbSink sink(bytes, 9 + std::size_t(shape.GetPartSize(0)) * vertexSize);
-    sink.header(gisWkbLineString + offset);
+    TGIS_GeometryByteSink sink(bytes, 9 + std::size_t(shape.GetPartSize(0)) * vertexSize);
+    WkbWriteHeader(sink, gisWkbLineString + offset);
     WritePartVertices(sink, shape, 0, false);
     return;
   }
   std::size_t total = 9;
   for (std::int32_t part = 0; part < parts; ++part)
     total += 9 + std::size_t(shape.GetPartSize(part)) * vertexSize;
-  WkbSink sink(bytes, total);
-  sink.header(gisWkbMultiLineString + offset);
-  sink.uint32(std::uint32_t(parts));
+  TGIS_GeometryByteSink sink(bytes, total);
+  WkbWriteHeader(sink, gisWkbMultiLineString + offset);
+  sink.UInt32(std::uint32_t(parts));
   for (std::int32_t part = 0; part < parts; ++part) {
-    sink.header(gisWkbLineString + offset);
+    WkbWriteHeader(sink, gisWkbLineString + offset);
     WritePartVertices(sink, shape, part, false);
   }
 }
@@ -139,9 +103,9 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
   const TGIS_DimensionType dim = shape.Dimension();
   const std::uint32_t offset = GisWkbDimensionOffset(dim);
   if (WkbHasNoPoints(shape)) {
-    WkbSink sink(bytes, 9);
-    sink.header(gisWkbPolygon + offset);
-    sink.uint32(0);
+    TGIS_GeometryByteSink sink(bytes, 9);
+    WkbWriteHeader(sink, gisWkbPolygon + offset);
+    sink.UInt32(0);
     return;
   }
   const std::size_t vertexSize = GisWkbVertexSize(dim);
@@ -157,14 +121,14 @@ void GisPolygonToWKB(const TGIS_Shape &shape, QByteArray &bytes)
     for (std::int32_t ring = group.FirstRing; ring <= group.FirstRing + group.HoleCount; ++ring)
       total += 4 + std::size_t(shape.GetPartSize(ring)) * vertexSize;
   }
-  WkbSink sink(bytes, total);
+  TGIS_GeometryByteSink sink(bytes, total);
   if (!single) {
-    sink.header(gisWkbMultiPolygon + offset);
-    sink.uint32(std::uint32_t(groups.size()));
+    WkbWriteHeader(sink, gisWkbMultiPolygon + offset);
+    sink.UInt32(std::uint32_t(groups.size()));
   }
   for (const TGIS_RingGroup &group : groups) {
-    sink.header(gisWkbPolygon + offset);
-    sink.uint32(std::uint32_t(1 + group.HoleCount));
+    WkbWriteHeader(sink, gisWkbPolygon + offset);
+    sink.UInt32(std::uint32_t(1 + group.HoleCount));
     for (std::int32_t ring = group.FirstRing; ring <= group.FirstRing + group.HoleCount; ++ring) {
       const bool clockwise = GisRingIsClockwise(shape, ring);
       WritePartVertices(sink, shape, ring, ring == group.FirstRing ? clockwise : !clockwise);
@@ -181,11 +145,11 @@ void GisComplexToWKB(const TGIS_Shape &shape, QByteArray &bytes)
     complex.GetShape(i)->ExportToWKB(members[std::size_t(i)]);
     total += std::size_t(members[std::size_t(i)].size());
   }
-  WkbSink sink(bytes, total);
-  sink.header(gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
-  sink.uint32(std::uint32_t(members.size()));
+  TGIS_GeometryByteSink sink(bytes, total);
+  WkbWriteHeader(sink, gisWkbGeometryCollection + GisWkbDimensionOffset(shape.Dimension()));
+  sink.UInt32(std::uint32_t(members.size()));
   for (const QByteArray &member : members)
-    sink.raw(member);
+    sink.Raw(member);
 }
 
 void GisPointToEWKB(const TGIS_Shape &shape, QByteArray &bytes) { GisPointToWKB(shape, bytes); }
