@@ -10,14 +10,6 @@
 
 namespace {
 
-// The name as a bracketed identifier, so that no name can end the statement or add one.
-QString QuotedTableName(const QString &AName)
-{
-  QString escaped = AName;
-  escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
-  return QLatin1Char('[') + escaped + QLatin1Char(']');
-}
-
 bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName)
 {
   if (!AConnection || ATableName.isEmpty())
@@ -31,9 +23,10 @@ bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName
     return false;
   }
   TOdbcDataSet dataSet(AConnection);
-  dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + QuotedTableName(ATableName) +
-                         QStringLiteral(" WHERE 1 = 2"));
   try {
+    // Quoted as the database quotes identifiers, so that no name can end the statement or add one.
+    dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + AConnection->QuotedIdentifier(ATableName) +
+                           QStringLiteral(" WHERE 1 = 2"));
     dataSet.Open();
     return true;
   } catch (const std::exception &) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Data-link files, as the ADO stand-in reads them and the connection editor writes them: a ".udl"
+// file is UTF-16LE text with a byte-order mark, the section line "[oledb]", a comment line and the
+// connection string; a ".dsn" file is an ODBC file data source (section "[ODBC]").
+
+// The largest data-link or data-source file read; a bigger one is refused unread.
+inline constexpr qint64 kDataLinkFileMaxBytes = 64 * 1024;
+
+// The bytes of a ".udl" file that holds the connection string (one line).
+QByteArray DataLinkFileBytes(const QString &AConnectionString);
+// The connection string a ".udl" file holds. EDatabaseError, naming the file, when it is missing,
+// empty, larger than kDataLinkFileMaxBytes, not UTF-16LE text with its byte-order mark, or holds no
+// "[oledb]" section with a connection string after it.
+QString ReadDataLinkFile(const QString &APath);
+// Checks that a ".dsn" file can serve as ODBC's FILEDSN: EDatabaseError when it is missing, empty,
+// larger than kDataLinkFileMaxBytes or holds no "[ODBC]" section.
+void CheckOdbcDataSourceFile(const QString &APath);
