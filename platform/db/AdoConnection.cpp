@@ -129,9 +129,8 @@ QString ResolveDataLinkFileName(const QString &AConnectionString)
   if (fileName.isEmpty())
     return AConnectionString;
   if (fileName.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
-    CheckOdbcDataSourceFile(fileName);
-    others.prepend({QStringLiteral("FILEDSN"), fileName});
-    return JoinConnectionText(others);
+    // The file's items, as ODBC's FILEDSN would take them; the string's own come after.
+    return JoinConnectionText(ReadOdbcDataSourceFile(fileName) + others);
   }
   const QString held = ReadDataLinkFile(fileName);
   const QString problem = ConnectionTextProblem(held);

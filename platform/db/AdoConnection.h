@@ -6,8 +6,8 @@
 
 // The ADO stand-in: an OLE DB style connection string ("Provider=SQLOLEDB;Data Source=...;...")
 // opened through ODBC. On open its keys map to ODBC ones (ConnectionStringToOdbc); a "File Name"
-// item names a data-link file whose connection string takes its place (a ".dsn" file becomes
-// ODBC's FILEDSN), the string's other items added after it.
+// item names a data-link file whose connection string takes its place (for a ".dsn" file the items
+// of its "[ODBC]" section, as ODBC's FILEDSN takes them), the string's other items added after it.
 class TADOConnection : public TOdbcConnection
 {
 public:
@@ -35,7 +35,7 @@ private:
 };
 
 // The connection string with a "File Name" item resolved: a ".udl" file's string followed by the
-// other items, or for a ".dsn" file the ODBC item "FILEDSN=" and the other items. The string as
+// other items, or for a ".dsn" file its "[ODBC]" items and the other items. The string as
 // it is when it names no file. EDatabaseError when the file cannot serve (ReadDataLinkFile).
 QString ResolveDataLinkFileName(const QString &AConnectionString);
 

@@ -35,6 +35,18 @@ QByteArray ReadDataLinkBytes(const QString &APath)
   return bytes;
 }
 
+// Every surrogate in a pair.
+bool IsWellFormedUtf16(const QString &AText)
+{
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    if (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
+      ++i;
+    else if (AText[i].isSurrogate())
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 QByteArray DataLinkFileBytes(const QString &AConnectionString)
@@ -56,7 +68,7 @@ QString ReadDataLinkFile(const QString &APath)
     RaiseDataLinkError(APath, QStringLiteral("is not UTF-16 text"));
   QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
   const QString text = decoder(bytes.mid(2));
-  if (decoder.hasError() || text.contains(QChar(0)))
+  if (decoder.hasError() || text.contains(QChar(0)) || !IsWellFormedUtf16(text))
     RaiseDataLinkError(APath, QStringLiteral("is not UTF-16 text"));
   bool inSection = false;
   for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
@@ -73,11 +85,27 @@ QString ReadDataLinkFile(const QString &APath)
   RaiseDataLinkError(APath, QStringLiteral("holds no connection string"));
 }
 
-void CheckOdbcDataSourceFile(const QString &APath)
+QList<QPair<QString, QString>> ReadOdbcDataSourceFile(const QString &APath)
 {
-  const QByteArray bytes = ReadDataLinkBytes(APath);
-  for (const QByteArray &rawLine : bytes.split('\n'))
-    if (rawLine.trimmed().compare("[ODBC]", Qt::CaseInsensitive) == 0)
-      return;
-  RaiseDataLinkError(APath, QStringLiteral("holds no [ODBC] section"));
+  const QString text = QString::fromUtf8(ReadDataLinkBytes(APath));
+  QList<QPair<QString, QString>> items;
+  bool inSection = false;
+  bool namesSource = false;
+  for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
+    const QString line = rawLine.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inSection = line.compare(QLatin1String("[ODBC]"), Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (!inSection || equals <= 0 || line.startsWith(QLatin1Char(';')))
+      continue;
+    const QString key = line.left(equals).trimmed();
+    namesSource = namesSource || key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 ||
+                  key.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0;
+    items.append({key, line.mid(equals + 1).trimmed()});
+  }
+  if (!namesSource)
+    RaiseDataLinkError(APath, QStringLiteral("holds no [ODBC] section naming a driver"));
+  return items;
 }

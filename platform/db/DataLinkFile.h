@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Data-link files, as the ADO stand-in reads them and the connection editor writes them: a ".udl"
@@ -16,6 +18,7 @@ QByteArray DataLinkFileBytes(const QString &AConnectionString);
 // empty, larger than kDataLinkFileMaxBytes, not UTF-16LE text with its byte-order mark, or holds no
 // "[oledb]" section with a connection string after it.
 QString ReadDataLinkFile(const QString &APath);
-// Checks that a ".dsn" file can serve as ODBC's FILEDSN: EDatabaseError when it is missing, empty,
-// larger than kDataLinkFileMaxBytes or holds no "[ODBC]" section.
-void CheckOdbcDataSourceFile(const QString &APath);
+// The connection items of a ".dsn" file (the "key=value" lines of its "[ODBC]" section, UTF-8), what
+// ODBC's FILEDSN would connect with. EDatabaseError when it is missing, empty, larger than
+// kDataLinkFileMaxBytes, or holds no "[ODBC]" section with a DRIVER or DSN line.
+QList<QPair<QString, QString>> ReadOdbcDataSourceFile(const QString &APath);
