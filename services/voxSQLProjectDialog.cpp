@@ -240,11 +240,14 @@ bool TvoxSQLProjectDialog::PrepareProjectTable()
     return FDataSet == pdsADO ? TableExistsAdo(FADOConnection.get(), kProjectTableName)
                               : TableExistsDbx(FSQLConnection.get(), kProjectTableName);
   };
+  bool exists = tableExists();
   // A connection that failed the test has been reported there: nothing is made on it.
-  if (CreatesMissingTable() && !tableExists() && connection->Connected())
+  if (!exists && CreatesMissingTable() && connection->Connected()) {
     for (const QString &statement : voxProjectTableStatements(connection->DbmsName()))
       connection->ExecuteDirect(statement);
-  if (connection->Connected() && tableExists()) {
+    exists = tableExists();
+  }
+  if (exists) {
     *commandText = ListQuery();
     return true;
   }
@@ -319,9 +322,10 @@ bool TvoxSQLProjectDialog::Execute()
     SetNameFieldText(QString());
     throw;
   }
+  // Closing the list moves no name into the field: it keeps the confirmed one.
+  const QString confirmedName = confirmed ? NameFieldText() : QString();
   CloseList();
-  if (!confirmed)
-    SetNameFieldText(QString());
+  SetNameFieldText(confirmedName);
   return confirmed;
 }
 

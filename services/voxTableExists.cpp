@@ -10,6 +10,19 @@
 
 namespace {
 
+// A name of letters, digits and underscores that does not begin with a digit: it can neither end
+// the statement nor add one, and unquoted it resolves as the store's own unquoted statements do
+// (PostgreSQL folds such names to lower case).
+bool IsPlainTableName(const QString &AName)
+{
+  if (AName.isEmpty() || AName.front().isDigit())
+    return false;
+  for (const QChar c : AName)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+      return false;
+  return true;
+}
+
 bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName)
 {
   if (!AConnection || ATableName.isEmpty())
@@ -24,9 +37,10 @@ bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName
   }
   TOdbcDataSet dataSet(AConnection);
   try {
-    // Quoted as the database quotes identifiers, so that no name can end the statement or add one.
-    dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + AConnection->QuotedIdentifier(ATableName) +
-                           QStringLiteral(" WHERE 1 = 2"));
+    // Any other name is quoted as the database quotes identifiers, so that it cannot end the
+    // statement or add one.
+    const QString table = IsPlainTableName(ATableName) ? ATableName : AConnection->QuotedIdentifier(ATableName);
+    dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 2"));
     dataSet.Open();
     return true;
   } catch (const std::exception &) {
