@@ -5,7 +5,6 @@
 #include "app/voxOpenDialog.h"
 #include "platform/db/DataLinkFile.h"
 #include "platform/rtl/Exception.h"
-#include "platform/security/SecretMasking.h"
 #include "platform/system/AtomicFile.h"
 #include "services/voxConnectionBuildForm.h"
 #include "services/voxConnectionPasswords.h"
@@ -123,6 +122,8 @@ TvoxADOConnectionEditorForm::TvoxADOConnectionEditorForm(QWidget *AOwner)
   btnSaveAsUDLFile->setEnabled(btnBuild->isEnabled());
   setMinimumWidth(std::max(348, minimumSizeHint().width()));
   setFixedHeight(std::max(235, sizeHint().height()));
+  // Wide enough to read a usual connection string whole.
+  resize(560, height());
 }
 
 void TvoxADOConnectionEditorForm::FillDataLinkFiles()
@@ -149,7 +150,7 @@ void TvoxADOConnectionEditorForm::Edit(const QString &AConnectionString, QString
     const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
     cbxDataLinkFile->setCurrentText(slash >= 0 && file.left(slash + 1) == folder ? file.mid(slash + 1) : file);
   } else {
-    edtConnectionString->setText(MaskSecrets(voxKeepConnectionPassword(AConnectionString)));
+    edtConnectionString->setText(voxShownConnectionString(AConnectionString));
     rbtUseConnectionString->setChecked(true);
   }
   ApplyRadioState();
@@ -190,9 +191,9 @@ void TvoxADOConnectionEditorForm::UpdateSaveAsUDLFileState()
 void TvoxADOConnectionEditorForm::HidePasswordOfField()
 {
   const QString text = edtConnectionString->text();
-  const QString kept = voxKeepConnectionPassword(text);
-  if (kept != text)
-    edtConnectionString->setText(kept);
+  const QString shown = voxShownConnectionString(text);
+  if (shown != text)
+    edtConnectionString->setText(shown);
 }
 
 void TvoxADOConnectionEditorForm::btnBrowseClick()
@@ -207,9 +208,9 @@ void TvoxADOConnectionEditorForm::btnBrowseClick()
 
 void TvoxADOConnectionEditorForm::btnBuildClick()
 {
-  const QString given = voxWithCachedConnectionPassword(edtConnectionString->text());
+  const QString given = voxWithCachedConnectionPassword(voxKeepConnectionPassword(edtConnectionString->text()));
   const QString built = voxBuildConnectionString(this, given);
-  edtConnectionString->setText(MaskSecrets(voxKeepConnectionPassword(built)));
+  edtConnectionString->setText(voxShownConnectionString(built));
 }
 
 void TvoxADOConnectionEditorForm::btnSaveAsUDLFileClick()
@@ -224,7 +225,7 @@ void TvoxADOConnectionEditorForm::btnSaveAsUDLFileClick()
     return;
   const QString fileName = dialog.Files().first();
   try {
-    voxCreateUDLFile(fileName, edtConnectionString->text());
+    voxCreateUDLFile(fileName, voxKeepConnectionPassword(edtConnectionString->text()));
   } catch (const std::exception &error) {
     ShowEditorError(this, error);
     return;

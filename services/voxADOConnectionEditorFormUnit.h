@@ -16,8 +16,8 @@ QString voxDataLinkFolder();
 // The editor of an ADO connection string: either a data-link file (a name in the data-link folder
 // or a full path, "FILE NAME=" in the string) or a literal string, built in a small form and
 // savable as a data-link file. Passwords never show: a password the string or the form carries is
-// kept in the program's password cache (voxKeepConnectionPassword) and left out of the field, the
-// result and every file written.
+// kept in the program's password cache (voxKeepConnectionPassword); the field shows "***" in its
+// place, and the result and every file written leave it out.
 class TvoxADOConnectionEditorForm : public QDialog
 {
 public:

@@ -35,6 +35,8 @@ QString ConnectionValueOf(const QString &AText, const std::array<const char *, N
   return value;
 }
 
+const QString kShownPasswordMask = QStringLiteral("***");
+
 } // namespace
 
 QString ConnectionStringServer(const QString &AText)
@@ -68,7 +70,8 @@ QString voxKeepConnectionPassword(const QString &AText)
 {
   QString password;
   const QString text = WithoutConnectionPassword(AText, &password);
-  if (!password.isEmpty())
+  // The mask the editor shows stands for the password already kept.
+  if (!password.isEmpty() && password != kShownPasswordMask)
     GisPasswordCache().Add(ConnectionStringServer(text), ConnectionStringUser(text), password);
   return text;
 }
@@ -101,4 +104,9 @@ QString voxMaskedConnectionMessage(const QString &AMessage, const QString &APass
   if (!APassword.isEmpty())
     message.replace(APassword, QStringLiteral("***"));
   return MaskSecrets(message);
+}
+
+QString voxShownConnectionString(const QString &AText)
+{
+  return MaskSecrets(voxWithCachedConnectionPassword(voxKeepConnectionPassword(AText)));
 }

@@ -16,10 +16,13 @@ QString ConnectionStringUser(const QString &AText);
 // The string without its password items (Password, PWD); the password in APassword when given.
 // A string without one comes back as it is.
 QString WithoutConnectionPassword(const QString &AText, QString *APassword = nullptr);
-// Moves the string's password into the cache under its server and user; the string without it.
+// Moves the string's password into the cache under its server and user; the string without it. The
+// mask "***" stands for the password kept already and is only dropped.
 QString voxKeepConnectionPassword(const QString &AText);
 // The string with the cached password of its server and user, when it holds none and one is kept.
 QString voxWithCachedConnectionPassword(const QString &AText);
+// The string as the editor shows it: with "***" for a password that is kept, never the password.
+QString voxShownConnectionString(const QString &AText);
 // Lets the connection take the cached password as it connects (its OnWillConnect).
 void voxUseCachedConnectionPasswords(TADOConnection &AConnection);
 // The message with the password, wherever it stands, and every Password=/PWD= value masked.

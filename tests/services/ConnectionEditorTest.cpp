@@ -161,7 +161,8 @@ TEST_F(ConnectionEditor, ASavedDataLinkFileIsTheOwnersHoldsNoPasswordAndOpensThe
   CsWhenModal([&path, &listed, &password](QDialog &AShown) {
     TvoxADOConnectionEditorForm &editor = ShownEditor(AShown);
     EXPECT_FALSE(editor.edtConnectionString->text().contains(password));
-    EXPECT_FALSE(editor.edtConnectionString->text().contains(QLatin1String("PWD")));
+    EXPECT_TRUE(editor.edtConnectionString->text().endsWith(QLatin1String(";Password={***};")))
+        << editor.edtConnectionString->text().toStdString();
     EXPECT_TRUE(editor.btnSaveAsUDLFile->isEnabled());
     ChooseFileInNextDialog(path);
     editor.btnSaveAsUDLFile->click();
@@ -219,6 +220,7 @@ TEST_F(ConnectionEditor, BuildTakesThePasswordIntoTheCacheAndShowsTheStringWitho
     });
     editor.btnBuild->click();
     EXPECT_FALSE(editor.edtConnectionString->text().contains(password));
+    EXPECT_TRUE(editor.edtConnectionString->text().contains(QLatin1String("Password=***")));
     EXPECT_TRUE(editor.edtConnectionString->text().contains(QLatin1String("Port=5432")));
     editor.btnOk->click();
   });
@@ -253,7 +255,8 @@ TEST_F(ConnectionEditor, APasswordTypedIntoTheFieldLeavesIt)
     TvoxADOConnectionEditorForm &editor = ShownEditor(AShown);
     editor.edtConnectionString->setText(editor.edtConnectionString->text() + QStringLiteral(";Password=typed-7"));
     emit editor.edtConnectionString->editingFinished();
-    EXPECT_FALSE(editor.edtConnectionString->text().contains(QLatin1String("typed-7")));
+    EXPECT_TRUE(editor.edtConnectionString->text().endsWith(QLatin1String(";Password=***;")))
+        << editor.edtConnectionString->text().toStdString();
     editor.btnOk->click();
   });
   EXPECT_FALSE(EditConnectionString(text, QStringLiteral("Edit connection string")));

@@ -387,6 +387,8 @@ TEST_F(SQLProjectDialogs, AFailingDbExpressConnectionCancelsTheDialog)
   bool shown = false;
   CsWhenModal([&shown](QDialog &) { shown = true; });
   EXPECT_FALSE(save.Execute());
+  // The watch for a dialog ends here, finding none, rather than in a later test.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(shown);
   EXPECT_EQ(save.Denomination(), QString());
   EXPECT_FALSE(recorder.Records().empty());
