@@ -10,12 +10,17 @@
 
 namespace {
 
-// The name as a bracketed identifier, so that no name can end the statement or add one.
-QString QuotedTableName(const QString &AName)
+// A name of letters, digits and underscores that does not begin with a digit: it can neither end
+// the statement nor add one, and unquoted it resolves as the store's own unquoted statements do
+// (PostgreSQL folds such names to lower case).
+bool IsPlainTableName(const QString &AName)
 {
-  QString escaped = AName;
-  escaped.replace(QLatin1Char(']'), QStringLiteral("]]"));
-  return QLatin1Char('[') + escaped + QLatin1Char(']');
+  if (AName.isEmpty() || AName.front().isDigit())
+    return false;
+  for (const QChar c : AName)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+      return false;
+  return true;
 }
 
 bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName)
@@ -31,9 +36,11 @@ bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName
     return false;
   }
   TOdbcDataSet dataSet(AConnection);
-  dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + QuotedTableName(ATableName) +
-                         QStringLiteral(" WHERE 1 = 2"));
   try {
+    // Any other name is quoted as the database quotes identifiers, so that it cannot end the
+    // statement or add one.
+    const QString table = IsPlainTableName(ATableName) ? ATableName : AConnection->QuotedIdentifier(ATableName);
+    dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 2"));
     dataSet.Open();
     return true;
   } catch (const std::exception &) {

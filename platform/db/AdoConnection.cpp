@@ -1,5 +1,6 @@
 #include "platform/db/AdoConnection.h"
 
+#include "platform/db/DataLinkFile.h"
 #include "platform/db/OdbcConnectionText.h"
 
 #include <QHash>
@@ -114,15 +115,51 @@ QString ConnectionStringToOdbc(const QString &AConnectionString)
   return result;
 }
 
+QString ResolveDataLinkFileName(const QString &AConnectionString)
+{
+  const TConnectionTextItems items = SplitConnectionText(AConnectionString);
+  TConnectionTextItems others;
+  QString fileName;
+  for (const auto &item : items) {
+    if (item.first.simplified().compare(QLatin1String("file name"), Qt::CaseInsensitive) == 0)
+      fileName = item.second;
+    else
+      others.append(item);
+  }
+  if (fileName.isEmpty())
+    return AConnectionString;
+  if (fileName.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
+    // The file's items, as ODBC's FILEDSN would take them; the string's own come after.
+    return JoinConnectionText(ReadOdbcDataSourceFile(fileName) + others);
+  }
+  const QString held = ReadDataLinkFile(fileName);
+  const QString problem = ConnectionTextProblem(held);
+  if (!problem.isEmpty())
+    throw EDatabaseError(QStringLiteral("The data link file \"%1\": %2").arg(fileName, problem));
+  return others.isEmpty() ? held : held + QLatin1Char(';') + JoinConnectionText(others);
+}
+
 QString TADOConnection::OdbcConnectionString() const
 {
-  return ConnectionStringToOdbc(FConnectionString);
+  return FConnectingOdbcText.isEmpty() ? ConnectionStringToOdbc(FConnectionString) : FConnectingOdbcText;
 }
 
 void TADOConnection::DoConnect()
 {
-  const QString problem = AdoConnectionProblem(FConnectionString);
+  QString problem = ConnectionTextProblem(FConnectionString);
   if (!problem.isEmpty())
     throw EDatabaseError(problem);
+  QString text = ResolveDataLinkFileName(FConnectionString);
+  if (OnWillConnect)
+    OnWillConnect(*this, text);
+  problem = AdoConnectionProblem(text);
+  if (!problem.isEmpty())
+    throw EDatabaseError(problem);
+  FConnectingOdbcText = ConnectionStringToOdbc(text);
+  struct TForgetConnectingText
+  {
+    QString &Text;
+    ~TForgetConnectingText() { Text.clear(); }
+  } forget{FConnectingOdbcText};
   TOdbcConnection::DoConnect();
 }

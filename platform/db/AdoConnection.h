@@ -2,8 +2,12 @@
 
 #include "platform/db/OdbcConnection.h"
 
+#include <functional>
+
 // The ADO stand-in: an OLE DB style connection string ("Provider=SQLOLEDB;Data Source=...;...")
-// opened through ODBC. On open its keys map to ODBC ones (ConnectionStringToOdbc).
+// opened through ODBC. On open its keys map to ODBC ones (ConnectionStringToOdbc); a "File Name"
+// item names a data-link file whose connection string takes its place (for a ".dsn" file the items
+// of its "[ODBC]" section, as ODBC's FILEDSN takes them), the string's other items added after it.
 class TADOConnection : public TOdbcConnection
 {
 public:
@@ -12,15 +16,28 @@ public:
   // Runs a command that returns no rows.
   void Execute(const QString &ACommand) { ExecuteDirect(ACommand); }
 
+  // Called at each open with the connection string as resolved (a data-link file read); what the
+  // handler makes of it is opened, and kept only while the driver connects (a password supplied
+  // here stays out of ConnectionString).
+  std::function<void(TADOConnection &, QString &AConnectionString)> OnWillConnect;
+
   QString OdbcConnectionString() const override;
 
 protected:
-  // Refuses, before any driver is asked, a text that cannot work here (AdoConnectionProblem).
+  // Refuses, before any driver is asked, a text that cannot work here (malformed, a data-link file
+  // that cannot be read, AdoConnectionProblem).
   void DoConnect() override;
 
 private:
   QString FConnectionString;
+  // The ODBC text of the open under way; empty otherwise.
+  QString FConnectingOdbcText;
 };
+
+// The connection string with a "File Name" item resolved: a ".udl" file's string followed by the
+// other items, or for a ".dsn" file its "[ODBC]" items and the other items. The string as
+// it is when it names no file. EDatabaseError when the file cannot serve (ReadDataLinkFile).
+QString ResolveDataLinkFileName(const QString &AConnectionString);
 
 // The ODBC form of an OLE DB style connection string: Provider=SQLOLEDB (or SQLNCLI*, MSOLEDBSQL)
 // becomes the FreeTDS driver, Data Source Server ("srv,1433" Server and Port), Initial Catalog Database, User ID UID, Password

@@ -2,8 +2,11 @@
 
 void TCustomConnection::Open()
 {
-  if (!GetConnected())
-    DoConnect();
+  if (GetConnected())
+    return;
+  DoConnect();
+  if (AfterConnect)
+    AfterConnect(*this);
 }
 
 void TCustomConnection::Close()

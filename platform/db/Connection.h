@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // A failure of a database connection or statement, with the driver's own text.
 class EDatabaseError : public Exception
 {
@@ -26,6 +28,9 @@ public:
   void Open();
   void Close();
   bool Connected() const { return GetConnected(); }
+
+  // Called after each open that connected.
+  std::function<void(TCustomConnection &)> AfterConnect;
 
 protected:
   virtual void DoConnect() = 0;

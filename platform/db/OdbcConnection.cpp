@@ -121,3 +121,40 @@ void TOdbcConnection::ExecuteDirect(const QString &ASQL)
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
     throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));
 }
+
+namespace {
+
+QString OdbcInfoText(SQLHDBC ADbc, SQLUSMALLINT AInfo)
+{
+  SQLWCHAR text[256] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(ADbc, AInfo, text, SQLSMALLINT(sizeof(text)), &length)))
+    throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_DBC, ADbc));
+  return OdbcWideToString(text, length / qsizetype(sizeof(SQLWCHAR)));
+}
+
+} // namespace
+
+QString TOdbcConnection::DbmsName()
+{
+  Open();
+  return OdbcInfoText(FHandles->Dbc, SQL_DBMS_NAME);
+}
+
+QString TOdbcConnection::QuotedIdentifier(const QString &AName)
+{
+  QString open;
+  QString close;
+  if (DbmsName().contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)) {
+    open = QStringLiteral("[");
+    close = QStringLiteral("]");
+  } else {
+    open = close = OdbcInfoText(FHandles->Dbc, SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+    // A driver without quoting: the standard's double quote.
+    if (open.isEmpty())
+      open = close = QStringLiteral("\"");
+  }
+  QString escaped = AName;
+  escaped.replace(close, close + close);
+  return open + escaped + close;
+}

@@ -23,6 +23,13 @@ public:
   // Runs one statement that returns no rows; EDatabaseError on failure. Opens the connection first.
   void ExecuteDirect(const QString &ASQL);
 
+  // The database product the driver reports ("Microsoft SQL Server", "PostgreSQL", "SQLite"...);
+  // opens the connection first.
+  QString DbmsName();
+  // The name as one quoted identifier of this database, so that no name can end a statement:
+  // brackets for SQL Server, else the driver's quote character, doubled inside the name.
+  QString QuotedIdentifier(const QString &AName);
+
   // For data sets of this connection; only while connected.
   void *DbcHandle() const;
 

@@ -17,3 +17,10 @@ QString OdbcConnectionItem(const QString &AKey, const QString &AValue);
 // "The ODBC driver "X" is not installed." (or the data source "X"), from the DRIVER or DSN item of
 // an ODBC connection text.
 QString OdbcMissingSourceText(const QString &AOdbcText);
+
+// Why a "key=value;..." connection text is malformed, empty when it is not: a quoted or braced
+// value that is never closed or is followed by more than blanks before the next ";", or an item
+// without "=". The reason names no value, so that it can be shown as it is.
+QString ConnectionTextProblem(const QString &AText);
+// The items as one text again, each an OdbcConnectionItem.
+QString JoinConnectionText(const TConnectionTextItems &AItems);

@@ -2,10 +2,16 @@
 // virtual X server (not run by the tests): each argument opens one dialog, the next once it is closed.
 //   extent               the extent dialog on a part of the world within the world in degrees
 //   target:KINDS         the target chooser offering the comma-separated kinds file, sql and web
+//   saveproject          the SQL store's save dialog listing two stored projects of an SQLite file
+//   connectioneditor     the connection editor on a string with a password (shown masked)
+#include "platform/db/AdoConnection.h"
+#include "services/voxADOConnectionEditorFormUnit.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxSaveProjectToSQLDialogUnit.h"
 #include "services/voxSet2DExtentDialogUnit.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,6 +38,29 @@ void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
     dialog.setSQLServerOptionMessage(QStringLiteral("from SQL server"));
     dialog.setWebServiceOptionMessage(QStringLiteral("from web service"));
     dialog.Execute();
+  } else if (_kind == QLatin1String("saveproject")) {
+    QTemporaryDir folder;
+    const QString text = QStringLiteral("Driver=SQLite3;Database=") + folder.filePath(QStringLiteral("store.sqlite"));
+    {
+      TADOConnection maker;
+      maker.SetConnectionString(text);
+      for (const QString &statement : voxProjectTableStatements(maker.DbmsName()))
+        maker.ExecuteDirect(statement);
+      maker.ExecuteDirect(QStringLiteral("INSERT INTO zazGISProject VALUES ('World overview', 'Countries and "
+                                         "capitals of the sample map', '[VarovEDE]')"));
+      maker.ExecuteDirect(QStringLiteral("INSERT INTO zazGISProject VALUES ('Alpine rivers', 'Rivers and lakes "
+                                         "of the Alps', '[VarovEDE]')"));
+    }
+    TvoxSaveProjectToSQLDialog dialog(nullptr);
+    dialog.SetTitle(QStringLiteral("Save project file as..."));
+    dialog.SetDenomination(QStringLiteral("World overview 2"));
+    dialog.SetUseADOConnection(true);
+    dialog.SetADOConnectionString(text);
+    dialog.Execute();
+  } else if (_kind == QLatin1String("connectioneditor")) {
+    QString text = QStringLiteral("Driver={PostgreSQL Unicode};Server=db.example.org;Port=5432;Database=gis;"
+                                  "UID=ada;PWD=Secret7");
+    EditConnectionString(text, QStringLiteral("Edit connection string"));
   }
 }
 
