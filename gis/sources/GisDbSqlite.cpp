@@ -171,7 +171,9 @@ void TGIS_DbSqlite::RunPragmas(const TStringList &params)
 
 void TGIS_DbSqlite::sqlConnect(const TStringList &_sqlParameters)
 {
-  FDB = nullptr;
+  // Connecting again gives back the shared connection held so far, which would otherwise stay
+  // open for the rest of the run.
+  sqlDisconnect();
   if (!FLibrary)
     InitializeProvider();
   const QString path = GisAbsolutePath(QString(), _sqlParameters.Values(QStringLiteral("Sqlite")));

@@ -149,6 +149,8 @@ TEST_F(GisDbSqliteEngine, EnginesShareOneConnection)
   auto first = Connect(Connector(database));
   auto second = Connect(Connector(database, {QStringLiteral("Layer=other")}));
   EXPECT_EQ(GisSharedConnectionsInstance().Count(), 1);
+  // Connected again, an engine holds one reference still: the connection closes with the last engine.
+  first->sqlConnect(Connector(database));
   first->sqlQueryOpen(QStringLiteral("SELECT a FROM t"), 0);
   first.reset();
   second->sqlQueryOpen(QStringLiteral("SELECT a FROM t"), 0);
