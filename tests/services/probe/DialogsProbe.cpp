@@ -1,8 +1,11 @@
-// Shows the extent dialog and the target chooser one after the other for a look at them under a
+// Shows the extent dialog, the target chooser and the project save dialog one after the other for a look at them under a
 // virtual X server (not run by the tests): each argument opens one dialog, the next once it is closed.
 //   extent               the extent dialog on a part of the world within the world in degrees
 //   target:KINDS         the target chooser offering the comma-separated kinds file, sql and web
+//   saveproject:NAME     "Save project file as..." proposing the name, in the current folder
+#include "gis/viewer/GisLayerRegistry.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxProjectFileDialogs.h"
 #include "services/voxSet2DExtentDialogUnit.h"
 
 #include <QApplication>
@@ -32,6 +35,9 @@ void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
     dialog.setSQLServerOptionMessage(QStringLiteral("from SQL server"));
     dialog.setWebServiceOptionMessage(QStringLiteral("from web service"));
     dialog.Execute();
+  } else if (_kind == QLatin1String("saveproject")) {
+    RegisterBuiltinLayerKinds();
+    voxAskProjectFileToSave(_value);
   }
 }
 
