@@ -6,13 +6,18 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/viewer/GisViewerBmp.h"
+#include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/Exception.h"
 #include "services/GisLayerAbstractHelper.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxConnectionUtils.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 using namespace viewer_helper_test;
@@ -220,6 +225,36 @@ TEST_F(ViewerHelperOpenProject, TheSourceIsAFileUnlessTheStoreCanBeReached)
   OpenNamedProject(Folder.filePath(QStringLiteral("x.dezed")), true);
   EXPECT_EQ(OpenProject(changed, false, TTargets(taWebService)), 6) << "the project was closed";
   EXPECT_FALSE(voxActive(*Viewer));
+}
+
+TEST_F(ViewerHelperOpenProject, WithAConnectionTheReaderChoosesTheSource)
+{
+  ASSERT_TRUE(IsADOAvailable());
+  TADOConnection connection;
+  QString title;
+  QStringList shown;
+  WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
+    title = dialog.windowTitle() + QLatin1Char('|') + dialog.lblMessage->text();
+    for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService})
+      if (!option->isHidden())
+        shown << option->text();
+    dialog.rbtSQLServer->click();
+    dialog.btnOk->click();
+  });
+  bool changed = false;
+  EventLog().Entries.clear();
+  EXPECT_EQ(voxOpenProject(*Viewer, &connection, changed, true, false, false, TTargets(taFile),
+                           TTargets(taFile) | taSQLServer | taWebService),
+            7);
+  EXPECT_EQ(title, QStringLiteral("Choose open source|Open it..."));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("from file"), QStringLiteral("from SQL server")}));
+  EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("SQL project store is not available")));
+  EXPECT_FALSE(voxActive(*Viewer));
+
+  WhenDialog<TvoxChooseTargetDialog>([](TvoxChooseTargetDialog &dialog) { dialog.btnCancel->click(); });
+  EXPECT_EQ(voxOpenProject(*Viewer, &connection, changed, true, false, false, TTargets(taFile),
+                           TTargets(taFile) | taSQLServer),
+            2);
 }
 
 TEST_F(ViewerHelperOpenProject, OpenExStampsTheProjectAndEveryLayer)

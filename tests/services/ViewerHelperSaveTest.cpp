@@ -7,6 +7,7 @@
 #include "services/voxChooseTargetDialogUnit.h"
 #include "services/voxConnectionUtils.h"
 #include "services/voxProgramKeys.h"
+#include "services/voxProjectFileDialogs.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QLabel>
@@ -291,33 +292,61 @@ TEST_F(ViewerHelperSave, ClosingWithYesWritesTheProjectAndCloses)
 
 TEST_F(ViewerHelperSave, TheSaveTargetChooserOffersFileAndStore)
 {
-  // The store is offered only where ADO is available; the chooser then asks where to save.
+  // The SQL Server driver is installed with the program's dependencies, so the store is offered
+  // with a connection, and the chooser asks where to save.
+  ASSERT_TRUE(IsADOAvailable());
   OpenNamedProject(QStringLiteral("Noname.dezed"), true);
   TADOConnection connection;
   QString title;
   QStringList shown;
-  if (IsADOAvailable()) {
-    WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
-      title = dialog.windowTitle() + QLatin1Char('|') + dialog.lblMessage->text();
-      for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService})
-        if (!option->isHidden())
-          shown << option->text();
-      dialog.btnCancel->click();
-    });
-    bool changed = true;
-    EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer | taWebService),
-              2);
-    EXPECT_EQ(title, QStringLiteral("Choose save target|Save it..."));
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("into file"), QStringLiteral("into SQL server")}));
-  } else {
-    CancelFileDialog();
-    bool changed = true;
-    EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer), 2);
-    EXPECT_EQ(Shown.Title, QStringLiteral("Save project file as..."));
-  }
-  // Nothing to choose: not done.
+  WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
+    title = dialog.windowTitle() + QLatin1Char('|') + dialog.lblMessage->text();
+    for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService})
+      if (!option->isHidden())
+        shown << option->text();
+    dialog.btnCancel->click();
+  });
   bool changed = true;
+  EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer | taWebService), 2);
+  EXPECT_EQ(title, QStringLiteral("Choose save target|Save it..."));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("into file"), QStringLiteral("into SQL server")}));
+
+  // The store, until it exists, saves nothing and says so.
+  WhenDialog<TvoxChooseTargetDialog>([](TvoxChooseTargetDialog &dialog) {
+    dialog.rbtSQLServer->click();
+    dialog.btnOk->click();
+  });
+  EventLog().Entries.clear();
+  EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer), 7);
+  EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("SQL project store is not available")));
+  EXPECT_TRUE(changed);
+
+  // Nothing to choose: not done.
   EXPECT_EQ(voxSaveProjectAs(*Viewer, nullptr, changed, true, TTargets(taSQLServer) | taWebService), 7);
+}
+
+TEST(ProjectFileDialogs, ATypeChangeGivesTheTypedNameTheEntrysExtension)
+{
+  TOpenDialog dialog;
+  dialog.Dialog().setAcceptMode(QFileDialog::AcceptSave);
+  dialog.SetFilter(QStringLiteral("Projects|*.dezed|Texts|*.txt|All files|*.*|"));
+  dialog.SetDefaultExt(QStringLiteral("dezed"));
+  dialog.SetTypedFileName(QStringLiteral("atlas.dezed"));
+  struct Case
+  {
+    int FilterIndex;
+    const char *DefaultExt;
+    const char *Typed;
+  };
+  // The entry of every file ("*") falls back to the project extension.
+  const Case cases[] = {{2, "txt", "atlas.txt"}, {3, "dezed", "atlas.dezed"}, {1, "dezed", "atlas.dezed"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.FilterIndex);
+    dialog.SetFilterIndex(c.FilterIndex);
+    voxProjectDialogTypeChange(dialog);
+    EXPECT_EQ(dialog.DefaultExt(), QLatin1String(c.DefaultExt));
+    EXPECT_EQ(dialog.TypedFileName(), QLatin1String(c.Typed));
+  }
 }
 
 } // namespace
