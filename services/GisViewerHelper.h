@@ -19,6 +19,7 @@ class TGIS_LayerAbstract;
 class TGIS_LayerProject;
 class TGIS_LayerVector;
 class TGIS_Viewer;
+class TSQLConnection;
 class TStringList;
 class TvoxLegendLayerHolder;
 
@@ -60,9 +61,8 @@ bool voxDataChanged(const TGIS_Viewer &AViewer);
 
 // --- Closing and new projects --------------------------------------------------------------------
 
-// Saves the project the way the save operations do (6, 7 or 2). Until saving is available the
-// default answers 7 and logs why; SetSaveProjectFunction replaces it (an empty function puts the
-// default back).
+// Saves the project where its kind says (voxSaveProjectByKind) through one replaceable function;
+// SetSaveProjectFunction replaces it for tests (an empty function puts the real save back).
 using TvoxSaveProjectFunction = std::function<int(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection,
                                                   bool &AExtChanged, bool ARelativePath, TTargets ASaveTargets)>;
 void SetSaveProjectFunction(TvoxSaveProjectFunction AFunction);
@@ -87,6 +87,69 @@ int voxNewProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bo
 // Lets the user choose the map's coordinate system (confirming AMessage first when given) and
 // fits the view: the chooser's result, 1 when applied, 2 for the map's own system or a No.
 int voxChangeCoordinateSystem(TGIS_Viewer &AViewer, const QString &AMessage);
+
+// --- Saving projects ---------------------------------------------------------------------------
+// Every successful save clears the project's must-save mark and AExtChanged. An exception from
+// writing reaches the caller with the old file, the mark and the project's name as they were.
+
+// A changed project saved where it belongs: a file-based one into its file, an SQL-Server-based one
+// into the store under its voxDenomination, any other where the person chooses (voxSaveProjectAs).
+// 7 for nothing open or nothing changed (changed data alone is saved by voxSaveData).
+int voxSaveProjectByKind(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
+                         bool ARelativePath, TTargets ASaveTargets);
+// Saves where the person chooses among the targets of ASaveTargets (a file; the SQL store only with a
+// connection on a machine with ADO): the chooser "Choose save target" for two, the one target
+// directly. 2 when the chooser was cancelled, 7 when nothing can be chosen.
+int voxSaveProjectAs(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
+                     bool ARelativePath, TTargets ASaveTargets);
+// A changed file-based project written into its own file; 7 for any other.
+int voxSaveProjectAsFile(TGIS_Viewer &AViewer, bool &AExtChanged, bool ARelativePath);
+// The project written into a file the person chooses in "Save project file as..." (proposed:
+// voxDenomination, else the project's file name, else "PROJECT"), after "File '<name>' exist.
+// Overwrite it?" for an existing one; the project is then kept in that file. 2 when the dialog was
+// cancelled, 7 for a No.
+int voxSaveProjectAsFileAs(TGIS_Viewer &AViewer, bool &AExtChanged, bool ARelativePath);
+// A changed SQL-Server-based project written into the SQL store under its voxDenomination; 7 without
+// a connection or a name.
+int voxSaveProjectIntoSQLServer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
+                                bool ARelativePath);
+// The project written into the SQL store under a name the person chooses.
+int voxSaveProjectIntoSQLServerAs(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
+                                  bool ARelativePath);
+// The project's text written into the store's table under the name (6 written, 7 not).
+int voxSaveProjectIntoSQLTable(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, const QString &AName,
+                               bool ARelativePath);
+// The layers' changed data of a file-based project saved: 6, else 7 without doing anything.
+int voxSaveData(TGIS_Viewer &AViewer);
+// The project (voxSaveProject), then the data (voxSaveData), then everything else of the layers.
+// 6 when the project or the data was saved, 7 when neither was, 2 when a dialog was cancelled.
+int voxSaveAll(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
+               TTargets ASaveTargets);
+
+// --- Opening projects ----------------------------------------------------------------------------
+
+// The reader's "Open project": closes the project (asking "Save changes?" unless ACloseForce; a
+// project that stays open ends the operation), lets the person choose the source among AOpenTargets
+// (a file; the SQL store only with a connection on a machine with ADO; one source is used directly)
+// and opens the project: a file of the registry's project kinds ("plan.DEZED" too) chosen in "Open
+// project...", or a project of the SQL store. Layers that cannot be opened are left out, with "One
+// or more layers are unreachable!" unless AOpenForce; AExtChanged then says so. 6 opened, 7 not, 2
+// the close question or the chooser cancelled.
+int voxOpenProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,
+                   bool ACloseForce, bool AOpenForce, TTargets ASaveTargets, TTargets AOpenTargets);
+// The SQL branch of voxOpenProject: the store's open dialog, the connection pointed at the chosen
+// database and the project opened from the store (6, 7 or 2).
+int voxOpenProjectFromSQLStoreDialog(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
+                                     bool ARelativePath, bool AOpenForce, TTargets ASaveTargets);
+// Opens the project stored in the SQL store under AFileName (6, 7 or 2).
+int voxOpenProjectFromSQLServer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, const QString &AFileName,
+                                bool &AExtChanged, bool ARelativePath, bool AForce, TTargets ASaveTargets);
+// Opens project text whose layers' voxPath keys carry connection placeholders, filled from the
+// connection when one is given (with the enciphered password), relative paths resolving against
+// the program's folder; then sets the project's identifier and gives every layer one. Layers that
+// cannot be opened raise after the identifiers are set.
+void voxOpenEx(TGIS_Viewer &AViewer, const QString &AString, const QString &AGISProjectID,
+               TSQLConnection *ASQLConnection, const QString &APassword);
 
 // --- Project and layer keys ----------------------------------------------------------------------
 

@@ -21,15 +21,9 @@ const QString SaveChangesQuestion = QStringLiteral("Save changes?");
 const QString NewProjectBaseName = QStringLiteral("Noname");
 const QString ProjectExtension = QStringLiteral(".dezed");
 
-int defaultSaveProject(TGIS_Viewer &, TCustomConnection *, bool &, bool, TTargets)
-{
-  voxAppHelper().LogWarningMessage(QStringLiteral("Saving projects is not available yet"));
-  return mrNo;
-}
-
 TvoxSaveProjectFunction &saveProjectFunction()
 {
-  static TvoxSaveProjectFunction function = defaultSaveProject;
+  static TvoxSaveProjectFunction function = voxSaveProjectByKind;
   return function;
 }
 
@@ -59,7 +53,7 @@ bool waitWhileBusy(TGIS_Viewer &AViewer)
 
 void SetSaveProjectFunction(TvoxSaveProjectFunction AFunction)
 {
-  saveProjectFunction() = AFunction ? std::move(AFunction) : TvoxSaveProjectFunction(defaultSaveProject);
+  saveProjectFunction() = AFunction ? std::move(AFunction) : TvoxSaveProjectFunction(voxSaveProjectByKind);
 }
 
 int voxSaveProject(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged, bool ARelativePath,

@@ -5,41 +5,18 @@
 #include "app/voxOpenDialog.h"
 #include "app/voxTextInputDialog.h"
 #include "gis/viewer/GisLayerRegistry.h"
-#include "services/voxChooseTargetDialogUnit.h"
-#include "services/voxConnectionUtils.h"
+#include "services/voxTargetChoice.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
-#include <bit>
-
 TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bool &ACancelled)
 {
-  ACancelled = false;
-  TTargets allowed = AAllowed & (TTargets(taFile) | taSQLServer | taWebService);
-  if (!AConnection || !IsADOAvailable())
-    allowed &= ~TTargets(taSQLServer);
-  switch (std::popcount(unsigned(allowed.toInt()))) {
-  case 0:
-    return taUnknown;
-  case 1:
-    // One source leaves nothing to choose: it is used as it is.
-    return TTarget(allowed.toInt());
-  default:
-    break;
-  }
-  TvoxChooseTargetDialog chooser(QApplication::activeWindow(), allowed);
-  chooser.setTitle(QStringLiteral("Choose open source"));
-  chooser.setMessage(QStringLiteral("Open it..."));
-  chooser.setFileOptionMessage(QStringLiteral("from file"));
-  chooser.setSQLServerOptionMessage(QStringLiteral("from SQL server"));
-  chooser.setWebServiceOptionMessage(QStringLiteral("from web service"));
-  if (!chooser.Execute()) {
-    ACancelled = true;
-    return taUnknown;
-  }
-  return chooser.Target();
+  const TvoxTargetChoiceTexts texts{QStringLiteral("Choose open source"), QStringLiteral("Open it..."),
+                                    QStringLiteral("from file"), QStringLiteral("from SQL server"),
+                                    QStringLiteral("from web service")};
+  return voxChooseTarget(voxUsableTargets(AConnection, AAllowed), texts, ACancelled);
 }
 
 QStringList voxAskFilesToAdd(const QString &ATitle, std::uint8_t AFilterMask, const QString &ADefaultExt,

@@ -119,12 +119,12 @@ QString SingleLineValue(const QString &value)
 // The entries as key=value lines in output order: sorted without regard to case, lines that
 // differ only in case ordered by their code units, so the order never depends on the locale
 // or on the hash layout.
-QStringList SortedLines(const TGIS_IniSection &section)
+QStringList SortedLines(const QString &name, const TGIS_IniSection &section, const TGIS_IniFileValueFilter &fileValue)
 {
   QStringList lines;
   lines.reserve(qsizetype(section.size()));
   for (const auto &[key, value] : section)
-    lines.append(key + QLatin1Char('=') + value);
+    lines.append(key + QLatin1Char('=') + (fileValue ? fileValue(name, key, value) : value));
   std::sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
     const int c = AnsiCompareText(a, b);
     return c != 0 ? c < 0 : a < b;
@@ -223,9 +223,14 @@ void TGIS_IniFile::SetStrings(const TStringList &lines)
 
 void TGIS_IniFile::GetStrings(TStringList &lines) const
 {
+  AppendLines(lines, {});
+}
+
+void TGIS_IniFile::AppendLines(TStringList &lines, const TGIS_IniFileValueFilter &fileValue) const
+{
   for (const QString &name : lstSectionNames) {
     lines.Add(QLatin1Char('[') + name + QLatin1Char(']'));
-    for (const QString &line : SortedLines(*FindSection(name)))
+    for (const QString &line : SortedLines(name, *FindSection(name), fileValue))
       lines.Add(line);
     lines.Add(QString());
   }
@@ -279,7 +284,7 @@ void TGIS_IniFile::ReadSectionValues(const QString &section, TStringList &list)
 {
   list.Clear();
   if (const TGIS_IniSection *found = FindSection(section))
-    for (const QString &line : SortedLines(*found))
+    for (const QString &line : SortedLines(section, *found, {}))
       list.Add(line);
 }
 
@@ -314,8 +319,13 @@ void TGIS_IniFile::DeleteKey(const QString &section, const QString &key)
 
 void TGIS_IniFile::UpdateFile()
 {
+  UpdateFile({});
+}
+
+void TGIS_IniFile::UpdateFile(const TGIS_IniFileValueFilter &fileValue)
+{
   TStringList lines;
-  GetStrings(lines);
+  AppendLines(lines, fileValue);
   if (!lines.IsEmpty() && !lines[0].isEmpty())
     lines.Insert(0, QString());
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -22,6 +23,11 @@ struct TGIS_IniNameEqual
 
 // The entries of one section: key to value. A key keeps the spelling of its first writing.
 using TGIS_IniSection = std::unordered_map<QString, QString, TGIS_IniNameHash, TGIS_IniNameEqual>;
+
+// The text a file gets for a value held in memory (section, key and value as held); the value in
+// memory stays as it is.
+using TGIS_IniFileValueFilter =
+    std::function<QString(const QString &section, const QString &key, const QString &value)>;
 
 // The largest file an INI object reads; configuration and project texts are far smaller.
 inline constexpr qint64 GIS_INI_MAX_FILE_SIZE = 64 * 1024 * 1024;
@@ -81,6 +87,8 @@ public:
   // replaces the file, so a failure never leaves a half-written file. A file that cannot be
   // written raises EGIS_Exception (file write error); the content in memory stays.
   void UpdateFile() override;
+  // The same with every value passed through the filter on its way to the file.
+  void UpdateFile(const TGIS_IniFileValueFilter &fileValue);
 
   // The stored value of the key, nothing when the section or the key does not exist.
   std::optional<QString> FindValue(const QString &section, const QString &key) const;
@@ -90,6 +98,8 @@ public:
   const TGIS_IniSection *LastSec() const { return lastSection; }
 
 private:
+  // The content as INI lines (GetStrings), each value passed through the filter when one is given.
+  void AppendLines(TStringList &lines, const TGIS_IniFileValueFilter &fileValue) const;
   // Creates an empty section at the end of the order; a name present in any case raises
   // EListError "Duplicates not allowed" and adds nothing.
   TGIS_IniSection &AddSection(const QString &name);

@@ -129,8 +129,13 @@ void TGIS_Ini::Save()
   QFile::remove(backup);
   if (QFileInfo(file).isFile())
     QFile::copy(file, backup);
-  FIniObj->UpdateFile();
+  WriteTextFile();
   FMustSave = false;
+}
+
+void TGIS_Ini::WriteTextFile()
+{
+  FIniObj->UpdateFile();
 }
 
 void TGIS_Ini::Lock()

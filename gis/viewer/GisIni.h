@@ -198,6 +198,8 @@ protected:
   TGIS_Ini(TNoLayerSelection, const QString &path);
   // For rewrites that replace the text through IniObj.
   void MarkMustSave() { FMustSave = true; }
+  // Writes the text to the file (the write step of Save); derived texts may keep some values out.
+  virtual void WriteTextFile();
 
 private:
   // The whole text as one string (lines joined with CR LF).

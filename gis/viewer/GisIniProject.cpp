@@ -2,12 +2,25 @@
 
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisParamsCodecs.h"
+#include "platform/security/SecretMasking.h"
 
 namespace {
 
 const QString kNameKey = QStringLiteral("Name");
 const QString kPathKey = QStringLiteral("Path");
 const QString kConfigKey = QStringLiteral("Config");
+
+// The stored value of a layer's path key (Path, and the program's voxPath and voxOriginalPath) with
+// its passwords emptied; escapes are undone first, so that a "\n" between two keys ends a value.
+QString ProjectFileValueWithoutSecrets(const QString &section, const QString &key, const QString &value)
+{
+  if (!section.startsWith(GIS_INI_LAYER_HEADER, Qt::CaseInsensitive) ||
+      !key.endsWith(kPathKey, Qt::CaseInsensitive))
+    return value;
+  const QString text = ParseParamString(value, QString());
+  const QString emptied = EmptySecrets(text);
+  return emptied == text ? value : FormatParamString(emptied);
+}
 
 } // namespace
 
@@ -55,4 +68,9 @@ QString TGIS_IniProject::GetPrjLayerConfig(int32_t n) const
   if (const std::optional<QString> config = IniObj()->FindValue(LayerSectionName(n, 0), kConfigKey))
     return *config;
   return GetPrjLayerPath(n);
+}
+
+void TGIS_IniProject::WriteTextFile()
+{
+  IniObj()->UpdateFile(ProjectFileValueWithoutSecrets);
 }

@@ -37,4 +37,10 @@ public:
   // layers renumbered in the viewer's order (sub-layer and style sections with them), the other
   // sections in their old places, and the hierarchy with its group sections. Sets MustSave.
   void BuildProject(TGIS_Viewer *viewer);
+
+protected:
+  // A project file never stores a password: the Password and PWD values of the layers' paths
+  // (embedded connectors, connection strings, also the voxPath keys) are written empty; the text
+  // in memory keeps them, so the open layers go on working.
+  void WriteTextFile() override;
 };

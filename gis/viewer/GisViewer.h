@@ -327,7 +327,8 @@ public:
   // Writes the whole project into the caller's text; the viewer's own project stays in place.
   void SaveProjectAsEx(TGIS_IniProject &_iniFile, const QString &_path, bool _relativePath = true);
   void SaveData();
-  void SaveAll();
+  // Every layer's data and configuration, then the project (SaveProject with _relativePath).
+  void SaveAll(bool _relativePath = true);
   // False while a save runs.
   bool MustSave() const;
 

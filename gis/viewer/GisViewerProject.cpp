@@ -385,7 +385,7 @@ void TGIS_Viewer::SaveData()
   FIsModified = false;
 }
 
-void TGIS_Viewer::SaveAll()
+void TGIS_Viewer::SaveAll(bool _relativePath)
 {
   {
     TUponSave upon(iUponSave);
@@ -393,7 +393,7 @@ void TGIS_Viewer::SaveAll()
     for (const auto &layer : FItems)
       layer->SaveAll();
   }
-  SaveProject();
+  SaveProject(_relativePath);
   FIsModified = false;
 }
 

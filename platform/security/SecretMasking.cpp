@@ -24,9 +24,8 @@ qsizetype EnclosedEnd(const QString &text, qsizetype from, QChar close)
   return text.size();
 }
 
-} // namespace
-
-QString MaskSecrets(const QString &text)
+// The text with the value of every password key replaced by the given text; empty values stay.
+QString ReplaceSecretValues(const QString &text, const QString &replacement)
 {
   static const QRegularExpression key(QStringLiteral("(?:password|pwd)\\s*="),
                                       QRegularExpression::CaseInsensitiveOption);
@@ -54,14 +53,27 @@ QString MaskSecrets(const QString &text)
     }
     if (end > start) {
       result += QStringView(text).mid(copied, start - copied);
-      result += Mask;
+      result += replacement;
       copied = end;
     }
     from = std::max(end, start);
   }
   result += QStringView(text).mid(copied);
+  return result;
+}
+
+} // namespace
+
+QString MaskSecrets(const QString &text)
+{
+  QString result = ReplaceSecretValues(text, Mask);
   // The password of a web address ("scheme://user:password@host").
   static const QRegularExpression userInfo(QStringLiteral(R"((://[^/@\s:]*:)[^/@\s]*@)"));
   result.replace(userInfo, QStringLiteral("\\1***@"));
   return result;
+}
+
+QString EmptySecrets(const QString &text)
+{
+  return ReplaceSecretValues(text, QString());
 }

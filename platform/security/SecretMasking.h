@@ -9,3 +9,8 @@
 // The password of a web address ("https://user:secret@host/...") is masked too. Everything else is
 // left as it is.
 QString MaskSecrets(const QString &text);
+
+// The text with the value of every "Password=" and "PWD=" key emptied (the key itself stays, and a
+// value in braces or quotes keeps them), so that a connection text can be stored without its
+// password. A value ends as for MaskSecrets; web addresses are left as they are.
+QString EmptySecrets(const QString &text);

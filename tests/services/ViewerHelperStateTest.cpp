@@ -167,8 +167,11 @@ TEST_F(ViewerHelperClose, TheAnswerToSaveChangesDecides)
   }
 }
 
-TEST_F(ViewerHelperClose, TheDefaultSaveIsNotAvailableAndKeepsTheProjectOpen)
+// The real save: a map's project (opened from text) belongs to the SQL store, which cannot be
+// reached without a connection, so nothing is saved and the project stays open.
+TEST_F(ViewerHelperClose, TheRealSaveWithoutAConnectionKeepsAStoreProjectOpen)
 {
+  ASSERT_TRUE(voxIsProjectSQLServerBased(*Viewer));
   Boxes.Answers = {mrYes};
   bool changed = true;
   EXPECT_EQ(Close(changed, false), 7);

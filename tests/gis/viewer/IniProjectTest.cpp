@@ -181,3 +181,38 @@ TEST(GisIniProject, CountsLayersUpToTheFirstWithoutPath)
   project.IniObj()->WriteString(QStringLiteral("VarovEDE Layer1"), QStringLiteral("Path"), QString());
   EXPECT_EQ(project.PrjLayersCount(), 0);
 }
+
+// A project file keeps no password: the layers' path keys are written with their Password and PWD
+// values emptied, while the text in memory keeps them for the open layers.
+TEST(GisIniProject, SavedFilesKeepNoPasswords)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("secret.dezed"));
+  TGIS_IniProject project(nullptr, path);
+  struct Case { const char *section; const char *key; const char *held; const char *written; };
+  const Case cases[] = {
+      // An embedded connector (line breaks stored as "\n"): the value ends at the line break.
+      {"VarovEDE Layer1", "Path", "[L]\\nStorage=Native\\nADO=Provider=x;PWD=abc;UID=u\\nPassword=def\\n.divez",
+       "[L]\\nStorage=Native\\nADO=Provider=x;PWD=;UID=u\\nPassword=\\n.divez"},
+      {"VarovEDE Layer2.0", "Path", "Database=gis;Password={a;b}", "Database=gis;Password={}"},
+      {"VarovEDE Layer3", "voxPath", "[L]\\nPassword=ghi\\n~SQLConnectionString~", "[L]\\nPassword=\\n~SQLConnectionString~"},
+      // Keys that are no layer paths, and the main section, are not changed.
+      {"VarovEDE Layer1", "Comments", "Password=kept", "Password=kept"},
+      {"VarovEDE", "Path", "Password=kept", "Password=kept"},
+      {"VarovEDE Layer4", "Path", "roads.shp", "roads.shp"},
+  };
+  for (const Case &c : cases)
+    project.IniObj()->WriteString(QLatin1String(c.section), QLatin1String(c.key), QString::fromLatin1(c.held));
+  project.SetMustSave(true);
+  project.Save();
+
+  const TGIS_IniFile written(path);
+  for (const Case &c : cases) {
+    EXPECT_EQ(written.FindValue(QLatin1String(c.section), QLatin1String(c.key)).value_or(QStringLiteral("absent")),
+              QString::fromLatin1(c.written))
+        << c.section << " " << c.key;
+    EXPECT_EQ(project.IniObj()->FindValue(QLatin1String(c.section), QLatin1String(c.key)),
+              QString::fromLatin1(c.held));
+  }
+  EXPECT_FALSE(project.MustSave());
+}

@@ -23,3 +23,19 @@ TEST(SecretMasking, MasksPasswordValuesOfConnectionTexts)
   for (const Case &c : cases)
     EXPECT_EQ(MaskSecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
 }
+
+TEST(SecretMasking, EmptiesPasswordValuesForStoredTexts)
+{
+  struct Case { const char *text; const char *emptied; };
+  const Case cases[] = {
+      {"Provider=SQLOLEDB;Password=s3cret;User ID=sa", "Provider=SQLOLEDB;Password=;User ID=sa"},
+      {"[SQL]\r\nPWD = {a;b}};c}\r\nUID=u", "[SQL]\r\nPWD = {}\r\nUID=u"},
+      {"PASSWORD=\"x;y\";pwd=z", "PASSWORD=\"\";pwd="},
+      {"Password=;User=u", "Password=;User=u"},
+      // Addresses keep their user part: only key values are stored texts' secrets.
+      {"https://user:secret@tiles.example/x", "https://user:secret@tiles.example/x"},
+      {"", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(EmptySecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.emptied)) << c.text;
+}

@@ -1,12 +1,15 @@
-// Shows the extent dialog and the target chooser one after the other for a look at them under a
+// Shows the extent dialog, the target chooser and the project save dialog one after the other for a look at them under a
 // virtual X server (not run by the tests): each argument opens one dialog, the next once it is closed.
 //   extent               the extent dialog on a part of the world within the world in degrees
 //   target:KINDS         the target chooser offering the comma-separated kinds file, sql and web
 //   saveproject          the SQL store's save dialog listing two stored projects of an SQLite file
 //   connectioneditor     the connection editor on a string with a password (shown masked)
+//   savefile:NAME        "Save project file as..." proposing the name, in the current folder
+#include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"
 #include "services/voxADOConnectionEditorFormUnit.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxProjectFileDialogs.h"
 #include "services/voxSaveProjectToSQLDialogUnit.h"
 #include "services/voxSet2DExtentDialogUnit.h"
 
@@ -61,6 +64,9 @@ void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
     QString text = QStringLiteral("Driver={PostgreSQL Unicode};Server=db.example.org;Port=5432;Database=gis;"
                                   "UID=ada;PWD=Secret7");
     EditConnectionString(text, QStringLiteral("Edit connection string"));
+  } else if (_kind == QLatin1String("savefile")) {
+    RegisterBuiltinLayerKinds();
+    voxAskProjectFileToSave(_value);
   }
 }
 
