@@ -14,6 +14,8 @@ class TBitmap;
 class TGIS_LayerPixel;
 class TGIS_ShapePolygon;
 
+struct TGIS_TransWeights;
+
 // The transformation grid: resamples a raster layer into an output image, grid or bitmap when its
 // pixels cannot be copied by a plain scale (another coordinate system, a rotated view or world
 // file, a rectifying transform, a cutting polygon). A coarse grid of cells of about 10 x 3 source
@@ -89,6 +91,10 @@ public:
   // Runs the cell grid: each output pixel (column, row from the bottom) that a cell maps, with its
   // point in io pixels (pixel k's centre at k, rows upwards).
   void ForEachCellPixel(const std::function<void(int32_t, int32_t, const TGIS_Point &)> &_pixel);
+  // Each output pixel (column, row from the bottom) within _width x _height and the cut that a
+  // cell maps inside the band read, with the weights of its four source pixels.
+  void ForEachOutputPixel(int32_t _width, int32_t _height, bool _topDown,
+                          const std::function<void(int32_t, int32_t, const TGIS_TransWeights &)> &_pixel);
   // Rasterises the cutting polygon for an output of _width x _height covering _extent.
   void BuildCutMask(const TGIS_Extent &_extent, int32_t _width, int32_t _height);
   // The black first or last column, first or last row of a bottom-up buffer filled from their

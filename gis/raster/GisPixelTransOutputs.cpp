@@ -65,6 +65,33 @@ double TransWeighted(const TGIS_TransWeights &_n, Sample _sample)
 
 // --- Cutting mask --------------------------------------------------------------------------------
 
+namespace {
+
+// The three channels of an output pixel from the four source pixels of a band of the pitch.
+void InterpolateRgb(uint8_t *_out, const TGIS_TransWeights &_n, const uint8_t *_io, int32_t _pitch)
+{
+  for (int32_t channel = 0; channel < 3; ++channel)
+    _out[channel] = TransChannel(TransWeighted(_n, [&](int32_t _col, int32_t _row) {
+      return double(_io[std::size_t(int64_t(_row) * _pitch + 3 * int64_t(_col) + channel)]);
+    }));
+}
+
+} // namespace
+
+void T_TransClass::ForEachOutputPixel(int32_t _width, int32_t _height, bool _topDown,
+                                      const std::function<void(int32_t, int32_t, const TGIS_TransWeights &)> &_pixel)
+{
+  ForEachCellPixel([&](int32_t _c, int32_t _r, const TGIS_Point &_s) {
+    const int32_t column = _c - ix;
+    const int32_t row = _r - iy;
+    if (column < 0 || column >= _width || row < 0 || row >= _height || !insideCut(column, row))
+      return;
+    TGIS_TransWeights n;
+    if (GisTransBilinear(_s.X, _s.Y, iowidth, ioheight, _topDown, n))
+      _pixel(column, row, n);
+  });
+}
+
 void T_TransClass::BuildCutMask(const TGIS_Extent &_extent, int32_t _width, int32_t _height)
 {
   cutbmp.reset();
@@ -179,19 +206,8 @@ bool T_TransClass::TransformToBuffer(uint8_t *_buffer, const TGIS_Extent &_exten
           p[0] = p[1] = p[2] = 0;
     }
   }
-  ForEachCellPixel([&](int32_t _c, int32_t _r, const TGIS_Point &_s) {
-    const int32_t column = _c - ix;
-    const int32_t row = _r - iy;
-    if (column < 0 || column >= _width || row < 0 || row >= _height || !insideCut(column, row))
-      return;
-    TGIS_TransWeights n;
-    if (!GisTransBilinear(_s.X, _s.Y, iowidth, ioheight, false, n))
-      return;
-    uint8_t *out = _buffer + int64_t(row) * pitchOut + 3 * int64_t(column);
-    for (int32_t channel = 0; channel < 3; ++channel)
-      out[channel] = TransChannel(TransWeighted(n, [&](int32_t _col, int32_t _row) {
-        return double(io[std::size_t(int64_t(_row) * w4b_in + 3 * int64_t(_col) + channel)]);
-      }));
+  ForEachOutputPixel(_width, _height, false, [&](int32_t column, int32_t row, const TGIS_TransWeights &n) {
+    InterpolateRgb(_buffer + int64_t(row) * pitchOut + 3 * int64_t(column), n, io.data(), w4b_in);
   });
   if (player->ExtraFill())
     FillEdges(_buffer, _width, _height);
@@ -225,19 +241,8 @@ bool T_TransClass::TransformToBufferAlpha(uint8_t *_buffer, const TGIS_Extent &_
   }
   TTransMaskRelease release(cutbmp);
   BuildCutMask(_extent, _width, _height);
-  ForEachCellPixel([&](int32_t _c, int32_t _r, const TGIS_Point &_s) {
-    const int32_t column = _c - ix;
-    const int32_t row = _r - iy;
-    if (column < 0 || column >= _width || row < 0 || row >= _height || !insideCut(column, row))
-      return;
-    TGIS_TransWeights n;
-    if (!GisTransBilinear(_s.X, _s.Y, iowidth, ioheight, false, n))
-      return;
-    uint8_t *out = _buffer + int64_t(row) * w4b_out + 3 * int64_t(column);
-    for (int32_t channel = 0; channel < 3; ++channel)
-      out[channel] = TransChannel(TransWeighted(n, [&](int32_t _col, int32_t _row) {
-        return double(io[std::size_t(int64_t(_row) * w4b_in + 3 * int64_t(_col) + channel)]);
-      }));
+  ForEachOutputPixel(_width, _height, false, [&](int32_t column, int32_t row, const TGIS_TransWeights &n) {
+    InterpolateRgb(_buffer + int64_t(row) * w4b_out + 3 * int64_t(column), n, io.data(), w4b_in);
     if (layerAlpha)
       layerAlpha[std::size_t(row) * std::size_t(_width) + std::size_t(column)] =
         TransChannel(TransWeighted(n, [&](int32_t _col, int32_t _row) {
@@ -279,16 +284,9 @@ void T_TransClass::TransformToBitmap(TBitmap &_bitmap, const TGIS_Extent &_exten
   TTransMaskRelease release(cutbmp);
   BuildCutMask(_extent, _width, _height);
   const QImage &ioImage = io.Image();
-  ForEachCellPixel([&](int32_t _c, int32_t _r, const TGIS_Point &_s) {
-    const int32_t column = _c - ix;
-    const int32_t row = _r - iy;
-    if (column < 0 || column >= width || row < 0 || row >= _height || !insideCut(column, row))
-      return;
+  ForEachOutputPixel(width, _height, true, [&](int32_t column, int32_t row, const TGIS_TransWeights &n) {
     const int32_t scanline = _height - 1 - row;
     if (scanline >= height)
-      return;
-    TGIS_TransWeights n;
-    if (!GisTransBilinear(_s.X, _s.Y, iowidth, ioheight, true, n))
       return;
     uint8_t *out = _bitmap.ScanLine(scanline);
     if (!out)
