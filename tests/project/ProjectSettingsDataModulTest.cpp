@@ -243,7 +243,7 @@ TEST_F(ProjectSettingsDataModul, OpensADatabaseKeyedWithTheCommandLineTool)
             QStringLiteral("Keyed"));
 }
 
-TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHoldsTheSampleProjectAndNoPictures)
+TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHoldsTheSampleProjectAndItsHatch)
 {
   fileName = QStringLiteral(CARTEVA_BIN_DIR "/carteva.db");
   auto module = Module();
@@ -255,5 +255,7 @@ TEST_F(ProjectSettingsDataModul, TheBuildsProgramDatabaseHoldsTheSampleProjectAn
   EXPECT_EQ(query.FieldByName(QStringLiteral("ExtID")).AsString(), QStringLiteral("World"));
   EXPECT_EQ(query.FieldByName(QStringLiteral("Description")).AsString(), QStringLiteral("World"));
   EXPECT_EQ(query.FieldNames(), (QStringList{"IntID", "ExtID", "Description", "Project"}));
-  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM voxBitmapAndSymbol")).AsInteger(), 0);
+  // The one picture is the hatch that the "South America" view fills the countries with.
+  EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT group_concat(ExtID) FROM voxBitmapAndSymbol")).AsString(),
+            QStringLiteral("hatch"));
 }
