@@ -8,20 +8,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "tests/services/TargetChooserTestSupport.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-QList<QRadioButton *> ShownTargetOptions(const TvoxChooseTargetDialog &_dialog)
-{
-  QList<QRadioButton *> shown;
-  for (QRadioButton *option : {_dialog.rbtFile, _dialog.rbtSQLServer, _dialog.rbtWebService, _dialog.rbtUnknown})
-    if (!option->isHidden())
-      shown << option;
-  return shown;
-}
-
-} // namespace
 
 TEST(ChooseTargetDialog, ShowsTheOfferedOptionsInOrderWithTheFirstChecked)
 {

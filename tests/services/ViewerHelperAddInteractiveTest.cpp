@@ -1,4 +1,5 @@
 #include "AddLayerTestSupport.h"
+#include "tests/services/TargetChooserTestSupport.h"
 
 #include "app/voxOpenDialog.h"
 #include "gis/viewer/GisLayerProject.h"
@@ -149,9 +150,7 @@ TEST_F(AddInteractive, TheChooserOffersTheAllowedSourcesAndCancellingItGivesTwo)
     WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
       title = dialog.windowTitle();
       message = dialog.lblMessage->text();
-      for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService, dialog.rbtUnknown})
-        if (!option->isHidden())
-          shown << option->text();
+      shown = ShownTargetOptionTexts(dialog);
       dialog.btnCancel->click();
     });
     // No connection: the SQL server is not offered even when allowed.

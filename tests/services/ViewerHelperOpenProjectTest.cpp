@@ -1,4 +1,5 @@
 #include "ProjectFileTestSupport.h"
+#include "tests/services/TargetChooserTestSupport.h"
 
 #include "app/voxAppHelper.h"
 #include "app/voxOpenDialog.h"
@@ -235,9 +236,7 @@ TEST_F(ViewerHelperOpenProject, WithAConnectionTheReaderChoosesTheSource)
   QStringList shown;
   WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
     title = dialog.windowTitle() + QLatin1Char('|') + dialog.lblMessage->text();
-    for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService})
-      if (!option->isHidden())
-        shown << option->text();
+    shown = ShownTargetOptionTexts(dialog);
     dialog.rbtSQLServer->click();
     dialog.btnOk->click();
   });

@@ -1,4 +1,5 @@
 #include "ProjectFileTestSupport.h"
+#include "tests/services/TargetChooserTestSupport.h"
 
 #include "app/voxOpenDialog.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -301,9 +302,7 @@ TEST_F(ViewerHelperSave, TheSaveTargetChooserOffersFileAndStore)
   QStringList shown;
   WhenDialog<TvoxChooseTargetDialog>([&](TvoxChooseTargetDialog &dialog) {
     title = dialog.windowTitle() + QLatin1Char('|') + dialog.lblMessage->text();
-    for (QRadioButton *option : {dialog.rbtFile, dialog.rbtSQLServer, dialog.rbtWebService})
-      if (!option->isHidden())
-        shown << option->text();
+    shown = ShownTargetOptionTexts(dialog);
     dialog.btnCancel->click();
   });
   bool changed = true;

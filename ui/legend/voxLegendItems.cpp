@@ -426,7 +426,7 @@ void TLayerItem::ActualizeLayers()
       if (auto *item = dynamic_cast<TLayerItem *>(FSubLayersNode->ChildNode(i) ? FSubLayersNode->ChildNode(i)->Data()
                                                                                   : nullptr))
         item->ActualizeLayers();
-    if (FFilledInBuild < 0 || FFilledInBuild != legend->FRebuildCount || legend->FBuildDepth == 0)
+    if (FFilledInBuild != legend->FRebuildCount || legend->FBuildDepth == 0)
       FillContent(true);
     FFilledInBuild = -1;
     if (FSubLayersNode->childCount() == 0)

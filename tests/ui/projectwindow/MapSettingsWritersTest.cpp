@@ -164,14 +164,14 @@ TEST_F(MapSettingsWritersTest, AnUnfocusedMapGetsOnlyMissingKeysWithTheDefaultsA
   project->FProjectModified = false;
 
   project->SaveMapSettingsClient(project->MapOrViewNode(other), false);
-  const std::vector<std::pair<const char *, const char *>> otherKeys = {
-      {"Map.CoordinateDisplayType", "mcdtNone"}, {"Map.StartupVisibleExtent", "0;0;0;0"},
-      {"Map.ShowNorthArrow", "False"},           {"Map.ShowScale", "True"},
-      {"Map.ShowLegend", "True"}};
-  for (const auto &[key, value] : otherKeys)
-    EXPECT_EQ(StoredMapOrViewSetting(*project, other, QString(), SettingsTestClient, QString::fromLatin1(key)),
-              QString::fromLatin1(value))
-        << key;
+  const auto expectStored = [&](const QString &AMap, std::initializer_list<std::pair<const char *, const char *>> AKeys) {
+    for (const auto &[key, value] : AKeys)
+      EXPECT_EQ(StoredMapOrViewSetting(*project, AMap, QString(), SettingsTestClient, QString::fromLatin1(key)),
+                QString::fromLatin1(value))
+          << AMap.toStdString() << " " << key;
+  };
+  expectStored(other, {{"Map.CoordinateDisplayType", "mcdtNone"}, {"Map.StartupVisibleExtent", "0;0;0;0"},
+                       {"Map.ShowNorthArrow", "False"}, {"Map.ShowScale", "True"}, {"Map.ShowLegend", "True"}});
   EXPECT_TRUE(project->ProjectModified());
 
   // The focused map takes the window's current values, replacing what it had.
@@ -185,14 +185,8 @@ TEST_F(MapSettingsWritersTest, AnUnfocusedMapGetsOnlyMissingKeysWithTheDefaultsA
   project->ProjectFile()->SetMapSettingsSectionParameter<QString>(modified, world, SettingsTestClient,
                                                                   QStringLiteral("Map.ShowScale"), QStringLiteral("True"));
   project->SaveMapSettingsClient(project->MapOrViewNode(world), false);
-  const std::vector<std::pair<const char *, const char *>> worldKeys = {
-      {"Map.CoordinateDisplayType", "mcdtDegreeTenth"}, {"Map.StartupVisibleExtent", "10;40;20;50"},
-      {"Map.ShowNorthArrow", "True"},                   {"Map.ShowScale", "False"},
-      {"Map.ShowLegend", "False"}};
-  for (const auto &[key, value] : worldKeys)
-    EXPECT_EQ(StoredMapOrViewSetting(*project, world, QString(), SettingsTestClient, QString::fromLatin1(key)),
-              QString::fromLatin1(value))
-        << key;
+  expectStored(world, {{"Map.CoordinateDisplayType", "mcdtDegreeTenth"}, {"Map.StartupVisibleExtent", "10;40;20;50"},
+                       {"Map.ShowNorthArrow", "True"}, {"Map.ShowScale", "False"}, {"Map.ShowLegend", "False"}});
 }
 
 TEST_F(MapSettingsWritersTest, WrongNodesRaiseTheirMessagesAndAMissingMapNodeIsPassedOver)
