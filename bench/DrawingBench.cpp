@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <benchmark/benchmark.h>
@@ -140,6 +141,68 @@ void Drawing_GdiPlusCanvasPolygons(benchmark::State &state)
       });
 }
 
+// A picture fill of shapes of many rings, as an archipelago is drawn: each shape's rings become one
+// clip region, exclusive-or'ed ring by ring, and the picture is tiled over it. The reference fills
+// the same rings as one parity path with a texture brush. 50 shapes of 400 rings each.
+constexpr int IslandShapes = 50;
+constexpr int RingsPerIsland = 400;
+
+QImage HatchPicture()
+{
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(QColor(0xee, 0xe8, 0xd5));
+  QPainter painter(&picture);
+  painter.setPen(QPen(QColor(0x8a, 0x7f, 0x5a), 2));
+  painter.drawLine(0, 16, 16, 0);
+  return picture;
+}
+
+void Drawing_PictureFillOfShapesOfManyRings(benchmark::State &state)
+{
+  EnsureApplication();
+  const Polygons &polygons = MapPolygons();
+  const QImage hatch = HatchPicture();
+  TBitmap picture;
+  picture.Assign(hatch);
+  TBitmap ours(ImageSize, ImageSize, pf24bit);
+  QImage reference(ImageSize, ImageSize, QImage::Format_BGR888);
+  const TRect whole{0, 0, ImageSize, ImageSize};
+  AgainstReference(
+      state, IslandShapes * RingsPerIsland,
+      [&] {
+        ours.ImageForWriting().fill(Qt::white);
+        TGIS_GDIPlus canvas(&ours);
+        canvas.AssignCanvas();
+        for (int shape = 0; shape < IslandShapes; ++shape) {
+          canvas.DeleteClipRgn();
+          for (int ring = 0; ring < RingsPerIsland; ++ring) {
+            const std::span<const TPoint> points = PolygonAt(polygons, std::size_t(shape * RingsPerIsland + ring));
+            canvas.DrawSelectionPolygonEx(points, 0, static_cast<int>(points.size()), 0, false);
+          }
+          canvas.SetClipRgn(whole);
+          canvas.FillClipRgn(whole, &picture);
+          canvas.DeleteClipRgn();
+        }
+        canvas.ReleaseCanvas(true);
+        return static_cast<int>(ours.Image().pixel(512, 512));
+      },
+      [&] {
+        reference.fill(Qt::white);
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(hatch));
+        for (int shape = 0; shape < IslandShapes; ++shape) {
+          QPainterPath rings;
+          rings.setFillRule(Qt::OddEvenFill);
+          for (int ring = 0; ring < RingsPerIsland; ++ring)
+            rings.addPolygon(polygons.Qt[std::size_t(shape * RingsPerIsland + ring)]);
+          painter.drawPath(rings);
+        }
+        return static_cast<int>(reference.pixel(512, 512));
+      });
+}
+
 // DESIGN's question for 24-bit images: how much plain QPainter gains on the 32-bit format it draws
 // on natively, against the same drawing on 24 bits. On 24 bits Qt blends every span through its
 // generic fetch-blend-store path, and hands each batch of spans to its GUI thread pool; the waits
@@ -167,4 +230,5 @@ void Drawing_QPainterRgb32Against24Bit(benchmark::State &state)
 
 BENCHMARK(Drawing_GdipGraphicsPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Drawing_GdiPlusCanvasPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Drawing_PictureFillOfShapesOfManyRings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Drawing_QPainterRgb32Against24Bit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

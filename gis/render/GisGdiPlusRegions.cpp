@@ -91,9 +91,35 @@ namespace {
 std::unique_ptr<TGIS_GdipRegion> Within(const TGIS_GdipRegion &region, const TRect &rect)
 {
   auto clip = std::make_unique<TGIS_GdipRegion>(&region);
+  // A region well inside the rectangle is its own answer: cutting a shape of many rings costs a
+  // boolean operation over all of them.
+  const TRect box = clip->GetBounds(nullptr);
+  if (box.Left >= rect.Left && box.Top >= rect.Top && box.Right <= rect.Right && box.Bottom <= rect.Bottom)
+    return clip;
   TGIS_GdipRegion grown(TRect{rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Bottom + 1});
   GdiPlus::GdipCombineRegionRegion(clip->Native(), grown.Native(), GdiPlus::CombineModeIntersect);
   return clip;
+}
+
+// The picture as one tile of a texture: its transparent parts, and its pixels of the "no colour"
+// key, stay clear.
+std::unique_ptr<TBitmap> PlusPictureTile(const TBitmap &picture)
+{
+  auto tile = std::make_unique<TBitmap>(picture.Width(), picture.Height(), pf32bit);
+  QImage &pixels = tile->ImageForWriting();
+  pixels.fill(Qt::transparent);
+  {
+    QPainter painter(&pixels);
+    picture.Draw(painter, pixels.rect());
+  }
+  const QRgb key = qRgb(GetRValue(GIS_NO_COLOR), GetGValue(GIS_NO_COLOR), GetBValue(GIS_NO_COLOR));
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x)
+      if (row[x] == key)
+        row[x] = 0;
+  }
+  return tile;
 }
 
 } // namespace
@@ -135,16 +161,24 @@ void TGIS_GDIPlus::FillClipRgn(const TRect &rect, TBitmap *image)
 {
   if (!image || image->Empty())
     return;
-  auto scratch = std::make_unique<TBitmap>(image->Width(), image->Height(), pf24bit);
-  scratch->ImageForWriting().fill(QColor(0x16, 0x08, 0x01));
-  {
-    QPainter painter(&scratch->ImageForWriting());
-    image->Draw(painter, scratch->ImageForWriting().rect());
-  }
-  TGIS_GdipBitmap tile(scratch->Handle(), nullptr);
-  for (int y = rect.Top; y <= rect.Bottom; y += image->Height())
-    for (int x = rect.Left; x <= rect.Right; x += image->Width())
-      DrawGdipBitmapKeyed(tile, {x, y, x + image->Width(), y + image->Height()}, true, 0, 0, 0);
+  if (!FGraphics || rect.Right < rect.Left || rect.Bottom < rect.Top)
+    return;
+  // One texture fill of the whole rectangle, its tiles starting at the rectangle's corner: drawing
+  // the picture tile by tile clipped each one to the shape's region anew, and a country on a large
+  // map took seconds.
+  const int width = image->Width();
+  const int height = image->Height();
+  TGIS_GdipBitmap texture(PlusPictureTile(*image)->Handle(), nullptr);
+  TGIS_GdipTextureBrush brush(&texture);
+  brush.TranslateTransform(static_cast<float>(rect.Left), static_cast<float>(rect.Top));
+  const int across = (rect.Right - rect.Left) / width + 1;
+  const int down = (rect.Bottom - rect.Top) / height + 1;
+  ReleaseHandles();
+  if (clip_rgn)
+    FGraphics->SetClip(clip_rgn.get(), gisGdipCombineModeIntersect);
+  FGraphics->FillRectangle(&brush, rect.Left, rect.Top, across * width, height * down);
+  if (clip_rgn)
+    RestoreClip();
 }
 
 void TGIS_GDIPlus::DeleteClipRgn()

@@ -75,6 +75,11 @@ TGIS_GdipTextureBrush::TGIS_GdipTextureBrush(TGIS_GdipImage *image)
   SetStatus(GdipCreateTexture(GisGdipNative(image), WrapModeTile, &nativeBrush));
 }
 
+void TGIS_GdipTextureBrush::TranslateTransform(float dx, float dy)
+{
+  SetStatus(GdipTranslateTextureTransform(nativeBrush, dx, dy, MatrixOrderPrepend));
+}
+
 // Pen ---------------------------------------------------------------------------------------------
 
 TGIS_GdipPen::TGIS_GdipPen(TColor color, float width)

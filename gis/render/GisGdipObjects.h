@@ -70,6 +70,8 @@ class TGIS_GdipTextureBrush : public TGIS_GdipBrush
 {
 public:
   explicit TGIS_GdipTextureBrush(TGIS_GdipImage *image);
+  // Moves the first tile's corner to (dx, dy).
+  void TranslateTransform(float dx, float dy);
 };
 
 class TGIS_GdipPen : public TGIS_GdipBase

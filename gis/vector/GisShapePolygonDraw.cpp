@@ -20,6 +20,8 @@ namespace {
 constexpr int TransparentBackground = 1;
 constexpr int WindingFill = 2;
 constexpr int AlternateRegions = 0;
+// The filled flag of DrawSelectionPolygonEx: clear adds the ring to the clip region being built.
+constexpr bool IntoClipRegion = false;
 // Above this many rings the out-region is too slow: the rings go to one poly-polygon call.
 constexpr std::int32_t MaxRegionRings = 5000;
 
@@ -112,13 +114,14 @@ private:
     canvas.SetClipRect(savedClip);
   }
 
-  // The rings, each toggling coverage, as the canvas clip region.
+  // The rings, each toggling coverage, as the canvas clip region. The rings go in unfilled: filled,
+  // an antialiased canvas paints them into its selection bitmap instead of the region.
   void PolygonToClipRegion()
   {
     canvas.DeleteClipRgn();
     canvas.SetSelectionPen(0, psClear);
     ForEachRing([&](std::int32_t offset, std::int32_t count) {
-      canvas.DrawSelectionPolygonEx(Buffer(), offset, count, AlternateRegions, true);
+      canvas.DrawSelectionPolygonEx(Buffer(), offset, count, AlternateRegions, IntoClipRegion);
     });
     canvas.SetClipRgn(savedClip);
   }

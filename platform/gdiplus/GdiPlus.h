@@ -33,6 +33,8 @@ GpStatus GdipCreateSolidFill(ARGB color, GpBrush **brush);
 // Hatch styles 0 to 5 only; the others answer NotImplemented.
 GpStatus GdipCreateHatchBrush(int hatchStyle, ARGB foreColor, ARGB backColor, GpBrush **brush);
 GpStatus GdipCreateTexture(GpImage *image, int wrapMode, GpBrush **brush);
+// Moves where a texture's tiles start; other brushes answer InvalidParameter.
+GpStatus GdipTranslateTextureTransform(GpBrush *brush, float dx, float dy, int order);
 GpStatus GdipDeleteBrush(GpBrush *brush);
 
 // Font families, fonts and string formats

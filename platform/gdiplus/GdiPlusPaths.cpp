@@ -197,6 +197,34 @@ GpStatus GdipGetRegionHRgn(GpRegion *region, GpGraphics * /*graphics*/, HRGN *hr
   return Ok;
 }
 
+namespace {
+
+// Whether the area is what its outlines' parity says: a parity-filled path, or one closed outline,
+// which by either rule covers the same ground unless it winds twice around some point.
+bool FilledByParity(const QPainterPath &area)
+{
+  if (area.fillRule() == Qt::OddEvenFill)
+    return true;
+  int outlines = 0;
+  for (int i = 0; i < area.elementCount() && outlines < 2; ++i)
+    outlines += area.elementAt(i).isMoveTo();
+  return outlines == 1;
+}
+
+// Areas filled by parity join into one path of all their outlines, whose parity is the exclusive
+// or of theirs: each ring of a polygon of many islands then needs no boolean operation of its own.
+QPainterPath Xored(const QPainterPath &a, const QPainterPath &b)
+{
+  if (!FilledByParity(a) || !FilledByParity(b))
+    return a.united(b).subtracted(a.intersected(b));
+  QPainterPath both = a;
+  both.addPath(b);
+  both.setFillRule(Qt::OddEvenFill);
+  return both;
+}
+
+} // namespace
+
 GpStatus GdipCombineRegionRegion(GpRegion *region, GpRegion *region2, int combineMode)
 {
   if (!region || !region2)
@@ -207,7 +235,7 @@ GpStatus GdipCombineRegionRegion(GpRegion *region, GpRegion *region2, int combin
   case CombineModeReplace: *region = *region2; return Ok;
   case CombineModeIntersect: region->Area = a.intersected(b); break;
   case CombineModeUnion: region->Area = a.united(b); break;
-  case CombineModeXor: region->Area = a.united(b).subtracted(a.intersected(b)); break;
+  case CombineModeXor: region->Area = Xored(a, b); break;
   case CombineModeExclude: region->Area = a.subtracted(b); break;
   case CombineModeComplement: region->Area = b.subtracted(a); break;
   default: return InvalidParameter;

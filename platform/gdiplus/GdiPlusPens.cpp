@@ -211,6 +211,16 @@ GpStatus GdipCreateTexture(GpImage *image, int /*wrapMode*/, GpBrush **brush)
   return Deliver(made, brush);
 }
 
+GpStatus GdipTranslateTextureTransform(GpBrush *brush, float dx, float dy, int order)
+{
+  if (!brush || brush->Kind != GpBrush::Texture)
+    return InvalidParameter;
+  const QTransform shift = QTransform::fromTranslate(dx, dy);
+  const QTransform current = brush->Paint.transform();
+  brush->Paint.setTransform(order == MatrixOrderAppend ? current * shift : shift * current);
+  return Ok;
+}
+
 GpStatus GdipDeleteBrush(GpBrush *brush)
 {
   if (!brush)

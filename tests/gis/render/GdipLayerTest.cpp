@@ -123,6 +123,36 @@ TEST(GisGdip, ARegionFromAPlatformRegionConsumesIt)
   EXPECT_EQ(copy->GetBounds(target.Graphics.get()).Left, 5);
 }
 
+// Exclusive or keeps exactly the ground covered an odd number of times, whether the rings come as
+// rectangles, single winding outlines, or a path of two outlines filled by winding.
+TEST(GisGdip, ExclusiveOrOfRingsKeepsTheGroundCoveredAnOddNumberOfTimes)
+{
+  GraphicsOnBitmap target;
+  const auto ringPath = [](std::initializer_list<TRect> rings) {
+    auto path = std::make_unique<TGIS_GdipGraphicsPath>(gisGdipFillModeWinding);
+    for (const TRect &r : rings) {
+      const TPoint corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+      path->AddPolygon(corners);
+    }
+    return path;
+  };
+  TGIS_GdipRegion region(ringPath({{0, 0, 20, 10}}).get());
+  TGIS_GdipRegion overlapping(ringPath({{10, 0, 30, 10}}).get());
+  TGIS_GdipRegion inside({12, 2, 16, 8});
+  // Two outlines filled by winding: the second, inside the first, adds nothing to it.
+  TGIS_GdipRegion nested(ringPath({{24, 0, 36, 10}, {26, 2, 28, 8}}).get());
+  region.XorEx(&overlapping);
+  region.XorEx(&inside);
+  region.XorEx(&nested);
+  HRGN covered = region.GetHrgn(target.Graphics.get());
+  ASSERT_NE(covered, nullptr);
+  const struct { int x; bool in; } cases[] = {
+      {5, true}, {11, false}, {14, true}, {22, true}, {25, false}, {27, false}, {32, true}, {37, false}};
+  for (const auto &c : cases)
+    EXPECT_EQ(covered->Region().contains(QPoint(c.x, 5)), c.in) << "x " << c.x;
+  region.ReleaseHrgn(covered);
+}
+
 TEST(GisGdip, DrawLinesPassesAsManyPointsAsTheSpanHolds)
 {
   GraphicsOnBitmap target;

@@ -52,7 +52,9 @@ struct TDrawSceneForDrawTests
 {
   static constexpr int Size = 200;
 
-  TDrawSceneForDrawTests() : canvas(Size, Size), viewer(canvas, Size, Size)
+  // The viewer draws on the recording canvas, or on the given one (an antialiased canvas).
+  explicit TDrawSceneForDrawTests(TGIS_GDI *drawOn = nullptr)
+      : canvas(Size, Size), viewer(drawOn ? *drawOn : canvas, Size, Size)
   {
     layer = static_cast<TGIS_LayerVector *>(viewer.Add(std::make_unique<TGIS_LayerVector>()));
     for (const TGIS_Point corner : {TGIS_Point{0, 0}, TGIS_Point{Size, Size}}) {

@@ -7,6 +7,7 @@
 #include "gis/vector/GisShapeDrawing.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
+#include "tests/gis/render/CanvasPlusOnBitmap.h"
 #include "tests/gis/vector/DrawingTestHost.h"
 #include "tests/support/ImageProbes.h"
 
@@ -182,6 +183,43 @@ TEST(ShapeDrawPolygons, DashedOutlineShowsTheBackColourInItsGaps)
     EXPECT_TRUE(blue[i] == '#' || yellow[i] == '#') << "gap at x " << 30 + i;
 }
 
+// Picture, hatch and symbol fills tile the polygon through a clip region built from its rings; the
+// antialiased canvas must build that region too and not paint the rings as a selection instead.
+TEST(ShapeDrawPolygons, EveryTiledFillCoversThePolygonOnTheAntialiasedCanvas)
+{
+  const QImage hatchPicture(QStringLiteral(CARTEVA_TEST_FIXTURES "/bitmaps/hatch.png"));
+  ASSERT_FALSE(hatchPicture.isNull());
+  TGIS_Bitmap hatch;
+  hatch.Assign(hatchPicture);
+  enum class Fill { Picture, Hatch };
+  for (const Fill fill : {Fill::Picture, Fill::Hatch}) {
+    SCOPED_TRACE(int(fill));
+    CanvasPlusOnBitmap target(TDrawSceneForDrawTests::Size, TDrawSceneForDrawTests::Size);
+    TDrawSceneForDrawTests scene(target.Canvas.get());
+    TGIS_ParamsArea &area = *scene.Section().Area();
+    area.SetColor(ColorRed);
+    area.SetOutlineWidth(0);
+    if (fill == Fill::Picture)
+      area.SetBitmap(&hatch);
+    else
+      area.SetPattern(bsDiagCross);
+    scene.AddDeviceRect(40, 40, 120, 120)->Draw();
+    const QImage drawn = target.Image();
+    EXPECT_EQ(PixelAt(drawn, 20, 20), White) << "outside the polygon";
+    EXPECT_EQ(PixelAt(drawn, 150, 150), White) << "outside the polygon";
+    int matching = 0;
+    for (int y = 50; y < 110; ++y)
+      for (int x = 50; x < 110; ++x) {
+        const QRgb pixel = drawn.pixel(x, y) & 0xFFFFFF;
+        if (fill == Fill::Picture)
+          matching += pixel == (hatchPicture.pixel(0, 0) & 0xFFFFFF) || pixel == (hatchPicture.pixel(15, 0) & 0xFFFFFF);
+        else
+          matching += qRed(pixel) > 200 && qGreen(pixel) < 100;
+      }
+    EXPECT_GT(matching, 60 * 60 / 10) << "the fill's colours inside the polygon";
+  }
+}
+
 TEST(ShapeDrawPolygons, HatchAndBitmapKeepTheirPhaseOnTheShapeAcrossAPan)
 {
   QImage picture(5, 7, QImage::Format_RGB32);
@@ -190,8 +228,10 @@ TEST(ShapeDrawPolygons, HatchAndBitmapKeepTheirPhaseOnTheShapeAcrossAPan)
   picture.setPixelColor(3, 5, Qt::red);
   TGIS_Bitmap tile;
   tile.Assign(picture);
-  for (int variant = 0; variant < 2; ++variant) {
-    TDrawSceneForDrawTests scene;
+  // The red cells inside the shape, drawn on a fresh canvas with the map panned by shift pixels.
+  const auto redInShape = [&](int variant, bool antialiased, int shift) {
+    CanvasPlusOnBitmap target(TDrawSceneForDrawTests::Size, TDrawSceneForDrawTests::Size);
+    TDrawSceneForDrawTests scene(antialiased ? target.Canvas.get() : nullptr);
     TGIS_ParamsArea &area = *scene.Section().Area();
     area.SetColor(ColorRed);
     area.SetOutlineWidth(0);
@@ -200,21 +240,23 @@ TEST(ShapeDrawPolygons, HatchAndBitmapKeepTheirPhaseOnTheShapeAcrossAPan)
     else
       area.SetBitmap(&tile);
     TGIS_Shape *shape = scene.AddDeviceRect(30, 30, 90, 90);
-    const auto redInShape = [&](int shift) {
-      std::string cells;
-      for (int y = 35; y < 85; ++y)
-        cells += RowPattern(scene.Image(), y, 35 + shift, 84 + shift, Red);
-      return cells;
-    };
+    scene.viewer.SetViewport(-shift, 0);
     shape->Draw();
-    const std::string before = redInShape(0);
-    ASSERT_NE(before.find('#'), std::string::npos) << variant;
-    ASSERT_NE(before.find('.'), std::string::npos) << variant;
-    scene.ClearImage();
-    scene.viewer.SetViewport(-37, 0);
-    shape->Draw();
-    EXPECT_EQ(redInShape(37), before) << variant;
-  }
+    const QImage drawn = antialiased ? target.Image() : scene.Image();
+    std::string cells;
+    for (int y = 35; y < 85; ++y)
+      cells += RowPattern(drawn, y, 35 + shift, 84 + shift, Red);
+    return cells;
+  };
+  // The antialiased canvas has no brush origin: its hatches stay anchored to the window.
+  for (const bool antialiased : {false, true})
+    for (int variant = antialiased ? 1 : 0; variant < 2; ++variant) {
+      SCOPED_TRACE(testing::Message() << "antialiased " << antialiased << ", variant " << variant);
+      const std::string before = redInShape(variant, antialiased, 0);
+      ASSERT_NE(before.find('#'), std::string::npos);
+      ASSERT_NE(before.find('.'), std::string::npos);
+      EXPECT_EQ(redInShape(variant, antialiased, 37), before);
+    }
 }
 
 TEST(ShapeDrawWindows, AShapeOverSixteenThousandPixelsIsClippedASmallerOneDrawnWhole)
