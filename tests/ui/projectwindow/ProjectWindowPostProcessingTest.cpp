@@ -7,9 +7,15 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "services/GisLayerAbstractHelper.h"
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxGISControlLegendForm.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxBitmapAndSymbol.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -95,25 +101,30 @@ protected:
     RegisterBuiltinLayerKinds();
   }
 
-  void InsertResource(const QString &AExtID, const QByteArray &AContent, bool ANull = false)
+  // One statement on the test's copy of the program database.
+  void ExecOnDatabase(const QString &ASql, const std::vector<Variant> &AParams)
   {
     TSQLiteDatabase db;
     db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
     db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
     db.Open();
-    db.ExecSQL(QStringLiteral("INSERT INTO voxBitmapAndSymbol (ExtID, Resource) VALUES (?, ?)"),
-               {Variant(AExtID), ANull ? Variant() : Variant::FromBytes(AContent)});
+    db.ExecSQL(ASql, AParams);
     db.Close();
   }
 
-  void DropResourceTable()
+  void InsertResource(const QString &AExtID, const QByteArray &AContent, bool ANull = false)
   {
-    TSQLiteDatabase db;
-    db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
-    db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
-    db.Open();
-    db.ExecSQL(QStringLiteral("DROP TABLE voxBitmapAndSymbol"), {});
-    db.Close();
+    ExecOnDatabase(QStringLiteral("INSERT INTO voxBitmapAndSymbol (ExtID, Resource) VALUES (?, ?)"),
+                   {Variant(AExtID), ANull ? Variant() : Variant::FromBytes(AContent)});
+  }
+
+  void DropResourceTable() { ExecOnDatabase(QStringLiteral("DROP TABLE voxBitmapAndSymbol"), {}); }
+
+  // The sample names its data relative to the program's folder; the test's program lives elsewhere.
+  void PointSampleAtItsData()
+  {
+    ExecOnDatabase(QStringLiteral("UPDATE voxProject SET Project = replace(Project, '\"data/naturalearth\"', ?)"),
+                   {Variant(QLatin1Char('"') + PostProcessingDataFolder() + QLatin1Char('"'))});
   }
 
   TvoxProjectSettingsForm *OpenDocument(const QString &ADocument)
@@ -332,14 +343,7 @@ TEST_F(ProjectWindowPostProcessing, AnUnknownLayerGetsItsDefaultsStored)
 // countries with the database's hatch.
 TEST_F(ProjectWindowPostProcessing, TheSampleOpensWithItsLayersAndItsHatch)
 {
-  TSQLiteDatabase db;
-  db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
-  db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
-  db.Open();
-  // The sample names its data relative to the program's folder; the test's program lives elsewhere.
-  db.ExecSQL(QStringLiteral("UPDATE voxProject SET Project = replace(Project, '\"data/naturalearth\"', ?)"),
-             {Variant(QLatin1Char('"') + PostProcessingDataFolder() + QLatin1Char('"'))});
-  db.Close();
+  PointSampleAtItsData();
   TvoxProjectSettingsForm *project = nullptr;
   ASSERT_EQ(Open(QStringLiteral("World"), project), 6);
   ASSERT_TRUE(project);
@@ -364,6 +368,48 @@ TEST_F(ProjectWindowPostProcessing, TheSampleOpensWithItsLayersAndItsHatch)
             OverWhite(QImage(QStringLiteral(CARTEVA_TEST_FIXTURES "/bitmaps/hatch.png"))));
   EXPECT_EQ(Style(*countries, 0)->Labels()->Field(), QStringLiteral("NAME"));
   EXPECT_EQ(countries->Caption(), QStringLiteral("countries"));
+}
+
+// The database's hatch on the South America countries stays when only their outline colour is
+// edited on the Area page of the layer properties and confirmed with OK.
+TEST_F(ProjectWindowPostProcessing, TheDatabaseHatchStaysAfterAnOutlineEditOnTheAreaPage)
+{
+  PointSampleAtItsData();
+  TvoxProjectSettingsForm *project = nullptr;
+  ASSERT_EQ(Open(QStringLiteral("World"), project), 6);
+  ASSERT_TRUE(project);
+  project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("South America"));
+  Settle();
+  TGIS_LayerVector *countries = Countries(*project);
+  ASSERT_TRUE(countries);
+  ASSERT_NE(Style(*countries, 0)->Area()->Bitmap(), nullptr);
+  const QImage hatch = Style(*countries, 0)->Area()->Bitmap()->copy();
+  bool onAreaPage = false;
+  QTimer driver;
+  driver.setInterval(10);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto *form = dynamic_cast<TvoxGISControlLegendForm *>(QApplication::activeModalWidget());
+    if (!form)
+      return;
+    driver.stop();
+    onAreaPage = form->pagMain->currentWidget() == form->tabArea;
+    QTimer::singleShot(0, form, [form] {
+      form->dlgColor->setCurrentColor(QColor(200, 30, 30));
+      form->dlgColor->accept();
+    });
+    form->btnAreaOutlineColor->click();
+    form->btnOK->click();
+  });
+  driver.start();
+  project->gclControlLegend->ShowLayerPropertiesDialog(countries);
+  driver.stop();
+  EXPECT_TRUE(onAreaPage);
+  countries = Countries(*project);
+  ASSERT_TRUE(countries);
+  EXPECT_EQ(Style(*countries, 0)->Area()->OutlineColor(), TColor(30 << 16 | 30 << 8 | 200));
+  ASSERT_NE(Style(*countries, 0)->Area()->Bitmap(), nullptr) << "the outline edit keeps the database picture";
+  EXPECT_EQ(Style(*countries, 0)->Area()->Bitmap()->convertToFormat(QImage::Format_RGB32),
+            hatch.convertToFormat(QImage::Format_RGB32));
 }
 
 // Pictures wider or taller than 8192 pixels, or larger than 64 MB decoded, are refused by the size
