@@ -1,4 +1,5 @@
 #include "tests/gis/raster/PixelTestSupport.h"
+#include "tests/gis/viewer/ViewerPaintSupport.h"
 
 #include "gis/render/GisParamsPixel.h"
 #include "gis/render/GisParamsSection.h"
@@ -70,6 +71,14 @@ class TTileRuleViewer : public TGIS_ViewerBmp
 public:
   TTileRuleViewer() : TGIS_ViewerBmp(64, 48) {}
   using TGIS_Viewer::DeviceContextNeedsTiles;
+};
+
+// An off-screen viewer whose zoom a test may set to what the viewer itself would refuse.
+class TZoomableViewer : public TGIS_ViewerBmp
+{
+public:
+  using TGIS_ViewerBmp::TGIS_ViewerBmp;
+  void SetZoomDirectly(double _zoom) { FZoom = _zoom; }
 };
 
 class PixelDraw : public ::testing::TestWithParam<TGIS_GdiType>
@@ -347,6 +356,54 @@ TEST(PixelDrawTiles, ATileHalfOutsideReadsOnlyWhatShows)
   EXPECT_LE(layer->RawRowReads, 52);
   const QImage drawn = DrawnImage(*viewer);
   EXPECT_EQ(drawn.pixel(40, 20) & 0xFFFFFF, palette[(40 + 20) % 200 + 20] & 0xFFFFFF);
+}
+
+// A zoom of 0 draws nothing and leaves the canvas as it was.
+TEST(PixelDrawGate, ZoomZeroDrawsNothing)
+{
+  QImage picture(600, 600, QImage::Format_RGB888);
+  picture.fill(qRgb(20, 90, 160));
+  PixelFolder folder;
+  WritePixelSideFile(folder.Path(QStringLiteral("tile.pgw")), "1\n0\n0\n-1\n0.5\n599.5\n");
+  auto zeroZoom = std::make_unique<TZoomableViewer>(60, 60);
+  zeroZoom->SetColor(TColor(0xFFFFFF));
+  zeroZoom->SetRestrictedDrag(false);
+  TTestRasterLayer *unzoomed = AddLayer(*zeroZoom, TTestRasterLayer::Picture(folder.Path(QStringLiteral("tile.png")), picture));
+  zeroZoom->SetVisibleExtent({0, 0, 600, 600});
+  bool drawnAtZero = true;
+  unzoomed->OnPaintLayer = [&](TGIS_Object *, TGIS_LayerAbstract *) {
+    const double zoom = zeroZoom->Zoom();
+    zeroZoom->SetZoomDirectly(0);
+    drawnAtZero = unzoomed->DrawReprojected({0, 0, 600, 600}, false);
+    zeroZoom->SetZoomDirectly(zoom);
+  };
+  zeroZoom->Draw();
+  EXPECT_FALSE(drawnAtZero);
+  EXPECT_EQ(DrawnImage(*zeroZoom).pixel(30, 30) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// During an export walked tile by tile, a raster outside a tile's device extent is not drawn for
+// that tile and goes dormant.
+TEST(PixelDrawViewerRules, AnExportTileWithoutTheRasterSkipsItAndPutsItToSleep)
+{
+  PixelFolder folder;
+  // The raster covers the first 64 of 256 pixels; the export's tiles are 128 pixels wide.
+  TWindowHostViewer viewer(256, 48);
+  viewer.SetColor(TColor(0xFFFFFF));
+  viewer.SetRestrictedDrag(false);
+  TTestRasterLayer *layer = AddLayer(viewer, TTestRasterLayer::PictureFile(PixelFixture(QStringLiteral("blocks64x48.png"))));
+  viewer.SetVisibleExtent({1000, 1000, 3560, 1480});
+  int paints = 0;
+  layer->OnPaintLayer = [&](TGIS_Object *, TGIS_LayerAbstract *) {
+    ++paints;
+    EXPECT_TRUE(layer->IsSourceOpen());
+  };
+  TImageTileTarget exported(256, 48, 128, 48);
+  viewer.UseTileTarget(&exported);
+  viewer.PaintFull();
+  EXPECT_EQ(exported.Written, (std::vector<std::pair<int, int>>{{0, 0}, {128, 0}}));
+  EXPECT_EQ(paints, 1) << "only the tile that holds the raster";
+  EXPECT_FALSE(layer->IsSourceOpen()) << "dormant after the tile without it";
 }
 
 // A picture whose line reader fails from a row on, as a broken file would.
