@@ -3,7 +3,6 @@
 #include "gis/vector/GisLayerVector.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 
-#include <utility>
 
 namespace {
 
@@ -23,7 +22,7 @@ protected:
   void SetUp() override
   {
     ProjectWindowTest::SetUp();
-    savedPassword = std::exchange(DBEncryptionPassword(), QStringLiteral("program-secret"));
+    savedPassword = DBEncryptionPassword();
   }
   void TearDown() override
   {
@@ -45,6 +44,9 @@ TEST_F(ProjectWindowPassword, OnlyALayerOnTheProgramDatabaseGetsItsPassword)
   ASSERT_EQ(Open(QStringLiteral("P"), project), 6);
   ASSERT_TRUE(project);
   ASSERT_EQ(project->DBFileName, DatabaseFile);
+  // The password an encrypted program database would have; set after opening, since the test's
+  // copy of the database is not encrypted.
+  DBEncryptionPassword() = QStringLiteral("program-secret");
   ProjectWindowEventLog().Entries.clear();
 
   const auto own = PasswordTestSqliteLayer(DatabaseFile);

@@ -109,7 +109,11 @@ protected:
     const int result = TvoxProjectSettingsForm::OpenProjectFromSQLite(
         AProject, MainForm.get(), MainForm.get(), ADescription, DatabaseFile, AProjectID, nullptr, nullptr, nullptr,
         [this](QObject *) { ++AfterChanges; }, nullptr, [this](QObject *) { ++AfterCreates; });
+    // A window that failed to open closes itself once events run: the test must not keep it.
+    const QPointer<TvoxProjectSettingsForm> opened(AProject);
     Settle();
+    if (!opened)
+      AProject = nullptr;
     return result;
   }
 
