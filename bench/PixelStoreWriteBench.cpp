@@ -2,7 +2,9 @@
 // JPEG tiles of 512 x 512 at quality 75 into a new SQLite database, then the coarser levels
 // (ours: FinalizeWrite's 2 x 2 averages up to the level one tile covers; GDAL's: GDALBuildOverviews
 // with AVERAGE at 2, 4 and 8, the same 21 tiles). Both start from the same pixels in memory and end
-// with the database closed.
+// with the database closed. Our store runs twice: on a plain connector (every tile its own
+// transaction, synced to disk, where GDAL syncs once at the end) and on a connector that asks for
+// SQLite's write-ahead log with normal syncing, as a bulk export may.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -65,10 +67,13 @@ const std::vector<std::unique_ptr<TBitmap>> &PixelStoreBenchTiles()
   return tiles;
 }
 
-int64_t WriteOurPixelStore(const QString &database)
+int64_t WriteOurPixelStore(const QString &database, const char *pragmas)
 {
   QFile::remove(database);
-  const QString connector = QStringLiteral("Storage=PixelStore2\r\nLayer=bench\r\nDialect=SQLITE\r\nSqlite=") + database;
+  QFile::remove(database + QStringLiteral("-wal"));
+  QFile::remove(database + QStringLiteral("-shm"));
+  const QString connector = QStringLiteral("Storage=PixelStore2\r\nLayer=bench\r\nDialect=SQLITE\r\n") +
+                            QLatin1String(pragmas) + QStringLiteral("Sqlite=") + database;
   const TGIS_Extent extent{0, 0, double(PixelStoreBenchSide), double(PixelStoreBenchSide)};
   TGIS_FilePixelStoreSqlite2 store(connector, extent, PixelStoreBenchSide, PixelStoreBenchSide, 75, 0, 96, nullptr);
   const auto &tiles = PixelStoreBenchTiles();
@@ -104,7 +109,7 @@ int64_t WriteGdalGeoPackage(const QString &database)
   return 4;
 }
 
-void PixelStore_WriteJpegPyramid(benchmark::State &state)
+void PixelStore_WriteJpegPyramid(benchmark::State &state, const char *pragmas)
 {
   EnsureApplication();
   GDALAllRegister();
@@ -114,8 +119,9 @@ void PixelStore_WriteJpegPyramid(benchmark::State &state)
   const QString ours = dir.filePath(QStringLiteral("ours.sqlite"));
   const QString reference = dir.filePath(QStringLiteral("gdal.gpkg"));
   PixelStoreBenchTiles();
-  AgainstReference(state, int64_t(PixelStoreBenchSide) * PixelStoreBenchSide, [&] { return WriteOurPixelStore(ours); },
-                   [&] { return WriteGdalGeoPackage(reference); });
+  AgainstReference(
+      state, int64_t(PixelStoreBenchSide) * PixelStoreBenchSide, [&] { return WriteOurPixelStore(ours, pragmas); },
+      [&] { return WriteGdalGeoPackage(reference); });
   state.counters["ours_kB"] = double(QFile(ours).size()) / 1024;
   state.counters["gdal_kB"] = double(QFile(reference).size()) / 1024;
   GisSqliteLibraryName() = saved;
@@ -123,4 +129,11 @@ void PixelStore_WriteJpegPyramid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(PixelStore_WriteJpegPyramid)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(PixelStore_WriteJpegPyramid, plain, "")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(PixelStore_WriteJpegPyramid, wal, "PRAGMA journal_mode=WAL\r\nPRAGMA synchronous=NORMAL\r\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);

@@ -224,13 +224,14 @@ void TGIS_FilePixelStoreAbstract2::WriteCell()
     }
     // Encoded before anything is posted: a tile that cannot be encoded never replaces the stored one.
     const QByteArray encoded = EncodeCurrentTile();
-    lruList->Update(factor, position);
     TGIS_MemoryStream stream;
     stream.WriteBuffer(encoded.constData(), encoded.size());
     stream.SetPosition(0);
     TableSetBlob(GetSqlTemplate(39), stream);
     db.sqlTablePost(0);
     db.sqlTransactUpdateCommit();
+    // Cached once stored: a tile the database refused is never read back from the cache.
+    lruList->Update(factor, position);
   } catch (...) {
     if (db.EngineOptions().UpdateTransact) {
       try {

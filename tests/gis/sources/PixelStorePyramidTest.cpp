@@ -127,7 +127,8 @@ TEST_F(PixelStorePyramid, ParentsAreTheBoxAverageOfTheirChildren)
   EXPECT_EQ(level4, PyramidExpectedLevel(source, 3, 2, 4));
   // The right half of the second level-2 tile lies outside the store: black.
   EXPECT_EQ(level2.pixel(1023, 0), qRgb(0, 0, 0));
-  EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM exact WHERE NLEVEL=2 AND (NROW>0 OR NCOL>1)")), QStringLiteral("0"));
+  EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM exact WHERE NLEVEL=2 AND (NROW>0 OR NCOL>1)")),
+            QStringLiteral("0"));
 }
 
 TEST_F(PixelStorePyramid, GridParentsTakeEverySecondValue)

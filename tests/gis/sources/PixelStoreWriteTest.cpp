@@ -174,7 +174,8 @@ TEST_F(PixelStoreWrite, EncodingsDecodeWithTheStandardTools)
                       "record = zlib.decompress(open(sys.argv[1], 'rb').read())\n"
                       "print(struct.unpack('<iHH', record[:8]), len(record))"),
        grid});
-  EXPECT_EQ(QString::fromUtf8(python.Out).trimmed(), QStringLiteral("(1, 512, 512) 1048584")) << python.Err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.Out).trimmed(), QStringLiteral("(1, 512, 512) 1048584"))
+      << python.Err.toStdString();
 }
 
 TEST_F(PixelStoreWrite, CompressionDrivesJpegQualityAndPngLevel)
@@ -382,6 +383,12 @@ TEST_F(PixelStoreWrite, ADatabaseReadOnlyOnDiskRaisesAndKeepsTheTilesWritten)
   auto reader = OpenReader(QStringLiteral("disk"));
   EXPECT_TRUE(FailureOf([&] { reader->Write(512, 0, *TileBitmap(SeededImage(512, 512, 11), 0, 0)); })
                   .startsWith("0171"));
+  // The refused tile reads as what the database holds: nothing (black), not from the cache.
+  const QImage level = ReadLevelImage(*reader, 1, 2, 1);
+  QImage black(512, 512, QImage::Format_BGR888);
+  black.fill(Qt::black);
+  EXPECT_EQ(level.copy(512, 0, 512, 512), black);
+  EXPECT_EQ(level.copy(0, 0, 512, 512), SeededImage(512, 512, 10));
   EXPECT_TRUE(FailureOf([&] { NewStore(QStringLiteral("disk"), 512, 512, 100); }).startsWith("0171"));
   reader.reset();
   EXPECT_EQ(Sql(QStringLiteral("SELECT NLEVEL, NROW, NCOL FROM disk")), QStringLiteral("1|0|0"));
