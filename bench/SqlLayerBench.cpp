@@ -12,6 +12,7 @@
 //   OGR_L_SetSpatialFilterRect and the features it gives.
 
 #include "bench/AgainstReference.h"
+#include "bench/LoadedSqlite.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
@@ -84,20 +85,6 @@ void WriteOurCells(const QString &shapefile, const QString &database)
   layer.CloseConnection();
 }
 
-// The path of the SQLite library mapped into this process (GDAL's), empty when none is.
-QString SqlBenchLoadedSqlite()
-{
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  if (!maps.open(QIODevice::ReadOnly))
-    return QString();
-  for (const QByteArray &line : maps.readAll().split('\n')) {
-    const qsizetype at = line.indexOf('/');
-    if (at >= 0 && line.contains("/libsqlite3.so"))
-      return QString::fromLocal8Bit(line.mid(at));
-  }
-  return QString();
-}
-
 // The database, written on first use.
 const QString &SqlBenchDatabase()
 {
@@ -107,7 +94,7 @@ const QString &SqlBenchDatabase()
     // program's engine) would have its calls bound to the first one's symbols and crash. Our
     // layer uses the same library as OGR here, which also makes the comparison a fair one.
     GDALAllRegister();
-    GisSqliteLibraryName() = SqlBenchLoadedSqlite();
+    GisSqliteLibraryName() = BenchLoadedSqlite();
     const QString shapefile = dir.filePath(QStringLiteral("cells.shp"));
     WriteOgrCellsShapefile(shapefile, SqlBenchPolygons, SqlBenchVertices, false);
     const QString database = dir.filePath(QStringLiteral("cells.sqlite"));

@@ -26,6 +26,8 @@ packages=(
   libcurl4-openssl-dev
   # zlib: the pixel store's grid tiles; pngcheck checks the PNG tiles of the pixel store fixtures
   zlib1g-dev pngcheck
+  # libpng: the PNG tiles of the pixel store are written with a chosen row filter and zlib level
+  libpng-dev
   # GEOS: the topology engine (relate patterns, polygon repair)
   libgeos-dev
   # XML reading and writing (the tree API); xmllint checks the XML files we write

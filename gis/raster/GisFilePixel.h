@@ -86,6 +86,10 @@ protected:
                  TGIS_CSCoordinateSystem *_cs);
   // A compression a reader takes from its source (callers keep it within 0 to 100).
   void SetCompression(int32_t _value) { FCompression = _value; }
+  // A writer that takes tiles of one size only (square) announces it to the exporter.
+  void SetWriteTileSize(int32_t _value) { FWriteTileWidth = FWriteTileHeight = _value; }
+  // The pixel format of the chosen capability, for writers whose formats are not all 24 bits.
+  void SetPixelFormat(TPixelFormat _value) { FPixelFormat = _value; }
 
 private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,

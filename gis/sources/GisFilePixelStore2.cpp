@@ -64,12 +64,32 @@ TGIS_PixelStoreCell2::TGIS_PixelStoreCell2() : FStream(std::make_unique<TGIS_Mem
 TGIS_PixelStoreCell2::~TGIS_PixelStoreCell2() = default;
 
 TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2()
-    : objBmp(std::make_unique<TBitmap>(CellSize, CellSize, pf24bit)),
-      objGrid(std::make_unique<TGIS_GridClass>(CellSize, CellSize)),
-      objCell(std::make_unique<TGIS_PixelStoreCell2>()),
-      tmpPasswords(std::make_unique<TGIS_PasswordList>())
 {
+  PrepareObjects();
+}
+
+TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2(const QString &_path, const TGIS_Extent &_extent,
+                                                           int32_t _width, int32_t _height, int32_t _compression,
+                                                           int32_t _subformat, int32_t _dpi,
+                                                           TGIS_CSCoordinateSystem *_cs)
+    : TGIS_FilePixel(PrepareCapabilities, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs)
+{
+  strName.clear();
+  strSchema.clear();
+  strCatalog.clear();
+  PrepareObjects();
+}
+
+void TGIS_FilePixelStoreAbstract2::PrepareObjects()
+{
+  scopeEof = true;
+  objBmp = std::make_unique<TBitmap>(CellSize, CellSize, pf24bit);
+  objGrid = std::make_unique<TGIS_GridClass>(CellSize, CellSize);
+  FColor = clBlack;
+  objCell = std::make_unique<TGIS_PixelStoreCell2>();
   lruList = std::make_unique<T_lruList>(this);
+  tmpPasswords = std::make_unique<TGIS_PasswordList>();
+  FRelativePath.clear();
 }
 
 TGIS_FilePixelStoreAbstract2::~TGIS_FilePixelStoreAbstract2() = default;

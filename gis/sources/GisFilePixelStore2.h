@@ -16,6 +16,7 @@
 #include <memory>
 
 class TBitmap;
+class TGIS_CSCoordinateSystem;
 class TGIS_FilePixelStoreAbstract2;
 class TGIS_GridClass;
 class TGIS_MemoryStream;
@@ -63,7 +64,9 @@ private:
 // (zazGISPixelStore2) describes the store, one tile table holds its tiles by level factor, row and
 // column. The store opens on a connector, chooses the level and the tiles for an extent and walks
 // them, decoding each through a cache. The engine classes create the SQL engine and do the four
-// row and blob operations; writing a store and building its levels come with the writer.
+// row and blob operations. As a writer (the full constructor) it creates a new store, takes the
+// exporter's 512 x 512 tiles at level 1 and, in FinalizeWrite, builds every coarser level, each
+// parent tile from its four children through one 1024 x 1024 work area.
 //
 // Statements are made from the 40 templates: names (the tile table, its schema, the master table
 // when a connector renames it) go in through the name helper, the store's name and its WKT are
@@ -76,7 +79,15 @@ public:
 
   // A reader: no target; the tile bitmap (512 x 512, 24 bits), the tile grid, the cell, the cache.
   TGIS_FilePixelStoreAbstract2();
+  // A writer: the writer base over the store's capabilities (a sub-format none has raises 0120),
+  // no schema. The engine classes then create their engine and call PrepareNewStore.
+  TGIS_FilePixelStoreAbstract2(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                               int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreAbstract2() override;
+
+  // The sub-formats a store is written in: 0 JPEG colour, 1 JPEG grey, 100 PNG 24 bits, 101 PNG
+  // 8 bits, 102 PNG 1 bit, 103 grid values.
+  static void PrepareCapabilities(TGIS_PixelCapabilitiesList &_capabilities);
 
   // --- Reading -----------------------------------------------------------------------------
   // Connects and reads the store's master row; without a row the store keeps a zero extent and
@@ -93,6 +104,25 @@ public:
   // The names of the stores of the database; ends silently, with the names read so far, on a
   // failure. The caller owns the list.
   std::unique_ptr<TStringList> GetAvailableLayers();
+
+  // --- Writing (nothing on a read-only store) -------------------------------------------------
+  // Stores the current tile (objBmp or objGrid) at the walk's level, column and row: encoded by
+  // the image type, inserted or updated, cached, and NLEVEL raised to the level. When the tile
+  // cannot be encoded nothing is posted (an existing tile stays) and the failure raises.
+  void WriteCell();
+  // One level-1 tile given by its extent; a bitmap or grid of another size than the tile raises
+  // 0160 (GIS_RS_ERR_PIXELSTORE_WRONGSOURCE) and stores nothing.
+  void AddCell(TBitmap &_bitmap, const TGIS_Extent &_extent);
+  void AddCellGrid(const TGIS_GridArray &_grid, const TGIS_Extent &_extent);
+  // One level-1 tile given by the pixel offsets of its top-left corner (multiples of 512).
+  void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
+  void WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray &_grid) override;
+  // Builds the levels above 1, reporting through OnBusy: (0, total) first, (done, total) before
+  // each child, (-1, -1) with the abort flag set at the end; an abort keeps the levels built.
+  // Nothing for a store without a pixel size (no master row).
+  void FinalizeWrite() override;
+  // The parent tiles the levels above 1 hold for a rectangle of level-1 tiles.
+  static int32_t CountPyramidCells(const TGIS_PixelStoreCellRect &_rect);
 
   // --- Virtual operations, in slot order -------------------------------------------------------
   virtual QString GetSQLParameter(const QString &_name) const;
@@ -184,6 +214,21 @@ public:
   TGIS_Extent CellExtent(int32_t _factor, int32_t _column, int32_t _row) const;
 
 protected:
+  // The walk over a parent's four children at the level 1 / _scale (rounded), before the first.
+  void SetChildScope(const QPoint &_parent, double _scale);
+  // Creates the tables and master row of the new store and opens it; the engine classes call it
+  // from their full constructors with the constructor's arguments.
+  void PrepareNewStore(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                       int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
+  // The tables of a new store of the type: made by the store itself on an empty path, else by a
+  // second store of the same kind on the path, which replaces a store of the same name.
+  void CreateStore(const QString &_path, const TGIS_Extent &_extent, int32_t _compression,
+                   TGIS_PixelStoreType2 _type, const QString &_wkt);
+  // Raises the level and the master's NLEVEL to the factor when it is higher.
+  void UpdateStoreLevel(int32_t _factor);
+  // A reader of the same engine kind (the second store CreateStore works through).
+  virtual std::unique_ptr<TGIS_FilePixelStoreAbstract2> CreateOfSameKind() const = 0;
+
   // Loads the tile of the walk's position: from the cache, else from its row (an absent row or a
   // damaged blob gives a blank tile, neither cached); then fills the cell's stream.
   void ReadCurrentCell();
@@ -224,6 +269,25 @@ protected:
 
 private:
   friend class T_lruList;
+
+  // The walk state that a parent keeps while its children are read.
+  struct TWalkState
+  {
+    TGIS_PixelStoreCellRect Rect;
+    QPoint Pos;
+    int32_t Factor = 1;
+    bool Eof = true;
+  };
+  TWalkState SaveWalk() const { return TWalkState{scopeRect, scopePos, scopeFactor, scopeEof}; }
+  void RestoreWalk(const TWalkState &_state);
+  // The constructors' tile objects, cell, cache and password list.
+  void PrepareObjects();
+  // The current tile's encoding; raises when the encoder fails.
+  QByteArray EncodeCurrentTile() const;
+  // One pass of the pyramid: every parent tile at level 1 / _scale rebuilt from its children.
+  // False when OnBusy asked to stop; count is the number of parents built.
+  bool BuildPyramidLevel(double _scale, int32_t _total, int32_t &_done, int32_t &_count, QImage &_workImage,
+                         TGIS_GridClass &_workGrid);
 
   // The master row of query cursor 0 into the store's fields, values no store can have made safe.
   void ReadMasterRow();

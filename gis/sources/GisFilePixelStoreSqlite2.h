@@ -9,6 +9,10 @@ class TGIS_FilePixelStoreSqlite2 : public TGIS_FilePixelStoreAbstract2
 public:
   // A reader (the layer sets Path and opens it).
   TGIS_FilePixelStoreSqlite2();
+  // A writer: a new store behind the connector (which must name an SQLite database), replacing a
+  // store of the same name, opened at level 1.
+  TGIS_FilePixelStoreSqlite2(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                             int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreSqlite2() override;
 
   std::unique_ptr<TGIS_MemoryStream> QueryGetBlob(const QString &_column) override;
@@ -17,4 +21,7 @@ public:
   void TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream) override;
   // Whether DetectStorage answers 3 (SQLite).
   bool Prerecognize(const QString &_path) override;
+
+protected:
+  std::unique_ptr<TGIS_FilePixelStoreAbstract2> CreateOfSameKind() const override;
 };

@@ -1,6 +1,7 @@
 #include "gis/sources/GisPixelStoreGrid.h"
 
 #include "gis/core/GisFileStream.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/Stream.h"
 
 #include <QtEndian>
@@ -79,4 +80,27 @@ void TGIS_GridClass::SaveToFile(const QString &_path) const
 {
   TGIS_FileStream file(_path, fmCreate);
   SaveToStream(file);
+}
+
+void TGIS_GridClass::CopyRect(const TRect &_dest, const TGIS_GridArray &_source, const TRect &_sourceRect)
+{
+  const int64_t destWidth = int64_t(_dest.Right) - _dest.Left;
+  const int64_t destHeight = int64_t(_dest.Bottom) - _dest.Top;
+  if (destWidth <= 0 || destHeight <= 0)
+    return;
+  const double kx = double(int64_t(_sourceRect.Right) - _sourceRect.Left) / double(destWidth);
+  const double ky = double(int64_t(_sourceRect.Bottom) - _sourceRect.Top) / double(destHeight);
+  const int64_t rows = int64_t(FGrid.size());
+  for (int64_t y = std::max<int64_t>(_dest.Top, 0); y < std::min<int64_t>(_dest.Bottom, rows); ++y) {
+    const int64_t sourceRow = Round(double(y - _dest.Top) * ky + _sourceRect.Top);
+    if (sourceRow < 0 || sourceRow >= int64_t(_source.size()))
+      continue;
+    const TGIS_SingleArray &from = _source[size_t(sourceRow)];
+    TGIS_SingleArray &to = FGrid[size_t(y)];
+    for (int64_t x = std::max<int64_t>(_dest.Left, 0); x < std::min<int64_t>(_dest.Right, int64_t(to.size())); ++x) {
+      const int64_t sourceColumn = Round(double(x - _dest.Left) * kx + _sourceRect.Left);
+      if (sourceColumn >= 0 && sourceColumn < int64_t(from.size()))
+        to[size_t(x)] = from[size_t(sourceColumn)];
+    }
+  }
 }

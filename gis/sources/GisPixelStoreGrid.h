@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/core/GisGridTypes.h"
+#include "platform/rtl/Types.h"
 
 #include <QString>
 
@@ -36,6 +37,12 @@ public:
   void SaveToStream(TStream &_stream) const;
   // Creates the file and writes the grid record; a failure of the file system raises.
   void SaveToFile(const QString &_path) const;
+  // Nearest-value resampling: every value of this grid at (column x, row y) inside both _dest and
+  // the grid takes the source value at the row nearest to (y - _dest.Top) * ky + _sourceRect.Top
+  // and the column nearest to (x - _dest.Left) * kx + _sourceRect.Left, where ky and kx are the
+  // ratios of the rectangles' heights and widths (rectangles exclude Right and Bottom); values
+  // whose source position lies outside the source array keep their content.
+  void CopyRect(const TRect &_dest, const TGIS_GridArray &_source, const TRect &_sourceRect);
 
   const TGIS_GridArray &Grid() const { return FGrid; }
   TGIS_GridArray &Grid() { return FGrid; }

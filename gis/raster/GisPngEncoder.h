@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// PNG pictures written through libpng, with the row filter and the zlib level in the caller's
+// hands (the store's tiles and the PNG writer both set them). The form follows the image:
+// Format_Indexed8 is written as an 8-bit palette picture, Format_Mono as a 1-bit palette picture
+// (the image's colour table, at most 256 or 2 entries), Format_Grayscale8 as 8-bit grey,
+// Format_ARGB32 (not premultiplied) as 8-bit RGBA, everything else as 24-bit RGB.
+struct TGIS_PngEncodeOptions
+{
+  // The zlib level, 0 (stored) to 9; values outside are limited to it.
+  int32_t Level = 6;
+  // Rows unfiltered (filter type "none" on every row) when set, else libpng's adaptive choice.
+  bool NoFilter = false;
+};
+
+// The picture's bytes; empty, with the reason in why when given, for a null image or a failure
+// of libpng.
+QByteArray GisEncodePng(const QImage &image, const TGIS_PngEncodeOptions &options, QString *why = nullptr);
