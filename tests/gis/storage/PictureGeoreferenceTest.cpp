@@ -4,6 +4,7 @@
 #include "tests/gis/storage/PictureLayerTestSupport.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/raster/GisFilePixel.h"
 #include "gis/viewer/GisLayerRegistry.h"
 
@@ -124,8 +125,13 @@ TEST(PictureGeoreference, AStreamFindsNoSideFile)
   PictureFolder folder;
   const QString path = CopyEarthPicture(folder);
   folder.Write(QStringLiteral("earth.jgw"), EarthWorldFile);
+  folder.Write(QStringLiteral("earth.jpg.prj"), "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+                                                 "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+                                                 "0.0174532925199433]]");
+  EXPECT_EQ(OpenPictureLayer<TGIS_LayerJPG>(path)->CS()->EPSG(), 4326) << "the file's own side file applies";
   PictureStreamLayer opened = OpenPictureStream<TGIS_LayerJPG>(PictureBytes(path), path);
   ExpectExtent(opened.Layer->Extent(), EarthInPixels, "JPEG from a stream");
+  EXPECT_EQ(opened.Layer->CS()->EPSG(), 0) << "no coordinate system from beside the path";
   folder.Write(QStringLiteral("p.png"), PictureBytes(PictureFixture(QStringLiteral("picture-alpha.png"))));
   folder.Write(QStringLiteral("p.pgw"), EarthWorldFile);
   PictureStreamLayer png =
