@@ -146,3 +146,83 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
 
 -- The picture the "South America" view fills the countries with (tools/sample_bitmaps.sh).
 INSERT INTO voxBitmapAndSymbol (ExtID, Resource) VALUES ('hatch', X'89504E470D0A1A0A0000000D4948445200000010000000100203000000629D17F200000009504C54458A7F5AE2DCC7EEE8D5BDBC0AAF000000394944415408D70DC83101C0300CC4C0EF121046633C466310592294D572C3E5C04DC166A003EF937B644B7A62114BB6A48758C42216B188F57EFB8C1FE12ACEBAF80000000049454E44AE426082');
+
+-- The map "Earth": the photograph of data/earth under the countries' outlines, with a view over
+-- Europe in an equal-area system, and a chapter for each. Added to the project "World" after its
+-- other maps and chapters, so that each map of the collection keeps a statement of its own.
+UPDATE voxProject SET Project = replace(replace(Project,
+'    }
+  },
+  "Chapters": {
+',
+'    },
+    "Earth": {
+      "Caption": "Earth from space",
+      "Project": {
+        "VarovEDE": {
+          "voxBasePath": "data"
+        },
+        "VarovEDE Layer1": {
+          "Name": "earth",
+          "Path": "earth/earth.jpg",
+          "Legend": "Earth from space"
+        },
+        "VarovEDE Layer2": {
+          "Name": "countries",
+          "Path": "naturalearth/countries.shp",
+          "Legend": "Countries",
+          "Area.ShowLegend": "True",
+          "Area.Pattern": "TRANSPARENT",
+          "Area.OutlineColor": "255:230:120",
+          "Area.OutlineWidth": "1"
+        },
+        "VarovEDE Layer3": {
+          "Name": "disputed_borders",
+          "Path": "naturalearth/disputed_borders.shp",
+          "Legend": "Disputed borders",
+          "Line.ShowLegend": "True",
+          "Line.Color": "230:60:60",
+          "Line.Width": "1"
+        }
+      },
+      "Views": {
+        "Europe from space": {
+          "Caption": "Europe from space",
+          "Layers": {},
+          "Settings": {
+            "Editor": {},
+            "Client": {"Map.StartupVisibleExtent": "2500000;1300000;7500000;5500000"},
+            "Common": {"Map.CoordinateSystem": "3035;", "Map.CSWasSet": "True"}
+          }
+        }
+      },
+      "Settings": {
+        "Editor": {},
+        "Client": {"Map.StartupVisibleExtent": "-180;-90;180;90", "Map.ShowNorthArrow": "True", "Map.ShowScale": "True",
+                   "Map.CoordinateDisplayType": "mcdtDegreeTenth"},
+        "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
+      }
+    }
+  },
+  "Chapters": {
+'),
+'
+    }
+  }
+}',
+'
+    },
+    "Earth from space": {
+      "Caption": "Earth from space",
+      "Chapters": {
+        "Europe from space": {
+          "Caption": "Europe from space",
+          "Chapters": {},
+          "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "Europe from space"}}
+        }
+      },
+      "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "Earth"}}
+    }
+  }
+}')
+WHERE ExtID = 'World';

@@ -6,6 +6,8 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Color.h"
 
+#include <QStringList>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -263,6 +265,9 @@ protected:
   // Reads the world file of the extension (".jgw") beside the raster; without one the raster
   // stays at the origin in pixel units.
   void ReadWorldFile(const QString &_ext);
+  // ReadWorldFile with each extension in turn while the extent is still (0, 0, 0, 0); a layer read
+  // from a stream has no side files and stays at (0, 0, 0, 0).
+  void ReadWorldFiles(const QStringList &_exts);
 
   // --- Drawing (GisLayerPixelDraw.cpp) ---------------------------------------------------------
   // The drawing's bands: how many (rowsNr), and each band's source and destination.
@@ -364,6 +369,9 @@ protected:
   bool isEffectivePartialTransparent = false;
   bool isPartialTransparent = false;
   bool defaultPartialTransparent = false;
+  // The format delivers an alpha of its own (a picture's alpha channel, served by
+  // ApplyLineTransparency): with the style's alpha band 0 it is drawn partially transparent.
+  bool formatAlpha = false;
   uint8_t *alphaBuffer = nullptr;
   TGIS_Extent workDestExtent{0, 0, 0, 0};
   TGIS_Extent workSrcExtent{0, 0, 0, 0};

@@ -34,7 +34,7 @@ void TGIS_LayerPixel::PrepareDrawSettings()
   TGIS_ParamsPixel *style = PixelParams();
 
   // 1. Alpha.
-  isPartialTransparent = style->AlphaBand() != -1 && style->AlphaBand() != 0;
+  isPartialTransparent = style->AlphaBand() == 0 ? formatAlpha : style->AlphaBand() != -1;
   defaultPartialTransparent = style->AlphaBand() == 0;
   isEffectivePartialTransparent = isPartialTransparent && viewer->CachedPaint();
 

@@ -134,6 +134,20 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
   SetExtent(TGIS_Extent{0, 0, 0, 0});
 }
 
+void TGIS_LayerPixel::ReadWorldFiles(const QStringList &_exts)
+{
+  if (Stream()) {
+    SetExtent(TGIS_Extent{0, 0, 0, 0});
+    return;
+  }
+  for (const QString &extension : _exts) {
+    ReadWorldFile(extension);
+    const TGIS_Extent e = Extent();
+    if (e.XMin != 0 || e.YMin != 0 || e.XMax != 0 || e.YMax != 0)
+      return;
+  }
+}
+
 void TGIS_LayerPixel::SetWorld(double _a, double _d, double _b, double _e, double _c, double _f)
 {
   setWorldState(_a, _d, _b, _e, _c, _f);

@@ -1,4 +1,7 @@
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/storage/GisLayerGIF.h"
+#include "gis/storage/GisLayerJPG.h"
+#include "gis/storage/GisLayerPNG.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -8,6 +11,19 @@ namespace {
 // Elements 1, 2, 4 and 8 of the operations set.
 constexpr int ShapefileOperations = 278;
 constexpr int SqlLayerOperations = 278;
+// Elements 1, 2 and 4; element 1 alone.
+constexpr int PictureOperations = 22;
+constexpr int PictureOpenOperations = 2;
+
+// A picture kind: a raster table that names a picture of the kind hands its path to the layer.
+template <typename T> TGIS_RegisteredLayerAbstract PictureLayerClass()
+{
+  TGIS_RegisteredLayerAbstract kind = GisLayerClass<T>();
+  kind.SetRasterTablePath = [](TGIS_LayerAbstract *_layer, const QString &_tablePath) {
+    static_cast<TGIS_LayerPixel *>(_layer)->SetPathTAB(_tablePath);
+  };
+  return kind;
+}
 
 } // namespace
 
@@ -27,4 +43,17 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
                      GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
                      gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  RegisterLayerClass(QStringLiteral("DK-JPEG"), QStringLiteral("JPEG File Interchange Format"),
+                     PictureLayerClass<TGIS_LayerJPG>(), QStringLiteral(".jpg;.jpeg"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOperations), true);
+  // Oblique aerial pictures are JPEG files under their own extension.
+  RegisterLayerClass(QStringLiteral("DK-PSI"), QStringLiteral("Pictometry Oblique Images"),
+                     PictureLayerClass<TGIS_LayerJPG>(), QStringLiteral(".psi"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOpenOperations), false);
+  RegisterLayerClass(QStringLiteral("DK-PNG"), QStringLiteral("Portable Network Graphic"),
+                     PictureLayerClass<TGIS_LayerPNG>(), QStringLiteral(".png"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOperations), true);
+  RegisterLayerClass(QStringLiteral("DK-GIF"), QStringLiteral("Graphic Interchange Format"),
+                     PictureLayerClass<TGIS_LayerGIF>(), QStringLiteral(".gif"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOpenOperations), true);
 }

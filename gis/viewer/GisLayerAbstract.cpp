@@ -255,8 +255,9 @@ void TGIS_LayerAbstract::Open()
   if (GisIsNoExtent(FExtent))
     RecalcExtent();
 
-  // A layer without a path (one made in memory) has no side files: "./.prj" is none of its own.
-  const bool fileSource = !FPath.isEmpty() && !GisIsSqlLayerConfig(FPath);
+  // A layer without a path (one made in memory) has no side files: "./.prj" is none of its own; nor
+  // has a layer that reads a stream handed to it, whatever path it carries.
+  const bool fileSource = !FPath.isEmpty() && !GisIsSqlLayerConfig(FPath) && !FStream;
   if (fileSource && GisFileExists(FPath + QStringLiteral(".trn")))
     SetTransform(LoadTransformFile(FPath + QStringLiteral(".trn")));
   // A raster layer's SetTransform also takes the transform's cutting polygon as its own.

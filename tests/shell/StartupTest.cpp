@@ -76,16 +76,20 @@ public:
                    LogFile());
   }
 
-  // The sample collection's shapefiles, beside the program as the build puts them.
+  // The sample collection's shapefiles and picture, beside the program as the build puts them.
   bool AddSampleData() const
   {
-    const QDir from(QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth"));
-    const QString to = FRoot.filePath(QStringLiteral("data/naturalearth"));
-    const QStringList files = from.entryList(QDir::Files);
-    if (files.isEmpty() || !QDir().mkpath(to))
-      return false;
-    return std::all_of(files.begin(), files.end(),
-                       [&](const QString &name) { return CopyFile(from.filePath(name), to + QLatin1Char('/') + name); });
+    for (const char *folder : {"naturalearth", "earth"}) {
+      const QDir from(QStringLiteral(CARTEVA_BIN_DIR "/../data/") + QLatin1String(folder));
+      const QString to = FRoot.filePath(QStringLiteral("data/") + QLatin1String(folder));
+      const QStringList files = from.entryList(QDir::Files);
+      if (files.isEmpty() || !QDir().mkpath(to))
+        return false;
+      if (!std::all_of(files.begin(), files.end(),
+                       [&](const QString &name) { return CopyFile(from.filePath(name), to + QLatin1Char('/') + name); }))
+        return false;
+    }
+    return true;
   }
 
   // Runs the program with the arguments; environment changes the test's platform settings.

@@ -1,0 +1,128 @@
+#include "gis/storage/GisDecodedPicture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr int PictureAllocationLimitMiB = 1024;
+constexpr uint32_t PictureColourCount = 1u << 24;
+constexpr uint32_t LowestKeyLevel = 2;
+
+// The colour as the drawing shows it: a zero channel is raised to 1.
+uint32_t RaisedPictureColour(QRgb _rgb)
+{
+  const uint32_t r = std::max(qRed(_rgb), 1);
+  const uint32_t g = std::max(qGreen(_rgb), 1);
+  const uint32_t b = std::max(qBlue(_rgb), 1);
+  return (r << 16) | (g << 8) | b;
+}
+
+bool IsKeyCandidate(uint32_t _colour)
+{
+  return ((_colour >> 16) & 0xFF) >= LowestKeyLevel && ((_colour >> 8) & 0xFF) >= LowestKeyLevel &&
+         (_colour & 0xFF) >= LowestKeyLevel;
+}
+
+// A colour no opaque pixel has, near _wanted (raised to the key levels); false when every
+// candidate is taken.
+bool FindFreePictureColour(const QImage &_argb, uint32_t _wanted, uint32_t &_found)
+{
+  std::vector<uint64_t> used(PictureColourCount / 64, 0);
+  for (int y = 0; y < _argb.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(_argb.constScanLine(y));
+    for (int x = 0; x < _argb.width(); ++x)
+      if (qAlpha(line[x]) != 0) {
+        const uint32_t c = RaisedPictureColour(line[x]);
+        used[c / 64] |= uint64_t(1) << (c % 64);
+      }
+  }
+  const uint32_t start = (std::max((_wanted >> 16) & 0xFF, LowestKeyLevel) << 16) |
+                         (std::max((_wanted >> 8) & 0xFF, LowestKeyLevel) << 8) | std::max(_wanted & 0xFF, LowestKeyLevel);
+  for (uint32_t step = 0; step < PictureColourCount; ++step) {
+    const uint32_t c = (start + step) % PictureColourCount;
+    if (IsKeyCandidate(c) && !(used[c / 64] & (uint64_t(1) << (c % 64)))) {
+      _found = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetPictureAllocationLimit()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { QImageReader::setAllocationLimit(PictureAllocationLimitMiB); });
+}
+
+} // namespace
+
+TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
+{
+  TGIS_DecodedPicture result;
+  if (_image.isNull() || _image.width() <= 0 || _image.height() <= 0)
+    return result;
+  if (!_image.hasAlphaChannel()) {
+    result.Rows = _image.convertToFormat(QImage::Format_BGR888);
+    return result;
+  }
+  const QImage argb = _image.convertToFormat(QImage::Format_ARGB32);
+  bool anyClear = false;
+  bool anyPartial = false;
+  QRgb firstClear = 0;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      const int a = qAlpha(line[x]);
+      if (a == 0 && !anyClear) {
+        anyClear = true;
+        firstClear = line[x];
+      } else if (a != 0 && a != 255) {
+        anyPartial = true;
+      }
+    }
+  }
+  result.Rows = QImage(argb.width(), argb.height(), QImage::Format_BGR888);
+  uint32_t key = 0;
+  // Only 0 and 255: the clear pixels take a colour of their own, so that opaque pixels of the
+  // colour the file gave them stay (a GIF's clear pixels arrive as white).
+  const bool keyed = anyClear && !anyPartial && FindFreePictureColour(argb, firstClear & 0xFFFFFF, key);
+  const bool withAlpha = anyPartial || (anyClear && !keyed);
+  if (withAlpha)
+    result.Alpha.resize(std::size_t(argb.width()) * std::size_t(argb.height()));
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+    uint8_t *out = result.Rows.scanLine(y);
+    for (int x = 0; x < argb.width(); ++x) {
+      QRgb colour = line[x];
+      if (keyed && qAlpha(colour) == 0)
+        colour = key;
+      out[3 * x] = uint8_t(qBlue(colour));
+      out[3 * x + 1] = uint8_t(qGreen(colour));
+      out[3 * x + 2] = uint8_t(qRed(colour));
+      if (withAlpha)
+        result.Alpha[std::size_t(y) * std::size_t(argb.width()) + std::size_t(x)] = uint8_t(qAlpha(line[x]));
+    }
+  }
+  result.HasTransparentColor = keyed;
+  result.TransparentColor = key;
+  return result;
+}
+
+TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes)
+{
+  SetPictureAllocationLimit();
+  QBuffer buffer;
+  buffer.setData(_bytes);
+  if (!buffer.open(QIODevice::ReadOnly))
+    return {};
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(false);
+  QImage image;
+  if (!reader.read(&image))
+    return {};
+  return GisDecodedPictureOf(image);
+}

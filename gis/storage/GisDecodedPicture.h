@@ -1,0 +1,28 @@
+#pragma once
+
+// A picture decoded whole by the platform's image readers (PNG, GIF), as the picture layers keep it:
+// BGR rows, and what its alpha channel says about transparency.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+struct TGIS_DecodedPicture
+{
+  // 24-bit rows (blue, green, red); null when the picture could not be read.
+  QImage Rows;
+  // Bit transparency: the pixels of TransparentColor (0x00RRGGBB, no channel below 2, a colour
+  // no opaque pixel has once zero channels are raised to 1) are the transparent ones.
+  bool HasTransparentColor = false;
+  uint32_t TransparentColor = 0;
+  // Partial transparency: one alpha byte a pixel, rows first (empty when the picture has none).
+  std::vector<uint8_t> Alpha;
+};
+
+// The first image of the bytes; Rows stays null when the readers refuse them or the picture is
+// larger than the readers' allocation limit (1 GiB for the picture layers).
+TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes);
+// The same for a picture already decoded (for tests of the transparency rules).
+TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image);

@@ -1,0 +1,137 @@
+#include "gis/storage/GisLayerDecodedPicture.h"
+
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/storage/GisPictureOpenError.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/Stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+TGIS_LayerDecodedPicture::TGIS_LayerDecodedPicture() { FSubType |= gisLayerSubTypePersistent; }
+
+TGIS_LayerDecodedPicture::~TGIS_LayerDecodedPicture() = default;
+
+bool TGIS_LayerDecodedPicture::readSourceBytes(QByteArray &_bytes) const
+{
+  if (TStream *given = Stream()) {
+    given->SetPosition(0);
+    const int64_t size = given->Size();
+    if (size <= 0 || size > int64_t(INT32_MAX))
+      return false;
+    _bytes.resize(qsizetype(size));
+    int64_t done = 0;
+    while (done < size) {
+      const int32_t got = given->Read(_bytes.data() + done, int32_t(size - done));
+      if (got <= 0)
+        break;
+      done += got;
+    }
+    _bytes.resize(qsizetype(done));
+    return done > 0;
+  }
+  if (Path().isEmpty() || !QFileInfo(Path()).isFile())
+    return false;
+  QFile file(Path());
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  _bytes = file.readAll();
+  return !_bytes.isEmpty();
+}
+
+void TGIS_LayerDecodedPicture::loadPicture()
+{
+  QByteArray bytes;
+  if (!readSourceBytes(bytes) || (acceptsBytes && !acceptsBytes(bytes)))
+    GisRaisePictureReadError(*this, 0);
+  try {
+    picture = GisDecodePicture(bytes);
+  } catch (const std::bad_alloc &) {
+    picture = {};
+  }
+  if (picture.Rows.isNull())
+    GisRaisePictureReadError(*this, 0);
+}
+
+void TGIS_LayerDecodedPicture::openPicture(const TPictureKind &_kind)
+{
+  acceptsBytes = _kind.AcceptsBytes;
+  try {
+    loadPicture();
+  } catch (...) {
+    // A layer that failed to open stays closed.
+    FIsOpened = false;
+    throw;
+  }
+  FBitWidth = picture.Rows.width();
+  FBitHeight = picture.Rows.height();
+  realBitCount = 24;
+  realLineWidth = 3 * FBitWidth;
+  intLineWidth = realLineWidth;
+  infoHeader.biWidth = 0;
+  infoHeader.biHeight = 0;
+  infoHeader.biPlanes = 1;
+  infoHeader.biBitCount = 24;
+  if (!picture.Alpha.empty()) {
+    formatAlpha = true;
+    isPartialTransparent = true;
+    defaultPartialTransparent = true;
+    forceCachedMode = true;
+  }
+  ReadWorldFiles(_kind.WorldFileExtensions);
+  if (picture.HasTransparentColor) {
+    const uint32_t c = picture.TransparentColor;
+    internalTransparentColor = RGBQUAD{uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF), 255};
+  }
+  TGIS_LayerPixel::StampAndReadConfig();
+  if (!Stream())
+    GisStampPictureAge(Path(), FAge);
+  FFileInfo = _kind.FileInfoFormat.arg(FBitWidth).arg(FBitHeight).arg(_kind.BitCount);
+}
+
+void TGIS_LayerDecodedPicture::Alive()
+{
+  if (!HasPicture() && IsOpened())
+    loadPicture();
+}
+
+void TGIS_LayerDecodedPicture::Dormant()
+{
+  TGIS_LayerPixel::Dormant();
+  picture = {};
+}
+
+int32_t TGIS_LayerDecodedPicture::ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes)
+{
+  if (!HasPicture() || !_buffer || _start < 0 || _bytes <= 0)
+    return 0;
+  const int32_t length = 3 * picture.Rows.width();
+  const int32_t count = std::min(_bytes, length - _start);
+  if (count <= 0)
+    return 0;
+  const int32_t row = std::clamp(_linenr, 0, picture.Rows.height() - 1);
+  std::memcpy(_buffer, picture.Rows.constScanLine(row) + _start, std::size_t(count));
+  return count;
+}
+
+void TGIS_LayerDecodedPicture::ApplyLineTransparency(uint8_t *_alpha, int32_t _linenr, int32_t _first, int32_t _count)
+{
+  if (!defaultPartialTransparent || picture.Alpha.empty()) {
+    TGIS_LayerPixel::ApplyLineTransparency(_alpha, _linenr, _first, _count);
+    return;
+  }
+  if (!_alpha || _count <= 0 || FBitWidth <= 0 || FBitHeight <= 0)
+    return;
+  const double zoom = extZoom > 0 ? extZoom : 1.0;
+  const int32_t row = std::clamp(int32_t(Round(_linenr / zoom)), 0, FBitHeight - 1);
+  const int32_t first = int32_t(Round(_first / zoom));
+  const uint8_t *alphaRow = picture.Alpha.data() + std::size_t(row) * std::size_t(FBitWidth);
+  // Each asked pixel of a resampled row takes the alpha of the picture's pixel under it.
+  for (int32_t i = 0; i < _count; ++i) {
+    const int32_t source = zoom == 1 ? first + i : first + int32_t(i / zoom);
+    _alpha[i] = alphaRow[std::clamp(source, 0, FBitWidth - 1)];
+  }
+}
