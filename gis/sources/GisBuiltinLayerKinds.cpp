@@ -1,3 +1,4 @@
+#include "gis/raster/GisLayerGRD.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
@@ -8,6 +9,9 @@ namespace {
 // Elements 1, 2, 4 and 8 of the operations set.
 constexpr int ShapefileOperations = 278;
 constexpr int SqlLayerOperations = 278;
+// Element 1 of the operations set, and elements 1, 2 and 4.
+constexpr int GridOpenOperations = 2;
+constexpr int GridAsciiOperations = 22;
 
 } // namespace
 
@@ -27,4 +31,15 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
                      GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
                      gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  // Grids: ".asc" is always Arc/Info; a ".grd" is offered to Surfer first (100), then to Arc/Info (110),
+  // and each one's PreRecognize looks at the file's first bytes.
+  RegisterLayerClass(QStringLiteral("DK-GRD_AI"), QStringLiteral("Arcinfo Ascii Grid"), GisLayerClass<TGIS_LayerGRD>(),
+                     QStringLiteral(".asc"), gisRegisteredLayerTypeGrid, gisRegisteredFormatTypeLocal,
+                     TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
+  RegisterLayerClass(QStringLiteral("DK-GRD_AI"), QStringLiteral("Arcinfo Ascii Grid"), GisLayerClass<TGIS_LayerGRD>(),
+                     QStringLiteral(".grd;.agr"), gisRegisteredLayerTypeGrid, gisRegisteredFormatTypeLocal,
+                     TGIS_RegisteredOperations::fromInt(GridAsciiOperations), false);
+  RegisterLayerClass(QStringLiteral("DK-GRD_GSS"), QStringLiteral("Golden Software Surfer Grid"),
+                     GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".grd"), gisRegisteredLayerTypeGrid,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
 }
