@@ -242,7 +242,12 @@ public:
       return TGIS_LayerPixel::ReadBitmapLine(_buffer, _linenr, _start, _bytes);
     };
   }
-  void HoldBitmap(QImage *_image) { impBmp.reset(_image); }
+  // Lends the caller's picture (nil ends the loan); the carrier never frees it.
+  void HoldBitmap(QImage *_image)
+  {
+    (void)impBmp.release();
+    impBmp.reset(_image);
+  }
   void HoldGrid(TGIS_GridArray &_grid, float _noData)
   {
     impGrid.swap(_grid);
