@@ -38,18 +38,20 @@ add_custom_command(
   DEPENDS carteva_helppdf ${carteva_help_text}
   COMMENT "Help document bin/${CARTEVA_PROGRAM_NAME}.pdf")
 
-# The sample collection's shapefiles, beside the program, where its map's base path points.
-file(GLOB carteva_sample_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/naturalearth/*)
+# The sample collection's shapefiles and grid, beside the program, where its maps' base paths point.
 set(carteva_sample_copies)
-foreach(sample_file ${carteva_sample_files})
-  get_filename_component(sample_name ${sample_file} NAME)
-  set(sample_copy ${CMAKE_BINARY_DIR}/data/naturalearth/${sample_name})
-  add_custom_command(
-    OUTPUT ${sample_copy}
-    COMMAND ${CMAKE_COMMAND} -E copy ${sample_file} ${sample_copy}
-    DEPENDS ${sample_file}
-    COMMENT "Sample data data/naturalearth/${sample_name}")
-  list(APPEND carteva_sample_copies ${sample_copy})
+foreach(sample_folder naturalearth geoid)
+  file(GLOB carteva_sample_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${sample_folder}/*)
+  foreach(sample_file ${carteva_sample_files})
+    get_filename_component(sample_name ${sample_file} NAME)
+    set(sample_copy ${CMAKE_BINARY_DIR}/data/${sample_folder}/${sample_name})
+    add_custom_command(
+      OUTPUT ${sample_copy}
+      COMMAND ${CMAKE_COMMAND} -E copy ${sample_file} ${sample_copy}
+      DEPENDS ${sample_file}
+      COMMENT "Sample data data/${sample_folder}/${sample_name}")
+    list(APPEND carteva_sample_copies ${sample_copy})
+  endforeach()
 endforeach()
 
 add_custom_target(carteva_program_files ALL
