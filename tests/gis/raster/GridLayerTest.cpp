@@ -82,7 +82,7 @@ QByteArray Surfer6Bytes(uint16_t _columns, uint16_t _rows, const double (&_range
   return bytes;
 }
 
-template <typename T> void AppendRaw(QByteArray &_bytes, T _value)
+template <typename T> void GridFileAppendRaw(QByteArray &_bytes, T _value)
 {
   _bytes.append(reinterpret_cast<const char *>(&_value), sizeof _value);
 }
@@ -92,18 +92,18 @@ QByteArray Surfer7Bytes(int32_t _columns, int32_t _rows, double _zMin, double _z
                         int32_t _gridLength = 72)
 {
   QByteArray bytes("DSRB");
-  AppendRaw<int32_t>(bytes, 4);
-  AppendRaw<int32_t>(bytes, 2);
+  GridFileAppendRaw<int32_t>(bytes, 4);
+  GridFileAppendRaw<int32_t>(bytes, 2);
   bytes.append("GRID");
-  AppendRaw<int32_t>(bytes, _gridLength);
-  AppendRaw<int32_t>(bytes, _rows);
-  AppendRaw<int32_t>(bytes, _columns);
+  GridFileAppendRaw<int32_t>(bytes, _gridLength);
+  GridFileAppendRaw<int32_t>(bytes, _rows);
+  GridFileAppendRaw<int32_t>(bytes, _columns);
   for (double value : {0.0, 0.0, 1.0, 1.0, _zMin, _zMax, 0.0, 1.70141e38})
-    AppendRaw(bytes, value);
+    GridFileAppendRaw(bytes, value);
   bytes.append("DATA");
-  AppendRaw<int32_t>(bytes, int32_t(_values.size() * 8));
+  GridFileAppendRaw<int32_t>(bytes, int32_t(_values.size() * 8));
   for (double value : _values)
-    AppendRaw(bytes, value);
+    GridFileAppendRaw(bytes, value);
   return bytes;
 }
 
