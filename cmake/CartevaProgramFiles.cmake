@@ -38,10 +38,10 @@ add_custom_command(
   DEPENDS carteva_helppdf ${carteva_help_text}
   COMMENT "Help document bin/${CARTEVA_PROGRAM_NAME}.pdf")
 
-# The sample collection's shapefiles and picture, beside the program, where its maps' base paths
-# point.
+# The sample collection's shapefiles, picture and grid, beside the program, where its maps' base
+# paths point.
 set(carteva_sample_copies)
-foreach(sample_folder naturalearth earth)
+foreach(sample_folder naturalearth earth geoid)
   file(GLOB carteva_sample_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${sample_folder}/*)
   foreach(sample_file ${carteva_sample_files})
     get_filename_component(sample_name ${sample_file} NAME)

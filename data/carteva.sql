@@ -16,7 +16,8 @@ CREATE TABLE voxBitmapAndSymbol (
 );
 
 -- The sample collection: one world map drawn from the Natural Earth shapefiles that the build
--- copies to data/naturalearth beside the program, with two views and a chapter for each.
+-- copies to data/naturalearth beside the program, with two views and a chapter for each; and the
+-- map "Geoid" of the EGM96 geoid grid (data/geoid) under the countries' outlines, with its chapter.
 INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 'World', '{
   "Version": "1.0",
   "Name": "frmWorld",
@@ -122,6 +123,57 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
                    "Map.CoordinateDisplayType": "mcdtDegreeTenth"},
         "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
       }
+    },
+    "Geoid": {
+      "Caption": "Geoid heights",
+      "Project": {
+        "VarovEDE": {
+          "voxBasePath": "data"
+        },
+        "VarovEDE Layer1": {
+          "Name": "geoid",
+          "Path": "geoid/egm96.grd",
+          "Legend": "Geoid height",
+          "Pixel.GridShadow": "False",
+          "Pixel.AltitudeMapZone1": "-110,-100,40:69:174",
+          "Pixel.AltitudeMapZone2": "-100,-90,61:87:182,-100 m",
+          "Pixel.AltitudeMapZone3": "-90,-80,81:104:189",
+          "Pixel.AltitudeMapZone4": "-80,-70,102:122:197",
+          "Pixel.AltitudeMapZone5": "-70,-60,122:140:205",
+          "Pixel.AltitudeMapZone6": "-60,-50,142:158:212",
+          "Pixel.AltitudeMapZone7": "-50,-40,163:175:220,-50 m",
+          "Pixel.AltitudeMapZone8": "-40,-30,183:193:228",
+          "Pixel.AltitudeMapZone9": "-30,-20,204:211:236",
+          "Pixel.AltitudeMapZone10": "-20,-10,224:228:243",
+          "Pixel.AltitudeMapZone11": "-10,0,245:246:251",
+          "Pixel.AltitudeMapZone12": "0,10,251:242:242,0 m",
+          "Pixel.AltitudeMapZone13": "10,20,244:217:217",
+          "Pixel.AltitudeMapZone14": "20,30,237:191:191",
+          "Pixel.AltitudeMapZone15": "30,40,230:166:166",
+          "Pixel.AltitudeMapZone16": "40,50,222:140:140",
+          "Pixel.AltitudeMapZone17": "50,60,215:114:114,50 m",
+          "Pixel.AltitudeMapZone18": "60,70,208:89:89",
+          "Pixel.AltitudeMapZone19": "70,80,201:63:63",
+          "Pixel.AltitudeMapZone20": "80,90,194:38:38"
+        },
+        "VarovEDE Layer2": {
+          "Name": "countries",
+          "Path": "naturalearth/countries.shp",
+          "Legend": "Countries",
+          "Area.ShowLegend": "False",
+          "Area.Pattern": "TRANSPARENT",
+          "Area.OutlineColor": "60:60:60",
+          "Area.OutlineWidth": "1"
+        }
+      },
+      "Views": {},
+      "Layers": {},
+      "Settings": {
+        "Editor": {},
+        "Client": {"Map.StartupVisibleExtent": "-180;-90;180;90", "Map.ShowScale": "True",
+                   "Map.CoordinateDisplayType": "mcdtDegreeTenth"},
+        "Common": {"Map.CoordinateSystem": "4326;", "Map.CSWasSet": "True"}
+      }
     }
   },
   "Chapters": {
@@ -140,6 +192,11 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
         }
       },
       "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "World"}}
+    },
+    "Geoid heights": {
+      "Caption": "Geoid heights",
+      "Chapters": {},
+      "Settings": {"Editor": {}, "Client": {}, "Common": {"MapOrViewLink": "Geoid"}}
     }
   }
 }');

@@ -139,6 +139,9 @@ public:
   virtual int32_t ReadGridLineInternal(float *_buffer, int32_t _line, int32_t _left, int32_t _count);
   // A line reader that turns the band's grid values into ramp colours with hill shading.
   virtual int32_t ReadGridShadowLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
+  // The native values of one cell (column, row): one for a grid, three for an image (the band
+  // value first); false outside the raster or when _values is too short.
+  virtual bool ReadPixelValue(const TPoint &_cell, TGIS_DoubleArray &_values);
 
   // --- Overrides of the layer base, in slot order ---------------------------------------------
   void SetExtent(const TGIS_Extent &value) override;
@@ -251,6 +254,45 @@ public:
   void GenerateRampEx(const std::vector<TGIS_ColorMap> &_stops, double _min, double _max,
                       TGIS_ParamsSectionPixel *_params);
 
+  // --- Import, export and data access (GisLayerPixelAccess.cpp, GisLayerPixelQuery.cpp) ---------
+  // An empty in-memory raster (or, with _grid, a grid of no-data cells) of _width columns over the
+  // extent; a height of 0 gives square cells. Nothing for a width of 0 or an extent without area.
+  void Build(const QString &_path, const TGIS_Extent &_extent, uint32_t _width, uint32_t _height, bool _grid,
+             int32_t _subformat = 0);
+  // Another pixel layer's content for the extent, as values (grids) or as a picture; a size of 0
+  // is derived from the other size or the source's cell size.
+  void ImportLayer(TGIS_LayerPixel *_layer, const TGIS_Extent &_extent, uint32_t _width = 0, uint32_t _height = 0);
+  void ExportLayer(TGIS_LayerPixel *_layer, const TGIS_Extent &_extent, uint32_t _width = 0, uint32_t _height = 0);
+  void InitializeGrid(int32_t _bitWidth, int32_t _bitHeight, float _minZ, float _maxZ, float _noDataValue,
+                      const TGIS_Extent &_extent);
+  // The bitmap placed at the extent drawn into the imported bitmap; false when nothing overlaps.
+  bool PutBitmap(const TGIS_Extent &_extent, TBitmap *_bitmap);
+  // The layer drawn for the map extent into the bitmap (through the transformation grid when
+  // drawing needs it).
+  virtual bool GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap);
+  bool GetBitmap(const TGIS_Extent &_extent, TBitmap &_bitmap) { return GetBitmapInternal(_extent, _bitmap); }
+  // The grid's cells (rows first) filled with the values of the map extent.
+  bool GetGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+  // The grid placed at the extent written into the in-memory grid; then its value range anew,
+  // infinite values becoming no-data.
+  bool PutGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+  // The transformation-grid path of GetBitmapInternal and GetGrid alone.
+  void GetTransformedBitmap(TBitmap &_bitmap, const TGIS_Extent &_extent, int32_t _width, int32_t _height);
+  void GetTransformedGrid(TGIS_GridArray &_grid, const TGIS_Extent &_extent, int32_t _width, int32_t _height);
+  // _count pixels of row _line from column _left as BGR triplets; the pixels read.
+  int32_t ReadRGBLine(uint8_t *_buffer, int32_t _line, int32_t _left, int32_t _count);
+  // _count grid values of row _line from column _left; the values read.
+  int32_t ReadGridLine(TGIS_SingleArray &_buffer, int32_t _line, int32_t _left, int32_t _count);
+  void WriteGridValue(int32_t _line, int32_t _left, float _value);
+  // One grid value; GIS_GRID_NOVALUE when it cannot be read.
+  float ReadGridValue(int32_t _line, int32_t _left);
+  // The pixel under a map point: its displayed colour, native values and transparency.
+  bool Locate(const TGIS_Point &_ptg, TGIS_PixelBGR &_rgbMapped, TGIS_DoubleArray &_nativesVals, bool &_transparency);
+  // The pixels of the extent whose values lie within start .. stop (one value for grids, blue,
+  // green and red for images), at _zoom times the raster's resolution.
+  int32_t CountPixels(const TGIS_DoubleArray &_ntvsValsStart, const TGIS_DoubleArray &_ntvsValsStop,
+                      const TGIS_Extent &_extent, double _zoom = 1.0);
+
   // Lanczos resampling of the whole source into the whole destination (both made 24-bit).
   static void ScaleBitmap(TBitmap &_source, TBitmap &_destination);
 
@@ -322,6 +364,11 @@ protected:
   {
     return (redTransp[_red] & greenTransp[_green] & blueTransp[_blue]) != 0;
   }
+  // Grid values to the colours of a row (3 bytes a value, blue first): ramp colours, and the
+  // no-data colour for no-data values (which makes the layer transparent); the bytes written.
+  int32_t GridValuesToColors(const float *_values, int32_t _count, uint8_t *_buffer);
+  // Level 0 of all three channels marked transparent: black stands for cells without a value.
+  void MarkBlackTransparent();
   // The shading step on a colour for the value (Part of GetColorRamp).
   uint32_t ApplyShading(uint32_t _color, double _val);
   // Makes the viewer's other raster layers dormant.

@@ -143,26 +143,39 @@ int32_t TGIS_LayerPixel::ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32
     const TGIS_SingleArray &row = impGrid[std::size_t(_linenr)];
     const int32_t first = _start / 3;
     const int32_t last = std::min({first + _bytes / 3 - 1, FCellWidth - 1, int32_t(row.size()) - 1});
-    // Restarts the row's hill-shading state before the first cell.
-    GetColorRamp(FNoDataValue);
-    int32_t cells = 0;
-    for (int32_t column = first; column <= last; ++column, ++cells) {
-      const float value = row[std::size_t(column)];
-      uint32_t color;
-      if (value == FNoDataValue) {
-        color = colorNoData;
-        makeTransparent = true;
-      } else {
-        color = GetColorRamp(value);
-      }
-      uint8_t *out = _buffer + 3 * cells;
-      out[0] = uint8_t(color & 0xFF);
-      out[1] = uint8_t((color >> 8) & 0xFF);
-      out[2] = uint8_t((color >> 16) & 0xFF);
-    }
-    return 3 * cells;
+    if (last < first)
+      return 0;
+    return GridValuesToColors(row.data() + first, last - first + 1, _buffer);
   }
   return 0;
+}
+
+int32_t TGIS_LayerPixel::GridValuesToColors(const float *_values, int32_t _count, uint8_t *_buffer)
+{
+  // Restarts the row's hill-shading state before the first cell.
+  GetColorRamp(FNoDataValue);
+  for (int32_t k = 0; k < _count; ++k) {
+    const float value = _values[k];
+    uint32_t color;
+    if (value == FNoDataValue) {
+      color = colorNoData;
+      makeTransparent = true;
+    } else {
+      color = GetColorRamp(value);
+    }
+    uint8_t *out = _buffer + 3 * k;
+    out[0] = uint8_t(color & 0xFF);
+    out[1] = uint8_t((color >> 8) & 0xFF);
+    out[2] = uint8_t((color >> 16) & 0xFF);
+  }
+  return 3 * std::max(_count, 0);
+}
+
+void TGIS_LayerPixel::MarkBlackTransparent()
+{
+  redTransp[0] |= 1;
+  greenTransp[0] |= 1;
+  blueTransp[0] |= 1;
 }
 
 void TGIS_LayerPixel::ApplyLineTransparency(uint8_t *_alpha, int32_t _linenr, int32_t _first, int32_t _count)

@@ -332,6 +332,10 @@ bool TGIS_LayerPixel::ReadGridForExtent(const TGIS_Extent &_extent, TGIS_GridArr
     ++sourceRow;
 
   const float noData = FNoDataValue;
+  // A negative no-data value marks everything below it too (a positive one everything above),
+  // unless the data lie wholly on that side: a geoid's -88.9 above values that all lie below it
+  // marks itself only.
+  const bool marksBeyond = noData > 0 ? !(noData < FMinZ) : !(noData > FMaxZ);
   int32_t gridRow = p.firstRow;
   int32_t filled = 0;
   while (filled < hn && gridRow < rows) {
@@ -349,7 +353,7 @@ bool TGIS_LayerPixel::ReadGridForExtent(const TGIS_Extent &_extent, TGIS_GridArr
         ResampleGridRow(rowValues, 0, handed, out, p.firstColumn, wn, zx, columnAcc);
         for (int32_t c = p.firstColumn; c < end; ++c) {
           float &cell = out[std::size_t(c)];
-          if (noData > 0 ? cell >= noData : cell <= noData)
+          if (cell == noData || (marksBeyond && (noData > 0 ? cell >= noData : cell <= noData)))
             cell = SampledGridNoValue;
         }
         ++gridRow;

@@ -1,3 +1,4 @@
+#include "gis/raster/GisLayerGRD.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/storage/GisLayerGIF.h"
 #include "gis/storage/GisLayerJPG.h"
@@ -24,6 +25,9 @@ template <typename T> TGIS_RegisteredLayerAbstract PictureLayerClass()
   };
   return kind;
 }
+// Element 1 of the operations set, and elements 1, 2 and 4.
+constexpr int GridOpenOperations = 2;
+constexpr int GridAsciiOperations = 22;
 
 } // namespace
 
@@ -56,4 +60,15 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-GIF"), QStringLiteral("Graphic Interchange Format"),
                      PictureLayerClass<TGIS_LayerGIF>(), QStringLiteral(".gif"), gisRegisteredLayerTypePixel,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOpenOperations), true);
+  // Grids: ".asc" is always Arc/Info; a ".grd" is offered to Surfer first (100), then to Arc/Info (110),
+  // and each one's PreRecognize looks at the file's first bytes.
+  RegisterLayerClass(QStringLiteral("DK-GRD_AI"), QStringLiteral("Arcinfo Ascii Grid"), GisLayerClass<TGIS_LayerGRD>(),
+                     QStringLiteral(".asc"), gisRegisteredLayerTypeGrid, gisRegisteredFormatTypeLocal,
+                     TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
+  RegisterLayerClass(QStringLiteral("DK-GRD_AI"), QStringLiteral("Arcinfo Ascii Grid"), GisLayerClass<TGIS_LayerGRD>(),
+                     QStringLiteral(".grd;.agr"), gisRegisteredLayerTypeGrid, gisRegisteredFormatTypeLocal,
+                     TGIS_RegisteredOperations::fromInt(GridAsciiOperations), false);
+  RegisterLayerClass(QStringLiteral("DK-GRD_GSS"), QStringLiteral("Golden Software Surfer Grid"),
+                     GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".grd"), gisRegisteredLayerTypeGrid,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
 }

@@ -3,6 +3,8 @@
 
 #include "ui/legend/voxLegendGroupItem.h"
 
+#include "ui/legend/voxLegendGridZones.h"
+
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
@@ -11,7 +13,9 @@
 #include "gis/core/GisTypesUI.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "services/voxLayerKinds.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -140,9 +144,13 @@ void TLegendGroupItem::ActualizeIncludeInLegend()
   if (!legend || !FNode || !layer)
     return;
   TTriStateSummary summary;
-  // Grid layers sum up their altitude zones, which come with the raster layer kind; any other
-  // layer that is not a vector one counts nothing.
-  if (auto *vector = dynamic_cast<TGIS_LayerVector *>(layer)) {
+  // A grid layer with zones that carry legend texts counts as in the legend; any other layer that
+  // is not a vector one counts nothing.
+  if (TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer)) {
+    const QStringList zones = LegendReadLayer(*layer, &LegendGridZoneLines, QStringList());
+    if (std::any_of(zones.begin(), zones.end(), &LegendGridZoneHasText))
+      summary.Count(true);
+  } else if (auto *vector = dynamic_cast<TGIS_LayerVector *>(layer)) {
     const TGIS_ShapeSet shapes = vector->SupportedShapes();
     ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
       auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection);

@@ -363,7 +363,9 @@ void TLayerItem::FillContent(bool AClearItems)
         SetItemCaption(LegendReadLayer(*layer, [](TGIS_LayerAbstract &l) { return l.Caption(); }, QString()));
       if (layer && FLegendNode && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
         AddVectorValueItems(*layer);
-      // Grid rows come with the raster layer kind; sublayer rows in any case.
+      else if (layer && FLegendNode && TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer))
+        AddGridValueItems(*layer);
+      // Sublayer rows in any case.
       AddSubLayerItems();
       if (FLegendNode) {
         SummarizeLegendGroup();

@@ -149,6 +149,8 @@ private:
   void DeleteChildItemsOf(TvoxLegendNode *AGroupNode, bool ALayerItems);
   // Value rows: every section of a vector layer, one row each, a look's render ranges.
   void AddVectorValueItems(TGIS_LayerAbstract &ALayer);
+  // Value rows of a grid raster: one for every altitude zone with a legend text.
+  void AddGridValueItems(TGIS_LayerAbstract &ALayer);
   void AddValueItem(int32_t AParamsIdx, int32_t ARender, int32_t AChart, TLegendValueType AKind);
   void AddLookValueItems(int32_t AParamsIdx, TGIS_ParamsSectionVector *ASection, TLegendValueType AKind,
                          bool ARendered, bool AOneMoreZone);

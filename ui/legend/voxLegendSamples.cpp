@@ -5,10 +5,12 @@
 
 #include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendGridZones.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
 
 #include "gis/core/GisMetafile.h"
+#include "gis/core/GisParamsCodecs.h"
 #include "gis/render/GisParams.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
@@ -180,12 +182,36 @@ void TValueItem::DrawSample()
   TGIS_LayerAbstract *layer = LiveLayer();
   if (layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
     ApplyVectorSampleParams(*sampleLayer);
-  // Grid zones take their colour from the raster layer's altitude zones, which come with it.
+  else if (layer && TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer) && !LegendGridZoneLines(*layer).isEmpty())
+    ApplyGridSampleParams(*sampleLayer);
   viewer.SetColor(TColorOf(legend->palette().color(QPalette::Base)));
   viewer.Draw();
   if (!FGISMetafile)
     FGISMetafile = std::make_unique<TGIS_Metafile>();
   FGISMetafile->Assign(viewer.Metafile());
+}
+
+void TValueItem::ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer)
+{
+  TGIS_ParamsSectionVector *params = ASampleLayer.Params();
+  params->SetShape(nullptr);
+  params->Assign(FParamsSection);
+  params->SetQuery(QString());
+  params->SetMinZoom(0);
+  params->SetMinScale(0);
+  params->SetMaxZoom(GIS_PARAMS_MAX_RANGE);
+  params->SetMaxScale(GIS_PARAMS_MAX_RANGE);
+  params->Labels()->SetField(QString());
+  params->Labels()->SetValue(QString());
+  params->Labels()->SetAllocator(false);
+
+  TGIS_LayerAbstract *layer = LiveLayer();
+  const QStringList zones = layer ? LegendGridZoneLines(*layer) : QStringList();
+  const QStringList tokens =
+      FParamsIdx >= 0 && FParamsIdx < zones.size() ? LegendGridZoneTokens(zones[FParamsIdx]) : QStringList();
+  if (tokens.size() > 2)
+    params->Area()->SetColor(ParseParamColor(tokens[2], TColor(0xFFFFFF)));
+  SetItemCaption(tokens.size() >= 4 ? tokens[3] : QString());
 }
 
 void TValueItem::ApplyVectorSampleParams(TGIS_LayerVector &ASampleLayer)

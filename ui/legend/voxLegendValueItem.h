@@ -51,6 +51,8 @@ public:
   void DrawSample();
   // The row's section, as a sample shows it, into the sample layer's style.
   void ApplyVectorSampleParams(TGIS_LayerVector &ASampleLayer);
+  // The grid zone's colour into the sample layer's area, and its legend text as the caption.
+  void ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer);
 
 protected:
   int32_t FParamsIdx;

@@ -5,6 +5,7 @@
 #include "ui/legend/voxLegendItems.h"
 
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendGridZones.h"
 #include "ui/legend/voxLegendGroupItem.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendRowContent.h"
@@ -210,6 +211,14 @@ void TLayerItem::AddVectorValueItems(TGIS_LayerAbstract &ALayer)
         (legend->ShowHiddenLabels() || vectorSection->Labels()->Visible()))
       AddLabelValueItems(i, vectorSection);
   }
+}
+
+void TLayerItem::AddGridValueItems(TGIS_LayerAbstract &ALayer)
+{
+  const QStringList zones = LegendReadLayer(ALayer, &LegendGridZoneLines, QStringList());
+  for (qsizetype i = 0; i < zones.size(); ++i)
+    if (LegendGridZoneHasText(zones[i]))
+      AddValueItem(int32_t(i), 0, 0, lvtPixel);
 }
 
 void TLayerItem::SummarizeLegendGroup()
