@@ -8,17 +8,17 @@ settle 4
 shot map
 
 # "Select/Info Mode", the last of the mode buttons in the Tools bar.
-xdotool mousemove --window "$window" "${SELECT_MODE_X:-600}" "${SELECT_MODE_Y:-52}" click 1
+xdotool mousemove --window "$window" "${SELECT_MODE_X:-572}" "${SELECT_MODE_Y:-33}" click 1
 settle 2
 
-xdotool mousemove --window "$window" "${FRANCE_X:-808}" "${FRANCE_Y:-385}" click 1
+xdotool mousemove --window "$window" "${FRANCE_X:-808}" "${FRANCE_Y:-342}" click 1
 settle 4
 shot france
 
-xdotool mousemove --window "$window" "${BRAZIL_X:-640}" "${BRAZIL_Y:-560}" click 1
+xdotool mousemove --window "$window" "${BRAZIL_X:-651}" "${BRAZIL_Y:-510}" click 1
 settle 4
 shot brazil
 
-xdotool mousemove --window "$window" "${ATLANTIC_X:-700}" "${ATLANTIC_Y:-480}" click 1
+xdotool mousemove --window "$window" "${ATLANTIC_X:-711}" "${ATLANTIC_Y:-390}" click 1
 settle 4
 shot sea

@@ -53,12 +53,17 @@ void TvoxInfoForm::ShowInfo(TGIS_Shape *AShape)
     FShape = AShape->MakeEditable();
     FShape->SetIsSelected(true);
     FShape->Invalidate();
+    // The whole map is drawn again, its labels placed anew (a repaint of the shape's extent alone
+    // would find them placed already and leave them out).
+    FGISViewer->Update();
     gcaShapeData->ShowShape(FShape);
     show();
     return;
   }
   FShape = nullptr;
   gcaShapeData->Clear();
+  if (FGISViewer)
+    FGISViewer->Update();
   hide();
 }
 
@@ -74,6 +79,8 @@ void TvoxInfoForm::DeselectAllVectorLayers()
 void TvoxInfoForm::FormClose()
 {
   DeselectAllVectorLayers();
+  if (FGISViewer)
+    FGISViewer->Update();
 }
 
 void TvoxInfoForm::closeEvent(QCloseEvent *AEvent)

@@ -182,8 +182,13 @@ TEST_F(FeatureInfoWindowTest, AClickOnAnotherCountryMovesTheSelection)
   TvoxProjectSettingsForm *project = OpenWorld();
   ASSERT_NE(project, nullptr);
   project->gvwMap->SetMode(gisSelect);
+  // Each change of the selection redraws the whole map with its labels placed anew.
+  int updates = 0;
+  project->gvwMap->OnAfterUpdate = [&](TGIS_Object *) { ++updates; };
   Press(project, InfoWindowFrance);
+  EXPECT_EQ(updates, 1);
   Press(project, InfoWindowBrazil);
+  EXPECT_EQ(updates, 2);
   TvoxInfoForm *info = project->InfoForm();
   ASSERT_NE(info, nullptr);
   ASSERT_NE(info->Shape(), nullptr);
@@ -198,6 +203,7 @@ TEST_F(FeatureInfoWindowTest, AClickOnAnotherCountryMovesTheSelection)
   EXPECT_EQ(selected, 1);
   // Closing the window clears the selection too.
   info->close();
+  EXPECT_EQ(updates, 3);
   EXPECT_FALSE(info->isVisible());
   EXPECT_FALSE(AnySelected(countries));
 }
@@ -336,3 +342,4 @@ TEST_F(FeatureInfoWindowTest, AnEditedNameIsAppliedAndANewFieldReachesTheGrid)
   EXPECT_TRUE(project->gdseGISDataSet->Active());
   EXPECT_GE(project->gdseGISDataSet->FieldIndex(QStringLiteral("NOTE")), 0);
 }
+
