@@ -521,3 +521,27 @@ TEST(AttributesFieldDialog, ModifyShowsTheFieldAndHelpAnswers)
   EXPECT_EQ(dialog.XField().NewWidth(), 19);
   EXPECT_EQ(dialog.XField().NewDecimal(), 3);
 }
+
+// The last field of a layer deleted: the header and the two internal rows stay.
+TEST(AttributesControl, DeletingTheLastFieldLeavesTheHeaderAndInternalRows)
+{
+  TAttributesFixture f;
+  for (const char *other : {"NAME_0", "CODE", "RATIO", "FLAG", "DAY"})
+    f.Layer->DeleteField(QString::fromLatin1(other));
+  f.Control.show();
+  f.Control.ShowShape(f.Shape);
+  ASSERT_EQ(f.Control.Grid()->rowCount(), 4);
+  TGIS_StringGrid *grid = f.Control.Grid();
+  f.Control.GridMouseDown(Qt::RightButton, grid->visualItemRect(grid->item(1, 0)).center());
+  f.Control.Popup()->hide();
+  ASSERT_EQ(f.Control.PopupField(), QStringLiteral("NAME"));
+  AnswerNextFieldDialog([](TGIS_ControlAttributesFrm &ADialog) { ADialog.btnOK->click(); });
+  f.Control.DeleteFieldClick();
+  EXPECT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(grid->Cells(0, 1), QStringLiteral(" GIS_AREA"));
+  EXPECT_EQ(grid->Cells(0, 2), QStringLiteral(" GIS_LENGTH"));
+  f.Control.ReloadValues();
+  EXPECT_EQ(grid->rowCount(), 3);
+  f.Control.OkClick();
+  EXPECT_FALSE(f.Control.BtnOk()->isEnabled());
+}
