@@ -27,6 +27,7 @@ class TGIS_HierarchyManager;
 class TGIS_IniProject;
 class TGIS_LabelsArea;
 class TGIS_LayerAbstract;
+class TGIS_Shape;
 class TGIS_Metafile;
 class TGIS_ViewerHourglassFilter;
 class IGIS_PaintTileTarget;
@@ -306,6 +307,12 @@ public:
   // GIS_RS_ERR_LAYERNOEXIST when the layer is not in the list.
   std::unique_ptr<TGIS_LayerAbstract> Detach(TGIS_LayerAbstract *_layer);
   void RevertAll();
+  // The nearest shape to the map point within _prec (map units) over the active layers, asked
+  // from the top layer down: vector, project and compound vector layers answer, others give
+  // nothing, a layer that raises is skipped, and at equal distance the upper layer's shape stays.
+  // Only visible shapes unless _visibleOnly is off. Nil when none is near enough.
+  TGIS_Shape *Locate(const TGIS_Point &_ptg, double _prec) { return Locate(_ptg, _prec, true); }
+  TGIS_Shape *Locate(const TGIS_Point &_ptg, double _prec, bool _visibleOnly);
 
   // --- Projects -------------------------------------------------------------------------------
   // A ".dezed" path opens as a project, any other as a single layer; an empty path does nothing.

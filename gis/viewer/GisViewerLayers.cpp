@@ -15,6 +15,8 @@
 #include "gis/core/GisLayerConnector.h"
 #include "gis/viewer/GisCompoundLayerAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerProject.h"
+#include "gis/vector/GisLayerVector.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -172,6 +174,38 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::Detach(TGIS_LayerAbstract *_lay
   FHierarchy->DeleteLayer(detached.get());
   detached->SetViewer(nullptr);
   return detached;
+}
+
+TGIS_Shape *TGIS_Viewer::Locate(const TGIS_Point &_ptg, double _prec, bool _visibleOnly)
+{
+  TGIS_Shape *best = nullptr;
+  double bestDist = 1.7e308;
+  for (auto item = FItems.rbegin(); item != FItems.rend(); ++item) {
+    TGIS_LayerAbstract &layer = **item;
+    if (!layer.Active())
+      continue;
+    double dist = 0;
+    int32_t part = 0;
+    TGIS_Point proj{0, 0};
+    TGIS_Shape *found = nullptr;
+    try {
+      if (auto *vector = dynamic_cast<TGIS_LayerVector *>(&layer))
+        found = vector->LocateEx(_ptg, _prec, -1, dist, part, proj, _visibleOnly);
+      else if (auto *project = dynamic_cast<TGIS_LayerProject *>(&layer))
+        found = project->LocateEx(_ptg, _prec, -1, dist, part, proj, _visibleOnly);
+      else if (auto *compound = dynamic_cast<TGIS_CompoundLayerVector *>(&layer))
+        found = compound->LocateEx(_ptg, _prec, -1, dist, part, proj, _visibleOnly);
+    } catch (const std::exception &) {
+      // A layer that cannot answer (its source gone, a broken record) leaves the others to.
+      continue;
+    }
+    // Strictly nearer only: at equal distance the shape of the upper layer, met first, stays.
+    if (found && dist < bestDist) {
+      best = found;
+      bestDist = dist;
+    }
+  }
+  return best;
 }
 
 void TGIS_Viewer::RevertAll()

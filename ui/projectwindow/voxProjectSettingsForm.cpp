@@ -595,6 +595,8 @@ void TvoxProjectSettingsForm::MergeActiveToolBar()
   QToolBar *tools = FMainFormLink->ToolsBar();
   FMergedActions = FMapToolsBar->actions();
   tools->addActions(FMergedActions);
+  // The bar shows while it holds commands, as an empty one hides.
+  tools->setVisible(!tools->actions().isEmpty());
   if (tools->isFloating() && tools->height() == FMainFormLink->ToolsBarFloatClientHeight())
     tools->adjustSize();
 }
@@ -609,6 +611,7 @@ void TvoxProjectSettingsForm::UnmergeAllToolBars()
   for (QAction *action : FMergedActions)
     tools->removeAction(action);
   FMergedActions.clear();
+  tools->setVisible(!tools->actions().isEmpty());
 }
 
 void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState)

@@ -45,6 +45,8 @@ class TMarkableEditTreeList;
 class TvoxCollapsibleGroup;
 class TGIS_LayerAbstract;
 class TvoxGISControlLegend;
+class TvoxInfoForm;
+class TGIS_LayerVector;
 class TvoxTreeListColumn;
 class TvoxMainFormLink;
 class TvoxProjectFile;
@@ -352,6 +354,14 @@ public:
   void gvwMapLayerDelete(TGIS_LayerAbstract *_layer);
   void gvwMapModeChange();
   void gvwMapMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  // A press on the map in select mode shows the feature under the pointer in the information
+  // window (created at the pointer by the first find), and a press away from any feature hides it
+  // (voxProjectSettingsFormInfo.cpp).
+  void gvwMapMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  // The feature information window; nil until a press first found a feature.
+  TvoxInfoForm *InfoForm() const { return FInfoForm; }
+  // A field of a layer was added, renamed or deleted: a grid over that layer is built again.
+  void InfoFormLayerRestructured(TGIS_LayerVector *ALayer);
   void ClearMapCoordinateSystemDisplayFields();
   bool SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
                                              TGIS_CSCoordinateSystem *ACS, bool ANextPossible);
@@ -739,4 +749,5 @@ private:
   // Pointer moves over the map and its leaving: the coordinate read-out.
   void MapPointerEvent(QEvent *AEvent);
   TMapCoordinateDisplayType FMapClientCoordinateDisplayType = mcdtNone;
+  TvoxInfoForm *FInfoForm = nullptr;  // a child of the window
 };

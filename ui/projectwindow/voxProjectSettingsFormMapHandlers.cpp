@@ -15,6 +15,7 @@
 #include "services/GisViewerHelper.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
+#include "ui/projectwindow/voxInfoForm.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxPointerCoordinateDisplay.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
@@ -116,6 +117,9 @@ void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
     return;
   // A fill of the grid holds a cursor of the layer: it ends before the layer goes.
   CloseGridDataOfLayer(_layer);
+  // The information window must not keep a shape of a layer that goes.
+  if (FInfoForm)
+    FInfoForm->LayerLeaving(_layer);
   _layer->OnBusy = nullptr;
   DeleteActiveMapViewsLayer(_layer, false);
   DeleteActiveMapLayer(_layer, false);
@@ -143,7 +147,11 @@ void TvoxProjectSettingsForm::OnValidateCaption(QObject *, QVariant &DisplayValu
 
 void TvoxProjectSettingsForm::MapPointerEvent(QEvent *AEvent)
 {
-  if (AEvent->type() == QEvent::MouseMove) {
+  if (AEvent->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(AEvent);
+    const QPoint at = mouse->position().toPoint();
+    gvwMapMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+  } else if (AEvent->type() == QEvent::MouseMove) {
     const auto *mouse = static_cast<QMouseEvent *>(AEvent);
     const QPoint at = mouse->position().toPoint();
     gvwMapMouseMove(mouse->modifiers(), at.x(), at.y());
