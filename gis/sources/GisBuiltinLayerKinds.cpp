@@ -1,4 +1,5 @@
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/GisLayerWebTiles.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -27,4 +28,8 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
                      GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
                      gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  // The web layers share the driver and extension; each one's PreRecognize takes its Storage value.
+  RegisterLayerClass(QStringLiteral("DK-RUVUZ"), QStringLiteral("Protocol Layer Connector"),
+                     GisLayerClass<TGIS_LayerWebTiles>(), QStringLiteral(".ruvuz"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeProtocol, gisRegisteredOperationOpen, false);
 }
