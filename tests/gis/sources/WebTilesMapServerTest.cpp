@@ -25,7 +25,10 @@ namespace {
 [[maybe_unused]] const bool kWebTilesMapServerRegistered = (TMapServerEnvironment::Get(), true);
 
 constexpr double kMercatorHalf = 20037508.342789244;
-constexpr int kFolderLevels = 4;  // levels 0 to 4
+constexpr int kFolderLevels = 4;  // the finest level GDAL is told of
+// MapServer draws a tile in a good part of a second on a loaded machine: the folder holds levels 0
+// to 2 whole and of level 4 the block around the view drawn there (columns 6 to 11, rows 3 to 8).
+constexpr int kFolderWholeLevels = 2;
 
 const QString kGmapTemplate = QStringLiteral("/wms?mode=tile&tilemode=gmap&tile={col}+{row}+{level}&layers=all");
 const QString kQuadTemplate = QStringLiteral("/wms?mode=tile&tilemode=ve&tile={quads}&layers=all");
@@ -41,7 +44,8 @@ QByteArray WebTilesFetchBytes(const QString &_url)
 }
 
 // The tile folders, filled once per run from the server: "tiles/<level>/<col>/<row>.png" with rows
-// from the top and "tiles-up/..." with rows from the bottom, under the servers' document folder.
+// from the top and "tiles-up/..." with rows from the bottom, under the servers' document folder,
+// fetched by six threads side by side.
 QString FillWebTileFolders()
 {
   static const QString error = [] {
@@ -51,10 +55,13 @@ QString FillWebTileFolders()
       int Level, X, Y;
     };
     std::vector<TJob> jobs;
-    for (int level = 0; level <= kFolderLevels; ++level)
+    for (int level = 0; level <= kFolderWholeLevels; ++level)
       for (int x = 0; x < (1 << level); ++x)
         for (int y = 0; y < (1 << level); ++y)
           jobs.push_back({level, x, y});
+    for (int x = 6; x <= 11; ++x)
+      for (int y = 3; y <= 8; ++y)
+        jobs.push_back({kFolderLevels, x, y});
     std::atomic<std::size_t> next{0};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
