@@ -107,6 +107,26 @@ TEST(WebTilesDownload, NotFoundStaysEmptyAndBusyIsAskedAgain)
   EXPECT_EQ(server.RequestsFor(WebTilePath(1, 0, 0)), 1);
   EXPECT_EQ(server.RequestsFor(WebTilePath(1, 1, 0)), 2);
   EXPECT_EQ(server.RequestsFor(WebTilePath(1, 1, 1)), 1);
+
+  // The colour under a point comes from the current level's tile there; none where a tile is empty.
+  uint32_t color = 0;
+  bool transparent = true;
+  ASSERT_TRUE(view.Layer->Locate({700, 300}, color, transparent));
+  EXPECT_EQ(color, uint32_t(kTileRed & 0xFFFFFF));
+  EXPECT_FALSE(transparent);
+  EXPECT_FALSE(view.Layer->Locate({100, 900}, color, transparent));
+
+  // The current level's tiles sampled into a bitmap: the red quarter, and the empty one untouched.
+  TBitmap bitmap(64, 64);
+  QImage marked(64, 64, QImage::Format_RGB888);
+  marked.fill(qRgb(1, 2, 3));
+  bitmap.Assign(marked);
+  ASSERT_TRUE(view.Layer->GetBitmapInternal({512, 0, 1024, 512}, bitmap));
+  EXPECT_EQ(bitmap.Image().pixel(40, 40) & 0xFFFFFF, kTileRed & 0xFFFFFF);
+  TBitmap untouched(64, 64);
+  untouched.Assign(marked);
+  ASSERT_TRUE(view.Layer->GetBitmapInternal({0, 512, 512, 1024}, untouched));
+  EXPECT_EQ(untouched.Image().pixel(40, 40) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
 }
 
 TEST(WebTilesDownload, RowsCountedFromTheBottomAndTheProxyPrefix)

@@ -3,6 +3,9 @@
 
 #include "gis/core/GisHttpFetch.h"
 #include "gis/core/GisMemoryStream.h"
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsSection.h"
+#include "gis/storage/GisLayerSHP.h"
 
 #include <QDir>
 #include <QProcess>
@@ -231,6 +234,48 @@ TEST_F(WebTilesMapServer, EverySourceDrawsWhatGdalReads)
       EXPECT_GT(land, 100) << source.Name;
     }
   }
+}
+
+TEST_F(WebTilesMapServer, CountriesOfTheShapefileLieOnTheTilesCoastlines)
+{
+  const QString folderError = FillWebTileFolders();
+  ASSERT_TRUE(folderError.isEmpty()) << folderError.toStdString();
+  TWebTilesView map(1024, 1024,
+                    WebTilesLayer(Mercator(Env().Folder() + QStringLiteral("/docs/tiles/{level}/{col}/{row}.png"))),
+                    3857);
+  const TGIS_Extent world = WebTilesOnEdges(2, 0, 0, 3, 3);
+  const QImage tiles = map.Draw(world);
+  auto countries = std::make_unique<TGIS_LayerSHP>();
+  countries->SetPath(QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp"));
+  TGIS_ParamsSectionVector *style = countries->Params();
+  style->Area()->SetPattern(bsClear);
+  style->Area()->SetOutlineColor(TColor(0x0000FF));
+  map.Viewer->Add(std::move(countries));
+  const QImage both = map.Draw(world);
+  if (const QByteArray folder = qgetenv("CARTEVA_RENDER_DIR"); !folder.isEmpty())
+    both.save(QString::fromLocal8Bit(folder) + QStringLiteral("/web-tiles-under-countries.png"));
+
+  // Each outline pixel of ours has an outline pixel of MapServer's tiles (gray, antialiased over
+  // land or sea) within two pixels.
+  const auto isTileOutline = [&](int _x, int _y) {
+    const QRgb p = tiles.pixel(_x, _y);
+    return qRed(p) < 180 && std::abs(qRed(p) - qGreen(p)) < 20 && std::abs(qGreen(p) - qBlue(p)) < 20;
+  };
+  int outline = 0;
+  int matched = 0;
+  for (int y = 2; y < both.height() - 2; ++y)
+    for (int x = 2; x < both.width() - 2; ++x) {
+      if (both.pixel(x, y) != qRgb(255, 0, 0))
+        continue;
+      ++outline;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx)
+          near = isTileOutline(x + dx, y + dy);
+      matched += near;
+    }
+  EXPECT_GT(outline, 5000);
+  EXPECT_GT(double(matched), 0.9 * outline) << matched << " of " << outline;
 }
 
 TEST_F(WebTilesMapServer, MissingFolderLeavesTheMapEmpty)
