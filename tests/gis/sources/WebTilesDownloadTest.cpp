@@ -210,6 +210,27 @@ TEST(WebTilesDownload, DestructionEndsHangingDownloadsWithinAboutASecond)
   EXPECT_TRUE(WebTilesWaitFor([&] { return server.OpenNow() == 0; }, 5000)) << server.OpenNow();
 }
 
+TEST(WebTilesDownload, EscEndsTheWaitForTilesThatDoNotCome)
+{
+  TTestHttpServer server;
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y)
+      server.Answer(WebTilePath(1, x, y), TTestHttpAnswer{QByteArray(), true});
+  TWebTilesView view(512, 512, WebTilesLayer(WebTilesSquare(WebTileTemplate(server), {QStringLiteral("TimeOut=60000")})));
+  // Esc during the paint: the hourglass reports the interruption the user asked for.
+  view.Layer->OnPaintLayer = [&](TGIS_Object *, TGIS_LayerAbstract *_layer) {
+    view.Viewer->HourglassPrepare();
+    view.Viewer->Interrupt();
+    _layer->Draw();
+    view.Viewer->HourglassRelease();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  view.Draw({0, 0, 1024, 1024});
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(took.count(), 5000);
+  EXPECT_EQ(view.Cache().RunningCount(), 4);
+}
+
 TEST(WebTilesDownload, CoarserTilesStayUntilFinerOnesCoverThem)
 {
   TTestHttpServer server;
