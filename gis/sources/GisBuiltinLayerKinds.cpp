@@ -1,5 +1,6 @@
 #include "gis/raster/GisLayerGRD.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/GisLayerWebTiles.h"
 #include "gis/storage/GisLayerGIF.h"
 #include "gis/storage/GisLayerJPG.h"
 #include "gis/storage/GisLayerPNG.h"
@@ -71,4 +72,8 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-GRD_GSS"), QStringLiteral("Golden Software Surfer Grid"),
                      GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".grd"), gisRegisteredLayerTypeGrid,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
+  // The web layers share the driver and extension; each one's PreRecognize takes its Storage value.
+  RegisterLayerClass(QStringLiteral("DK-RUVUZ"), QStringLiteral("Protocol Layer Connector"),
+                     GisLayerClass<TGIS_LayerWebTiles>(), QStringLiteral(".ruvuz"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeProtocol, gisRegisteredOperationOpen, false);
 }

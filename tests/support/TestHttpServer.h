@@ -6,7 +6,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -15,15 +17,23 @@
 #include <vector>
 
 // A small HTTP server on 127.0.0.1 for tests of code that fetches: each path has a canned answer,
-// written as it is (status line, headers and body), or no answer at all (the connection stays open
-// and silent). It serves from a thread of its own with Qt's blocking socket calls, so the code
-// under test may block its own thread while it waits.
+// written as it is (status line, headers and body), given after a delay (the server takes further
+// connections meanwhile), or no answer at all (the connection stays open and silent). It serves
+// from a thread of its own with Qt's blocking socket calls, so the code under test may block its
+// own thread while it waits. It counts the connections open at once.
 
 struct TTestHttpAnswer
 {
   QByteArray Raw;  // the whole answer
   bool Silent = false;
+  int DelayMs = 0;  // the answer is written this long after the request
 };
+
+inline TTestHttpAnswer HttpDelayed(TTestHttpAnswer _answer, int _milliseconds)
+{
+  _answer.DelayMs = _milliseconds;
+  return _answer;
+}
 
 // An answer with a status, a body and (unless empty) a Content-Type, and further header lines.
 inline TTestHttpAnswer HttpAnswer(int _status, const QByteArray &_body,
@@ -83,6 +93,12 @@ public:
     return FRequests;
   }
 
+  // The most connections that were open at once (delayed and silent ones still waiting, and the
+  // one being read).
+  int MaxSimultaneous() const { return FMaxOpen.load(); }
+  // Connections open now.
+  int OpenNow() const { return FOpenNow.load(); }
+
   int RequestsFor(const QByteArray &_path) const
   {
     int count = 0;
@@ -92,18 +108,58 @@ public:
   }
 
 private:
+  struct THeldConnection
+  {
+    std::unique_ptr<QTcpSocket> Socket;
+    TTestHttpAnswer Answer;
+    std::chrono::steady_clock::time_point Due;
+  };
+
+  static void WriteAnswer(QTcpSocket &_socket, const TTestHttpAnswer &_answer)
+  {
+    _socket.write(_answer.Raw);
+    while (_socket.bytesToWrite() > 0 && _socket.waitForBytesWritten(2000)) {
+    }
+    _socket.disconnectFromHost();
+    if (_socket.state() != QAbstractSocket::UnconnectedState)
+      _socket.waitForDisconnected(2000);
+  }
+
+  // Answers the held connections that are due and forgets those the client closed.
+  void ServeHeld(std::vector<THeldConnection> &_held)
+  {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto held = _held.begin(); held != _held.end();) {
+      held->Socket->waitForReadyRead(0);
+      const bool closed = held->Socket->state() != QAbstractSocket::ConnectedState;
+      const bool due = !held->Answer.Silent && held->Due <= now;
+      if (!closed && !due) {
+        ++held;
+        continue;
+      }
+      if (!closed)
+        WriteAnswer(*held->Socket, held->Answer);
+      held = _held.erase(held);
+    }
+    FOpenNow = int(_held.size());
+  }
+
   void Serve(std::promise<quint16> &_port)
   {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     _port.set_value(server.serverPort());
-    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    std::vector<THeldConnection> held;
     while (!FStop) {
-      if (!server.waitForNewConnection(20))
+      ServeHeld(held);
+      // Connections that arrived together wait in the server's own list: the socket shows no more.
+      if (!server.hasPendingConnections() && !server.waitForNewConnection(held.empty() ? 20 : 2))
         continue;
       std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
       if (!socket)
         continue;
+      FOpenNow = int(held.size()) + 1;
+      FMaxOpen = std::max(FMaxOpen.load(), FOpenNow.load());
       QByteArray request;
       while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(2000))
         request += socket->readAll();
@@ -115,16 +171,13 @@ private:
         if (const auto found = FAnswers.find(path); found != FAnswers.end())
           answer = found->second;
       }
-      if (answer.Silent) {
-        silent.push_back(std::move(socket));
+      if (answer.Silent || answer.DelayMs > 0) {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.DelayMs);
+        held.push_back({std::move(socket), std::move(answer), due});
         continue;
       }
-      socket->write(answer.Raw);
-      while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(2000)) {
-      }
-      socket->disconnectFromHost();
-      if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->waitForDisconnected(2000);
+      WriteAnswer(*socket, answer);
+      FOpenNow = int(held.size());
     }
   }
 
@@ -132,6 +185,8 @@ private:
   std::map<QByteArray, TTestHttpAnswer> FAnswers;
   std::vector<QByteArray> FRequests;
   std::atomic<bool> FStop{false};
+  std::atomic<int> FMaxOpen{0};
+  std::atomic<int> FOpenNow{0};
   quint16 FPort = 0;
   std::thread FThread;
 };

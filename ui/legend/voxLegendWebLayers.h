@@ -3,5 +3,5 @@
 class TGIS_LayerAbstract;
 
 // Whether the layer is a web map service or web tile layer, which the legend marks with the web
-// node picture. Those layer kinds are not built yet, so for now no layer is one.
+// node picture. Web-tile layers are; the web map service layer joins them when it is built.
 bool LegendIsWebLayer(const TGIS_LayerAbstract &ALayer);

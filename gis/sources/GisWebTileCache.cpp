@@ -1,0 +1,329 @@
+#include "gis/sources/GisWebTileCache.h"
+
+#include "gis/core/GisHttpFetch.h"
+#include "gis/core/GisMemoryStream.h"
+#include "gis/core/GisUtilsUrl.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/sources/GisLayerWebTiles.h"
+#include "gis/sources/GisWebTilePicture.h"
+#include "gis/viewer/GisViewer.h"
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace {
+
+// The body of one tile: refuses to grow beyond the tile limit, and says so, so that an oversized
+// answer ends the fetch early and is told apart from other failures.
+class T_webTileBodyStream : public TGIS_MemoryStream
+{
+public:
+  int32_t Write(const void *_buffer, int32_t _count) override
+  {
+    if (Position() + _count > T_cache::MaxTileBody) {
+      TooLarge = true;
+      return 0;
+    }
+    return TGIS_MemoryStream::Write(_buffer, _count);
+  }
+  bool TooLarge = false;
+};
+
+// Whether _ptg lies strictly inside _extent.
+bool WebTileStrictlyInside(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
+{
+  return _ptg.X > _extent.XMin && _ptg.X < _extent.XMax && _ptg.Y > _extent.YMin && _ptg.Y < _extent.YMax;
+}
+
+// The picture takes what the drawing thread alone may give: viewer, style, system, flags.
+void DressWebTilePicture(T_webTilePicture &_picture, TGIS_LayerWebTiles &_layer)
+{
+  _picture.SetViewer(_layer.Viewer());
+  _picture.SetParams(_layer.Params());
+  _picture.SetIncrementalPaint(_layer.IncrementalPaint());
+  _picture.SetCS(_layer.CS());
+  _picture.SetAntialias(_layer.Antialias());
+  _picture.RecalcProjectedExtent();
+}
+
+} // namespace
+
+T_subLayer::T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent)
+    : oExtent(_extent), iLevel(_level), iX(_x), iY(_y), sUrl(_url)
+{
+}
+
+T_subLayer::~T_subLayer() = default;
+
+T_cache::T_cache(TGIS_LayerWebTiles *_layer) : oLayer(_layer) {}
+
+T_cache::~T_cache()
+{
+  // Each fetch polls the flag at least once a second; nothing is detached or killed.
+  stopFlag.store(true);
+  for (T_worker &worker : workers)
+    if (worker.Thread.joinable())
+      worker.Thread.join();
+  workers.clear();
+  oLst.clear();
+}
+
+void T_cache::Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent)
+{
+  auto found = oLst.end();
+  if (_level >= 0)
+    found = std::find_if(oLst.begin(), oLst.end(), [&](const std::shared_ptr<T_subLayer> &_tile) {
+      return _tile->iLevel == _level && _tile->iX == _x && _tile->iY == _y;
+    });
+  if (found != oLst.end()) {
+    std::shared_ptr<T_subLayer> tile = *found;
+    oLst.erase(found);
+    tile->bDrawn = false;
+    oLst.insert(oLst.begin(), std::move(tile));
+  } else {
+    oLst.insert(oLst.begin(), std::make_shared<T_subLayer>(_level, _x, _y, _url, _extent));
+  }
+
+  const std::size_t limit = _level == -1 ? 1 : std::size_t(TilesLimit);
+  for (std::size_t i = oLst.size(); i-- > limit;) {
+    const T_subLayer &tile = *oLst[i];
+    const int32_t state = tile.State();
+    const bool drop = state == webTileDone || state == webTileFailed ||
+                      ((state == webTileWaiting || state == webTileRetry) && tile.iLevel != _level);
+    if (drop)
+      oLst.erase(oLst.begin() + std::ptrdiff_t(i));
+  }
+}
+
+int32_t T_cache::RunningCount() const
+{
+  return int32_t(std::count_if(oLst.begin(), oLst.end(), [](const std::shared_ptr<T_subLayer> &_tile) {
+    return _tile->State() == webTileDownloading;
+  }));
+}
+
+void T_cache::Run(int32_t _level)
+{
+  reapWorkers();
+  int32_t budget = 10 * int32_t(std::max<qsizetype>(oLayer->UrlTemplates().size(), 1)) - RunningCount();
+  for (const std::shared_ptr<T_subLayer> &tile : oLst) {
+    if (budget <= 0)
+      break;
+    if (tile->iLevel == _level && tile->State() == webTileWaiting) {
+      start(tile);
+      --budget;
+    }
+  }
+}
+
+void T_cache::start(const std::shared_ptr<T_subLayer> &_tile)
+{
+  _tile->iState.store(webTileDownloading, std::memory_order_release);
+  T_webTileRequest request{oLayer->RequestUrl(_tile->sUrl), oLayer->TimeOut(), oLayer->UserAgent()};
+  try {
+    std::thread thread([this, tile = _tile, request = std::move(request)] {
+      download(*tile, request, stopFlag);
+      finished();
+    });
+    workers.push_back({_tile, std::move(thread)});
+  } catch (const std::system_error &) {
+    // No thread to be had: the tile is given up while it stays in the cache.
+    _tile->iState.store(webTileFailed, std::memory_order_release);
+  }
+}
+
+void T_cache::reapWorkers()
+{
+  for (auto worker = workers.begin(); worker != workers.end();) {
+    if (worker->Tile->State() != webTileDownloading) {
+      worker->Thread.join();
+      worker = workers.erase(worker);
+    } else {
+      ++worker;
+    }
+  }
+}
+
+void T_cache::finished()
+{
+  {
+    std::lock_guard<std::mutex> lock(signalLock);
+    ++endedCount;
+  }
+  signal.notify_all();
+}
+
+void T_cache::WaitForWorkers(int32_t _milliseconds)
+{
+  std::unique_lock<std::mutex> lock(signalLock);
+  const int64_t seen = endedSeen;
+  signal.wait_for(lock, std::chrono::milliseconds(_milliseconds), [&] { return endedCount != seen; });
+  endedSeen = endedCount;
+}
+
+void T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop)
+{
+  int32_t state = webTileFailed;
+  try {
+    auto body = std::make_unique<T_webTileBodyStream>();
+    T_webTileBodyStream *stream = body.get();
+    _tile.oStream = std::move(body);
+    const TGIS_BusyEvent poll = [&_stop](TGIS_Object *, int32_t, int32_t, bool &_abort) {
+      if (_stop.load(std::memory_order_relaxed))
+        _abort = true;
+    };
+    const TGIS_HttpResponse response = GisHttpFetch(_request.Url, stream, true, poll, _request.TimeOut,
+                                                    _request.UserAgent, QString(), QString());
+    const int32_t status = response.Status;
+    if (stream->TooLarge || response.ContentLength > MaxTileBody) {
+      state = webTileFailed;
+    } else if (status == 2 || status == 3 || status == 503 || status == 504) {
+      state = webTileRetry;
+    } else if (status == 200) {
+      const int kind = GisImageKindFromMime(response.ContentType, true);
+      if (stream->Size() < 2 || (kind != 2 && kind != 3)) {
+        state = webTileFailed;
+      } else {
+        auto picture = std::make_unique<T_webTilePicture>(kind == 2 ? T_webTilePicture::Jpeg : T_webTilePicture::Png);
+        try {
+          stream->SetPosition(0);
+          picture->SetStream(stream);
+          picture->Open();
+          picture->SetExtent(_tile.oExtent);
+          _tile.oLayer = std::move(picture);
+          state = webTileDone;
+        } catch (const Exception &) {
+          state = webTileRetry;
+        }
+      }
+    } else {
+      // 404 and other answers: done, without a picture, not asked again.
+      state = webTileDone;
+    }
+  } catch (...) {
+    state = webTileFailed;
+  }
+  _tile.iState.store(state, std::memory_order_release);
+}
+
+TGIS_Extent T_cache::viewExtent() const { return oLayer->ViewInLayerUnits(); }
+
+void T_cache::ClearDrawn()
+{
+  for (const std::shared_ptr<T_subLayer> &tile : oLst)
+    tile->bDrawn = false;
+}
+
+void T_cache::RetryFailed()
+{
+  for (const std::shared_ptr<T_subLayer> &tile : oLst) {
+    int32_t expected = webTileRetry;
+    tile->iState.compare_exchange_strong(expected, webTileWaiting, std::memory_order_acq_rel);
+  }
+}
+
+bool T_cache::coveredByFiner(std::size_t _index) const
+{
+  const T_subLayer &coarse = *oLst[_index];
+  const double shrink = (coarse.oExtent.XMax - coarse.oExtent.XMin) / 1000;
+  const TGIS_Extent e{coarse.oExtent.XMin + shrink, coarse.oExtent.YMin + shrink, coarse.oExtent.XMax - shrink,
+                      coarse.oExtent.YMax - shrink};
+  const TGIS_Point corners[4] = {{e.XMin, e.YMax}, {e.XMax, e.YMax}, {e.XMin, e.YMin}, {e.XMax, e.YMin}};
+  int32_t count = 0;
+  for (std::size_t j = _index + 1; j < oLst.size() && count < 4; ++j) {
+    const T_subLayer &fine = *oLst[j];
+    if (fine.iLevel != coarse.iLevel + 1 || fine.State() != webTileDone || !fine.oLayer)
+      continue;
+    for (const TGIS_Point &corner : corners)
+      if (WebTileStrictlyInside(corner, fine.oExtent)) {
+        ++count;
+        break;
+      }
+  }
+  return count >= 4;
+}
+
+bool T_cache::Draw(int32_t _level)
+{
+  std::stable_sort(oLst.begin(), oLst.end(), [](const std::shared_ptr<T_subLayer> &_a,
+                                                const std::shared_ptr<T_subLayer> &_b) {
+    return _a->iLevel < _b->iLevel;
+  });
+  const TGIS_Extent view = viewExtent();
+  const TGIS_Viewer *viewer = oLayer->Viewer();
+  const bool extraFill = viewer && oLayer->CS() && viewer->CS() && oLayer->CS()->EPSG() != viewer->CS()->EPSG();
+  bool result = false;
+  for (std::size_t i = 0; i < oLst.size(); ++i) {
+    T_subLayer &tile = *oLst[i];
+    if (!GisExtentsOverlap(tile.oExtent, view) || tile.bDrawn)
+      continue;
+    const int32_t state = tile.State();
+    if (tile.iLevel != _level &&
+        (tile.iLevel != _level - 1 || state == webTileWaiting || coveredByFiner(i)))
+      continue;
+    if (state == webTileRetry || state == webTileFailed)
+      continue;
+    result = true;
+    if (state != webTileDone)
+      continue;
+    if (tile.oLayer) {
+      T_webTilePicture &picture = *tile.oLayer;
+      DressWebTilePicture(picture, *oLayer);
+      CopyPixelBasicHistogram(oLayer, &picture);
+      picture.SetExtraFill(extraFill);
+      picture.Draw();
+    }
+    tile.bDrawn = true;
+  }
+  Run(_level);
+  return result;
+}
+
+bool T_cache::GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap, int32_t _level)
+{
+  const TGIS_Extent view = viewExtent();
+  bool result = false;
+  for (const std::shared_ptr<T_subLayer> &entry : oLst) {
+    T_subLayer &tile = *entry;
+    if (tile.iLevel < _level || !GisExtentsOverlap(tile.oExtent, view) || tile.bDrawn)
+      continue;
+    const int32_t state = tile.State();
+    if (state == webTileRetry || state == webTileFailed)
+      continue;
+    result = true;
+    if (state != webTileDone)
+      continue;
+    if (tile.oLayer) {
+      T_webTilePicture &picture = *tile.oLayer;
+      DressWebTilePicture(picture, *oLayer);
+      if (GisExtentsOverlap(picture.ProjectedExtent(), _extent))
+        picture.DrawExtentToBitmap(_extent, _bitmap);
+    }
+    tile.bDrawn = true;
+  }
+  Run(_level);
+  return result;
+}
+
+bool T_cache::Locate(const TGIS_Point &_ptg, int32_t _level, uint32_t &_color, bool &_transparent)
+{
+  for (const std::shared_ptr<T_subLayer> &entry : oLst) {
+    const T_subLayer &tile = *entry;
+    if (tile.iLevel != _level || tile.State() != webTileDone || !tile.oLayer)
+      continue;
+    const TGIS_Extent &e = tile.oExtent;
+    if (_ptg.X < e.XMin || _ptg.X >= e.XMax || _ptg.Y <= e.YMin || _ptg.Y > e.YMax)
+      continue;
+    const T_webTilePicture &picture = *tile.oLayer;
+    const double cellX = (e.XMax - e.XMin) / picture.BitWidth();
+    const double cellY = (e.YMax - e.YMin) / picture.BitHeight();
+    const auto column = int32_t((_ptg.X - e.XMin) / cellX);
+    const auto row = int32_t((e.YMax - _ptg.Y) / cellY);
+    if (picture.PixelAt(column, row, _color, _transparent))
+      return true;
+  }
+  return false;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "gis/core/GisPointsAndExtents.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TGIS_LayerWebTiles;
+class TGIS_MemoryStream;
+class TBitmap;
+class T_webTilePicture;
+
+// The states of a tile.
+enum T_webTileState : int32_t {
+  webTileWaiting = 0,      // made, or to be tried again
+  webTileDownloading = 1,  // its worker runs
+  webTileRetry = 2,        // time-out, incomplete body, 503 or 504, or a picture that did not open
+  webTileDone = 3,         // the picture is ready, or the server answered without one
+  webTileFailed = 4,       // empty or oversized body, not a JPEG or PNG, an unexpected failure
+};
+
+// One tile of the cache. The record is shared by the cache and the worker that downloads it: the
+// worker writes the stream and the picture, then stores the state last (release); the drawing
+// thread reads the state first (acquire) and touches the picture only in state 3, after the
+// worker has ended with it.
+class T_subLayer
+{
+public:
+  T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent);
+  ~T_subLayer();
+  T_subLayer(const T_subLayer &) = delete;
+  T_subLayer &operator=(const T_subLayer &) = delete;
+
+  int32_t State() const { return iState.load(std::memory_order_acquire); }
+
+  TGIS_Extent oExtent;
+  int32_t iLevel;
+  int32_t iX;
+  int32_t iY;
+  QString sUrl;  // as the templates wrote it: password tokens stay unexpanded
+  std::unique_ptr<TGIS_MemoryStream> oStream;
+  std::unique_ptr<T_webTilePicture> oLayer;
+  std::atomic<int32_t> iState{webTileWaiting};
+  bool bDrawn = false;
+};
+
+// What a download needs, copied for the worker: it reads nothing else of the layer.
+struct T_webTileRequest
+{
+  QString Url;  // the whole address, proxy prefix and password tokens expanded
+  int32_t TimeOut = 10000;
+  QString UserAgent;
+};
+
+// The in-memory tile cache of a web-tile layer and its download threads. Used by the drawing
+// thread only; the workers touch only their own tile records.
+class T_cache
+{
+public:
+  // A tile body larger than this is refused (state 4).
+  static constexpr int64_t MaxTileBody = 16 * 1024 * 1024;
+  // Tiles kept beyond those still downloading.
+  static constexpr int32_t TilesLimit = 100;
+
+  explicit T_cache(TGIS_LayerWebTiles *_layer);
+  // Stops the downloads (their fetches poll the stop flag) and waits for every worker.
+  ~T_cache();
+  T_cache(const T_cache &) = delete;
+  T_cache &operator=(const T_cache &) = delete;
+
+  void SetLayer(TGIS_LayerWebTiles *_layer) { oLayer = _layer; }
+
+  // Asks for a tile: one already cached moves to the front; else a new one is put there. Then the
+  // tail beyond the limit is trimmed.
+  void Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent);
+  // Starts waiting tiles of the level, within the budget of 10 downloads a URL template.
+  void Run(int32_t _level);
+  // Draws the tiles of the level (and the uncovered ones of the level below) that overlap the
+  // view; true while any is pending or something was drawn.
+  bool Draw(int32_t _level);
+  // Like Draw into a bitmap, for the level and every finer one.
+  bool GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap, int32_t _level);
+  // The colour under a point, from the tiles of the level.
+  bool Locate(const TGIS_Point &_ptg, int32_t _level, uint32_t &_color, bool &_transparent);
+
+  void ClearDrawn();
+  // Tiles that failed for now (state 2) are tried again.
+  void RetryFailed();
+  // Waits until a worker ends or _milliseconds pass.
+  void WaitForWorkers(int32_t _milliseconds);
+
+  const std::vector<std::shared_ptr<T_subLayer>> &Tiles() const { return oLst; }
+  // Downloads running now (tests).
+  int32_t RunningCount() const;
+
+private:
+  struct T_worker
+  {
+    std::shared_ptr<T_subLayer> Tile;
+    std::thread Thread;
+  };
+
+  void start(const std::shared_ptr<T_subLayer> &_tile);
+  // Joins the workers whose tile left state 1.
+  void reapWorkers();
+  static void download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop);
+  void finished();
+  bool coveredByFiner(std::size_t _index) const;
+  TGIS_Extent viewExtent() const;
+
+  std::vector<std::shared_ptr<T_subLayer>> oLst;
+  TGIS_LayerWebTiles *oLayer;
+  std::vector<T_worker> workers;
+  std::atomic<bool> stopFlag{false};
+  std::mutex signalLock;
+  std::condition_variable signal;
+  int64_t endedCount = 0;
+  int64_t endedSeen = 0;  // the drawing thread's last look at endedCount
+};
