@@ -345,6 +345,15 @@ TEST(VectorWizard, BadFormulasStayOnTheFirstPage)
   ASSERT_EQ(scene.Errors.size(), 1);
   EXPECT_TRUE(scene.Errors.first().contains(QStringLiteral("Wrong expression"))) << scene.Errors.first().toStdString();
 
+  // A formula that prepares but fails on the first feature (a name is no number) is reported too.
+  scene.Errors.clear();
+  scene.Wizard.cmbFormula->setEditText(QStringLiteral("NAME * 2"));
+  EXPECT_TRUE(scene.Wizard.cmbFormula->property("formulaValid").toBool());
+  scene.Wizard.actNextPage();
+  EXPECT_EQ(scene.Wizard.Page(), 0);
+  ASSERT_EQ(scene.Errors.size(), 1);
+  EXPECT_TRUE(scene.Errors.first().contains(QStringLiteral("Wrong expression \"NAME * 2\""))) << scene.Errors.first().toStdString();
+
   // Nulls and empty texts for every feature are skipped: nothing to list.
   TWizardScene empty({{Variant(QString()), 1}, {Variant::Null(), 2}});
   ASSERT_TRUE(empty.Analyze(QStringLiteral("NAME")));
