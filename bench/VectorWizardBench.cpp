@@ -3,9 +3,10 @@
 // At start GDAL writes, into a temporary folder, a point shapefile of 200,000 features with the
 // text field "NAME" of 5,000 distinct values ("Place n", n = index mod 5000). Ours: the wizard's
 // analysis of the formula NAME over the layer's whole extent, with its search limit raised to every
-// feature (so all 5,000 values are listed, sorted). The reference: GDALDatasetExecuteSQL with
-// "SELECT DISTINCT NAME FROM places" and a pass over its result. A first run of each (the warm-up)
-// brings the files into the page cache before anything is timed.
+// feature and its unique limit to the 5,000 values (so all are listed, sorted). The reference:
+// GDALDatasetExecuteSQL with "SELECT DISTINCT NAME FROM places" and a pass over its result. A first
+// run of each, which also checks that both find the 5,000 names, brings the files into the page
+// cache before anything is timed.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -82,6 +83,7 @@ void VectorWizard_UniqueNamesAgainstOgrDistinct(benchmark::State &state)
   params.Assign(*layer->ParamsList());
   TvoxGISControlLegendVectorWizForm wizard;
   wizard.iUniqueSearchLimit = WizardBenchFeatures + 1;
+  wizard.iUniqueLimit = WizardBenchDistinct;
   wizard.Prepare(layer, gisShapeTypePoint, &params);
   wizard.cmbFormula->setEditText(QStringLiteral("NAME"));
   GDALDatasetH dataset = GDALOpenEx(path.toLocal8Bit().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
