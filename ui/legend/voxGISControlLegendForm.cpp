@@ -14,6 +14,7 @@
 #include "gis/viewer/GisViewer.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxGISControlLegendVectorWizForm.h"
 #include "ui/legend/voxLegendStyleControls.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
@@ -60,10 +61,6 @@ const TLegendFormTab LegendFormTabs[] = {
     {&TvoxGISControlLegendForm::tab3D, "tab3D", GIS_RS_LEGEND_PAG_3D},
 };
 
-// The fields every attribute query knows, offered first in the combo boxes.
-const char *const LegendFormVirtualFields[] = {"GIS_UID",    "GIS_LENGTH",  "GIS_SELECTED", "GIS_AREA",
-                                               "GIS_COORD_Z", "GIS_COORD_M", "GIS_NOW"};
-
 QPushButton *MakeLegendFormButton(QWidget *_parent, const QString &_caption, const char *_name)
 {
   auto *button = new QPushButton(_caption, _parent);
@@ -93,6 +90,8 @@ TvoxGISControlLegendForm::TvoxGISControlLegendForm(QWidget *_parent)
   actLineSetup();
   actAreaSetup();
   actMarkerSetup();
+  actLabelSetup();
+  actChartSetup();
   RegisterStyleSamples();
   btnWizard->hide();
 }
@@ -119,6 +118,10 @@ void TvoxGISControlLegendForm::BuildFrame()
       tab = BuildAreaPage();
     else if (entry.Tab == &TvoxGISControlLegendForm::tabMarker)
       tab = BuildMarkerPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabLabel)
+      tab = BuildLabelPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabChart)
+      tab = BuildChartPage();
     else
       tab = new QWidget;
     tab->setObjectName(QLatin1String(entry.Name));
@@ -142,6 +145,7 @@ void TvoxGISControlLegendForm::BuildFrame()
   connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
   connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
   connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+  connect(btnWizard, &QPushButton::clicked, this, [this] { btnWizardClick(); });
   chkLayerIgnoreShapeParams = new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_PRM_IGNORESHAPEPARAMS), this);
   chkLayerIgnoreShapeParams->setObjectName(QStringLiteral("chkLayerIgnoreShapeParams"));
   connect(chkLayerIgnoreShapeParams, &QCheckBox::clicked, this, [this] { actLayerUpdate(); });
@@ -284,33 +288,13 @@ bool TvoxGISControlLegendForm::Prepare(TGIS_LayerAbstract *_layer, TvoxGISContro
 
 void TvoxGISControlLegendForm::FillFieldLists()
 {
-  FComboFields.clear();
-  FButtonFields.clear();
-  for (const char *name : LegendFormVirtualFields)
-    FComboFields << QLatin1String(name);
-  if (auto *vector = dynamic_cast<TGIS_LayerVector *>(objLayer)) {
-    for (const auto &field : vector->Fields()) {
-      if (field->Deleted() || field->Hidden() || field->FileFormat())
-        continue;
-      bool ok = true;
-      const QString name = GisQueryFieldName(field->NewName(), &ok);
-      if (!ok) {
-        voxAppHelper().LogWarningMessage(
-            QStringLiteral("The field %1 cannot be written in a query and is left out of the lists").arg(field->NewName()));
-        continue;
-      }
-      FComboFields << name;
-      FButtonFields << name;
-    }
-    if (IGIS_JoinTable *join = vector->JoinTable()) {
-      for (int32_t i = 0; i < join->FieldCount(); ++i) {
-        const QString name = QStringLiteral("db.") + join->FieldName(i);
-        FComboFields << name;
-        FButtonFields << name;
-      }
-    }
-  }
-  for (QComboBox *combo : {cmbSectionQuery, cmbRendererExpression, cmbLineSmartField, cmbAreaSmartField, cmbMarkerSmartField}) {
+  FButtonFields = LegendQueryFieldNames(dynamic_cast<TGIS_LayerVector *>(objLayer));
+  FComboFields = LegendVirtualFieldNames() + FButtonFields;
+  QList<QComboBox *> combos{cmbSectionQuery,     cmbRendererExpression, cmbLineSmartField, cmbAreaSmartField,
+                            cmbMarkerSmartField, cmbLabelField,         cmbLabelSmartField};
+  for (QComboBox *combo : cmbChartValue)
+    combos << combo;
+  for (QComboBox *combo : combos) {
     const QString text = combo->currentText();
     combo->clear();
     combo->addItems(FComboFields);
@@ -436,6 +420,8 @@ void TvoxGISControlLegendForm::lstParamsClick()
     actLineRead();
     actAreaRead();
     actMarkerRead();
+    actLabelRead();
+    actChartRead();
     act3DRead();
   } catch (...) {
     EndUpdateBlock();
@@ -472,6 +458,41 @@ void TvoxGISControlLegendForm::btnClearClick()
 {
   objParamsList->ClearAndSetDefaults();
   SelectRow(0);
+}
+
+int32_t TvoxGISControlLegendForm::WizardUniqueLimit() const
+{
+  return objLegend ? objLegend->OptionsDialog().VectorWizardUniqueLimit : TvoxGISControlLegendVectorWizForm::DefaultUniqueLimit;
+}
+
+int32_t TvoxGISControlLegendForm::WizardUniqueSearchLimit() const
+{
+  return objLegend ? objLegend->OptionsDialog().VectorWizardUniqueSearchLimit
+                   : TvoxGISControlLegendVectorWizForm::DefaultUniqueSearchLimit;
+}
+
+void TvoxGISControlLegendForm::btnWizardClick()
+{
+  auto *vector = dynamic_cast<TGIS_LayerVector *>(objLayer);
+  if (!vector)
+    return;
+  TvoxGISControlLegendVectorWizForm wizard(this);
+  wizard.iUniqueLimit = WizardUniqueLimit();
+  wizard.iUniqueSearchLimit = WizardUniqueSearchLimit();
+  TGIS_ShapeType type = gisShapeTypeUnknown;
+  if (pagMain->currentWidget() == tabMarker)
+    type = gisShapeTypePoint;
+  else if (pagMain->currentWidget() == tabLine)
+    type = gisShapeTypeArc;
+  else if (pagMain->currentWidget() == tabArea)
+    type = gisShapeTypePolygon;
+  wizard.Prepare(vector, type, objParamsList.get());
+  if (OnWizardShow)
+    OnWizardShow(wizard);
+  if (wizard.exec() != QDialog::Accepted)
+    return;
+  pagMainChange();
+  actParamsListUpdate();
 }
 
 void TvoxGISControlLegendForm::actLayerIgnoreShapeParamsUpdate()

@@ -34,6 +34,7 @@ class TGIS_SpinEdit;
 class TGIS_SymbolAbstract;
 class TGIS_ViewerWnd;
 class TvoxGISControlLegend;
+class TvoxGISControlLegendVectorWizForm;
 
 // The layer-properties dialog. It edits a working copy of the layer's style sections and a few of the
 // layer's own properties, and writes them to the layer only on OK or Apply.
@@ -79,6 +80,12 @@ public:
   void actMarkerSetup();
   void actMarkerRead();
   void actMarkerUpdate();
+  void actLabelSetup();
+  void actLabelRead();
+  void actLabelUpdate();
+  void actChartSetup();
+  void actChartRead();
+  void actChartUpdate();
   void actParamsListUpdate();
   void actLayerIgnoreShapeParamsUpdate();
   // Restyles the sample (after every style edit) and starts the delayed redraw.
@@ -89,6 +96,8 @@ public:
   void btnAddClick();
   void btnDeleteClick();
   void btnClearClick();
+  // Opens the rendering wizard on the working copy (vector layers).
+  void btnWizardClick();
   void btnOKClick();
   void btnApplyClick();
   void btnCancelClick();
@@ -113,8 +122,14 @@ public:
   // The symbol's name is kept as the button's hint.
   static void SetSymbolButton(QPushButton *_button, TGIS_SymbolAbstract *_symbol);
   bool PickSymbol(QPushButton *_button);
+  // The font is kept as the button's "styleFont" (shown in a size that fits the button).
   static void SetFontButton(QPushButton *_button, const QFont &_font);
+  static QFont FontOfButton(const QPushButton *_button);
   bool PickFont(QPushButton *_button);
+
+  // The index-th (from 0) run of characters between colons of a chart text; empty when the text
+  // has fewer parts.
+  static QString ChartTextPart(const QString &_text, int _index);
 
   // --- Legend link: a legend edit follows its value control until the reader types over it ------
   static void LinkLegendToValue(const QString &_value, QLineEdit *_legend, const std::function<void()> &_action);
@@ -135,6 +150,12 @@ public:
 
   // Where warnings go (a message box unless a test listens).
   std::function<void(const QString &_message)> OnWarning;
+
+  // The rendering wizard's limits, from the legend's options dialog when there is a legend.
+  int32_t WizardUniqueLimit() const;
+  int32_t WizardUniqueSearchLimit() const;
+  // Called with each rendering wizard before it shows (tests drive it from here).
+  std::function<void(TvoxGISControlLegendVectorWizForm &_wizard)> OnWizardShow;
 
   // --- State ----------------------------------------------------------------------------------------
   TGIS_LayerAbstract *Layer() const { return objLayer; }
@@ -240,6 +261,35 @@ public:
               *btnMarkerOutlineColor = nullptr, *btnMarkerOutlineBitmap = nullptr;
   TGIS_FieldButton *fbMarkerSize = nullptr, *fbMarkerColor = nullptr, *fbMarkerSymbolRotate = nullptr,
                    *fbMarkerOutlineColor = nullptr, *fbMarkerOutlineWidth = nullptr;
+  // Label page.
+  QTabWidget *pagLabel = nullptr;
+  TGIS_SpinEdit *spnLabelWidth = nullptr, *spnLabelHeight = nullptr, *spnLabelRotate = nullptr,
+                *spnLabelOutlineWidth = nullptr, *spnLabelSmartSize = nullptr;
+  QCheckBox *chkLabelColor = nullptr, *chkLabelOutlineWidth = nullptr, *chkLabelOutlineColor = nullptr,
+            *chkLabelAllocator = nullptr, *chkLabelDuplicates = nullptr, *chkLabelInLegend = nullptr,
+            *chkLabelVisible = nullptr, *chkLabelPositionFLOW = nullptr;
+  // Up-left, up-centre, up-right, middle-left ... down-right: the position bits 1 to 256.
+  QCheckBox *chkLabelPosition[9] = {};
+  QPushButton *btnLabelColor = nullptr, *btnLabelBitmap = nullptr, *btnLabelFont = nullptr,
+              *btnLabelOutlineColor = nullptr, *btnLabelOutlineBitmap = nullptr;
+  QComboBox *cmbLabelPattern = nullptr, *cmbLabelField = nullptr, *cmbLabelOutlineStyle = nullptr,
+            *cmbLabelOutlinePattern = nullptr, *cmbLabelSmartField = nullptr;
+  QLineEdit *edtLabelValue = nullptr;
+  QWidget *grpLabelPosition = nullptr, *grpLabelAlignment = nullptr;
+  // Single line, left justify, centre, right justify, follow: the alignments 0 to 4.
+  QRadioButton *rdbLabelAlignment[5] = {};
+  TGIS_FieldButton *fbLabelColor = nullptr, *fbLabelFontColor = nullptr, *fbLabelOutlineColor = nullptr,
+                   *fbLabelOutlineWidth = nullptr, *fbLabelPosition = nullptr, *fbLabelRotate = nullptr;
+  // Chart page.
+  QTabWidget *pagChart = nullptr;
+  QComboBox *cmbChartStyle = nullptr;
+  TGIS_SpinEdit *spnChartSize = nullptr;
+  QCheckBox *chkChartSize = nullptr, *chkChartInLegend = nullptr;
+  QLineEdit *edtChartMinVal = nullptr, *edtChartMaxVal = nullptr;
+  QLabel *lblChartSize = nullptr, *lblChartMinVal = nullptr, *lblChartMaxVal = nullptr;
+  QComboBox *cmbChartValue[8] = {};
+  QLineEdit *edtChartLegend[8] = {};
+  QLabel *shpChartColor[8] = {};
   // 3D page.
   QRadioButton *rdb3DAs2D = nullptr, *rdb3DAsDEM = nullptr, *rdb3DAs3DShapes = nullptr;
   QLabel *lbl3DScaleZ = nullptr, *lbl3DScaleM = nullptr, *lbl3DFalseZ = nullptr, *lbl3DFalseM = nullptr,
@@ -261,10 +311,15 @@ private:
   QWidget *BuildLinePage();
   QWidget *BuildAreaPage();
   QWidget *BuildMarkerPage();
+  QWidget *BuildLabelPage();
+  QWidget *BuildChartPage();
+  // The Label page's enabling (T, F and A of the page's rules).
+  void EnableLabelControls();
+  void ConnectChartPage();
   // Runs the page's Update after every edit of its controls and opens the pickers of its colour,
   // bitmap and symbol buttons (by their names).
   void ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)());
-  // The samples of the Line, Area and Marker pages.
+  // The samples of the Line, Area, Marker, Label and Chart pages.
   void RegisterStyleSamples();
   // Whether the renderer expression of every vector section prepares; false (with a warning)
   // naming the first that does not.

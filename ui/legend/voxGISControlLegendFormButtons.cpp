@@ -15,10 +15,14 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFontDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,13 +137,24 @@ bool TvoxGISControlLegendForm::PickSymbol(QPushButton *_button)
 
 void TvoxGISControlLegendForm::SetFontButton(QPushButton *_button, const QFont &_font)
 {
-  _button->setFont(_font);
+  // The button keeps the font as chosen; it shows the face in a size that fits the button.
+  _button->setProperty("styleFont", _font);
+  QFont shown = _font;
+  const qreal points = _font.pointSizeF() > 0 ? _font.pointSizeF() : 9;
+  shown.setPointSizeF(std::clamp<qreal>(points, 6, 12));
+  _button->setFont(shown);
   _button->setText(_font.family());
+}
+
+QFont TvoxGISControlLegendForm::FontOfButton(const QPushButton *_button)
+{
+  const QVariant kept = _button->property("styleFont");
+  return kept.isValid() ? kept.value<QFont>() : _button->font();
 }
 
 bool TvoxGISControlLegendForm::PickFont(QPushButton *_button)
 {
-  dlgFont->setCurrentFont(_button->font());
+  dlgFont->setCurrentFont(FontOfButton(_button));
   if (dlgFont->exec() != QDialog::Accepted)
     return false;
   SetFontButton(_button, dlgFont->selectedFont());
@@ -159,6 +174,16 @@ void TvoxGISControlLegendForm::ConnectStylePage(QWidget *_page, void (TvoxGISCon
     spin->OnChange = [update](TGIS_SpinEdit *) { update(); };
   for (QCheckBox *box : _page->findChildren<QCheckBox *>())
     connect(box, &QCheckBox::toggled, this, update);
+  for (QRadioButton *radio : _page->findChildren<QRadioButton *>())
+    connect(radio, &QRadioButton::toggled, this, [update](bool _checked) {
+      // The one switched on runs the update; the one switched off in the same step need not.
+      if (_checked)
+        update();
+    });
+  // The page's own edits (spin edits and the combo boxes' edits are connected above).
+  for (QLineEdit *edit : _page->findChildren<QLineEdit *>())
+    if (edit->objectName().startsWith(QLatin1String("edt")))
+      connect(edit, &QLineEdit::textChanged, this, update);
   for (QPushButton *button : _page->findChildren<QPushButton *>()) {
     if (dynamic_cast<TGIS_FieldButton *>(button))
       continue;
@@ -170,6 +195,8 @@ void TvoxGISControlLegendForm::ConnectStylePage(QWidget *_page, void (TvoxGISCon
       pick = &TvoxGISControlLegendForm::PickBitmap;
     else if (name.endsWith(QLatin1String("Symbol")))
       pick = &TvoxGISControlLegendForm::PickSymbol;
+    else if (name.endsWith(QLatin1String("Font")))
+      pick = &TvoxGISControlLegendForm::PickFont;
     else
       continue;
     connect(button, &QPushButton::clicked, this, [this, button, pick, update] {

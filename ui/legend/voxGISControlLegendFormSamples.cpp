@@ -1,6 +1,7 @@
-// The samples of the Line, Marker and Area pages: a line, a point and a diamond in a layer of the
-// preview, drawn with the section being edited. Values the renderer would give per shape are
-// replaced by fixed ones, as a single sample has no value of its own.
+// The samples of the Line, Marker, Area, Label and Chart pages: a line, a point, a diamond, a
+// labelled point and a charted point in a layer of the preview, drawn with the section being
+// edited. Values the renderer, fields or chart expressions would give per shape are replaced by
+// fixed ones, as a single sample has no values of its own.
 #include "ui/legend/voxGISControlLegendForm.h"
 
 #include "gis/core/GisColors.h"
@@ -17,6 +18,7 @@
 #include <QPalette>
 
 #include <initializer_list>
+#include <numbers>
 
 namespace {
 
@@ -27,6 +29,10 @@ const TColor SampleRenderOutlineColor = 0x000000;
 const int32_t SampleLineRenderWidth = -3;
 const int32_t SampleMarkerRenderSize = -5;
 const int32_t SampleRenderOutlineWidth = 1;
+// The two-line text a label sample shows for any field or value.
+const char *const SampleLabelText = "1234<BR>456790";
+// A label that follows lines is shown turned by a quarter of a right angle (as single precision).
+const double SampleFollowRotate = double(float(std::numbers::pi / 4));
 
 TGIS_Shape *AddSampleShape(TGIS_LayerVector &_layer, TGIS_ShapeType _type, std::initializer_list<TGIS_Point> _points)
 {
@@ -134,4 +140,44 @@ void TvoxGISControlLegendForm::RegisterStyleSamples()
           area.SetColor(SampleRenderColor);
         FixSampleOutline(area, _form.chkAreaOutlineColor, _form.chkAreaOutlineWidth);
       });
+  const TSampleBuilder pointSample = [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
+    return BuildStyleSample(_form, _preview, gisShapeTypePoint, {{0, 0}});
+  };
+  SetSampleBuilder(tabLabel, pointSample, [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+    auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
+    if (!sample)
+      return;
+    sample->Marker()->SetSize(0);
+    TGIS_ParamsLabel &labels = *sample->Labels();
+    labels.SetPosition(gisLabelPositionMiddleCenter);
+    if (!labels.Value().isEmpty() || !labels.Field().isEmpty())
+      labels.SetValue(QLatin1String(SampleLabelText));
+    if (labels.Alignment() == gisLabelAlignmentFollow) {
+      if (labels.Pattern() != bsSolid)
+        labels.SetPattern(bsClear);
+      labels.SetOutlineWidth(0);
+      labels.SetRotate(SampleFollowRotate);
+    }
+    if (_form.chkLabelColor->isChecked())
+      labels.SetColor(SampleRenderColor);
+    FixSampleOutline(labels, _form.chkLabelOutlineColor, _form.chkLabelOutlineWidth);
+    sample->Render()->SetChart(QString());
+    sample->Chart()->SetValues(QString());
+  });
+  SetSampleBuilder(tabChart, pointSample, [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+    auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
+    TGIS_ParamsSectionVector *edited = _form.CurrentVectorSection();
+    if (!sample || !edited)
+      return;
+    sample->Marker()->SetSize(0);
+    // Equal slices or bars for the values the section defines, none for the empty ones.
+    QString values = QStringLiteral("0:0");
+    const auto &expressions = edited->Render()->ChartObj();
+    for (size_t slot = 2; slot < expressions.size(); ++slot)
+      values += expressions[slot] ? QStringLiteral(":1") : QStringLiteral(":");
+    sample->Render()->SetChart(QString());
+    sample->Chart()->SetValues(values);
+    if (sample->Chart()->Size() == GIS_RENDER_SIZE)
+      sample->Chart()->SetSize(-(_form.gisPreview->width() / 2));
+  });
 }

@@ -1,5 +1,6 @@
 #include "ui/legend/voxLegendStyleControls.h"
 
+#include "app/voxAppHelper.h"
 #include "gis/core/GisBitmap.h"
 #include "gis/core/GisColors.h"
 #include "gis/core/GisResource.h"
@@ -14,6 +15,9 @@
 #include "gis/render/GisSymbolPicture.h"
 #include "gis/render/GisSymbolSVG.h"
 #include "gis/render/GisSymbols.h"
+#include "gis/vector/GisJoinTable.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisQueryFieldName.h"
 #include "platform/rtl/Math.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/GisSpinEdit.h"
@@ -24,6 +28,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -149,6 +154,19 @@ const TLegendFieldButtonRow MarkerFieldButtonRows[] = {
      [](TGIS_ParamsSectionVector &_s) { return _s.Marker()->OutlineWidthEx(); }},
 };
 
+const TLegendFieldButtonRow LabelFieldButtonRows[] = {
+    {"fbLabelColor", "btnLabelColor", "chkLabelColor", lfkColor, [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->ColorEx(); }},
+    {"fbLabelFontColor", "btnLabelFont", nullptr, lfkColor,
+     [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->FontColorEx(); }},
+    {"fbLabelOutlineColor", "btnLabelOutlineColor", "chkLabelOutlineColor", lfkColor,
+     [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->OutlineColorEx(); }},
+    {"fbLabelOutlineWidth", "spnLabelOutlineWidth", "chkLabelOutlineWidth", lfkSize,
+     [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->OutlineWidthEx(); }},
+    {"fbLabelPosition", "grpLabelPosition", nullptr, lfkSize,
+     [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->PositionEx(); }},
+    {"fbLabelRotate", "spnLabelRotate", nullptr, lfkAngle, [](TGIS_ParamsSectionVector &_s) { return _s.Labels()->RotateEx(); }},
+};
+
 template <class T> T *LegendChild(QWidget *_root, const char *_name)
 {
   return _name ? dynamic_cast<T *>(_root->findChild<QWidget *>(QLatin1String(_name))) : nullptr;
@@ -163,6 +181,37 @@ const TLegendEnablingTable LegendMarkerEnabling{MarkerEnablingRows};
 const TLegendFieldButtonTable LegendLineFieldButtons{LineFieldButtonRows};
 const TLegendFieldButtonTable LegendAreaFieldButtons{AreaFieldButtonRows};
 const TLegendFieldButtonTable LegendMarkerFieldButtons{MarkerFieldButtonRows};
+const TLegendFieldButtonTable LegendLabelFieldButtons{LabelFieldButtonRows};
+
+QStringList LegendVirtualFieldNames()
+{
+  return {QStringLiteral("GIS_UID"),     QStringLiteral("GIS_SELECTED"), QStringLiteral("GIS_AREA"),
+          QStringLiteral("GIS_LENGTH"),  QStringLiteral("GIS_COORD_Z"),  QStringLiteral("GIS_COORD_M"),
+          QStringLiteral("GIS_NOW")};
+}
+
+QStringList LegendQueryFieldNames(TGIS_LayerVector *_layer)
+{
+  QStringList names;
+  if (!_layer)
+    return names;
+  for (const auto &field : _layer->Fields()) {
+    if (field->Deleted() || field->Hidden() || field->FileFormat())
+      continue;
+    bool ok = true;
+    const QString name = GisQueryFieldName(field->NewName(), &ok);
+    if (!ok) {
+      voxAppHelper().LogWarningMessage(
+          QStringLiteral("The field %1 cannot be written in a query and is left out of the lists").arg(field->NewName()));
+      continue;
+    }
+    names << name;
+  }
+  if (IGIS_JoinTable *join = _layer->JoinTable())
+    for (int32_t i = 0; i < join->FieldCount(); ++i)
+      names << QStringLiteral("db.") + join->FieldName(i);
+  return names;
+}
 
 QCheckBox *MakeLegendUseRendererBox(QWidget *_parent, const char *_name)
 {

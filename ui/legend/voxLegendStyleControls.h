@@ -9,6 +9,7 @@
 #include <span>
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class TGIS_FieldButton;
+class TGIS_LayerVector;
 class QString;
 class TGIS_Bitmap;
 class TGIS_ParamsField;
@@ -34,6 +36,14 @@ template <class T> QList<T *> LegendWidgetsOf(const QWidget *_root)
       found << typed;
   return found;
 }
+
+// --- Field lists ---------------------------------------------------------------------------------
+// The fields every attribute query knows, offered first in formula and field combo boxes.
+QStringList LegendVirtualFieldNames();
+// The layer's fields as a query names them (not deleted, hidden or of the file format; a name
+// that cannot be written in a query is left out and logged), then its join fields as "db." names.
+// Empty without a layer.
+QStringList LegendQueryFieldNames(TGIS_LayerVector *_layer);
 
 // --- Making the controls ----------------------------------------------------------------------------
 // Sizes: style sizes with a unit, 0 to 5,000,000,000. Angles: whole degrees, -180 to 360, step 5.
@@ -108,7 +118,8 @@ struct TLegendFieldButtonRow
   TGIS_ParamsField *(*Binding)(TGIS_ParamsSectionVector &_section);
 };
 using TLegendFieldButtonTable = std::span<const TLegendFieldButtonRow>;
-extern const TLegendFieldButtonTable LegendLineFieldButtons, LegendAreaFieldButtons, LegendMarkerFieldButtons;
+extern const TLegendFieldButtonTable LegendLineFieldButtons, LegendAreaFieldButtons, LegendMarkerFieldButtons,
+    LegendLabelFieldButtons;
 
 // Binds each button to its control; a commit copies the button's field into the section's binding
 // and runs the page's Update.

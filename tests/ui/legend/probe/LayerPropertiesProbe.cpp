@@ -1,7 +1,9 @@
 // Shows the layer-properties dialog on the sample countries for a look at it under a virtual X
 // server (not run by the tests). It opens the dialog through the legend twice: first as it opens
 // (the Layer page), then on the Section page after Add, with a scale range on the second section,
-// then once for each of the Area, Renderer, Line and Marker pages.
+// then once for each of the Area, Renderer, Line, Marker, Label and Chart pages; then the rendering
+// wizard's analysis of the country names, and last the countries on the Europe view after the
+// wizard gave each name its own colour, with the legend beside the map.
 #include "gis/render/GisParamsList.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
@@ -10,9 +12,17 @@
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxGISControlLegendForm.h"
+#include "ui/legend/voxGISControlLegendVectorWizForm.h"
+#include "platform/vcl/Bitmap.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -88,6 +98,61 @@ int main(int argc, char *argv[])
     TvoxGISControlLegendForm::SetColorButton(_form.btnMarkerColor, 0x00A000);
     _form.spnMarkerSize->setText(QStringLiteral("12px"));
   });
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabLabel);
+    _form.cmbLabelField->setEditText(QStringLiteral("NAME"));
+    _form.chkLabelPosition[4]->setChecked(true);
+  });
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabChart);
+    _form.pagChart->setCurrentIndex(1);
+    _form.cmbChartValue[0]->setEditText(QStringLiteral("GIS_AREA"));
+    _form.cmbChartValue[2]->setEditText(QStringLiteral("GIS_LENGTH"));
+    _form.chkChartSize->setChecked(true);
+  });
+  // The wizard over the Europe view: its analysis page (closed with Escape by the scenario, then
+  // the dialog too), then run to its end and confirmed.
+  viewer.SetVisibleExtent(TGIS_Extent{-25, 34, 45, 72});
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabArea);
+    _form.OnWizardShow = [](TvoxGISControlLegendVectorWizForm &_wizard) {
+      QTimer::singleShot(200, &_wizard, [&_wizard] {
+        _wizard.cmbFormula->setEditText(QStringLiteral("NAME"));
+        _wizard.actNextPage();
+      });
+    };
+    _form.btnWizard->click();
+  });
+  lookAt(layer, [](TvoxGISControlLegendForm &_form) {
+    _form.pagMain->setCurrentWidget(_form.tabArea);
+    _form.OnWizardShow = [](TvoxGISControlLegendVectorWizForm &_wizard) {
+      QTimer::singleShot(0, &_wizard, [&_wizard] {
+        _wizard.cmbFormula->setEditText(QStringLiteral("NAME"));
+        _wizard.actNextPage();
+        _wizard.rdbAnalyzeUnique->setChecked(true);
+        _wizard.actNextPage();
+        _wizard.rdbRenderArea->setChecked(true);
+        _wizard.rdbRenderColor->setChecked(true);
+        _wizard.btnApplyClick();
+      });
+    };
+    _form.btnWizard->click();
+    _form.btnOKClick();
+  });
+  // The result: the map of the view beside the legend, in a window of its own.
+  QWidget result;
+  result.setWindowTitle(QStringLiteral("Wizard result"));
+  auto *map = new QLabel(&result);
+  viewer.Draw();
+  map->setPixmap(QPixmap::fromImage(viewer.Bitmap()->Image()));
+  auto *row = new QHBoxLayout(&result);
+  legend->setParent(&result);
+  row->addWidget(legend, 1);
+  row->addWidget(map);
+  result.resize(1300, 560);
+  result.show();
+  application.exec();
+  legend->setParent(nullptr);
   delete legend;
   return 0;
 }
