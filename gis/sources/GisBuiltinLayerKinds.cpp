@@ -1,4 +1,5 @@
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/GisLayerWMS.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -27,4 +28,10 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
                      GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
                      gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  // The web kinds share the driver and extension; each one's PreRecognize takes its Storage or
+  // service. The registry hands a web address no kind recognizes to the first of them: the WMS
+  // layer, registered first.
+  RegisterLayerClass(QStringLiteral("DK-RUVUZ"), QStringLiteral("Protocol Layer Connector"),
+                     GisLayerClass<TGIS_LayerWMS>(), QStringLiteral(".ruvuz"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeProtocol, gisRegisteredOperationOpen, false);
 }

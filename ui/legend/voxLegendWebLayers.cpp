@@ -1,6 +1,8 @@
 #include "ui/legend/voxLegendWebLayers.h"
 
-bool LegendIsWebLayer(const TGIS_LayerAbstract &)
+#include "gis/sources/GisLayerWMS.h"
+
+bool LegendIsWebLayer(const TGIS_LayerAbstract &ALayer)
 {
-  return false;
+  return dynamic_cast<const TGIS_LayerWMS *>(&ALayer) != nullptr;
 }
