@@ -344,6 +344,59 @@ TEST_F(WmsLayer, ImageSizeFollowsTheServiceLimits)
   EXPECT_EQ(WmsLayerRequests(QStringLiteral("REQUEST=GetMap")), before);
 }
 
+// The connector's keys and the process-wide size switches shape the requests: Dpi scales the image,
+// the switches (which win over the keys) limit it, a text that is no number gives the service's limit.
+TEST_F(WmsLayer, ConnectorKeysAndSwitchesShapeTheRequest)
+{
+  QTemporaryDir dir;
+  struct TCase
+  {
+    QStringList Keys;
+    const char *MaxWidthSwitch;
+    const char *Request;
+    int32_t Limit;
+  };
+  const TCase cases[] = {
+      {{QStringLiteral("Dpi=48")}, "", "WIDTH=200&HEIGHT=100&", 1999},
+      {{QStringLiteral("Dpi=0")}, "", "WIDTH=400&HEIGHT=200&", 1999},
+      {{QStringLiteral("MaxWidth=100"), QStringLiteral("MaxHeight=100")}, "", "WIDTH=100&HEIGHT=50&", 100},
+      {{QStringLiteral("MaxWidth=100"), QStringLiteral("MaxHeight=100")}, "300", "WIDTH=300&HEIGHT=150&", 300},
+      {{QStringLiteral("MaxWidth=100"), QStringLiteral("MaxHeight=100")}, "many", "WIDTH=400&HEIGHT=200&", 1999},
+  };
+  int made = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Keys.join(u',').toStdString() + " / " + c.MaxWidthSwitch);
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerWMS.MaxWidth"), QString::fromLatin1(c.MaxWidthSwitch));
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerWMS.MaxHeight"), QString::fromLatin1(c.MaxWidthSwitch));
+    const QString connector = WmsLayerConnectorFile(
+        dir, QStringLiteral("keys%1.ruvuz").arg(++made),
+        QStringList{QStringLiteral("Storage=WMS"), QStringLiteral("Url=") + WmsLayerService("1.1.1"),
+                    QStringLiteral("Caption=World map"), QStringLiteral("IgnoreInternalURI=YES")} +
+            c.Keys);
+    auto viewer = WmsLayerViewer(4326);
+    TGIS_LayerWMS *layer = WmsLayerAdd(*viewer, connector);
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerWMS.MaxWidth"), QString());
+    GisGlobalOptions().SetValues(QStringLiteral("TGIS_LayerWMS.MaxHeight"), QString());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Name(), QStringLiteral("World map"));
+    EXPECT_EQ(layer->Caption(), QStringLiteral("World map"));
+    EXPECT_TRUE(layer->IgnoreInternalURI());
+    EXPECT_EQ(layer->MaxTileSize().X, c.Limit);
+    viewer->SetVisibleExtent({-20, 30, 20, 50});
+    EXPECT_EQ(WmsLayerDraw(*viewer), QStringList());
+    EXPECT_TRUE(layer->LastUrl().contains(QLatin1String(c.Request))) << layer->LastUrl().toStdString();
+  }
+
+  // An address naming its layers offers those alone, in the system of the first one.
+  auto viewer = WmsLayerViewer(3857);
+  TGIS_LayerWMS *layer = WmsLayerAdd(*viewer, WmsLayerService("1.1.1") + QStringLiteral("&LAYERS=disputed_borders"));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->SubLayers()->size(), 1u);
+  EXPECT_EQ(layer->SubLayers()->front()->Name(), QStringLiteral("disputed_borders"));
+  EXPECT_TRUE(layer->SubLayers()->front()->Active());
+  EXPECT_EQ(layer->CS()->EPSG(), 4326);
+}
+
 // "NE" swaps the box for every code, from the connector or the process-wide switch, which wins.
 TEST_F(WmsLayer, AxisOrderNESwapsEveryCode)
 {

@@ -24,12 +24,18 @@ TEST(LegendWebRow, AWmsLayerShowsTheWebImageAndItsSubLayerRows)
   constexpr int SubLayerImage = 5;
   ASSERT_NE(form.TopItem(0), nullptr);
   EXPECT_EQ(form.TopItem(0)->ImageIndex(), WebImage);
-  TvoxLegendNode *node = form.TopNode(0);
-  ASSERT_EQ(node->childCount(), 2);
+  // The sub-layers stand under the layer's "Sub layers:" node.
+  TvoxLegendNode *layerNode = form.TopNode(0);
+  TvoxLegendNode *group = nullptr;
+  for (int i = 0; i < layerNode->childCount() && !group; ++i)
+    if (dynamic_cast<TSubLayerGroupItem *>(layerNode->ChildNode(i)->Data()))
+      group = layerNode->ChildNode(i);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->childCount(), 2);
   QStringList captions;
   for (int i = 0; i < 2; ++i) {
-    captions << node->child(i)->text(form.Legend->DisplayIndexOfBuiltInColumn(bicCaption));
-    auto *item = dynamic_cast<TLayerItem *>(node->ChildNode(i)->Data());
+    captions << group->child(i)->text(form.Legend->DisplayIndexOfBuiltInColumn(bicCaption));
+    auto *item = dynamic_cast<TNormalSubLayerItem *>(group->ChildNode(i)->Data());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->ImageIndex(), SubLayerImage);
   }

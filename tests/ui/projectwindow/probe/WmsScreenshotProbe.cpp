@@ -57,7 +57,7 @@ TEST_F(ProjectWindowTest, WmsCountriesOverTheShapefileCountries)
     chooser.btnOk->click();
   });
   bool changed = false;
-  TvoxAddedLayers added;
+  TGIS_ViewerHelper::TvoxAddedLayers added;
   const int result = TGIS_ViewerHelper::voxAddLayers(*project->gvwMap, nullptr, changed, false,
                                                      TTargets(taFile) | taWebService, &added, true, true, true,
                                                      QString(), false);
