@@ -103,6 +103,9 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const QString &message, TMsgDlg
       box->setWindowTitle(kind.Caption ? QString::fromLatin1(kind.Caption) : QGuiApplication::applicationDisplayName());
     }
   box->setProperty(DlgTypeProperty, int(dlgType));
+  // Messages may quote what a server sent (an HTML page, an exception report): shown as written,
+  // never interpreted as rich text.
+  box->setTextFormat(Qt::PlainText);
   box->setText(message);
 
   QMap<TMsgDlgBtn, QPushButton *> made;

@@ -1,5 +1,6 @@
 #include "gis/raster/GisLayerGRD.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/GisLayerWMS.h"
 #include "gis/sources/GisLayerWebTiles.h"
 #include "gis/storage/GisLayerGIF.h"
 #include "gis/storage/GisLayerJPG.h"
@@ -72,7 +73,12 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-GRD_GSS"), QStringLiteral("Golden Software Surfer Grid"),
                      GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".grd"), gisRegisteredLayerTypeGrid,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
-  // The web layers share the driver and extension; each one's PreRecognize takes its Storage value.
+  // The web kinds share the driver and extension; each one's PreRecognize takes its Storage or
+  // service. The registry hands a web address no kind recognizes to the first of them: the WMS
+  // layer, registered first.
+  RegisterLayerClass(QStringLiteral("DK-RUVUZ"), QStringLiteral("Protocol Layer Connector"),
+                     GisLayerClass<TGIS_LayerWMS>(), QStringLiteral(".ruvuz"), gisRegisteredLayerTypePixel,
+                     gisRegisteredFormatTypeProtocol, gisRegisteredOperationOpen, false);
   RegisterLayerClass(QStringLiteral("DK-RUVUZ"), QStringLiteral("Protocol Layer Connector"),
                      GisLayerClass<TGIS_LayerWebTiles>(), QStringLiteral(".ruvuz"), gisRegisteredLayerTypePixel,
                      gisRegisteredFormatTypeProtocol, gisRegisteredOperationOpen, false);

@@ -82,6 +82,7 @@ void TGIS_FileWMS::Load(const QString &_path, TStream *_xml)
     caps.Parse(_xml);
   FDefaultLayer = caps.FindDefaultLayer();
   FError = caps.sError;
+  bErrorIsServiceReport = caps.bServiceReport;
 }
 
 TGIS_HttpResponse TGIS_FileWMS::GetMap(const TGIS_Extent &_extent, const QString &_format, int32_t _width,
@@ -152,6 +153,12 @@ void TGIS_FileWMS::Write() const
   out << "All layers:\n\n\nQueryable layers:\n\n";
   for (const QString &name : wmsCapabilities->oQueryableLayers)
     out << name << '\n';
+}
+
+void TGIS_FileWMS::SetViewer(TGIS_Viewer *_viewer)
+{
+  oViewer = _viewer;
+  wmsCapabilities->oViewer = _viewer;
 }
 
 void TGIS_FileWMS::SetInverseXY(bool _value)

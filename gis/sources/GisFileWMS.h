@@ -91,6 +91,8 @@ public:
   // The layer tree (nil before reading).
   const T_wmsLayer *LayerTree() const;
 
+  // The viewer whose interruption (Esc) ends a request in progress.
+  void SetViewer(TGIS_Viewer *_viewer);
   QString SelectedSRS() const { return FSelectedSRS; }
   void SetSelectedSRS(const QString &_value) { FSelectedSRS = _value; }
   QString UserAgent() const { return FUserAgent; }
@@ -106,6 +108,8 @@ public:
   const TGIS_WmsPasswordEvent &OnPassword() const { return FOnPassword; }
   void SetOnPassword(const TGIS_WmsPasswordEvent &_value) { FOnPassword = _value; }
   QString Error() const { return FError; }
+  // Error is the text of the service's own exception report (not a message of a failed request).
+  bool ErrorIsServiceReport() const { return bErrorIsServiceReport; }
   QString DefaultLayer() const { return FDefaultLayer; }
   // The forced code, or the SRS or CRS value of the address when none is forced.
   QString ForcedSRS() const;
@@ -115,6 +119,7 @@ public:
 private:
   std::unique_ptr<T_wmsCapabilities> wmsCapabilities;
   QString FError;
+  bool bErrorIsServiceReport = false;
   TGIS_WmsPasswordEvent FOnPassword;
   TGIS_Viewer *oViewer;
   TGIS_Object *oLayer;

@@ -98,6 +98,8 @@ public:
   QString sVersion;
   QString sPath;
   QString sError;
+  // sError holds the text of a service exception report.
+  bool bServiceReport = false;
   TGIS_Viewer *oViewer = nullptr;
   TGIS_Object *oLayer = nullptr;
   QString sPredefinedVersion, sPredefinedFormat, sPredefinedParams, sPredefinedBBox;

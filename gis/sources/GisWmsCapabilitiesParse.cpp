@@ -89,6 +89,7 @@ void T_wmsCapabilities::Parse(TStream *_stream)
     sError = TWmsXml::ChildText(root, "ServiceException");
     if (sError.isEmpty())
       sError = QStringLiteral("Unrecognized service type");
+    bServiceReport = true;
     return;
   }
   ParseService(service, root);
@@ -120,6 +121,7 @@ void T_wmsCapabilities::ParseService(const _xmlNode *_service, const _xmlNode *_
   iMaxWidth = ImageLimit(_service, "MaxWidth");
   iMaxHeight = ImageLimit(_service, "MaxHeight");
   sError.clear();
+  bServiceReport = false;
   sVersion = TWmsXml::Attribute(_root, "version");
   if (sVersion.contains(QLatin1String("1.3")))
     sSRSName = QStringLiteral("CRS");

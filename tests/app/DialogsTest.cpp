@@ -53,6 +53,16 @@ TEST(MessageDialog, TheBoxHasTheButtonsInOrderAndTheDefaultOne)
   EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
 }
 
+// A message quoting a server's HTML page shows the markup as text; nothing of it is rendered.
+TEST(MessageDialog, TheTextIsPlainEvenWhenItLooksLikeMarkup)
+{
+  const QString message = QStringLiteral("Can't add layer: 0171 Server reports error \"<html><body><img "
+                                         "src=\"http://example.invalid/x.png\"><b>Down</b></body></html>\"");
+  const std::unique_ptr<QMessageBox> box = CreateMessageDialog(message, mtError, mbOK, mbOK);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text(), message);
+}
+
 TEST(MessageDialog, AShownErrorBoxHasOnlyCloseAndItIsTheDefault)
 {
   QStringList buttons;

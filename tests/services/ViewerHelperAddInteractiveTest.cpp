@@ -241,21 +241,37 @@ TEST_F(AddInteractive, AFileOfUnknownKindIsSkippedWithTheFlagAndStopsTheRestWith
   }
 }
 
+// Every http and https address goes to the web map service kind (which tells its own failures, as
+// the next test shows); an address of another scheme is one no kind takes.
 TEST_F(AddInteractive, AnAddressNoKindTakesIsReportedWithAFullStopAndItsPasswordMasked)
 {
-  const QString address = QStringLiteral("https://reader:topsecret@127.0.0.1:9/service?LAYERS=roads");
+  const QString address = QStringLiteral("ftp://reader:topsecret@127.0.0.1:9/service?LAYERS=roads");
   TypeAddress(address);
   // The single allowed source is used without a chooser.
   EXPECT_EQ(AddLayers(TTargets(taWebService)), mrNo);
   EXPECT_TRUE(Viewer->Items().empty());
   ASSERT_EQ(BoxTexts().size(), 1);
   EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("topsecret")));
-  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't add layer 'https://reader:")));
+  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't add layer 'ftp://reader:")));
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().endsWith(QStringLiteral("'! - Unknown type."))) << LogTexts().front().toStdString();
   EXPECT_FALSE(LogTexts().front().contains(QStringLiteral("topsecret")));
   ASSERT_EQ(BoxTypes().size(), 1u);
   EXPECT_EQ(BoxTypes().front(), mtError);
+}
+
+// A web service that does not answer: the layer's own failure is reported, the password masked.
+TEST_F(AddInteractive, AServiceThatDoesNotAnswerIsReportedWithItsFailure)
+{
+  TypeAddress(QStringLiteral("https://reader:topsecret@127.0.0.1:9/service?LAYERS=roads"));
+  EXPECT_EQ(AddLayers(TTargets(taWebService)), mrNo);
+  EXPECT_TRUE(Viewer->Items().empty());
+  ASSERT_EQ(BoxTexts().size(), 1);
+  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't add layer 'https://reader:")));
+  ASSERT_EQ(LogTexts().size(), 1);
+  EXPECT_TRUE(LogTexts().front().contains(QStringLiteral("0084"))) << LogTexts().front().toStdString();
+  for (const QString &text : BoxTexts() + LogTexts())
+    EXPECT_FALSE(text.contains(QStringLiteral("topsecret"))) << text.toStdString();
 }
 
 TEST_F(AddInteractive, TheAddressIsAskedInTheInputForm)

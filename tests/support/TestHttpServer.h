@@ -80,6 +80,13 @@ public:
     FAnswers[_path] = std::move(_answer);
   }
 
+  // An answer for the path whatever query follows it (an exact answer wins).
+  void AnswerAnyQuery(const QByteArray &_path, TTestHttpAnswer _answer)
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FQueryAnswers[_path] = std::move(_answer);
+  }
+
   QString Url(const QString &_path) const
   {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(_path);
@@ -170,6 +177,8 @@ private:
         const QByteArray path = request.split(' ').value(1);
         if (const auto found = FAnswers.find(path); found != FAnswers.end())
           answer = found->second;
+        else if (const auto any = FQueryAnswers.find(path.split('?').value(0)); any != FQueryAnswers.end())
+          answer = any->second;
       }
       if (answer.Silent || answer.DelayMs > 0) {
         const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.DelayMs);
@@ -183,6 +192,7 @@ private:
 
   mutable std::mutex FLock;
   std::map<QByteArray, TTestHttpAnswer> FAnswers;
+  std::map<QByteArray, TTestHttpAnswer> FQueryAnswers;
   std::vector<QByteArray> FRequests;
   std::atomic<bool> FStop{false};
   std::atomic<int> FMaxOpen{0};

@@ -1,8 +1,10 @@
 #include "ui/legend/voxLegendWebLayers.h"
 
+#include "gis/sources/GisLayerWMS.h"
 #include "gis/sources/GisLayerWebTiles.h"
 
 bool LegendIsWebLayer(const TGIS_LayerAbstract &ALayer)
 {
-  return dynamic_cast<const TGIS_LayerWebTiles *>(&ALayer) != nullptr;
+  return dynamic_cast<const TGIS_LayerWMS *>(&ALayer) != nullptr ||
+         dynamic_cast<const TGIS_LayerWebTiles *>(&ALayer) != nullptr;
 }

@@ -2,6 +2,6 @@
 
 class TGIS_LayerAbstract;
 
-// Whether the layer is a web map service or web tile layer, which the legend marks with the web
-// node picture. Web-tile layers are; the web map service layer joins them when it is built.
+// Whether the layer is a web layer (a web map service or web tile layer), which the legend marks
+// with the web node picture.
 bool LegendIsWebLayer(const TGIS_LayerAbstract &ALayer);

@@ -4,9 +4,8 @@
 
 namespace {
 
-// Web-tile layers are drawn on off-screen maps, whose renderers need an application for their
-// fonts and painters.
-[[maybe_unused]] ::testing::Environment *const sourcesEnvironment = ::testing::AddGlobalTestEnvironment(
-    new GuiTestEnvironment("test_gis_sources", {}, [] { GisGdiPlusShutdown(); }));
+// The web layers are drawn in off-screen viewers, whose painters need an application.
+[[maybe_unused]] ::testing::Environment *const kSourcesGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("test_gis_sources", {}, [] { GisGdiPlusShutdown(); }));
 
 } // namespace

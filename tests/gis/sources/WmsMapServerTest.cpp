@@ -217,8 +217,9 @@ TEST_P(WmsMapServerVersions, CapabilitiesAsMapServerStatesThem)
   EXPECT_GE(wms.ImageFormats().IndexOf(QStringLiteral("image/jpeg")), 0);
   EXPECT_EQ(wms.AllSRS().Lines().mid(0, 2), QStringList({"EPSG:4326", "EPSG:3857"}));
   EXPECT_EQ(wms.DefaultLayer(), QStringLiteral("countries"));
-  // MapServer states MaxWidth (its MAXSIZE, 8000) only in version 1.3.0.
-  const int32_t limit = Version() == QLatin1String("1.3.0") ? 4096 : 1999;
+  // MapServer states MaxWidth (its MAXSIZE, 1000) only in version 1.3.0; a limit above 4096 is
+  // cut to 4096 (WmsCapabilitiesTest).
+  const int32_t limit = Version() == QLatin1String("1.3.0") ? 1000 : 1999;
   EXPECT_EQ(wms.MaxWidth(), limit);
   EXPECT_EQ(wms.MaxHeight(), limit);
 
