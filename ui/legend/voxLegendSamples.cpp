@@ -191,7 +191,9 @@ void TValueItem::DrawSample()
   FGISMetafile->Assign(viewer.Metafile());
 }
 
-void TValueItem::ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer)
+// The sample layer's section as the row's style, shown at every scale, for every shape and without
+// labels.
+TGIS_ParamsSectionVector *TValueItem::SampleSectionOf(TGIS_LayerVector &ASampleLayer)
 {
   TGIS_ParamsSectionVector *params = ASampleLayer.Params();
   params->SetShape(nullptr);
@@ -204,6 +206,12 @@ void TValueItem::ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer)
   params->Labels()->SetField(QString());
   params->Labels()->SetValue(QString());
   params->Labels()->SetAllocator(false);
+  return params;
+}
+
+void TValueItem::ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer)
+{
+  TGIS_ParamsSectionVector *params = SampleSectionOf(ASampleLayer);
 
   TGIS_LayerAbstract *layer = LiveLayer();
   const QStringList zones = layer ? LegendGridZoneLines(*layer) : QStringList();
@@ -216,17 +224,7 @@ void TValueItem::ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer)
 
 void TValueItem::ApplyVectorSampleParams(TGIS_LayerVector &ASampleLayer)
 {
-  TGIS_ParamsSectionVector *params = ASampleLayer.Params();
-  params->SetShape(nullptr);
-  params->Assign(FParamsSection);
-  params->SetQuery(QString());
-  params->SetMinZoom(0);
-  params->SetMinScale(0);
-  params->SetMaxZoom(GIS_PARAMS_MAX_RANGE);
-  params->SetMaxScale(GIS_PARAMS_MAX_RANGE);
-  params->Labels()->SetField(QString());
-  params->Labels()->SetValue(QString());
-  params->Labels()->SetAllocator(false);
+  TGIS_ParamsSectionVector *params = SampleSectionOf(ASampleLayer);
   params->SetVisible(true);
 
   if (FRender != 0) {

@@ -50,6 +50,7 @@ public:
   void PrepareSampleViewer();
   void DrawSample();
   // The row's section, as a sample shows it, into the sample layer's style.
+  TGIS_ParamsSectionVector *SampleSectionOf(TGIS_LayerVector &ASampleLayer);
   void ApplyVectorSampleParams(TGIS_LayerVector &ASampleLayer);
   // The grid zone's colour into the sample layer's area, and its legend text as the caption.
   void ApplyGridSampleParams(TGIS_LayerVector &ASampleLayer);

@@ -149,6 +149,8 @@ class WmsLayer : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // Each test may run alone: the layer kinds a path is made into are registered here.
+    RegisterBuiltinLayerKinds();
     const QString error = WmsLayerEnv().Start();
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   }

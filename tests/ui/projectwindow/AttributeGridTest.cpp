@@ -41,17 +41,6 @@ namespace {
 
 const QString AttributeGridDataDir = QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth/");
 
-QString AttributeGridWorldDocument()
-{
-  const QString map = QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
-                                     R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"},)"
-                                     R"("VarovEDE Layer2":{"Name":"disputed_borders","Path":"disputed_borders.shp"}},)"
-                                     R"("Views":{},"Layers":{},"Settings":{"Editor":{},"Client":{},)"
-                                     R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
-                          .arg(AttributeGridDataDir);
-  return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
-}
-
 QStringList VisibleColumnNames(const QTableView *AGrid)
 {
   QStringList names;
@@ -66,26 +55,10 @@ QStringList VisibleColumnNames(const QTableView *AGrid)
 
 } // namespace
 
-class AttributeGridTest : public ProjectWindowTest
+class AttributeGridTest : public ProjectWindowWorldTest
 {
 protected:
-  void SetUp() override
-  {
-    ProjectWindowTest::SetUp();
-    RegisterBuiltinLayerKinds();
-    MainForm->resize(1200, 900);
-  }
-
-  TvoxProjectSettingsForm *OpenWorld()
-  {
-    SetProject(QStringLiteral("World"), QStringLiteral("World"), AttributeGridWorldDocument());
-    TvoxProjectSettingsForm *project = nullptr;
-    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
-    if (project)
-      project->gvwMap->repaint();
-    Settle();
-    return project;
-  }
+  TvoxProjectSettingsForm *OpenWorld() { return ProjectWindowWorldTest::OpenWorld(ProjectWindowWorldDocument(true)); }
 
   static TGIS_LayerAbstract *LayerNamed(TvoxProjectSettingsForm *AProject, const QString &AName)
   {

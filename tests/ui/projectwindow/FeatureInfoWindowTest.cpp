@@ -28,20 +28,9 @@
 
 namespace {
 
-const QString InfoWindowDataDir = QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth/");
 const TGIS_Point InfoWindowFrance{2.5, 46.8};
 const TGIS_Point InfoWindowBrazil{-50.0, -10.0};
 const TGIS_Point InfoWindowAtlantic{-30.0, 30.0};
-
-QString InfoWindowWorldDocument()
-{
-  const QString map = QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
-                                     R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"}},)"
-                                     R"("Views":{},"Layers":{},"Settings":{"Editor":{},"Client":{},)"
-                                     R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
-                          .arg(InfoWindowDataDir);
-  return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
-}
 
 // France's area in square metres, as GDAL measures it in an equal-area projection.
 double InfoWindowFranceArea()
@@ -70,26 +59,10 @@ std::unique_ptr<TGIS_LayerVector> InfoWindowLineLayer(double _y)
 
 } // namespace
 
-class FeatureInfoWindowTest : public ProjectWindowTest
+class FeatureInfoWindowTest : public ProjectWindowWorldTest
 {
 protected:
-  void SetUp() override
-  {
-    ProjectWindowTest::SetUp();
-    RegisterBuiltinLayerKinds();
-    MainForm->resize(1200, 900);
-  }
-
-  TvoxProjectSettingsForm *OpenWorld()
-  {
-    SetProject(QStringLiteral("World"), QStringLiteral("World"), InfoWindowWorldDocument());
-    TvoxProjectSettingsForm *project = nullptr;
-    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
-    if (project)
-      project->gvwMap->repaint();
-    Settle();
-    return project;
-  }
+  TvoxProjectSettingsForm *OpenWorld() { return ProjectWindowWorldTest::OpenWorld(ProjectWindowWorldDocument(false)); }
 
   static QPoint Pixel(TvoxProjectSettingsForm *AProject, const TGIS_Point &APoint)
   {

@@ -6,10 +6,12 @@
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/viewer/GisLayerRegistry.h"
 #include "platform/sqlite/SQLiteDatabase.h"
 #include "project/voxProjectFile.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include <QCoreApplication>
@@ -193,3 +195,42 @@ inline QString ProjectWindowTestMap(const QString &AName, const QStringList &AVi
                         R"("Settings":{"Editor":{},"Client":{},"Common":{}}})")
       .arg(AName, views.join(QLatin1Char(',')));
 }
+
+// A "World" project of the sample's shapefiles on one map in WGS 84: the countries, with the
+// disputed borders above them when asked.
+inline QString ProjectWindowWorldDocument(bool AWithBorders)
+{
+  const QString borders =
+      AWithBorders ? QStringLiteral(R"(,"VarovEDE Layer2":{"Name":"disputed_borders","Path":"disputed_borders.shp"})")
+                   : QString();
+  const QString map = QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
+                                     R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"}%2},)"
+                                     R"("Views":{},"Layers":{},"Settings":{"Editor":{},"Client":{},)"
+                                     R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
+                          .arg(QStringLiteral(CARTEVA_BIN_DIR "/../data/naturalearth/"), borders);
+  return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
+}
+
+// Project window tests on a 1200 x 900 main window with the built-in layer kinds, opening a
+// "World" project and painting its map once.
+class ProjectWindowWorldTest : public ProjectWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    ProjectWindowTest::SetUp();
+    RegisterBuiltinLayerKinds();
+    MainForm->resize(1200, 900);
+  }
+
+  TvoxProjectSettingsForm *OpenWorld(const QString &ADocument)
+  {
+    SetProject(QStringLiteral("World"), QStringLiteral("World"), ADocument);
+    TvoxProjectSettingsForm *project = nullptr;
+    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+    if (project)
+      project->gvwMap->repaint();
+    Settle();
+    return project;
+  }
+};
