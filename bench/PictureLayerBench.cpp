@@ -7,6 +7,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/LibjpegEncode.h"
 #include "gis/storage/GisLayerJPG.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/vcl/Bitmap.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 #include <gdal.h>
-// After <cstdio>: the header uses FILE and size_t without including their headers.
-#include <jpeglib.h>
 
 namespace {
 
@@ -34,34 +33,6 @@ constexpr int MapWindowHeight = 1080;
 // The picture covers -180..180 and -90..90: one pixel is 360 / 8192 degrees.
 constexpr double BigPictureCell = 360.0 / BigPictureWidth;
 
-std::vector<uint8_t> EncodeBigPicture(const QImage &_picture)
-{
-  const QImage rgb = _picture.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char *buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(rgb.width());
-  info.image_height = JDIMENSION(rgb.height());
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uchar *>(rgb.constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  free(buffer);
-  jpeg_destroy_compress(&info);
-  return bytes;
-}
-
 // The big picture and its world file in a temporary folder, made once.
 const QString &BigPicturePath()
 {
@@ -70,7 +41,7 @@ const QString &BigPicturePath()
     const QString file = folder.filePath(QStringLiteral("earth8k.jpg"));
     const QImage enlarged = QImage(QStringLiteral(CARTEVA_SOURCE_DIR "/data/earth/earth.jpg"))
                               .scaled(BigPictureWidth, BigPictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const std::vector<uint8_t> bytes = EncodeBigPicture(enlarged);
+    const std::vector<uint8_t> bytes = EncodeWithLibjpeg(enlarged, true, false);
     QFile jpeg(file);
     if (jpeg.open(QIODevice::WriteOnly))
       jpeg.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));

@@ -42,25 +42,11 @@ TGIS_ShapeSet TextPageShapes(std::initializer_list<TGIS_ShapeType> _types)
 }
 
 // A vector layer of the given shape kinds in a fixture viewer, its dialog filled on a page.
-struct TextPageScene
+struct TextPageScene : LegendStylePageScene
 {
   explicit TextPageScene(TGIS_ShapeSet _shapes = TextPageShapes({gisShapeTypePoint, gisShapeTypeArc}))
+      : LegendStylePageScene(QStringLiteral("labelled"), _shapes)
   {
-    auto made = std::make_unique<TGIS_LayerVector>();
-    made->SetName(QStringLiteral("labelled"));
-    Layer = static_cast<TGIS_LayerVector *>(Viewer.Add(std::move(made)));
-    Layer->SetSupportedShapes(_shapes);
-    Form.OnWarning = [this](const QString &_message) { Warnings << _message; };
-    Form.SetPreviewInterval(10);
-  }
-  TGIS_ParamsSectionVector &Stored() { return *dynamic_cast<TGIS_ParamsSectionVector *>(Layer->ParamsList()->GetItem(0)); }
-  TGIS_ParamsSectionVector &Edited() { return *Form.CurrentVectorSection(); }
-  bool Open(QWidget *TvoxGISControlLegendForm::*_page)
-  {
-    if (!Form.Prepare(Layer, nullptr))
-      return false;
-    Form.pagMain->setCurrentWidget(Form.*_page);
-    return true;
   }
   TGIS_ParamsSectionVector *Sample()
   {
@@ -68,11 +54,6 @@ struct TextPageScene
       return nullptr;
     return dynamic_cast<TGIS_ParamsSectionVector *>(Form.gisPreview->Items().front()->Params());
   }
-
-  TLegendFixtureViewer Viewer;
-  TGIS_LayerVector *Layer = nullptr;
-  TvoxGISControlLegendForm Form;
-  QStringList Warnings;
 };
 
 // The reader's controls of a page (labels included), by object name; the inner tab bars are not

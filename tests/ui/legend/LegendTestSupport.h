@@ -10,13 +10,16 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
+#include "gis/vector/GisLayerVector.h"
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxGISControlLegendForm.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -170,3 +173,32 @@ inline void RunLegendQueuedSteps()
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
 }
+
+// A vector layer of the given shape kinds in a fixture viewer, and the layer-properties dialog
+// ready to be filled on one of its pages.
+struct LegendStylePageScene
+{
+  LegendStylePageScene(const QString &_name, TGIS_ShapeSet _shapes)
+  {
+    auto made = std::make_unique<TGIS_LayerVector>();
+    made->SetName(_name);
+    Layer = static_cast<TGIS_LayerVector *>(Viewer.Add(std::move(made)));
+    Layer->SetSupportedShapes(_shapes);
+    Form.OnWarning = [this](const QString &_message) { Warnings << _message; };
+    Form.SetPreviewInterval(10);
+  }
+  TGIS_ParamsSectionVector &Stored() { return *dynamic_cast<TGIS_ParamsSectionVector *>(Layer->ParamsList()->GetItem(0)); }
+  TGIS_ParamsSectionVector &Edited() { return *Form.CurrentVectorSection(); }
+  bool Open(QWidget *TvoxGISControlLegendForm::*_page)
+  {
+    if (!Form.Prepare(Layer, nullptr))
+      return false;
+    Form.pagMain->setCurrentWidget(Form.*_page);
+    return true;
+  }
+
+  TLegendFixtureViewer Viewer;
+  TGIS_LayerVector *Layer = nullptr;
+  TvoxGISControlLegendForm Form;
+  QStringList Warnings;
+};

@@ -51,26 +51,13 @@
 namespace {
 
 // A vector layer of points, arcs and polygons in a fixture viewer, its dialog filled on the page.
-struct StylePageScene
+struct StylePageScene : LegendStylePageScene
 {
   StylePageScene()
+      : LegendStylePageScene(QStringLiteral("styled"), (TGIS_ShapeSet(1) << unsigned(gisShapeTypePoint)) |
+                                                           (TGIS_ShapeSet(1) << unsigned(gisShapeTypeArc)) |
+                                                           (TGIS_ShapeSet(1) << unsigned(gisShapeTypePolygon)))
   {
-    auto made = std::make_unique<TGIS_LayerVector>();
-    made->SetName(QStringLiteral("styled"));
-    Layer = static_cast<TGIS_LayerVector *>(Viewer.Add(std::move(made)));
-    Layer->SetSupportedShapes((TGIS_ShapeSet(1) << unsigned(gisShapeTypePoint)) | (TGIS_ShapeSet(1) << unsigned(gisShapeTypeArc)) |
-                              (TGIS_ShapeSet(1) << unsigned(gisShapeTypePolygon)));
-    Form.OnWarning = [this](const QString &_message) { Warnings << _message; };
-    Form.SetPreviewInterval(10);
-  }
-  TGIS_ParamsSectionVector &Stored() { return *dynamic_cast<TGIS_ParamsSectionVector *>(Layer->ParamsList()->GetItem(0)); }
-  TGIS_ParamsSectionVector &Edited() { return *Form.CurrentVectorSection(); }
-  bool Open(QWidget *TvoxGISControlLegendForm::*_page)
-  {
-    if (!Form.Prepare(Layer, nullptr))
-      return false;
-    Form.pagMain->setCurrentWidget(Form.*_page);
-    return true;
   }
   QString IniText()
   {
@@ -78,11 +65,6 @@ struct StylePageScene
     Form.WorkingCopy()->SaveToStrings(text);
     return text.Text();
   }
-
-  TLegendFixtureViewer Viewer;
-  TGIS_LayerVector *Layer = nullptr;
-  TvoxGISControlLegendForm Form;
-  QStringList Warnings;
 };
 
 bool StyleControlIsOn(const TvoxGISControlLegendForm &_form, const char *_name)
