@@ -449,6 +449,31 @@ TEST(PixelDrawFailures, AThrowingFormatIsReportedAndTheOthersDraw)
   EXPECT_EQ(drawn.pixel(20, 8) & 0xFFFFFF, expected.pixel(4, 8) & 0xFFFFFF);
 }
 
+// Esc pressed while a raster's band is read: the band already read lands on the map, the layers
+// above it are not drawn.
+TEST(PixelDrawFailures, AnInterruptionDuringTheFirstBandKeepsItAndStopsTheRest)
+{
+  PixelFolder folder;
+  WritePixelSideFile(folder.Path(QStringLiteral("first.pgw")), "1\n0\n0\n-1\n0.5\n15.5\n");
+  WritePixelSideFile(folder.Path(QStringLiteral("second.pgw")), "1\n0\n0\n-1\n16.5\n15.5\n");
+  auto viewer = DrawViewer(32, 16, gisGDI32);
+  TTestRasterLayer *first =
+      AddLayer(*viewer, TTestRasterLayer::Picture(folder.Path(QStringLiteral("first.png")), PixelTestImage(16, 16)));
+  AddLayer(*viewer, TTestRasterLayer::Picture(folder.Path(QStringLiteral("second.png")), PixelTestImage(16, 16)));
+  first->OnReadLine = [&](int32_t) { viewer->Interrupt(); };
+  viewer->SetVisibleExtent({0, 0, 32, 16});
+  // Busy as the map window's paint is, so that Esc may interrupt it.
+  viewer->HourglassPrepare();
+  viewer->Draw();
+  viewer->HourglassRelease();
+  EXPECT_EQ(first->rowsNr, 1);
+  const QImage drawn = DrawnImage(*viewer);
+  const QImage expected = PixelTestImage(16, 16).convertToFormat(QImage::Format_RGB32);
+  for (const auto &[x, y] : {std::pair{1, 1}, std::pair{8, 8}, std::pair{14, 14}})
+    EXPECT_EQ(drawn.pixel(x, y) & 0xFFFFFF, expected.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+  EXPECT_EQ(drawn.pixel(24, 8) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 // A single-pixel raster fills the view; a raster from the network sleeps after drawing.
 TEST(PixelDrawFailures, OnePixelAndNetworkRasters)
 {
