@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -619,6 +620,38 @@ TEST(WmsLayerAnswers, AnswersWithoutAPictureRaiseAfterTheOldPicture)
   const QStringList failures = WmsLayerDraw(*slow);
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].contains(QStringLiteral("0172 Server timeout upon accessing"))) << failures[0].toStdString();
+}
+
+// Esc while the server keeps a GetMap waiting ends the request at once, long before its time-out,
+// and the map window is free again.
+TEST(WmsLayerAnswers, EscEndsAStalledRequest)
+{
+  TTestHttpServer canned;
+  canned.AnswerAnyQuery("/map", TTestHttpAnswer{QByteArray(), true});
+  QTemporaryDir dir;
+  const QString connector = WmsLayerConnectorFile(
+      dir, QStringLiteral("stalled.ruvuz"),
+      {QStringLiteral("Storage=WMS"), QStringLiteral("Url=") + WmsLayerCannedMap(canned), QStringLiteral("TimeOut=60000")});
+  auto viewer = WmsLayerViewer(4326);
+  ASSERT_NE(WmsLayerAdd(*viewer, connector), nullptr);
+  viewer->SetVisibleExtent({-10, 40, 10, 50});
+  // The reader presses Esc once the server holds the request.
+  bool pressed = false;
+  int64_t clock = 0;
+  viewer->SetTickSource([&] {
+    if (!pressed && canned.Requests().size() == 1) {
+      viewer->Interrupt();
+      pressed = true;
+    }
+    return clock += 1000;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  viewer->HourglassPrepare();
+  WmsLayerDraw(*viewer);
+  viewer->HourglassRelease();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_TRUE(pressed);
+  EXPECT_LT(took.count(), 10000);
 }
 
 // The registry tells the kinds of DK-RUVUZ apart by PreRecognize: a connector by its Storage, an
