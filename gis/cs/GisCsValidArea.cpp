@@ -26,6 +26,9 @@ constexpr double InnerMargin = 0.1;
 constexpr double RelativeTolerance = 1e-7;
 // An edge this close to the origin (radians) runs through it.
 constexpr double OriginTolerance = 1e-7;
+// A ray's last sample this close to the valid extent's outline (radians) reached it: the search
+// stops within two of its smallest steps of where the samples fail.
+constexpr double ReachTolerance = 1e-6;
 // A projected extent this narrow counts as a line.
 constexpr double ProjectedTolerance = 1e-10;
 
@@ -130,6 +133,65 @@ void AddVertices(const GEOSGeometry *_geometry, std::vector<TGIS_Point> &_points
     AddVertices(GEOSGetGeometryN_r(context, _geometry, i), _points);
 }
 
+// Steps out from the origin along the ray at _angle while _good holds: 10 degrees at a time, a
+// failed sample taking the step back and halving it, down to 1e-7 radians, no radius reaching 2 pi.
+// _good sees each sample in turn and keeps what it needs of the last good one.
+template <class Good>
+void SearchAlongRay(const TGIS_Point &_origin, double _angle, Good _good)
+{
+  const double dx = std::sin(_angle);
+  const double dy = -std::cos(_angle);
+  double radius = FirstStep;
+  double step = FirstStep;
+  while (radius < LargestRadius && step >= SmallestStep) {
+    if (_good(TGIS_Point{_origin.X + dx * radius, _origin.Y + dy * radius})) {
+      radius += step;
+    } else {
+      radius -= step;
+      step /= 2;
+      radius += step;
+    }
+  }
+}
+
+// Whether the segment meets the closed extent (the segment clipped to it keeps something).
+bool SegmentMeetsExtent(const TGIS_Point &_a, const TGIS_Point &_b, const TGIS_Extent &_extent)
+{
+  double enter = 0, leave = 1;
+  const double d[2] = {_b.X - _a.X, _b.Y - _a.Y};
+  const double from[2] = {_a.X, _a.Y};
+  const double low[2] = {_extent.XMin, _extent.YMin};
+  const double high[2] = {_extent.XMax, _extent.YMax};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (from[axis] < low[axis] || from[axis] > high[axis])
+        return false;
+      continue;
+    }
+    double t0 = (low[axis] - from[axis]) / d[axis];
+    double t1 = (high[axis] - from[axis]) / d[axis];
+    if (t0 > t1)
+      std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (!(enter <= leave))
+      return false;
+  }
+  return true;
+}
+
+// Whether the point lies inside the ring (crossings of a ray towards +X).
+bool PointInRing(const TGIS_Point &_ptg, const std::vector<TGIS_Point> &_ring)
+{
+  bool inside = false;
+  for (std::size_t i = 0, j = _ring.size() - 1; i < _ring.size(); j = i++) {
+    const TGIS_Point &a = _ring[i], &b = _ring[j];
+    if ((a.Y > _ptg.Y) != (b.Y > _ptg.Y) && _ptg.X < a.X + (_ptg.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y))
+      inside = !inside;
+  }
+  return inside;
+}
+
 std::optional<TGIS_Extent> Grown(const TGIS_Extent &_extent, bool _any)
 {
   return _any ? std::optional<TGIS_Extent>(_extent) : std::nullopt;
@@ -176,27 +238,36 @@ const TGIS_Point &TGIS_CSValidArea::OriginProjected()
 std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::Ray(double _angle, const TGIS_Extent &_limit,
                                                       const TGIS_Extent *_projected_limit)
 {
-  const double dx = std::sin(_angle);
-  const double dy = -std::cos(_angle);
   std::optional<TGIS_CSAreaSample> last;
-  double radius = FirstStep;
-  double step = FirstStep;
-  while (radius < LargestRadius && step >= SmallestStep) {
-    TGIS_CSAreaSample sample{{FOriginWGS.X + dx * radius, FOriginWGS.Y + dy * radius}, {}};
+  SearchAlongRay(FOriginWGS, _angle, [&](const TGIS_Point &_wgs) {
+    TGIS_CSAreaSample sample{_wgs, {}};
     TGIS_Point back;
     const bool good = PointInExtent(sample.WGS, _limit) && FromWGS(sample.WGS, sample.Projected) &&
                       ToWGS(sample.Projected, back) &&
                       (!_projected_limit || PointInExtent(sample.Projected, *_projected_limit));
-    if (good) {
+    if (good)
       last = sample;
-      radius += step;
-    } else {
-      radius -= step;
-      step /= 2;
-      radius += step;
-    }
-  }
+    return good;
+  });
   return last;
+}
+
+std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::RayWithinConvertingLimit(double _angle, const TGIS_Extent &_limit)
+{
+  std::optional<TGIS_Point> last;
+  SearchAlongRay(FOriginWGS, _angle, [&](const TGIS_Point &_wgs) {
+    const bool good = PointInExtent(_wgs, _limit);
+    if (good)
+      last = _wgs;
+    return good;
+  });
+  if (!last)
+    return std::nullopt;
+  TGIS_CSAreaSample sample{*last, {}};
+  if (FromWGS(sample.WGS, sample.Projected))
+    return sample;
+  // The rays were wrong about this part of the area: search it sample by sample.
+  return Ray(_angle, _limit, nullptr);
 }
 
 const std::vector<TGIS_CSAreaSample> &TGIS_CSValidArea::Boundary()
@@ -226,17 +297,53 @@ const GEOSGeometry *TGIS_CSValidArea::BoundaryGeometry(bool _projected)
     std::vector<TGIS_Point> ring;
     for (const TGIS_CSAreaSample &sample : Boundary())
       ring.push_back(_projected ? sample.Projected : sample.WGS);
-    TGIS_GeosGeometry geometry = RingPolygon(std::move(ring));
+    TGIS_GeosGeometry geometry = RingPolygon(ring);
     GEOSContextHandle_t context = GisGeosContext();
-    if (geometry && GEOSisValid_r(context, geometry.get()) != 1)
+    const bool simple = geometry && GEOSisValid_r(context, geometry.get()) == 1;
+    if (geometry && !simple)
       geometry.reset(GEOSMakeValid_r(context, geometry.get()));
     cached = std::move(geometry);
+    if (simple)
+      FSimpleRing[_projected ? 1 : 0] = std::move(ring);
   }
   return cached->get();
 }
 
+bool TGIS_CSValidArea::BoundaryHoldsWholly(const TGIS_Extent &_extent, bool _projected)
+{
+  BoundaryGeometry(_projected);
+  const std::vector<TGIS_Point> &ring = FSimpleRing[_projected ? 1 : 0];
+  if (ring.size() < 3 || !(_extent.XMin <= _extent.XMax && _extent.YMin <= _extent.YMax))
+    return false;
+  // A simple ring that nowhere meets the extent has it wholly inside or wholly outside.
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    if (SegmentMeetsExtent(ring[j], ring[i], _extent))
+      return false;
+  return PointInRing({(_extent.XMin + _extent.XMax) / 2, (_extent.YMin + _extent.YMax) / 2}, ring);
+}
+
+bool TGIS_CSValidArea::ConvertsThroughout(const TGIS_Extent &_limit)
+{
+  if (!FRaysReachValidExtent) {
+    const std::vector<TGIS_CSAreaSample> &boundary = Boundary();
+    const TGIS_Extent &v = FExtentWGS;
+    FRaysReachValidExtent =
+        boundary.size() == std::size_t(RayCount) &&
+        std::all_of(boundary.begin(), boundary.end(), [&](const TGIS_CSAreaSample &_sample) {
+          const TGIS_Point &p = _sample.WGS;
+          return std::min({p.X - v.XMin, v.XMax - p.X, p.Y - v.YMin, v.YMax - p.Y}) < ReachTolerance;
+        });
+  }
+  if (*FRaysReachValidExtent)
+    return PointInExtent({_limit.XMin, _limit.YMin}, FExtentWGS) && PointInExtent({_limit.XMax, _limit.YMax}, FExtentWGS);
+  return BoundaryHoldsWholly(_limit, false);
+}
+
 std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_extent, bool _projected)
 {
+  // An outline wholly inside is its own overlap.
+  if (BoundaryHoldsWholly(_extent, _projected))
+    return Densified(_extent);
   std::vector<TGIS_Point> points;
   const GEOSGeometry *boundary = BoundaryGeometry(_projected);
   std::vector<TGIS_Point> ring = Densified(_extent);
@@ -298,8 +405,11 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
     break;
   case gisCSExtentByRays: {
     const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
+    // Where every sample converts, the search needs only the limit; the samples found are the same.
+    const bool converting = ConvertsThroughout(limit);
     for (int i = 0; i < RayCount; ++i)
-      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
+      if (const std::optional<TGIS_CSAreaSample> sample =
+              converting ? RayWithinConvertingLimit(i * RayAngle, limit) : Ray(i * RayAngle, limit, nullptr)) {
         Grow(result, sample->Projected);
         any = true;
       }

@@ -81,6 +81,14 @@ private:
   // The boundary as the engine's polygon, repaired where the rays folded it over itself; nil for a
   // boundary of fewer than three points.
   const GEOSGeometry *BoundaryGeometry(bool _projected);
+  // Whether the extent lies wholly inside a boundary that did not fold (false when unsure).
+  bool BoundaryHoldsWholly(const TGIS_Extent &_extent, bool _projected);
+  // Whether every sample within the WGS 84 limit converts, as far as the rays tell: the limit lies
+  // inside the boundary, or inside the valid extent when every ray reached its outline.
+  bool ConvertsThroughout(const TGIS_Extent &_limit);
+  // Ray without a projected limit, within a limit that ConvertsThroughout: the search tests the limit
+  // alone and converts only the sample it ends at, which gives the same sample as Ray.
+  std::optional<TGIS_CSAreaSample> RayWithinConvertingLimit(double _angle, const TGIS_Extent &_limit);
 
   TGIS_CSCoordinateSystem &FCS;
   TGIS_Point FOriginWGS;
@@ -89,6 +97,9 @@ private:
   std::optional<std::vector<TGIS_CSAreaSample>> FBoundary;
   std::optional<TGIS_Extent> FExtentProjected;
   std::optional<TGIS_GeosGeometry> FBoundaryGeometry[2];
+  // The boundary's points when they make a simple ring (empty when the engine had to repair it).
+  std::vector<TGIS_Point> FSimpleRing[2];
+  std::optional<bool> FRaysReachValidExtent;
   // The boundaries prepared for the quick test that an outline lies wholly inside (most do).
   std::unique_ptr<const GEOSPreparedGeometry, void (*)(const GEOSPreparedGeometry *)> FBoundaryPrepared[2]{
       {nullptr, nullptr}, {nullptr, nullptr}};

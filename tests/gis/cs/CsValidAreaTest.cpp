@@ -288,3 +288,50 @@ TEST(CsValidArea, ExtentsOutsideTheValidAreaSetError103)
   utm->ExtentFromCS(geocs, {10, 45, 20, 55});
   EXPECT_EQ(utm->Error(), 0);
 }
+
+// The rays around the origin test only the limit where the rays tell that everything converts; the
+// extents are the same as those of the rays searched sample by sample, bit for bit.
+TEST(CsValidArea, RaysThroughConvertingLimitsFindTheSameSamples)
+{
+  const std::unique_ptr<TGIS_CSProjectedCoordinateSystem> web = MakeWebMercator();
+  const std::unique_ptr<TGIS_CSProjectedCoordinateSystem> utm = MakeUtm33N();
+  TDiscSystem disc(false);
+  struct Case
+  {
+    TGIS_CSCoordinateSystem *System;
+    TGIS_Point Origin;
+    TGIS_Extent Valid;
+    TGIS_Point Centre;
+    double Reach;
+  };
+  const Case cases[] = {
+      {web.get(), web->Projection()->ValidityOriginWGS(), web->Projection()->ValidityExtentWGS(), {0, 0}, 2},
+      {utm.get(), utm->Projection()->ValidityOriginWGS(), utm->Projection()->ValidityExtentWGS(), {15 * Deg, 0}, 1.5},
+      {&disc, {0, 0}, {-1, -1, 1, 1}, {0, 0}, 0.8},
+  };
+  constexpr double RayStep = 5 * Deg;
+  for (const Case &c : cases) {
+    TGIS_CSValidArea area(*c.System, c.Origin, c.Valid);
+    TGIS_CSValidArea searched(*c.System, c.Origin, c.Valid);
+    int rays = 0;
+    for (int k = 1; k <= 40; ++k) {
+      // Extents around the origin, from small to past the valid area, some lopsided.
+      const double left = c.Reach * k / 40, right = c.Reach * (41 - k) / 40, down = c.Reach * (k % 7 + 1) / 7,
+                   up = c.Reach * (k % 5 + 1) / 5;
+      const TGIS_Extent extent{c.Centre.X - left, c.Centre.Y - down, c.Centre.X + right, c.Centre.Y + up};
+      if (area.MethodFromWGS(extent) != gisCSExtentByRays)
+        continue;
+      ++rays;
+      const std::optional<TGIS_Extent> fast = area.ExtentFromWGS(extent);
+      const TGIS_Extent limit = GisExtentIntersection(c.Valid, extent);
+      TGIS_Extent expected = GIS_CS_GROWING_EXTENT;
+      for (int i = 0; i < 72; ++i)
+        if (const std::optional<TGIS_CSAreaSample> sample = searched.Ray(i * RayStep, limit, nullptr))
+          expected = {std::min(expected.XMin, sample->Projected.X), std::min(expected.YMin, sample->Projected.Y),
+                      std::max(expected.XMax, sample->Projected.X), std::max(expected.YMax, sample->Projected.Y)};
+      ASSERT_TRUE(fast.has_value()) << c.System->FullWKT().toStdString() << " " << k;
+      ExpectValidAreaExtent(*fast, expected, 0);
+    }
+    EXPECT_GT(rays, 10) << c.System->FullWKT().toStdString();
+  }
+}
