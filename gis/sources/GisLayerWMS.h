@@ -9,6 +9,7 @@
 #include <memory>
 
 class TGIS_FileWMS;
+class TStream;
 struct TGIS_HttpResponse;
 
 // A pixel layer showing the map image of an OGC Web Map Service. It opens from the service's
@@ -87,7 +88,8 @@ private:
   // The size limit applied: both sides multiplied by the same factor; the factor.
   double reduceToMaximum(int32_t &_width, int32_t &_height) const;
   // Turns a GetMap answer into the new image, or into the error text.
-  void takeMapAnswer(const TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error);
+  // The picture takes the answer's own stream with it.
+  void takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error);
   // The reference of opening errors: the file's path, else name, caption or class name.
   QString openingReference() const;
 
@@ -102,6 +104,8 @@ private:
   bool FInverseXY = false;
   int32_t FDpi = 96;
   bool FIgnoreInternalURI = false;
+  // The answer the picture reads, declared first so that it outlives the picture.
+  std::unique_ptr<TStream> oImageStream;
   std::unique_ptr<TGIS_LayerPixel> oImage;
   QString sImageFormat;
   QString cInfo;

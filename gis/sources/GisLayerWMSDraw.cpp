@@ -69,25 +69,29 @@ double TGIS_LayerWMS::reduceToMaximum(int32_t &_width, int32_t &_height) const
   return factor;
 }
 
-void TGIS_LayerWMS::takeMapAnswer(const TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error)
+void TGIS_LayerWMS::takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error)
 {
   _error = WmsStatusMessage(_response.Status);
   if (!_error.isEmpty())
     return;
   try {
-    auto picture = std::make_unique<TGIS_LayerWMSPicture>(GisImageKindFromMime(_response.ContentType, true));
+    std::unique_ptr<TGIS_LayerPixel> picture = GisNewAnswerPicture(GisImageKindFromMime(_response.ContentType, true));
+    if (!picture)
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERBADFORMAT), Name(), 0);
     picture->SetName(Name());
+    picture->SetViewer(Viewer());
     picture->SetStream(_response.Stream);
     picture->Open();
-    // The picture holds its decoded rows: the answer's stream goes with the answer.
-    picture->SetStream(nullptr);
-    picture->Dormant();
     picture->SetExtent(_box);
-    picture->SetCS(CS());
-    picture->SetViewer(Viewer());
     picture->ParamsList()->Assign(*ParamsList());
+    picture->SetCS(CS());
     picture->RecalcProjectedExtent();
+    // The old picture goes before the stream it reads; the new one keeps reading the answer's
+    // stream (a dormant picture decodes it again), so the layer keeps that stream with it.
     oImage = std::move(picture);
+    oImageStream = _response.OwnedStream && _response.OwnedStream.get() == _response.Stream
+                       ? std::move(_response.OwnedStream)
+                       : nullptr;
   } catch (const Exception &) {
     // Not a picture (an exception report, an HTML page, a damaged image): its text tells why.
     QString body = _response.Stream ? GisBytesToString(GisWmsStreamBytes(*_response.Stream)) : QString();
@@ -136,7 +140,7 @@ bool TGIS_LayerWMS::Draw()
 
   QString error;
   if (width > kWmsSmallestImage && height > kWmsSmallestImage) {
-    const TGIS_HttpResponse response = FWMS->GetMap(box, sImageFormat, width, height, names);
+    TGIS_HttpResponse response = FWMS->GetMap(box, sImageFormat, width, height, names);
     if (response.Stream)
       takeMapAnswer(response, box, error);
   }

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -620,6 +621,54 @@ TEST(WmsLayerAnswers, AnswersWithoutAPictureRaiseAfterTheOldPicture)
   const QStringList failures = WmsLayerDraw(*slow);
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].contains(QStringLiteral("0172 Server timeout upon accessing"))) << failures[0].toStdString();
+}
+
+// Answers of every picture kind are decoded by their picture layer and drawn over the box; the
+// picture is drawn again, from the answer it keeps, when the view asks for the same image.
+TEST(WmsLayerAnswers, GifJpegAndPngAnswersDraw)
+{
+  QImage orange(40, 30, QImage::Format_RGB32);
+  orange.fill(qRgb(240, 140, 20));
+  QByteArray jpeg;
+  QBuffer jpegBuffer(&jpeg);
+  jpegBuffer.open(QIODevice::WriteOnly);
+  orange.save(&jpegBuffer, "JPG", 95);
+  QFile gifFile(QStringLiteral(CARTEVA_TEST_FIXTURES "/raster/picture-plain.gif"));
+  ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
+  const QByteArray gif = gifFile.readAll();
+  const QImage gifImage = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_RGB32);
+  struct TCase
+  {
+    const char *ContentType;
+    QByteArray Body;
+    QRgb Centre;
+    int Tolerance;
+  };
+  const TCase cases[] = {
+      {"image/png", WmsLayerPng(orange), orange.pixel(20, 15), 0},
+      {"image/jpeg", jpeg, orange.pixel(20, 15), 6},
+      // The fixture's colours change gently: a neighbouring pixel may be the one drawn at the centre.
+      {"image/gif", gif, gifImage.pixel(gifImage.width() / 2, gifImage.height() / 2), 3},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.ContentType);
+    TTestHttpServer canned;
+    canned.AnswerAnyQuery("/map", HttpAnswer(200, c.Body, c.ContentType));
+    auto viewer = WmsLayerViewer(4326);
+    TGIS_LayerWMS *layer = WmsLayerAdd(*viewer, WmsLayerCannedMap(canned));
+    ASSERT_NE(layer, nullptr);
+    viewer->SetVisibleExtent({-10, 40, 10, 55});
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(WmsLayerDraw(*viewer), QStringList());
+      const QRgb centre = WmsLayerDrawn(*viewer).pixel(200, 100);
+      EXPECT_LE(std::abs(qRed(centre) - qRed(c.Centre)), c.Tolerance) << round;
+      EXPECT_LE(std::abs(qGreen(centre) - qGreen(c.Centre)), c.Tolerance) << round;
+      EXPECT_LE(std::abs(qBlue(centre) - qBlue(c.Centre)), c.Tolerance) << round;
+      layer->Dormant();
+      layer->Alive();
+    }
+    EXPECT_EQ(canned.Requests().size(), 1u);
+  }
 }
 
 // Esc while the server keeps a GetMap waiting ends the request at once, long before its time-out,
