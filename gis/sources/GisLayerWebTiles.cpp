@@ -194,5 +194,5 @@ bool TGIS_LayerWebTiles::Locate(const TGIS_Point &_ptg, uint32_t &_color, bool &
     oCache = std::make_unique<T_cache>(this);
   oCache->SetLayer(this);
   const int32_t level = PrepareTiles();
-  return oCache->Locate(Unproject(_ptg), level, _color, _transparent);
+  return oCache->Locate(_ptg, level, _color, _transparent);
 }

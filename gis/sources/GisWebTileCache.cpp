@@ -5,7 +5,7 @@
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/sources/GisLayerWebTiles.h"
-#include "gis/sources/GisWebTilePicture.h"
+#include "gis/sources/GisWmsPicture.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Bitmap.h"
@@ -39,7 +39,7 @@ bool WebTileStrictlyInside(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
 }
 
 // The picture takes what the drawing thread alone may give: viewer, style, system, flags.
-void DressWebTilePicture(T_webTilePicture &_picture, TGIS_LayerWebTiles &_layer)
+void DressWebTilePicture(TGIS_LayerPixel &_picture, TGIS_LayerWebTiles &_layer)
 {
   _picture.SetViewer(_layer.Viewer());
   _picture.SetParams(_layer.Params());
@@ -187,7 +187,9 @@ void T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const std::
       if (stream->Size() < 2 || (kind != 2 && kind != 3)) {
         state = webTileFailed;
       } else {
-        auto picture = std::make_unique<T_webTilePicture>(kind == 2 ? T_webTilePicture::Jpeg : T_webTilePicture::Png);
+        std::unique_ptr<TGIS_LayerPixel> picture = GisNewAnswerPicture(kind);
+        // A tile has no side files of its own, and its worker reads no configuration.
+        picture->SetUseConfig(false);
         try {
           stream->SetPosition(0);
           picture->SetStream(stream);
@@ -270,7 +272,7 @@ bool T_cache::Draw(int32_t _level)
     if (state != webTileDone)
       continue;
     if (tile.oLayer) {
-      T_webTilePicture &picture = *tile.oLayer;
+      TGIS_LayerPixel &picture = *tile.oLayer;
       DressWebTilePicture(picture, *oLayer);
       CopyPixelBasicHistogram(oLayer, &picture);
       picture.SetExtraFill(extraFill);
@@ -297,7 +299,7 @@ bool T_cache::GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap, in
     if (state != webTileDone)
       continue;
     if (tile.oLayer) {
-      T_webTilePicture &picture = *tile.oLayer;
+      TGIS_LayerPixel &picture = *tile.oLayer;
       DressWebTilePicture(picture, *oLayer);
       if (GisExtentsOverlap(picture.ProjectedExtent(), _extent))
         picture.DrawExtentToBitmap(_extent, _bitmap);
@@ -314,16 +316,14 @@ bool T_cache::Locate(const TGIS_Point &_ptg, int32_t _level, uint32_t &_color, b
     const T_subLayer &tile = *entry;
     if (tile.iLevel != _level || tile.State() != webTileDone || !tile.oLayer)
       continue;
-    const TGIS_Extent &e = tile.oExtent;
-    if (_ptg.X < e.XMin || _ptg.X >= e.XMax || _ptg.Y <= e.YMin || _ptg.Y > e.YMax)
-      continue;
-    const T_webTilePicture &picture = *tile.oLayer;
-    const double cellX = (e.XMax - e.XMin) / picture.BitWidth();
-    const double cellY = (e.YMax - e.YMin) / picture.BitHeight();
-    const auto column = int32_t((_ptg.X - e.XMin) / cellX);
-    const auto row = int32_t((e.YMax - _ptg.Y) / cellY);
-    if (picture.PixelAt(column, row, _color, _transparent))
+    TGIS_LayerPixel &picture = *tile.oLayer;
+    DressWebTilePicture(picture, *oLayer);
+    TGIS_PixelBGR pixel;
+    TGIS_DoubleArray natives;
+    if (picture.Locate(_ptg, pixel, natives, _transparent)) {
+      _color = uint32_t(pixel.Blue) | (uint32_t(pixel.Green) << 8) | (uint32_t(pixel.Red) << 16);
       return true;
+    }
   }
   return false;
 }

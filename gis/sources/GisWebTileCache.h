@@ -15,7 +15,7 @@
 class TGIS_LayerWebTiles;
 class TGIS_MemoryStream;
 class TBitmap;
-class T_webTilePicture;
+class TGIS_LayerPixel;
 
 // The states of a tile.
 enum T_webTileState : int32_t {
@@ -46,7 +46,7 @@ public:
   int32_t iY;
   QString sUrl;  // as the templates wrote it: password tokens stay unexpanded
   std::unique_ptr<TGIS_MemoryStream> oStream;
-  std::unique_ptr<T_webTilePicture> oLayer;
+  std::unique_ptr<TGIS_LayerPixel> oLayer;  // a JPEG or PNG picture layer
   std::atomic<int32_t> iState{webTileWaiting};
   bool bDrawn = false;
 };
@@ -87,7 +87,7 @@ public:
   bool Draw(int32_t _level);
   // Like Draw into a bitmap, for the level and every finer one.
   bool GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap, int32_t _level);
-  // The colour under a point, from the tiles of the level.
+  // The colour under a point of the map, from the pictures of the level's tiles.
   bool Locate(const TGIS_Point &_ptg, int32_t _level, uint32_t &_color, bool &_transparent);
 
   void ClearDrawn();
