@@ -1,8 +1,11 @@
 #include "AddLayerTestSupport.h"
 #include "tests/services/TargetChooserTestSupport.h"
+#include "tests/support/MapServerEnvironment.h"
 
 #include "app/voxOpenDialog.h"
+#include "gis/sources/GisLayerWMS.h"
 #include "gis/viewer/GisLayerProject.h"
+#include "platform/vcl/Bitmap.h"
 #include "services/voxAddLayerSources.h"
 #include "services/voxChooseTargetDialogUnit.h"
 
@@ -355,4 +358,25 @@ TEST_F(AddInteractive, TheOneLayerIsNoneOnEveryOtherPath)
   EXPECT_EQ(AddOne(TTargets(taFile) | taWebService), mrCancel);
   EXPECT_EQ(Layer, nullptr);
   EXPECT_TRUE(Viewer->Items().empty());
+}
+
+// The address of the loopback MapServer adds its WMS layer, which draws the countries.
+TEST_F(AddInteractive, AWmsAddressAddsTheServicesCountries)
+{
+  const QString started = TMapServerEnvironment::Get().Start();
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  TypeAddress(TMapServerEnvironment::Get().PlainUrl(QStringLiteral("/wms?SERVICE=WMS&VERSION=1.3.0")));
+  EXPECT_EQ(AddLayers(TTargets(taWebService)), mrYes);
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_NE(dynamic_cast<TGIS_LayerWMS *>(Added.front()), nullptr);
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'\n').toStdString();
+  // Brazil's middle, in the service's country fill (200, 200, 150) on a white map.
+  Viewer->SetColor(TColor(0xFFFFFF));
+  Viewer->SetVisibleExtent({-80, -40, -30, 10});
+  Viewer->Draw();
+  const QImage drawn = Viewer->Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+  const TPoint brazil = Viewer->MapToScreen({-50, -10});
+  EXPECT_EQ(drawn.pixel(brazil.X, brazil.Y) & 0xFFFFFF, 0xC8C896u);
+  const TPoint atlantic = Viewer->MapToScreen({-32, -30});
+  EXPECT_EQ(drawn.pixel(atlantic.X, atlantic.Y) & 0xFFFFFF, 0xFFFFFFu);
 }
