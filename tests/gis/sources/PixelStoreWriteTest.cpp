@@ -333,6 +333,22 @@ TEST_F(PixelStoreWrite, NamesAndWktAreValuesNotSqlText)
   EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.prj")}).isEmpty());
 }
 
+// Names SQLite reads as statement words are stores like any other.
+TEST_F(PixelStoreWrite, StoresNamedLikeStatementWordsAreWrittenAndPyramided)
+{
+  for (const QString layer : {QStringLiteral("values"), QStringLiteral("index")}) {
+    auto store = NewStore(layer, 1024, 1024, 100);
+    store->Write(0, 0, *TileBitmap(SeededImage(512, 512, 3), 0, 0));
+    store->FinalizeWrite();
+    EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM \"") + layer + QStringLiteral("\" WHERE NLEVEL = 1")),
+              QStringLiteral("1"))
+        << layer.toStdString();
+    EXPECT_EQ(Sql(QStringLiteral("SELECT NLEVEL FROM zazGISPixelStore2 WHERE NAME = '") + layer + QStringLiteral("'")),
+              QStringLiteral("2"))
+        << layer.toStdString();
+  }
+}
+
 TEST_F(PixelStoreWrite, ReadOnlyStoresWriteNothing)
 {
   auto existing = NewStore(QStringLiteral("locked"), 1024, 1024, 100);

@@ -133,6 +133,10 @@ TEST(GisSqlNames, IdentifiersGoInPlainOrInTheDialectsQuotes)
       {"a]b", "[a]]b]", "\"a]b\""},
       {"ORDER", "[ORDER]", "\"ORDER\""},
       {"order", "[order]", "\"order\""},
+      // Words SQLite refuses as names.
+      {"values", "[values]", "\"values\""},
+      {"Index", "[Index]", "\"Index\""},
+      {"transaction", "[transaction]", "\"transaction\""},
       {"1st", "[1st]", "\"1st\""},
       {"t; DROP TABLE u", "[t; DROP TABLE u]", "\"t; DROP TABLE u\""},
       {"a\nb", "[a\nb]", "\"a\nb\""},
