@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Configures (when needed) and builds into build/ (build-asan/ with SANITIZE=1): everything, or only the
-# targets named as arguments.
+# Configures (when needed) and builds into build/ (build-asan/ with SANITIZE=1, build-tsan/ with
+# TSAN=1): everything, or only the targets named as arguments.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh" >&2
@@ -10,6 +10,9 @@ extra=()
 if [ "${SANITIZE:-0}" = "1" ]; then
   build_dir="$root/build-asan"
   extra+=(-DCARTEVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+elif [ "${TSAN:-0}" = "1" ]; then
+  build_dir="$root/build-tsan"
+  extra+=(-DCARTEVA_TSAN=ON)
 fi
 
 # Build output goes to stderr so that callers can take the build folder from stdout. A folder that
