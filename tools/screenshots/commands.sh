@@ -16,7 +16,7 @@ settle 1
 
 # The keys reach the project window while the focus is in it: a click on the chosen chapter "World".
 chapter() { xdotool mousemove --window "$window" "${CHAPTER_X:-80}" "$1" click 1; settle 4; }
-chapter "${CHAPTER_WORLD_Y:-93}"
+chapter "${CHAPTER_WORLD_Y:-129}"
 presses=0
 for key in KP_Add KP_Add KP_Subtract; do
   xdotool key "$key"
@@ -25,8 +25,8 @@ for key in KP_Add KP_Add KP_Subtract; do
 done
 
 # "Zoom to layer" on the disputed borders, from the legend's pop-up (its last command).
-legend_row() { xdotool mousemove --window "$window" "${LEGEND_X:-1400}" "$1"; }
-legend_row "${LEGEND_BORDERS_Y:-140}"
+legend_row() { xdotool mousemove --window "$window" "${LEGEND_X:-1460}" "$1"; }
+legend_row "${LEGEND_BORDERS_Y:-129}"
 xdotool click 1
 settle 2
 xdotool click 3
@@ -38,7 +38,7 @@ shot zoom-to-borders
 
 # "Europe", moved away with the keypad, then back with "Zoom to startup extent", the last command of
 # the map's pop-up.
-chapter "${CHAPTER_EUROPE_Y:-112}"
+chapter "${CHAPTER_EUROPE_Y:-143}"
 shot europe
 xdotool key KP_Subtract
 settle 2
@@ -64,14 +64,14 @@ xdotool key Return
 settle 2
 
 # The countries row collapsed on "World"; "South America" and back: the row stays collapsed.
-chapter "${CHAPTER_WORLD_Y:-93}"
-legend_row "${LEGEND_COUNTRIES_Y:-159}"
+chapter "${CHAPTER_WORLD_Y:-129}"
+legend_row "${LEGEND_COUNTRIES_Y:-175}"
 xdotool click 1
 settle 2
 xdotool key Left
 settle 3
 shot countries-collapsed
-chapter "${CHAPTER_SOUTH_AMERICA_Y:-131}"
+chapter "${CHAPTER_SOUTH_AMERICA_Y:-157}"
 shot south-america
-chapter "${CHAPTER_WORLD_Y:-93}"
+chapter "${CHAPTER_WORLD_Y:-129}"
 shot world-still-collapsed
