@@ -4,7 +4,9 @@
 #include "app/voxHintStyleController.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,8 +19,9 @@ public:
   BarMerge(QWidget *childBar, QWidget *mainBar) : QObject(childBar), MainBar(mainBar) {}
 
   QPointer<QWidget> MainBar;
-  // The commands the merge put on the main bar (those it carried already are not among them).
-  QList<QPointer<QAction>> Added;
+  // The commands the merge put on the main bar or, for menus, into the main menu's menus (those
+  // they carried already are not among them), each with where it went.
+  QList<QPair<QPointer<QWidget>, QPointer<QAction>>> Added;
   bool ChildWasVisible = true;
 };
 
@@ -53,6 +56,46 @@ void FollowEmptiness(QWidget *mainBar)
   const TvoxBarManager *manager = TvoxBarManager::Of(mainBar);
   if (manager && manager->HideEmptyBars())
     UpdateBarVisibility(mainBar);
+}
+
+// The main menu's menu of that caption (compared as written, mnemonic included); nullptr for none.
+QMenu *MenuOfCaption(const QMenuBar *AMenuBar, const QString &ACaption)
+{
+  for (QAction *item : AMenuBar->actions())
+    if (item->menu() && item->text() == ACaption)
+      return item->menu();
+  return nullptr;
+}
+
+// Whether the container carries the command, or one of the same name (a main window's own
+// command that follows the child's, as "&Close" does).
+bool CarriesCommand(const QWidget *AContainer, const QAction *ACommand)
+{
+  for (const QAction *carried : AContainer->actions())
+    if (carried == ACommand || (!ACommand->objectName().isEmpty() && carried->objectName() == ACommand->objectName()))
+      return true;
+  return false;
+}
+
+// Child menus of a caption the main menu has give their commands to that menu; other child
+// menus are added to the main menu whole.
+void MergeMenuBars(QMenuBar *AMainMenu, QMenuBar *AChildMenu, BarMerge &AMerge)
+{
+  for (QAction *item : AChildMenu->actions()) {
+    if (!item->menu())
+      continue;
+    QMenu *target = MenuOfCaption(AMainMenu, item->text());
+    if (!target) {
+      AMainMenu->addAction(item);
+      AMerge.Added.append({AMainMenu, item});
+      continue;
+    }
+    for (QAction *command : item->menu()->actions())
+      if (command->isSeparator() || !CarriesCommand(target, command)) {
+        target->addAction(command);
+        AMerge.Added.append({target, command});
+      }
+  }
 }
 
 bool UseScreenTips(const TvoxHintStyleController *main, const TvoxHintStyleController *child)
@@ -106,18 +149,22 @@ bool IsBarMergedWith(const QWidget *ABar, const QWidget *AOtherBar)
 
 void MergeBar(QWidget *AMainBar, QWidget *AChildBar)
 {
-  if (!AMainBar || IsMainMenu(AMainBar) || !AChildBar || IsMainMenu(AChildBar) || AMainBar == AChildBar ||
+  if (!AMainBar || !AChildBar || IsMainMenu(AMainBar) != IsMainMenu(AChildBar) || AMainBar == AChildBar ||
       IsBarMergedWith(AChildBar, AMainBar))
     return;
   if (BarMerge *earlier = MergeOf(AChildBar))
     UnmergeBar(earlier->MainBar, AChildBar);
   auto *merge = new BarMerge(AChildBar, AMainBar);
-  const QList<QAction *> carried = AMainBar->actions();
-  for (QAction *action : AChildBar->actions())
-    if (!carried.contains(action)) {
-      AMainBar->addAction(action);
-      merge->Added.append(action);
-    }
+  if (IsMainMenu(AMainBar)) {
+    MergeMenuBars(static_cast<QMenuBar *>(AMainBar), static_cast<QMenuBar *>(AChildBar), *merge);
+  } else {
+    const QList<QAction *> carried = AMainBar->actions();
+    for (QAction *action : AChildBar->actions())
+      if (!carried.contains(action)) {
+        AMainBar->addAction(action);
+        merge->Added.append({AMainBar, action});
+      }
+  }
   merge->ChildWasVisible = !AChildBar->isHidden();
   AChildBar->hide();
   FollowEmptiness(AMainBar);
@@ -134,9 +181,9 @@ void UnmergeBar(QWidget *AMainBar, QWidget *AChildBar)
     }
     return;
   }
-  for (const QPointer<QAction> &action : merge->Added)
-    if (action)
-      AMainBar->removeAction(action);
+  for (const auto &[container, action] : merge->Added)
+    if (container && action)
+      container->removeAction(action);
   AChildBar->setVisible(merge->ChildWasVisible);
   delete merge;
   FollowEmptiness(AMainBar);

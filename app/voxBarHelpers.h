@@ -16,9 +16,11 @@ void UpdateBarVisibility(QWidget *ABar);
 // True when the other bar is given and the bar is merged into it.
 bool IsBarMergedWith(const QWidget *ABar, const QWidget *AOtherBar);
 // Merges the child bar into the main bar and hides the child bar; with a manager that hides
-// empty bars, the main bar's visibility follows. Nothing when the main bar is missing or the
-// main menu, the child bar is missing or the main menu, or it is merged with the main bar
-// already. A child merged into another bar leaves that one first.
+// empty bars, the main bar's visibility follows. A child window's main menu merges into the main
+// window's by caption: a child menu whose caption the main menu has gives it its commands (not
+// those the menu carries already, nor one of the same name), any other child menu is added whole.
+// Nothing when a bar is missing, when only one of them is a main menu, or when the child is merged
+// with the main bar already. A child merged into another bar leaves that one first.
 void MergeBar(QWidget *AMainBar, QWidget *AChildBar);
 // The reverse: the main bar loses what the merge added and the child bar gets its visibility
 // back. Only when the child bar is merged with the main bar.

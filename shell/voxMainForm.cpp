@@ -2,6 +2,8 @@
 
 #include "app/voxActionList.h"
 #include "app/voxAppHelper.h"
+#include "app/voxBarManager.h"
+#include "app/voxHintStyleController.h"
 #include "app/voxApplication.h"
 #include "app/voxApplicationWindow.h"
 #include "app/voxFailureBoxText.h"
@@ -40,6 +42,7 @@
 #include <QHBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -274,6 +277,9 @@ void TvoxMainForm::CreateMenusAndBars()
       {"barTools", "Tools", {}, false},
   };
   for (const BarSpec &spec : bars) {
+    // The project windows' commands are many: their bar takes a row of its own.
+    if (qstrcmp(spec.name, "barTools") == 0)
+      addToolBarBreak();
     QToolBar *bar = addToolBar(QString::fromLatin1(spec.caption));
     bar->setObjectName(QString::fromLatin1(spec.name));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -286,6 +292,15 @@ void TvoxMainForm::CreateMenusAndBars()
     if (auto *tool = qobject_cast<QToolButton *>(button))
       tool->setText(QStringLiteral("Help..."));
   FToolsBar = Bar(QStringLiteral("barTools"));
+
+  FBarManager = new TvoxBarManager(this);
+  FBarManager->setObjectName(QStringLiteral("bmaMain"));
+  FBarManager->AddBar(menu);
+  for (const BarSpec &spec : bars)
+    FBarManager->AddBar(Bar(QString::fromLatin1(spec.name)));
+  // The screen tips of the commands the project windows' bars bring along.
+  FHintStyleController = new TvoxHintStyleController(this);
+  FHintStyleController->setObjectName(QStringLiteral("hscHintStyleController"));
 }
 
 void TvoxMainForm::CreateStatusBar()
@@ -447,6 +462,8 @@ void TvoxMainForm::UpdateStatusVariables()
 {
   FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
   UpdateActions();
+  for (TvoxProjectSettingsForm *project : ProjectWindows())
+    project->UpdateStatusVariables();
 }
 
 void TvoxMainForm::UpdateActions()
@@ -489,6 +506,29 @@ void TvoxMainForm::RestoreMessageEventHandlers()
     if (open.contains(it.key()))
       it.key()->aevApplicationEvents().OnMessage = it.value();
   FSavedHandlers.reset();
+}
+
+void TvoxMainForm::RunGuarded(const std::function<void()> &AOperation)
+{
+  const bool outermost = FGuardDepth++ == 0;
+  if (outermost)
+    SaveAndDisableMessageEventHandlers();
+  std::exception_ptr failure;
+  try {
+    AOperation();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  --FGuardDepth;
+  if (outermost)
+    RestoreMessageEventHandlers();
+  if (failure)
+    RunLoggingFailure([&failure] { std::rethrow_exception(failure); });
+}
+
+QMenuBar *TvoxMainForm::MainMenu() const
+{
+  return const_cast<TvoxMainForm *>(this)->menuBar();
 }
 
 void TvoxMainForm::RunModal(const std::function<void()> &show)

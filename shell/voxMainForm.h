@@ -20,6 +20,9 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMenuBar;
+class TvoxBarManager;
+class TvoxHintStyleController;
 class QProgressBar;
 class QToolBar;
 class TMainActionStatus;
@@ -57,6 +60,12 @@ public:
   // Clears the read-out panels 1 and 2 and shows them; hides them.
   void ShowMapCoordinateSystemDisplayFields() override;
   void HideMapCoordinateSystemDisplayFields() override;
+  QMenuBar *MainMenu() const override;
+  TvoxBarManager *BarManager() const override { return FBarManager; }
+  TvoxHintStyleController *HintStyleController() const override { return FHintStyleController; }
+  // The message hooks of every project window are set aside while the operation runs (once, for
+  // nested guarded operations) and given back before its failure is logged and swallowed.
+  void RunGuarded(const std::function<void()> &AOperation) override;
   bool IsDebugMode() const override { return DebugMode; }
   void SwitchDebugModeOff() override { DebugMode = false; }
   TTemporaryClientSettings DefaultTemporaryClientSettings() const override
@@ -101,7 +110,7 @@ public:
   void CloseAboutImmediate();
 
   // The main action status's Update with the command states' switch, then the update rules of
-  // the actions.
+  // the actions, and every project window's own (the idle timer's work).
   void UpdateStatusVariables();
   void UpdateActions();
   TMainActionStatus &ActionStatus() const { return *FActionStatus; }
@@ -222,5 +231,8 @@ private:
   std::unique_ptr<TvoxAppEvents> FApplicationEvents;
   std::unique_ptr<QHash<TvoxProjectSettingsForm *, std::function<void(QEvent *, bool &)>>> FSavedHandlers;
   QPointer<TvoxProjectSettingsForm> FMergedProject;
+  TvoxBarManager *FBarManager = nullptr;                  // "bmaMain", a child of the window
+  TvoxHintStyleController *FHintStyleController = nullptr; // "hscHintStyleController", a child
+  int FGuardDepth = 0;
   TvoxDefaultSettings FDefaultSettings;
 };

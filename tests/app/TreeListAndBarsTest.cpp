@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QToolBar>
@@ -209,4 +210,44 @@ TEST(Bars, ALinkIsRemovedOnlyWhileItsTipIsTheOneFound)
   EXPECT_EQ(links.Count(), 0);
   AddScreenTipLinkIfOnBar(links, windows.second, windows.secondTip, windows.childBar);
   EXPECT_EQ(links.Count(), 1);
+}
+
+// A child window's main menu merges into the main window's by caption: a menu of a caption the
+// main menu has gives it its commands (not one of a name it carries already), another menu joins
+// whole; unmerging takes exactly that back.
+TEST(BarHelpers, MainMenusMergeByCaption)
+{
+  QMainWindow main;
+  QWidget child;
+  QMenuBar *mainMenu = main.menuBar();
+  QMenu *mainFile = mainMenu->addMenu(QStringLiteral("&File"));
+  QAction *mainClose = mainFile->addAction(QStringLiteral("&Close"));
+  mainClose->setObjectName(QStringLiteral("actCloseProject"));
+  QAction *exit = mainFile->addAction(QStringLiteral("E&xit"));
+  QMenu *mainView = mainMenu->addMenu(QStringLiteral("&View"));
+
+  auto *childMenu = new QMenuBar(&child);
+  QMenu *childFile = childMenu->addMenu(QStringLiteral("&File"));
+  QAction *childClose = childFile->addAction(QStringLiteral("&Close"));
+  childClose->setObjectName(QStringLiteral("actCloseProject"));
+  QMenu *childView = childMenu->addMenu(QStringLiteral("&View"));
+  QAction *contents = childView->addAction(QStringLiteral("Table of contents"));
+  QAction *legend = childView->addAction(QStringLiteral("Show legend"));
+  QMenu *childTools = childMenu->addMenu(QStringLiteral("&Tools"));
+
+  MergeBar(mainMenu, childMenu);
+  EXPECT_TRUE(IsBarMergedWith(childMenu, mainMenu));
+  EXPECT_EQ(mainFile->actions(), (QList<QAction *>{mainClose, exit})) << "no second Close";
+  EXPECT_EQ(mainView->actions(), (QList<QAction *>{contents, legend}));
+  EXPECT_EQ(mainMenu->actions().size(), 3);
+  EXPECT_EQ(mainMenu->actions().last(), childTools->menuAction());
+  MergeBar(mainMenu, childMenu);
+  EXPECT_EQ(mainView->actions().size(), 2) << "not twice";
+
+  UnmergeBar(mainMenu, childMenu);
+  EXPECT_FALSE(IsBarMergedWith(childMenu, mainMenu));
+  EXPECT_EQ(mainFile->actions(), (QList<QAction *>{mainClose, exit}));
+  EXPECT_TRUE(mainView->actions().isEmpty());
+  EXPECT_EQ(mainMenu->actions().size(), 2);
+  EXPECT_EQ(childView->actions(), (QList<QAction *>{contents, legend})) << "the child keeps its commands";
 }

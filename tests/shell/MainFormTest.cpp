@@ -8,11 +8,13 @@
 
 #include "app/voxApplicationWindow.h"
 #include "app/voxFailureBoxText.h"
+#include "app/voxHintStyleController.h"
 #include "app/voxMessageDialog.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "platform/registry/RegistrySettings.h"
+#include "platform/rtl/Exception.h"
 #include "platform/sqlite/SQLiteDatabase.h"
 #include "shell/voxBusyStates.h"
 #include "shell/voxHelpForm.h"
@@ -700,4 +702,69 @@ TEST_F(MainForm, TheOneProjectStartsRightUnderTheBars)
   EXPECT_LE(area->viewport()->geometry().top(), area->frameWidth());
   ASSERT_EQ(area->subWindowList().size(), 1);
   EXPECT_LE(area->subWindowList().first()->geometry().top(), 0);
+}
+
+// A guarded command runs with every project window's message hook set aside (once, also when
+// guarded commands nest); its failure is logged, not shown, after the hooks are back.
+TEST_F(MainForm, GuardedCommandsSetTheHooksAsideAndLogTheirFailure)
+{
+  auto *project = AddProject(form.get(), form.get(), QStringLiteral("one"));
+  project->aevApplicationEvents().OnMessage = [](QEvent *, bool &) {};
+  bool hookedInside = true;
+  bool hookedInsideNested = true;
+  form->RunGuarded([&] {
+    hookedInside = bool(project->aevApplicationEvents().OnMessage);
+    form->RunGuarded([] {});
+    hookedInsideNested = bool(project->aevApplicationEvents().OnMessage);
+  });
+  EXPECT_FALSE(hookedInside);
+  EXPECT_FALSE(hookedInsideNested) << "the inner guard leaves the hooks to the outer one";
+  EXPECT_TRUE(project->aevApplicationEvents().OnMessage);
+
+  MainFormEventLog().Entries.clear();
+  form->RunGuarded([&] { throw Exception(QStringLiteral("The dialog could not open.")); });
+  EXPECT_TRUE(project->aevApplicationEvents().OnMessage);
+  EXPECT_TRUE(Logged(QStringLiteral("Command failed: The dialog could not open.")));
+  EXPECT_TRUE(boxes.Records().empty());
+  // The window hears every event of the application: the handler must not outlive the test.
+  project->aevApplicationEvents().OnMessage = nullptr;
+}
+
+// The active project window's "Map tools" join the Tools bar and its "&File" and "&View" menus
+// the main menu's of the same caption (without a second Close), with their screen tips; activating
+// another window swaps them. The idle pass runs every window's update rules.
+TEST_F(MainForm, TheActiveProjectWindowsCommandsMergeIntoTheMainWindow)
+{
+  form->show();
+  auto *first = AddProject(form.get(), form.get(), QStringLiteral("one"));
+  auto *second = AddProject(form.get(), form.get(), QStringLiteral("two"));
+  QMdiArea *area = form->tmmTabbedMDIManager();
+  const auto closeItems = [this] {
+    int count = 0;
+    for (QAction *item : form->mnuFile()->actions())
+      count += item->objectName() == QStringLiteral("actCloseProject");
+    return count;
+  };
+  for (ProjectWindow *active : {first, second, first}) {
+    ProjectWindow *other = active == first ? second : first;
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(active->parentWidget()));
+    QCoreApplication::processEvents();
+    const QList<QAction *> tools = form->ToolsBar()->actions();
+    EXPECT_TRUE(tools.contains(active->actZoomIn));
+    EXPECT_FALSE(tools.contains(other->actZoomIn));
+    EXPECT_TRUE(form->mnuView()->actions().contains(active->actShowOrHideToC));
+    EXPECT_TRUE(form->mnuView()->actions().contains(active->actMapShowLegend));
+    EXPECT_FALSE(form->mnuView()->actions().contains(other->actShowOrHideToC));
+    EXPECT_EQ(closeItems(), 1);
+    EXPECT_NE(form->HintStyleController()->ScreenTipLinks().ScreenTipByAction(active->actZoomIn), nullptr);
+  }
+  form->UpdateActions();
+  EXPECT_TRUE(form->mnuView()->menuAction()->isVisible());
+
+  // No map is open: the idle pass takes back what a window enabled by hand, in both windows.
+  for (ProjectWindow *project : {first, second})
+    project->actZoomIn->setEnabled(true);
+  form->UpdateStatusVariables();
+  EXPECT_FALSE(first->actZoomIn->isEnabled());
+  EXPECT_FALSE(second->actZoomIn->isEnabled());
 }

@@ -2,7 +2,16 @@
 
 #include "project/voxOrvandelCartevaCommonUnit.h"
 
+#include <functional>
+
+class QMenuBar;
 class QToolBar;
+class TvoxBarManager;
+class TvoxHintStyleController;
+
+// Runs the operation; an exception it raises is logged as an error ("Command failed: " and its
+// message), not shown, and goes no further, so that a failed command leaves a trace.
+void RunLoggingFailure(const std::function<void()> &AOperation);
 
 // What a project window needs of the main window it lives in: the Tools bar its map tools merge
 // into, the remembered floating height of that bar, the coordinate read-out of the status bar,
@@ -15,6 +24,14 @@ public:
   virtual void SetToolsBarFloatClientHeight(int value) = 0;
   virtual void ShowMapCoordinateSystemDisplayFields() = 0;
   virtual void HideMapCoordinateSystemDisplayFields() = 0;
+  // The main menu the window's "&File" and "&View" menus merge into, the main window's bar
+  // manager and hint-style controller (nullptr where there are none).
+  virtual QMenuBar *MainMenu() const { return nullptr; }
+  virtual TvoxBarManager *BarManager() const { return nullptr; }
+  virtual TvoxHintStyleController *HintStyleController() const { return nullptr; }
+  // A guarded command: the message hooks of every project window are taken away while it runs and
+  // given back afterwards, also when it fails; its failure is logged and swallowed.
+  virtual void RunGuarded(const std::function<void()> &AOperation) { RunLoggingFailure(AOperation); }
 
   // Debug mode: each loaded project document is also written to a file of its own.
   virtual bool IsDebugMode() const { return false; }

@@ -90,6 +90,9 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
 {
   CreateComponents();
   CreateMapSettingsComponents();
+  CreateCommands();
+  CreateLegendNavigator();
+  ConnectLegendEvents();
   FMapCSValidityExtent = GisNoExtent();
   CreateMapsAndViewsTree();
   FProjectModificationLocker = std::make_unique<TLocker>();
@@ -137,6 +140,15 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
   auto *actions = new TActionList(this);
   actions->setObjectName(QStringLiteral("aclChildActionList"));
   actions->Add(FCloseProject);
+  // The window's commands; the switches that follow the map ("Table of contents" aside) and the
+  // grid's commands among them, so that a busy state holds them all.
+  for (QAction *action : {actChangeMapCoordinateSystem, actAddLayers, actAddLayersFromProjectsFiles,
+                          actRemoveSelectedLayers, actSetLayerProperties, actZoomToExtent, actZoomIn, actZoomOut,
+                          actZoomToLayer, actZoomMode, actPanMode, actSelectMode,
+                          actZoomToFixedClientStartupVisibleExtend, actResetSelectedLayers,
+                          actClearFormattingOfSelectedLayers, actMapShowNorthArrow, actMapShowScale, actMapShowLegend,
+                          actSetMapScaleUnit, actShowOrHideToC})
+    actions->Add(action);
   FCommandStates = new TCommandStates(this, nullptr, actions, {gclControlLegend});
   ResetMapOrViewSettings();
   EnableOrDisableMapControls();
@@ -171,7 +183,6 @@ void TvoxProjectSettingsForm::CreateComponents()
   FCloseProject->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(FCloseProject, &QAction::triggered, this, [this] { actCloseProjectExecute(FCloseProject); });
   addAction(FCloseProject);
-  FMapToolsBar->addAction(FCloseProject);
 
   trlChapters = new TMarkableEditTreeList();
   trlChapters->setObjectName(QStringLiteral("trlChapters"));
@@ -588,32 +599,6 @@ void TvoxProjectSettingsForm::closeEvent(QCloseEvent *event)
 
 // --- The main window's bars and read-out ----------------------------------------------------------
 
-void TvoxProjectSettingsForm::MergeActiveToolBar()
-{
-  if (!FMainFormLink || !FMainFormLink->ToolsBar() || !FMergedActions.isEmpty())
-    return;
-  QToolBar *tools = FMainFormLink->ToolsBar();
-  FMergedActions = FMapToolsBar->actions();
-  tools->addActions(FMergedActions);
-  // The bar shows while it holds commands, as an empty one hides.
-  tools->setVisible(!tools->actions().isEmpty());
-  if (tools->isFloating() && tools->height() == FMainFormLink->ToolsBarFloatClientHeight())
-    tools->adjustSize();
-}
-
-void TvoxProjectSettingsForm::UnmergeAllToolBars()
-{
-  if (!FMainFormLink || !FMainFormLink->ToolsBar())
-    return;
-  QToolBar *tools = FMainFormLink->ToolsBar();
-  if (tools->isFloating())
-    FMainFormLink->SetToolsBarFloatClientHeight(tools->height());
-  for (QAction *action : FMergedActions)
-    tools->removeAction(action);
-  FMergedActions.clear();
-  tools->setVisible(!tools->actions().isEmpty());
-}
-
 void TvoxProjectSettingsForm::FrameStateChanged(Qt::WindowStates AOldState, Qt::WindowStates ANewState)
 {
   if (ANewState.testFlag(Qt::WindowMinimized)) {
@@ -647,6 +632,10 @@ void TvoxProjectSettingsForm::HideMapCoordinateSystemDisplayFields()
 
 void TvoxProjectSettingsForm::UpdateStatusVariables()
 {
-  if (FActionStatus && FCommandStates)
-    FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
+  if (!FActionStatus || !FCommandStates)
+    return;
+  FActionStatus->Update(FCommandStates->CommandsUpdateEnabled());
+  // While a busy state holds the commands their states are its to give back.
+  if (FCommandStates->CommandsUpdateEnabled())
+    UpdateActions();
 }

@@ -16,6 +16,11 @@ class TCommandStates;
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QMenuBar;
+class TvoxBarManager;
+class TvoxScaleUnitBarItem;
+class TvoxHintStyleController;
 class QVariant;
 class TGIS_ControlNorthArrow;
 class TGIS_ControlScale;
@@ -31,6 +36,7 @@ class QSplitterHandle;
 class QTableView;
 class QTimer;
 class QWheelEvent;
+class QKeyEvent;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -145,9 +151,11 @@ public:
   // Closes the viewer and resets the map settings without writing to the document.
   void MapCloseWithoutActualizingProjectFile();
 
-  // --- The main window's bars and read-out ---------------------------------------------------
+  // --- The main window's bars and read-out (voxProjectSettingsFormBars.cpp) --------------------
 
-  // Puts the "Map tools" bar's commands into the main window's Tools bar, and takes them out.
+  // While the window is the active one its "Map tools" bar is merged into the main window's Tools
+  // bar and its "&File" and "&View" menus into the main menu's of the same captions, with their
+  // screen tips; UnmergeAllToolBars takes them out again (remembering a floating Tools bar's height).
   void MergeActiveToolBar();
   void UnmergeAllToolBars();
   // The window's frame was minimized (its commands leave the main window's bars and the
@@ -161,8 +169,73 @@ public:
   void HideMapCoordinateSystemDisplayFields();
   // Moves the active map's read-out to the next possible kind; true when that changed it.
   bool SwitchMapClientDisplayCoordinateSystemField(bool ANextPossible);
-  // The action status's Update with the command states' switch.
+  // The action status's Update with the command states' switch, then, unless a busy state holds
+  // the commands, the update rules of the window's actions (UpdateActions).
   void UpdateStatusVariables();
+
+  // --- Commands (voxProjectSettingsFormActions.cpp) ----------------------------------------------
+  // Every action of the window with its caption, hint, shortcut, place and enable rule. Update
+  // rules run from the main window's idle timer and at once after a legend or maps-and-views
+  // selection change; a closed window disables everything but "Table of contents".
+
+  void UpdateActions();
+  // The conditions the rules are made of: a project open in the viewer; that and a focused node
+  // of the maps-and-views tree.
+  bool MapActive() const;
+  bool MapNodeFocused() const;
+  // A rule no action uses: enabled when the maps-and-views tree has a selected node and the first
+  // one is a map or a view.
+  void OnMapOrViewSelected(QAction *AAction) const;
+  void actSetLayerPropertiesUpdate();
+  void actZoomToFixedClientStartupVisibleExtendUpdate();
+  // Guarded commands go through the main window, which takes the message hooks of every project
+  // window away while they run and gives them back, also on failure; a failure is logged and
+  // swallowed. Without a main window the operation runs with the same logging.
+  void RunGuarded(const std::function<void()> &AOperation);
+  void actChangeMapCoordinateSystemExecute(QObject *Sender);
+  void actSetLayerPropertiesExecute(QObject *Sender);
+  void actClearFormattingOfSelectedLayersExecute(QObject *Sender);
+  // Shows or hides the table of contents (the chapters' group) and toggles the action.
+  void actShowOrHideToCExecute(QObject *Sender);
+  // The double click on the coordinate-system label: "Coordinate system..." when enabled.
+  void lblCoordinateSystemDblClick(QObject *Sender);
+  // Locks the after-change event around AEvent (released also on failure) and then fires the
+  // window's after-change notification once. Nothing when AEvent is not set.
+  void CallEventWithAfterChange(QObject *ASender, const TNotifyEvent &AEvent);
+
+  // --- Map navigation (voxProjectSettingsFormZoom.cpp) ------------------------------------------
+
+  // One step of 1.5; zooming in from beyond the full extent goes to the full extent first.
+  // Zooming out stops below a millionth of the full extent's zoom.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToFullExtent();
+  // The union of the legend's selected layers' projected extents, kept within the map's extent
+  // (with the warnings "Extent is zero sized!", "Map extent is zero sized!" and "Extent is
+  // partially greater as map extent!").
+  void ZoomToLayers();
+  // The fixed start-up extent, clipped to the map and its system's validity; nothing when there
+  // is none or the map shows it already.
+  void ZoomToFixedVisibleExtend();
+  // The extent "Zoom to startup extent" goes to; false when there is none.
+  bool FixedStartupVisibleExtent(TGIS_Extent &AExtent) const;
+
+  // --- Legend events (voxProjectSettingsFormLegendEvents.cpp) ------------------------------------
+  // Each does nothing unless the maps-and-views tree has a focused map or view.
+
+  // A layer row collapsed or expanded: the layer's configuration (with its collapsed state) is
+  // stored in the focused map or view.
+  void gclControlLegendCollapsedExpanded(QObject *Sender, QTreeWidgetItem *ANode);
+  void OnControlLegendColumnPosOrSizeChanged(QObject *Sender);
+  void gclControlLegendLayerActiveChanged(QObject *Sender, TGIS_LayerAbstract *ALayer);
+  void gclControlLegendLayerParamsChanged(QObject *Sender, TGIS_LayerAbstract *ALayer);
+  // The layer's stored "AllowToSetLayerProperties" in the focused map or view (ADefault when none
+  // is stored); false without an active map or view, or without a layer.
+  void gclControlLegendGetAllowToSetLayerPropertiesForLayer(QObject *Sender, TGIS_LayerAbstract *ALayer,
+                                                           bool ADefault, bool &AValue);
+  // Buttons 16 to 19 toggle ShowHiddenLayers, ShowHiddenLegendItems, ShowHiddenSections and
+  // ShowHiddenLabels; ADone tells whether the index was one of them.
+  void gclControlLegendNavigatorButtonsButtonClick(QObject *Sender, int AButtonIndex, bool &ADone);
 
   // --- State ---------------------------------------------------------------------------------
 
@@ -368,6 +441,31 @@ public:
   bool SwitchMapDisplayCoordinateSystemField(TMapCoordinateDisplayType &AMapCoordinateDisplayType,
                                              bool ANextPossible);
 
+  // The window's commands (voxProjectSettingsFormActions.cpp).
+  QAction *actChangeMapCoordinateSystem = nullptr;
+  QAction *actAddLayers = nullptr;
+  QAction *actAddLayersFromProjectsFiles = nullptr;
+  QAction *actRemoveSelectedLayers = nullptr;
+  QAction *actSetLayerProperties = nullptr;
+  QAction *actZoomToExtent = nullptr;
+  QAction *actZoomIn = nullptr;
+  QAction *actZoomOut = nullptr;
+  QAction *actZoomToLayer = nullptr;
+  QAction *actZoomToFixedClientStartupVisibleExtend = nullptr;
+  QAction *actResetSelectedLayers = nullptr;
+  QAction *actClearFormattingOfSelectedLayers = nullptr;
+  QAction *actShowOrHideToC = nullptr;
+  // The window's main menu (never shown: merged into the main window's) with "&File" and "&View".
+  QMenuBar *barMenu = nullptr;
+  QMenu *bsiFile = nullptr;
+  QMenu *dxBarSubItem1 = nullptr;
+  // The pop-up menus of the legend and the map.
+  QMenu *bpmControlLegendPopup = nullptr;
+  QMenu *bpmMapPopup = nullptr;
+  TvoxBarManager *bmaProjectSettings = nullptr;
+  TvoxHintStyleController *hscHintStyleController = nullptr;
+  // The legend navigator's custom buttons 16 to 19, defined hidden.
+  QWidget *gclControlLegendNavigator = nullptr;
   QAction *actZoomMode = nullptr;
   QAction *actPanMode = nullptr;
   QAction *actSelectMode = nullptr;
@@ -376,6 +474,8 @@ public:
   QAction *actMapShowLegend = nullptr;
   QAction *actSetMapScaleUnit = nullptr;
   QComboBox *beiSetMapScaleUnit = nullptr;  // linear units, sorted; item data: the EPSG code
+  // The unit combo's place on the "Map tools" bar (a combo over the same units on every bar).
+  TvoxScaleUnitBarItem *beiSetMapScaleUnitBarItem = nullptr;
   // The legend's selected layers in selection order; the legend control answers it.
   std::function<QList<TGIS_LayerAbstract *>()> OnSelectedLegendLayers;
 
@@ -662,6 +762,13 @@ protected:
 
 private:
   void CreateComponents();
+  // The commands, the bar, the menus, the pop-ups and the screen tips.
+  void CreateCommands();
+  void CreateLegendNavigator();
+  void ConnectLegendEvents();
+  void ShowPopup(QMenu *APopup, QWidget *AWidget, const QPoint &APos);
+  // The focused node of the maps-and-views tree when it is a map or a view; nullptr otherwise.
+  QTreeWidgetItem *FocusedMapOrViewNode() const;
   // The vertical splitter of the map pane and the attribute grid, with the grid's data set.
   QSplitter *CreateMapDataSplitter(QWidget *AMapPane);
   void ShowOrHideGrid(bool AVisible);
@@ -679,6 +786,10 @@ private:
   void InstallApplicationHooks();
   void RemoveApplicationHooks();
   bool HandleMouseWheel(QWheelEvent *AWheel);
+  // A keypad key of a command pressed while the focus is in the window and no modal window is up:
+  // the command runs (true when it was enabled). Some window systems drop the keypad flag when
+  // they match shortcuts, and the key would reach the focused tree instead.
+  bool HandleKeypadCommandKey(const QKeyEvent *AKey);
   void SetNodeMark(QTreeWidgetItem *ANode, TvoxNodeSelectionMark AMark) const;
   TvoxNodeSelectionMark NodeMark(const QTreeWidgetItem *ANode) const;
   void ApplySelectionMarks(QTreeWidget *ATree, bool ADeselectFocused);
@@ -693,7 +804,6 @@ private:
   TvoxMainFormLink *FMainFormLink;
   QToolBar *FMapToolsBar = nullptr;
   QAction *FCloseProject = nullptr;
-  QList<QAction *> FMergedActions;
   TvoxProjectApplicationEvents FApplicationEvents;
 
   // Private state, in the order of the window's design.

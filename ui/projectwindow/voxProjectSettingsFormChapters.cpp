@@ -427,6 +427,8 @@ void TvoxProjectSettingsForm::trlMapsAndViewsSelectionChanged()
   ApplySelectionMarks(FMapsAndViews, FTreeListCtrlLeftMouse);
   FTreeListCtrlLeftMouse = false;
   SetTemporaryClientSettingsActiveMapOrViewName(MapOrViewName(FMapsAndViews->currentItem()));
+  // The commands follow the new map or view at once, not only at the next idle pass.
+  UpdateActions();
 }
 
 void TvoxProjectSettingsForm::SetTemporaryClientSettingsActiveChapterName(const QString &AValue)

@@ -170,13 +170,14 @@ void TvoxProjectSettingsForm::DeselectGridSelectedShapes()
 
 void TvoxProjectSettingsForm::gclControlLegendSelectionChanged(QObject *)
 {
-  // Until an idle pass runs the update rules, the legend's selection runs this one.
+  // The commands follow the legend's selection at once, not only at the next idle pass: "Show data"
+  // before the grid is bound, every rule (the grid's among them) when it is.
   actShowDataUpdate();
-  struct TByDataRulesAtEnd
+  struct TUpdateRulesAtEnd
   {
     TvoxProjectSettingsForm *Form;
-    ~TByDataRulesAtEnd() { Form->RunByDataUpdateRules(); }
-  } byDataRules{this};
+    ~TUpdateRulesAtEnd() { Form->UpdateActions(); }
+  } updateRules{this};
   const TMapPartUpdateScope updates(logMapOrViewMap);
   // A pick typed into the old grid does not reach the map any more.
   if (FByDataTypingTimer)

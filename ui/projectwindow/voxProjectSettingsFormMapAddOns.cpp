@@ -124,11 +124,6 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   for (QAction *action : {actZoomMode, actPanMode, actSelectMode, actMapShowNorthArrow, actMapShowScale,
                           actMapShowLegend})
     addAction(action);
-  // The mode buttons, a group of their own on the "Map tools" bar (merged into the main window's
-  // Tools bar), so that the reader reaches select mode and with it the information window.
-  barMapTools()->addSeparator();
-  for (QAction *action : {actZoomMode, actPanMode, actSelectMode})
-    barMapTools()->addAction(action);
 
   gvwMap->OnModeChange = [this](TGIS_Object *) { gvwMapModeChange(); };
   gvwMap->OnBusy = [this](TGIS_Object *ASender, int32_t APos, int32_t AEnd, bool &AAbort) {

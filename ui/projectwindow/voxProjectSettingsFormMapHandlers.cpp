@@ -51,14 +51,7 @@ void TvoxProjectSettingsForm::EnableOrDisableMapControls()
   logMapOrViewAllSettings->setVisible(active);
   logMapOrViewAllSettings->setEnabled(active);
   lsiChaptersAndMap->setVisible(active && logChaptersTreeList->Expanded());
-  for (QAction *action : {actZoomMode, actPanMode, actSelectMode, actMapShowLegend})
-    action->setEnabled(active);
-  const bool knownSystem = active && gvwMap->CS() && gvwMap->CS()->EPSG() != 0;
-  actSetMapScaleUnit->setEnabled(knownSystem);
-  beiSetMapScaleUnit->setVisible(actSetMapScaleUnit->isEnabled());
-  const bool addOns = knownSystem && !gvwMap->Items().empty();
-  actMapShowNorthArrow->setEnabled(addOns);
-  actMapShowScale->setEnabled(addOns);
+  UpdateActions();
 }
 
 void TvoxProjectSettingsForm::UpdateMapControlsAfterOpen()
@@ -95,8 +88,8 @@ void TvoxProjectSettingsForm::gvwMapBusy(TGIS_Object *_sender, int _pos, int _en
 
 void TvoxProjectSettingsForm::gvwMapExtentChange()
 {
-  TvoxAfterChangeLock afterChange(*this);
-  MapExtentChanged();
+  // The setters this runs hold their after-change back; it fires once at the end.
+  CallEventWithAfterChange(gvwMap, [this](QObject *) { MapExtentChanged(); });
 }
 
 void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)

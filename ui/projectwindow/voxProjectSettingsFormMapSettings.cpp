@@ -18,6 +18,7 @@
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
 #include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
 #include "ui/projectwindow/voxProjectWindowTexts.h"
+#include "ui/projectwindow/voxScaleUnitBarItem.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -329,6 +330,8 @@ void TvoxProjectSettingsForm::SynchronizeMapUnit()
     const QSignalBlocker comboSignals(beiSetMapScaleUnit);
     beiSetMapScaleUnit->setCurrentIndex(index);
   }
+  if (beiSetMapScaleUnitBarItem)
+    beiSetMapScaleUnitBarItem->FollowUnitCombo();
 }
 
 void TvoxProjectSettingsForm::SychronizeMapSettings()

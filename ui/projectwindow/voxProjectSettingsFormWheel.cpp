@@ -84,6 +84,9 @@ void TvoxProjectSettingsForm::aevApplicationEventsMessage(QEvent *AMessage, bool
   case QEvent::Wheel:
     AHandled = HandleMouseWheel(static_cast<QWheelEvent *>(AMessage));
     break;
+  case QEvent::KeyPress:
+    AHandled = HandleKeypadCommandKey(static_cast<QKeyEvent *>(AMessage));
+    break;
   default: break;
   }
 }
