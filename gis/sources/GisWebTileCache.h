@@ -121,6 +121,8 @@ private:
   std::atomic<bool> stopFlag{false};
   std::mutex signalLock;
   std::condition_variable signal;
-  int64_t endedCount = 0;
+  // Counted under signalLock so that no wake-up is lost; atomic because the wait's predicate reads
+  // it as the condition variable wakes.
+  std::atomic<int64_t> endedCount{0};
   int64_t endedSeen = 0;  // the drawing thread's last look at endedCount
 };
