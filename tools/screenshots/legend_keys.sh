@@ -9,7 +9,7 @@ fill_screen "$window"
 settle 4
 
 # The legend lies at the right of the map: "Disputed borders" on its first row, "Countries" below.
-xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COUNTRIES_Y:-210}" click 1
+xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1420}" "${LEGEND_COUNTRIES_Y:-147}" click 1
 settle 2
 shot before
 
@@ -23,7 +23,7 @@ settle 5
 shot alt-down
 
 # Alt with a double click: openbox moves windows with Alt and the left button.
-xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COUNTRIES_Y:-210}"
+xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1420}" "${LEGEND_COUNTRIES_Y:-147}"
 xdotool keydown alt click --repeat 2 --delay 80 1 keyup alt
 settle 3
 shot alt-double-click
