@@ -5,10 +5,13 @@
 
 #include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxLegendCellDelegate.h"
+#include "ui/legend/voxLegendImages.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendNodeStates.h"
 #include "ui/legend/voxLegendRowContent.h"
+#include "ui/legend/voxTreeListController.h"
+#include "ui/legend/voxTreeListOptionsView.h"
 
 #include "app/voxActionList.h"
 #include "gis/core/GisThreadClass.h"
@@ -64,18 +67,20 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
       FSavedNodeStates(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
       FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this))
 {
+  FOptionsGIS = std::make_unique<TvoxTreeListOptionsGIS>(this);
   FBuiltInColumns.resize(BuiltInColumnCount);
   setColumnCount(0);
   setHeaderHidden(false);
   header()->setStretchLastSection(false);
   setSortingEnabled(false);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setTextElideMode(Qt::ElideRight);
   setFocusPolicy(Qt::StrongFocus);
   setItemDelegate(new TvoxLegendCellDelegate(this));
-  setRootIsDecorated(AllowCollapseLayer());
+  FOptionsView = std::make_unique<TvoxTreeListOptionsView>(this);
+  FOptionsSelection = std::make_unique<TvoxTreeListOptionsSelection>(this);
+  FController = std::make_unique<TvoxTreeListController>(*this);
   RecreateViewerWMF(1, 1);
 
   FTimer->setInterval(MapUpdateTimerInterval);
@@ -204,35 +209,9 @@ void TvoxGISControlLegend::SetGIS_Viewer(TGIS_Viewer *AValue)
     FGISViewer->Subscribe(this);
 }
 
-void TvoxGISControlLegend::SetOptionsGIS(const TvoxTreeListOptionsGIS &AValue)
+void TvoxGISControlLegend::SetOptionsGIS(const TvoxTreeListOptionsGISValues &AValue)
 {
-  TvoxTreeListOptionsGIS options = AValue;
-  if (!options.AllowSelectLayer) {
-    options.AllowMoveLayers = false;
-    options.AllowToSetLayerProperties = aslpDisallowed;
-  }
-  if (options == FOptionsGIS)
-    return;
-  const TvoxTreeListOptionsGIS old = FOptionsGIS;
-  FOptionsGIS = options;
-  if (!options.AllowSelectLayer)
-    ClearAllSelection(false);
-  setRootIsDecorated(options.AllowCollapseLayer);
-  if (!options.AllowCollapseLayer)
-    expandAll();
-  ApplyDragMode();
-  if (old.AllowActivateLayer != options.AllowActivateLayer)
-    for (TvoxLegendNode *node : FLayerItemNodes) {
-      if (TvoxLegendNode *parent = node->ParentNode())
-        parent->SetCheckGroupType(AllowedLayerCheckGroupType());
-      else
-        node->ApplyCheckBox(AllowedLayerCheckGroupType());
-    }
-  if (old.ShowHiddenLayers != options.ShowHiddenLayers || old.ShowHiddenLegendItems != options.ShowHiddenLegendItems ||
-      old.ShowHiddenSections != options.ShowHiddenSections || old.ShowHiddenLabels != options.ShowHiddenLabels ||
-      old.ShowSubLayers != options.ShowSubLayers)
-    ActualizeControlLegend();
-  viewport()->update();
+  FOptionsGIS->Assign(AValue);
 }
 
 void TvoxGISControlLegend::SetMode(TvoxControlLegendMode AValue)

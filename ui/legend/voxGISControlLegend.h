@@ -8,6 +8,7 @@
 #include "ui/legend/voxTreeListOptionsGIS.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -27,8 +28,12 @@ class TGIS_LayerAbstract;
 class TGIS_Viewer;
 class TGIS_ViewerWMF;
 class TLayerItem;
+class TvoxLegendImageList;
 class TvoxLegendNode;
 class TvoxTreeListColumn;
+class TvoxTreeListController;
+class TvoxTreeListOptionsSelection;
+class TvoxTreeListOptionsView;
 
 // Limits handed to the vector wizard of the layer-properties form.
 struct TvoxControlLegendOptionsDialog
@@ -84,9 +89,16 @@ public:
   TGIS_Viewer *GIS_Viewer() const { return FGISViewer; }
   // Subscribes to the viewer (after unsubscribing from the one before); its first paint builds.
   void SetGIS_Viewer(TGIS_Viewer *AValue);
-  const TvoxTreeListOptionsGIS &OptionsGIS() const { return FOptionsGIS; }
-  // Takes all switches at once; a change of what is shown rebuilds.
-  void SetOptionsGIS(const TvoxTreeListOptionsGIS &AValue);
+  // The switches; each setter applies its effect and fires its event.
+  TvoxTreeListOptionsGIS &OptionsGIS() { return *FOptionsGIS; }
+  const TvoxTreeListOptionsGIS &OptionsGIS() const { return *FOptionsGIS; }
+  // Takes all switches at once (OptionsGIS().Assign): no events; a change of what is shown rebuilds.
+  void SetOptionsGIS(const TvoxTreeListOptionsGISValues &AValue);
+  TvoxTreeListOptionsView &OptionsView() { return *FOptionsView; }
+  TvoxTreeListOptionsSelection &OptionsSelection() { return *FOptionsSelection; }
+  // From BeginLoading until Loaded the legend is being read: options are stored, nothing rebuilt.
+  void BeginLoading() { FLoading = true; }
+  bool IsLoading() const { return FLoading; }
   TvoxControlLegendOptionsDialog &OptionsDialog() { return FOptionsDialog; }
   TvoxControlLegendMode Mode() const { return FModes; }
   void SetMode(TvoxControlLegendMode AValue);
@@ -99,25 +111,25 @@ public:
   TGIS_GdiType GDIType() const { return FGDIType; }
   TGIS_ViewerWMF *ViewerWMF() const { return FViewerWMF.get(); }
 
-  bool AllowActivateLayer() const { return FOptionsGIS.AllowActivateLayer; }
-  bool AllowCollapseLayer() const { return FOptionsGIS.AllowCollapseLayer; }
-  bool AllowMoveLayer() const { return FOptionsGIS.AllowMoveLayers; }
-  bool AllowSelectLayer() const { return FOptionsGIS.AllowSelectLayer; }
-  bool AllowSelectMultipleLayers() const { return FOptionsGIS.AllowSelectMultipleLayers; }
-  bool ShowHiddenLayers() const { return FOptionsGIS.ShowHiddenLayers; }
-  bool ShowHiddenLegendItems() const { return FOptionsGIS.ShowHiddenLegendItems; }
-  bool ShowHiddenSections() const { return FOptionsGIS.ShowHiddenSections; }
-  bool ShowHiddenLabels() const { return FOptionsGIS.ShowHiddenLabels; }
-  bool ShowDefaultLayerItemImages() const { return FOptionsGIS.ShowDefaultLayerItemImages; }
-  bool ShowDefaultValueItemImages() const { return FOptionsGIS.ShowDefaultValueItemImages; }
-  bool ShowSubLayers() const { return FOptionsGIS.ShowSubLayers; }
-  bool QuickEditAllowToSetLayerProperties() const { return FOptionsGIS.QuickEditAllowToSetLayerProperties; }
-  bool QuickEditCaption() const { return FOptionsGIS.QuickEditCaption; }
-  bool QuickEditCoordinateSystem() const { return FOptionsGIS.QuickEditCoordinateSystem; }
-  bool QuickEditIncludeInLegend() const { return FOptionsGIS.QuickEditIncludeInLegend; }
-  bool QuickEditSectionVisible() const { return FOptionsGIS.QuickEditSectionVisible; }
-  bool QuickEditLabelVisible() const { return FOptionsGIS.QuickEditLabelVisible; }
-  TAllowToSetLayerProperties AllowToSetLayerProperties() const { return FOptionsGIS.AllowToSetLayerProperties; }
+  bool AllowActivateLayer() const { return FOptionsGIS->AllowActivateLayer(); }
+  bool AllowCollapseLayer() const { return FOptionsGIS->AllowCollapseLayer(); }
+  bool AllowMoveLayer() const { return FOptionsGIS->AllowMoveLayers(); }
+  bool AllowSelectLayer() const { return FOptionsGIS->AllowSelectLayer(); }
+  bool AllowSelectMultipleLayers() const { return FOptionsGIS->AllowSelectMultipleLayers(); }
+  bool ShowHiddenLayers() const { return FOptionsGIS->ShowHiddenLayers(); }
+  bool ShowHiddenLegendItems() const { return FOptionsGIS->ShowHiddenLegendItems(); }
+  bool ShowHiddenSections() const { return FOptionsGIS->ShowHiddenSections(); }
+  bool ShowHiddenLabels() const { return FOptionsGIS->ShowHiddenLabels(); }
+  bool ShowDefaultLayerItemImages() const { return FOptionsGIS->ShowDefaultLayerItemImages(); }
+  bool ShowDefaultValueItemImages() const { return FOptionsGIS->ShowDefaultValueItemImages(); }
+  bool ShowSubLayers() const { return FOptionsGIS->ShowSubLayers(); }
+  bool QuickEditAllowToSetLayerProperties() const { return FOptionsGIS->QuickEditAllowToSetLayerProperties(); }
+  bool QuickEditCaption() const { return FOptionsGIS->QuickEditCaption(); }
+  bool QuickEditCoordinateSystem() const { return FOptionsGIS->QuickEditCoordinateSystem(); }
+  bool QuickEditIncludeInLegend() const { return FOptionsGIS->QuickEditIncludeInLegend(); }
+  bool QuickEditSectionVisible() const { return FOptionsGIS->QuickEditSectionVisible(); }
+  bool QuickEditLabelVisible() const { return FOptionsGIS->QuickEditLabelVisible(); }
+  TAllowToSetLayerProperties AllowToSetLayerProperties() const { return FOptionsGIS->AllowToSetLayerProperties(); }
   // The check-group kind of nodes whose children are layer rows.
   TvoxNodeCheckGroupType AllowedLayerCheckGroupType() const;
 
@@ -236,6 +248,21 @@ public:
   void ReleaseBuiltInQuickEditCoordinateSystemAction();
   void ReleaseBuiltInActionList();
   bool UsesBuiltInQuickEditCoordinateSystemAction() const;
+
+  // The node pictures of the rows: the tree's image list, the built-in one (the six default
+  // pictures, a component of the owner) while rows need it and no host gave its own.
+  TvoxLegendImageList *Images() const;
+  // Nil puts the built-in list in place when rows need it and drops it otherwise; a host's list
+  // replaces the built-in one.
+  void SetImages(TvoxLegendImageList *AValue);
+  bool NeedsBuiltInImages() const;
+  TvoxLegendImageList *BuiltInImages() const { return FBuiltInImages.Component; }
+  QString BuiltInImagesName() const { return FBuiltInImages.Name; }
+  void SetBuiltInImagesName(const QString &AValue) { FBuiltInImages.Name = AValue; }
+  // "Missing owner!" without an owner.
+  TvoxLegendImageList *CreateBuiltInImages();
+  void ResolveBuiltInImages();
+  void ReleaseBuiltInImages();
   // Not terminating and not being destroyed.
   bool IsOperational() const;
   bool IsDestroying() const { return FDestroying; }
@@ -277,6 +304,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
+  // The gestures (TvoxTreeListController): Alt+Enter, Alt+Up, Alt+Down, Alt+double click.
+  void keyPressEvent(QKeyEvent *AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;
   bool edit(const QModelIndex &AIndex, EditTrigger ATrigger, QEvent *AEvent) override;
   void currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious) override;
@@ -290,6 +320,8 @@ private:
   friend class TLayerItem;
   friend class TLegendItem;
   friend class TValueItem;
+  friend class TvoxTreeListController;
+  friend class TvoxTreeListOptionsGIS;
 
   // Building ----------------------------------------------------------------------------------
   void DeleteTopLevelNodes();
@@ -349,7 +381,11 @@ private:
   double FScale = 0;
   TGIS_Viewer *FGISViewer = nullptr;
   TvoxControlLegendOptionsDialog FOptionsDialog;
-  TvoxTreeListOptionsGIS FOptionsGIS;
+  std::unique_ptr<TvoxTreeListOptionsGIS> FOptionsGIS;
+  std::unique_ptr<TvoxTreeListOptionsView> FOptionsView;
+  std::unique_ptr<TvoxTreeListOptionsSelection> FOptionsSelection;
+  std::unique_ptr<TvoxTreeListController> FController;
+  bool FLoading = false;
   TvoxControlLegendMode FModes = clmControlLegendModeLayers;
   bool FReverseOrder = false;
   bool FOldReverseOrder = false;
@@ -367,6 +403,11 @@ private:
   TvoxComponentArray<TvoxTreeListColumn> FBuiltInColumns;
   TvoxComponent<TActionList> FBuiltInActionList;
   TvoxComponent<TAction> FBuiltInQuickEditCoordinateSystemAction;
+  TvoxComponent<TvoxLegendImageList> FBuiltInImages;
+  // The tree's image list (the built-in one or a host's); watched so that its going is noticed.
+  QPointer<QObject> FImages;
+  void WatchImages(QObject *AList);
+  void ImagesFreed(QObject *AList);
   int FUpdateCount = 0;
   struct TPendingNodeState
   {

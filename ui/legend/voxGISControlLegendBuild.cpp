@@ -244,6 +244,9 @@ void TvoxGISControlLegend::ActualizeControlLegend()
     FSavedNodeStates->Clear();
     FOnSelectionChangedEnabled = true;
     --FBuildDepth;
+    // The built-in pictures come or go with the rows that need them; a host's list stays.
+    if (!Images() || Images() == BuiltInImages())
+      SetImages(nullptr);
     RunSelectionChangedStep();
   };
   try {

@@ -3,6 +3,7 @@
 
 #include "ui/legend/voxGISControlLegend.h"
 
+#include "ui/legend/voxLegendImages.h"
 #include "ui/legend/voxTreeListColumn.h"
 
 #include "app/voxActionList.h"
@@ -232,6 +233,8 @@ void TvoxGISControlLegend::Loaded()
   FBuiltInActionList.Resolve(*this);
   FBuiltInQuickEditCoordinateSystemAction.Resolve(*this);
   ResolveBuiltInColumns();
+  ResolveBuiltInImages();
+  FLoading = false;
 }
 
 void TvoxGISControlLegend::CreateWnd()
@@ -244,6 +247,7 @@ void TvoxGISControlLegend::CreateWnd()
   if (HasCoordinateSystemButton())
     SetCoordinateSystemButtonAction(GetCoordinateSystemButtonAction());
   ResolveBuiltInColumns();
+  SetImages(Images());
 }
 
 // --- The coordinate-system action ------------------------------------------------------------------
@@ -346,4 +350,6 @@ void TvoxGISControlLegend::ComponentFreed(QObject *AComponent)
     FBuiltInActionList.Forget();
   if (FBuiltInQuickEditCoordinateSystemAction.Component == AComponent)
     FBuiltInQuickEditCoordinateSystemAction.Forget();
+  if (FBuiltInImages.Component == AComponent)
+    FBuiltInImages.Forget();
 }

@@ -5,6 +5,7 @@
 
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
+#include "ui/legend/voxLegendNodeMove.h"
 #include "ui/legend/voxLegendNodeStates.h"
 
 #include "gis/viewer/GisLayerAbstract.h"
@@ -65,27 +66,6 @@ private:
   std::vector<std::pair<TvoxLegendNode *, TState>> FStates;
 };
 
-// Takes ANode out of its place and puts it among ATarget's siblings, in front of ATarget or, with
-// AAfter, right behind it (before the row that follows it, or at the end); its hidden and expanded
-// states go with it.
-void MoveNodeNextTo(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeWidgetItem *ATarget, bool AAfter)
-{
-  if (ANode == ATarget)
-    return;
-  const TSubtreeViewState state(ANode);
-  QTreeWidgetItem *from = ANode->parent();
-  if (from)
-    from->removeChild(ANode);
-  else
-    ALegend.takeTopLevelItem(ALegend.indexOfTopLevelItem(ANode));
-  const int offset = AAfter ? 1 : 0;
-  if (QTreeWidgetItem *to = ATarget->parent())
-    to->insertChild(to->indexOfChild(ATarget) + offset, ANode);
-  else
-    ALegend.insertTopLevelItem(ALegend.indexOfTopLevelItem(ATarget) + offset, ANode);
-  state.Apply(ALegend);
-}
-
 // The nodes in absolute (pre-order) position over all levels.
 std::unordered_map<const QTreeWidgetItem *, int> AbsoluteIndexes(TvoxGISControlLegend &ALegend)
 {
@@ -103,6 +83,24 @@ constexpr uint8_t dmAfter = 2;
 constexpr uint8_t dmHeader = 3;
 
 } // namespace
+
+void LegendMoveNodeNextTo(TvoxGISControlLegend &ALegend, TvoxLegendNode *ANode, QTreeWidgetItem *ATarget, bool AAfter)
+{
+  if (ANode == ATarget)
+    return;
+  const TSubtreeViewState state(ANode);
+  QTreeWidgetItem *from = ANode->parent();
+  if (from)
+    from->removeChild(ANode);
+  else
+    ALegend.takeTopLevelItem(ALegend.indexOfTopLevelItem(ANode));
+  const int offset = AAfter ? 1 : 0;
+  if (QTreeWidgetItem *to = ATarget->parent())
+    to->insertChild(to->indexOfChild(ATarget) + offset, ANode);
+  else
+    ALegend.insertTopLevelItem(ALegend.indexOfTopLevelItem(ATarget) + offset, ANode);
+  state.Apply(ALegend);
+}
 
 void TvoxGISControlLegend::ApplyDragMode()
 {
@@ -269,9 +267,9 @@ void TvoxGISControlLegend::MoveDraggedNodes(const QList<TvoxLegendNode *> &ANode
     QTreeWidgetItem *anchor = ATargetNode;
     for (TvoxLegendNode *node : ANodes) {
       if (AMode == dmBefore)
-        MoveNodeNextTo(*this, node, ATargetNode, false);
+        LegendMoveNodeNextTo(*this, node, ATargetNode, false);
       else {
-        MoveNodeNextTo(*this, node, anchor, true);
+        LegendMoveNodeNextTo(*this, node, anchor, true);
         anchor = node;
       }
     }
@@ -310,7 +308,7 @@ void TvoxGISControlLegend::ReorderMovedNodes(QList<TvoxLegendNode *> &AList)
   try {
     TvoxLegendNode *lowest = AList.first();
     for (qsizetype i = AList.size() - 1; i > 0; --i)
-      MoveNodeNextTo(*this, AList.at(i), lowest, false);
+      LegendMoveNodeNextTo(*this, AList.at(i), lowest, false);
   } catch (...) {
     EndUpdate();
     throw;

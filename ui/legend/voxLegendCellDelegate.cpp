@@ -1,6 +1,7 @@
 #include "ui/legend/voxLegendCellDelegate.h"
 
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendImages.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendValueItem.h"
@@ -23,22 +24,23 @@ namespace {
 
 constexpr int SampleCellSize = 16;
 
-// Reserves the sample's place in the cell; the sample itself is played over it.
-const QIcon &SamplePlaceholderIcon()
+QIcon LegendPlaceholderIcon(int ASize)
 {
-  static const QIcon icon = [] {
-    QPixmap blank(SampleCellSize, SampleCellSize);
-    blank.fill(Qt::transparent);
-    return QIcon(blank);
-  }();
-  return icon;
+  QPixmap blank(ASize, ASize);
+  blank.fill(Qt::transparent);
+  return QIcon(blank);
 }
 
-void ReserveSamplePlace(QStyleOptionViewItem &AOption)
+// Reserves the place of a sample (16 x 16) or of a node picture (inset in a larger place) in the
+// cell; the picture itself is drawn over it.
+void ReservePicturePlace(QStyleOptionViewItem &AOption, bool ANodePicture)
 {
+  static const QIcon samplePlace = LegendPlaceholderIcon(SampleCellSize);
+  static const QIcon nodePlace = LegendPlaceholderIcon(LegendNodeImagePlaceSize);
+  const int size = ANodePicture ? LegendNodeImagePlaceSize : SampleCellSize;
   AOption.features |= QStyleOptionViewItem::HasDecoration;
-  AOption.decorationSize = QSize(SampleCellSize, SampleCellSize);
-  AOption.icon = SamplePlaceholderIcon();
+  AOption.decorationSize = QSize(size, size);
+  AOption.icon = ANodePicture ? nodePlace : samplePlace;
 }
 
 } // namespace
@@ -142,38 +144,86 @@ const QPicture *TvoxLegendCellDelegate::SampleOf(const QModelIndex &AIndex, QSiz
   return sample->Metafile();
 }
 
-void TvoxLegendCellDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
-                                   const QModelIndex &AIndex) const
+QIcon TvoxLegendCellDelegate::NodeImageOf(const QModelIndex &AIndex) const
+{
+  if (!FLegend->ShowDefaultLayerItemImages() || AIndex.column() != FLegend->DisplayIndexOfBuiltInColumn(bicCaption))
+    return QIcon();
+  TvoxLegendNode *node = FLegend->NodeFromIndex(AIndex);
+  auto *item = node ? dynamic_cast<TLayerItem *>(node->Data()) : nullptr;
+  TvoxLegendImageList *images = FLegend->Images();
+  if (!item || !images || item->ImageIndex() < 0 || item->ImageIndex() >= LegendNodeImageCount)
+    return QIcon();
+  return images->Image(item->ImageIndex());
+}
+
+bool TvoxLegendCellDelegate::PaintWithPicture(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                                              const QModelIndex &AIndex) const
 {
   QSize sampleSize;
   const QPicture *sample = SampleOf(AIndex, sampleSize);
-  if (!sample) {
-    QStyledItemDelegate::paint(APainter, AOption, AIndex);
-    return;
-  }
+  const QIcon nodeImage = sample ? QIcon() : NodeImageOf(AIndex);
+  if (!sample && nodeImage.isNull())
+    return false;
   QStyleOptionViewItem option = AOption;
   initStyleOption(&option, AIndex);
-  ReserveSamplePlace(option);
+  ReservePicturePlace(option, !sample);
   const QWidget *widget = option.widget;
   QStyle *style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
   const QRect place = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, widget);
   APainter->save();
-  APainter->setClipRect(place, Qt::IntersectClip);
-  APainter->translate(place.topLeft());
-  APainter->scale(double(place.width()) / sampleSize.width(), double(place.height()) / sampleSize.height());
-  APainter->drawPicture(0, 0, *sample);
+  if (sample) {
+    APainter->setClipRect(place, Qt::IntersectClip);
+    APainter->translate(place.topLeft());
+    APainter->scale(double(place.width()) / sampleSize.width(), double(place.height()) / sampleSize.height());
+    APainter->drawPicture(0, 0, *sample);
+  } else {
+    const QRect target = LegendNodeImageRect(place);
+    APainter->drawPixmap(target, nodeImage.pixmap(target.size()));
+  }
   APainter->restore();
+  return true;
+}
+
+void TvoxLegendCellDelegate::NotePaintFailure(const QModelIndex &AIndex, const std::exception &AError) const
+{
+  // A box here would paint again under itself and stack a box per repaint: the log is told once a row.
+  TvoxLegendNode *node = FLegend->NodeFromIndex(AIndex);
+  const void *row = node ? static_cast<const void *>(node->Data()) : nullptr;
+  if (!FLoggedPaintFailures.insert(row).second)
+    return;
+  voxAppHelper().LogErrorMessage(QStringLiteral("Can't draw a legend row's picture: ") +
+                                 QString::fromLocal8Bit(AError.what()));
+}
+
+void TvoxLegendCellDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                                   const QModelIndex &AIndex) const
+{
+  try {
+    if (PaintWithPicture(APainter, AOption, AIndex))
+      return;
+  } catch (const std::exception &error) {
+    NotePaintFailure(AIndex, error);
+  }
+  QStyledItemDelegate::paint(APainter, AOption, AIndex);
 }
 
 QSize TvoxLegendCellDelegate::sizeHint(const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const
 {
   QSize sampleSize;
-  if (!SampleOf(AIndex, sampleSize))
+  bool sample = false;
+  bool nodePicture = false;
+  try {
+    sample = SampleOf(AIndex, sampleSize) != nullptr;
+    nodePicture = !sample && !NodeImageOf(AIndex).isNull();
+  } catch (const std::exception &error) {
+    NotePaintFailure(AIndex, error);
+  }
+  if (!sample && !nodePicture)
     return QStyledItemDelegate::sizeHint(AOption, AIndex);
   QStyleOptionViewItem option = AOption;
   initStyleOption(&option, AIndex);
-  ReserveSamplePlace(option);
+  ReservePicturePlace(option, nodePicture);
   const QWidget *widget = option.widget;
   QStyle *style = widget ? widget->style() : QApplication::style();
   return style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), widget);

@@ -184,8 +184,11 @@ TLayerItem::TLayerItem(TGIS_LayerAbstract *ALayer, TvoxLegendNode *ANode, bool A
 TLayerItem::~TLayerItem()
 {
   TvoxGISControlLegend *legend = GetControlLegend();
-  if (legend)
+  if (legend) {
     RemoveNode(legend->FLayerItemNodes, FNode);
+    if (!legend->NeedsBuiltInImages())
+      legend->ReleaseBuiltInImages();
+  }
   ClearValueItems();
   ClearSubLayerItems();
 }

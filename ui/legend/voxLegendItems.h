@@ -119,6 +119,8 @@ public:
   TvoxLegendNode *SubLayersNode() const { return FSubLayersNode; }
   // The node index the item had in the tree's image list (0 .. 5), -1 without one.
   int ImageIndex() const { return FImageIndex; }
+  // A host may give the row another picture of the legend's image list (OnAfterAddLayer).
+  void SetImageIndex(int AValue) { FImageIndex = AValue; }
 
 protected:
   // The object at the row's layer address while one of the viewer's layers stands there.

@@ -49,6 +49,9 @@ TValueItem::TValueItem(int32_t AParamsIdx, int32_t ARender, int32_t AChart, TLeg
   if (legend)
     legend->FValueItemNodes.push_back(FNode);
   try {
+    // The row's sample may want the built-in image list (only while the tree has none).
+    if (legend)
+      legend->SetImages(legend->Images());
     FillContent();
   } catch (...) {
     if (legend) {
@@ -67,6 +70,8 @@ TValueItem::~TValueItem()
   if (TvoxGISControlLegend *legend = GetControlLegend()) {
     auto &nodes = legend->FValueItemNodes;
     nodes.erase(std::remove(nodes.begin(), nodes.end(), FNode), nodes.end());
+    if (!legend->NeedsBuiltInImages())
+      legend->ReleaseBuiltInImages();
   }
 }
 

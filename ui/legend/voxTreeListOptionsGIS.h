@@ -2,9 +2,16 @@
 
 #include "ui/legend/voxLegendTypes.h"
 
-// The legend's switches: what the reader may do in the legend and what it shows. Plain values;
-// the legend reads them when it builds and when it decides about selection.
-struct TvoxTreeListOptionsGIS
+#include <functional>
+
+class QAction;
+class TvoxGISControlLegend;
+class TvoxTreeListOptionsGIS;
+class TvoxTreeListOptionsView;
+
+// The legend's switches as plain values: what the reader may do in the legend and what it shows.
+// A host fills one and hands it to the legend's options at once (TvoxTreeListOptionsGIS::Assign).
+struct TvoxTreeListOptionsGISValues
 {
   bool AllowActivateLayer = true;
   bool AllowCollapseLayer = true;
@@ -26,5 +33,152 @@ struct TvoxTreeListOptionsGIS
   bool QuickEditLabelVisible = true;
   bool QuickEditAllowToSetLayerProperties = true;
 
-  bool operator==(const TvoxTreeListOptionsGIS &) const = default;
+  bool operator==(const TvoxTreeListOptionsGISValues &) const = default;
+};
+
+using TvoxTreeListOptionsGISEvent = std::function<void(TvoxTreeListOptionsGIS *Sender, TvoxGISControlLegend *AContolLegend)>;
+using TvoxTreeListOptionsGISActionEvent = std::function<void(
+    TvoxTreeListOptionsGIS *Sender, TvoxGISControlLegend *AContolLegend, QAction *AOldAction, QAction *ANewAction)>;
+
+// The legend's switches as the legend owns them: each setter stores a changed value, applies what
+// the switch means to the legend (columns made editable, selection cleared, images put in place,
+// the tree rebuilt) and then fires the switch's OnAfter...Changed event. Rebuilds and repaints are
+// skipped while the legend loads or goes.
+class TvoxTreeListOptionsGIS
+{
+public:
+  // "Missing control legend!" without a legend, "Missing control legend owner!" when the legend
+  // has no owner.
+  explicit TvoxTreeListOptionsGIS(TvoxGISControlLegend *AControlLegend);
+  virtual ~TvoxTreeListOptionsGIS() = default;
+  TvoxTreeListOptionsGIS(const TvoxTreeListOptionsGIS &) = delete;
+  TvoxTreeListOptionsGIS &operator=(const TvoxTreeListOptionsGIS &) = delete;
+
+  TvoxGISControlLegend *ControlLegend() const { return FControlLegend; }
+  const TvoxTreeListOptionsGISValues &Values() const { return FValues; }
+
+  // Takes all nineteen switches at once, without events: with AllowSelectLayer off the values'
+  // AllowMoveLayers goes off and AllowToSetLayerProperties becomes aslpDisallowed; values equal
+  // to the current ones change and repaint nothing.
+  void Assign(const TvoxTreeListOptionsGISValues &ASource);
+  void Assign(const TvoxTreeListOptionsGIS &ASource) { Assign(ASource.Values()); }
+
+  bool AllowActivateLayer() const { return FValues.AllowActivateLayer; }
+  void SetAllowActivateLayer(bool AValue);
+  bool AllowCollapseLayer() const { return FValues.AllowCollapseLayer; }
+  void SetAllowCollapseLayer(bool AValue);
+  bool AllowMoveLayers() const { return FValues.AllowMoveLayers; }
+  void SetAllowMoveLayers(bool AValue);
+  bool AllowSelectLayer() const { return FValues.AllowSelectLayer; }
+  void SetAllowSelectLayer(bool AValue);
+  bool AllowSelectMultipleLayers() const { return FValues.AllowSelectMultipleLayers; }
+  void SetAllowSelectMultipleLayers(bool AValue);
+  TAllowToSetLayerProperties AllowToSetLayerProperties() const { return FValues.AllowToSetLayerProperties; }
+  void SetAllowToSetLayerProperties(TAllowToSetLayerProperties AValue);
+  bool ShowDefaultLayerItemImages() const { return FValues.ShowDefaultLayerItemImages; }
+  void SetShowDefaultLayerItemImages(bool AValue);
+  bool ShowDefaultValueItemImages() const { return FValues.ShowDefaultValueItemImages; }
+  void SetShowDefaultValueItemImages(bool AValue);
+  bool ShowHiddenLayers() const { return FValues.ShowHiddenLayers; }
+  void SetShowHiddenLayers(bool AValue);
+  bool ShowHiddenLegendItems() const { return FValues.ShowHiddenLegendItems; }
+  void SetShowHiddenLegendItems(bool AValue);
+  bool ShowHiddenSections() const { return FValues.ShowHiddenSections; }
+  void SetShowHiddenSections(bool AValue);
+  bool ShowHiddenLabels() const { return FValues.ShowHiddenLabels; }
+  void SetShowHiddenLabels(bool AValue);
+  bool ShowSubLayers() const { return FValues.ShowSubLayers; }
+  void SetShowSubLayers(bool AValue);
+  bool QuickEditCaption() const { return FValues.QuickEditCaption; }
+  void SetQuickEditCaption(bool AValue);
+  bool QuickEditCoordinateSystem() const { return FValues.QuickEditCoordinateSystem; }
+  void SetQuickEditCoordinateSystem(bool AValue);
+  bool QuickEditIncludeInLegend() const { return FValues.QuickEditIncludeInLegend; }
+  void SetQuickEditIncludeInLegend(bool AValue);
+  bool QuickEditSectionVisible() const { return FValues.QuickEditSectionVisible; }
+  void SetQuickEditSectionVisible(bool AValue);
+  bool QuickEditLabelVisible() const { return FValues.QuickEditLabelVisible; }
+  void SetQuickEditLabelVisible(bool AValue);
+  bool QuickEditAllowToSetLayerProperties() const { return FValues.QuickEditAllowToSetLayerProperties; }
+  void SetQuickEditAllowToSetLayerProperties(bool AValue);
+  // The action of the Coordinate system column's button; nil puts the built-in action back.
+  QAction *QuickEditCoordinateSystemAction() const;
+  void SetQuickEditCoordinateSystemAction(QAction *AValue);
+
+  TvoxTreeListOptionsGISEvent OnAfterAllowActivateLayerChanged;
+  TvoxTreeListOptionsGISEvent OnAfterAllowCollapseLayerChanged;
+  TvoxTreeListOptionsGISEvent OnAfterAllowMoveLayersChanged;
+  TvoxTreeListOptionsGISEvent OnAfterAllowSelectLayerChanged;
+  TvoxTreeListOptionsGISEvent OnAfterAllowSelectMultipleLayersChanged;
+  TvoxTreeListOptionsGISEvent OnAfterAllowToSetLayerPropertiesChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowDefaultLayerItemImagesChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowDefaultValueItemImagesChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowHiddenLayersChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowHiddenLegendItemsChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowHiddenSectionsChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowHiddenLabelsChanged;
+  TvoxTreeListOptionsGISEvent OnAfterShowSubLayersChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditCaptionChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditCoordinateSystemChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditIncludeInLegendChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditSectionVisibleChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditLabelVisibleChanged;
+  TvoxTreeListOptionsGISEvent OnAfterQuickEditAllowToSetLayerPropertiesChanged;
+  TvoxTreeListOptionsGISActionEvent OnAfterQuickEditCoordinateSystemActionChanged;
+
+protected:
+  // --- Virtual operations in slot order ---
+  virtual void DoAfterAllowActivateLayerChanged();
+  virtual void DoAfterAllowCollapseLayerChanged();
+  virtual void DoAfterAllowMoveLayersChanged();
+  virtual void DoAfterAllowSelectLayerChanged();
+  virtual void DoAfterAllowSelectMultipleLayersChanged();
+  virtual void DoAfterAllowToSetLayerPropertiesChanged();
+  virtual void DoAfterShowDefaultLayerItemImagesChanged();
+  virtual void DoAfterShowDefaultValueItemImagesChanged();
+  virtual void DoAfterShowHiddenLayersChanged();
+  virtual void DoAfterShowHiddenLegendItemsChanged();
+  virtual void DoAfterShowHiddenSectionsChanged();
+  virtual void DoAfterShowHiddenLabelsChanged();
+  virtual void DoAfterShowSubLayersChanged();
+  virtual void DoAfterQuickEditCaptionChanged();
+  virtual void DoAfterQuickEditCoordinateSystemChanged();
+  virtual void DoAfterQuickEditIncludeInLegendChanged();
+  virtual void DoAfterQuickEditSectionVisibleChanged();
+  virtual void DoAfterQuickEditLabelVisibleChanged();
+  virtual void DoAfterQuickEditAllowToSetLayerPropertiesChanged();
+  virtual void DoAfterQuickEditCoordinateSystemActionChanged(QAction *AOldAction, QAction *ANewAction);
+
+private:
+  friend class TvoxTreeListOptionsView;
+
+  using TSwitch = bool TvoxTreeListOptionsGISValues::*;
+  using TEffect = void (TvoxTreeListOptionsGIS::*)();
+  using TAfterChanged = void (TvoxTreeListOptionsGIS::*)();
+  // Stores a changed switch, runs its effect, then its event step.
+  void ChangeSwitch(TSwitch ASwitch, bool AValue, TEffect AEffect, TAfterChanged AAfterChanged);
+  void Fire(const TvoxTreeListOptionsGISEvent &AEvent);
+
+  // The effects, each on the stored values.
+  void ApplyCheckGroups();
+  void ApplyCollapse();
+  void ApplyMoveLayers();
+  void ApplySelectLayer();
+  void ApplySelectMultipleLayers();
+  void ApplyAllowToSetLayerProperties();
+  void ApplyImages();
+  void ApplyQuickEditCaption();
+  void ApplyQuickEditCoordinateSystem();
+  void ApplyQuickEditIncludeInLegend();
+  void ApplyQuickEditSectionVisible();
+  void ApplyQuickEditLabelVisible();
+  void ApplyQuickEditAllowToSetLayerProperties();
+  // Makes the built-in column editable or read-only, then rebuilds.
+  void ApplyColumnEditable(int ABuiltInColumn, bool AEditable);
+  void Rebuild();
+  // Whether the legend may rebuild and repaint now (not loading, not going).
+  bool LegendIsSettled() const;
+
+  TvoxGISControlLegend *FControlLegend;
+  TvoxTreeListOptionsGISValues FValues;
 };

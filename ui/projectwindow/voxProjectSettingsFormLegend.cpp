@@ -84,14 +84,14 @@ void TvoxProjectSettingsForm::CreateControlLegend()
   }
   gclControlLegend->Loaded();
 
-  TvoxTreeListOptionsGIS options = gclControlLegend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = gclControlLegend->OptionsGIS().Values();
   options.AllowSelectMultipleLayers = true;
   options.AllowToSetLayerProperties = aslpPerLayerControlled;
   options.QuickEditCoordinateSystem = false;
   options.QuickEditIncludeInLegend = false;
   options.QuickEditSectionVisible = false;
   options.QuickEditLabelVisible = false;
-  gclControlLegend->SetOptionsGIS(options);
+  gclControlLegend->OptionsGIS().Assign(options);
   gclControlLegend->OptionsDialog() = TvoxControlLegendOptionsDialog{256, 16384};
   gclControlLegend->SetMode(clmControlLegendModeLayers);
   // The window's own coordinate-system action takes the column's button; choosing a system from

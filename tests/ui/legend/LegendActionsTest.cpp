@@ -187,7 +187,7 @@ TEST(LegendCoordinateSystemAction, TheActionIsEnabledWhileALayerIsSelectedAndQui
   EXPECT_FALSE(action->isEnabled());
   form.Legend->SetGIS_Layer(form.Plain);
   EXPECT_TRUE(action->isEnabled()) << "the selection step updates it";
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.QuickEditCoordinateSystem = false;
   form.Legend->SetOptionsGIS(options);
   form.Legend->BuiltInQuickEditCoordinateSystemActionUpdateEvent(action);
@@ -294,7 +294,7 @@ TEST(LegendLayerProperties, TheDialogOpensOnlyWhenPermittedAndWithoutAHandlerThe
     SCOPED_TRACE(c.What);
     LegendFixtureForm form;
     TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowToSetLayerProperties = c.Allow;
     form.Legend->SetOptionsGIS(options);
     form.Viewer.Painted();

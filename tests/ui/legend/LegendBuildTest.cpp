@@ -52,7 +52,7 @@ TEST(Legend, HiddenAndInternalLayersHaveNoRowUnlessHiddenLayersAreShown)
     TLegendFixtureLayer *marked = form.Viewer.AddFixture(QStringLiteral("marked"));
     marked->SetHideFromLegend(c.HideFromLegend);
     marked->SetTagInternal(c.TagInternal);
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.ShowHiddenLayers = c.ShowHiddenLayers;
     form.Legend->SetOptionsGIS(options);
     form.Viewer.Painted();
@@ -178,7 +178,7 @@ TEST(Legend, WithoutLayerSelectionNothingCanBeSelected)
 {
   LegendFixtureForm form;
   TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowSelectLayer = false;
   form.Legend->SetOptionsGIS(options);
   form.Viewer.Painted();

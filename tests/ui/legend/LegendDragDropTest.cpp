@@ -140,7 +140,7 @@ TEST(LegendDragDrop, OnlyTopLevelLayerRowsMayDropBeforeOrAfterAnotherTopLevelRow
   form.Legend->SetMode(clmControlLegendModeGroups);
   EXPECT_FALSE(form.Legend->AcceptsDrop(1, form.Legend->FindLayerNode(parent)));
   form.Legend->SetMode(clmControlLegendModeLayers);
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowMoveLayers = false;
   form.Legend->SetOptionsGIS(options);
   form.Viewer.Painted();

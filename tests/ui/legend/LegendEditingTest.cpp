@@ -91,7 +91,7 @@ TEST(LegendEditing, TheLegendsOwnCheckCopyingFiresNothing)
 TEST(LegendEditing, AClickOnTheCheckBoxSwitchesTheLayerEvenWhereTheCaptionIsReadOnly)
 {
   EditingLegendForm form;
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.QuickEditCaption = false;
   options.AllowToSetLayerProperties = aslpDisallowed;
   form.Legend->SetOptionsGIS(options);
@@ -156,7 +156,7 @@ TEST(LegendEditing, WhichCellsMayBeEditedFollowsTheRowsCellKindsAndTheColumns)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
     EditingLegendForm form;
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowToSetLayerProperties = c.Allow;
     options.QuickEditCaption = options.QuickEditCoordinateSystem = options.QuickEditIncludeInLegend = c.QuickEdit;
     form.Legend->SetOptionsGIS(options);
@@ -238,7 +238,7 @@ TEST(LegendEditing, ThePermissionCellAsksTheHostToStoreItAndReportsWhatTheHostNo
 {
   EditingLegendForm form;
   LegendEditReports reports(*form.Legend);
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowToSetLayerProperties = aslpPerLayerControlled;
   form.Legend->SetOptionsGIS(options);
   std::map<TGIS_LayerAbstract *, bool> stored;
@@ -296,9 +296,11 @@ TEST(LegendEditing, CollapsingALayerRowWritesCollapsedUnlessLayerRowsMustStayOpe
   form.Legend->expandItem(row);
   EXPECT_FALSE(a->Collapsed());
 
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowCollapseLayer = false;
   form.Legend->SetOptionsGIS(options);
+  // The expand buttons went with the switch, which rebuilt the rows.
+  row = form.RowOf(a);
   form.Legend->collapseItem(row);
   EXPECT_TRUE(row->isExpanded());
   EXPECT_FALSE(a->Collapsed());

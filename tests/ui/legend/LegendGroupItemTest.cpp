@@ -161,7 +161,7 @@ TEST(LegendGroupItem, CellKindsFollowThePermissionAndTheQuickEditSwitches)
     LegendFixtureForm form;
     TLegendVectorFixtureLayer *layer = AddLegendVectorLayer(form, QStringLiteral("L"), LegendPolygonShapes);
     layer->Section().Area()->SetShowLegend(true);
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowToSetLayerProperties = c.Allow;
     options.QuickEditCaption = c.QuickEdit;
     options.QuickEditIncludeInLegend = c.QuickEdit;

@@ -77,7 +77,7 @@ TEST(LegendItems, SubLayersGetRowsUnderTheSubLayersNodeAndASubSubLayerHasDisable
   children.push_back(std::move(child));
   parent->AdoptSubLayers(std::move(children));
   form.Viewer.Add(std::move(parent));
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowToSetLayerProperties = aslpDisallowed;
   form.Legend->SetOptionsGIS(options);
   form.Viewer.Painted();
@@ -119,7 +119,7 @@ TEST(LegendItems, CellKindsFollowThePermissionAndTheQuickEditSwitches)
   for (const Case &c : cases) {
     LegendFixtureForm form;
     form.Viewer.AddFixture(QStringLiteral("A"));
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowToSetLayerProperties = c.Allow;
     options.QuickEditCaption = options.QuickEditIncludeInLegend = options.QuickEditSectionVisible =
         options.QuickEditLabelVisible = c.QuickEdit;
@@ -141,7 +141,7 @@ TEST(LegendItems, PerLayerPermissionIsAskedAndShownInItsColumn)
   LegendFixtureForm form;
   TLegendFixtureLayer *refused = form.Viewer.AddFixture(QStringLiteral("refused"));
   form.Viewer.AddFixture(QStringLiteral("allowed"));
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.AllowToSetLayerProperties = aslpPerLayerControlled;
   form.Legend->SetOptionsGIS(options);
   form.Legend->OnGetAllowToSetLayerPropertiesForLayer = [&](QObject *, TGIS_LayerAbstract *layer, bool &value,
@@ -164,7 +164,7 @@ TEST(LegendItems, WithoutCollapsingALayersCollapsedFlagIsCleared)
     LegendFixtureForm form;
     TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
     a->SetCollapsed(true);
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowCollapseLayer = allowCollapse;
     form.Legend->SetOptionsGIS(options);
     form.Viewer.Painted();

@@ -52,7 +52,7 @@ TEST(LegendNodeStates, LayerRowsFollowTheirLayersAndOtherRowsOpen)
 {
   for (const bool allowCollapse : {true, false}) {
     LegendFixtureForm form;
-    TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
     options.AllowCollapseLayer = allowCollapse;
     form.Legend->SetOptionsGIS(options);
     TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));

@@ -161,7 +161,7 @@ TEST(LegendSamples, TheDelegatePlaysTheSampleAtTheStartOfTheCaptionCell)
   EXPECT_EQ(PixelsOfColour(cell.copy(40, 0, 160, 20), QColor(0, 255, 0)), 0);
   EXPECT_GE(form.Legend->itemDelegate()->sizeHint(option, index).height(), 16);
 
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.ShowDefaultValueItemImages = false;
   form.Legend->SetOptionsGIS(options);
   cell.fill(Qt::white);

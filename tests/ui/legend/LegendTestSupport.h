@@ -128,7 +128,7 @@ struct LegendFixtureForm
   // Lets several layer rows be selected at once.
   void AllowSelectMultipleLayers()
   {
-    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = Legend->OptionsGIS().Values();
     options.AllowSelectMultipleLayers = true;
     Legend->SetOptionsGIS(options);
   }

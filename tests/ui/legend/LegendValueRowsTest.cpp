@@ -144,7 +144,7 @@ TEST(LegendValueRows, LooksFollowTheLayersShapesAndTheLegendSwitches)
   section.Labels()->SetVisible(false);
   form.Viewer.Painted();
   EXPECT_EQ(LegendValueRowsOf(form, 0).size(), 1u) << "hidden labels are left out";
-  TvoxTreeListOptionsGIS options = form.Legend->OptionsGIS();
+  TvoxTreeListOptionsGISValues options = form.Legend->OptionsGIS().Values();
   options.ShowHiddenLabels = true;
   form.Legend->SetOptionsGIS(options);
   EXPECT_EQ(LegendValueRowsOf(form, 0).size(), 2u);

@@ -1,0 +1,378 @@
+// The legend's switches: what each setter does to the legend, the events after a change, and the
+// taking over of a whole set of values.
+
+#include "ui/legend/voxTreeListOptionsGIS.h"
+
+#include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendItems.h"
+#include "ui/legend/voxLegendNode.h"
+#include "ui/legend/voxTreeListColumn.h"
+#include "ui/legend/voxTreeListOptionsView.h"
+
+#include "platform/rtl/Exception.h"
+
+TvoxTreeListOptionsGIS::TvoxTreeListOptionsGIS(TvoxGISControlLegend *AControlLegend) : FControlLegend(AControlLegend)
+{
+  if (!AControlLegend)
+    throw Exception(QStringLiteral("Missing control legend!"));
+  if (!AControlLegend->Owner())
+    throw Exception(QStringLiteral("Missing control legend owner!"));
+}
+
+// --- Setters ------------------------------------------------------------------------------------------
+
+void TvoxTreeListOptionsGIS::ChangeSwitch(TSwitch ASwitch, bool AValue, TEffect AEffect, TAfterChanged AAfterChanged)
+{
+  if (FValues.*ASwitch == AValue)
+    return;
+  FValues.*ASwitch = AValue;
+  (this->*AEffect)();
+  (this->*AAfterChanged)();
+}
+
+void TvoxTreeListOptionsGIS::SetAllowActivateLayer(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowActivateLayer, AValue, &TvoxTreeListOptionsGIS::ApplyCheckGroups,
+               &TvoxTreeListOptionsGIS::DoAfterAllowActivateLayerChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetAllowCollapseLayer(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowCollapseLayer, AValue, &TvoxTreeListOptionsGIS::ApplyCollapse,
+               &TvoxTreeListOptionsGIS::DoAfterAllowCollapseLayerChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetAllowMoveLayers(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowMoveLayers, AValue, &TvoxTreeListOptionsGIS::ApplyMoveLayers,
+               &TvoxTreeListOptionsGIS::DoAfterAllowMoveLayersChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetAllowSelectLayer(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowSelectLayer, AValue, &TvoxTreeListOptionsGIS::ApplySelectLayer,
+               &TvoxTreeListOptionsGIS::DoAfterAllowSelectLayerChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetAllowSelectMultipleLayers(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowSelectMultipleLayers, AValue,
+               &TvoxTreeListOptionsGIS::ApplySelectMultipleLayers,
+               &TvoxTreeListOptionsGIS::DoAfterAllowSelectMultipleLayersChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetAllowToSetLayerProperties(TAllowToSetLayerProperties AValue)
+{
+  if (FValues.AllowToSetLayerProperties == AValue)
+    return;
+  FValues.AllowToSetLayerProperties = AValue;
+  ApplyAllowToSetLayerProperties();
+  DoAfterAllowToSetLayerPropertiesChanged();
+}
+
+void TvoxTreeListOptionsGIS::SetShowDefaultLayerItemImages(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowDefaultLayerItemImages, AValue, &TvoxTreeListOptionsGIS::ApplyImages,
+               &TvoxTreeListOptionsGIS::DoAfterShowDefaultLayerItemImagesChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowDefaultValueItemImages(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowDefaultValueItemImages, AValue, &TvoxTreeListOptionsGIS::ApplyImages,
+               &TvoxTreeListOptionsGIS::DoAfterShowDefaultValueItemImagesChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowHiddenLayers(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLayers, AValue, &TvoxTreeListOptionsGIS::Rebuild,
+               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLayersChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowHiddenLegendItems(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLegendItems, AValue, &TvoxTreeListOptionsGIS::Rebuild,
+               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLegendItemsChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowHiddenSections(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenSections, AValue, &TvoxTreeListOptionsGIS::Rebuild,
+               &TvoxTreeListOptionsGIS::DoAfterShowHiddenSectionsChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowHiddenLabels(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLabels, AValue, &TvoxTreeListOptionsGIS::Rebuild,
+               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLabelsChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetShowSubLayers(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowSubLayers, AValue, &TvoxTreeListOptionsGIS::Rebuild,
+               &TvoxTreeListOptionsGIS::DoAfterShowSubLayersChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditCaption(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditCaption, AValue, &TvoxTreeListOptionsGIS::ApplyQuickEditCaption,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditCaptionChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditCoordinateSystem(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditCoordinateSystem, AValue,
+               &TvoxTreeListOptionsGIS::ApplyQuickEditCoordinateSystem,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditCoordinateSystemChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditIncludeInLegend(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditIncludeInLegend, AValue,
+               &TvoxTreeListOptionsGIS::ApplyQuickEditIncludeInLegend,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditIncludeInLegendChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditSectionVisible(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditSectionVisible, AValue,
+               &TvoxTreeListOptionsGIS::ApplyQuickEditSectionVisible,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditSectionVisibleChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditLabelVisible(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditLabelVisible, AValue,
+               &TvoxTreeListOptionsGIS::ApplyQuickEditLabelVisible,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditLabelVisibleChanged);
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditAllowToSetLayerProperties(bool AValue)
+{
+  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditAllowToSetLayerProperties, AValue,
+               &TvoxTreeListOptionsGIS::ApplyQuickEditAllowToSetLayerProperties,
+               &TvoxTreeListOptionsGIS::DoAfterQuickEditAllowToSetLayerPropertiesChanged);
+}
+
+QAction *TvoxTreeListOptionsGIS::QuickEditCoordinateSystemAction() const
+{
+  return FControlLegend->GetCoordinateSystemButtonAction();
+}
+
+void TvoxTreeListOptionsGIS::SetQuickEditCoordinateSystemAction(QAction *AValue)
+{
+  QAction *old = QuickEditCoordinateSystemAction();
+  if (AValue == old)
+    return;
+  FControlLegend->SetCoordinateSystemButtonAction(AValue);
+  Rebuild();
+  // The host learns which action the button holds now: nil brings the built-in one back.
+  DoAfterQuickEditCoordinateSystemActionChanged(old, QuickEditCoordinateSystemAction());
+}
+
+// --- Effects --------------------------------------------------------------------------------------------
+
+bool TvoxTreeListOptionsGIS::LegendIsSettled() const
+{
+  return !FControlLegend->IsLoading() && !FControlLegend->IsDestroying();
+}
+
+void TvoxTreeListOptionsGIS::Rebuild()
+{
+  if (LegendIsSettled())
+    FControlLegend->ActualizeControlLegend();
+}
+
+void TvoxTreeListOptionsGIS::ApplyCheckGroups()
+{
+  const TvoxNodeCheckGroupType kind = FControlLegend->AllowedLayerCheckGroupType();
+  for (TvoxLegendNode *node : FControlLegend->LayerItemNodes()) {
+    // The root's children carry their boxes themselves.
+    if (TvoxLegendNode *parent = node->ParentNode())
+      parent->SetCheckGroupType(kind);
+    else
+      node->ApplyCheckBox(kind);
+  }
+}
+
+void TvoxTreeListOptionsGIS::ApplyCollapse()
+{
+  TvoxTreeListOptionsView &view = FControlLegend->OptionsView();
+  view.SetButtons(FValues.AllowCollapseLayer);
+  view.SetShowRoot(FValues.AllowCollapseLayer);
+  view.SetTreeLineStyle(FValues.AllowCollapseLayer ? tlsDot : tlsNone);
+}
+
+void TvoxTreeListOptionsGIS::ApplyMoveLayers()
+{
+  if (FValues.AllowMoveLayers)
+    FValues.AllowSelectLayer = true;
+  FControlLegend->ApplyDragMode();
+}
+
+void TvoxTreeListOptionsGIS::ApplySelectLayer()
+{
+  if (!FValues.AllowSelectLayer) {
+    FValues.AllowMoveLayers = false;
+    FValues.AllowSelectMultipleLayers = false;
+    FValues.AllowToSetLayerProperties = aslpDisallowed;
+    FControlLegend->ClearAllSelection(false);
+  }
+  FControlLegend->ApplyDragMode();
+  for (TvoxLegendNode *node : FControlLegend->LayerItemNodes())
+    FControlLegend->ApplySelectability(node);
+}
+
+void TvoxTreeListOptionsGIS::ApplySelectMultipleLayers()
+{
+  if (FValues.AllowSelectMultipleLayers) {
+    FValues.AllowSelectLayer = true;
+    for (TvoxLegendNode *node : FControlLegend->LayerItemNodes())
+      FControlLegend->ApplySelectability(node);
+    return;
+  }
+  const QList<TvoxLegendNode *> selected = FControlLegend->SelectedNodes();
+  FControlLegend->ClearAllSelection(!selected.isEmpty() && dynamic_cast<TLayerItem *>(selected.last()->Data()));
+}
+
+void TvoxTreeListOptionsGIS::ApplyAllowToSetLayerProperties()
+{
+  if (FValues.AllowToSetLayerProperties != aslpDisallowed)
+    FValues.AllowSelectLayer = true;
+  ApplyQuickEditAllowToSetLayerProperties();
+}
+
+void TvoxTreeListOptionsGIS::ApplyImages()
+{
+  if (FControlLegend->IsDestroying())
+    return;
+  FControlLegend->SetImages(FControlLegend->NeedsBuiltInImages() ? FControlLegend->Images() : nullptr);
+  // Rows with a node picture are taller: they are laid out again.
+  if (LegendIsSettled())
+    FControlLegend->doItemsLayout();
+}
+
+void TvoxTreeListOptionsGIS::ApplyColumnEditable(int ABuiltInColumn, bool AEditable)
+{
+  if (TvoxTreeListColumn *column = FControlLegend->BuiltInColumn(ABuiltInColumn)) {
+    column->SetEditing(AEditable);
+    column->SetReadOnly(!AEditable);
+  }
+  Rebuild();
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditCaption()
+{
+  ApplyColumnEditable(bicCaption, FValues.QuickEditCaption);
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditCoordinateSystem()
+{
+  ApplyColumnEditable(bicCoordinateSystem, FValues.QuickEditCoordinateSystem);
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditIncludeInLegend()
+{
+  ApplyColumnEditable(bicIncludeInLegend, FValues.QuickEditIncludeInLegend);
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditSectionVisible()
+{
+  ApplyColumnEditable(bicSectionVisible, FValues.QuickEditSectionVisible);
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditLabelVisible()
+{
+  ApplyColumnEditable(bicLabelVisible, FValues.QuickEditLabelVisible);
+}
+
+void TvoxTreeListOptionsGIS::ApplyQuickEditAllowToSetLayerProperties()
+{
+  ApplyColumnEditable(bicAllowToSetLayerPropertiesPerLayer,
+                      FValues.AllowToSetLayerProperties != aslpDisallowed && FValues.QuickEditAllowToSetLayerProperties);
+}
+
+// --- Assign -----------------------------------------------------------------------------------------------
+
+void TvoxTreeListOptionsGIS::Assign(const TvoxTreeListOptionsGISValues &ASource)
+{
+  TvoxTreeListOptionsGISValues scratch = ASource;
+  if (!scratch.AllowSelectLayer) {
+    scratch.AllowMoveLayers = false;
+    scratch.AllowToSetLayerProperties = aslpDisallowed;
+  }
+  if (scratch == FValues)
+    return;
+  const TvoxTreeListOptionsGISValues old = FValues;
+  FValues = scratch;
+  TvoxGISControlLegend &legend = *FControlLegend;
+  if (legend.IsDestroying())
+    return;
+  if (!FValues.AllowSelectLayer)
+    legend.ClearAllSelection(false);
+  if (old.AllowSelectLayer != FValues.AllowSelectLayer)
+    for (TvoxLegendNode *node : legend.LayerItemNodes())
+      legend.ApplySelectability(node);
+  legend.ApplyDragMode();
+  if (old.AllowCollapseLayer != FValues.AllowCollapseLayer)
+    ApplyCollapse();
+  if (old.AllowActivateLayer != FValues.AllowActivateLayer)
+    ApplyCheckGroups();
+  if (old.ShowDefaultLayerItemImages != FValues.ShowDefaultLayerItemImages ||
+      old.ShowDefaultValueItemImages != FValues.ShowDefaultValueItemImages) {
+    if (legend.NeedsBuiltInImages())
+      legend.SetImages(legend.Images());
+    else
+      legend.ReleaseBuiltInImages();
+    if (LegendIsSettled())
+      legend.doItemsLayout();
+  }
+  if (old.ShowHiddenLayers != FValues.ShowHiddenLayers || old.ShowHiddenLegendItems != FValues.ShowHiddenLegendItems ||
+      old.ShowHiddenSections != FValues.ShowHiddenSections || old.ShowHiddenLabels != FValues.ShowHiddenLabels ||
+      old.ShowSubLayers != FValues.ShowSubLayers)
+    Rebuild();
+  // Cell kinds follow the permission and quick-edit switches: the rows are drawn again.
+  if (LegendIsSettled())
+    legend.viewport()->update();
+}
+
+// --- Events --------------------------------------------------------------------------------------------
+
+void TvoxTreeListOptionsGIS::Fire(const TvoxTreeListOptionsGISEvent &AEvent)
+{
+  if (AEvent)
+    AEvent(this, FControlLegend);
+}
+
+void TvoxTreeListOptionsGIS::DoAfterAllowActivateLayerChanged() { Fire(OnAfterAllowActivateLayerChanged); }
+void TvoxTreeListOptionsGIS::DoAfterAllowCollapseLayerChanged() { Fire(OnAfterAllowCollapseLayerChanged); }
+void TvoxTreeListOptionsGIS::DoAfterAllowMoveLayersChanged() { Fire(OnAfterAllowMoveLayersChanged); }
+void TvoxTreeListOptionsGIS::DoAfterAllowSelectLayerChanged() { Fire(OnAfterAllowSelectLayerChanged); }
+void TvoxTreeListOptionsGIS::DoAfterAllowSelectMultipleLayersChanged() { Fire(OnAfterAllowSelectMultipleLayersChanged); }
+void TvoxTreeListOptionsGIS::DoAfterAllowToSetLayerPropertiesChanged() { Fire(OnAfterAllowToSetLayerPropertiesChanged); }
+void TvoxTreeListOptionsGIS::DoAfterShowDefaultLayerItemImagesChanged()
+{
+  Fire(OnAfterShowDefaultLayerItemImagesChanged);
+}
+void TvoxTreeListOptionsGIS::DoAfterShowDefaultValueItemImagesChanged()
+{
+  Fire(OnAfterShowDefaultValueItemImagesChanged);
+}
+void TvoxTreeListOptionsGIS::DoAfterShowHiddenLayersChanged() { Fire(OnAfterShowHiddenLayersChanged); }
+void TvoxTreeListOptionsGIS::DoAfterShowHiddenLegendItemsChanged() { Fire(OnAfterShowHiddenLegendItemsChanged); }
+void TvoxTreeListOptionsGIS::DoAfterShowHiddenSectionsChanged() { Fire(OnAfterShowHiddenSectionsChanged); }
+void TvoxTreeListOptionsGIS::DoAfterShowHiddenLabelsChanged() { Fire(OnAfterShowHiddenLabelsChanged); }
+void TvoxTreeListOptionsGIS::DoAfterShowSubLayersChanged() { Fire(OnAfterShowSubLayersChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditCaptionChanged() { Fire(OnAfterQuickEditCaptionChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditCoordinateSystemChanged() { Fire(OnAfterQuickEditCoordinateSystemChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditIncludeInLegendChanged() { Fire(OnAfterQuickEditIncludeInLegendChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditSectionVisibleChanged() { Fire(OnAfterQuickEditSectionVisibleChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditLabelVisibleChanged() { Fire(OnAfterQuickEditLabelVisibleChanged); }
+void TvoxTreeListOptionsGIS::DoAfterQuickEditAllowToSetLayerPropertiesChanged()
+{
+  Fire(OnAfterQuickEditAllowToSetLayerPropertiesChanged);
+}
+void TvoxTreeListOptionsGIS::DoAfterQuickEditCoordinateSystemActionChanged(QAction *AOldAction, QAction *ANewAction)
+{
+  if (OnAfterQuickEditCoordinateSystemActionChanged)
+    OnAfterQuickEditCoordinateSystemActionChanged(this, FControlLegend, AOldAction, ANewAction);
+}
