@@ -304,7 +304,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
-  // The gestures (TvoxTreeListController): Alt+Enter, Alt+Up, Alt+Down, Alt+double click.
+  // The gestures (TvoxTreeListController): Alt+Enter, Alt+Up, Alt+Down, Alt+double click; their
+  // keys are kept from the window's shortcuts while the legend has the focus.
+  bool event(QEvent *AEvent) override;
   void keyPressEvent(QKeyEvent *AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
   void showEvent(QShowEvent *AEvent) override;

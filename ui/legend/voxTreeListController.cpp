@@ -76,6 +76,13 @@ void TvoxTreeListController::DblClick(QMouseEvent *AEvent, const std::function<v
 
 // --- Keys -------------------------------------------------------------------------------------------------
 
+bool TvoxTreeListController::IsGestureKey(const QKeyEvent &AEvent)
+{
+  const int key = AEvent.key();
+  return OnlyAltHeld(AEvent.modifiers()) &&
+         (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
 void TvoxTreeListController::KeyDown(QKeyEvent *AEvent, const std::function<void()> &APlatform)
 {
   const int key = AEvent->key();
@@ -171,6 +178,18 @@ void TvoxTreeListController::ScrollFocusedNodeIntoView()
 }
 
 // --- The legend's event handlers -------------------------------------------------------------------------
+
+bool TvoxGISControlLegend::event(QEvent *AEvent)
+{
+  // The window binds Alt+Enter to "Layer properties..."; with the focus here the legend's own
+  // gesture (and its permission rules) comes first.
+  if (AEvent->type() == QEvent::ShortcutOverride &&
+      TvoxTreeListController::IsGestureKey(*static_cast<QKeyEvent *>(AEvent))) {
+    AEvent->accept();
+    return true;
+  }
+  return TMarkableEditTreeList::event(AEvent);
+}
 
 void TvoxGISControlLegend::keyPressEvent(QKeyEvent *AEvent)
 {

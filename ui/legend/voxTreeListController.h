@@ -16,6 +16,9 @@ public:
 
   // APlatform runs the tree's own handling of the event.
   void KeyDown(QKeyEvent *AEvent, const std::function<void()> &APlatform);
+  // Whether the key is one of the legend's Alt gestures, which it keeps from the window's shortcuts
+  // while it has the focus.
+  static bool IsGestureKey(const QKeyEvent &AEvent);
   void DblClick(QMouseEvent *AEvent, const std::function<void()> &APlatform);
 
   // Whether a move of the selected layer rows by Alt+Up or Alt+Down applies now.

@@ -24,18 +24,19 @@ struct TLegendNavigatorButtonSpec
   int Index;
   const char *Name;
   const char *Hint;
-  bool TvoxTreeListOptionsGIS::*Option;
+  bool (TvoxTreeListOptionsGIS::*Get)() const;
+  void (TvoxTreeListOptionsGIS::*Set)(bool);
 };
 
 constexpr TLegendNavigatorButtonSpec LegendNavigatorButtonSpecs[] = {
     {16, "ShowHiddenLayers", "Show or Hide Hidden Layers|Show or hide hidden layers",
-     &TvoxTreeListOptionsGIS::ShowHiddenLayers},
+     &TvoxTreeListOptionsGIS::ShowHiddenLayers, &TvoxTreeListOptionsGIS::SetShowHiddenLayers},
     {17, "ShowHiddenLegendItems", "Show or Hide Hidden Legend Items|Show or hide hidden legend items",
-     &TvoxTreeListOptionsGIS::ShowHiddenLegendItems},
+     &TvoxTreeListOptionsGIS::ShowHiddenLegendItems, &TvoxTreeListOptionsGIS::SetShowHiddenLegendItems},
     {18, "ShowHiddenSections", "Show or Hide Hidden Sections|Show or hide hidden sections",
-     &TvoxTreeListOptionsGIS::ShowHiddenSections},
+     &TvoxTreeListOptionsGIS::ShowHiddenSections, &TvoxTreeListOptionsGIS::SetShowHiddenSections},
     {19, "ShowHiddenLabels", "Show or Hide Hidden Labels|Show or hide hidden labels",
-     &TvoxTreeListOptionsGIS::ShowHiddenLabels},
+     &TvoxTreeListOptionsGIS::ShowHiddenLabels, &TvoxTreeListOptionsGIS::SetShowHiddenLabels},
 };
 
 } // namespace
@@ -169,9 +170,9 @@ void TvoxProjectSettingsForm::gclControlLegendNavigatorButtonsButtonClick(QObjec
 {
   for (const TLegendNavigatorButtonSpec &spec : LegendNavigatorButtonSpecs)
     if (spec.Index == AButtonIndex) {
-      TvoxTreeListOptionsGIS options = gclControlLegend->OptionsGIS();
-      options.*spec.Option = !(options.*spec.Option);
-      gclControlLegend->SetOptionsGIS(options);
+      // Through the switch's setter, so that the legend rebuilds and its event fires.
+      TvoxTreeListOptionsGIS &options = gclControlLegend->OptionsGIS();
+      (options.*spec.Set)(!(options.*spec.Get)());
       ADone = true;
       return;
     }

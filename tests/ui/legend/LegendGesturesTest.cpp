@@ -2,6 +2,7 @@
 
 #include "ui/legend/voxTreeListOptionsGIS.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -254,4 +255,26 @@ TEST(LegendGestures, OnlyAltWithOneSelectedRowOpensTheDialogAndAltKeepsTheRowOpe
   form.Select({"A"});
   QApplication::sendEvent(form.Legend, &plain);
   EXPECT_TRUE(form.Dialogs.isEmpty()) << "Enter without Alt";
+}
+
+// A window that binds Alt+Enter to an action of its own: with the focus in the legend, the key is
+// the legend's gesture and the action does not run.
+TEST(LegendGestures, AltEnterInTheFocusedLegendIsTheLegendsNotTheWindowsShortcut)
+{
+  GestureLegendForm form({"A", "B"});
+  QWidget window;
+  form.Legend->setParent(&window);
+  int windowAction = 0;
+  QAction action(&window);
+  action.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Return));
+  QObject::connect(&action, &QAction::triggered, [&windowAction] { ++windowAction; });
+  window.addAction(&action);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  form.Legend->setFocus();
+  QApplication::processEvents();
+  form.Select({"A"});
+  QTest::keyClick(form.Legend, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(form.Dialogs, QStringList{"A"});
+  EXPECT_EQ(windowAction, 0);
 }
