@@ -261,8 +261,9 @@ TEST(LegendGestures, OnlyAltWithOneSelectedRowOpensTheDialogAndAltKeepsTheRowOpe
 // the legend's gesture and the action does not run.
 TEST(LegendGestures, AltEnterInTheFocusedLegendIsTheLegendsNotTheWindowsShortcut)
 {
-  GestureLegendForm form({"A", "B"});
+  // The window outlives the form, which deletes the legend it put into the window.
   QWidget window;
+  GestureLegendForm form({"A", "B"});
   form.Legend->setParent(&window);
   int windowAction = 0;
   QAction action(&window);
