@@ -18,7 +18,8 @@ CREATE TABLE voxBitmapAndSymbol (
 -- The sample collection: one world map drawn from the Natural Earth shapefiles that the build
 -- copies to data/naturalearth beside the program, with two views and a chapter for each; and the
 -- map "Geoid" of the EGM96 geoid grid (data/geoid) under the countries' outlines, with its chapter.
--- The world map keeps its layers' configurations, so that the reader can reset either layer to them.
+-- The world map keeps its layers' configurations, so that the reader can reset either layer to them;
+-- a configuration names the layer's system, which reading it applies.
 INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 'World', '{
   "Version": "1.0",
   "Name": "frmWorld",
@@ -86,6 +87,7 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
                 "VarovEDE Layer": {
                   "Name": "countries",
                   "Caption": "countries",
+                  "CS.EPSG": "4326",
                   "Legend": "Countries",
                   "Area.ShowLegend": "True",
                   "Area.Color": "238:232:213",
@@ -123,6 +125,7 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
             "VarovEDE Layer": {
               "Name": "countries",
               "Caption": "countries",
+              "CS.EPSG": "4326",
               "Legend": "Countries",
               "Area.ShowLegend": "True",
               "Area.Color": "238:232:213",
@@ -150,6 +153,7 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
             "VarovEDE Layer": {
               "Name": "disputed_borders",
               "Caption": "disputed_borders",
+              "CS.EPSG": "4326",
               "Legend": "Disputed borders",
               "Line.ShowLegend": "True",
               "Line.Color": "200:40:40",
