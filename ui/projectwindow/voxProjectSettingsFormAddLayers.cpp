@@ -4,6 +4,7 @@
 
 #include "app/voxAppHelper.h"
 #include "app/voxFileVersionInfo.h"
+#include "gis/core/GisLayerPaths.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/viewer/GisLayerAbstract.h"
@@ -126,7 +127,8 @@ int RunLayerAdding(TvoxProjectSettingsForm &AForm, TvoxAddingSource ASource,
       }
     }
   } catch (const std::exception &error) {
-    const QString message = ExceptionMessage(error);
+    // A layer's connector in the message may carry a password.
+    const QString message = GisPathForDisplay(ExceptionMessage(error));
     voxAppHelper().ShowAndLogErrorMessage(message, message);
     result = mrNo;
   }

@@ -285,3 +285,51 @@ TEST_F(LayerUpkeepTest, DeletingAChapterNodeDeletesItsChapterFromTheDocument)
   project->DeleteChapter(europe, false);
   EXPECT_FALSE(project->ProjectModified());
 }
+
+// Web tiles cannot go into a generated database: the reader is told, and the adding goes on.
+TEST_F(LayerUpkeepTest, AWebTilesLayerIsAddedWithAWarning)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const QString tiles = QStringLiteral("[VarovEDE Layer]\\nStorage=WEBTILES\\nUrl1=/srv/tiles/{z}/{x}/{y}.png\\n.ruvuz");
+  const auto files = ScriptedFileChoice({SampleDataFile(QStringLiteral("countries.shp"))});
+  project->AddLayersFunction = [&](TGIS_Viewer &AViewer, TCustomConnection *AConnection, bool &AChanged,
+                                   bool AWarningOnly, TTargets ATargets, std::vector<TGIS_LayerAbstract *> *AList,
+                                   bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                                   bool AGenerateNames) {
+    const int result = files(AViewer, AConnection, AChanged, AWarningOnly, ATargets, AList, AUseConfig, AUpdate,
+                             ARecalcExtent, ANamePrefix, AGenerateNames);
+    // The layer stands for one of web tiles: only its path is looked at.
+    for (TGIS_LayerAbstract *layer : *AList) {
+      layer->SetPath(tiles);
+      layer->SetCaption(QStringLiteral("Tiles"));
+    }
+    return result;
+  };
+  EXPECT_EQ(project->AddLayers(false), 1);
+  EXPECT_EQ(project->gvwMap->Items().size(), 3u);
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("This version of Carteva can't embed this type of layers into the "
+                                                   "output project!\r'Tiles' will be left out from the generated "
+                                                   "database.")});
+}
+
+// A failure on the way is shown and logged, its connector's password masked; the viewer is free
+// again and nothing was added.
+TEST_F(LayerUpkeepTest, AFailureWhileAddingIsReportedWithoutThePassword)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  project->AddLayersFunction = [](TGIS_Viewer &, TCustomConnection *, bool &, bool, TTargets,
+                                  std::vector<TGIS_LayerAbstract *> *, bool, bool, bool, const QString &,
+                                  bool) -> int {
+    throw Exception(QStringLiteral("Can't open Server=db.example.org;User=reader;Password=s3cret"));
+  };
+  EXPECT_EQ(project->AddLayers(false), 7);
+  EXPECT_FALSE(project->gvwMap->IsLocked());
+  EXPECT_EQ(project->gvwMap->Items().size(), 2u);
+  ASSERT_EQ(BoxTexts().size(), 1);
+  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't open Server=db.example.org"))) << BoxTexts().front().toStdString();
+  EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("s3cret")));
+  EXPECT_TRUE(Logged(QStringLiteral("Can't open Server=db.example.org")));
+  EXPECT_FALSE(Logged(QStringLiteral("s3cret")));
+}

@@ -124,6 +124,7 @@ TEST_F(ResetLayersTest, TheStoredCaptionAndLookReturn)
   EXPECT_EQ(countries->Caption(), QStringLiteral("countries"));
   ASSERT_TRUE(FirstStyleOfResetTest(countries));
   EXPECT_EQ(FirstStyleOfResetTest(countries)->Area()->Color(), StoredCountryFill);
+  EXPECT_EQ(FirstStyleOfResetTest(countries)->Labels()->Field(), QStringLiteral("NAME")) << "named again";
   const TPoint again = project->gvwMap->MapToScreen(place);
   EXPECT_EQ(MapPixel(*project, QPoint(again.X, again.Y)), RgbOfResetTest(StoredCountryFill));
   EXPECT_EQ(LayersFromBottom(*project).front(), countries);
@@ -227,21 +228,23 @@ TEST_F(ResetLayersTest, OnAViewTheMapsConfigurationServesWhenTheStoredMapLacksTh
 }
 
 // Two layers show "Resetting..." with positions 1 and 2; an abort after the first keeps it reset
-// and leaves the second as it was.
+// and leaves the second as it was; a layer another action removed meanwhile is simply not found.
 TEST_F(ResetLayersTest, SeveralLayersReportProgressAndMayBeAborted)
 {
+  enum TAtSecond { Nothing, Abort, RemoveIt };
   struct Case
   {
     const char *Name;
-    int AbortAt; // 0: never
-    std::vector<TBusyReportOfResetTest> Reports;
-    bool SecondReset;
+    TAtSecond AtSecond;
+    const char *SecondCaption; // nullptr: the layer is gone
   };
   const QString resetting = QStringLiteral("Resetting...");
-  const std::vector<Case> cases = {
-      {"whole run", 0, {{0, -1, resetting}, {1, 2, resetting}, {2, 2, resetting}, {-1, -1, QString()}}, true},
-      {"abort before the second", 2, {{0, -1, resetting}, {1, 2, resetting}, {2, 2, resetting}, {-1, -1, QString()}},
-       false},
+  const std::vector<TBusyReportOfResetTest> reports{
+      {0, -1, resetting}, {1, 2, resetting}, {2, 2, resetting}, {-1, -1, QString()}};
+  const Case cases[] = {
+      {"whole run", Nothing, "disputed_borders"},
+      {"abort before the second", Abort, "Lines"},
+      {"the second removed meanwhile", RemoveIt, nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -252,18 +255,28 @@ TEST_F(ResetLayersTest, SeveralLayersReportProgressAndMayBeAborted)
     ChangeLook(*project, countries, QStringLiteral("Nations"), ChangedCountryFill);
     ChangeLook(*project, borders, QStringLiteral("Lines"), ChangedCountryFill);
     Repaint(*project);
-    std::vector<TBusyReportOfResetTest> reports;
+    std::vector<TBusyReportOfResetTest> seen;
     project->OnBusy = [&](QObject *, int APos, int AEnd, const QString &AText, bool &AAbort) {
-      reports.push_back({APos, AEnd, AText});
-      if (c.AbortAt && APos == c.AbortAt)
+      seen.push_back({APos, AEnd, AText});
+      if (APos != 2)
+        return;
+      if (c.AtSecond == Abort)
         AAbort = true;
+      else if (c.AtSecond == RemoveIt)
+        project->gvwMap->Delete(QStringLiteral("disputed_borders"));
     };
     SelectInLegend(*project, {countries, borders});
     project->ResetSelectedLayers();
-    EXPECT_EQ(reports, c.Reports);
+    EXPECT_EQ(seen, reports);
     EXPECT_EQ(project->gvwMap->Get(QStringLiteral("countries"))->Caption(), QStringLiteral("countries"));
-    EXPECT_EQ(project->gvwMap->Get(QStringLiteral("disputed_borders"))->Caption(),
-              c.SecondReset ? QStringLiteral("disputed_borders") : QStringLiteral("Lines"));
+    TGIS_LayerAbstract *second = project->gvwMap->Get(QStringLiteral("disputed_borders"));
+    if (c.SecondCaption) {
+      ASSERT_TRUE(second);
+      EXPECT_EQ(second->Caption(), QString::fromLatin1(c.SecondCaption));
+    } else {
+      EXPECT_EQ(second, nullptr);
+    }
+    EXPECT_FALSE(project->gvwMap->IsLocked());
     project->OnBusy = nullptr;
     project->CloseProject(true);
     Settle();
