@@ -12,6 +12,7 @@ struct VersionKey
 
 constexpr VersionKey VersionBlock[] = {
     {"ProductName", CARTEVA_VB_PRODUCT_NAME},
+    {"FileDescription", CARTEVA_VB_FILE_DESCRIPTION},
     {"FileVersion", CARTEVA_VB_FILE_VERSION},
     {"ProductVersion", CARTEVA_VB_PRODUCT_VERSION},
     {"LegalCopyright", CARTEVA_VB_LEGAL_COPYRIGHT},

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The program's version block, built into it from the project's version: the keys
-// "ProductName", "FileVersion", "ProductVersion", "LegalCopyright", "Comments",
+// "ProductName", "FileDescription", "FileVersion", "ProductVersion", "LegalCopyright", "Comments",
 // "OriginalFilename" and "InternalName".
 class TvoxFileVersionInfo
 {
@@ -12,6 +12,8 @@ public:
   QString VersionKeyValue(const QString &key) const;
 
   QString ProductName() const { return VersionKeyValue(QStringLiteral("ProductName")); }
+  // The program's name as messages give it.
+  QString FileDescription() const { return VersionKeyValue(QStringLiteral("FileDescription")); }
   QString FileVersion() const { return VersionKeyValue(QStringLiteral("FileVersion")); }
   QString ProductVersion() const { return VersionKeyValue(QStringLiteral("ProductVersion")); }
   QString LegalCopyright() const { return VersionKeyValue(QStringLiteral("LegalCopyright")); }

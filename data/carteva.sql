@@ -18,6 +18,8 @@ CREATE TABLE voxBitmapAndSymbol (
 -- The sample collection: one world map drawn from the Natural Earth shapefiles that the build
 -- copies to data/naturalearth beside the program, with two views and a chapter for each; and the
 -- map "Geoid" of the EGM96 geoid grid (data/geoid) under the countries' outlines, with its chapter.
+-- The world map keeps its layers' configurations, so that the reader can reset either layer to them;
+-- a configuration names the layer's system, which reading it applies.
 INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 'World', '{
   "Version": "1.0",
   "Name": "frmWorld",
@@ -85,6 +87,7 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
                 "VarovEDE Layer": {
                   "Name": "countries",
                   "Caption": "countries",
+                  "CS.EPSG": "4326",
                   "Legend": "Countries",
                   "Area.ShowLegend": "True",
                   "Area.Color": "238:232:213",
@@ -116,7 +119,51 @@ INSERT INTO voxProject (IntID, ExtID, Description, Project) VALUES (1, 'World', 
           }
         }
       },
-      "Layers": {},
+      "Layers": {
+        "countries": {
+          "Configuration": {
+            "VarovEDE Layer": {
+              "Name": "countries",
+              "Caption": "countries",
+              "CS.EPSG": "4326",
+              "Legend": "Countries",
+              "Area.ShowLegend": "True",
+              "Area.Color": "238:232:213",
+              "Area.OutlineColor": "120:120:120",
+              "Area.OutlineWidth": "1",
+              "Label.Field": "NAME",
+              "Label.Position": "MIDDLECENTER:UPCENTER:DOWNCENTER:FLOW",
+              "Label.Alignment": "CENTER",
+              "Label.Allocator": "YES",
+              "Label.Duplicates": "NO",
+              "Label.Font.Name": "Arial",
+              "Label.Font.Size": "8",
+              "Label.Font.Color": "45:45:45",
+              "Label.Pattern": "TRANSPARENT",
+              "Label.Color": "255:255:255",
+              "Label.OutlineStyle": "CLEAR",
+              "Label.SmartSize": "-30"
+            }
+          },
+          "Layers": {},
+          "Settings": {"Editor": {}, "Client": {}, "Common": {}}
+        },
+        "disputed_borders": {
+          "Configuration": {
+            "VarovEDE Layer": {
+              "Name": "disputed_borders",
+              "Caption": "disputed_borders",
+              "CS.EPSG": "4326",
+              "Legend": "Disputed borders",
+              "Line.ShowLegend": "True",
+              "Line.Color": "200:40:40",
+              "Line.Width": "1"
+            }
+          },
+          "Layers": {},
+          "Settings": {"Editor": {}, "Client": {}, "Common": {}}
+        }
+      },
       "Settings": {
         "Editor": {},
         "Client": {"Map.StartupVisibleExtent": "-180;-90;180;84", "Map.ShowNorthArrow": "True", "Map.ShowScale": "True",

@@ -1,11 +1,13 @@
 #pragma once
 
 class TCommandStates;
+class TCustomConnection;
 
 #include "gis/core/GisTypes.h"
 #include "gis/core/GisViewerTypes.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 #include "services/voxLayerListOwners.h"
+#include "services/voxTargets.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,6 +15,7 @@ class TCommandStates;
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -599,6 +602,33 @@ public:
   // project file then takes its cleaned project text; any other layer: nothing.
   bool LayersPostProcessing(TGIS_LayerAbstract *AParentLayer);
 
+  // --- Adding, removing and resetting layers, deleting chapters ---------------------------------
+  // (voxProjectSettingsFormAddLayers.cpp, ...RemoveLayers.cpp, ...ResetLayers.cpp, ...Chapters.cpp)
+  // Adding lets the reader choose layers (the SQL store offered with AUseSQLServer, files and web
+  // addresses always; or the layers of project files), places them by the legend's selection,
+  // post-processes them and stores the map's project: 1 when layers were added, 7 otherwise.
+  int AddLayers(bool AUseSQLServer);
+  int AddLayersFromProjectsFiles();
+  // Removes the legend's selected layers except those of the project as the program database
+  // stores it: the legend's result (6 removed), 7 when the stored project cannot be read.
+  int RemoveSelectedLayers();
+  // Puts each selected layer back as the program database stores it (a layer added in the window
+  // is added again from its source at its place).
+  void ResetSelectedLayers();
+  // The chapter of a node of the chapter tree leaves the document ("Missing chapter node!" for none).
+  void DeleteChapter(QTreeWidgetItem *AChapterNode, bool AForced);
+  // The choosing and adding behind AddLayers and AddLayersFromProjectsFiles, with the arguments of
+  // TGIS_ViewerHelper::voxAddLayers and voxAddLayersFromProjectsFiles (the viewer first); empty:
+  // those two. Tests put a scripted choice here.
+  std::function<int(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AChanged, bool AWarningOnly,
+                    TTargets AOpenTargets, std::vector<TGIS_LayerAbstract *> *AList, bool AUseConfig, bool AUpdate,
+                    bool ARecalcExtent, const QString &ANamePrefix, bool AGenerateNames)>
+      AddLayersFunction;
+  std::function<int(TGIS_Viewer &AViewer, bool &AChanged, bool AWarningOnly, std::vector<TGIS_LayerAbstract *> *AList,
+                    bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                    bool AGenerateNames)>
+      AddLayersFromProjectsFilesFunction;
+
   // --- Writing map and view settings into the document -----------------------------------------
   // (voxProjectSettingsFormSaveSettings.cpp, ...SaveExtents.cpp, ...WriteBack.cpp)
   // Shared rules: nothing while project modification is locked or without a document; "Invalid map
@@ -851,6 +881,13 @@ private:
   // Stores the level's project text (a project layer's, cleaned and loaded back into its own file;
   // else the map's) after reconciling it.
   void StoreReconciledProject(TGIS_LayerAbstract *AParentLayer);
+
+  // Resetting one layer against the stored project, and removing a layer with the project texts
+  // that lose it stored again (voxProjectSettingsFormResetLayers.cpp).
+  void ResetLayer(TGIS_LayerAbstract *ALayer, TvoxProjectFile &AStoredProject);
+  void RemoveLayerAndSaveProjects(TGIS_LayerAbstract *ALayer);
+  // Stores the project texts of the layer lists a removal changed.
+  void SaveChangedLayerLists(const TvoxLayerListOwners &AChanged);
 
   // Activation and map settings.
   void CreateMapSettingsComponents();

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
 #include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/projectwindow/voxProjectSettingsFormSaveRules.h"
 #include "ui/projectwindow/voxProjectWindowTexts.h"
 
 #include <QApplication>
@@ -657,10 +658,27 @@ void TvoxProjectSettingsForm::ReorderMovedNodes(QList<QTreeWidgetItem *> &ANodes
 
 void TvoxProjectSettingsForm::trlChaptersDeletion(QTreeWidgetItem *ANode)
 {
-  // Deleting a chapter from the document comes with the chapter commands; the guards hold here.
+  // Nodes that go while the tree is filled again, or the program ends, leave the document alone.
   if (!ANode || FClosed || ChaptersAutomaticRecreateNodeLocked() || ProjectModificationLocked() ||
       QCoreApplication::closingDown())
     return;
+  DeleteChapter(ANode, false);
+}
+
+void TvoxProjectSettingsForm::DeleteChapter(QTreeWidgetItem *AChapterNode, bool AForced)
+{
+  if (ProjectModificationLocked())
+    return;
+  CheckWriterChapterNode(AChapterNode);
+  // The chapter is found in the document by its names: a node of another tree would name some
+  // other chapter, so only a node of this window's tree (still standing in it) is taken.
+  if (AChapterNode->treeWidget() != trlChapters || !MayWriteDocument(*this, AForced))
+    return;
+  QStringList parents;
+  SetChapterParentsStringArray(AChapterNode, parents);
+  bool modified = false;
+  FProjectFile->DeleteChapter(modified, parents, ChapterName(AChapterNode));
+  NoteDocumentChange(*this, modified);
 }
 
 void TvoxProjectSettingsForm::trlMapsAndViewsDeletion(QTreeWidgetItem *ANode)

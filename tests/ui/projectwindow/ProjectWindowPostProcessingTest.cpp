@@ -338,9 +338,9 @@ TEST_F(ProjectWindowPostProcessing, AnUnknownLayerGetsItsDefaultsStored)
   EXPECT_THROW(project->LayerPostProcessing(nullptr), Exception);
 }
 
-// The sample collection opens as it is with both layers, and the document then holds a
-// configuration of each layer for the map and both views; its South America view fills the
-// countries with the database's hatch.
+// The sample collection opens as it is with both layers, unmodified: the map holds the stored
+// configuration of each layer, which serves the views without their own, and its South America
+// view fills the countries with the database's hatch.
 TEST_F(ProjectWindowPostProcessing, TheSampleOpensWithItsLayersAndItsHatch)
 {
   PointSampleAtItsData();
@@ -349,14 +349,21 @@ TEST_F(ProjectWindowPostProcessing, TheSampleOpensWithItsLayersAndItsHatch)
   ASSERT_TRUE(project);
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
   ASSERT_EQ(project->gvwMap->Items().size(), 2u);
+  EXPECT_FALSE(project->ProjectModified());
   TvoxProjectFile *file = project->ProjectFile();
-  for (const QString &layer : {QStringLiteral("countries"), QStringLiteral("disputed_borders")}) {
+  const std::pair<QString, QString> legends[] = {{QStringLiteral("countries"), QStringLiteral("Legend=Countries")},
+                                                 {QStringLiteral("disputed_borders"),
+                                                  QStringLiteral("Legend=Disputed borders")}};
+  for (const auto &[layer, legend] : legends) {
     SCOPED_TRACE(layer.toStdString());
-    EXPECT_FALSE(file->GetMapLayerConfigurationString(QStringLiteral("World"), {}, layer, false, false).isEmpty());
-    for (const QString &view : {QStringLiteral("Europe"), QStringLiteral("South America")})
-      EXPECT_FALSE(
-          file->GetMapViewLayerConfigurationString(QStringLiteral("World"), view, {}, layer, false, false).isEmpty());
+    EXPECT_TRUE(file->GetMapLayerConfigurationString(QStringLiteral("World"), {}, layer, false, false).contains(legend));
+    EXPECT_TRUE(file->GetMapViewLayerConfigurationString(QStringLiteral("World"), QStringLiteral("Europe"), {}, layer,
+                                                         false, false)
+                    .isEmpty());
   }
+  EXPECT_FALSE(file->GetMapViewLayerConfigurationString(QStringLiteral("World"), QStringLiteral("South America"), {},
+                                                        QStringLiteral("countries"), false, false)
+                   .isEmpty());
   project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("South America"));
   Settle();
   TGIS_LayerVector *countries = Countries(*project);

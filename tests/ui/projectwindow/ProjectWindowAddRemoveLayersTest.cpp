@@ -1,0 +1,335 @@
+#include "tests/ui/projectwindow/LayerUpkeepTestSupport.h"
+
+#include "gis/cs/GisCsCoordinateSystem.h"
+#include "platform/rtl/Exception.h"
+#include "services/voxCoordinateSystemUtils.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+QString StoredMapSettingOfUpkeepTest(TvoxProjectSettingsForm &AProject, const QString &AView, const QString &ASection,
+                                     const QString &AKey)
+{
+  QString value;
+  const QString missing = QStringLiteral("<missing>");
+  if (AView.isEmpty())
+    AProject.ProjectFile()->GetMapSettingsSectionParameter<QString>(QStringLiteral("World"), ASection, AKey, value,
+                                                                    missing, true, false);
+  else
+    AProject.ProjectFile()->GetMapViewSettingsSectionParameter<QString>(QStringLiteral("World"), AView, ASection, AKey,
+                                                                        value, missing, true, false);
+  return value;
+}
+
+// A world map without layers yet, in WGS 84.
+QString EmptyWorldDocumentOfUpkeepTest()
+{
+  const QString map = QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"}},)"
+                                     R"("Views":{},"Layers":{},"Settings":{"Editor":{},"Client":{},)"
+                                     R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
+                          .arg(QDir::cleanPath(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth")));
+  return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
+}
+
+} // namespace
+
+// --- Adding ---------------------------------------------------------------------------------------
+
+// A cancelled choice changes nothing; a confirmed one without layers adds nothing but stores the
+// viewer's system as the map's.
+TEST_F(LayerUpkeepTest, ACancelledChoiceChangesNothingAndAnEmptyOneStoresTheSystem)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const std::vector<TGIS_LayerAbstract *> before = LayersFromBottom(*project);
+  const QString document = project->ProjectFile()->Text();
+
+  project->AddLayersFunction = ScriptedFileChoice({SampleDataFile(QStringLiteral("countries.shp"))}, 2);
+  EXPECT_EQ(project->AddLayers(false), 7);
+  EXPECT_EQ(LayersFromBottom(*project), before);
+  EXPECT_EQ(project->ProjectFile()->Text(), document);
+
+  project->AddLayersFunction = ScriptedFileChoice({}, 6);
+  EXPECT_EQ(project->AddLayers(false), 7);
+  EXPECT_EQ(LayersFromBottom(*project), before);
+  EXPECT_EQ(StoredMapSettingOfUpkeepTest(*project, QString(), QStringLiteral("Common"),
+                                         QStringLiteral("Map.CoordinateSystem")),
+            CoordinateSystemToString(project->gvwMap->CS()));
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+}
+
+// The sources offered: the SQL store only when asked for, files and web addresses always.
+TEST_F(LayerUpkeepTest, TheSQLStoreIsOfferedOnlyWhenAsked)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  std::vector<TTargets> offered;
+  project->AddLayersFunction = [&](TGIS_Viewer &, TCustomConnection *AConnection, bool &, bool AWarningOnly,
+                                   TTargets ATargets, std::vector<TGIS_LayerAbstract *> *, bool AUseConfig, bool AUpdate,
+                                   bool ARecalcExtent, const QString &ANamePrefix, bool AGenerateNames) {
+    EXPECT_EQ(AConnection, nullptr);
+    EXPECT_TRUE(AWarningOnly && ARecalcExtent && AGenerateNames);
+    EXPECT_FALSE(AUseConfig || AUpdate);
+    EXPECT_EQ(ANamePrefix, QStringLiteral("lay"));
+    offered.push_back(ATargets);
+    return 2;
+  };
+  project->AddLayers(true);
+  project->AddLayers(false);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0], TTargets(taFile) | taSQLServer | taWebService);
+  EXPECT_EQ(offered[1], TTargets(taFile) | taWebService);
+}
+
+// New layers A and B go on top with A topmost, or directly under a selected top-level layer S
+// (..., B, A, S, ...); the map's project then names them.
+TEST_F(LayerUpkeepTest, NewLayersArePlacedByTheLegendsSelection)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const std::vector<TGIS_LayerAbstract *> sample = LayersFromBottom(*project);
+  ASSERT_EQ(sample.size(), 2u);
+  TGIS_LayerAbstract *countries = sample[0];
+  TGIS_LayerAbstract *borders = sample[1];
+  const QStringList files{QStringLiteral("disputed_borders.shp"), QStringLiteral("countries.shp")};
+
+  project->gclControlLegend->ClearAllSelection(false);
+  const std::vector<TGIS_LayerAbstract *> first = AddSampleFiles(*project, files);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(LayersFromBottom(*project),
+            (std::vector<TGIS_LayerAbstract *>{countries, borders, first[1], first[0]}));
+  for (TGIS_LayerAbstract *layer : first) {
+    EXPECT_TRUE(layer->Name().startsWith(QStringLiteral("lay"))) << layer->Name().toStdString();
+    EXPECT_TRUE(MapProjectText(*project).contains(layer->Name()));
+  }
+
+  SelectInLegend(*project, {countries});
+  const std::vector<TGIS_LayerAbstract *> second = AddSampleFiles(*project, files);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(LayersFromBottom(*project),
+            (std::vector<TGIS_LayerAbstract *>{second[1], second[0], countries, borders, first[1], first[0]}));
+  EXPECT_TRUE(project->ProjectModified());
+}
+
+// The first layers of an empty map show the whole map.
+TEST_F(LayerUpkeepTest, TheFirstLayersOfAnEmptyMapZoomToItsExtent)
+{
+  SetProject(QStringLiteral("Empty"), QStringLiteral("Empty"), EmptyWorldDocumentOfUpkeepTest());
+  TvoxProjectSettingsForm *project = nullptr;
+  ASSERT_EQ(Open(QStringLiteral("Empty"), project), 6);
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(TGIS_ViewerHelper::voxActive(*project->gvwMap));
+  ASSERT_TRUE(project->gvwMap->Items().empty());
+  const std::vector<TGIS_LayerAbstract *> added = AddSampleFiles(*project, {QStringLiteral("countries.shp")});
+  ASSERT_EQ(added.size(), 1u);
+  // What the viewer shows for its full extent.
+  const TGIS_Extent shown = project->gvwMap->VisibleExtent();
+  project->gvwMap->FullExtent();
+  const TGIS_Extent full = project->gvwMap->VisibleExtent();
+  EXPECT_NEAR(shown.XMin, full.XMin, 1e-6);
+  EXPECT_NEAR(shown.YMin, full.YMin, 1e-6);
+  EXPECT_NEAR(shown.XMax, full.XMax, 1e-6);
+  EXPECT_NEAR(shown.YMax, full.YMax, 1e-6);
+  EXPECT_FALSE(GisIsEmptyExtent(project->gvwMap->Extent()));
+}
+
+// Layers of a project in another system bring the map into it: the system is synchronized, the
+// marker set and the stored extents of the map converted, once.
+TEST_F(LayerUpkeepTest, LayersOfAProjectInAnotherSystemConvertTheStoredExtentsOnce)
+{
+  const QString map =
+      QStringLiteral(R"("World":{"Caption":"World","Project":{"VarovEDE":{"voxBasePath":"%1"},)"
+                     R"("VarovEDE Layer1":{"Name":"countries","Path":"countries.shp"}},"Views":{},"Layers":{},)"
+                     R"("Settings":{"Editor":{},"Client":{"Map.StartupVisibleExtent":"16;45;18;50"},)"
+                     R"("Common":{"Map.CoordinateSystem":"4326;"}}})")
+          .arg(SampleDataFile(QString()));
+  SetProject(QStringLiteral("P"), QStringLiteral("P"),
+             ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map));
+  TvoxProjectSettingsForm *project = nullptr;
+  ASSERT_EQ(Open(QStringLiteral("P"), project), 6);
+  ASSERT_TRUE(project);
+  bool unmarked = false;
+  project->ProjectFile()->DeleteMapSettingsSectionParameter(unmarked, QStringLiteral("World"), QStringLiteral("Common"),
+                                                            QStringLiteral("Map.CSWasSet"));
+  const QString startup = StoredMapSettingOfUpkeepTest(*project, QString(), QStringLiteral("Client"),
+                                                       QStringLiteral("Map.StartupVisibleExtent"));
+  int calls = 0;
+  project->AddLayersFromProjectsFilesFunction = [&](TGIS_Viewer &AViewer, bool &, bool AWarningOnly,
+                                                    std::vector<TGIS_LayerAbstract *> *AList, bool AUseConfig, bool,
+                                                    bool, const QString &ANamePrefix, bool AGenerateNames) {
+    ++calls;
+    // The project file's system comes with its layers.
+    AViewer.SetCS(StringToCoordinateSystem(QStringLiteral("32633;")));
+    int counter = 0;
+    TGIS_ViewerHelper::AddAndProcessLayer(AViewer, nullptr, nullptr, SampleDataFile(QStringLiteral("countries.shp")),
+                                          counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
+    return 6;
+  };
+  EXPECT_EQ(project->AddLayersFromProjectsFiles(), 1);
+  EXPECT_TRUE(project->TemporaryMapOrViewCommonSettingsMapCSWasSet());
+  EXPECT_EQ(StoredMapSettingOfUpkeepTest(*project, QString(), QStringLiteral("Common"), QStringLiteral("Map.CSWasSet")),
+            QStringLiteral("True"));
+  const QString converted = StoredMapSettingOfUpkeepTest(*project, QString(), QStringLiteral("Client"),
+                                                         QStringLiteral("Map.StartupVisibleExtent"));
+  EXPECT_NE(converted, startup);
+  TGIS_Extent extent;
+  ASSERT_NO_THROW(StringToExtent(converted, extent));
+  EXPECT_GT(extent.XMin, 100000.0) << "metres of the zone, not degrees";
+
+  // A second project in the same system converts nothing again.
+  project->AddLayersFromProjectsFilesFunction = [&](TGIS_Viewer &AViewer, bool &, bool AWarningOnly,
+                                                    std::vector<TGIS_LayerAbstract *> *AList, bool AUseConfig, bool,
+                                                    bool, const QString &ANamePrefix, bool AGenerateNames) {
+    int counter = 0;
+    TGIS_ViewerHelper::AddAndProcessLayer(AViewer, nullptr, nullptr, SampleDataFile(QStringLiteral("countries.shp")),
+                                          counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
+    return 6;
+  };
+  EXPECT_EQ(project->AddLayersFromProjectsFiles(), 1);
+  EXPECT_EQ(StoredMapSettingOfUpkeepTest(*project, QString(), QStringLiteral("Client"),
+                                         QStringLiteral("Map.StartupVisibleExtent")),
+            converted);
+  EXPECT_EQ(calls, 1);
+}
+
+// --- Removing -------------------------------------------------------------------------------------
+
+// The legend keeps the layers of the stored project; a layer added in the window goes, and the
+// map's project is stored without it.
+TEST_F(LayerUpkeepTest, OnlyLayersAddedInTheWindowAreRemoved)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  TGIS_LayerAbstract *countries = project->gvwMap->Get(QStringLiteral("countries"));
+  ASSERT_TRUE(countries);
+  const std::vector<TGIS_LayerAbstract *> added = AddSampleFiles(*project, {QStringLiteral("countries.shp")});
+  ASSERT_EQ(added.size(), 1u);
+  const QString addedName = added[0]->Name();
+
+  SelectInLegend(*project, {countries});
+  Boxes.Answers = {mrYes};
+  const int refused = project->RemoveSelectedLayers();
+  EXPECT_TRUE(refused == mrYes || refused == mrNo) << refused;
+  EXPECT_EQ(project->gvwMap->Get(QStringLiteral("countries")), countries);
+  EXPECT_EQ(project->gvwMap->Items().size(), 3u);
+
+  Repaint(*project);
+  SelectInLegend(*project, {project->gvwMap->Get(addedName)});
+  Boxes.Clear();
+  Boxes.Answers = {mrYes};
+  EXPECT_EQ(project->RemoveSelectedLayers(), mrYes);
+  EXPECT_EQ(project->gvwMap->Get(addedName), nullptr);
+  EXPECT_EQ(project->gvwMap->Items().size(), 2u);
+  EXPECT_FALSE(MapProjectText(*project).contains(addedName));
+  EXPECT_TRUE(MapProjectText(*project).contains(QStringLiteral("countries")));
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+}
+
+// Without the stored project nothing is known to be safe: nothing goes.
+TEST_F(LayerUpkeepTest, AnUnreadableStoredProjectRemovesNothing)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const std::vector<TGIS_LayerAbstract *> added = AddSampleFiles(*project, {QStringLiteral("countries.shp")});
+  ASSERT_EQ(added.size(), 1u);
+  SelectInLegend(*project, added);
+  SpoilStoredProject();
+  Boxes.Clear();
+  Boxes.Answers = {mrYes};
+  EXPECT_EQ(project->RemoveSelectedLayers(), 7);
+  EXPECT_EQ(project->gvwMap->Items().size(), 3u);
+  ASSERT_FALSE(BoxTexts().isEmpty());
+  EXPECT_FALSE(BoxTexts().contains(QStringLiteral("Are you sure you want to remove layer?")));
+}
+
+// --- Deleting chapters ----------------------------------------------------------------------------
+
+TEST_F(LayerUpkeepTest, DeletingAChapterNodeDeletesItsChapterFromTheDocument)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  TvoxProjectFile &document = *project->ProjectFile();
+  const QStringList world{QStringLiteral("World")};
+  QTreeWidgetItem *europe = project->ChapterNode(QStringLiteral("Europe"));
+  ASSERT_TRUE(europe);
+  project->FProjectModified = false;
+
+  EXPECT_THROW(project->DeleteChapter(nullptr, false), Exception);
+
+  // Locked, or a node of another tree: nothing.
+  project->LockProjectModification();
+  project->DeleteChapter(europe, true);
+  project->UnLockProjectModification();
+  QTreeWidget otherTree;
+  auto *stranger = new QTreeWidgetItem(&otherTree);
+  stranger->setText(TvoxProjectSettingsForm::tlcChaptersName, QStringLiteral("Geoid heights"));
+  project->DeleteChapter(stranger, false);
+  EXPECT_TRUE(document.GetChapterValue(world, QStringLiteral("Europe"), false, false));
+  EXPECT_TRUE(document.GetChapterValue({}, QStringLiteral("Geoid heights"), false, false));
+  EXPECT_FALSE(project->ProjectModified());
+
+  // A closing window writes only when forced.
+  project->SetClosed(true);
+  project->DeleteChapter(europe, false);
+  EXPECT_TRUE(document.GetChapterValue(world, QStringLiteral("Europe"), false, false));
+  project->SetClosed(false);
+
+  project->trlChaptersDeletion(europe);
+  EXPECT_FALSE(document.GetChapterValue(world, QStringLiteral("Europe"), false, false));
+  EXPECT_TRUE(document.GetChapterValue(world, QStringLiteral("South America"), false, false));
+  EXPECT_TRUE(project->ProjectModified());
+
+  // A chapter already gone changes nothing.
+  project->FProjectModified = false;
+  project->DeleteChapter(europe, false);
+  EXPECT_FALSE(project->ProjectModified());
+}
+
+// Web tiles cannot go into a generated database: the reader is told, and the adding goes on.
+TEST_F(LayerUpkeepTest, AWebTilesLayerIsAddedWithAWarning)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const QString tiles = QStringLiteral("[VarovEDE Layer]\\nStorage=WEBTILES\\nUrl1=/srv/tiles/{z}/{x}/{y}.png\\n.ruvuz");
+  const auto files = ScriptedFileChoice({SampleDataFile(QStringLiteral("countries.shp"))});
+  project->AddLayersFunction = [&](TGIS_Viewer &AViewer, TCustomConnection *AConnection, bool &AChanged,
+                                   bool AWarningOnly, TTargets ATargets, std::vector<TGIS_LayerAbstract *> *AList,
+                                   bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                                   bool AGenerateNames) {
+    const int result = files(AViewer, AConnection, AChanged, AWarningOnly, ATargets, AList, AUseConfig, AUpdate,
+                             ARecalcExtent, ANamePrefix, AGenerateNames);
+    // The layer stands for one of web tiles: only its path is looked at.
+    for (TGIS_LayerAbstract *layer : *AList) {
+      layer->SetPath(tiles);
+      layer->SetCaption(QStringLiteral("Tiles"));
+    }
+    return result;
+  };
+  EXPECT_EQ(project->AddLayers(false), 1);
+  EXPECT_EQ(project->gvwMap->Items().size(), 3u);
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("This version of Carteva can't embed this type of layers into the "
+                                                   "output project!\r'Tiles' will be left out from the generated "
+                                                   "database.")});
+}
+
+// A failure on the way is shown and logged, its connector's password masked; the viewer is free
+// again and nothing was added.
+TEST_F(LayerUpkeepTest, AFailureWhileAddingIsReportedWithoutThePassword)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  project->AddLayersFunction = [](TGIS_Viewer &, TCustomConnection *, bool &, bool, TTargets,
+                                  std::vector<TGIS_LayerAbstract *> *, bool, bool, bool, const QString &,
+                                  bool) -> int {
+    throw Exception(QStringLiteral("Can't open Server=db.example.org;User=reader;Password=s3cret"));
+  };
+  EXPECT_EQ(project->AddLayers(false), 7);
+  EXPECT_FALSE(project->gvwMap->IsLocked());
+  EXPECT_EQ(project->gvwMap->Items().size(), 2u);
+  ASSERT_EQ(BoxTexts().size(), 1);
+  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't open Server=db.example.org"))) << BoxTexts().front().toStdString();
+  EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("s3cret")));
+  EXPECT_TRUE(Logged(QStringLiteral("Can't open Server=db.example.org")));
+  EXPECT_FALSE(Logged(QStringLiteral("s3cret")));
+}
