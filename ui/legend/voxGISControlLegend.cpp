@@ -5,6 +5,7 @@
 
 #include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxLegendCellDelegate.h"
+#include "ui/legend/voxLegendHierarchy.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxLegendNodeStates.h"
@@ -62,7 +63,8 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
     : TvoxCustomGISControlLegend(RequireOwner(AOwner), AParent), FTimer(std::make_unique<QTimer>()),
       FTickSource(MonotonicMilliseconds), FGDIType(IsGDIPlusAvailable()),
       FSavedNodeStates(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
-      FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this))
+      FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
+      FHierarchyMgr(std::make_unique<THierarchyMapper>(this))
 {
   FBuiltInColumns.resize(BuiltInColumnCount);
   setColumnCount(0);
@@ -99,6 +101,7 @@ TvoxGISControlLegend::~TvoxGISControlLegend()
   DeleteTopLevelNodes();
   FSavedNodeStates.reset();
   FSavedNodeSelections.reset();
+  FHierarchyMgr.reset();
   FViewerWMF.reset();
   for (auto &column : FBuiltInColumns)
     column.StopWatching();
