@@ -30,9 +30,11 @@ struct LegendHierarchyScene
     const QString data = QDir(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth")).absolutePath();
     const QString text = QStringLiteral("[VarovEDE]\r\n"
                                         "[VarovEDE Layer1]\r\nName=countries\r\nPath=%1/countries.shp\r\n"
-                                        "Caption=Countries\r\n"
+                                        "Caption=Countries\r\nLegend=Countries\r\nArea.ShowLegend=True\r\n"
+                                        "Area.Color=238:232:213\r\n"
                                         "[VarovEDE Layer2]\r\nName=disputed_borders\r\n"
-                                        "Path=%1/disputed_borders.shp\r\nCaption=Disputed borders\r\n")
+                                        "Path=%1/disputed_borders.shp\r\nCaption=Disputed borders\r\n"
+                                        "Legend=Disputed borders\r\nLine.ShowLegend=True\r\nLine.Color=200:40:40\r\n")
                              .arg(data) +
                          AExtraSections + QStringLiteral("[VarovEDE Hierarchy]\r\n") + AHierarchyLines;
     const QString path = Folder.filePath(QStringLiteral("map.dezed"));

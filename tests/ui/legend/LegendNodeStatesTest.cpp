@@ -394,3 +394,27 @@ TEST(LegendNodeStates, ARebuildAskedForInsideARestoreIsSkipped)
   form.Viewer.Painted();
   EXPECT_EQ(form.Legend->topLevelItemCount(), int(form.Viewer.Items().size()));
 }
+
+// A rebuild that cannot bring the selected row back (its layer went) changes the selection: that is
+// reported once, and the rebuilds after it report nothing.
+TEST(LegendNodeStates, ARebuildThatLosesTheSelectedRowReportsItOnce)
+{
+  LegendFixtureForm form;
+  form.Legend->SetImmediatelyActualizeSavedSelections(false);
+  TLegendFixtureLayer *a = form.Viewer.AddFixture(QStringLiteral("A"));
+  TLegendFixtureLayer *b = form.Viewer.AddFixture(QStringLiteral("B"));
+  form.Viewer.Painted();
+  form.Legend->SetGIS_Layer(a);
+  RunLegendQueuedSteps();
+  int reports = 0;
+  form.Legend->OnSelectionChanged = [&](QObject *) { ++reports; };
+  form.Viewer.Delete(QStringLiteral("A"));
+  form.Viewer.Painted();
+  RunLegendQueuedSteps();
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(form.Legend->GIS_Layer(), nullptr);
+  b->Restyle();
+  form.Viewer.Painted();
+  RunLegendQueuedSteps();
+  EXPECT_EQ(reports, 1);
+}
