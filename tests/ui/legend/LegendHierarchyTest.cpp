@@ -286,3 +286,23 @@ TEST(LegendHierarchy, GroupsModeLegendOverTheSampleGrabbedToAPicture)
       varied = again.pixel(x, y) != first;
   EXPECT_TRUE(varied);
 }
+
+// The rows of the groups mode come back after a rebuild as the reader left them: a collapsed group
+// row (its group layer keeps the flag) and a selected layer row inside a group.
+TEST(LegendHierarchy, GroupRowsKeepTheirStatesAcrossARebuild)
+{
+  LegendHierarchyScene scene(HierarchyPoliticalAndBorders);
+  TvoxTreeListOptionsGIS options = scene.Legend().OptionsGIS();
+  options.AllowCollapseLayer = true;
+  scene.Legend().SetOptionsGIS(options);
+  TGIS_LayerGroup *borders = scene.Legend().GetGroup(QStringLiteral("Borders"));
+  scene.Legend().collapseItem(scene.Legend().FindLayerNode(borders));
+  EXPECT_TRUE(borders->Collapsed());
+  scene.Legend().SetGIS_Layer(scene.Layer("countries"));
+  scene.Layer("countries")->SetActive(false);
+  scene.Form.Viewer.Painted();
+  EXPECT_FALSE(scene.Legend().FindLayerNode(borders)->isExpanded());
+  EXPECT_TRUE(scene.Legend().FindLayerNode(scene.Legend().GetGroup(QStringLiteral("Political")))->isExpanded());
+  EXPECT_EQ(scene.Legend().GIS_Layer(), scene.Layer("countries"));
+  EXPECT_EQ(scene.Legend().GetGroup(QStringLiteral("Borders")), borders);
+}
