@@ -1,5 +1,7 @@
 // The legend over 500 layers: a full rebuild of its tree and a refresh of its rows after a zoom,
-// each against building as many plain tree items in a plain tree widget in the same run.
+// each against building as many plain tree items in a plain tree widget in the same run; and the
+// rebuild that keeps half the rows collapsed and ten selected against the same rebuild of a legend
+// whose reader changed nothing.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -121,5 +123,41 @@ void BM_LegendRefreshAfterZoom500Layers(benchmark::State &state)
     state.SkipWithError("a zoom rebuilt the legend");
 }
 BENCHMARK(BM_LegendRefreshAfterZoom500Layers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Half the layer rows collapsed and ten rows selected (several may be), kept across every rebuild.
+struct LegendBenchKeptStates : LegendBenchSetUp
+{
+  LegendBenchKeptStates()
+  {
+    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
+    options.AllowSelectMultipleLayers = true;
+    Legend->SetOptionsGIS(options);
+    for (std::size_t i = 0; i < Viewer.Items().size(); i += 2)
+      Viewer.Items()[i]->SetCollapsed(true);
+    Legend->ActualizeControlLegend();
+    for (std::size_t i = 0; i < 10; ++i)
+      Legend->SetGIS_Layer(Viewer.Items()[i * 7].get());
+  }
+  int Rebuild()
+  {
+    Legend->ActualizeControlLegend();
+    return Legend->SelectedLayerCount();
+  }
+};
+
+void BM_LegendRebuild500LayersKeepingStates(benchmark::State &state)
+{
+  LegendBenchKeptStates kept;
+  LegendBenchSetUp plain;
+  AgainstReference(
+      state, LegendBenchLayers, [&] { return kept.Rebuild(); },
+      [&] {
+        plain.Legend->ActualizeControlLegend();
+        return plain.Legend->topLevelItemCount();
+      });
+  if (kept.Legend->SelectedLayerCount() != 10)
+    state.SkipWithError("the selection was not kept");
+}
+BENCHMARK(BM_LegendRebuild500LayersKeepingStates)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

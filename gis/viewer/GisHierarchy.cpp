@@ -276,6 +276,26 @@ QString TGIS_HierarchyManager::captionFromProject(const QString &_name, const QS
 
 TGIS_HierarchyGroup *TGIS_HierarchyManager::FindGroup(const QString &_name) const { return findInList(FGroups, _name); }
 
+TGIS_LayerGroup *TGIS_HierarchyManager::AddGroupLayer(std::unique_ptr<TGIS_LayerGroup> _layer)
+{
+  if (!_layer)
+    return nullptr;
+  TGroupLock lock(*this);
+  FLayers.push_back(std::move(_layer));
+  return FLayers.back().get();
+}
+
+bool TGIS_HierarchyManager::RemoveGroupLayer(const TGIS_LayerGroup *_layer)
+{
+  TGroupLock lock(*this);
+  const auto found =
+      std::find_if(FLayers.begin(), FLayers.end(), [&](const auto &layer) { return layer.get() == _layer; });
+  if (found == FLayers.end())
+    return false;
+  FLayers.erase(found);
+  return true;
+}
+
 TGIS_HierarchyGroup *TGIS_HierarchyManager::CreateGroup(const QString &_name)
 {
   TGroupLock lock(*this);

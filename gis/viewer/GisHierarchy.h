@@ -83,6 +83,10 @@ public:
   void SetIsModified(bool _value);
   // One group layer per group name seen since the last ClearGroups, in order of appearance.
   const std::vector<std::unique_ptr<TGIS_LayerGroup>> &Layers() const { return FLayers; }
+  // Appends a group layer, taking it over; nil is ignored.
+  TGIS_LayerGroup *AddGroupLayer(std::unique_ptr<TGIS_LayerGroup> _layer);
+  // Frees the first occurrence of the group layer; false when the list does not hold it.
+  bool RemoveGroupLayer(const TGIS_LayerGroup *_layer);
 
   TGIS_HierarchyGroup *FindGroup(const QString &_name) const;
   // The group of that name anywhere in the tree, else a new top-level group.

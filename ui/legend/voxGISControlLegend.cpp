@@ -5,6 +5,7 @@
 
 #include "gis/viewer/GisViewerWMF.h"
 #include "ui/legend/voxLegendCellDelegate.h"
+#include "ui/legend/voxLegendHierarchy.h"
 #include "ui/legend/voxLegendImages.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendNode.h"
@@ -65,7 +66,8 @@ TvoxGISControlLegend::TvoxGISControlLegend(QObject *AOwner, QWidget *AParent)
     : TvoxCustomGISControlLegend(RequireOwner(AOwner), AParent), FTimer(std::make_unique<QTimer>()),
       FTickSource(MonotonicMilliseconds), FGDIType(IsGDIPlusAvailable()),
       FSavedNodeStates(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
-      FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this))
+      FSavedNodeSelections(std::make_unique<TCollapsedFocusedSelectedNodeState>(this)),
+      FHierarchyMgr(std::make_unique<THierarchyMapper>(this))
 {
   FOptionsGIS = std::make_unique<TvoxTreeListOptionsGIS>(this);
   FBuiltInColumns.resize(BuiltInColumnCount);
@@ -104,6 +106,7 @@ TvoxGISControlLegend::~TvoxGISControlLegend()
   DeleteTopLevelNodes();
   FSavedNodeStates.reset();
   FSavedNodeSelections.reset();
+  FHierarchyMgr.reset();
   FViewerWMF.reset();
   for (auto &column : FBuiltInColumns)
     column.StopWatching();

@@ -24,7 +24,9 @@ class TAction;
 class TActionList;
 class QTimer;
 class TCollapsedFocusedSelectedNodeState;
+class THierarchyMapper;
 class TGIS_LayerAbstract;
+class TGIS_LayerGroup;
 class TGIS_Viewer;
 class TGIS_ViewerWMF;
 class TLayerItem;
@@ -177,6 +179,9 @@ public:
   const std::vector<TvoxLegendNode *> &LayerItemNodes() const { return FLayerItemNodes; }
   const std::vector<TvoxLegendNode *> &ValueItemNodes() const { return FValueItemNodes; }
   bool IsLayerShownInLegend(TGIS_LayerAbstract *ALayer) const;
+  // The group layer of the hierarchy group of exactly that name; nil when none.
+  TGIS_LayerGroup *GetGroup(const QString &AName) const;
+  THierarchyMapper *HierarchyMapper() const { return FHierarchyMgr.get(); }
 
   // --- Building and refreshing ---
   // Rebuilds the whole tree from the viewer.
@@ -184,6 +189,11 @@ public:
   // The refresh after a paint of the viewer: nothing, a refresh of the rows, or a rebuild.
   void ActualizeFromViewer();
   void ActualizeLayerItems();
+  // Keeps the group layers in step with the viewer's hierarchy and, in the groups mode, makes the
+  // group rows; then refreshes the layer rows.
+  void ParseHierarchy();
+  // True while a build only parses the hierarchy (the layers mode).
+  bool OnlyParseGroups() const { return FOnlyParseGroups; }
   // Runs one WriteConfig and one Update of the viewer 1 to 1.5 s after the last call.
   void ScheduleMapUpdate();
   // One tick of the map-update timer (every 500 ms while it runs).
@@ -322,6 +332,7 @@ private:
   friend class TLayerItem;
   friend class TLegendItem;
   friend class TValueItem;
+  friend class THierarchyMapper;
   friend class TvoxTreeListController;
   friend class TvoxTreeListOptionsGIS;
 
@@ -397,6 +408,8 @@ private:
   double FOldZoom = 0;
   std::unique_ptr<TCollapsedFocusedSelectedNodeState> FSavedNodeStates;
   std::unique_ptr<TCollapsedFocusedSelectedNodeState> FSavedNodeSelections;
+  std::unique_ptr<THierarchyMapper> FHierarchyMgr;
+  bool FOnlyParseGroups = false;
   bool FImmediatelyActualizeSavedSelections = false;
   bool FOnSelectionChangedEnabled = true;
   std::vector<TvoxLegendNode *> FLayerItemNodes;

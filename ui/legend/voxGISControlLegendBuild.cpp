@@ -251,8 +251,11 @@ void TvoxGISControlLegend::ActualizeControlLegend()
   };
   try {
     DeleteTopLevelNodes();
-    // Groups of the viewer's hierarchy come with the groups mode; the layers mode lists layers.
-    if (FGISViewer)
+    // The groups mode shows the hierarchy's groups with their layers; the layers mode lists the
+    // layers and only keeps the group layers in step with the hierarchy.
+    FOnlyParseGroups = FModes != clmControlLegendModeGroups;
+    ParseHierarchy();
+    if (FOnlyParseGroups && FGISViewer)
       AddLayerRows();
     ActualizeLayerItems();
   } catch (...) {
@@ -287,7 +290,11 @@ void TvoxGISControlLegend::RemoveOrphanLayerNodes()
     if (i >= FLayerItemNodes.size())
       continue;
     TvoxLegendNode *node = FLayerItemNodes[i];
-    if (!FindLayer(node))
+    // A group row's layer belongs to the hierarchy, not to the viewer's list: it stays while its
+    // group does (the next rebuild drops it otherwise).
+    auto *item = dynamic_cast<TLayerItem *>(node->Data());
+    const bool groupRow = item && dynamic_cast<const TGIS_LayerGroup *>(item->GetLayer());
+    if (!groupRow && !FindLayer(node))
       DeleteNode(node);
   }
 }
@@ -365,6 +372,9 @@ void TvoxGISControlLegend::SumLayerSerials(const std::vector<TGIS_LayerAbstract 
 
 void TvoxGISControlLegend::RefreshRowsInPlace()
 {
+  // A hook that changes the viewer while the rows are refreshed and restored does not rebuild the
+  // tree under the restore's feet.
+  ++FBuildDepth;
   FOnSelectionChangedEnabled = false;
   const bool hadNodes = topLevelItemCount() > 0;
   FSavedNodeStates->SaveNodeStates();
@@ -372,6 +382,7 @@ void TvoxGISControlLegend::RefreshRowsInPlace()
     FSavedNodeStates->RestoreNodeStates(hadNodes);
     FSavedNodeStates->Clear();
     FOnSelectionChangedEnabled = true;
+    --FBuildDepth;
   };
   try {
     ActualizeLayerItems();

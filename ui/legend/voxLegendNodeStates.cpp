@@ -76,7 +76,10 @@ public:
       const TLegendItemType kind = GetNodeItemType(node);
       if (!node->Data() && !FirstWithoutItem)
         FirstWithoutItem = node;
-      First.insert(KeyOf(AKeeper, node, kind), node);
+      // The first node in absolute order of each identity answers for it.
+      const QString key = KeyOf(AKeeper, node, kind);
+      if (!First.contains(key))
+        First.insert(key, node);
     }
   }
 

@@ -184,3 +184,27 @@ TEST(GisHierarchy, MovingGroupsAndLayers)
   tree.MoveLayer(QStringLiteral("A"), QStringLiteral("B"), viewer.layer("roads"));
   EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("C[] A[] B[roads]"));
 }
+
+// Group layers added from outside stand beside those GetGroups makes; GetGroups finds them by name,
+// and removing one frees only its first occurrence.
+TEST(GisHierarchy, GroupLayersAddedAndRemovedFromOutside)
+{
+  THierarchyTestViewer viewer({});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  tree.CreateGroup(QStringLiteral("A"));
+  tree.CreateGroup(QStringLiteral("B"));
+  auto made = std::make_unique<TGIS_LayerGroup>();
+  made->SetName(QStringLiteral("A"));
+  TGIS_LayerGroup *a = tree.AddGroupLayer(std::move(made));
+  EXPECT_EQ(tree.AddGroupLayer(nullptr), nullptr);
+  ASSERT_EQ(tree.Layers().size(), 1u);
+  EXPECT_EQ(tree.Layers()[0].get(), a);
+  EXPECT_EQ(tree.GetGroups(), QStringLiteral("[VarovEDE Group1]\r\nName=A\r\n[VarovEDE Group2]\r\nName=B\r\n"));
+  ASSERT_EQ(tree.Layers().size(), 2u) << "no second layer for A";
+  const TGIS_LayerGroup *b = tree.Layers()[1].get();
+  EXPECT_TRUE(tree.RemoveGroupLayer(a));
+  EXPECT_FALSE(tree.RemoveGroupLayer(a));
+  EXPECT_FALSE(tree.RemoveGroupLayer(nullptr));
+  ASSERT_EQ(tree.Layers().size(), 1u);
+  EXPECT_EQ(tree.Layers()[0].get(), b);
+}
