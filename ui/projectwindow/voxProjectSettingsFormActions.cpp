@@ -202,6 +202,11 @@ void TvoxProjectSettingsForm::CreateCommands()
       {actZoomToFixedClientStartupVisibleExtend, [this] { ZoomToFixedVisibleExtend(); }},
       {actClearFormattingOfSelectedLayers,
        [this] { actClearFormattingOfSelectedLayersExecute(actClearFormattingOfSelectedLayers); }},
+      // Adding runs guarded: its dialogs must not meet the main window's message hooks.
+      {actAddLayers, [this] { RunGuarded([this] { AddLayers(false); }); }},
+      {actAddLayersFromProjectsFiles, [this] { RunGuarded([this] { AddLayersFromProjectsFiles(); }); }},
+      {actRemoveSelectedLayers, [this] { RemoveSelectedLayers(); }},
+      {actResetSelectedLayers, [this] { ResetSelectedLayers(); }},
   };
   for (const auto &[action, execute] : executes)
     QObject::connect(action, &QAction::triggered, this, [this, action = action, execute = execute] {
@@ -213,8 +218,6 @@ void TvoxProjectSettingsForm::CreateCommands()
     });
   // "Table of contents" has no rule: it toggles in code.
   QObject::connect(actShowOrHideToC, &QAction::triggered, this, [this] { actShowOrHideToCExecute(actShowOrHideToC); });
-  // The layer-list commands (adding, adding of projects, removing and resetting layers) are connected
-  // where their operations live.
 
   const QList<QAction *> commands = {actChangeMapCoordinateSystem,
                                      actAddLayers,

@@ -226,6 +226,40 @@ TEST_F(LayerUpkeepTest, OnlyLayersAddedInTheWindowAreRemoved)
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
 }
 
+// The window's commands run these operations: "Add layers..." adds the chosen file, "Remove
+// selected layers" takes it away again after the question, and "Reset selected layers" is offered.
+TEST_F(LayerUpkeepTest, TheCommandsAddAndRemoveLayers)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const auto choice = ScriptedFileChoice({SampleDataFile(QStringLiteral("countries.shp"))});
+  std::vector<TGIS_LayerAbstract *> added;
+  project->AddLayersFunction = [&](TGIS_Viewer &AViewer, TCustomConnection *AConnection, bool &AChanged,
+                                   bool AWarningOnly, TTargets ATargets, std::vector<TGIS_LayerAbstract *> *AList,
+                                   bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                                   bool AGenerateNames) {
+    const int result = choice(AViewer, AConnection, AChanged, AWarningOnly, ATargets, AList, AUseConfig, AUpdate,
+                              ARecalcExtent, ANamePrefix, AGenerateNames);
+    added = *AList;
+    return result;
+  };
+  project->UpdateActions();
+  ASSERT_TRUE(project->actAddLayers->isEnabled());
+  project->actAddLayers->trigger();
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(project->gvwMap->Items().size(), 3u);
+
+  Repaint(*project);
+  SelectInLegend(*project, added);
+  project->UpdateActions();
+  EXPECT_TRUE(project->actResetSelectedLayers->isEnabled());
+  Boxes.Clear();
+  Boxes.Answers = {mrYes};
+  project->actRemoveSelectedLayers->trigger();
+  EXPECT_EQ(project->gvwMap->Items().size(), 2u);
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+}
+
 // Without the stored project nothing is known to be safe: nothing goes.
 TEST_F(LayerUpkeepTest, AnUnreadableStoredProjectRemovesNothing)
 {
