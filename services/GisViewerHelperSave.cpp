@@ -3,51 +3,18 @@
 
 #include "services/GisViewerHelper.h"
 
-#include "app/voxAppHelper.h"
-#include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisViewer.h"
+#include "platform/vcl/Dialogs.h"
 #include "services/voxCancelCheck.h"
 #include "services/voxProgramKeys.h"
 #include "services/voxProjectFileDialogs.h"
+#include "services/voxProjectSaveSteps.h"
 #include "services/voxTargetChoice.h"
 
 #include <QFileInfo>
 
 namespace TGIS_ViewerHelper {
-
-namespace {
-
-const QString FallbackProjectName = QStringLiteral("PROJECT");
-
-// What a successful save leaves: nothing counts as changed any more.
-void MarkProjectSaved(TGIS_Viewer &AViewer, bool &AExtChanged)
-{
-  if (TGIS_IniProject *project = AViewer.ProjectFile())
-    project->ClearSave();
-  AExtChanged = false;
-}
-
-// The name a new file or stored project is proposed under: voxDenomination, else the file name of
-// the project without extension, else "PROJECT".
-QString ProposedProjectName(const TGIS_Viewer &AViewer)
-{
-  QString name = voxReadProjectParam(AViewer, voxKeyDenomination);
-  if (name.isEmpty())
-    name = GisExtractFileNameNoExt(AViewer.ProjectName());
-  if (name.isEmpty())
-    name = FallbackProjectName;
-  return name;
-}
-
-// "File '<name>' exist. Overwrite it?" with No as the default; true only for Yes.
-bool ConfirmOverwrite(const QString &AName)
-{
-  const QString question = QStringLiteral("File '") + AName + QStringLiteral("' exist. Overwrite it?");
-  return voxAppHelper().MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo) == mrYes;
-}
-
-} // namespace
 
 int voxSaveProjectByKind(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool &AExtChanged,
                          bool ARelativePath, TTargets ASaveTargets)
@@ -63,7 +30,7 @@ int voxSaveProjectByKind(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnect
       result = voxSaveProjectAs(AViewer, ACustomConnection, AExtChanged, ARelativePath, ASaveTargets);
   }
   if (result == mrYes)
-    MarkProjectSaved(AViewer, AExtChanged);
+    voxMarkProjectSaved(AViewer, AExtChanged);
   return check.Apply(result, AExtChanged);
 }
 
@@ -99,7 +66,7 @@ int voxSaveProjectAsFile(TGIS_Viewer &AViewer, bool &AExtChanged, bool ARelative
   int result = mrNo;
   if (voxIsProjectFileBased(AViewer) && voxActive(AViewer) && check.ProjectChangedAtStart()) {
     AViewer.SaveProject(ARelativePath);
-    MarkProjectSaved(AViewer, AExtChanged);
+    voxMarkProjectSaved(AViewer, AExtChanged);
     result = mrYes;
   }
   return check.Apply(result, AExtChanged);
@@ -110,13 +77,13 @@ int voxSaveProjectAsFileAs(TGIS_Viewer &AViewer, bool &AExtChanged, bool ARelati
   const TvoxCancelCheck check(AViewer, AExtChanged);
   if (!voxActive(AViewer))
     return check.Apply(mrNo, AExtChanged);
-  const QString chosen = voxAskProjectFileToSave(ProposedProjectName(AViewer));
+  const QString chosen = voxAskProjectFileToSave(voxProposedProjectName(AViewer));
   if (chosen.isEmpty())
     return check.Apply(mrCancel, AExtChanged);
-  if (QFileInfo::exists(chosen) && !ConfirmOverwrite(chosen))
+  if (QFileInfo::exists(chosen) && !voxConfirmOverwrite(chosen))
     return check.Apply(mrNo, AExtChanged);
   AViewer.SaveProjectAs(chosen, ARelativePath);
-  MarkProjectSaved(AViewer, AExtChanged);
+  voxMarkProjectSaved(AViewer, AExtChanged);
   return check.Apply(mrYes, AExtChanged);
 }
 
@@ -129,7 +96,7 @@ int voxSaveProjectIntoSQLServer(TGIS_Viewer &AViewer, TCustomConnection *ACustom
   if (voxIsProjectSQLServerBased(AViewer) && ACustomConnection && !name.isEmpty() && voxActive(AViewer) &&
       check.ProjectChangedAtStart() &&
       voxSaveProjectIntoSQLTable(AViewer, ACustomConnection, name, ARelativePath) == mrYes) {
-    MarkProjectSaved(AViewer, AExtChanged);
+    voxMarkProjectSaved(AViewer, AExtChanged);
     result = mrYes;
   }
   return check.Apply(result, AExtChanged);

@@ -205,13 +205,10 @@ void TvoxSQLProjectDialog::SetADOConnectionString(const QString &AValue)
 void TvoxSQLProjectDialog::SetCallerSQLConnection(const TSQLConnection &AConnection)
 {
   FSQLConnection->Close();
-  FSQLConnection->DriverName = AConnection.DriverName;
-  FSQLConnection->GetDriverFunc = AConnection.GetDriverFunc;
-  FSQLConnection->LibraryName = AConnection.LibraryName;
-  FSQLConnection->VendorLib = AConnection.VendorLib;
-  FSQLConnection->LoginTimeout = AConnection.LoginTimeout;
-  FSQLConnection->Params().Clear();
-  FSQLConnection->Params().AddStrings(AConnection.Params());
+  // The dialog never prompts: its own setting stays.
+  const bool loginPrompt = FSQLConnection->LoginPrompt;
+  FSQLConnection->Assign(AConnection);
+  FSQLConnection->LoginPrompt = loginPrompt;
   if (!FUseADOConnection)
     FDataSet = pdsDbExpress;
 }

@@ -226,6 +226,11 @@ void TGIS_IniFile::GetStrings(TStringList &lines) const
   AppendLines(lines, {});
 }
 
+void TGIS_IniFile::GetStrings(TStringList &lines, const TGIS_IniFileValueFilter &fileValue) const
+{
+  AppendLines(lines, fileValue);
+}
+
 void TGIS_IniFile::AppendLines(TStringList &lines, const TGIS_IniFileValueFilter &fileValue) const
 {
   for (const QString &name : lstSectionNames) {

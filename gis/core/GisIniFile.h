@@ -64,6 +64,8 @@ public:
   // Appends the content as INI lines: per section in section order its "[name]" header, its
   // key=value lines sorted as whole lines without regard to case, and an empty line.
   void GetStrings(TStringList &lines) const;
+  // The same with every value passed through the filter, as UpdateFile would write it.
+  void GetStrings(TStringList &lines, const TGIS_IniFileValueFilter &fileValue) const;
 
   // The value, or the default when the section or the key does not exist.
   QString ReadString(const QString &section, const QString &key, const QString &defaultValue) override;

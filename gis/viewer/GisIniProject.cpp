@@ -70,6 +70,11 @@ QString TGIS_IniProject::GetPrjLayerConfig(int32_t n) const
   return GetPrjLayerPath(n);
 }
 
+void TGIS_IniProject::GetStoredStrings(TStringList &lines) const
+{
+  IniObj()->GetStrings(lines, ProjectFileValueWithoutSecrets);
+}
+
 void TGIS_IniProject::WriteTextFile()
 {
   IniObj()->UpdateFile(ProjectFileValueWithoutSecrets);

@@ -38,6 +38,10 @@ public:
   // sections in their old places, and the hierarchy with its group sections. Sets MustSave.
   void BuildProject(TGIS_Viewer *viewer);
 
+  // The text as a project file or the SQL store keeps it: the INI lines (GetStrings) with the
+  // layers' passwords emptied as WriteTextFile empties them; the text in memory stays.
+  void GetStoredStrings(TStringList &lines) const;
+
 protected:
   // A project file never stores a password: the Password and PWD values of the layers' paths
   // (embedded connectors, connection strings, also the voxPath keys) are written empty; the text

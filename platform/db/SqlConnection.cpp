@@ -30,6 +30,20 @@ bool IsSqlServerDriverName(const QString &name)
 
 } // namespace
 
+void TSQLConnection::Assign(const TSQLConnection &ASource)
+{
+  if (&ASource == this)
+    return;
+  DriverName = ASource.DriverName;
+  GetDriverFunc = ASource.GetDriverFunc;
+  LibraryName = ASource.LibraryName;
+  VendorLib = ASource.VendorLib;
+  LoginPrompt = ASource.LoginPrompt;
+  LoginTimeout = ASource.LoginTimeout;
+  FParams.Clear();
+  FParams.AddStrings(ASource.FParams);
+}
+
 QString TSQLConnection::DriverProblem() const
 {
   if (!FParams.Values(QStringLiteral("Driver")).trimmed().isEmpty() || IsSqlServerDriverName(DriverName))

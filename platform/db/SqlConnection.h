@@ -19,6 +19,10 @@ public:
   QString LibraryName;
   bool LoginPrompt = false;
 
+  // Takes the other connection's settings (driver names, libraries, login wait, parameters); the
+  // connection must be closed.
+  void Assign(const TSQLConnection &ASource);
+
   // Why the settings cannot open through ODBC ("dbExpress driver X has no ODBC counterpart on
   // this system; add a Driver entry"); empty when they can.
   QString DriverProblem() const;

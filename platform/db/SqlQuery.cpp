@@ -116,6 +116,11 @@ void TSQLQuery::ExecSQL()
   Run(false);
 }
 
+int64_t TSQLQuery::RowsAffected() const
+{
+  return FCommand ? FCommand->RowCount() : -1;
+}
+
 void TSQLQuery::Close()
 {
   if (FActive && FCommand)

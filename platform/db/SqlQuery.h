@@ -72,6 +72,8 @@ public:
   void Open();
   void Close();
   void ExecSQL();
+  // Rows the last statement changed; -1 before any or when the driver does not tell.
+  int64_t RowsAffected() const;
   bool Active() const { return FActive; }
   // Back to the first row (the statement runs again when the query has moved).
   void First();

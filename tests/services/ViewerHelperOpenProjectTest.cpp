@@ -13,6 +13,7 @@
 #include "services/GisLayerAbstractHelper.h"
 #include "services/voxChooseTargetDialogUnit.h"
 #include "services/voxConnectionUtils.h"
+#include "services/voxOpenProjectFromSQLDialogUnit.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -240,14 +241,20 @@ TEST_F(ViewerHelperOpenProject, WithAConnectionTheReaderChoosesTheSource)
     dialog.rbtSQLServer->click();
     dialog.btnOk->click();
   });
+  // The store's open dialog follows; cancelled, nothing is opened.
+  LastADOConnectionString().clear();
+  QString storeTitle;
+  WhenDialog<TvoxOpenProjectFromSQLDialog>([&storeTitle](TvoxOpenProjectFromSQLDialog &dialog) {
+    storeTitle = dialog.windowTitle();
+    dialog.btnCancel->click();
+  });
   bool changed = false;
-  EventLog().Entries.clear();
   EXPECT_EQ(voxOpenProject(*Viewer, &connection, changed, true, false, false, TTargets(taFile),
                            TTargets(taFile) | taSQLServer | taWebService),
             7);
   EXPECT_EQ(title, QStringLiteral("Choose open source|Open it..."));
   EXPECT_EQ(shown, (QStringList{QStringLiteral("from file"), QStringLiteral("from SQL server")}));
-  EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("SQL project store is not available")));
+  EXPECT_EQ(storeTitle, QStringLiteral("Open project..."));
   EXPECT_FALSE(voxActive(*Viewer));
 
   WhenDialog<TvoxChooseTargetDialog>([](TvoxChooseTargetDialog &dialog) { dialog.btnCancel->click(); });

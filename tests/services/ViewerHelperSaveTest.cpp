@@ -9,6 +9,7 @@
 #include "services/voxConnectionUtils.h"
 #include "services/voxProgramKeys.h"
 #include "services/voxProjectFileDialogs.h"
+#include "services/voxSaveProjectToSQLDialogUnit.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QLabel>
@@ -149,12 +150,13 @@ TEST_F(ViewerHelperSave, AnSQLServerBasedProjectGoesToTheStore)
   EXPECT_EQ(Save(changed), 7);
   EXPECT_TRUE(changed);
   EXPECT_TRUE(voxProjectChanged(*Viewer, changed));
-  // With one, the store is asked; until it exists it says why it saved nothing.
+  // With one, the store is asked; a connection that reaches no database says so.
   TADOConnection connection;
-  EventLog().Entries.clear();
   EXPECT_EQ(Save(changed, TTargets(taFile), &connection), 7);
-  EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("SQL project store is not available")));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_TRUE(BoxTexts()[0].startsWith(QStringLiteral("Can't connect to database! "))) << BoxTexts()[0].toStdString();
   EXPECT_TRUE(voxProjectChanged(*Viewer, changed));
+  EXPECT_EQ(voxReadProjectParam(*Viewer, voxKeyDenomination), QStringLiteral("world"));
 }
 
 TEST_F(ViewerHelperSave, AnExistingFileIsOverwrittenOnlyAfterYes)
@@ -310,14 +312,19 @@ TEST_F(ViewerHelperSave, TheSaveTargetChooserOffersFileAndStore)
   EXPECT_EQ(title, QStringLiteral("Choose save target|Save it..."));
   EXPECT_EQ(shown, (QStringList{QStringLiteral("into file"), QStringLiteral("into SQL server")}));
 
-  // The store, until it exists, saves nothing and says so.
+  // The store: its save dialog asks for the name; cancelled, nothing is saved.
   WhenDialog<TvoxChooseTargetDialog>([](TvoxChooseTargetDialog &dialog) {
     dialog.rbtSQLServer->click();
     dialog.btnOk->click();
   });
-  EventLog().Entries.clear();
-  EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer), 7);
-  EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("SQL project store is not available")));
+  LastADOConnectionString().clear();
+  QString storeTitle;
+  WhenDialog<TvoxSaveProjectToSQLDialog>([&storeTitle](TvoxSaveProjectToSQLDialog &dialog) {
+    storeTitle = dialog.windowTitle();
+    dialog.btnCancel->click();
+  });
+  EXPECT_EQ(voxSaveProjectAs(*Viewer, &connection, changed, true, TTargets(taFile) | taSQLServer), 2);
+  EXPECT_EQ(storeTitle, QStringLiteral("Save project file as..."));
   EXPECT_TRUE(changed);
 
   // Nothing to choose: not done.
