@@ -129,7 +129,7 @@ struct LegendBenchKeptStates : LegendBenchSetUp
 {
   LegendBenchKeptStates()
   {
-    TvoxTreeListOptionsGIS options = Legend->OptionsGIS();
+    TvoxTreeListOptionsGISValues options = Legend->OptionsGIS().Values();
     options.AllowSelectMultipleLayers = true;
     Legend->SetOptionsGIS(options);
     for (std::size_t i = 0; i < Viewer.Items().size(); i += 2)
