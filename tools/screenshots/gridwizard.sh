@@ -11,8 +11,9 @@ wizard="$(xdo search --sync --onlyvisible --name '^Grid Ramp Wizard$' | head -n 
 xdo windowactivate --sync "$wizard"
 settle 1
 shot wizard
-# The probe applies the wizard after six seconds; the dialog then shows the new zones.
-settle 6
+# F9 makes the probe press Apply; the dialog then shows the new zones.
+xdotool key F9
+settle 3
 xdo search --sync --onlyvisible --name '^Raster: ' >/dev/null
 settle 2
 shot grid-page

@@ -49,7 +49,7 @@ private:
   bool inRamp = false;
 };
 
-int RampChannel(TColor _color, int _shift)
+int ColorRampChannel(TColor _color, int _shift)
 {
   return int((uint32_t(_color) >> _shift) & 0xFF);
 }
@@ -93,8 +93,8 @@ QImage GisColorRampPreview(const TGIS_GradientMap &_ramp, int _width)
         continue;
       int channels[3];
       for (int c = 0; c < 3; ++c) {
-        const int a = RampChannel(from.RGB, 8 * c);
-        const int b = RampChannel(to.RGB, 8 * c);
+        const int a = ColorRampChannel(from.RGB, 8 * c);
+        const int b = ColorRampChannel(to.RGB, 8 * c);
         channels[c] = std::clamp(a + int(std::ceil(double(k) * (b - a) / double(span))), 0, 255);
       }
       if (channels[0] == 0 && channels[1] == 0 && channels[2] == 0)

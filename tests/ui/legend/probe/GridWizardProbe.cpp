@@ -1,7 +1,7 @@
 // Shows the grid ramp wizard on the sample collection's EGM96 geoid grid for a look at it under a
 // virtual X server (not run by the tests). The layer-properties dialog opens through the legend on
 // the grid's Grid page and runs the wizard with the ramp "Terrain" chosen from the list (the first
-// look); after Apply the dialog shows the zones it made (the second look); after OK the geoid map
+// look; F9 applies it); after Apply the dialog shows the zones it made (the second look); after OK the geoid map
 // under the countries' outlines is shown beside the legend in a window of its own (the third look).
 #include "gis/raster/GisLayerPixel.h"
 #include "gis/render/GisParamsFeature.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -24,6 +25,28 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+
+namespace {
+
+// Clicks the wizard's Apply on F9.
+class TGridWizardProbeApply : public QObject
+{
+public:
+  explicit TGridWizardProbeApply(TGIS_ControlLegendGridWiz &_wizard) : QObject(&_wizard), wizard(_wizard) {}
+  bool eventFilter(QObject *, QEvent *_event) override
+  {
+    if (_event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(_event)->key() == Qt::Key_F9) {
+      QTimer::singleShot(0, &wizard, [this] { wizard.btnApply->click(); });
+      return true;
+    }
+    return false;
+  }
+
+private:
+  TGIS_ControlLegendGridWiz &wizard;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -48,7 +71,7 @@ int main(int argc, char *argv[])
   legend->SetGIS_Viewer(&viewer);
 
   // The dialog opens on the Grid page; its Wizard button opens the wizard with "Terrain" chosen,
-  // which the scenario looks at and confirms with Apply (Alt+A is not offered: the probe clicks).
+  // which the scenario looks at before the probe applies it.
   QTimer::singleShot(300, [] {
     auto *form = dynamic_cast<TvoxGISControlLegendForm *>(QApplication::activeModalWidget());
     if (!form)
@@ -56,8 +79,8 @@ int main(int argc, char *argv[])
     form->OnGridWizardShow = [](TGIS_ControlLegendGridWiz &_wizard) {
       _wizard.rbRampSelect->setChecked(true);
       _wizard.cbRampList->setCurrentIndex(_wizard.cbRampList->findText(QStringLiteral("Terrain")));
-      // The scenario looks, then presses Enter on Apply through this timer's successor.
-      QTimer::singleShot(6000, &_wizard, [&_wizard] { _wizard.btnApply->click(); });
+      // Applied when the scenario has looked at it and presses F9.
+      _wizard.installEventFilter(new TGridWizardProbeApply(_wizard));
     };
     form->btnWizard->click();
     if (form->lstGrid->count() > 0)
