@@ -12,6 +12,7 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisQueryFieldName.h"
 #include "gis/viewer/GisViewer.h"
+#include "ui/legend/GisControlLegendGridWiz.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/legend/voxGISControlLegendVectorWizForm.h"
@@ -92,7 +93,10 @@ TvoxGISControlLegendForm::TvoxGISControlLegendForm(QWidget *_parent)
   actMarkerSetup();
   actLabelSetup();
   actChartSetup();
+  actPixelSetup();
+  actGridSetup();
   RegisterStyleSamples();
+  RegisterRasterSamples();
   btnWizard->hide();
 }
 
@@ -122,6 +126,10 @@ void TvoxGISControlLegendForm::BuildFrame()
       tab = BuildLabelPage();
     else if (entry.Tab == &TvoxGISControlLegendForm::tabChart)
       tab = BuildChartPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabPixel)
+      tab = BuildPixelPage();
+    else if (entry.Tab == &TvoxGISControlLegendForm::tabGrid)
+      tab = BuildGridPage();
     else
       tab = new QWidget;
     tab->setObjectName(QLatin1String(entry.Name));
@@ -422,6 +430,8 @@ void TvoxGISControlLegendForm::lstParamsClick()
     actMarkerRead();
     actLabelRead();
     actChartRead();
+    actPixelRead();
+    actGridRead();
     act3DRead();
   } catch (...) {
     EndUpdateBlock();
@@ -474,8 +484,10 @@ int32_t TvoxGISControlLegendForm::WizardUniqueSearchLimit() const
 void TvoxGISControlLegendForm::btnWizardClick()
 {
   auto *vector = dynamic_cast<TGIS_LayerVector *>(objLayer);
-  if (!vector)
+  if (!vector) {
+    RunGridWizard();
     return;
+  }
   TvoxGISControlLegendVectorWizForm wizard(this);
   wizard.iUniqueLimit = WizardUniqueLimit();
   wizard.iUniqueSearchLimit = WizardUniqueSearchLimit();
@@ -493,6 +505,21 @@ void TvoxGISControlLegendForm::btnWizardClick()
     return;
   pagMainChange();
   actParamsListUpdate();
+}
+
+void TvoxGISControlLegendForm::RunGridWizard()
+{
+  auto *pixel = dynamic_cast<TGIS_LayerPixel *>(objLayer);
+  if (!pixel || !pixel->IsGridImage() || !pParamsPix)
+    return;
+  TGIS_ControlLegendGridWiz wizard(this);
+  wizard.Prepare(pixel, pParamsPix);
+  if (OnGridWizardShow)
+    OnGridWizardShow(wizard);
+  if (wizard.ShowModal() != QDialog::Accepted)
+    return;
+  pagMainChange();
+  actGridRead();
 }
 
 void TvoxGISControlLegendForm::actLayerIgnoreShapeParamsUpdate()

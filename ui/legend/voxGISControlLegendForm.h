@@ -17,6 +17,7 @@ class QFontDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TGIS_Bitmap;
+class TGIS_ControlLegendGridWiz;
 class TGIS_FieldButton;
 class TGIS_LayerAbstract;
 class TGIS_ParamsList;
@@ -86,6 +88,19 @@ public:
   void actChartSetup();
   void actChartRead();
   void actChartUpdate();
+  // The Pixel page (corrections and bands of a picture) and the Grid page (altitude zones, shadow
+  // and band of a grid).
+  void actPixelSetup();
+  void actPixelRead();
+  void actPixelUpdate();
+  void btnPixelResetClick();
+  void actGridSetup();
+  void actGridRead();
+  void actGridUpdate();
+  void lstGridClick();
+  void btnGridAddClick();
+  void btnGridDeleteClick();
+  void btnGridClearClick();
   void actParamsListUpdate();
   void actLayerIgnoreShapeParamsUpdate();
   // Restyles the sample (after every style edit) and starts the delayed redraw.
@@ -96,7 +111,8 @@ public:
   void btnAddClick();
   void btnDeleteClick();
   void btnClearClick();
-  // Opens the rendering wizard on the working copy (vector layers).
+  // Opens the rendering wizard on the working copy (vector layers) or the grid ramp wizard on the
+  // current pixel section (grid layers).
   void btnWizardClick();
   void btnOKClick();
   void btnApplyClick();
@@ -156,6 +172,8 @@ public:
   int32_t WizardUniqueSearchLimit() const;
   // Called with each rendering wizard before it shows (tests drive it from here).
   std::function<void(TvoxGISControlLegendVectorWizForm &_wizard)> OnWizardShow;
+  // Called with each grid ramp wizard before it shows (tests drive it from here).
+  std::function<void(TGIS_ControlLegendGridWiz &_wizard)> OnGridWizardShow;
 
   // --- State ----------------------------------------------------------------------------------------
   TGIS_LayerAbstract *Layer() const { return objLayer; }
@@ -297,6 +315,26 @@ public:
   TGIS_SpinEdit *spn3DScaleZ = nullptr, *spn3DScaleM = nullptr, *spn3DFalseZ = nullptr, *spn3DFalseM = nullptr;
   QComboBox *cmb3DAdjustZ = nullptr, *cmb3DAdjustBasement = nullptr;
   TGIS_FieldButton *fbFalseZ = nullptr, *fbFalseM = nullptr;
+  // Pixel page.
+  QLabel *lblPixelRed = nullptr, *lblPixelGreen = nullptr, *lblPixelBlue = nullptr, *lblPixelBrightness = nullptr,
+         *lblPixelContrast = nullptr;
+  TGIS_SpinEdit *spnPixelRed = nullptr, *spnPixelGreen = nullptr, *spnPixelBlue = nullptr,
+                *spnPixelBrightness = nullptr, *spnPixelContrast = nullptr;
+  QCheckBox *chkPixelInversion = nullptr, *chkPixelGrayScale = nullptr, *chkPixelHistogram = nullptr;
+  QPushButton *btnPixelReset = nullptr;
+  QLabel *lblPixelRedBand = nullptr, *lblPixelGreenBand = nullptr, *lblPixelBlueBand = nullptr,
+         *lblPixelAlphaBand = nullptr;
+  QComboBox *cmbPixelRedBand = nullptr, *cmbPixelGreenBand = nullptr, *cmbPixelBlueBand = nullptr,
+            *cmbPixelAlphaBand = nullptr;
+  // Grid page.
+  QListWidget *lstGrid = nullptr;
+  QLabel *lblGridMin = nullptr, *lblGridMax = nullptr, *lblGridLegend = nullptr, *lblGridBand = nullptr;
+  TGIS_SpinEdit *edtGridMin = nullptr, *edtGridMax = nullptr;
+  QPushButton *btnGridColor = nullptr;
+  QLineEdit *edtGridLegend = nullptr;
+  QPushButton *btnGridAdd = nullptr, *btnGridDelete = nullptr, *btnGridClear = nullptr;
+  QCheckBox *chkGridShadow = nullptr;
+  QComboBox *cmbGridBand = nullptr;
 
 protected:
   void keyPressEvent(QKeyEvent *_event) override;
@@ -313,6 +351,15 @@ private:
   QWidget *BuildMarkerPage();
   QWidget *BuildLabelPage();
   QWidget *BuildChartPage();
+  QWidget *BuildPixelPage();
+  QWidget *BuildGridPage();
+  // The samples of the Pixel and Grid pages: a cut of the layer's own image.
+  void RegisterRasterSamples();
+  // Rebuilds the sample through the layer itself, the layer's own band numbers borrowed from the
+  // working section (Pixel) or set to the chosen grid band (Grid) and put back on every path.
+  void RebuildSampleWithLayerBands();
+  void RebuildSampleWithLayerGridBand(int32_t _band);
+  void RunGridWizard();
   // The Label page's enabling (T, F and A of the page's rules).
   void EnableLabelControls();
   void ConnectChartPage();
