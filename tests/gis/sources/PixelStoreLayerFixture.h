@@ -50,6 +50,13 @@ protected:
     return layer;
   }
 
+  // A connector embedded in a layer path: one line a "\n" (backslash, n), the extension last.
+  static QString EmbeddedStoreConnector(const QString &connector)
+  {
+    return QStringLiteral("[VarovEDE Layer]\\n") +
+           QString(connector).replace(QStringLiteral("\r\n"), QStringLiteral("\\n")) + QStringLiteral("\\n.dudiz");
+  }
+
   // A store layer of the test class on the store, opened.
   std::unique_ptr<TTestPixelStoreLayer> OpenStoreLayer(const QString &layer) const
   {
