@@ -4,6 +4,9 @@
 
 #include "tests/gis/sources/PixelStoreLayerFixture.h"
 
+#include <cmath>
+
+#include "gis/cs/GisCsFactory.h"
 #include "gis/storage/GisLayerPNG.h"
 #include "gis/viewer/GisPaintException.h"
 
@@ -227,4 +230,54 @@ TEST_F(PixelStoreLayerDraw, DamagedAndMissingTilesDrawBlankAndALostTableIsTheLay
   other->Draw();
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures.front().contains(QStringLiteral("png24"))) << failures.front().toStdString();
+}
+
+TEST_F(PixelStoreLayerDraw, AGeographicStoreDrawnInWebMercatorMatchesGdalwarp)
+{
+  // The source in degrees: 0.01 degree a pixel from 10 E, 49 N.
+  WriteFile(QStringLiteral("source.pgw"), QByteArray("0.01\n0\n0\n-0.01\n10.005\n48.995\n"));
+  TGIS_CSCoordinateSystem *wgs84 = TGIS_CSFactory::ByEPSG(4326);
+  ASSERT_NE(wgs84, nullptr);
+  {
+    TTestPixelStoreWriter store(Connector(QStringLiteral("degrees")), TGIS_Extent{10, 40, 23, 49}, kSourceWidth,
+                                kSourceHeight, 90, 100, 96, wgs84);
+    WriteImage(store, source);
+    store.FinalizeWrite();
+  }
+  const double radius = 6378137.0;
+  const auto mercatorY = [&](double latitude) {
+    return radius * std::log(std::tan(M_PI / 4 + latitude * M_PI / 360));
+  };
+  const TGIS_Extent target{radius * 10 * M_PI / 180, mercatorY(40), radius * 23 * M_PI / 180, mercatorY(49)};
+  const int width = 650;
+  const int height = int(std::lround(width * (target.YMax - target.YMin) / (target.XMax - target.XMin)));
+  const QString warped = folder.filePath(QStringLiteral("warped.tif"));
+  TPixelStoreToolRun run = RunTool(
+      QStringLiteral("gdalwarp"),
+      {QStringLiteral("-q"), QStringLiteral("-overwrite"), QStringLiteral("-s_srs"), QStringLiteral("EPSG:4326"),
+       QStringLiteral("-t_srs"), QStringLiteral("EPSG:3857"), QStringLiteral("-r"), QStringLiteral("bilinear"),
+       QStringLiteral("-te"), QString::number(target.XMin, 'f', 6), QString::number(target.YMin, 'f', 6),
+       QString::number(target.XMax, 'f', 6), QString::number(target.YMax, 'f', 6), QStringLiteral("-ts"),
+       QString::number(width), QString::number(height), folder.filePath(QStringLiteral("source.png")), warped});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QString warpedPng = folder.filePath(QStringLiteral("warped.png"));
+  run = RunTool(QStringLiteral("gdal_translate"),
+                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"), warped, warpedPng});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QImage reference(warpedPng);
+  ASSERT_EQ(reference.size(), QSize(width, height));
+
+  auto viewer = StoreViewer(width, height);
+  viewer->SetCSByEPSG(3857);
+  viewer->Add(OpenStoreLayer(QStringLiteral("degrees")));
+  viewer->SetVisibleExtent(target);
+  viewer->Draw();
+  const QImage drawn = Drawn(*viewer);
+  KeepRender(drawn, "mercator-store");
+  KeepRender(reference, "mercator-gdalwarp");
+  // Away from the raster's outline (two pixels), as the transformation grid is checked.
+  const QRect inner(2, 2, width - 4, height - 4);
+  const TStoreImageDifference d = Compare(drawn.copy(inner), reference.copy(inner));
+  EXPECT_LT(d.Mean, 4.0);
+  EXPECT_GT(Compare(drawn.copy(inner), reference.mirrored(false, true).copy(inner)).Mean, 2 * d.Mean + 4);
 }
