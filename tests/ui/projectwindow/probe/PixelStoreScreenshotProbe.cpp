@@ -11,6 +11,7 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
 #include "gis/raster/GisLayerGRD.h"
+#include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisFilePixelStoreSqlite2.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "services/GisViewerHelper.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,8 +64,6 @@ QString WriteReliefStore(const QTemporaryDir &_folder)
 TEST_F(ProjectWindowTest, ShadedReliefStoreUnderTheCountries)
 {
   RegisterBuiltinLayerKinds();
-  QTemporaryDir folder;
-  const QString relief = WriteReliefStore(folder);
   TSQLiteDatabase db;
   db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
   db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
@@ -77,15 +77,24 @@ TEST_F(ProjectWindowTest, ShadedReliefStoreUnderTheCountries)
   MainForm->move(0, 0);
   TvoxProjectSettingsForm *project = nullptr;
   ASSERT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+  for (const auto &record : Boxes.Records())
+    std::fprintf(stderr, "message: %s\n", qPrintable(record.Text));
+  ASSERT_NE(project, nullptr);
   project->showMaximized();
   QTest::qWait(1500);
+  // The program's engine beside the build's program, not beside this probe.
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  QTemporaryDir folder;
+  const QString relief = WriteReliefStore(folder);
 
   // The file dialog of "Add layers..." picks the connector file.
   CsWhenModal([relief](QDialog &_dialog) {
     auto &files = dynamic_cast<QFileDialog &>(_dialog);
     QTest::qWait(500);
+    files.setNameFilter(QStringLiteral("*.dudiz"));
+    files.setDirectory(QFileInfo(relief).absolutePath());
     files.selectFile(relief);
-    files.accept();
+    _dialog.accept();
   });
   bool changed = false;
   TGIS_ViewerHelper::TvoxAddedLayers added;
