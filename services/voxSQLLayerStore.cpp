@@ -3,6 +3,8 @@
 #include "services/voxLayerKinds.h"
 
 #include "app/voxAppHelper.h"
+#include "gis/sources/GisFilePixelStore2.h"
+#include "gis/sources/GisLayerPixelStore2.h"
 #include "gis/sources/GisLayerSqlAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -65,11 +67,15 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
     return;
   }
   // The layer object of the connector is made as the kinds of the registry see it and freed also
-  // when a step fails; an SQL vector layer opens and drops its own tables. (No pixel-store kind is
-  // registered yet.)
+  // when a step fails; an SQL vector layer opens and drops its own tables, a pixel store layer
+  // opens and its store drops the tile table and master row.
   const std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(AName, connector);
   if (auto *sqlLayer = dynamic_cast<TGIS_LayerSqlAbstract *>(layer.get())) {
     sqlLayer->Open();
     sqlLayer->DropLayerTables();
+  } else if (auto *storeLayer = dynamic_cast<TGIS_LayerPixelStoreAbstract2 *>(layer.get())) {
+    storeLayer->Open();
+    if (TGIS_FilePixelStoreAbstract2 *store = storeLayer->Store())
+      store->DeleteStoreTables();
   }
 }

@@ -272,7 +272,7 @@ public:
   virtual bool GetBitmapInternal(const TGIS_Extent &_extent, TBitmap &_bitmap);
   bool GetBitmap(const TGIS_Extent &_extent, TBitmap &_bitmap) { return GetBitmapInternal(_extent, _bitmap); }
   // The grid's cells (rows first) filled with the values of the map extent.
-  bool GetGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+  virtual bool GetGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
   // The grid placed at the extent written into the in-memory grid; then its value range anew,
   // infinite values becoming no-data.
   bool PutGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
@@ -287,7 +287,7 @@ public:
   // One grid value; GIS_GRID_NOVALUE when it cannot be read.
   float ReadGridValue(int32_t _line, int32_t _left);
   // The pixel under a map point: its displayed colour, native values and transparency.
-  bool Locate(const TGIS_Point &_ptg, TGIS_PixelBGR &_rgbMapped, TGIS_DoubleArray &_nativesVals, bool &_transparency);
+  virtual bool Locate(const TGIS_Point &_ptg, TGIS_PixelBGR &_rgbMapped, TGIS_DoubleArray &_nativesVals, bool &_transparency);
   // The pixels of the extent whose values lie within start .. stop (one value for grids, blue,
   // green and red for images), at _zoom times the raster's resolution.
   int32_t CountPixels(const TGIS_DoubleArray &_ntvsValsStart, const TGIS_DoubleArray &_ntvsValsStop,

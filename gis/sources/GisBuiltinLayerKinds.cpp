@@ -1,4 +1,5 @@
 #include "gis/raster/GisLayerGRD.h"
+#include "gis/sources/GisLayerPixelStoreSqlite2.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/sources/GisLayerWMS.h"
 #include "gis/sources/GisLayerWebTiles.h"
@@ -27,6 +28,8 @@ template <typename T> TGIS_RegisteredLayerAbstract PictureLayerClass()
   };
   return kind;
 }
+// Elements 1, 2 and 4 of the operations set.
+constexpr int PixelStoreOperations = 22;
 // Element 1 of the operations set, and elements 1, 2 and 4.
 constexpr int GridOpenOperations = 2;
 constexpr int GridAsciiOperations = 22;
@@ -49,6 +52,12 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
                      GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
                      gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  // The pixel store kinds share the driver and extension; each one's PreRecognize takes its
+  // connection kind.
+  RegisterLayerClass(QStringLiteral("DK-DUDIZ"), QStringLiteral("VarovEDE PixelStore"),
+                     GisLayerClass<TGIS_LayerPixelStoreSqlite2>(), QStringLiteral(".dudiz"),
+                     gisRegisteredLayerTypePixel, gisRegisteredFormatTypeServer,
+                     TGIS_RegisteredOperations::fromInt(PixelStoreOperations), true);
   RegisterLayerClass(QStringLiteral("DK-JPEG"), QStringLiteral("JPEG File Interchange Format"),
                      PictureLayerClass<TGIS_LayerJPG>(), QStringLiteral(".jpg;.jpeg"), gisRegisteredLayerTypePixel,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOperations), true);

@@ -269,6 +269,8 @@ protected:
 
 private:
   friend class T_lruList;
+  // The layer logs the tiles it refuses to present as the store logs the ones it cannot decode.
+  friend class TGIS_LayerPixelStoreAbstract2;
 
   // The walk state that a parent keeps while its children are read.
   struct TWalkState

@@ -7,7 +7,9 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/GisFilePixelStoreSqlite2.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
+#include "platform/vcl/Bitmap.h"
 #include "gis/viewer/GisLayerRegistry.h"
 
 #include <QProcess>
@@ -161,5 +163,36 @@ TEST(SQLLayerConnector, DeletingAnSQLiteLayerDropsItsTablesAndMasterRow)
   // Nothing of the layer stays: tables, indexes, the R-tree with its own tables, triggers.
   EXPECT_EQ(sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%roads%'")), QString());
   EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
+  GisSqliteLibraryName() = savedLibrary;
+}
+
+TEST(SQLLayerConnector, DeletingAStoredRasterDropsItsTileTableAndMasterRow)
+{
+  QTemporaryDir dir;
+  const QString database = dir.filePath(QStringLiteral("gis.sqlite"));
+  const QString savedLibrary = GisSqliteLibraryName();
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  RegisterBuiltinLayerKinds();
+  const QString connector = QStringLiteral("Storage=PixelStore2\r\nDialect=SQLITE\r\nSqlite=") + database;
+  for (const char *name : {"relief", "kept"}) {
+    TGIS_FilePixelStoreSqlite2 store(connector + QStringLiteral("\r\nLayer=") + QString::fromLatin1(name),
+                                     TGIS_Extent{0, 0, 512, 512}, 512, 512, 90, 100, 96, nullptr);
+    TBitmap tile(512, 512, pf24bit);
+    tile.ImageForWriting().fill(Qt::darkGreen);
+    store.Write(0, 0, tile);
+  }
+  const auto sqlite3 = [&](const QString &sql) {
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {database, sql});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+  };
+  ASSERT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM relief")), QStringLiteral("1"));
+  TADConnection connection;
+  connection.Params().SetText(QStringLiteral("DriverID=SQLite\nDatabase=") + database);
+  DeleteSQLLayer(&connection, QStringLiteral("relief"), sltLayerTypeGrid);
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%relief%'")), QString());
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT NAME FROM zazGISPixelStore2")), QStringLiteral("kept"));
+  EXPECT_EQ(sqlite3(QStringLiteral("SELECT COUNT(*) FROM kept")), QStringLiteral("1"));
   GisSqliteLibraryName() = savedLibrary;
 }
