@@ -1,5 +1,6 @@
 #include "gis/render/GisGdiPlus.h"
 
+#include "gis/core/GisColors.h"
 #include "gis/render/GisCanvasShared.h"
 #include "gis/render/GisGdi32Objects.h"
 #include "gis/render/GisGdipGraphics.h"
