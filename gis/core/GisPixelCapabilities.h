@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // How the pixels of a raster (or the texture of a multipatch material) are compressed.
 enum TGIS_CompressionType {
@@ -45,3 +46,6 @@ private:
   int32_t FSubformat;
   TGIS_CompressionType FCompression;
 };
+
+// The formats one writer accepts, in its order.
+using TGIS_PixelCapabilitiesList = std::vector<std::unique_ptr<TGIS_PixelCapabilities>>;

@@ -12,6 +12,7 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,6 +32,22 @@ void writeSideFile(const QString &_path, const QString &_text)
 
 } // namespace
 
+void GisCheckWriterSize(int32_t _width, int32_t _height, int64_t _maxSide, int64_t _maxBytes, int64_t _bytesPerPixel)
+{
+  const auto refuse = [](const char *_what) { GisRaiseBadWriterParam(QString::fromLatin1(_what)); };
+  if (_width < 0 || (_maxSide > 0 && _width > _maxSide))
+    refuse("width");
+  if (_height < 0 || (_maxSide > 0 && _height > _maxSide))
+    refuse("height");
+  if (_maxBytes > 0 && _bytesPerPixel * int64_t(_width) * int64_t(_height) > _maxBytes)
+    refuse("size");
+}
+
+void GisRaiseBadWriterParam(const QString &_what)
+{
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPARAM), _what, 0);
+}
+
 std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_extent, int32_t _width, int32_t _height)
 {
   const double px = (_extent.XMax - _extent.XMin) / _width;
@@ -43,6 +60,12 @@ std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_exte
 }
 
 TGIS_FilePixel::TGIS_FilePixel() = default;
+
+TGIS_FilePixel::TGIS_FilePixel(const TCapabilitiesFiller &_capabilities)
+{
+  if (_capabilities)
+    _capabilities(FCapabilities);
+}
 
 TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height)
     : TGIS_FilePixel(_path, _extent, _width, _height, 90, 0, 300, nullptr)
@@ -68,6 +91,7 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
                                const TGIS_Extent &_extent, int32_t _width, int32_t _height, int32_t _compression,
                                int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
 {
+  GisCheckWriterSize(_width, _height, 0, 0);
   FCapabilities.clear();
   if (_capabilities)
     _capabilities(FCapabilities);
@@ -86,8 +110,23 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
   FCapability = chosen->get();
   FCS = _cs;
-  if (FCS && !GisIsSqlLayerConfig(FPath))
+  if (FCS && !GisIsSqlLayerConfig(FPath)) {
+    RecordCreatedFile(FPath + QStringLiteral(".prj"));
     FCS->SaveAsWKTFile(FPath + QStringLiteral(".prj"));
+  }
+}
+
+void TGIS_FilePixel::RecordCreatedFile(const QString &_path)
+{
+  if (!FCreatedFiles.contains(_path))
+    FCreatedFiles.push_back(_path);
+}
+
+void TGIS_FilePixel::DiscardWrite()
+{
+  for (const QString &path : std::as_const(FCreatedFiles))
+    QFile::remove(path);
+  FCreatedFiles.clear();
 }
 
 int32_t TGIS_FilePixel::WriteLine(const uint8_t *, int32_t, int32_t, int32_t) { return 0; }
@@ -122,6 +161,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                           GisFloatToStrDot(-py),
                           GisFloatToStrDot(_extent.XMin + px / 2),
                           GisFloatToStrDot(_extent.YMax - py / 2)};
+  RecordCreatedFile(ChangeFileExt(FPath, _worldExt));
   writeSideFile(ChangeFileExt(FPath, _worldExt), world.join(crlf) + crlf);
 
   // The table's points come from the writer's own extent.
@@ -139,5 +179,6 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                  .arg(i + 1)
                  .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
   table += QStringLiteral("  %1 ").arg(coordsys);
+  RecordCreatedFile(ChangeFileExt(FPath, QStringLiteral(".tab")));
   writeSideFile(ChangeFileExt(FPath, QStringLiteral(".tab")), table);
 }

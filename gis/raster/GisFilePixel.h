@@ -5,9 +5,10 @@
 #include "gis/core/GisGridTypes.h"
 #include "gis/core/GisPixelCapabilities.h"
 #include "gis/core/GisTypes.h"
-#include "gis/viewer/GisPaintTileTarget.h"
+#include "gis/viewer/GisExportWriter.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +18,6 @@
 class TBitmap;
 class TGIS_CSCoordinateSystem;
 
-using TGIS_PixelCapabilitiesList = std::vector<std::unique_ptr<TGIS_PixelCapabilities>>;
-
 // The base of every raster writer: the target, its size, extent, compression, resolution and
 // pixel format, the pixel formats the writer accepts, and the side files that place the written
 // raster (a ".prj" beside the path, a world file and a raster table). The viewer's export paints
@@ -26,7 +25,7 @@ using TGIS_PixelCapabilitiesList = std::vector<std::unique_ptr<TGIS_PixelCapabil
 //
 // A writer kind hands its capabilities to the protected constructor (a virtual call cannot reach
 // the kind while the base is being built) and overrides WriteLine, WriteGrid and FinalizeWrite.
-class TGIS_FilePixel : public TGIS_ObjectDisposable, public IGIS_PaintTileTarget
+class TGIS_FilePixel : public TGIS_ObjectDisposable, public IGIS_ExportWriter
 {
 public:
   // Adds a kind's accepted formats to the list the base made.
@@ -50,9 +49,13 @@ public:
   // The rows of a bitmap (made 24-bit) whose top-left pixel lands at (_x, _y), cut to the raster.
   void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
   // A block of grid values at (_x, _y); nothing in the base.
-  virtual void WriteGrid(int32_t, int32_t, const TGIS_GridArray &) {}
+  void WriteGrid(int32_t, int32_t, const TGIS_GridArray &) override {}
   // Completes the file; nothing in the base.
-  virtual void FinalizeWrite() {}
+  void FinalizeWrite() override {}
+  void SetBusyEvent(const TGIS_BusyEvent &_event) override { OnBusy = _event; }
+  // Removes the files the writer made (the target and its side files); kinds that hold a file
+  // open close it first.
+  void DiscardWrite() override;
 
   // --- IGIS_PaintTileTarget ------------------------------------------------------------------
   int32_t Width() const override { return FWidth; }
@@ -81,6 +84,8 @@ public:
   void WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QString &_worldExt, TGIS_CSCoordinateSystem *_cs);
 
 protected:
+  // No target, with a kind's formats: the form that answers capability queries.
+  explicit TGIS_FilePixel(const TCapabilitiesFiller &_capabilities);
   TGIS_FilePixel(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
                  int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
                  TGIS_CSCoordinateSystem *_cs);
@@ -90,6 +95,8 @@ protected:
   void SetWriteTileSize(int32_t _value) { FWriteTileWidth = FWriteTileHeight = _value; }
   // The pixel format of the chosen capability, for writers whose formats are not all 24 bits.
   void SetPixelFormat(TPixelFormat _value) { FPixelFormat = _value; }
+  // A file the writer made, removed by DiscardWrite.
+  void RecordCreatedFile(const QString &_path);
 
 private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
@@ -108,7 +115,16 @@ private:
   TGIS_PixelCapabilitiesList FCapabilities;
   TGIS_CSCoordinateSystem *FCS = nullptr;
   const TGIS_PixelCapabilities *FCapability = nullptr;
+  QStringList FCreatedFiles;
 };
+
+// Raises GIS_RS_ERR_BADPARAM naming the width or height when either is negative, or when the
+// size is more than a format holds: a side above _maxSide, or _bytesPerPixel x width x height
+// above _maxBytes (0: no such limit). Writers check before they write anything.
+void GisCheckWriterSize(int32_t _width, int32_t _height, int64_t _maxSide, int64_t _maxBytes,
+                        int64_t _bytesPerPixel = 1);
+// GIS_RS_ERR_BADPARAM naming what is out of range.
+[[noreturn]] void GisRaiseBadWriterParam(const QString &_what);
 
 // The three control points of a raster table for an extent and a raster size: map coordinates
 // of the centres of pixels (0, 0), (width, 0) and (width, height) under the world file's

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisGridTypes.h"
 #include "gis/render/GisParamsSection.h"
+#include "gis/viewer/GisGridSource.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Color.h"
@@ -83,7 +84,7 @@ using TGIS_PixelTransparencyMask = std::array<uint64_t, 256>;
 //
 // Colours inside the pixel pipeline are 0x00RRGGBB (blue in the low byte, as they lie in a row);
 // style colours (red in the low byte) are exchanged where they enter.
-class TGIS_LayerPixel : public TGIS_LayerAbstract
+class TGIS_LayerPixel : public TGIS_LayerAbstract, public IGIS_GridSource
 {
   friend class T_TransClass;
 
@@ -273,6 +274,8 @@ public:
   bool GetBitmap(const TGIS_Extent &_extent, TBitmap &_bitmap) { return GetBitmapInternal(_extent, _bitmap); }
   // The grid's cells (rows first) filled with the values of the map extent.
   virtual bool GetGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+  // The viewer's grid export reads the layer through GetGrid.
+  bool ReadGridValues(const TGIS_Extent &_extent, TGIS_GridArray &_grid) override { return GetGrid(_extent, _grid); }
   // The grid placed at the extent written into the in-memory grid; then its value range anew,
   // infinite values becoming no-data.
   bool PutGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);

@@ -16,12 +16,13 @@ struct TPngEncodeLayout
   QImage Rows;
 };
 
-TPngEncodeLayout PngEncodeLayoutOf(const QImage &image)
+TPngEncodeLayout PngEncodeLayoutOf(const QImage &image, int32_t paletteBits)
 {
   TPngEncodeLayout layout;
   switch (image.format()) {
   case QImage::Format_Indexed8:
     layout.ColorType = PNG_COLOR_TYPE_PALETTE;
+    layout.BitDepth = paletteBits == 1 || paletteBits == 2 || paletteBits == 4 ? paletteBits : 8;
     layout.Rows = image;
     break;
   case QImage::Format_Mono:
@@ -98,7 +99,7 @@ QByteArray GisEncodePng(const QImage &image, const TGIS_PngEncodeOptions &option
       *why = QStringLiteral("no image");
     return QByteArray();
   }
-  const TPngEncodeLayout layout = PngEncodeLayoutOf(image);
+  const TPngEncodeLayout layout = PngEncodeLayoutOf(image, options.PaletteBits);
   std::vector<png_color> palette;
   if (layout.ColorType == PNG_COLOR_TYPE_PALETTE) {
     const QList<QRgb> table = layout.Rows.colorTable();
@@ -138,6 +139,9 @@ QByteArray GisEncodePng(const QImage &image, const TGIS_PngEncodeOptions &option
   if (!palette.empty())
     png_set_PLTE(png, info, palette.data(), int(palette.size()));
   png_write_info(png, info);
+  // Indexed rows below 8 bits are handed over one index a byte; libpng packs them.
+  if (layout.BitDepth < 8 && image.format() == QImage::Format_Indexed8)
+    png_set_packing(png);
   png_write_image(png, rows.data());
   png_write_end(png, info);
   return out;

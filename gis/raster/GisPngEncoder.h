@@ -8,7 +8,7 @@
 
 // PNG pictures written through libpng, with the row filter and the zlib level in the caller's
 // hands (the store's tiles and the PNG writer both set them). The form follows the image:
-// Format_Indexed8 is written as an 8-bit palette picture, Format_Mono as a 1-bit palette picture
+// Format_Indexed8 is written as a palette picture of PaletteBits, Format_Mono as a 1-bit palette picture
 // (the image's colour table, at most 256 or 2 entries), Format_Grayscale8 as 8-bit grey,
 // Format_ARGB32 (not premultiplied) as 8-bit RGBA, everything else as 24-bit RGB.
 struct TGIS_PngEncodeOptions
@@ -17,6 +17,9 @@ struct TGIS_PngEncodeOptions
   int32_t Level = 6;
   // Rows unfiltered (filter type "none" on every row) when set, else libpng's adaptive choice.
   bool NoFilter = false;
+  // The bit depth of a Format_Indexed8 image's palette picture: 8, or 4, 2 or 1 to pack that
+  // many bits a pixel (every index must then be below 2 to that power).
+  int32_t PaletteBits = 8;
 };
 
 // The picture's bytes; empty, with the reason in why when given, for a null image or a failure

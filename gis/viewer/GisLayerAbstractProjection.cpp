@@ -231,7 +231,12 @@ TGIS_Extent TGIS_LayerAbstract::ViewerDrawExtent() const
     constexpr int32_t Margin = 512;
     rect = {rect.Left - Margin, rect.Top - Margin, rect.Right + Margin, rect.Bottom + Margin};
   }
-  // TODO(export): while exporting a big image the rectangle also grows by the image's size.
+  // Tiles of an exported image are drawn one by one: what reaches into a tile from the whole image
+  // around it must be found, so the rectangle grows by the image's size.
+  if (FViewer->DeviceOld() == gisDeviceBigImage) {
+    const TPoint image = FViewer->BigImageSize();
+    rect = {rect.Left - image.X, rect.Top - image.Y, rect.Right + image.X, rect.Bottom + image.Y};
+  }
   TGIS_Extent result = DeviceRectToMap(*FViewer, rect);
   if (FViewer->FullPaint())
     result = GisExtentIntersection(result, FViewer->Extent());

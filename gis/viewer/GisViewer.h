@@ -2,7 +2,9 @@
 
 #include "gis/core/GisBaseObject.h"
 #include "gis/core/GisEvents.h"
+#include "gis/core/GisGridTypes.h"
 #include "gis/core/GisLayerModes.h"
+#include "gis/core/GisPixelCapabilities.h"
 #include "gis/core/GisTypes.h"
 #include "gis/render/GisSymbolViewer.h"
 #include "gis/viewer/GisEditor.h"
@@ -31,6 +33,7 @@ class TGIS_Shape;
 class TGIS_Metafile;
 class TGIS_ViewerHourglassFilter;
 class IGIS_PaintTileTarget;
+class QPaintDevice;
 class TBitmap;
 class TCanvas;
 
@@ -147,7 +150,9 @@ public:
   // printing is filled by the export, printing to a printer lies outside this program.
   virtual void Draw();
   virtual void Print() {}
-  virtual void PrintClipboard() {}
+  // The visible extent rendered as an image onto the clipboard (PrintWmf, then the picture as an
+  // image: the clipboard has no picture format here); nothing without a GUI application.
+  virtual void PrintClipboard();
   virtual void Reposition();
   virtual void FullExtent();
   virtual void MoveViewport(int32_t &_dx, int32_t &_dy);
@@ -426,6 +431,47 @@ public:
   void UnSubscribe(IGIS_Subscribe *_subscriber);
   void NotifySubscribers(int32_t _event, void *_context);
 
+  // --- Export and printing (GisViewerExport.cpp, GisViewerPrint.cpp) --------------------------
+  // The extent rendered into an image file whose writer the extension chooses (".bmp", ".png",
+  // ".jpg", and what registered export targets take), tile by tile. Width and height 0 give an
+  // image 1024 high; one side 0 follows the extent's aspect; the extent grows in one direction
+  // to the image's aspect around its centre. Nothing (false) while painting or for the no-extent
+  // value; every failure goes to OnPaintException and gives false, with the files removed; true
+  // when the file was finished (also after an abort, which stops the painting).
+  bool ExportToImage(const QString &_path, const TGIS_Extent &_extent);
+  bool ExportToImage(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                     int32_t _compression, int32_t _subformat, int32_t _dpi);
+  // The raster layers' values over the extent into a grid file (".flt", ".grd", ...), in tiles of
+  // 512 x 512 cells; cells no raster covers hold -99999. Sizes default as for images, without
+  // fitting the extent. Failures raise (GIS_RS_ERR_FILEEXTENSION for a path no writer takes);
+  // an abort, or a failure, removes the files made. True when the file was finished.
+  bool ExportToGrid(const QString &_path, const TGIS_Extent &_extent);
+  bool ExportToGrid(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+                    int32_t _compression, int32_t _subformat);
+  // Copies of the formats the path's writer takes; GIS_RS_ERR_FILEEXTENSION for none.
+  TGIS_PixelCapabilitiesList ExportToImageCapabilities(const QString &_path);
+  TGIS_PixelCapabilitiesList ExportToGridCapabilities(const QString &_path);
+  // Every raster layer, bottom first, writes its values for the extent into the grid; true when
+  // one of them did.
+  bool GetGrid(const TGIS_Extent &_extent, TGIS_GridArray &_grid);
+
+  // The extent rendered into _rect of the canvas (at _scale when above 1e-10; the scale used is
+  // returned in it); the view is left as it was and failures go to OnPaintException.
+  void PrintDC(TGIS_GDI *_canvas, const TRect &_rect, const TGIS_Extent &_extent, double &_scale);
+  // The same on any paint device (a PDF writer, a printer, an image) at the given resolution.
+  void PrintDC(QPaintDevice *_device, int32_t _dpi, const TRect &_rect, const TGIS_Extent &_extent,
+               double &_scale);
+  void PrintRect(TGIS_GDI *_canvas, const TRect &_rect, const TGIS_Extent &_extent, double &_scale);
+  // On a printer or another paint device, at the device's own resolution.
+  void PrintRect(QPaintDevice *_device, const TRect &_rect, const TGIS_Extent &_extent, double &_scale);
+  // The visible extent into the whole bitmap; a 0 x 0 bitmap is made as high as the window and as
+  // wide as the extent's aspect asks (a zero side follows the other).
+  void PrintBmp(TBitmap *_bitmap);
+  // The visible extent recorded into the picture, sized as PrintBmp sizes bitmaps.
+  void PrintWmf(TGIS_Metafile *_metafile);
+  // The size of the image being exported; (0, 0) when none.
+  TPoint BigImageSize() const { return DeviceClientSize(gisDeviceBigImage); }
+
   // --- Events ---------------------------------------------------------------------------------
   TGIS_PaintExceptionEvent OnPaintException;
   TGIS_NotifyEvent OnExtentChange;
@@ -453,6 +499,10 @@ protected:
   void LayerRemovalSteps(TGIS_LayerAbstract *_layer);
   // The name Add gives a layer that has none.
   QString DerivedLayerName(const TGIS_LayerAbstract &_layer) const;
+
+  // The size an export or a print into a bitmap takes: negative sides raise GIS_RS_ERR_BADPARAM;
+  // both 0 give _defaultHeight; a side 0 follows the other by the extent's aspect.
+  static void FitSizeToExtent(const TGIS_Extent &_extent, int32_t &_width, int32_t &_height, int32_t _defaultHeight);
 
   // Painting steps --------------------------------------------------------------------------
   // The size of what the device draws on.

@@ -46,6 +46,11 @@ void TGIS_ViewerBmp::ReleaseAll()
 
 void TGIS_ViewerBmp::Draw()
 {
+  // While exported or printed the layers go to that device; the own bitmap stays as it is.
+  if (FDevice != gisDeviceBitmap) {
+    TGIS_Viewer::Draw();
+    return;
+  }
   if (!FBitmap || FBitmap->Width() <= 0 || FBitmap->Height() <= 0 || !FDeviceBitmap)
     return;
   if (OnZoomChange && Zoom() != lastDraw.Zoom)

@@ -49,6 +49,11 @@ void TGIS_ViewerWMF::ReleaseAll()
 
 void TGIS_ViewerWMF::Draw()
 {
+  // While exported or printed the layers go to that device; the own picture stays as it is.
+  if (FDevice != gisDeviceMetafile) {
+    TGIS_Viewer::Draw();
+    return;
+  }
   if (!FMetafile)
     return;
   if (OnZoomChange && Zoom() != lastDraw.Zoom)
