@@ -80,3 +80,22 @@ TEST_F(PixelStoreExport, TheSampleMapExportedIntoANewStoreDrawsAsTheMap)
   reduced->Draw();
   EXPECT_LT(Compare(Drawn(*reduced), Drawn(*half)).Mean, 12.0);
 }
+
+// The viewer's own export writes a store where the path names one.
+TEST_F(PixelStoreExport, TheViewersExportWritesAStoreWhereThePathNamesOne)
+{
+  const TGIS_Extent world{-180, -90, 180, 90};
+  const QString target = Connector(QStringLiteral("exported"));
+  auto map = SampleMapViewer(1024, 512, world);
+  ASSERT_TRUE(map->ExportToImage(target, world, 1024, 512, 90, 0, 96));
+  map->Draw();
+  const QImage expected = Drawn(*map);
+
+  std::unique_ptr<TGIS_LayerAbstract> layer = RegistryLayer(EmbeddedStoreConnector(target));
+  ASSERT_NE(dynamic_cast<TGIS_LayerPixelStoreSqlite2 *>(layer.get()), nullptr);
+  auto viewer = StoreViewer(1024, 512);
+  viewer->Add(std::move(layer));
+  viewer->SetVisibleExtent(world);
+  viewer->Draw();
+  EXPECT_LT(Compare(Drawn(*viewer), expected).Mean, 2.5);
+}
