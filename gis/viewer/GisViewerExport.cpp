@@ -57,6 +57,20 @@ struct TExportSession
   }
 };
 
+// Finishes the writer while the viewer counts as painting (_inPaint), so that nothing paints
+// into the target meanwhile; the count is given back also when finishing raises.
+void FinishExportWrite(IGIS_ExportWriter &_writer, int32_t &_inPaint)
+{
+  ++_inPaint;
+  try {
+    _writer.FinalizeWrite();
+  } catch (...) {
+    --_inPaint;
+    throw;
+  }
+  --_inPaint;
+}
+
 } // namespace
 
 void TGIS_Viewer::FitSizeToExtent(const TGIS_Extent &_extent, int32_t &_width, int32_t &_height,
@@ -127,14 +141,7 @@ bool TGIS_Viewer::ExportToImage(const QString &_path, const TGIS_Extent &_extent
       PaintFull();
       for (const auto &layer : FItems)
         layer->Dormant();
-      ++FInPaint;
-      try {
-        session.Writer->FinalizeWrite();
-      } catch (...) {
-        --FInPaint;
-        throw;
-      }
-      --FInPaint;
+      FinishExportWrite(*session.Writer, FInPaint);
       session.Finished = true;
       finished = true;
     } catch (...) {
@@ -199,14 +206,7 @@ bool TGIS_Viewer::ExportToGrid(const QString &_path, const TGIS_Extent &_extent,
   if (abort)
     return false;
   session.Writer->SetBusyEvent(OnBusy);
-  ++FInPaint;
-  try {
-    session.Writer->FinalizeWrite();
-  } catch (...) {
-    --FInPaint;
-    throw;
-  }
-  --FInPaint;
+  FinishExportWrite(*session.Writer, FInPaint);
   session.Finished = true;
   return true;
 }
