@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/SharedFixtureFolder.h"
 #include "tests/support/TestServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -207,11 +209,56 @@ private:
     FDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pg-XXXXXX"));
     if (!FDir->isValid())
       return QStringLiteral("no temporary folder");
-    if (FAccount.Uid != uid_t(-1) && chown(QFile::encodeName(FDir->path()).constData(), FAccount.Uid, FAccount.Gid) != 0)
+    if (!GiveToServerAccount(FDir->path()))
       return QStringLiteral("the temporary folder cannot be given to the postgres user");
 
-    const QString data = FDir->filePath(QStringLiteral("data"));
-    const pid_t pid = Spawn(initdb,
+    // initdb and the test database take seconds, and every test runs in a program of its own: the
+    // cluster is made once per machine and server version, and each program starts its server on
+    // its own copy.
+    const QString templates = QDir::tempPath() + QStringLiteral("/carteva-test-fixtures-%1").arg(getuid());
+    const QString failure = GisTestCopySharedFixtureFolder(
+        templates, TemplateKey(initdb), [this, &initdb](const QString &_folder) { return MakeTemplate(initdb, _folder); },
+        FDir->path());
+    if (!failure.isEmpty())
+      return failure;
+    return StartServer();
+  }
+
+  QString DataFolder() const { return FDir->filePath(QStringLiteral("data")); }
+
+  // The template's name: the server's version and what the template is made with.
+  QString TemplateKey(const QString &_initdb) const
+  {
+    QProcess version;
+    version.start(_initdb, {QStringLiteral("--version")});
+    version.waitForFinished(30000);
+    const QByteArray made = version.readAllStandardOutput() + kTestPgUser + kTestPgPasswordUser + kTestPgPassword +
+                            kTestPgDatabase + PgHbaText();
+    return QStringLiteral("pgcluster-") +
+           QString::fromLatin1(QCryptographicHash::hash(made, QCryptographicHash::Sha1).toHex().left(16));
+  }
+
+  // The superuser without a password, everybody else with one; the socket alone.
+  static QByteArray PgHbaText()
+  {
+    return QByteArray("local all ") + kTestPgUser + " trust\nlocal all all scram-sha-256\n";
+  }
+
+  // Gives a folder to the server's system user when run as root.
+  bool GiveToServerAccount(const QString &_folder) const
+  {
+    return FAccount.Uid == uid_t(-1) ||
+           chown(QFile::encodeName(_folder).constData(), FAccount.Uid, FAccount.Gid) == 0;
+  }
+
+  // The cluster with the test database and the password user in _folder's "data", made with a
+  // server started on it for the while, its socket in this program's folder.
+  QString MakeTemplate(const QString &_initdb, const QString &_folder)
+  {
+    if (!GiveToServerAccount(_folder))
+      return QStringLiteral("the template folder cannot be given to the postgres user");
+    const QString data = _folder + QStringLiteral("/data");
+    const pid_t pid = Spawn(_initdb,
                             {QStringLiteral("-D"), data, QStringLiteral("-U"), QLatin1String(kTestPgUser),
                              QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
                              QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
@@ -219,11 +266,9 @@ private:
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return QStringLiteral("initdb failed: ") + ReadFile(FDir->filePath(QStringLiteral("initdb.log")));
-    // The superuser without a password, everybody else with one; the socket alone.
-    if (!WriteFile(data + QStringLiteral("/pg_hba.conf"),
-                   QByteArray("local all ") + kTestPgUser + " trust\nlocal all all scram-sha-256\n"))
+    if (!WriteFile(data + QStringLiteral("/pg_hba.conf"), PgHbaText()))
       return QStringLiteral("cannot write pg_hba.conf");
-    const QString error = StartServer();
+    const QString error = StartServer(data);
     if (!error.isEmpty())
       return error;
     QProcess setup;
@@ -234,15 +279,18 @@ private:
                         QStringLiteral("CREATE DATABASE %1").arg(QLatin1String(kTestPgDatabase)), QStringLiteral("-c"),
                         QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
                             .arg(QLatin1String(kTestPgPasswordUser), QLatin1String(kTestPgPassword))});
-    if (!setup.waitForFinished(60000) || setup.exitCode() != 0)
-      return QStringLiteral("the test database cannot be made: ") + QString::fromUtf8(setup.readAllStandardError());
-    Psql(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(QLatin1String(kTestPgPasswordUser)));
-    return QString();
+    const bool made = setup.waitForFinished(60000) && setup.exitCode() == 0;
+    const QString setupError = QString::fromUtf8(setup.readAllStandardError());
+    if (made)
+      Psql(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(QLatin1String(kTestPgPasswordUser)));
+    Stop();
+    return made ? QString() : QStringLiteral("the test database cannot be made: ") + setupError;
   }
 
-  QString StartServer()
+  QString StartServer() { return StartServer(DataFolder()); }
+
+  QString StartServer(const QString &data)
   {
-    const QString data = FDir->filePath(QStringLiteral("data"));
     FPid = Spawn(FPostgres,
                  {QStringLiteral("-D"), data, QStringLiteral("-k"), FDir->path(), QStringLiteral("-p"),
                   QString::number(Port()), QStringLiteral("-c"), QStringLiteral("listen_addresses="),

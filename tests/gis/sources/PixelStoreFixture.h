@@ -1,9 +1,9 @@
 #pragma once
 
 // Pixel stores made by the fixture script tests/fixtures/pixelstore/make_stores.py (written from
-// the store's layouts with Python's standard library, cjpeg and ImageMagick) in a temporary
-// folder once per test program, with the reference pixels of their tiles, and a reading store over
-// the SQLite engine whose statements are counted.
+// the store's layouts with Python's standard library, cjpeg and ImageMagick) once per build tree
+// and copied into a temporary folder of each test program, with the reference pixels of their
+// tiles, and a reading store over the SQLite engine whose statements are counted.
 
 #include "gis/core/GisMemoryStream.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
@@ -11,7 +11,9 @@
 #include "gis/sources/GisPixelStoreCache.h"
 #include "gis/sources/GisPixelStoreGrid.h"
 #include "platform/vcl/Bitmap.h"
+#include "tests/support/SharedFixtureFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -61,12 +63,26 @@ private:
       FFailure = QStringLiteral("python3 is missing (scripts/deps.sh installs it)");
       return;
     }
-    QProcess script;
-    script.start(python, {QStringLiteral(CARTEVA_SOURCE_DIR "/tests/fixtures/pixelstore/make_stores.py"), FDir.path()});
-    const bool finished = script.waitForFinished(600000);
-    FReady = finished && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-    if (!FReady)
-      FFailure = QStringLiteral("the fixture script failed: ") + QString::fromUtf8(script.readAllStandardError());
+    const QString script = QStringLiteral(CARTEVA_SOURCE_DIR "/tests/fixtures/pixelstore/make_stores.py");
+    QFile scriptFile(script);
+    if (!scriptFile.open(QIODevice::ReadOnly)) {
+      FFailure = QStringLiteral("cannot read ") + script;
+      return;
+    }
+    const QString key = QStringLiteral("pixelstores-") +
+                        QString::fromLatin1(QCryptographicHash::hash(scriptFile.readAll(), QCryptographicHash::Sha1)
+                                                .toHex()
+                                                .left(16));
+    const auto makeStores = [&python, &script](const QString &_folder) {
+      QProcess maker;
+      maker.start(python, {script, _folder});
+      if (maker.waitForFinished(600000) && maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0)
+        return QString();
+      return QStringLiteral("the fixture script failed: ") + QString::fromUtf8(maker.readAllStandardError());
+    };
+    FFailure = GisTestCopySharedFixtureFolder(QStringLiteral(CARTEVA_BIN_DIR "/../tests/shared-fixtures"), key,
+                                              makeStores, FDir.path());
+    FReady = FFailure.isEmpty();
   }
 
   QTemporaryDir FDir;
