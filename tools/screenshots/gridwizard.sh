@@ -1,25 +1,29 @@
-# The grid ramp wizard on the sample collection's EGM96 geoid grid (the grid of the map "Geoid"),
-# opened by its probe through the legend's layer-properties dialog: the wizard with the ramp
-# "Terrain" chosen from the list, then the dialog's Grid page with the zones the wizard made and
-# their swatches, then the geoid under the countries' outlines after OK, beside the legend.
-# Run by scripts/screenshots.sh, which provides $window, shot, settle, xdo and fill_screen.
-# probe: ui_gridwizard_probe
-# window: ^Raster: 
+# "Layer properties..." (Alt+Enter) on the geoid grid of the sample's map "Geoid heights": the Pixel
+# page and the Grid page with the sample of the grid beside them, the "Grid Ramp Wizard" with the
+# ramp "Terrain" chosen from its list, the Grid page with the zones the wizard made and their
+# swatches, and the map after OK. Run by scripts/screenshots.sh, which provides $window, shot,
+# settle, xdo and fill_screen.
 
-settle 1
-wizard="$(xdo search --sync --onlyvisible --name '^Grid Ramp Wizard$' | head -n 1)"
-xdo windowactivate --sync "$wizard"
-settle 1
-shot wizard
-# F9 makes the probe press Apply; the dialog then shows the new zones.
-xdotool key F9
-settle 3
-xdo search --sync --onlyvisible --name '^Raster: ' >/dev/null
-settle 2
+source "$root/tools/screenshots/lib/program.sh"
+program_fill_screen
+choose_chapter "${CHAPTER_GEOID_Y:-171}" 8
+choose_legend_row "${LEGEND_GRID_Y:-175}"
+dialog="$(open_layer_properties '^Raster: ')"
+choose_page "$dialog" "${PAGE_PIXEL:-2}"
+shot pixel-page
+choose_page "$dialog" "${PAGE_GRID:-3}"
 shot grid-page
+# The wizard's keys: "Select ramp from list" (Alt+S), its Ramps list (Alt+R), where typing the
+# name chooses the ramp; Enter is Apply.
+xdotool key alt+w
+await_window '^Grid Ramp Wizard$' >/dev/null
+xdotool key alt+s alt+r
+xdotool type --delay 80 Terrain
+settle 2
+shot wizard
 xdotool key Return
-settle 3
-result="$(xdo search --sync --onlyvisible --name '^Grid wizard result$' | head -n 1)"
-fill_screen "$result"
-settle 3
+await_window '^Raster: ' 3 >/dev/null
+shot grid-zones
+xdotool key Return
+settle 8
 shot result
