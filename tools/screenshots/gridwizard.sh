@@ -1,29 +1,38 @@
-# "Layer properties..." (Alt+Enter) on the geoid grid of the sample's map "Geoid heights": the Pixel
-# page and the Grid page with the sample of the grid beside them, the "Grid Ramp Wizard" with the
-# ramp "Terrain" chosen from its list, the Grid page with the zones the wizard made and their
-# swatches, and the map after OK. Run by scripts/screenshots.sh, which provides $window, shot,
-# settle, xdo and fill_screen.
+# "Layer properties..." (Alt+Enter) on the geoid grid of the sample's map "Geoid heights": the Grid
+# page (a grid has no Pixel page) with the sample of the grid beside it, the "Grid Ramp Wizard" with
+# its list of named ramps open and "Terrain" chosen, the Grid page with the zones the wizard made
+# and their swatches, and the map after OK; then the Pixel page of the picture of the map "Earth".
+# Run by scripts/screenshots.sh, which provides $window, shot, settle, xdo and fill_screen.
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
 choose_chapter "${CHAPTER_GEOID_Y:-171}" 8
-choose_legend_row "${LEGEND_GRID_Y:-175}"
+choose_legend_row "${LEGEND_GRID_Y:-144}"
 dialog="$(open_layer_properties '^Raster: ')"
-choose_page "$dialog" "${PAGE_PIXEL:-2}"
-shot pixel-page
-choose_page "$dialog" "${PAGE_GRID:-3}"
+choose_page "$dialog" "${TAB_GRID_X:-161}"
 shot grid-page
-# The wizard's keys: "Select ramp from list" (Alt+S), its Ramps list (Alt+R), where typing the
-# name chooses the ramp; Enter is Apply.
+# The wizard's "Select ramp from list" (Alt+S); a click opens its list of ramps, where typing the
+# name chooses the ramp and Enter takes it.
 xdotool key alt+w
-await_window '^Grid Ramp Wizard$' >/dev/null
-xdotool key alt+s alt+r
+wizard="$(await_window '^Grid Ramp Wizard$')"
+xdotool key alt+s
+settle 1
+click_in "$wizard" "${RAMPS_X:-262}" "${RAMPS_Y:-247}"
 xdotool type --delay 80 Terrain
-settle 2
-shot wizard
+settle 1
+shot ramps
 xdotool key Return
-await_window '^Raster: ' 3 >/dev/null
+settle 1
+shot wizard
+click_in "$wizard" "${WIZARD_APPLY_X:-247}" "${WIZARD_APPLY_Y:-275}" 3
+await_window '^Raster: ' >/dev/null
 shot grid-zones
 xdotool key Return
 settle 8
 shot result
+
+choose_chapter "${CHAPTER_EARTH_Y:-185}" 8
+shot earth
+choose_legend_row "${LEGEND_PICTURE_Y:-191}"
+open_layer_properties '^Raster: ' >/dev/null
+shot pixel-page

@@ -10,11 +10,11 @@ program_fill_screen
 choose_chapter "${CHAPTER_WORLD_Y:-129}"
 choose_legend_row "${LEGEND_COUNTRIES_Y:-175}"
 dialog="$(open_layer_properties '^Vector: ')"
-choose_page "$dialog" 0
+choose_page "$dialog" "${TAB_LAYER_X:-38}"
 shot layer
-choose_page "$dialog" 1
-click_in "$dialog" "${SECTION_ADD_X:-560}" "${SECTION_ADD_Y:-40}"
-click_in "$dialog" "${SECTION_MIN_SCALE_X:-300}" "${SECTION_MIN_SCALE_Y:-80}"
+choose_page "$dialog" "${TAB_SECTION_X:-101}"
+click_in "$dialog" "${SECTION_ADD_X:-518}" "${SECTION_ADD_Y:-408}"
+click_in "$dialog" "${SECTION_MIN_SCALE_X:-155}" "${SECTION_MIN_SCALE_Y:-104}"
 xdotool key ctrl+a
 xdotool type --delay 40 1:50000000
 xdotool key Tab
@@ -23,8 +23,8 @@ shot section
 xdotool key Escape
 settle 3
 dialog="$(open_layer_properties '^Vector: ')"
-choose_page "$dialog" "${PAGE_AREA:-4}"
-click_in "$dialog" "${AREA_COLOR_X:-300}" "${AREA_COLOR_Y:-80}"
+choose_page "$dialog" "${TAB_AREA_X:-240}"
+click_in "$dialog" "${AREA_COLOR_X:-190}" "${AREA_COLOR_Y:-96}"
 pick_colour '#4f8fc0'
 shot area
 xdotool key Return

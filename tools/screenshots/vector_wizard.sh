@@ -6,12 +6,12 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
-choose_chapter "${CHAPTER_EUROPE_Y:-143}"
+choose_chapter "${CHAPTER_EUROPE_Y:-144}"
 choose_legend_row "${LEGEND_COUNTRIES_Y:-175}"
 dialog="$(open_layer_properties '^Vector: ')"
-choose_page "$dialog" "${PAGE_LABEL:-6}"
+choose_page "$dialog" "${TAB_LABEL_X:-296}"
 shot label
-choose_page "$dialog" "${PAGE_CHART:-7}"
+choose_page "$dialog" "${TAB_CHART_X:-353}"
 shot chart
 # The wizard's keys: its Formula (Alt+F), Next (Alt+N), the unique values (Alt+U), the areas (Alt+A)
 # and their colour (Alt+C); Enter is Apply.

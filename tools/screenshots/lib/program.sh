@@ -46,10 +46,10 @@ open_layer_properties() {
   await_window "$1" 3
 }
 
-# A page of the layer-properties dialog by its tab at the top: the tabs sit side by side from
-# PAGE_TAB_X on, PAGE_TAB_STEP apart (Layer first).
+# A page of the layer-properties dialog by its tab at the top, given the tab's x (the tabs a layer
+# shows differ by its kind: Layer, Section, Renderer, Area, Label, Chart, 3D for the countries).
 choose_page() {
-  click_in "$1" $(("${PAGE_TAB_X:-40}" + "$2" * "${PAGE_TAB_STEP:-62}")) "${PAGE_TAB_Y:-22}" 2
+  click_in "$1" "$2" "${PAGE_TAB_Y:-25}" 2
 }
 
 # Picks a colour in the toolkit's colour dialog, which the colour buttons open: its "HTML:" field
@@ -64,16 +64,22 @@ pick_colour() {
 }
 
 # "Add layers..." (Ctrl with the keypad's +) answered with a file: the source chooser (shot as
-# CHOOSER_SHOT when given) keeps "from file" and goes on with Enter; the file dialog takes the path
-# typed into its name field (shot as FILES_SHOT when given) and opens it with Enter.
+# CHOOSER_SHOT when given) keeps "from file" and goes on with Enter; the file dialog goes to the
+# file's folder first, so that it lists the folder's files under its filter, then takes the file's
+# name (its completion list closed with Esc; shot as FILES_SHOT when given) and opens it with Enter.
 add_layer_file() {
   xdotool key ctrl+KP_Add
   await_window '^Choose open source$' >/dev/null
   [ -z "${CHOOSER_SHOT:-}" ] || shot "$CHOOSER_SHOT"
   xdotool key Return
-  await_window "${FILES_TITLE:-^Add layer}" >/dev/null
-  xdotool type --delay 20 "$1"
+  await_window '^Add layer' >/dev/null
+  xdotool type --delay 20 "$(dirname "$1")/"
+  xdotool key Return
   settle 2
+  xdotool type --delay 20 "$(basename "$1")"
+  settle 1
+  xdotool key Escape
+  settle 1
   [ -z "${FILES_SHOT:-}" ] || shot "$FILES_SHOT"
   xdotool key Return
   settle "${2:-6}"
