@@ -33,6 +33,6 @@ shot result
 
 choose_chapter "${CHAPTER_EARTH_Y:-185}" 8
 shot earth
-choose_legend_row "${LEGEND_PICTURE_Y:-191}"
+choose_legend_row "${LEGEND_PICTURE_Y:-221}"
 open_layer_properties '^Raster: ' >/dev/null
 shot pixel-page
