@@ -75,6 +75,11 @@ stop_process() {
 }
 cleanup() {
   local status=$?
+  # A failed run shows the end of the program's own output, which names why it did not come up.
+  if [ "$status" -ne 0 ] && [ -s "$work/carteva.log" ]; then
+    echo "$0: the program's last output:" >&2
+    tail -n 20 "$work/carteva.log" >&2
+  fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     stop_process "${pids[i]}"
   done
