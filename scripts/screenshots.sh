@@ -76,9 +76,12 @@ stop_process() {
 cleanup() {
   local status=$?
   # A failed run shows the end of the program's own output, which names why it did not come up.
-  if [ "$status" -ne 0 ] && [ -s "$work/carteva.log" ]; then
+  if [ "$status" -ne 0 ]; then
     echo "$0: the program's last output:" >&2
-    tail -n 20 "$work/carteva.log" >&2
+    tail -n 20 "$work/carteva.log" >&2 2>/dev/null || true
+    # And the screen as it was, for a look at what stood in the way.
+    mkdir -p "$build_dir/screenshots"
+    [ -z "${DISPLAY:-}" ] || timeout 20 import -window root "$build_dir/screenshots/$scenario-failed.png" 2>/dev/null || true
   fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     stop_process "${pids[i]}"
