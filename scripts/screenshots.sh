@@ -81,7 +81,7 @@ cleanup() {
     tail -n 20 "$work/carteva.log" >&2 2>/dev/null || true
     # And the screen as it was, for a look at what stood in the way.
     mkdir -p "$build_dir/screenshots"
-    [ -z "${DISPLAY:-}" ] || timeout 20 import -window root "$build_dir/screenshots/$scenario-failed.png" 2>/dev/null || true
+    [ -z "${display:-}" ] || DISPLAY=":$display" timeout 20 import -window root "$build_dir/screenshots/$scenario-failed.png" 2>/dev/null || true
   fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     stop_process "${pids[i]}"
