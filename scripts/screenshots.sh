@@ -20,6 +20,11 @@
 # build's tests/ folder in its header, run in place of carteva, and the title of its first window:
 #   # probe: ui_pickers_probe symbol:star.svg font:Wingdings:225:NORMAL
 #   # window: ^File Symbol$
+# A scenario may also name further build targets it runs (their programs are in the build folder),
+# and an SQL script (beside the scenarios) that changes the temporary copy of the program database
+# before the program starts:
+#   # build: relief_store
+#   # database: lib/world_countries_only.sql
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -41,7 +46,19 @@ if [ "${#probe[@]}" -gt 0 ] && ! [[ "${probe[0]}" =~ ^[A-Za-z0-9_]+$ ]]; then
   echo "$0: the probe must be a target name: ${probe[0]}" >&2
   exit 2
 fi
-cmake --build "$build_dir" --parallel "${JOBS:-2}" --target "${probe[0]:-carteva}" >&2
+read -r -a helpers <<<"$(sed -n 's/^# build: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+database_script="$(sed -n 's/^# database: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+for target in "${helpers[@]}"; do
+  if ! [[ "$target" =~ ^[A-Za-z0-9_]+$ ]]; then
+    echo "$0: a build target must be a target name: $target" >&2
+    exit 2
+  fi
+done
+if [ -n "$database_script" ] && { [[ "$database_script" == *..* ]] || [ ! -f "$root/tools/screenshots/$database_script" ]; }; then
+  echo "$0: the database script must be a file beside the scenarios: $database_script" >&2
+  exit 2
+fi
+cmake --build "$build_dir" --parallel "${JOBS:-2}" --target "${probe[0]:-carteva}" "${helpers[@]}" >&2
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/carteva-shots.XXXXXX")"
 pids=()
@@ -58,6 +75,14 @@ stop_process() {
 }
 cleanup() {
   local status=$?
+  # A failed run shows the end of the program's own output, which names why it did not come up.
+  if [ "$status" -ne 0 ]; then
+    echo "$0: the program's last output:" >&2
+    tail -n 20 "$work/carteva.log" >&2 2>/dev/null || true
+    # And the screen as it was, for a look at what stood in the way.
+    mkdir -p "$build_dir/screenshots"
+    [ -z "${display:-}" ] || DISPLAY=":$display" timeout 20 import -window root "$build_dir/screenshots/$scenario-failed.png" 2>/dev/null || true
+  fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     stop_process "${pids[i]}"
   done
@@ -71,6 +96,9 @@ trap cleanup EXIT INT TERM
 cp "$build_dir/carteva" "$work/"
 cp -r "$build_dir/bin" "$work/bin"
 ln -s "$build_dir/data" "$work/data"
+if [ -n "$database_script" ]; then
+  sqlite3 -bail "$work/bin/carteva.db" ".read $root/tools/screenshots/$database_script"
+fi
 mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/tmp"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"

@@ -1,25 +1,38 @@
-# The grid ramp wizard on the sample collection's EGM96 geoid grid (the grid of the map "Geoid"),
-# opened by its probe through the legend's layer-properties dialog: the wizard with the ramp
-# "Terrain" chosen from the list, then the dialog's Grid page with the zones the wizard made and
-# their swatches, then the geoid under the countries' outlines after OK, beside the legend.
+# "Layer properties..." (Alt+Enter) on the geoid grid of the sample's map "Geoid heights": the Grid
+# page (a grid has no Pixel page) with the sample of the grid beside it, the "Grid Ramp Wizard" with
+# its list of named ramps open and "Terrain" chosen, the Grid page with the zones the wizard made
+# and their swatches, and the map after OK; then the Pixel page of the picture of the map "Earth".
 # Run by scripts/screenshots.sh, which provides $window, shot, settle, xdo and fill_screen.
-# probe: ui_gridwizard_probe
-# window: ^Raster: 
 
+source "$root/tools/screenshots/lib/program.sh"
+program_fill_screen
+choose_chapter "${CHAPTER_GEOID_Y:-171}" 8
+choose_legend_row "${LEGEND_GRID_Y:-144}"
+dialog="$(open_layer_properties '^Raster: ')"
+choose_page "$dialog" "${TAB_GRID_X:-161}"
+shot grid-page
+# The wizard's "Select ramp from list" (Alt+S); a click opens its list of ramps, where typing the
+# name chooses the ramp and Enter takes it.
+xdotool key alt+w
+wizard="$(await_window '^Grid Ramp Wizard$')"
+xdotool key alt+s
 settle 1
-wizard="$(xdo search --sync --onlyvisible --name '^Grid Ramp Wizard$' | head -n 1)"
-xdo windowactivate --sync "$wizard"
+click_in "$wizard" "${RAMPS_X:-262}" "${RAMPS_Y:-247}"
+xdotool type --delay 80 Terrain
+settle 1
+shot ramps
+xdotool key Return
 settle 1
 shot wizard
-# F9 makes the probe press Apply; the dialog then shows the new zones.
-xdotool key F9
-settle 3
-xdo search --sync --onlyvisible --name '^Raster: ' >/dev/null
-settle 2
-shot grid-page
+click_in "$wizard" "${WIZARD_APPLY_X:-247}" "${WIZARD_APPLY_Y:-275}" 3
+await_window '^Raster: ' >/dev/null
+shot grid-zones
 xdotool key Return
-settle 3
-result="$(xdo search --sync --onlyvisible --name '^Grid wizard result$' | head -n 1)"
-fill_screen "$result"
-settle 3
+settle 8
 shot result
+
+choose_chapter "${CHAPTER_EARTH_Y:-185}" 8
+shot earth
+choose_legend_row "${LEGEND_PICTURE_Y:-221}"
+open_layer_properties '^Raster: ' >/dev/null
+shot pixel-page
