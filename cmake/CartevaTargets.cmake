@@ -35,6 +35,13 @@ function(carteva_add_library name)
   endforeach()
 endfunction()
 
+# Test sources are compiled without optimisation: two thirds of their compile time went into
+# optimising GoogleTest's expansions, while the work they test runs in the optimised libraries. The
+# shared precompiled header is made with the same options, or no test source could use it.
+function(carteva_test_code_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # The precompiled header that every test program shares, made once: GoogleTest and the Qt and
 # standard headers that tests include most. Each test program reuses it instead of parsing them
 # again in every test source.
@@ -43,6 +50,7 @@ function(carteva_add_test_pch)
   file(WRITE ${stub} "// The object that carries the test programs' precompiled header.\n")
   add_library(carteva_test_pch STATIC ${stub})
   target_link_libraries(carteva_test_pch PUBLIC GTest::gtest Qt6::Widgets)
+  carteva_test_code_options(carteva_test_pch)
   target_precompile_headers(carteva_test_pch PRIVATE
       <gtest/gtest.h>
       <QString> <QStringList> <QByteArray> <QFile> <QFileInfo> <QDir> <QTemporaryDir>
@@ -83,6 +91,7 @@ function(carteva_add_test_folder folder)
   target_precompile_headers(${target} REUSE_FROM carteva_test_pch)
   # Says so when a compilation cannot use the shared header (and parses it again instead).
   target_compile_options(${target} PRIVATE -Winvalid-pch)
+  carteva_test_code_options(${target})
   carteva_unity_build(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
