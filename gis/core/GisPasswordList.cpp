@@ -50,3 +50,17 @@ TGIS_PasswordList &GisPasswordCache()
   static TGIS_PasswordList cache;
   return cache;
 }
+
+QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask)
+{
+  const QString key = QStringLiteral("Password");
+  const QString cached = GisPasswordCache().Get(name, key);
+  // A token "<#Password#>" nobody answered is cached as its own name: no password either.
+  if (!cached.isEmpty() && cached.compare(key, Qt::CaseInsensitive) != 0)
+    return cached;
+  QString answer = ask ? ask(key) : QString();
+  if (answer.compare(key, Qt::CaseInsensitive) == 0)
+    answer.clear();
+  GisPasswordCache().Add(name, key, answer);
+  return answer;
+}

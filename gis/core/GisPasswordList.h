@@ -3,6 +3,8 @@
 #include "gis/core/GisThreadClass.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
+
 // Passwords entered for data sources, kept for the session under NAME.KEY (upper-cased).
 // Shared between threads: every operation takes the list's lock.
 class TGIS_PasswordList : public TGIS_ThreadClass
@@ -25,3 +27,9 @@ private:
 // The process-wide cache: data-source layers look a password up here before asking for it,
 // and store what they obtain; closing the viewer clears it.
 TGIS_PasswordList &GisPasswordCache();
+
+// The password a data source's stored connector lost (its value emptied when the project text was
+// written): the cache's entry under the source's name and "Password", else the answer of ask (the
+// source's password event) to "Password". An answer that is the key itself, as a handler gives for
+// keys it does not know, is no password; a password found is kept in the cache for the session.
+QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask);

@@ -12,6 +12,7 @@
 #include "gis/sources/GisSqlFormat.h"
 #include "gis/sources/GisSqlNames.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/security/SecretMasking.h"
 
 #include <QFileInfo>
 
@@ -153,6 +154,14 @@ void TGIS_FilePixelStoreAbstract2::Connect()
 
   TStringList connector;
   GisSqlConnectionKind(FPath, connector);
+  // A connector read from a project file lost its passwords there: the store asks for its own.
+  const QString stored = connector.Text();
+  const QString filled = FillEmptySecrets(stored, [this] {
+    return GisAskLostPassword(FName.isEmpty() ? GetTable() : FName,
+                              [this](const QString &key) { return OnPassword ? OnPassword(this, key) : key; });
+  });
+  if (filled != stored)
+    connector.SetText(filled);
   for (qsizetype i = 0; i < connector.Count(); ++i) {
     const QString name = connector.Names(i);
     if (!name.isEmpty() && FSQLParameters.Values(name).isEmpty())

@@ -11,6 +11,7 @@
 #include "gis/sources/GisSqlNames.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/security/SecretMasking.h"
 
 namespace {
 
@@ -99,6 +100,13 @@ void TGIS_LayerVectorSqlAbstract::ReadConnectorParameters(bool prepareTemplates)
 
   TStringList connector;
   GisSqlConnectionKind(Path(), connector);
+  // A connector read from a project file lost its passwords there: the layer asks for its own.
+  const QString stored = connector.Text();
+  const QString filled = FillEmptySecrets(stored, [this] {
+    return GisAskLostPassword(Name(), [this](const QString &key) { return OnPassword ? OnPassword(nullptr, key) : key; });
+  });
+  if (filled != stored)
+    connector.SetText(filled);
   for (qsizetype i = 0; i < connector.Count(); ++i) {
     const QString name = connector.Names(i);
     if (!name.isEmpty() && FSQLParameters.Values(name).isEmpty())

@@ -94,4 +94,26 @@ TEST(ConnectionPlaceholders, WithoutAConnectionNothingChanges)
   EXPECT_EQ(lines.Text(), before);
 }
 
+// Only a layer of an SQL store (a vector layer or a pixel store) takes the connection: a file name
+// or a web connector keeps the placeholder and stays unreachable.
+TEST(ConnectionPlaceholders, OnlyConnectorsOfSQLStoresAreFilled)
+{
+  TStringList lines;
+  lines.SetText(QStringLiteral(
+      "[VarovEDE]\n"
+      "[VarovEDE Layer1]\nName=photo\nPath=old.dudiz\n"
+      "voxPath=[VarovEDE Layer]\\nStorage=PixelStore2\\n~SQLConnectionString~\\nLayer=photo\\n.dudiz\n"
+      "[VarovEDE Layer2]\nName=file\nPath=old.shp\nvoxPath=/maps/~SQLConnectionString~.shp\n"
+      "[VarovEDE Layer3]\nName=tiles\nPath=old.ruvuz\n"
+      "voxPath=[VarovEDE Layer]\\nStorage=WebTiles\\nUrl1=http://example.org/~SQLConnectionString~\\n.ruvuz\n"));
+  TADOConnection connection;
+  connection.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=/data/gis.db"));
+  ReplaceConnectionPlaceholdersAdo(lines, &connection, QString(), PlaceholderCipher(PlaceholderSecret));
+  EXPECT_TRUE(PlaceholderLayerPath(lines, 1).contains(QStringLiteral("\\nDriver=SQLite3\\nDatabase=/data/gis.db")))
+      << PlaceholderLayerPath(lines, 1).toStdString();
+  EXPECT_EQ(PlaceholderLayerPath(lines, 2), QStringLiteral("/maps/~SQLConnectionString~.shp"));
+  EXPECT_TRUE(PlaceholderLayerPath(lines, 3).contains(QStringLiteral("example.org/~SQLConnectionString~")));
+  EXPECT_FALSE(PlaceholderLayerPath(lines, 3).contains(PlaceholderSecret));
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QTest>
 
+#include <functional>
+
 namespace viewer_helper_test {
 
 // What a file dialog of the project operations showed.
@@ -34,10 +36,11 @@ class ProjectFileFixture : public AddLayerFixture
 {
 protected:
   // In the next file dialog: records what it shows, then types the path's file name in the path's
-  // folder and confirms (the dialog's own accept checks the name, as the reader's button would).
-  void ChooseFile(const QString &path)
+  // folder and confirms (the dialog's own accept checks the name, as the reader's button would);
+  // afterConfirm runs once the dialog was confirmed, before the operation goes on.
+  void ChooseFile(const QString &path, const std::function<void()> &afterConfirm = {})
   {
-    WhenDialog<QFileDialog>([this, path](QFileDialog &dialog) {
+    WhenDialog<QFileDialog>([this, path, afterConfirm](QFileDialog &dialog) {
       Record(dialog);
       for (const QString &filter : dialog.nameFilters())
         if (filter.startsWith(QStringLiteral("All Files")))
@@ -57,6 +60,8 @@ protected:
           3000);
       ASSERT_TRUE(typed) << dialog.selectedFiles().join(u',').toStdString();
       static_cast<QDialog &>(dialog).accept();
+      if (afterConfirm)
+        afterConfirm();
     });
   }
   // In the next file dialog: records what it shows and cancels.

@@ -4,8 +4,11 @@
 #include "app/voxAppHelper.h"
 #include "app/voxOpenDialog.h"
 #include "app/voxCipher.h"
+#include "gis/core/GisPasswordList.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
@@ -185,6 +188,8 @@ TEST_F(ViewerHelperOpenProject, BadProjectFilesNeitherCrashNorPretend)
     {"truncated inside the layer's path", full.left(full.indexOf("countries.shp") + 5), 6, 0},
     {"one line of several megabytes", QByteArray(6 * 1024 * 1024, 'x'), 6, 0},
     {"a layer path with a line break", "[VarovEDE]\r\n[VarovEDE Layer1]\r\nName=a\r\nPath=x\\ny.shp\r\n", 6, 0},
+    {"a layer path of another kind", "[VarovEDE]\r\n[VarovEDE Layer1]\r\nName=a\r\nPath=Storage=Unknown\\nLayer=x\r\n", 6,
+     0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Label);
@@ -196,6 +201,13 @@ TEST_F(ViewerHelperOpenProject, BadProjectFilesNeitherCrashNorPretend)
     EXPECT_EQ(voxActive(*Viewer), c.Expected == 6);
     EXPECT_EQ(int(Viewer->Items().size()), c.Layers);
   }
+  // A file gone between the choice and the open.
+  const QString gone = WriteFile(QStringLiteral("gone.dezed"), full);
+  ChooseFile(gone, [gone] { QFile::remove(gone); });
+  bool changed = false;
+  EXPECT_EQ(OpenProject(changed, true), 7);
+  EXPECT_FALSE(voxActive(*Viewer));
+  EXPECT_FALSE(changed);
 }
 
 TEST_F(ViewerHelperOpenProject, AProjectThatStaysOpenIsNotReplaced)
@@ -302,6 +314,84 @@ TEST_F(ViewerHelperOpenProject, OpenExFillsThePlaceholdersAndKeepsTheirSecret)
   // The layer that opened has its identifier all the same.
   ASSERT_EQ(LayerNames(), QStringList{QStringLiteral("countries")});
   EXPECT_FALSE(GetLayerID(*Viewer, Viewer->Items()[0].get()).isEmpty());
+}
+
+// A project file keeps no password: a layer of an encrypted database, reopened from the file, asks
+// for its password through its password event (the session's cache first) and opens with the answer.
+TEST_F(ViewerHelperOpenProject, ALayerWhosePasswordTheFileDroppedAsksForIt)
+{
+  const QString savedLibrary = GisSqliteLibraryName();
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  const QString key = QStringLiteral("k3y-secret");
+  const QString database = Folder.filePath(QStringLiteral("secret.sqlite"));
+  {
+    TGIS_LayerSqlSqlite maker;
+    maker.SetPath(QStringLiteral("Storage=Native\r\nLayer=roads\r\nDialect=SQLITE\r\nSqlite=") + database +
+                  QStringLiteral("\r\nPassword=") + key);
+    maker.ReadSqlParameters();
+    maker.CreateLayerMasterTable();
+    maker.CreateLayerTables(TGIS_Extent{0, 0, 1, 1}, gisShapeTypeArc, gisDimensionXY);
+    maker.BuildIndexTable();
+    maker.CloseConnection();
+  }
+  const QString connector = QStringLiteral("[VarovEDE Layer]\\nStorage=Native\\nLayer=roads\\nDialect=SQLITE\\nSqlite=") +
+                            database + QStringLiteral("\\nPassword=") + key + QStringLiteral("\\n.divez");
+  ASSERT_EQ(OpenText(ProjectText({}, {{"roads", connector, {}}}), false), 6);
+  ASSERT_EQ(LayerNames(), QStringList{QStringLiteral("roads")}) << BoxTexts().join(u'\n').toStdString();
+  const QString saved = Folder.filePath(QStringLiteral("secret.dezed"));
+  ChooseFile(saved);
+  bool changed = true;
+  ASSERT_EQ(voxSaveProjectAsFileAs(*Viewer, changed, true), 6);
+  ASSERT_FALSE(FileBytes(saved).contains("k3y"));
+  ASSERT_TRUE(FileBytes(saved).contains("Password="));
+  Viewer->Close();
+
+  struct Case
+  {
+    const char *Label;
+    QString Answer;  // of the password event; none for no event
+    bool Cached;     // the session knows the password
+    QStringList Asked;
+    QStringList Layers;
+    QStringList Boxes;
+  };
+  const QStringList asked{QStringLiteral("Password")};
+  const QStringList roads{QStringLiteral("roads")};
+  const QStringList unreachable{QStringLiteral("One or more layers are unreachable!")};
+  const Case cases[] = {
+    {"the event answers", key, false, asked, roads, {}},
+    {"the session's cache", QString(), true, {}, roads, {}},
+    // A handler gives the keys it does not know back: the layer stays closed.
+    {"the event does not know it", QStringLiteral("Password"), false, asked, {}, unreachable},
+    {"a wrong answer", QStringLiteral("wrong"), false, asked, {}, unreachable},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Label);
+    GisPasswordCache().Clear();
+    if (c.Cached)
+      GisPasswordCache().Add(QStringLiteral("roads"), QStringLiteral("Password"), key);
+    Boxes.Clear();
+    TGIS_ViewerBmp fresh(320, 240);
+    QStringList seen;
+    if (!c.Answer.isEmpty())
+      fresh.OnPassword = [&seen, answer = c.Answer](TGIS_Object *, const QString &wanted) {
+        seen << wanted;
+        return answer;
+      };
+    ChooseFile(saved);
+    bool freshChanged = false;
+    EXPECT_EQ(OpenProject(freshChanged, false, TTargets(taFile), &fresh), 6);
+    EXPECT_EQ(seen, c.Asked);
+    QStringList layers;
+    for (const auto &layer : fresh.Items())
+      layers << layer->Name();
+    EXPECT_EQ(layers, c.Layers);
+    EXPECT_EQ(BoxTexts(), c.Boxes);
+    EXPECT_EQ(freshChanged, !c.Boxes.isEmpty()) << "the unreachable-layers flag";
+    EXPECT_FALSE(LogTexts().join(u'\n').contains(QStringLiteral("k3y")));
+  }
+  GisPasswordCache().Clear();
+  GisSqliteLibraryName() = savedLibrary;
 }
 
 } // namespace

@@ -130,6 +130,47 @@ TEST_F(LayerVectorSql, PasswordTokensComeFromTheCacheThenTheEventThenTheirNames)
   GisPasswordCache().Clear();
 }
 
+// A connector read from a project file has its passwords emptied: the layer asks for its own, the
+// session's cache first, and keeps what it learns for the session.
+TEST_F(LayerVectorSql, AConnectorThatLostItsPasswordAsksForIt)
+{
+  GisPasswordCache().Clear();
+  QStringList asked;
+  const auto read = [&](const QString &name, const QString &answer, const QString &line, const QString &key) {
+    TTestSqlLayer layer;
+    layer.SetName(name);
+    layer.OnPassword = [&asked, answer](TGIS_Object *, const QString &wanted) {
+      asked << wanted;
+      return answer;
+    };
+    layer.SetPath(Connector(Database(), QStringLiteral("roads"), {line}));
+    layer.ReadConnectorOnly();
+    return layer.SQLParameters().Values(key);
+  };
+  const QString password = QStringLiteral("Password");
+  EXPECT_EQ(read(QStringLiteral("roads"), QStringLiteral("s3cret"), QStringLiteral("Password="), password),
+            QStringLiteral("s3cret"));
+  EXPECT_EQ(asked, QStringList{password});
+  EXPECT_EQ(read(QStringLiteral("roads"), QStringLiteral("other"), QStringLiteral("Password="), password),
+            QStringLiteral("s3cret"));
+  EXPECT_EQ(asked.size(), 1) << "the second read takes the cached password";
+  // The connection string of a connector line gets it too.
+  EXPECT_EQ(read(QStringLiteral("lakes"), QStringLiteral("k;1"), QStringLiteral("ADO=Driver=x;PWD=;UID=u"),
+                 QStringLiteral("ADO")),
+            QStringLiteral("Driver=x;PWD={k;1};UID=u"));
+  // A handler that does not know the key gives it back: no password, and nothing cached.
+  asked.clear();
+  EXPECT_EQ(read(QStringLiteral("rivers"), password, QStringLiteral("Password="), password), QString());
+  EXPECT_EQ(asked, QStringList{password});
+  EXPECT_EQ(GisPasswordCache().Get(QStringLiteral("rivers"), password), QString());
+  // A password the connector keeps is not asked for.
+  asked.clear();
+  EXPECT_EQ(read(QStringLiteral("canals"), QStringLiteral("new"), QStringLiteral("Password=kept"), password),
+            QStringLiteral("kept"));
+  EXPECT_TRUE(asked.isEmpty());
+  GisPasswordCache().Clear();
+}
+
 TEST_F(LayerVectorSql, ResolvedPasswordsNeverReachTheStatements)
 {
   GisPasswordCache().Clear();

@@ -281,4 +281,34 @@ TEST_F(PixelStoreNamesTest, PasswordTokensAreResolvedOnceAndCachedUnderTheLayers
   GisPasswordCache().Clear();
 }
 
+// A store whose connector lost its password in a project file asks for it in the store's name; a
+// handler that does not know it gives the key back, and the store opens without one.
+TEST_F(PixelStoreNamesTest, AStoreThatLostItsPasswordAsksForIt)
+{
+  GisPasswordCache().Clear();
+  TTestPixelStore store;
+  store.SetName(QStringLiteral("Ortho layer"));
+  store.SetPath(ConnectorText(StorePath(QStringLiteral("stores.sqlite")), QStringLiteral("ortho_bmp"),
+                              {QStringLiteral("Password=")}));
+  QStringList asked;
+  store.OnPassword = [&](TGIS_Object *sender, const QString &key) {
+    EXPECT_EQ(sender, &store);
+    asked << key;
+    return key;
+  };
+  store.Open();
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Password")});
+  EXPECT_EQ(store.SQLParameters().Values(QStringLiteral("Password")), QString());
+  // Known to the session, the password is taken from the cache without asking.
+  GisPasswordCache().Add(QStringLiteral("Ortho layer"), QStringLiteral("Password"), QStringLiteral("k"));
+  TTestPixelStore again;
+  again.SetName(QStringLiteral("Ortho layer"));
+  again.SetPath(store.Path());
+  again.OnPassword = store.OnPassword;
+  EXPECT_ANY_THROW(again.Open()) << "the unencrypted store refuses a key";
+  EXPECT_EQ(again.SQLParameters().Values(QStringLiteral("Password")), QStringLiteral("k"));
+  EXPECT_EQ(asked.size(), 1);
+  GisPasswordCache().Clear();
+}
+
 } // namespace

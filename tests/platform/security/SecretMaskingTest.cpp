@@ -39,3 +39,38 @@ TEST(SecretMasking, EmptiesPasswordValuesForStoredTexts)
   for (const Case &c : cases)
     EXPECT_EQ(EmptySecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.emptied)) << c.text;
 }
+
+TEST(SecretMasking, FillsThePasswordsAStoredTextLost)
+{
+  struct Case { const char *text; const char *answer; const char *filled; };
+  const Case cases[] = {
+      {"Provider=SQLOLEDB;Password=;User ID=sa", "s3cret", "Provider=SQLOLEDB;Password=s3cret;User ID=sa"},
+      // Inside braces or quotes their closing character is doubled.
+      {"[SQL]\r\nPWD = {}\r\nUID=u", "a;b}", "[SQL]\r\nPWD = {a;b}}}\r\nUID=u"},
+      {"PASSWORD=\"\";pwd=", "x\"y", "PASSWORD=\"x\"\"y\";pwd=x\"y"},
+      {"Storage=Native\r\nPassword=\r\nADO=Driver=x;PWD=;UID=u", "k",
+       "Storage=Native\r\nPassword=k\r\nADO=Driver=x;PWD=k;UID=u"},
+      // Braces where the password would end at its ";" or read as enclosed; a closing brace doubled.
+      {"Database=gis;Password=;User=u", "a;b}", "Database=gis;Password={a;b}}};User=u"},
+      {"Password=", "{x", "Password={{x}"},
+      // A line break would add keys of its own.
+      {"Password=\r\nUser=u", "k\r\nLayer=other", "Password=kLayer=other\r\nUser=u"},
+      // Kept values, longer key names and an unanswered request leave the text alone.
+      {"Password=kept;PWD=", "new", "Password=kept;PWD=new"},
+      {"EncryptionPassword=;Database=gis", "k", "EncryptionPassword=;Database=gis"},
+      {"Password=;User=u", "", "Password=;User=u"},
+  };
+  for (const Case &c : cases) {
+    int asked = 0;
+    const QString filled = FillEmptySecrets(QString::fromLatin1(c.text), [&] {
+      ++asked;
+      return QString::fromLatin1(c.answer);
+    });
+    EXPECT_EQ(filled, QString::fromLatin1(c.filled)) << c.text;
+    EXPECT_LE(asked, 1) << c.text << ": asked once for all values";
+  }
+  int asked = 0;
+  EXPECT_EQ(FillEmptySecrets(QStringLiteral("Password=kept;Database=gis"), [&] { ++asked; return QString(); }),
+            QStringLiteral("Password=kept;Database=gis"));
+  EXPECT_EQ(asked, 0) << "nothing lost, nothing asked";
+}

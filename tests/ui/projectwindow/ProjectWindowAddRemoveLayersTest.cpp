@@ -1,6 +1,8 @@
 #include "tests/ui/projectwindow/LayerUpkeepTestSupport.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
+#include "gis/vector/GisLayerVector.h"
 #include "platform/rtl/Exception.h"
 #include "services/voxCoordinateSystemUtils.h"
 
@@ -110,6 +112,44 @@ TEST_F(LayerUpkeepTest, NewLayersArePlacedByTheLegendsSelection)
   EXPECT_EQ(LayersFromBottom(*project),
             (std::vector<TGIS_LayerAbstract *>{second[1], second[0], countries, borders, first[1], first[0]}));
   EXPECT_TRUE(project->ProjectModified());
+}
+
+// With a sub-layer selected in the legend the new layers stay where they arrived: on top, in the
+// order they came, outside the selected layer's owner.
+TEST_F(LayerUpkeepTest, NewLayersStayWhereTheyArrivedWhenASubLayerIsSelected)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  // A layer of the countries with a sub-layer of its own, as a compound source shows its parts.
+  auto owner = std::make_unique<TGIS_LayerVector>();
+  owner->SetName(QStringLiteral("owner"));
+  owner->SetPath(SampleDataFile(QStringLiteral("countries.shp")));
+  auto members = std::make_unique<TGIS_LayerAbstractList>();
+  auto part = std::make_unique<TGIS_LayerVector>();
+  part->SetName(QStringLiteral("part"));
+  part->SetPath(SampleDataFile(QStringLiteral("disputed_borders.shp")));
+  part->SetParentLayer(owner.get());
+  TGIS_LayerAbstract *member = part.get();
+  members->push_back(std::move(part));
+  owner->SetSubLayers(std::move(members));
+  TGIS_LayerAbstract *const ownerLayer = project->gvwMap->Add(std::move(owner));
+  Repaint(*project);
+  const std::vector<TGIS_LayerAbstract *> before = LayersFromBottom(*project);
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(before[2], ownerLayer);
+  SelectInLegend(*project, {member});
+  ASSERT_EQ(project->gclControlLegend->GIS_Layer(), member);
+
+  const std::vector<TGIS_LayerAbstract *> added =
+      AddSampleFiles(*project, {QStringLiteral("disputed_borders.shp"), QStringLiteral("countries.shp")});
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(LayersFromBottom(*project),
+            (std::vector<TGIS_LayerAbstract *>{before[0], before[1], ownerLayer, added[0], added[1]}));
+  EXPECT_EQ(ownerLayer->SubLayers()->size(), 1u);
+  EXPECT_EQ(member->ParentLayer(), ownerLayer);
+  for (TGIS_LayerAbstract *layer : added)
+    EXPECT_TRUE(MapProjectText(*project).contains(layer->Name())) << layer->Name().toStdString();
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
 }
 
 // The first layers of an empty map show the whole map.
