@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -101,6 +102,13 @@ void TGIS_LayerPixel::ScaleBitmap(TBitmap &_source, TBitmap &_destination)
     _source.SetPixelFormat(pf24bit);
   if (_destination.PixelFormat() != pf24bit)
     _destination.SetPixelFormat(pf24bit);
+  if (sw == dw && sh == dh) {
+    // At the same size every kernel weight but the pixel's own rounds to 0: the passes would give
+    // back each pixel, so the rows are copied.
+    for (int32_t y = 0; y < sh; ++y)
+      std::memcpy(_destination.ScanLine(y), _source.ScanLine(y), std::size_t(sw) * 3);
+    return;
+  }
   const float support = dw > 6 ? 3.0f : 1.0f;
   const TLanczosContributors columns = LanczosContributors(sw, dw, support);
   const TLanczosContributors rows = LanczosContributors(sh, dh, support);

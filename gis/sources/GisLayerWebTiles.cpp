@@ -47,6 +47,12 @@ TGIS_Extent TGIS_LayerWebTiles::ViewInLayerUnits() const
 QString TGIS_LayerWebTiles::TileUrl(int32_t _level, int64_t _x, int64_t _y, const TGIS_Extent &_extent,
                                     const TPoint &_pixels) const
 {
+  return TileUrl(_level, _x, _y, _extent, _pixels, GisExistingFileDir(Path()));
+}
+
+QString TGIS_LayerWebTiles::TileUrl(int32_t _level, int64_t _x, int64_t _y, const TGIS_Extent &_extent,
+                                    const TPoint &_pixels, const QString &_folder) const
+{
   if (lstUrl.isEmpty())
     return QString();
   const qsizetype count = lstUrl.size();
@@ -69,9 +75,8 @@ QString TGIS_LayerWebTiles::TileUrl(int32_t _level, int64_t _x, int64_t _y, cons
   put("{xmax}", GisFloatToStrDot(_extent.XMax));
   put("{ymax}", GisFloatToStrDot(_extent.YMax));
   put("{epsg}", QString::number(CS() ? CS()->EPSG() : 0));
-  const QString folder = GisExistingFileDir(Path());
-  if (!folder.isEmpty())
-    url = GisAbsolutePath(folder, url);
+  if (!_folder.isEmpty())
+    url = GisAbsolutePath(_folder, url);
   return url;
 }
 
@@ -123,12 +128,13 @@ int32_t TGIS_LayerWebTiles::PrepareTiles()
 
   const TGIS_LayerWebTileLod &lod = lstLod[std::size_t(level)];
   const TRect range = GisWebTileRange(lod, visible);
+  const QString folder = GisExistingFileDir(Path());
   const int64_t rows = int64_t(lod.TilesRange.Bottom) - lod.TilesRange.Top + 1;
   for (int64_t c = range.Left; c <= range.Right; ++c)
     for (int64_t r = range.Top; r <= range.Bottom; ++r) {
       const TGIS_Extent extent = GisWebTileExtent(lod, c, r);
       const int64_t y = iTilesOrder == 0 ? r : rows - r - 1;
-      oCache->Prepare(level, int32_t(c), int32_t(y), TileUrl(level, c, y, extent, lod.TileSize), extent);
+      oCache->Prepare(level, int32_t(c), int32_t(y), TileUrl(level, c, y, extent, lod.TileSize, folder), extent);
     }
   return level;
 }

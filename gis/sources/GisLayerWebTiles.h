@@ -72,6 +72,10 @@ public:
   // The URL of a tile: the template's tokens replaced; made absolute against the connector file's
   // folder. Password tokens stay.
   QString TileUrl(int32_t _level, int64_t _x, int64_t _y, const TGIS_Extent &_extent, const TPoint &_pixels) const;
+  // The same with the connector file's folder (GisExistingFileDir of the path) looked up by the
+  // caller: finding it may list a folder, so a draw looks it up once for all its tiles.
+  QString TileUrl(int32_t _level, int64_t _x, int64_t _y, const TGIS_Extent &_extent, const TPoint &_pixels,
+                  const QString &_folder) const;
   // The address a worker fetches: the proxy prefix, then the URL with its password tokens
   // expanded by OnPassword (each token its bare name without a handler). Never stored or logged.
   QString RequestUrl(const QString &_url);

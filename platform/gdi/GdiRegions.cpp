@@ -12,11 +12,16 @@ namespace Gdi {
 namespace {
 
 // Recordings have no size of their own: their clip is as large as a coordinate the platform allows.
-QRegion WholeSurface(HDC dc)
+QRect WholeSurfaceRect(HDC dc)
 {
   if (dc->Surface() && !dc->Surface()->IsRecording())
-    return QRegion(QRect(QPoint(0, 0), dc->Surface()->Size()));
-  return QRegion(0, 0, 32767, 32767);
+    return QRect(QPoint(0, 0), dc->Surface()->Size());
+  return QRect(0, 0, 32767, 32767);
+}
+
+QRegion WholeSurface(HDC dc)
+{
+  return QRegion(WholeSurfaceRect(dc));
 }
 
 QRect DeviceRect(HDC dc, int left, int top, int right, int bottom)
@@ -46,16 +51,18 @@ int GetClipBox(HDC dc, TRect &rect)
     rect = {0, 0, 0, 0};
     return ERROR;
   }
-  const QRegion clip = dc->Clip ? *dc->Clip : WholeSurface(dc);
-  if (clip.isEmpty()) {
+  // Asked for every shape drawn: without a clip region the box is the surface's rectangle, known
+  // without making a region of it.
+  QRect box = dc->Clip ? dc->Clip->boundingRect() : WholeSurfaceRect(dc);
+  if (box.isEmpty()) {
     rect = {0, 0, 0, 0};
     return NULLREGION;
   }
-  QRect box = clip.boundingRect();
+  const int kind = dc->Clip ? RegionKind(*dc->Clip) : SIMPLEREGION;
   if (!dc->World.isIdentity())
     box = dc->World.inverted().mapRect(box);
   rect = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-  return ClipKind(dc);
+  return kind;
 }
 
 int GetClipRgn(HDC dc, HRGN region)

@@ -235,6 +235,23 @@ TEST(PixelSampling, ScaledBitmapsKeepFlatColoursAndWeighOneColumn)
   EXPECT_EQ(qRed(BitmapPixel(one, 0, 0)), (64 * 10 + 114 * 20 + 78 * 30 + 34 * 40) / 290);
 }
 
+TEST(PixelSampling, ScalingToTheSameSizeGivesBackEveryPixel)
+{
+  // Sizes on both sides of the narrow kernel's limit (6) and a single pixel.
+  for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(6, 7), QSize(7, 5), QSize(64, 33)}) {
+    TBitmap source(size.width(), size.height(), pf24bit);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        source.ImageForWriting().setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 13) % 256));
+    TBitmap destination(size.width(), size.height(), pf24bit);
+    TGIS_LayerPixel::ScaleBitmap(source, destination);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        ASSERT_EQ(BitmapPixel(destination, x, y), BitmapPixel(source, x, y))
+            << size.width() << " x " << size.height() << " at " << x << ", " << y;
+  }
+}
+
 TEST(PixelSampling, ColourListsAndByteSwaps)
 {
   std::vector<TColor> values;
