@@ -133,6 +133,17 @@ void TGIS_LayerPixel::ResampleRGBLine(const uint8_t *_src, uint8_t *_dst, int32_
     from[k] = std::clamp(bandsIdxReMapArray[k], 0, 2);
   const double ratio = double(_dstWidth) / _srcWidth;
   const bool andCombined = realBitCount == 1;
+  if (!andCombined && _dstWidth == _srcWidth && _acc == 1) {
+    // One to one: the walk below gives every pixel its own source pixel.
+    for (int32_t column = 0; column < _dstWidth; ++column) {
+      const uint8_t *pixel = _src + 3 * column;
+      uint8_t *out = _dst + 3 * column;
+      out[0] = on[0] ? pixel[from[0]] : 0;
+      out[1] = on[1] ? pixel[from[1]] : 0;
+      out[2] = on[2] ? pixel[from[2]] : 0;
+    }
+    return;
+  }
   std::array<uint8_t, 3> combined{255, 255, 255};
   int32_t source = 0;
   int32_t done = 0;

@@ -41,30 +41,33 @@ QImage ReadDib(const BITMAPINFO &info, const std::uint8_t *bits, int left, int t
   const int entries = PaletteEntries(header);
 
   QImage image(columns, rows, QImage::Format_RGB32);
-  for (int row = 0; row < rows; ++row) {
+  std::uint8_t *first = image.bits();
+  const std::size_t outStride = static_cast<std::size_t>(image.bytesPerLine());
+  for (int row = 0; row < rows && first; ++row) {
     const int dibRow = bottomUp ? height - 1 - (top + row) : top + row;
     const std::uint8_t *line = bits + stride * static_cast<std::size_t>(dibRow);
-    auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
-    for (int column = 0; column < columns; ++column) {
-      const int x = left + column;
-      switch (header.biBitCount) {
-      case 8: {
-        const int index = line[x];
+    auto *out = reinterpret_cast<QRgb *>(first + outStride * static_cast<std::size_t>(row));
+    // One loop a pixel format: the format is the same for every pixel of the bitmap.
+    switch (header.biBitCount) {
+    case 8:
+      for (int column = 0; column < columns; ++column) {
+        const int index = line[left + column];
         out[column] = index < entries ? qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue)
                                       : qRgb(0, 0, 0);
-        break;
       }
-      case 24: {
-        const std::uint8_t *pixel = line + 3 * static_cast<std::size_t>(x);
+      break;
+    case 24: {
+      const std::uint8_t *pixel = line + 3 * static_cast<std::size_t>(left);
+      for (int column = 0; column < columns; ++column, pixel += 3)
         out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
-        break;
-      }
-      default: {
-        const std::uint8_t *pixel = line + 4 * static_cast<std::size_t>(x);
+      break;
+    }
+    default: {
+      const std::uint8_t *pixel = line + 4 * static_cast<std::size_t>(left);
+      for (int column = 0; column < columns; ++column, pixel += 4)
         out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
-        break;
-      }
-      }
+      break;
+    }
     }
   }
   return image;
