@@ -73,6 +73,22 @@ QImage ReadDib(const BITMAPINFO &info, const std::uint8_t *bits, int left, int t
   return image;
 }
 
+// Rows a strip of an unscaled bitmap carries onto the device.
+constexpr int DibStripRows = 64;
+
+// True when a rectangle of the device context's painter covers the same number of device pixels:
+// no transformation, or a move by whole pixels.
+bool DrawsPixelForPixel(HDC dc)
+{
+  QPainter *painter = dc->PrepareBare();
+  if (!painter)
+    return false;
+  const QTransform transform = painter->deviceTransform();
+  if (transform.type() > QTransform::TxTranslate)
+    return false;
+  return transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
+}
+
 } // namespace
 
 bool DibSupported(const BITMAPINFOHEADER &header, std::uint32_t usage)
@@ -134,8 +150,20 @@ int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, i
   if (dest.isEmpty())
     return 0;
 
-  QImage image = ReadDib(*info, static_cast<const std::uint8_t *>(bits), clipped.left(), clipped.top(),
-                         clipped.width(), clipped.height());
+  const auto *dib = static_cast<const std::uint8_t *>(bits);
+  if (destWidth == srcWidth && destHeight == srcHeight && DrawsPixelForPixel(dc)) {
+    // Unscaled onto pixels of the same size: every pixel lands on its own, so the bitmap goes over
+    // in strips of rows, converted into a small picture that stays in the processor's cache
+    // instead of one as large as the bitmap.
+    for (int row = 0; row < clipped.height(); row += DibStripRows) {
+      const int rows = std::min(DibStripRows, clipped.height() - row);
+      const QImage strip = ReadDib(*info, dib, clipped.left(), clipped.top() + row, clipped.width(), rows);
+      if (!DrawImageRop(dc, QRect(dest.left(), dest.top() + row, dest.width(), rows), strip, strip.rect(), rop))
+        return 0;
+    }
+    return clipped.height();
+  }
+  QImage image = ReadDib(*info, dib, clipped.left(), clipped.top(), clipped.width(), clipped.height());
   if (destWidth < 0 || destHeight < 0)
     image = image.mirrored(destWidth < 0, destHeight < 0);
   if (!DrawImageRop(dc, dest, image, image.rect(), rop))
