@@ -20,6 +20,7 @@ class TBitmap;
 class TGIS_ParamsPixel;
 class TGIS_ShapePolygon;
 class T_TransClass;
+class TGIS_DrawBandBuffer;
 
 // What a raster's file says about its pixels; kept by the layer for the legend and the export.
 class TGIS_PixelFileInfo
@@ -513,7 +514,7 @@ private:
   bool openDrawGate(bool &_transformed, bool &_wasTransparent);
   // A filled band onto the canvas at (_x, _y), _w x _h from _c x _r pixels: through the mask pair
   // when colours are transparent or the band was transformed, blended when the alpha is, else copied.
-  void putBandOnCanvas(std::vector<uint8_t> &_buffer, std::vector<uint8_t> &_mask, int64_t _size, const TRect &_dest,
+  void putBandOnCanvas(TGIS_DrawBandBuffer &_buffer, TGIS_DrawBandBuffer &_mask, int64_t _size, const TRect &_dest,
                        int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w, int64_t _h, double _k, double _m,
                        bool _transformed);
   // A tile that needs the transformation grid: drawn by DrawExtent with the layer re-described as

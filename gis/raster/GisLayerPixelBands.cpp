@@ -133,6 +133,34 @@ void TGIS_LayerPixel::ResampleRGBLine(const uint8_t *_src, uint8_t *_dst, int32_
     from[k] = std::clamp(bandsIdxReMapArray[k], 0, 2);
   const double ratio = double(_dstWidth) / _srcWidth;
   const bool andCombined = realBitCount == 1;
+  const auto put = [&on, &from](uint8_t *_out, const uint8_t *_pixel) {
+    _out[0] = on[0] ? _pixel[from[0]] : 0;
+    _out[1] = on[1] ? _pixel[from[1]] : 0;
+    _out[2] = on[2] ? _pixel[from[2]] : 0;
+  };
+  if (!andCombined && _dstWidth == _srcWidth && _acc == 1) {
+    // One to one: the walk below gives every pixel its own source pixel.
+    for (int32_t column = 0; column < _dstWidth; ++column)
+      put(_dst + 3 * column, _src + 3 * column);
+    return;
+  }
+  if (!andCombined) {
+    // The walk below without the darkening, which only one-bit pictures take.
+    int32_t source = 0;
+    int32_t done = 0;
+    double acc = _acc;
+    while (done < _dstWidth) {
+      if (acc >= 1) {
+        put(_dst + 3 * done, _src + 3 * source);
+        ++done;
+        acc -= 1;
+        continue;
+      }
+      source = std::min(source + 1, _srcWidth - 1);
+      acc += ratio;
+    }
+    return;
+  }
   std::array<uint8_t, 3> combined{255, 255, 255};
   int32_t source = 0;
   int32_t done = 0;
@@ -259,5 +287,7 @@ void TGIS_LayerPixel::ReplaceZeroChannels(uint8_t *_line, int32_t _bytes) const
 {
   if (FIsGridImage || !_line)
     return;
-  std::replace(_line, _line + std::max(_bytes, 0), uint8_t(0), uint8_t(1));
+  // Zero becomes one, every other value stays: without a branch, so that it runs on whole words.
+  for (int32_t k = 0; k < _bytes; ++k)
+    _line[k] |= uint8_t(_line[k] == 0);
 }

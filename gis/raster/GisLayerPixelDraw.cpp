@@ -7,6 +7,7 @@
 #include "gis/raster/GisLayerPixel.h"
 
 #include "gis/core/GisPointsAndExtents.h"
+#include "gis/raster/GisDrawBandBuffer.h"
 #include "gis/render/GisBitmapEditable.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisGdiState.h"
@@ -18,8 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -39,17 +39,7 @@ bool DrawExtentIsUsable(const TGIS_Extent &_e)
 }
 
 // A buffer of _bytes bytes, or none when it cannot be taken (too large, or out of memory).
-bool DrawTakeBuffer(std::vector<uint8_t> &_buffer, int64_t _bytes)
-{
-  if (_bytes <= 0 || _bytes > DrawBandBufferLimit)
-    return false;
-  try {
-    _buffer.assign(std::size_t(_bytes), 0);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
+bool DrawTakeBuffer(TGIS_DrawBandBuffer &_buffer, int64_t _bytes) { return _buffer.Take(_bytes, DrawBandBufferLimit); }
 
 // Resets the layer's alpha pointer on every way out of a drawing.
 class TAlphaBufferGuard
@@ -258,25 +248,27 @@ bool TGIS_LayerPixel::openDrawGate(bool &_transformed, bool &_wasTransparent)
   return true;
 }
 
-void TGIS_LayerPixel::putBandOnCanvas(std::vector<uint8_t> &_buffer, std::vector<uint8_t> &_mask, int64_t _size,
+void TGIS_LayerPixel::putBandOnCanvas(TGIS_DrawBandBuffer &_buffer, TGIS_DrawBandBuffer &_mask, int64_t _size,
                                       const TRect &_dest, int32_t _x, int32_t _y, int64_t _c, int64_t _r, int64_t _w,
                                       int64_t _h, double _k, double _m, bool _transformed)
 {
   TGIS_GDI *canvas = Viewer()->Canvas();
   BITMAPINFO &info = reinterpret_cast<BITMAPINFO &>(bitmapInfo);
-  const uint8_t *image = _buffer.data();
+  // The band's pixels: _r rows of _c, each row padded to four bytes.
+  const int64_t bandBytes = DrawRowBytes(_c) * _r;
+  const uint8_t *image = _buffer.Bytes(bandBytes);
   uint32_t rop = SRCCOPY;
   // A transformed band is black where no source reached: the mask takes that out.
   if (makeTransparent || _transformed) {
-    if (_mask.size() != _buffer.size() && !DrawTakeBuffer(_mask, _size))
+    if (_mask.Size() != _buffer.Size() && !DrawTakeBuffer(_mask, _size))
       return;
+    uint8_t *mask = _mask.Bytes(bandBytes);
     if (!isEffectivePartialTransparent) {
-      BuildTransparencyMask(_buffer.data(), _mask.data());
-      canvas->StretchDIBits(_x, _y, int(_w), int(_h), 0, 0, int(_c), int(_r), _mask.data(), info, DIB_RGB_COLORS,
-                            SRCAND);
+      BuildTransparencyMask(image, mask);
+      canvas->StretchDIBits(_x, _y, int(_w), int(_h), 0, 0, int(_c), int(_r), mask, info, DIB_RGB_COLORS, SRCAND);
     }
-    ApplyTransparencyMask(_buffer.data(), _mask.data());
-    image = _mask.data();
+    ApplyTransparencyMask(image, mask);
+    image = mask;
     rop = SRCPAINT;
   }
   if (isEffectivePartialTransparent)
@@ -346,15 +338,15 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
   // A transformed band is filled at the destination's own size (see the band loop).
   if (transformed)
     size = std::max(size, db * (dh + 2));
-  std::vector<uint8_t> buffer;
+  TGIS_DrawBandBuffer buffer;
   if (!DrawTakeBuffer(buffer, size))
     return false;
-  std::vector<uint8_t> alpha;
+  TGIS_DrawBandBuffer alpha;
   TAlphaBufferGuard alphaGuard(alphaBuffer);
   if (isPartialTransparent) {
     if (!DrawTakeBuffer(alpha, size / 3))
       return false;
-    alphaBuffer = alpha.data();
+    alphaBuffer = alpha.Bytes(0);
   }
   SetShadowSize(_extent, int32_t(sw));
 
@@ -371,7 +363,7 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
   if (transformed)
     trans = std::make_unique<T_TransClass>(this);
   bool result = false;
-  std::vector<uint8_t> maskBuffer;
+  TGIS_DrawBandBuffer maskBuffer;
   for (int32_t band = 0; band < rowsNr; ++band) {
     d = BandDestRect(band);
     s = SetPartSourceRect(band);
@@ -414,6 +406,10 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     // Never a band larger than the buffer taken for it.
     if (DrawRowBytes(c) * r > size || (isPartialTransparent && c * r > size / 3))
       continue;
+    // Whatever fills the band writes within its rows.
+    uint8_t *bandBytes = buffer.Bytes(DrawRowBytes(c) * r);
+    if (isPartialTransparent)
+      alpha.Bytes(c * r);
     infoHeader.biWidth = int32_t(c);
     infoHeader.biHeight = int32_t(r);
     infoHeader.biSizeImage = 0;
@@ -435,11 +431,11 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
           const double bandTop = cut.YMax - (cut.YMax - cut.YMin) * band / rowsNr;
           const TGIS_Extent bandExtent{cut.XMin, bandTop - bandHeight, cut.XMax, bandTop};
           complete = isPartialTransparent
-                       ? trans->TransformToBufferAlpha(buffer.data(), bandExtent, prepared, int32_t(r), int32_t(c))
-                       : trans->TransformToBuffer(buffer.data(), bandExtent, prepared, int32_t(r), int32_t(c));
+                       ? trans->TransformToBufferAlpha(bandBytes, bandExtent, prepared, int32_t(r), int32_t(c))
+                       : trans->TransformToBuffer(bandBytes, bandExtent, prepared, int32_t(r), int32_t(c));
           prepared = true;
         } else {
-          complete = ReadBand(buffer.data(), size, s, int32_t(r), int32_t(c));
+          complete = ReadBand(bandBytes, size, s, int32_t(r), int32_t(c));
         }
       }
       const int32_t destWidth = d.Right - d.Left;
@@ -560,7 +556,7 @@ bool TGIS_LayerPixel::DrawReprojected(const TGIS_Extent &_extent, bool _frame)
   }
   if (dh <= 0 || dw <= 0)
     return false;
-  std::vector<uint8_t> buffer;
+  TGIS_DrawBandBuffer buffer;
   if (!DrawTakeBuffer(buffer, n))
     return false;
   SetShadowSize(t, int32_t(sourceWidth));
@@ -583,7 +579,7 @@ bool TGIS_LayerPixel::DrawReprojected(const TGIS_Extent &_extent, bool _frame)
   double m = 0;
 
   bool result = false;
-  std::vector<uint8_t> maskBuffer;
+  TGIS_DrawBandBuffer maskBuffer;
   for (int32_t band = 0; band < rowsNr; ++band) {
     d = BandDestRect(band);
     s = SetPartSourceRect(band);
@@ -616,7 +612,8 @@ bool TGIS_LayerPixel::DrawReprojected(const TGIS_Extent &_extent, bool _frame)
       s.Bottom = DrawRound(s.Bottom * extZoom);
     }
     // The band's last column and row are inclusive here; the band reader takes them exclusive.
-    ReadBandRows(buffer.data(), n, TRect{s.Left, s.Top, s.Right + 1, s.Bottom + 1}, int32_t(r), int32_t(c));
+    ReadBandRows(buffer.Bytes(DrawRowBytes(c) * r), n, TRect{s.Left, s.Top, s.Right + 1, s.Bottom + 1}, int32_t(r),
+                 int32_t(c));
     if (makeTransparent && !wasTransparent)
       BuildTransparencyMasks();
     putBandOnCanvas(buffer, maskBuffer, n, d, d.Left - DrawRound(k), d.Top - DrawRound(m), c, r, w, h, k, m, false);

@@ -17,15 +17,35 @@ namespace {
 
 constexpr uint32_t MidGray = 0x808080;
 
+struct TGridShadeHsl
+{
+  uint32_t Color = 0;
+  bool Known = false;
+  double H = 0;
+  double S = 0;
+  double L = 0;
+};
+
+// The colour's hue, saturation and lightness. A shaded grid converts the same few zone colours for
+// every cell, so the last one converted is kept (the result depends on the colour alone).
+const TGridShadeHsl &GridShadeHslOf(uint32_t _color)
+{
+  thread_local TGridShadeHsl last;
+  if (!last.Known || last.Color != _color) {
+    GisColorToHSL(TColor(_color), last.H, last.S, last.L);
+    last.Color = _color;
+    last.Known = true;
+  }
+  return last;
+}
+
 // The colour with its lightness replaced (or scaled), black kept apart as $010101. Red and blue
 // play the same part in lightness, so either colour order goes through unchanged.
-uint32_t WithLightness(uint32_t _color, const std::function<double(double)> &_lightness)
+template <class Lightness>
+uint32_t WithLightness(uint32_t _color, Lightness _lightness)
 {
-  double h = 0;
-  double s = 0;
-  double l = 0;
-  GisColorToHSL(TColor(_color), h, s, l);
-  return uint32_t(GisNonZeroColor(GisColorFromHSL(h, s, _lightness(l))));
+  const TGridShadeHsl &hsl = GridShadeHslOf(_color);
+  return uint32_t(GisNonZeroColor(GisColorFromHSL(hsl.H, hsl.S, _lightness(hsl.L))));
 }
 
 } // namespace

@@ -52,6 +52,7 @@ void TGIS_LayerJPG::openPicture()
   realBitCount = 24;
   FBitWidth = jpegDecoder->Width();
   FBitHeight = jpegDecoder->Height();
+  rowCache.Reset(FBitHeight, rowCacheLimit());
   realLineWidth = (3 * FBitWidth + 3) / 4 * 4;
   intLineWidth = realLineWidth;
   infoHeader.biWidth = 0;
@@ -83,6 +84,7 @@ void TGIS_LayerJPG::Alive() { jpegDecoder->Alive(); }
 void TGIS_LayerJPG::Dormant()
 {
   scaledBmp.reset();
+  rowCache.Clear();
   jpegDecoder->Dormant();
   TGIS_LayerPixel::Dormant();
 }
@@ -145,12 +147,29 @@ void TGIS_LayerJPG::SetupLineReader(T_GetLineFunc &_func)
     _func = std::bind(&TGIS_LayerJPG::ReadBitmapLine, this, _1, _2, _3, _4);
 }
 
+int64_t TGIS_LayerJPG::rowCacheLimit() const
+{
+  const int64_t pixels = int64_t(FBitWidth) * FBitHeight;
+  const int64_t keptPixels = int64_t(MemoryThreshold()) * 1000000;
+  if (DormantMode() == gisLayerDormantAgressive || pixels <= keptPixels)
+    return 0;
+  return 3 * keptPixels;
+}
+
 int32_t TGIS_LayerJPG::ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes)
 {
   if (!_buffer || _bytes < 3)
     return 0;
   const int32_t scale = DecoderScale();
+  const bool cached = DormantMode() != gisLayerDormantAgressive;
+  if (cached) {
+    const int32_t kept = rowCache.Read(_linenr, scale, _start, _bytes, _buffer);
+    if (kept >= 0)
+      return kept;
+  }
   const int32_t pixels = jpegDecoder->DecodeLine(_buffer, _linenr * scale, _start / 3, _bytes / 3);
+  if (cached)
+    rowCache.Keep(_linenr, scale, _start, _bytes, _buffer, pixels);
   return std::max(pixels, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/raster/GisLayerPixel.h"
+#include "gis/storage/GisPictureRowCache.h"
 
 #include <memory>
 
@@ -44,8 +45,14 @@ private:
   // The smoothed reader: rows of the picture resampled to scaledWidth x scaledHeight.
   int32_t readScaledLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
   void buildScaledPicture();
+  // How many bytes of decoded rows the layer keeps for the next drawing: none while the decoder
+  // keeps the whole picture itself or the layer is to save memory, else MemoryThreshold megapixels.
+  int64_t rowCacheLimit() const;
 
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
+  // A picture above MemoryThreshold is held by the decoder one strip at a time, and every drawing
+  // decoded all of it again: the rows of the last drawing are kept here.
+  TGIS_PictureRowCache rowCache;
   std::unique_ptr<QImage> scaledBmp;
   int32_t scaledWidth = 0;
   int32_t scaledHeight = 0;

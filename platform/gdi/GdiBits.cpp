@@ -41,33 +41,52 @@ QImage ReadDib(const BITMAPINFO &info, const std::uint8_t *bits, int left, int t
   const int entries = PaletteEntries(header);
 
   QImage image(columns, rows, QImage::Format_RGB32);
-  for (int row = 0; row < rows; ++row) {
+  std::uint8_t *first = image.bits();
+  const std::size_t outStride = static_cast<std::size_t>(image.bytesPerLine());
+  for (int row = 0; row < rows && first; ++row) {
     const int dibRow = bottomUp ? height - 1 - (top + row) : top + row;
     const std::uint8_t *line = bits + stride * static_cast<std::size_t>(dibRow);
-    auto *out = reinterpret_cast<QRgb *>(image.scanLine(row));
-    for (int column = 0; column < columns; ++column) {
-      const int x = left + column;
-      switch (header.biBitCount) {
-      case 8: {
-        const int index = line[x];
+    auto *out = reinterpret_cast<QRgb *>(first + outStride * static_cast<std::size_t>(row));
+    // One loop a pixel format: the format is the same for every pixel of the bitmap.
+    switch (header.biBitCount) {
+    case 8:
+      for (int column = 0; column < columns; ++column) {
+        const int index = line[left + column];
         out[column] = index < entries ? qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue)
                                       : qRgb(0, 0, 0);
-        break;
       }
-      case 24: {
-        const std::uint8_t *pixel = line + 3 * static_cast<std::size_t>(x);
+      break;
+    case 24: {
+      const std::uint8_t *pixel = line + 3 * static_cast<std::size_t>(left);
+      for (int column = 0; column < columns; ++column, pixel += 3)
         out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
-        break;
-      }
-      default: {
-        const std::uint8_t *pixel = line + 4 * static_cast<std::size_t>(x);
+      break;
+    }
+    default: {
+      const std::uint8_t *pixel = line + 4 * static_cast<std::size_t>(left);
+      for (int column = 0; column < columns; ++column, pixel += 4)
         out[column] = qRgb(pixel[2], pixel[1], pixel[0]);
-        break;
-      }
-      }
+      break;
+    }
     }
   }
   return image;
+}
+
+// Rows a strip of an unscaled bitmap carries onto the device.
+constexpr int DibStripRows = 64;
+
+// True when a rectangle of the device context's painter covers the same number of device pixels:
+// no transformation, or a move by whole pixels.
+bool DrawsPixelForPixel(HDC dc)
+{
+  QPainter *painter = dc->PrepareBare();
+  if (!painter)
+    return false;
+  const QTransform transform = painter->deviceTransform();
+  if (transform.type() > QTransform::TxTranslate)
+    return false;
+  return transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
 }
 
 } // namespace
@@ -131,8 +150,20 @@ int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, i
   if (dest.isEmpty())
     return 0;
 
-  QImage image = ReadDib(*info, static_cast<const std::uint8_t *>(bits), clipped.left(), clipped.top(),
-                         clipped.width(), clipped.height());
+  const auto *dib = static_cast<const std::uint8_t *>(bits);
+  if (destWidth == srcWidth && destHeight == srcHeight && DrawsPixelForPixel(dc)) {
+    // Unscaled onto pixels of the same size: every pixel lands on its own, so the bitmap goes over
+    // in strips of rows, converted into a small picture that stays in the processor's cache
+    // instead of one as large as the bitmap.
+    for (int row = 0; row < clipped.height(); row += DibStripRows) {
+      const int rows = std::min(DibStripRows, clipped.height() - row);
+      const QImage strip = ReadDib(*info, dib, clipped.left(), clipped.top() + row, clipped.width(), rows);
+      if (!DrawImageRop(dc, QRect(dest.left(), dest.top() + row, dest.width(), rows), strip, strip.rect(), rop))
+        return 0;
+    }
+    return clipped.height();
+  }
+  QImage image = ReadDib(*info, dib, clipped.left(), clipped.top(), clipped.width(), clipped.height());
   if (destWidth < 0 || destHeight < 0)
     image = image.mirrored(destWidth < 0, destHeight < 0);
   if (!DrawImageRop(dc, dest, image, image.rect(), rop))

@@ -249,3 +249,52 @@ TEST(TGIS_GDI32Pictures, EmptyPicturesAndNilsDrawNothing)
   target.Canvas->TextOut(0, 0, QString());
   EXPECT_TRUE(InkBox(target.Image(), {255, 255, 255}).isNull());
 }
+
+TEST(TGIS_GDI32Pictures, StretchDIBitsUnscaledPutsEveryPixelInPlaceAcrossManyRows)
+{
+  // A bitmap of many rows (more than one strip of them) drawn at its size, part of it from the
+  // middle, with each raster operation: every pixel meets its own destination pixel.
+  constexpr int Width = 33, Height = 150;
+  DibInfo info(Width, Height, 24);
+  const int stride = (3 * Width + 3) / 4 * 4;
+  std::vector<std::uint8_t> bits(std::size_t(stride) * Height, 0xEE);
+  // Top-down row y is stored at Height - 1 - y: blue x * 7, green y, red (x + y) * 3.
+  const auto sourceAt = [](int x, int y) { return Rgb{(x + y) * 3 % 256, y, x * 7}; };
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      std::uint8_t *pixel = bits.data() + std::size_t(Height - 1 - y) * stride + 3 * x;
+      const Rgb color = sourceAt(x, y);
+      pixel[0] = std::uint8_t(color.B);
+      pixel[1] = std::uint8_t(color.G);
+      pixel[2] = std::uint8_t(color.R);
+    }
+  const Rgb background{0xF0, 0x0F, 0x55};
+  const struct {
+    std::uint32_t Rop;
+    int (*Combine)(int, int);
+  } cases[] = {
+      {SRCCOPY, [](int s, int) { return s; }},
+      {SRCAND, [](int s, int d) { return s & d; }},
+      {SRCPAINT, [](int s, int d) { return s | d; }},
+  };
+  // Rows 10 to 129 from the bottom are top-down rows 20 to 139.
+  constexpr int Left = 5, Top = 3, Rows = 120, FirstRow = 20;
+  for (const auto &c : cases) {
+    CanvasOnBitmap target(50, 130, QColor(background.R, background.G, background.B));
+    EXPECT_EQ(target.Canvas->StretchDIBits(Left, Top, Width, Rows, 0, 10, Width, Rows, bits.data(), info.Info(),
+                                           DIB_RGB_COLORS, c.Rop),
+              Rows);
+    int wrong = 0;
+    for (int y = 0; y < target.Image().height(); ++y)
+      for (int x = 0; x < target.Image().width(); ++x) {
+        Rgb expected = background;
+        if (x >= Left && x < Left + Width && y >= Top && y < Top + Rows) {
+          const Rgb source = sourceAt(x - Left, y - Top + FirstRow);
+          expected = {c.Combine(source.R, background.R), c.Combine(source.G, background.G),
+                      c.Combine(source.B, background.B)};
+        }
+        wrong += !(PixelAt(target.Image(), x, y) == expected);
+      }
+    EXPECT_EQ(wrong, 0) << std::hex << c.Rop;
+  }
+}

@@ -91,3 +91,37 @@ TEST(PictureDormancy, PngReloadsFromItsFileAndFromAStream)
   ASSERT_EQ(fromStream->ReadBitmapLine(after.data(), 1, 0, 6), 6);
   EXPECT_EQ(before, after);
 }
+
+TEST(PictureKeptRows, JpegAboveItsThresholdDrawsAgainAsWhenDecodedAfresh)
+{
+  // The sample picture has 2 megapixels: with a threshold of 1 the decoder keeps one strip and
+  // the layer keeps the rows it drew. Views drawn again, after another view and at another scale
+  // give what a layer that keeps nothing (saving memory) decodes each time.
+  PictureFolder folder;
+  const QString path = folder.Write(QStringLiteral("earth.jpg"), PictureBytes(EarthPicturePath()));
+  folder.Write(QStringLiteral("earth.jgw"), EarthWorld);
+  const auto viewerWith = [&path](TGIS_LayerDormantMode _mode) {
+    auto viewer = PictureViewer(400, 250);
+    auto layer = std::make_unique<TGIS_LayerJPG>();
+    layer->SetPath(path);
+    layer->SetMemoryThreshold(1);
+    layer->SetDormantMode(_mode);
+    layer->Open();
+    viewer->Add(std::move(layer));
+    return viewer;
+  };
+  auto keeping = viewerWith(gisLayerDormantStandard);
+  auto decoding = viewerWith(gisLayerDormantAgressive);
+  const TGIS_Extent views[] = {{-30, -20, 60, 40}, {-30, -20, 60, 40}, {-180, -90, 180, 90},
+                               {10, 10, 40, 30},   {-30, -20, 60, 40}, {10, 10, 40, 30}};
+  for (const TGIS_Extent &view : views) {
+    keeping->SetVisibleExtent(view);
+    decoding->SetVisibleExtent(view);
+    keeping->Draw();
+    decoding->Draw();
+    const QImage kept = PictureDrawn(*keeping);
+    EXPECT_EQ(kept, PictureDrawn(*decoding)) << view.XMin << " " << view.YMin;
+    // Something of the picture was drawn, not only the background.
+    EXPECT_NE(kept.pixel(200, 125), qRgb(255, 255, 255));
+  }
+}
