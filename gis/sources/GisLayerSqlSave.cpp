@@ -132,15 +132,16 @@ void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bo
 void TGIS_LayerSqlAbstract::RemoveGeometryRow(int32_t uid, bool appended)
 {
   try {
-    if (appended) {
-      ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
-    } else {
-      // The uid stays claimed by its placeholder row, which the next save of the shape fills.
-      TableOpenWrite(0, TableGeometry(), GetSqlCommand(62), uid);
+    ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
+    if (!appended) {
+      // The uid stays claimed by a placeholder row, which the next save of the shape fills (the
+      // placeholder's empty box is inserted, as the index takes it, not updated into the row).
+      TableAppend(0, TableGeometry());
       WritePlaceholderRow(uid);
     }
-  } catch (const Exception &) {
+  } catch (const Exception &e) {
     // The failure that brought us here is the one the caller hears of.
+    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << "uid" << uid << e.Message();
   }
 }
 

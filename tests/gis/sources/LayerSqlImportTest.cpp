@@ -45,7 +45,8 @@ TEST_F(LayerSqlImport, CountriesImportedIntoANewStoreReadBackAsOgrInfoListsThem)
   layer->SetCS(shp->CS());
   layer->ImportLayer(shp.get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
   ASSERT_TRUE(layer->IsOpened());
-  // The new store: a database beside the connector file, which names it.
+  // The new store: a database beside the connector file, which names it; the connector names the
+  // layer in upper case.
   const QString database = dir.filePath(QStringLiteral("Layers.sqlite"));
   ASSERT_TRUE(QFileInfo::exists(database));
   EXPECT_EQ(SqlImportRowCounts(database, QStringLiteral("countries")), QStringLiteral("240 240 240"));
@@ -58,9 +59,9 @@ TEST_F(LayerSqlImport, CountriesImportedIntoANewStoreReadBackAsOgrInfoListsThem)
   ASSERT_EQ(rings.size(), 240u);
   // The master row: the union of the shapes' extents and the polygon code.
   const QStringList master =
-      Sqlite3(database, QStringLiteral("SELECT XMIN, YMIN, XMAX, YMAX, SHAPETYPE FROM zazGISLayerSQL WHERE NAME='countries'"))
+      Sqlite3(database, QStringLiteral("SELECT XMIN, YMIN, XMAX, YMAX, SHAPETYPE FROM zazGISLayerSQL WHERE NAME='COUNTRIES'"))
           .split(QLatin1Char('|'));
-  ASSERT_EQ(master.size(), 5) << master.join('|').toStdString();
+  ASSERT_EQ(master.size(), 5) << Sqlite3(database, QStringLiteral("SELECT NAME, SHAPETYPE FROM zazGISLayerSQL")).toStdString();
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(master[i].toDouble(), expected.extent[i], 5e-7) << i;
   EXPECT_EQ(master[4], QStringLiteral("5"));
@@ -76,8 +77,9 @@ TEST_F(LayerSqlImport, CountriesImportedIntoANewStoreReadBackAsOgrInfoListsThem)
     const QString name = shape->GetField(QStringLiteral("NAME")).AsString();
     const QString expectedName = expected.features[index].values.at(QStringLiteral("NAME")).second;
     EXPECT_EQ(name, expectedName == QStringLiteral("(null)") ? QString() : expectedName);
+    const QString expectedCode = expected.features[index].values.at(QStringLiteral("ISO_A3")).second;
     EXPECT_EQ(shape->GetField(QStringLiteral("ISO_A3")).AsString(),
-              expected.features[index].values.at(QStringLiteral("ISO_A3")).second);
+              expectedCode == QStringLiteral("(null)") ? QString() : expectedCode);
     std::vector<int> sizes;
     for (std::int32_t part = 0; part < shape->GetNumParts(); ++part)
       sizes.push_back(shape->GetPartSize(part));
