@@ -188,9 +188,6 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     restoreView();
     throw;
   }
-  DisableLoggingInternal();
-  BeginGlobalUpdate();
-  BeginBatch();
   TGIS_DimensionType firstDim = layer->DefaultDimension();
   std::int32_t count = 0;
   // Finishing runs also after a failed write: what was written stays, described by the master row.
@@ -201,6 +198,9 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     IsModified = false;
   };
   try {
+    DisableLoggingInternal();
+    BeginGlobalUpdate();
+    BeginBatch();
     count = WriteSourceShapes(layer, extent, type, scope, truncated, progress, written, true, firstDim);
   } catch (...) {
     // The write's failure is the one the caller hears of.

@@ -162,6 +162,9 @@ TEST_F(LayerSqlImport, AFieldTheTableCannotHoldIsRefusedBeforeTheOldContentGoes)
   auto layer = TargetLayer(ImportConnector(QStringLiteral("mixed")), QStringLiteral("mixed"));
   layer->ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
   ASSERT_EQ(SqlImportRowCounts(Database(), QStringLiteral("mixed")), QStringLiteral("5 5 5"));
+  // A 2D point is its box (no geometry bytes); other kinds carry their bytes.
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(SHAPETYPE || ':' || (GEOMETRY IS NULL)) FROM mixed_GEO")),
+            QStringLiteral("2:1,5:0,4:0,5:0,2:1"));
 
   auto odd = MixedSource();
   odd->AddField(QStringLiteral("SHAPE_BLOB"), TGIS_FieldType(9), 10, 0);
@@ -259,4 +262,39 @@ TEST_F(LayerSqlImport, FieldsNamedOrderAndMixedCaseAreCreatedWrittenAndReadBack)
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetField(1, QStringLiteral("ORDER")).AsInteger(), 18);
   EXPECT_EQ(reopened->GetField(1, QStringLiteral("MixedCase")).AsString(), QStringLiteral("Changed"));
+}
+
+TEST_F(LayerSqlImport, AStoppedImportOrSaveKeepsWhatItDidNotWrite)
+{
+  auto shp = SqlReadOpenShapefile();
+  std::vector<std::pair<int32_t, int32_t>> asked;
+  shp->OnBusy = [&](TGIS_Object *, int32_t pos, int32_t end, bool &abort) {
+    asked.emplace_back(pos, end);
+    abort = pos >= 0;
+  };
+  auto layer = TargetLayer(ImportConnector(QStringLiteral("countries")), QStringLiteral("countries"));
+  layer->ImportLayer(shp.get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
+  // Asked first after the second shape: the two written stay, the layer reopened on them.
+  EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}, {2, 240}, {-1, -1}}));
+  EXPECT_EQ(SqlImportRowCounts(Database(), QStringLiteral("countries")), QStringLiteral("2 2 2"));
+  ASSERT_TRUE(layer->IsOpened());
+  EXPECT_EQ(SqlReadUids(*layer, GisWholeWorldExtent(), QString()), (std::set<int32_t>{1, 2}));
+
+  // A save stopped after its first shape keeps the other edits in memory, the layer modified.
+  shp->OnBusy = nullptr;
+  layer->ImportLayer(shp.get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
+  for (int32_t uid : {5, 6, 7})
+    layer->GetShape(uid, 0)->MakeEditable()->SetField(QStringLiteral("NAME"), Variant(QStringLiteral("edited %1").arg(uid)));
+  bool stop = true;
+  layer->OnBusy = [&](TGIS_Object *, int32_t pos, int32_t, bool &abort) { abort = stop && pos >= 0; };
+  layer->SaveData();
+  EXPECT_TRUE(layer->IsModified);
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT COUNT(*) FROM countries_FEA WHERE NAME LIKE 'edited %'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(layer->GetShape(7, 0)->GetField(QStringLiteral("NAME")).AsString(), QStringLiteral("edited 7"));
+  stop = false;
+  layer->SaveData();
+  EXPECT_FALSE(layer->IsModified);
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(NAME) FROM countries_FEA WHERE NAME LIKE 'edited %'")),
+            QStringLiteral("edited 5,edited 6,edited 7"));
 }
