@@ -49,12 +49,12 @@ TGIS_LayerVector &SqlImportBenchSource()
   return *source;
 }
 
-std::int64_t SqlImportBenchOurs(const QString &database)
+std::int64_t SqlImportBenchOurs(const QString &database, const QString &moreLines)
 {
   TGIS_LayerSqlSqlite target;
   target.SetName(QStringLiteral("cells"));
-  target.SetPath(QStringLiteral("Storage=Native\r\nLayer=cells\r\nDialect=SQLITE\r\nENGINEOPTIONS=16\r\nSqlite=") +
-                 database);
+  target.SetPath(QStringLiteral("Storage=Native\r\nLayer=cells\r\nDialect=SQLITE\r\nENGINEOPTIONS=16\r\n") + moreLines +
+                 QStringLiteral("Sqlite=") + database);
   target.ImportLayer(&SqlImportBenchSource(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
   return QFileInfo(database).size();
 }
@@ -93,7 +93,7 @@ std::int64_t SqlImportBenchOgr(const QString &database)
   return QFileInfo(database).size();
 }
 
-void BM_SqlLayerImport(benchmark::State &state)
+void SqlImportBenchRun(benchmark::State &state, const QString &moreLines)
 {
   // GDAL's SQLite library serves both (a second one in the process would crash).
   GDALAllRegister();
@@ -105,10 +105,19 @@ void BM_SqlLayerImport(benchmark::State &state)
       state, BenchPolygonCount,
       [&] {
         QDir(dir.path()).mkdir(QString::number(++run));
-        return SqlImportBenchOurs(dir.filePath(QStringLiteral("%1/ours.sqlite").arg(run)));
+        return SqlImportBenchOurs(dir.filePath(QStringLiteral("%1/ours.sqlite").arg(run)), moreLines);
       },
       [&] { return SqlImportBenchOgr(dir.filePath(QStringLiteral("%1/ogr.sqlite").arg(run))); });
 }
+// The connector as sqlBuild writes it.
+void BM_SqlLayerImport(benchmark::State &state) { SqlImportBenchRun(state, QString()); }
 BENCHMARK(BM_SqlLayerImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// With a page cache of 256 MiB, so that the transaction's index pages stay in memory.
+void BM_SqlLayerImportLargeCache(benchmark::State &state)
+{
+  SqlImportBenchRun(state, QStringLiteral("PRAGMA cache_size=-262144\r\n"));
+}
+BENCHMARK(BM_SqlLayerImportLargeCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
