@@ -1,0 +1,93 @@
+#include "services/voxAddLayerFromSQLStore.h"
+
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/vcl/Dialogs.h"
+#include "services/voxAddLayerReport.h"
+#include "services/voxAddLayerSteps.h"
+#include "services/voxConnectionUtils.h"
+#include "services/voxLayerKinds.h"
+#include "services/voxOpenLayerFromSQLDialogUnit.h"
+#include "services/voxSQLProjectStore.h"
+
+#include <QApplication>
+
+namespace {
+
+struct TSQLStoreDialect
+{
+  const char *DbmsName;  // the start of the product name the ODBC driver reports
+  const char *Dialect;
+};
+
+constexpr TSQLStoreDialect kSQLStoreDialects[] = {
+    {"SQLite", "SQLITE"},
+    {"PostgreSQL", "POSTGRESQL"},
+};
+
+bool IsAddableSQLLayerType(TSQLLayerType AType)
+{
+  return AType == sltLayerTypeVector || AType == sltLayerTypePixel || AType == sltLayerTypeGrid;
+}
+
+} // namespace
+
+QString voxSQLDialectOfConnection(TCustomConnection *AConnection)
+{
+  if (auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection); odbc && odbc->Connected()) {
+    const QString product = odbc->DbmsName();
+    for (const TSQLStoreDialect &known : kSQLStoreDialects)
+      if (product.startsWith(QLatin1String(known.DbmsName), Qt::CaseInsensitive))
+        return QLatin1String(known.Dialect);
+  }
+  return QStringLiteral("MSSQL");
+}
+
+std::unique_ptr<TvoxOpenLayerFromSQLDialog> voxAskSQLStoreLayer(TCustomConnection *AConnection)
+{
+  auto *ado = dynamic_cast<TADOConnection *>(AConnection);
+  if (ado && ado->ConnectionString().isEmpty())
+    ado->SetConnectionString(LastADOConnectionString());
+  auto dialog = std::make_unique<TvoxOpenLayerFromSQLDialog>(QApplication::activeWindow());
+  voxPrepareSQLStoreDialog(*dialog, AConnection, QStringLiteral("Add layer..."));
+  dialog->SetFilter({sltLayerTypeAll, sltLayerTypeVector, sltLayerTypePixel, sltLayerTypeGrid});
+  dialog->SetDefaultExt(sltLayerTypeAll);
+  if (!dialog->Execute() || dialog->Denomination().isEmpty() || !IsAddableSQLLayerType(dialog->LayerType()))
+    return nullptr;
+  return dialog;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> voxOpenSQLStoreLayer(TGIS_Viewer &AViewer, TvoxOpenLayerFromSQLDialog &ADialog,
+                                                         int &AResult)
+{
+  AResult = mrNo;
+  const QString name = ADialog.Denomination();
+  const TSQLLayerType kind = ADialog.LayerType();
+  TCustomConnection *connection = ADialog.SQLConnection();
+  if (!dynamic_cast<TADOConnection *>(connection) && !dynamic_cast<TSQLConnection *>(connection))
+    return nullptr;
+  if (!LayerExistsInSQLStore(connection, name, kind))
+    return nullptr;
+  const QString path = ComposeSQLLayerConnector(kind, name, voxSQLDialectOfConnection(connection), QString(),
+                                                QString(), connection, QString());
+  if (path.isEmpty()) {
+    voxReportCantAddLayer(name, QStringLiteral(" - Invalid SQL link"), false);
+    return nullptr;
+  }
+  std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(name, path);
+  if (!layer) {
+    voxReportCantAddLayer(name, voxUnknownTypeSuffix(), false);
+    return nullptr;
+  }
+  if (!TGIS_LayerAbstractHelper::voxIsProjectLayer(*layer))
+    layer->Open();
+  if (voxAskLayerCoordinateSystem(AViewer, *layer, GisExtractFileName(name)) != mrOk) {
+    AResult = mrCancel;
+    return nullptr;
+  }
+  AResult = mrYes;
+  return layer;
+}
