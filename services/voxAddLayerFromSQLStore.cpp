@@ -17,34 +17,12 @@
 
 namespace {
 
-struct TSQLStoreDialect
-{
-  const char *DbmsName;  // the start of the product name the ODBC driver reports
-  const char *Dialect;
-};
-
-constexpr TSQLStoreDialect kSQLStoreDialects[] = {
-    {"SQLite", "SQLITE"},
-    {"PostgreSQL", "POSTGRESQL"},
-};
-
 bool IsAddableSQLLayerType(TSQLLayerType AType)
 {
   return AType == sltLayerTypeVector || AType == sltLayerTypePixel || AType == sltLayerTypeGrid;
 }
 
 } // namespace
-
-QString voxSQLDialectOfConnection(TCustomConnection *AConnection)
-{
-  if (auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection); odbc && odbc->Connected()) {
-    const QString product = odbc->DbmsName();
-    for (const TSQLStoreDialect &known : kSQLStoreDialects)
-      if (product.startsWith(QLatin1String(known.DbmsName), Qt::CaseInsensitive))
-        return QLatin1String(known.Dialect);
-  }
-  return QStringLiteral("MSSQL");
-}
 
 std::unique_ptr<TvoxOpenLayerFromSQLDialog> voxAskSQLStoreLayer(TCustomConnection *AConnection)
 {

@@ -26,7 +26,3 @@ std::unique_ptr<TvoxOpenLayerFromSQLDialog> voxAskSQLStoreLayer(TCustomConnectio
 // Failures while opening raise.
 std::unique_ptr<TGIS_LayerAbstract> voxOpenSQLStoreLayer(TGIS_Viewer &AViewer, TvoxOpenLayerFromSQLDialog &ADialog,
                                                          int &AResult);
-
-// The dialect of the connector composed over the connection, from the database its driver reports:
-// "SQLITE", "POSTGRESQL", and "MSSQL" for SQL Server and any other.
-QString voxSQLDialectOfConnection(TCustomConnection *AConnection);

@@ -1,6 +1,7 @@
 #include "services/voxSQLLayerDialog.h"
 
 #include "platform/db/AdoConnection.h"
+#include "platform/db/OdbcConnection.h"
 #include "platform/db/SqlConnection.h"
 
 #include <QComboBox>
@@ -137,8 +138,12 @@ bool TvoxSQLLayerDialog::PrepareListQuery(QString &AQuery)
 {
   // Only the lines of the catalogue tables that exist: one missing table would fail the whole
   // statement and list nothing of the others.
-  AQuery = voxSQLLayerListQuery(TableExists(kProjectStoreTable), TableExists(kLayerCatalogueTable),
-                                TableExists(kPixelStoreCatalogueTable));
+  const bool projects = TableExists(kProjectStoreTable);
+  // A connection that failed has been reported once: the list stays closed.
+  if (!ActiveConnection()->Connected())
+    return false;
+  const bool vectorLayers = TableExists(kLayerCatalogueTable);
+  AQuery = voxSQLLayerListQuery(projects, vectorLayers, TableExists(kPixelStoreCatalogueTable));
   return true;
 }
 
@@ -180,10 +185,15 @@ void TvoxSQLLayerDialog::DeleteFocusedStoredLayer()
   RefreshList();
 }
 
+void TvoxSQLLayerDialog::done(int AResult)
+{
+  FConfirmedKind = AResult == QDialog::Accepted ? FSQLLayerType : sltLayerTypeUnknown;
+  TvoxSQLStoreDialog::done(AResult);
+}
+
 void TvoxSQLLayerDialog::ExecuteEnded(bool AConfirmed)
 {
-  if (!AConfirmed)
-    FSQLLayerType = sltLayerTypeUnknown;
+  FSQLLayerType = AConfirmed ? FConfirmedKind : sltLayerTypeUnknown;
   // The caller reopens what it needs through SQLConnection.
   acoADOConnection().Close();
   scoSQLConnection().Close();

@@ -35,6 +35,8 @@ public:
   // Selects the filter item of the kind; none when the filter does not offer it.
   void SetDefaultExt(TSQLLayerType AValue);
 
+  void done(int AResult) override;
+
   TvoxSQLStoreList *cdsGISLayer;
   QComboBox *edtFilter;
 
@@ -58,5 +60,7 @@ private:
   void DeleteFocusedStoredLayer();
 
   TSQLLayerType FFirstKind;
+  // The kind as the person confirmed, kept while the list closes.
+  TSQLLayerType FConfirmedKind = sltLayerTypeUnknown;
   TSQLLayerTypes FFilter{sltLayerTypeUnknown};
 };

@@ -60,7 +60,8 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
   if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
     return;
   const QString connector =
-      ComposeSQLLayerConnector(ALayerType, AName, QStringLiteral("MSSQL"), QString(), QString(), AConnection, QString());
+      ComposeSQLLayerConnector(ALayerType, AName, voxSQLDialectOfConnection(AConnection), QString(), QString(),
+                               AConnection, QString());
   if (connector.isEmpty()) {
     const QString message = QStringLiteral("Can't delete layer '") + AName + QStringLiteral("'!");
     voxAppHelper().ShowAndLogErrorMessage(message, message + QStringLiteral(" - Invalid SQL link"));
