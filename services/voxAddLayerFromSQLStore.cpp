@@ -1,10 +1,12 @@
 #include "services/voxAddLayerFromSQLStore.h"
 
 #include "gis/core/GisUtilsFileNames.h"
+#include "gis/sources/GisLayerSqlAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/voxAddLayerReport.h"
 #include "services/voxAddLayerSteps.h"
@@ -20,6 +22,25 @@ namespace {
 bool IsAddableSQLLayerType(TSQLLayerType AType)
 {
   return AType == sltLayerTypeVector || AType == sltLayerTypePixel || AType == sltLayerTypeGrid;
+}
+
+bool SQLStoreTableExists(TCustomConnection *AConnection, const QString &ATable)
+{
+  if (auto *ado = dynamic_cast<TADOConnection *>(AConnection))
+    return TableExistsAdo(ado, ATable);
+  return TableExistsDbx(dynamic_cast<TSQLConnection *>(AConnection), ATable);
+}
+
+// A vector layer opens from its catalogue row alone; tables someone removed since would show
+// as an empty layer. Raises naming the first table that is missing.
+void CheckStoredLayerTables(TCustomConnection *AConnection, const TGIS_LayerAbstract &ALayer)
+{
+  const auto *sqlLayer = dynamic_cast<const TGIS_LayerSqlAbstract *>(&ALayer);
+  if (!sqlLayer)
+    return;
+  for (const QString &table : {sqlLayer->TableGeometry(), sqlLayer->TableFeatures()})
+    if (!SQLStoreTableExists(AConnection, table))
+      throw Exception(QStringLiteral("Table '%1' not found").arg(table));
 }
 
 } // namespace
@@ -62,6 +83,7 @@ std::unique_ptr<TGIS_LayerAbstract> voxOpenSQLStoreLayer(TGIS_Viewer &AViewer, T
   }
   if (!TGIS_LayerAbstractHelper::voxIsProjectLayer(*layer))
     layer->Open();
+  CheckStoredLayerTables(connection, *layer);
   if (voxAskLayerCoordinateSystem(AViewer, *layer, GisExtractFileName(name)) != mrOk) {
     AResult = mrCancel;
     return nullptr;
