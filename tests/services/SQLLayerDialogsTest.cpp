@@ -60,9 +60,10 @@ protected:
       ADialog.SetADOConnectionString(store.AdoConnectionString());
       return;
     }
+    // As an application's dbExpress connection lists its parameters, the driver's name among them.
     TSQLConnection callers;
-    callers.DriverName = QStringLiteral("SQLite");
-    callers.Params().SetText(QStringLiteral("Driver=SQLite3\nDatabase=") + store.Path);
+    callers.DriverName = QStringLiteral("Odbc");
+    callers.Params().SetText(QStringLiteral("DriverName=Odbc\nDriver=SQLite3\nDatabase=") + store.Path);
     ADialog.SetUseADOConnection(false);
     ADialog.SetCallerSQLConnection(callers);
   }
@@ -210,6 +211,45 @@ TEST_P(SQLLayerDialogs, DeletingARowAsksAndNoKeepsTheLayer)
   EXPECT_EQ(recorder.Records().front().Buttons, TMsgDlgButtons(mbYes) | mbNo);
   EXPECT_EQ(recorder.Records().front().DefaultButton, TMsgDlgButtons(mbNo));
   EXPECT_EQ(store.Sqlite3(QStringLiteral("SELECT count(*) FROM countries_FEA")), QStringLiteral("240"));
+}
+
+TEST_P(SQLLayerDialogs, DeletingOnYesDropsTheRowsStoredLayerAndRefreshesTheList)
+{
+  store.WriteAll();
+  TvoxSaveLayerToSQLDialog save(nullptr);
+  Connect(save);
+  save.SetFilter({sltLayerTypeVector, sltLayerTypePixel, sltLayerTypeGrid});
+  save.SetDefaultExt(sltLayerTypeVector);
+  recorder.Answers = {mrYes, mrYes};
+  CsWhenModal([](QDialog &AShown) {
+    auto &dialog = static_cast<TvoxSaveLayerToSQLDialog &>(AShown);
+    ActivateShownDialog(dialog);
+    // The row's own name is deleted, not the upper-case safe name the field reads back.
+    ClickLayerRow(dialog, kStoredCountries);
+    EXPECT_EQ(dialog.Denomination(), QStringLiteral("COUNTRIES"));
+    QTest::keyClick(dialog.cxGrid1, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LayerGridRows(dialog), QStringList());
+    PickFilterItem(dialog, QStringLiteral("grid"));
+    ClickLayerRow(dialog, kStoredGrid);
+    QTest::keyClick(dialog.cxGrid1, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LayerGridRows(dialog), QStringList());
+    PickFilterItem(dialog, QStringLiteral("pixel"));
+    EXPECT_EQ(LayerGridRows(dialog), QStringList{QStringLiteral("photo pixel")});
+    dialog.btnCancel->click();
+  });
+  EXPECT_FALSE(save.Execute());
+  ASSERT_EQ(recorder.Records().size(), 2u) << RecordedDialogTexts(recorder).toStdString();
+  EXPECT_EQ(recorder.Records().back().Text, QStringLiteral("Delete 'relief'?"));
+  // Tables, indexes, the R-tree and triggers of both are gone; the image store and the stored
+  // project stay.
+  EXPECT_EQ(store.Sqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE '%countries%' OR name LIKE "
+                                         "'%relief%'")),
+            QString());
+  EXPECT_EQ(store.Sqlite3(QStringLiteral("SELECT count(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
+  EXPECT_EQ(store.Sqlite3(QStringLiteral("SELECT NAME FROM zazGISPixelStore2")), QStringLiteral("photo"));
+  EXPECT_EQ(store.Sqlite3(QStringLiteral("SELECT SzazDenomination FROM zazGISProject")), QStringLiteral("stored map"));
 }
 
 TEST(SQLLayerDialogFilter, TheSaveDialogNeverOffersAllAndKeepsTheKindSelected)
@@ -375,4 +415,17 @@ TEST(SQLLayerDialogBadInput, BrokenCataloguesAndConnectionsAreShownOnceMaskedAnd
     EXPECT_EQ(recorder.Records().size(), 1u) << RecordedDialogTexts(recorder).toStdString();
     EXPECT_FALSE(RecordedDialogTexts(recorder).contains(password)) << RecordedDialogTexts(recorder).toStdString();
   }
+}
+
+TEST(SQLLayerDelete, AConnectorNoLayerKindTakesIsReportedRatherThanPassedOver)
+{
+  TvoxMessageDialogRecorder recorder;
+  // Parameters without the driver's name: the composed connector names no connection kind.
+  TSQLConnection dbx;
+  dbx.DriverName = QStringLiteral("Odbc");
+  dbx.Params().SetText(QStringLiteral("Driver=SQLite3\nDatabase=/nonexistent/store.sqlite"));
+  DeleteSQLLayer(&dbx, QStringLiteral("roads"), sltLayerTypeVector);
+  ASSERT_EQ(recorder.Records().size(), 1u);
+  EXPECT_EQ(recorder.Records().front().Text, QStringLiteral("Can't delete layer 'roads'!"));
+  EXPECT_EQ(recorder.Records().front().DlgType, mtError);
 }
