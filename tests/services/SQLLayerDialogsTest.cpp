@@ -5,6 +5,7 @@
 #include "services/voxConnectionUtils.h"
 #include "services/voxOpenLayerFromSQLDialogUnit.h"
 #include "services/voxSaveLayerToSQLDialogUnit.h"
+#include "tests/support/PostgresServerEnvironment.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -428,4 +429,44 @@ TEST(SQLLayerDelete, AConnectorNoLayerKindTakesIsReportedRatherThanPassedOver)
   ASSERT_EQ(recorder.Records().size(), 1u);
   EXPECT_EQ(recorder.Records().front().Text, QStringLiteral("Can't delete layer 'roads'!"));
   EXPECT_EQ(recorder.Records().front().DlgType, mtError);
+}
+
+TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDeletedOnYes)
+{
+  TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
+  const QString started = server.Start();
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, countries_GEO, countries_FEA, "
+                             "countries_IDX, photo, relief CASCADE"));
+  RegisterBuiltinLayerKinds();
+  const TSQLLayerStoreTarget target{QStringLiteral("ADO=") + server.AdoConnectionText(), QStringLiteral("POSTGRESQL")};
+  WriteStoredCountries(target);
+  WriteStoredRasters(target);
+
+  TvoxMessageDialogRecorder recorder;
+  recorder.Answers = {mrYes};
+  TvoxOpenLayerFromSQLDialog open(nullptr);
+  open.SetUseADOConnection(true);
+  open.SetADOConnectionString(server.AdoConnectionText());
+  open.SetFilter(kEveryLayerKind);
+  open.SetDefaultExt(sltLayerTypeAll);
+  CsWhenModal([](QDialog &AShown) {
+    auto &dialog = static_cast<TvoxOpenLayerFromSQLDialog &>(AShown);
+    ActivateShownDialog(dialog);
+    // The server's stores are catalogued under their schema-qualified names.
+    EXPECT_EQ(LayerGridRows(dialog), (QStringList{QStringLiteral("countries vector"),
+                                                  QStringLiteral("public.photo pixel"),
+                                                  QStringLiteral("public.relief grid")}));
+    ClickLayerRow(dialog, kStoredCountries);
+    QTest::keyClick(dialog.cxGrid1, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LayerGridRows(dialog), (QStringList{QStringLiteral("public.photo pixel"),
+                                                  QStringLiteral("public.relief grid")}));
+    dialog.btnCancel->click();
+  });
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(recorder.Records().size(), 1u) << RecordedDialogTexts(recorder).toStdString();
+  EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'countries%'")),
+            QStringLiteral("0"));
+  EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
 }

@@ -24,19 +24,19 @@ public:
   void WriteCountries() const
   {
     if (QFile::exists(Path)) {
-      WriteStoredCountries(Path);
+      WriteStoredCountries(SQLiteLayerStore(Path));
       return;
     }
     static QTemporaryDir once;
     static const QString imported = [] {
       const QString path = once.filePath(QStringLiteral("countries.sqlite"));
-      WriteStoredCountries(path);
+      WriteStoredCountries(SQLiteLayerStore(path));
       return path;
     }();
     EXPECT_TRUE(QFile::copy(imported, Path));
     QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
-  void WriteStores() const { WriteStoredRasters(Path); }
+  void WriteStores() const { WriteStoredRasters(SQLiteLayerStore(Path)); }
   // The whole fixture: the vector layer, the two stores and a stored project.
   void WriteAll() const
   {

@@ -74,8 +74,8 @@ void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
     const QString database = folder.filePath(QStringLiteral("store.sqlite"));
     GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
     RegisterBuiltinLayerKinds();
-    WriteStoredCountries(database);
-    WriteStoredRasters(database);
+    WriteStoredCountries(SQLiteLayerStore(database));
+    WriteStoredRasters(SQLiteLayerStore(database));
     TvoxOpenLayerFromSQLDialog dialog(nullptr);
     dialog.SetTitle(QStringLiteral("Add layer..."));
     dialog.SetUseADOConnection(true);
