@@ -1,5 +1,6 @@
-// The reader's commands for adding layers from files and web service addresses: several at once,
-// each prepared by AddAndProcessLayer, or one layer handed back to the caller.
+// The reader's commands for adding layers from files, the SQL layer stores and web service
+// addresses: several at once, each prepared by AddAndProcessLayer, or one layer handed back to
+// the caller.
 
 #include "services/GisViewerHelper.h"
 
@@ -9,13 +10,18 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewer.h"
+#include "platform/security/SecretMasking.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisViewerLockScope.h"
+#include "services/voxAddLayerFromSQLStore.h"
 #include "services/voxAddLayerReport.h"
 #include "services/voxAddLayerSources.h"
 #include "services/voxAddLayerSteps.h"
 #include "services/voxCancelCheck.h"
 #include "services/voxLayerKinds.h"
+#include "services/voxOpenLayerFromSQLDialogUnit.h"
+
+#include <functional>
 
 namespace TGIS_ViewerHelper {
 
@@ -57,7 +63,72 @@ void renameChosenLayer(TGIS_LayerAbstract &ALayer, const QString &ANewName)
     return;
   ALayer.SetName(ANewName);
   if (ALayer.Caption().isEmpty())
-    ALayer.SetCaption(ALayer.Path());
+    ALayer.SetCaption(MaskSecrets(ALayer.Path()));
+}
+
+// The layer of the reader's choice in the SQL layer stores added to the map with AUpdate and
+// ARecalcExtent: 6, 7 or 2, with the added layer in AAdded.
+int addSQLStoreLayer(TGIS_Viewer &AViewer, TvoxOpenLayerFromSQLDialog &ADialog, bool AUpdate, bool ARecalcExtent,
+                     const std::function<void(TGIS_LayerAbstract &)> &AName, TGIS_LayerAbstract *&AAdded)
+{
+  AAdded = nullptr;
+  int result = mrNo;
+  try {
+    if (std::unique_ptr<TGIS_LayerAbstract> layer = voxOpenSQLStoreLayer(AViewer, ADialog, result)) {
+      AName(*layer);
+      TGIS_LayerAbstract *const candidate = layer.get();
+      if (!voxAddLayerWithExtent(AViewer, layer, GisWholeWorldExtent(), GisWholeWorldExtent(), AUpdate,
+                                 ARecalcExtent, false))
+        return mrNo;
+      AAdded = candidate;
+    }
+  } catch (const std::exception &e) {
+    voxReportCantAddLayer(ADialog.Denomination(), voxExceptionSuffix(e), false);
+    result = mrNo;
+  }
+  return result;
+}
+
+// The stored layer the reader chose, counted and listed: 6, 7 or 2.
+int addChosenSQLStoreLayer(TGIS_Viewer &AViewer, TCustomConnection *AConnection, int &ACounter,
+                           TvoxAddedLayers *AList, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
+                           bool AGenerateNames)
+{
+  const std::unique_ptr<TvoxOpenLayerFromSQLDialog> dialog = voxAskSQLStoreLayer(AConnection);
+  if (!dialog)
+    return mrNo;
+  TvoxViewerLockScope lock(AViewer);
+  TGIS_LayerAbstract *added = nullptr;
+  const int result = addSQLStoreLayer(
+      AViewer, *dialog, false, false,
+      [&](TGIS_LayerAbstract &ALayer) {
+        if (!AGenerateNames)
+          return;
+        ALayer.SetName(voxGeneratedLayerName(ANamePrefix));
+        // The path is a connector: shown with its secrets masked.
+        ALayer.SetCaption(MaskSecrets(ALayer.Path()));
+      },
+      added);
+  if (added) {
+    ++ACounter;
+    if (AList)
+      AList->push_back(added);
+  }
+  voxShowAddedLayers(AViewer, ACounter, ARecalcExtent, AUpdate);
+  return result;
+}
+
+// The one stored layer the reader chose, handed back: 6, 7 or 2.
+int addOneChosenSQLStoreLayer(TGIS_Viewer &AViewer, TCustomConnection *AConnection, TGIS_LayerAbstract *&ALayer,
+                              bool AUpdate, bool ARecalcExtent, const QString &ANewName)
+{
+  const std::unique_ptr<TvoxOpenLayerFromSQLDialog> dialog = voxAskSQLStoreLayer(AConnection);
+  if (!dialog)
+    return mrNo;
+  TvoxViewerLockScope lock(AViewer);
+  return addSQLStoreLayer(
+      AViewer, *dialog, AUpdate, ARecalcExtent, [&](TGIS_LayerAbstract &ALayerToName) { renameChosenLayer(ALayerToName, ANewName); },
+      ALayer);
 }
 
 // Files, each through AddAndProcessLayer: 6 when all went through, 7 when one stopped the rest.
@@ -184,6 +255,10 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
                               ANamePrefix, AGenerateNames);
     break;
   }
+  case taSQLServer:
+    result = addChosenSQLStoreLayer(AViewer, ACustomConnection, counter, AList, AUpdate, ARecalcExtent, ANamePrefix,
+                                    AGenerateNames);
+    break;
   case taWebService: {
     QString address;
     if (voxAskWebServiceAddress(address))
@@ -191,7 +266,7 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
     break;
   }
   default:
-    // The SQL layer store comes with its own dialogs; without a source nothing is added.
+    // Without a source nothing is added.
     result = cancelled ? mrCancel : mrNo;
     break;
   }
@@ -219,6 +294,9 @@ int voxAddLayer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool
       result = addOneChosenFile(AViewer, files.front(), ALayer, AUseConfig, AUpdate, ARecalcExtent, ANewName);
     break;
   }
+  case taSQLServer:
+    result = addOneChosenSQLStoreLayer(AViewer, ACustomConnection, ALayer, AUpdate, ARecalcExtent, ANewName);
+    break;
   case taWebService: {
     QString address;
     if (voxAskWebServiceAddress(address))

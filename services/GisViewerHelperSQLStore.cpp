@@ -187,7 +187,7 @@ int voxSaveProjectIntoSQLServerAs(TGIS_Viewer &AViewer, TCustomConnection *ACust
 
   TvoxSaveProjectToSQLDialog dialog(QApplication::activeWindow());
   dialog.SetDenomination(voxProposedProjectName(AViewer));
-  voxPrepareProjectStoreDialog(dialog, ACustomConnection, QStringLiteral("Save project file as..."));
+  voxPrepareSQLStoreDialog(dialog, ACustomConnection, QStringLiteral("Save project file as..."));
   if (!dialog.Execute() || dialog.Denomination().isEmpty())
     return check.Apply(mrCancel, AExtChanged);
   const QString name = dialog.Denomination();
@@ -211,7 +211,7 @@ int voxOpenProjectFromSQLStoreDialog(TGIS_Viewer &AViewer, TCustomConnection *AC
     ado->SetConnectionString(LastADOConnectionString());
 
   TvoxOpenProjectFromSQLDialog dialog(QApplication::activeWindow());
-  voxPrepareProjectStoreDialog(dialog, ACustomConnection, QStringLiteral("Open project..."));
+  voxPrepareSQLStoreDialog(dialog, ACustomConnection, QStringLiteral("Open project..."));
   if (!dialog.Execute() || dialog.Denomination().isEmpty())
     return mrNo;
   voxPointConnectionAtDialog(ACustomConnection, dialog);

@@ -77,6 +77,9 @@ bool IsLocalUrl(const QString &APath);
 QString ComposeSQLLayerConnector(TSQLLayerType ALayerType, const QString &AName, const QString &ADialect,
                                  const QString &AEncryptedUserName, const QString &AEncryptedPassword,
                                  TCustomConnection *AConnection, const QString &AExtraParameters);
+// The dialect of a connector composed over the connection, from the database its driver reports
+// while it is open: "SQLITE", "POSTGRESQL", and "MSSQL" for SQL Server and any other.
+QString voxSQLDialectOfConnection(TCustomConnection *AConnection);
 // Whether the store's catalogue (zazGISLayerSQL, or zazGISPixelStore2 for pixel and grid) names the
 // layer. A failed connection shows "Can't connect to database! " and the error.
 bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType);

@@ -4,6 +4,7 @@
 
 #include "platform/db/AdConnection.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/db/OdbcConnection.h"
 #include "platform/db/SqlConnection.h"
 #include "services/voxConnectionUtils.h"
 #include "services/voxCoordinateSystemUtils.h"
@@ -39,6 +40,17 @@ QString ConnectionLine(TCustomConnection *AConnection, const QString &AEncrypted
   }
   return QString();
 }
+
+struct TSQLStoreDialect
+{
+  const char *DbmsName;  // the start of the product name the ODBC driver reports
+  const char *Dialect;
+};
+
+constexpr TSQLStoreDialect kSQLStoreDialects[] = {
+    {"SQLite", "SQLITE"},
+    {"PostgreSQL", "POSTGRESQL"},
+};
 
 // A text that would start a line of its own inside the connector, and so add keys to it.
 bool BreaksConnectorLine(const QString &AText)
@@ -90,4 +102,15 @@ QString ComposeSQLLayerConnector(TSQLLayerType ALayerType, const QString &AName,
                       QStringLiteral("LoginPrompt=0") + ConnectorBreak + extension;
   connector.replace(QLatin1Char(';') + ConnectorBreak, ConnectorBreak);
   return connector;
+}
+
+QString voxSQLDialectOfConnection(TCustomConnection *AConnection)
+{
+  if (auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection); odbc && odbc->Connected()) {
+    const QString product = odbc->DbmsName();
+    for (const TSQLStoreDialect &known : kSQLStoreDialects)
+      if (product.startsWith(QLatin1String(known.DbmsName), Qt::CaseInsensitive))
+        return QLatin1String(known.Dialect);
+  }
+  return QStringLiteral("MSSQL");
 }

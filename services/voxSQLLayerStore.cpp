@@ -60,9 +60,10 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
   if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
     return;
   const QString connector =
-      ComposeSQLLayerConnector(ALayerType, AName, QStringLiteral("MSSQL"), QString(), QString(), AConnection, QString());
+      ComposeSQLLayerConnector(ALayerType, AName, voxSQLDialectOfConnection(AConnection), QString(), QString(),
+                               AConnection, QString());
+  const QString message = QStringLiteral("Can't delete layer '") + AName + QStringLiteral("'!");
   if (connector.isEmpty()) {
-    const QString message = QStringLiteral("Can't delete layer '") + AName + QStringLiteral("'!");
     voxAppHelper().ShowAndLogErrorMessage(message, message + QStringLiteral(" - Invalid SQL link"));
     return;
   }
@@ -77,5 +78,9 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
     storeLayer->Open();
     if (TGIS_FilePixelStoreAbstract2 *store = storeLayer->Store())
       store->DeleteStoreTables();
+  } else {
+    // No kind takes the connector (a dbExpress connection whose parameters name no driver, say):
+    // nothing was deleted, which the person who asked for it must learn.
+    voxAppHelper().ShowAndLogErrorMessage(message, message + QStringLiteral(" - Unknown type"));
   }
 }

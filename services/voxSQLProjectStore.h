@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class TCustomConnection;
-class TvoxSQLProjectDialog;
+class TvoxSQLStoreDialog;
 
 // The SQL project store: table zazGISProject, one row per GIS project, with its name
 // (SzazDenomination, unique), a description (SzazDescription, may be NULL) and the whole project
@@ -46,14 +46,13 @@ bool ProjectExistsInSQLStore(TCustomConnection *AConnection, const QString &ANam
 int64_t voxWriteProjectStoreRow(TCustomConnection *AConnection, bool AReplace, const QString &AName,
                                 const QString &ADescription, const QString &AProjectText);
 
-// Sets the dialog up for the caller's connection: the title, the ADO chain for an ADO connection
+// Sets a store dialog (of projects or layers) up for the caller's connection: the title, the ADO chain for an ADO connection
 // (starting from LastADOConnectionString), the dbExpress chain with the caller's settings for a
 // dbExpress one.
-void voxPrepareProjectStoreDialog(TvoxSQLProjectDialog &ADialog, TCustomConnection *AConnection,
-                                  const QString &ATitle);
+void voxPrepareSQLStoreDialog(TvoxSQLStoreDialog &ADialog, TCustomConnection *AConnection, const QString &ATitle);
 // Points the caller's connection at the database the person chose in the dialog: an ADO connection
 // takes the dialog's connection string when it names another database (its own password kept for
 // the same database, else the one kept for the server), a dbExpress connection the dialog's
 // settings; a connection that was open is opened again, and a failure to open is shown (passwords
 // masked) and left for the caller to meet. False for a connection of another kind.
-bool voxPointConnectionAtDialog(TCustomConnection *AConnection, TvoxSQLProjectDialog &ADialog);
+bool voxPointConnectionAtDialog(TCustomConnection *AConnection, TvoxSQLStoreDialog &ADialog);

@@ -8,7 +8,7 @@
 #include "platform/db/SqlConnection.h"
 #include "services/voxConnectionPasswords.h"
 #include "services/voxConnectionUtils.h"
-#include "services/voxSQLProjectDialog.h"
+#include "services/voxSQLStoreDialog.h"
 
 #include <functional>
 
@@ -34,8 +34,7 @@ void ReconnectProjectStoreConnection(TCustomConnection &AConnection, const QStri
 
 } // namespace
 
-void voxPrepareProjectStoreDialog(TvoxSQLProjectDialog &ADialog, TCustomConnection *AConnection,
-                                  const QString &ATitle)
+void voxPrepareSQLStoreDialog(TvoxSQLStoreDialog &ADialog, TCustomConnection *AConnection, const QString &ATitle)
 {
   ADialog.SetTitle(ATitle);
   if (dynamic_cast<TADOConnection *>(AConnection)) {
@@ -48,7 +47,7 @@ void voxPrepareProjectStoreDialog(TvoxSQLProjectDialog &ADialog, TCustomConnecti
   }
 }
 
-bool voxPointConnectionAtDialog(TCustomConnection *AConnection, TvoxSQLProjectDialog &ADialog)
+bool voxPointConnectionAtDialog(TCustomConnection *AConnection, TvoxSQLStoreDialog &ADialog)
 {
   if (auto *ado = dynamic_cast<TADOConnection *>(AConnection)) {
     const QString chosen = ADialog.ADOConnectionString();

@@ -1,5 +1,9 @@
 #include "gis/raster/GisLayerGRD.h"
+#include "gis/sources/GisLayerPixelStoreAdo2.h"
+#include "gis/sources/GisLayerPixelStoreDbx2.h"
 #include "gis/sources/GisLayerPixelStoreSqlite2.h"
+#include "gis/sources/GisLayerSqlAdo.h"
+#include "gis/sources/GisLayerSqlDbx.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/sources/GisLayerWMS.h"
 #include "gis/sources/GisLayerWebTiles.h"
@@ -48,16 +52,23 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-DEZED"), QStringLiteral("Generic Project Layer"),
                      GisLayerClass<TGIS_LayerProject>(), QStringLiteral(".dezed"), gisRegisteredLayerTypeProject,
                      gisRegisteredFormatTypeLocal, gisRegisteredOperationOpen | gisRegisteredOperationSave, true);
-  // The SQL kinds share the driver and extension; each one's PreRecognize takes its connection kind.
-  RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"),
-                     GisLayerClass<TGIS_LayerSqlSqlite>(), QStringLiteral(".divez"), gisRegisteredLayerTypeVector,
-                     gisRegisteredFormatTypeServer, TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
-  // The pixel store kinds share the driver and extension; each one's PreRecognize takes its
-  // connection kind.
-  RegisterLayerClass(QStringLiteral("DK-DUDIZ"), QStringLiteral("VarovEDE PixelStore"),
-                     GisLayerClass<TGIS_LayerPixelStoreSqlite2>(), QStringLiteral(".dudiz"),
-                     gisRegisteredLayerTypePixel, gisRegisteredFormatTypeServer,
-                     TGIS_RegisteredOperations::fromInt(PixelStoreOperations), true);
+  // The SQL kinds share the driver and extension; each one's PreRecognize takes its connection
+  // kind (SQLite, ADO, dbExpress).
+  const TGIS_RegisteredLayerAbstract sqlKinds[] = {GisLayerClass<TGIS_LayerSqlSqlite>(),
+                                                   GisLayerClass<TGIS_LayerSqlAdo>(),
+                                                   GisLayerClass<TGIS_LayerSqlDbx>()};
+  for (const TGIS_RegisteredLayerAbstract &kind : sqlKinds)
+    RegisterLayerClass(QStringLiteral("DK-DIVEZ"), QStringLiteral("SQL Layer Connector"), kind,
+                       QStringLiteral(".divez"), gisRegisteredLayerTypeVector, gisRegisteredFormatTypeServer,
+                       TGIS_RegisteredOperations::fromInt(SqlLayerOperations), true);
+  // The pixel store kinds share the driver and extension in the same way.
+  const TGIS_RegisteredLayerAbstract storeKinds[] = {GisLayerClass<TGIS_LayerPixelStoreSqlite2>(),
+                                                     GisLayerClass<TGIS_LayerPixelStoreAdo2>(),
+                                                     GisLayerClass<TGIS_LayerPixelStoreDbx2>()};
+  for (const TGIS_RegisteredLayerAbstract &kind : storeKinds)
+    RegisterLayerClass(QStringLiteral("DK-DUDIZ"), QStringLiteral("VarovEDE PixelStore"), kind,
+                       QStringLiteral(".dudiz"), gisRegisteredLayerTypePixel, gisRegisteredFormatTypeServer,
+                       TGIS_RegisteredOperations::fromInt(PixelStoreOperations), true);
   RegisterLayerClass(QStringLiteral("DK-JPEG"), QStringLiteral("JPEG File Interchange Format"),
                      PictureLayerClass<TGIS_LayerJPG>(), QStringLiteral(".jpg;.jpeg"), gisRegisteredLayerTypePixel,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(PictureOperations), true);

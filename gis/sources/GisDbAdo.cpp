@@ -680,12 +680,25 @@ Variant TGIS_DbAdo::sqlTableGetField(int32_t _id, const QString &_name)
   }
 }
 
+bool TGIS_DbAdo::AcceptsValues(const TGIS_AdoRowset &slot) const
+{
+  // In text-parameter mode a closed slot gathers the values of a statement the layer composes
+  // from the slot's column list.
+  if (!slot.IsOpen())
+    return UseTextParameters() && !slot.Params.IsEmpty();
+  return slot.Mode != TGIS_AdoRowset::Read;
+}
+
 void TGIS_DbAdo::SetSlotValue(TGIS_AdoRowset &slot, const QString &name, const Variant &value)
 {
   if (UseTextParameters()) {
-    // The list shows the columns in order; the values go bound, never into the text.
-    if (slot.Params.IndexOfName(name) < 0)
+    // The list shows the columns in order; the values go bound, never into the text. A column
+    // the layer listed in advance (its INSERT or UPDATE to compose) gets its marker now.
+    const qsizetype at = slot.Params.IndexOfName(name);
+    if (at < 0)
       slot.Params.Add(name + QLatin1Char('=') + GisAdoParamMarker(name, int(slot.Params.Count()) + 1));
+    else if (slot.Params.ValueFromIndex(at).isEmpty())
+      slot.Params.SetValueFromIndex(at, GisAdoParamMarker(name, int(at) + 1));
   } else if (slot.ColumnIndex(name) < 0) {
     throw AdoServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
   }
@@ -697,7 +710,7 @@ void TGIS_DbAdo::sqlTableSetField(int32_t _id, const QString &_name, const Varia
   if (_name.isEmpty())
     return;
   TGIS_AdoRowset *slot = Slot(_id);
-  if (!slot->IsOpen() || slot->Mode == TGIS_AdoRowset::Read)
+  if (!AcceptsValues(*slot))
     throw AdoServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
   const bool textMode = UseTextParameters();
   const int column = slot->ColumnIndex(_name);
@@ -750,7 +763,7 @@ void TGIS_DbAdo::sqlTableSetGeometry(int32_t, const QString &, TGIS_Object *) {}
 void TGIS_DbAdo::sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob)
 {
   TGIS_AdoRowset *slot = Slot(_id);
-  if (!slot->IsOpen() || slot->Mode == TGIS_AdoRowset::Read)
+  if (!AcceptsValues(*slot))
     throw AdoServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
   Variant value = _data;
   // Bytes travel as bytes (never as a text literal); a caller holding them in a stream alone

@@ -120,6 +120,7 @@ private:
   TGIS_AdoRowset *Slot(int32_t id);
   TADOConnection &Connected() const;
   void OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_AdoRowset::TMode mode);
+  bool AcceptsValues(const TGIS_AdoRowset &slot) const;
   void SetSlotValue(TGIS_AdoRowset &slot, const QString &name, const Variant &value);
   void ReadFirst(TGIS_AdoCursor &cursor);
   int32_t CachedColumn(TGIS_AdoCursor &cursor, int32_t &cache, const QString &name) const;

@@ -596,11 +596,48 @@ void TGIS_DbDbx::sqlTableOpenRead(int32_t _id, const QString &_query)
   DbxGuarded([&] { slot.Open(); });
 }
 
+namespace {
+
+// PostgreSQL's numbered markers ("$1", outside quotes) name the slot's parameter definitions by
+// position, as the columns of its table come: each becomes that definition's ":NAME" marker, so
+// that its value is bound by name like every other. A number without a definition stays.
+QString DbxNamedNumberedMarkers(const QString &query, const TParams &definitions)
+{
+  if (!query.contains(QLatin1Char('$')))
+    return query;
+  QString result;
+  QChar quote;
+  for (qsizetype i = 0; i < query.size(); ++i) {
+    const QChar c = query[i];
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('$') && i + 1 < query.size() && query[i + 1].isDigit() &&
+               (i == 0 || !(query[i - 1].isLetterOrNumber() || query[i - 1] == QLatin1Char('_')))) {
+      qsizetype end = i + 1;
+      while (end < query.size() && query[end].isDigit())
+        ++end;
+      const int number = query.mid(i + 1, end - i - 1).toInt();
+      if (number >= 1 && number <= definitions.Count()) {
+        result += QLatin1Char(':') + definitions[number - 1].Name;
+        i = end - 1;
+        continue;
+      }
+    }
+    result += c;
+  }
+  return result;
+}
+
+} // namespace
+
 void TGIS_DbDbx::PrepareSlotText(int32_t id, const QString &query, bool missingRaises)
 {
   TSQLQuery &slot = SlotQuery(id);
   // The same text keeps the statement and its parameters' definitions; another replaces both.
-  slot.SetSQL(query + QStringLiteral("\r\n"));
+  slot.SetSQL(DbxNamedNumberedMarkers(query, SlotParams(id)) + QStringLiteral("\r\n"));
   NotifySQLExecute(query);
   TParams &definitions = SlotParams(id);
   TParams &params = slot.Params();

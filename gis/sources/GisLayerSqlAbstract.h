@@ -115,6 +115,14 @@ public:
   QString BuildUpdateSql(const QString &table, const QString &uidColumn) const;
   QString BuildSelectSql(const QString &table, const QString &filter) const;
   QString BuildUidFilter(int32_t uid) const;
+  // Text-parameter mode (ADO on PostgreSQL and DB2): the table's columns as "name=" lines (the
+  // list emptied first; the geometry table's seven, else the uid and every stored field), which
+  // the engine's setters fill with the ":NAME" markers of the values they bind.
+  void PrepareFieldParams(const QString &table, TStringList &params) const;
+  // The INSERT and the UPDATE (of the row whose uid the uid's marker selects) of such a list;
+  // names quoted, markers unchanged, columns never set (an empty marker) left out.
+  QString BuildInsertSqlFromParams(const QString &table, const TStringList &params) const;
+  QString BuildUpdateSqlFromParams(const QString &table, const TStringList &params) const;
   // Neither temporary, deleted nor of the file format (the uid column).
   static bool IsStoredField(const TGIS_FieldInfo &field);
 

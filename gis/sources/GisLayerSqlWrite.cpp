@@ -8,7 +8,9 @@
 #include "gis/sources/GisSqlFormat.h"
 #include "gis/vector/GisFieldInfo.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -21,14 +23,17 @@ enum TNativeWriteCommand : int32_t {
   cmdSelectAll = 16,
   cmdSelectWhere = 18,
   cmdGeometrySetList = 29,
+  cmdUpdateWhereValue = 30,
   cmdUpdateWhereMarker = 31,
   cmdAttributeColumns = 33,
   cmdAttributeMarkers = 34,
   cmdGeometryColumns = 35,
   cmdGeometryMarkers = 36,
+  cmdInsertValues = 37,
   cmdInsert = 38,
   cmdReturningGeometry = 39,
   cmdUidFilter = 49,
+  cmdGeometryParams = 67,
 };
 
 // Attempts of a write that meets a uid another writer took first.
@@ -136,6 +141,60 @@ QString TGIS_LayerSqlAbstract::BuildUidFilter(int32_t uid) const
 {
   return FormatSql(GetSqlCommand(cmdUidFilter),
                    {TGIS_SqlArg::AsName(GetSqlCommand(62)), TGIS_SqlArg::AsNumber(uid)});
+}
+
+void TGIS_LayerSqlAbstract::PrepareFieldParams(const QString &table, TStringList &params) const
+{
+  params.Clear();
+  if (table == TableGeometry()) {
+    params.SetText(GetSqlCommand(cmdGeometryParams));
+    return;
+  }
+  params.Add(GetSqlCommand(62) + QLatin1Char('='));
+  for (const auto &field : Fields())
+    if (IsStoredField(*field))
+      params.Add(field->ExportName() + QLatin1Char('='));
+}
+
+QString TGIS_LayerSqlAbstract::BuildInsertSqlFromParams(const QString &table, const TStringList &params) const
+{
+  QStringList columns;
+  QStringList markers;
+  for (qsizetype i = 0; i < params.Count(); ++i) {
+    const QString marker = params.ValueFromIndex(i);
+    // A column no setter reached would leave a hole in the VALUES list.
+    if (marker.isEmpty())
+      continue;
+    columns << QuoteName(params.Names(i));
+    markers << marker;
+  }
+  return FormatSql(GetSqlCommand(cmdInsertValues), {TGIS_SqlArg::AsName(table),
+                                                    TGIS_SqlArg::AsText(columns.join(QLatin1Char(','))),
+                                                    TGIS_SqlArg::AsText(markers.join(QLatin1Char(',')))});
+}
+
+QString TGIS_LayerSqlAbstract::BuildUpdateSqlFromParams(const QString &table, const TStringList &params) const
+{
+  const QString uidName = GetSqlCommand(62);
+  QStringList entries;
+  for (qsizetype i = 0; i < params.Count(); ++i) {
+    const QString name = params.Names(i);
+    const QString marker = params.ValueFromIndex(i);
+    if (marker.isEmpty())
+      continue;
+    const bool fileFormat = std::any_of(Fields().begin(), Fields().end(), [&](const auto &field) {
+      return field->FileFormat() && field->Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (fileFormat)
+      continue;
+    // The uid selects the row; it is never changed.
+    if (name.compare(uidName, Qt::CaseInsensitive) == 0)
+      continue;
+    entries << QuoteName(name) + QLatin1Char('=') + marker;
+  }
+  return FormatSql(GetSqlCommand(cmdUpdateWhereValue),
+                   {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(entries.join(QLatin1Char(','))),
+                    TGIS_SqlArg::AsName(uidName), TGIS_SqlArg::AsText(params.Values(uidName))});
 }
 
 std::int32_t TGIS_LayerSqlAbstract::GetNextUid(bool &fromSequence)

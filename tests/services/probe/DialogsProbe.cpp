@@ -5,13 +5,18 @@
 //   saveproject          the SQL store's save dialog listing two stored projects of an SQLite file
 //   connectioneditor     the connection editor on a string with a password (shown masked)
 //   savefile:NAME        "Save project file as..." proposing the name, in the current folder
+//   openlayer            "Add layer..." listing a vector layer, an image store and a grid store of an
+//                        SQLite file that the kernel's writers made
+#include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"
 #include "services/voxADOConnectionEditorFormUnit.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxOpenLayerFromSQLDialogUnit.h"
 #include "services/voxProjectFileDialogs.h"
 #include "services/voxSaveProjectToSQLDialogUnit.h"
 #include "services/voxSet2DExtentDialogUnit.h"
+#include "tests/services/SQLLayerStoreWriter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -64,6 +69,20 @@ void ShowDialogsProbeDialog(const QString &_kind, const QString &_value)
     QString text = QStringLiteral("Driver={PostgreSQL Unicode};Server=db.example.org;Port=5432;Database=gis;"
                                   "UID=ada;PWD=Secret7");
     EditConnectionString(text, QStringLiteral("Edit connection string"));
+  } else if (_kind == QLatin1String("openlayer")) {
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("store.sqlite"));
+    GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+    RegisterBuiltinLayerKinds();
+    WriteStoredCountries(SQLiteLayerStore(database));
+    WriteStoredRasters(SQLiteLayerStore(database));
+    TvoxOpenLayerFromSQLDialog dialog(nullptr);
+    dialog.SetTitle(QStringLiteral("Add layer..."));
+    dialog.SetUseADOConnection(true);
+    dialog.SetADOConnectionString(QStringLiteral("Driver=SQLite3;Database=") + database);
+    dialog.SetFilter({sltLayerTypeAll, sltLayerTypeVector, sltLayerTypePixel, sltLayerTypeGrid});
+    dialog.SetDefaultExt(sltLayerTypeAll);
+    dialog.Execute();
   } else if (_kind == QLatin1String("savefile")) {
     RegisterBuiltinLayerKinds();
     voxAskProjectFileToSave(_value);

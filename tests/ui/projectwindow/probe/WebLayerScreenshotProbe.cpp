@@ -4,23 +4,32 @@
 //
 //   bash scripts/screenshots.sh wms        the countries of the tests' MapServer over the shapefile's
 //   bash scripts/screenshots.sh webtiles   MapServer's tiles under the shapefile's, in web Mercator
+//   bash scripts/screenshots.sh sql_layer_add   the store's dialog listing what the kernel's writers
+//                                           stored in an SQLite file, then its countries added
 //
 // MapServer and lighttpd start as the layer tests start them and end with this program, by process
 // id. The window stays up until the screenshot script ends the program.
 
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
+#include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "services/GisViewerHelper.h"
 #include "services/voxAddLayerSources.h"
+#include "platform/db/AdoConnection.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxConnectionUtils.h"
+#include "services/voxOpenLayerFromSQLDialogUnit.h"
+#include "tests/services/SQLLayerStoreWriter.h"
 #include "tests/support/CsDialogTestSupport.h"
 #include "tests/support/MapServerEnvironment.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -122,6 +131,43 @@ TEST_F(WebLayerProbe, WebTilesUnderTheShapefileCountries)
   ASSERT_NE(tilesLayer, nullptr);
   // Under the shapefile layers, as a base map.
   tilesLayer->SetZOrder(int32_t(project->gvwMap->Items().size()) - 1);
+  project->gvwMap->InvalidateWholeMap();
+  QTest::qWait(600000);
+}
+
+TEST_F(WebLayerProbe, SQLStoreCountriesOverTheSampleWorld)
+{
+  TvoxProjectSettingsForm *project = OpenSampleWorld();
+  ASSERT_NE(project, nullptr);
+  QTemporaryDir storeFolder;
+  const QString database = storeFolder.filePath(QStringLiteral("store.sqlite"));
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  WriteStoredCountries(SQLiteLayerStore(database));
+  WriteStoredRasters(SQLiteLayerStore(database));
+  TADOConnection connection;
+  LastADOConnectionString() = QStringLiteral("Driver=SQLite3;Database=") + database;
+  CsWhenModal([](QDialog &_dialog) {
+    auto &dialog = dynamic_cast<TvoxOpenLayerFromSQLDialog &>(_dialog);
+    dialog.activateWindow();
+    // Time for the screenshot of the list.
+    QTest::qWait(8000);
+    const QAbstractItemModel *model = dialog.cxGrid1->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (model->index(row, 0).data().toString() == kStoredCountries)
+        QTest::mouseClick(dialog.cxGrid1->viewport(), Qt::LeftButton, {},
+                          dialog.cxGrid1->visualRect(model->index(row, 0)).center());
+    dialog.btnConfirm->click();
+  });
+  bool changed = false;
+  TGIS_ViewerHelper::TvoxAddedLayers added;
+  const int result = TGIS_ViewerHelper::voxAddLayers(*project->gvwMap, &connection, changed, false,
+                                                     TTargets(taSQLServer), &added, true, true, true, QStringLiteral("lay"), true);
+  for (const auto &record : Boxes.Records())
+    std::fprintf(stderr, "message: %s\n", qPrintable(record.Text));
+  EXPECT_EQ(result, 6);
+  // The shapefile's countries switched off: the map shows the stored ones.
+  if (TGIS_LayerAbstract *shapefile = project->gvwMap->Get(QStringLiteral("countries")))
+    shapefile->SetActive(false);
   project->gvwMap->InvalidateWholeMap();
   QTest::qWait(600000);
 }

@@ -4,18 +4,22 @@
 #include <QList>
 #include <QString>
 
-// The list of the SQL project store the dialogs show: a name and a description per stored project,
-// held in memory while open (the client data set of the dialogs). Column 0 "Name", 1 "Description".
-class TvoxSQLProjectList : public QAbstractTableModel
+// The list the SQL store dialogs show: a name and a second text per stored item (a project's
+// description, a layer's kind), held in memory while open (the client data set of the dialogs).
+// Column 0 "Name", column 1 titled by the dialog.
+class TvoxSQLStoreList : public QAbstractTableModel
 {
 public:
   struct TRow
   {
     QString Denomination;
-    QString Description;
+    QString Detail;  // the description or the kind
   };
 
-  using QAbstractTableModel::QAbstractTableModel;
+  TvoxSQLStoreList(const QString &ASecondTitle, QObject *AParent)
+      : QAbstractTableModel(AParent), FSecondTitle(ASecondTitle)
+  {
+  }
 
   bool Active() const { return FActive; }
   void Open(QList<TRow> ARows);
@@ -29,6 +33,7 @@ public:
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
 
 private:
+  QString FSecondTitle;
   bool FActive = false;
   QList<TRow> FRows;
 };
