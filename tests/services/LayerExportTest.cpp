@@ -267,21 +267,40 @@ const QStringList JpegFixtureFiles{QStringLiteral(".jpg"), QStringLiteral(".jpg.
                                    QStringLiteral(".jpgw")};
 
 // A JPEG exported to a new .jpg over its whole extent is copied byte for byte with its .prj and the
-// world files it has (no others are made, and no temporary file is left).
-TEST_F(LayerExport, AJpegKeptAsJpegIsCopiedWithItsSideFiles)
+// world files it has (no others are made, and no temporary file is left); a PNG likewise with its
+// world file.
+TEST_F(LayerExport, ARasterKeptInItsFormatIsCopiedWithItsSideFiles)
 {
-  TGIS_LayerAbstract *source = AddSource(CopyExportFixture(QStringLiteral("src"), QStringLiteral("earth"), JpegFixtureFiles));
-  QDir(Folder.path()).mkpath(QStringLiteral("out"));
-  const QString target = Folder.filePath(QStringLiteral("out/copy.jpg"));
-  ASSERT_EQ(ExportAsFileInto(*source, target), mrYes) << LogTexts().join(u'\n').toStdString();
-  EXPECT_EQ(Shown.TypedName, QStringLiteral("earth.jpg"));
-  EXPECT_EQ(FilesIn(Folder.filePath(QStringLiteral("out"))),
-            (QStringList{QStringLiteral("copy.jgw"), QStringLiteral("copy.jpg"), QStringLiteral("copy.jpg.prj"),
-                         QStringLiteral("copy.jpgw")}));
-  for (const QString &extension : JpegFixtureFiles)
-    EXPECT_EQ(FileBytes(Folder.filePath(QStringLiteral("out/copy") + extension)),
-              FileBytes(ExportFixture(QStringLiteral("earth") + extension)))
-        << extension.toStdString();
+  struct RasterCopyCase
+  {
+    const char *base;
+    QStringList extensions;  // the raster's first
+  };
+  const std::vector<RasterCopyCase> cases{
+      {"earth", JpegFixtureFiles},
+      {"blocks", {QStringLiteral(".png"), QStringLiteral(".pgw")}},
+  };
+  // Every image layer is proposed as a JPEG; the reader types the name of the copy.
+  for (const RasterCopyCase &c : cases) {
+    const QString base = QLatin1String(c.base);
+    SCOPED_TRACE(c.base);
+    TGIS_LayerAbstract *source = AddSource(CopyExportFixture(QStringLiteral("src"), base, c.extensions));
+    const QString out = QStringLiteral("out_") + base;
+    QDir(Folder.path()).mkpath(out);
+    const QString target = Folder.filePath(out + QStringLiteral("/copy") + c.extensions.front());
+    ASSERT_EQ(ExportAsFileInto(*source, target), mrYes) << LogTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Shown.TypedName, base + QStringLiteral(".jpg"));
+    QStringList expected;
+    for (const QString &extension : c.extensions)
+      expected << QStringLiteral("copy") + extension;
+    expected.sort();
+    EXPECT_EQ(FilesIn(Folder.filePath(out)), expected);
+    for (const QString &extension : c.extensions)
+      EXPECT_EQ(FileBytes(Folder.filePath(out + QStringLiteral("/copy") + extension)),
+                FileBytes(ExportFixture(base + extension)))
+          << extension.toStdString();
+    Viewer->Delete(source->Name());
+  }
 }
 
 // A copy that cannot be finished leaves the former target files whole and no temporary file.
