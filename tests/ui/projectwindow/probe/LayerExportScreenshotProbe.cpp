@@ -5,9 +5,9 @@
 //
 // The sample's World map is opened, the countries are selected in the legend, and voxExportAs is
 // called for the selected layer with the file and SQL destinations and a connection, as a command
-// would: "Choose save target" shows first, then, once the screenshot script has chosen "into file",
-// the export's save dialog with the vector kinds and the proposed name. The main window's title
-// names the result at the end. The window stays up until the screenshot script ends the program.
+// would: "Choose save target" shows first; once the screenshot script has cancelled it, the file
+// destination's export (voxExportAsFile) shows its save dialog with the vector kinds and the
+// proposed name. The main window's title names the results. The window stays up until the screenshot script ends the program.
 
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
@@ -55,10 +55,15 @@ TEST_F(ProjectWindowTest, ExportOfTheSelectedLegendLayer)
   connection.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=") + folder.filePath(QStringLiteral("store.db")));
   QString name;
   QString nameAndPath;
-  const int result = TGIS_LayerAbstractHelper::voxExportAs(*legend.GIS_Layer(), &connection,
+  const int chosen = TGIS_LayerAbstractHelper::voxExportAs(*legend.GIS_Layer(), &connection,
                                                            TTargets(taFile) | taSQLServer, name, nameAndPath,
                                                            QStringLiteral("Export layer"));
-  MainForm->setWindowTitle(QStringLiteral("Carteva - exported %1 (%2)").arg(result).arg(name));
+  MainForm->setWindowTitle(QStringLiteral("Carteva - chooser gave %1").arg(chosen));
+  // The file destination's save dialog itself (a key that closes the chooser must not reach it).
+  QTest::qWait(1000);
+  const int saved = TGIS_LayerAbstractHelper::voxExportAsFile(*legend.GIS_Layer(), name, nameAndPath,
+                                                              QStringLiteral("Export layer"));
+  MainForm->setWindowTitle(QStringLiteral("Carteva - chooser gave %1, save dialog gave %2").arg(chosen).arg(saved));
   // Until the screenshot script ends the program.
   QTest::qWait(600000);
 }
