@@ -2,14 +2,17 @@
 
 #include "gis/core/GisLayerModes.h"
 #include "gis/core/GisTypes.h"
+#include "services/voxTargets.h"
 
 #include <QString>
 
 #include <cstdint>
 
+class TCustomConnection;
 class TGIS_Ini;
 class TGIS_LayerAbstract;
 class TMemIniFile;
+class TOpenDialog;
 
 // Operations the services add to every layer: its configuration in any INI or text, single
 // parameters, the formatting text, defaults and state queries. Stateless; the layer is the
@@ -96,5 +99,49 @@ QString SubLayerINISectionNameExt(const TGIS_LayerAbstract &ALayer);
 TGIS_Extent voxExtent(TGIS_LayerAbstract &ALayer);
 // The extent in the viewer's system; voxExtent without a viewer.
 TGIS_Extent voxProjectedExtent(TGIS_LayerAbstract &ALayer);
+
+// Export ---------------------------------------------------------------------------------------
+// Results: 6 exported, 7 not exported or failed, 2 cancelled by the person (7 instead when the
+// active state of the layer's viewer or the layer's MustSave changed meanwhile).
+
+// The destination among ASaveTargets (the SQL store only for vector and pixel layers, with a
+// connection and ADO): none gives 7, one is used as it is, several are offered in "Choose save
+// target"; then voxExportAsFile or voxExportIntoSQLServer.
+int voxExportAs(TGIS_LayerAbstract &ALayer, TCustomConnection *ACustomConnection, TTargets ASaveTargets,
+                QString &AName, QString &ANameAndPath, const QString &ATitle);
+// A project, vector or pixel layer written into a file chosen in the save dialog: the project file
+// copied, the shapes exported, the raster copied with its side files or rendered. On success AName
+// is the file's name without folder and extension and ANameAndPath its full path. The layer's own
+// file is refused.
+int voxExportAsFile(TGIS_LayerAbstract &ALayer, QString &AName, QString &ANameAndPath, const QString &ATitle);
+// A vector or pixel layer written into the SQL store of the connection under a name chosen in the
+// store's save dialog: an SQL layer, or a pixel store for any raster. On success AName is the name
+// in the store and ANameAndPath the new layer's embedded connector.
+int voxExportIntoSQLServer(TGIS_LayerAbstract &ALayer, TCustomConnection *ACustomConnection, QString &AName,
+                           QString &ANameAndPath, const QString &ATitle);
+// The save dialog's type change: the chosen entry's extension becomes the default extension
+// ("shp" for a vector layer, "jpg" for a pixel layer, "dezed" for a project layer under "*"), and
+// the typed name follows it.
+void ExportTypeChange(const TGIS_LayerAbstract &ALayer, TOpenDialog &ADialog);
+
+// A raster source written into a raster target layer over the extent (in the viewer's system):
+// its files copied when both are files of one extension and the extent is the source's whole
+// projected extent, else rendered. The target is reopened (or opened) afterwards. A no-extent, a
+// failed copy or render raises; failures are logged and passed on.
+void ExportPixelLayer(TGIS_LayerAbstract &ASource, TGIS_LayerAbstract *ATarget, const TGIS_Extent &AExtent,
+                      int32_t ADpi);
+// The raster file and its side files (.PRJ, .TAB, .TRN, .FLD, .DBF, .SHX, the world files of its
+// extension) copied beside the target path under its name. The copies are made under temporary
+// names first and renamed over the targets only when all succeeded. False for a grid, a source
+// that is not file-based, a target that is a folder or the source's own file, a folder that cannot
+// be made, a failed copy, and when nothing was copied.
+bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath);
+// The source drawn into an image (or a grid for a grid layer) at ATargetPath over the extent:
+// through its own viewer when that holds it alone in its system, else an off-screen one. Sources
+// behind a web server are limited to 1,024 pixels on the longer side. "<#PASSWORD#>" and
+// "<#USER_NAME#>" in the path are filled for opening the target only. An interrupted drawing ends
+// quietly; every other failure raises.
+void RenderPixelLayer(TGIS_LayerAbstract &ASource, const QString &ATargetName, const QString &ATargetPath,
+                      int32_t ADpi, const TGIS_Extent &AExtent, const QString &APassword, const QString &AUserName);
 
 } // namespace TGIS_LayerAbstractHelper

@@ -6,6 +6,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/rtl/FileNames.h"
+#include "services/voxSaveFileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,12 @@ constexpr std::uint8_t ProjectKindsMask = 2;
 
 // What both project dialogs share: the filter, hidden files, the sizing grip, the default
 // extension's entry and the type change.
-void PrepareProjectDialog(TOpenDialog &ADialog, const QString &ATitle, bool AForSaving)
+void PrepareProjectDialog(TOpenDialog &ADialog, const QString &ATitle)
 {
   QFileDialog &files = ADialog.Dialog();
   files.setWindowTitle(ATitle);
   QString filter;
-  BuildLayerFileFilter(ProjectKindsMask, AForSaving, false, filter);
+  BuildLayerFileFilter(ProjectKindsMask, false, false, filter);
   ADialog.SetFilter(filter);
   files.setFilter(files.filter() | QDir::Hidden);
   files.setSizeGripEnabled(true);
@@ -52,7 +53,7 @@ void voxProjectDialogTypeChange(TOpenDialog &ADialog)
 QString voxAskProjectFileToOpen()
 {
   TOpenDialog dialog(QApplication::activeWindow());
-  PrepareProjectDialog(dialog, QStringLiteral("Open project..."), false);
+  PrepareProjectDialog(dialog, QStringLiteral("Open project..."));
   dialog.SetFileMustExist(true);
   dialog.Dialog().setDirectory(QDir::currentPath());
   if (!dialog.Execute())
@@ -62,24 +63,6 @@ QString voxAskProjectFileToOpen()
 
 QString voxAskProjectFileToSave(const QString &AProposedName)
 {
-  TOpenDialog dialog(QApplication::activeWindow());
-  PrepareProjectDialog(dialog, QStringLiteral("Save project file as..."), true);
-  QFileDialog &files = dialog.Dialog();
-  files.setAcceptMode(QFileDialog::AcceptSave);
-  files.setFileMode(QFileDialog::AnyFile);
-  // The operation asks its own question about an existing file.
-  files.setOption(QFileDialog::DontConfirmOverwrite, true);
-
-  QString proposed = ChangeFileExt(AProposedName, QLatin1Char('.') + dialog.DefaultExt());
-  const QString folder = GisExtractFilePath(proposed);
-  if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-    files.setDirectory(folder);
-    proposed = GisExtractFileName(proposed);
-  } else {
-    files.setDirectory(QDir::currentPath());
-  }
-  dialog.SetTypedFileName(proposed);
-  if (!dialog.Execute())
-    return QString();
-  return ChosenFile(dialog);
+  return voxAskFileToSave({QStringLiteral("Save project file as..."), ProjectKindsMask, ProjectDefaultExt,
+                           AProposedName, voxProjectDialogTypeChange});
 }

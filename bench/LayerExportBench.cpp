@@ -1,0 +1,105 @@
+// The layer export of the services against GDAL's translation of the same shapefile.
+//
+// At its start the benchmark writes with OGR's C API, into a temporary folder, a shapefile of
+// 200,000 round polygons of 25 vertices (5,000,000 in all) with one integer field
+// (OgrCellsShapefile.h), and reads it once so that both sides find it in the page cache. Ours: the
+// shapefile opened as a layer of an off-screen viewer, exported into a new shapefile as the export
+// command does once the file is chosen (voxExportLayerIntoFile: the target checked, the layer's
+// changes saved, the shapefile layer made by the registry with the layer's coordinate system, the
+// shapes exported over the layer's projected extent). The reference: GDALVectorTranslate into an
+// ESRI Shapefile, then each of its files forced to disk, as our shapefile writer forces its files
+// before it swaps them in. Each run writes into a folder of its own.
+
+#include "bench/AgainstReference.h"
+#include "bench/OgrCellsShapefile.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "gis/viewer/GisLayerRegistry.h"
+#include "gis/viewer/GisViewerBmp.h"
+#include "services/voxLayerExportSteps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gdal.h>
+#include <gdal_utils.h>
+
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int32_t LayerExportPolygonCount = 200000;
+constexpr std::int32_t LayerExportPolygonVertices = 25;
+
+const QString &LayerExportSourceShapefile()
+{
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
+    WriteOgrCellsShapefile(shp, LayerExportPolygonCount, LayerExportPolygonVertices, false);
+    for (const char *ext : {".shp", ".shx", ".dbf"}) {
+      QFile file(shp.chopped(4) + QLatin1String(ext));
+      if (file.open(QIODevice::ReadOnly))
+        while (!file.read(1 << 20).isEmpty()) {
+        }
+    }
+    return shp;
+  }();
+  return path;
+}
+
+void FlushLayerExportShapefile(const QString &shp)
+{
+  for (const char *ext : {".shp", ".shx", ".dbf"}) {
+    const int handle = ::open((shp.chopped(4) + QLatin1String(ext)).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+      throw std::runtime_error("a translated file is missing");
+    ::fsync(handle);
+    ::close(handle);
+  }
+}
+
+std::int64_t OgrLayerExport(GDALDatasetH source, const QString &shp)
+{
+  char *arguments[] = {const_cast<char *>("-f"), const_cast<char *>("ESRI Shapefile"), nullptr};
+  GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(arguments, nullptr);
+  int failed = 0;
+  GDALDatasetH written = GDALVectorTranslate(shp.toLocal8Bit().constData(), nullptr, 1, &source, options, &failed);
+  GDALVectorTranslateOptionsFree(options);
+  if (!written || failed)
+    throw std::runtime_error("GDAL could not translate the shapefile");
+  GDALClose(written);
+  FlushLayerExportShapefile(shp);
+  return QFileInfo(shp).size();
+}
+
+void BM_LayerExportIntoShapefile(benchmark::State &state)
+{
+  const QString &sourcePath = LayerExportSourceShapefile();
+  RegisterBuiltinLayerKinds();
+  TGIS_ViewerBmp viewer(640, 480);
+  TGIS_LayerAbstract *source = viewer.Add(CreateLayerForPath(QStringLiteral("cells"), sourcePath));
+  GDALAllRegister();
+  GDALDatasetH ogrSource = GDALOpenEx(sourcePath.toLocal8Bit().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  if (!ogrSource)
+    throw std::runtime_error("GDAL could not open the sample shapefile");
+  std::int32_t run = 0;
+  QTemporaryDir dir;
+  AgainstReference(
+      state, LayerExportPolygonCount,
+      [&] {
+        QDir(dir.path()).mkdir(QString::number(++run));
+        const QString shp = dir.filePath(QStringLiteral("%1/ours.shp").arg(run));
+        voxExportLayerIntoFile(*source, QStringLiteral("ours"), shp);
+        return QFileInfo(shp).size();
+      },
+      [&] { return OgrLayerExport(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
+  GDALClose(ogrSource);
+}
+BENCHMARK(BM_LayerExportIntoShapefile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace

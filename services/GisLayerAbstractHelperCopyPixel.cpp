@@ -1,0 +1,188 @@
+// A raster file copied with its side files beside a new name.
+
+#include "services/GisLayerAbstractHelper.h"
+
+#include "app/voxFilesAndFolders.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
+#include "gis/viewer/GisLayerAbstract.h"
+#include "services/voxLayerKinds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace TGIS_LayerAbstractHelper {
+
+namespace {
+
+// The world files of a raster by its extension (upper case, with the dot).
+struct TvoxWorldFileExtensions
+{
+  const char *Raster;
+  std::vector<const char *> World;
+};
+
+const std::vector<TvoxWorldFileExtensions> &worldFileExtensionTable()
+{
+  static const std::vector<TvoxWorldFileExtensions> table{
+      {".PNG", {".PGW", ".PNGW"}},
+      {".JPG", {".JGW", ".JFW", ".JPGW", ".PIW"}},
+      {".JPEG", {".JGW", ".JFW", ".JPGW", ".PIW"}},
+      {".BMP", {".BPW", ".BMPW"}},
+      {".TIF", {".TFW", ".TIFW", ".TIFFW"}},
+      {".TIFF", {".TFW", ".TIFW", ".TIFFW"}},
+      {".ECW", {".EWW", ".ECWW"}},
+      {".JPF", {".JFW", ".JPFW"}},
+      {".JPX", {".JXW", ".JPXW"}},
+      {".JPC", {".JCW", ".JPCW"}},
+      {".J2C", {".JCW", ".J2CW"}},
+      {".J2X", {".JXW", ".J2XW"}},
+      {".J2K", {".JKW", ".J2KW"}},
+      {".JP2", {".J2W", ".JP2W"}},
+      {".SID", {".SDW", ".SIDW"}},
+      {".BIL", {".BLW", ".BILW"}},
+      {".DEM", {".DMW", ".DEMW"}},
+      {".GIF", {".GFW", ".GIFW"}},
+      {".IMG", {".IGW", ".IMGW", ".IGE"}},
+  };
+  return table;
+}
+
+// How a side file's name is formed from the raster's path.
+enum class TvoxSideFileNaming { Appended, ExtensionReplaced };
+
+struct TvoxSideFile
+{
+  const char *Suffix;
+  TvoxSideFileNaming Naming;
+};
+
+QString sideFilePath(const QString &APath, const TvoxSideFile &ASide)
+{
+  const QString suffix = QLatin1String(ASide.Suffix);
+  return ASide.Naming == TvoxSideFileNaming::Appended ? APath + suffix : GisPathWithoutExt(APath) + suffix;
+}
+
+// Every file of the raster in the order they are copied: the raster itself where the null suffix
+// stands.
+std::vector<TvoxSideFile> rasterFilesInCopyOrder(const QString &ARasterPath)
+{
+  using enum TvoxSideFileNaming;
+  std::vector<TvoxSideFile> files{{".PRJ", Appended}, {".TAB", ExtensionReplaced}, {".TRN", Appended},
+                                  {nullptr, Appended},  {".FLD", Appended},          {".DBF", Appended},
+                                  {".SHX", Appended}};
+  const QString extension = GisExtractFileExt(ARasterPath).toUpper();
+  for (const TvoxWorldFileExtensions &entry : worldFileExtensionTable())
+    if (extension == QLatin1String(entry.Raster))
+      for (const char *world : entry.World)
+        files.push_back({world, ExtensionReplaced});
+  return files;
+}
+
+// The existing source file of a name, found without regard to case, and the name of its copy: the
+// target path with the suffix as the source spells it.
+struct TvoxFileCopy
+{
+  QString Source;
+  QString Target;
+};
+
+std::vector<TvoxFileCopy> existingRasterFiles(const QString &ASourcePath, const QString &ATargetPath)
+{
+  std::vector<TvoxFileCopy> copies;
+  for (const TvoxSideFile &side : rasterFilesInCopyOrder(ASourcePath)) {
+    if (!side.Suffix) {
+      if (GisFileExists(ASourcePath))
+        copies.push_back({GisLocateFile(ASourcePath), ATargetPath});
+      continue;
+    }
+    const QString located = GisLocateFile(sideFilePath(ASourcePath, side));
+    if (!GisFileExists(located))
+      continue;
+    const qsizetype suffixLength = qsizetype(qstrlen(side.Suffix));
+    const QString spelled = located.right(suffixLength);
+    const QString target = side.Naming == TvoxSideFileNaming::Appended ? ATargetPath + spelled
+                                                                        : GisPathWithoutExt(ATargetPath) + spelled;
+    copies.push_back({located, target});
+  }
+  return copies;
+}
+
+// Copies made under temporary names beside their targets; the ones left are removed when it ends.
+class TvoxStagedCopies
+{
+public:
+  ~TvoxStagedCopies()
+  {
+    for (const auto &staged : FStaged)
+      QFile::remove(staged.first);
+  }
+  bool Stage(const TvoxFileCopy &ACopy)
+  {
+    const QString temporary = ACopy.Target + QStringLiteral(".~") +
+                              QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    if (!QFile::copy(ACopy.Source, temporary)) {
+      QFile::remove(temporary);
+      return false;
+    }
+    FStaged.emplace_back(temporary, ACopy.Target);
+    return true;
+  }
+  // Each copy renamed over its target (replacing it in one step).
+  bool Commit()
+  {
+    // A rename fails on its own only where a folder takes a target's name: found before any is made.
+    for (const auto &staged : FStaged)
+      if (GisDirectoryExistsSafe(staged.second))
+        return false;
+    while (!FStaged.empty()) {
+      const auto &[temporary, target] = FStaged.front();
+      if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+      FStaged.erase(FStaged.begin());
+    }
+    return true;
+  }
+
+private:
+  std::vector<std::pair<QString, QString>> FStaged;
+};
+
+} // namespace
+
+bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath)
+{
+  if (voxIsGridLayer(ASource) || !voxIsFileBased(ASource))
+    return false;
+  const QString expanded = ExpandFileNameOrUNC(ATargetPath);
+  const QString fileName = GisExtractFileName(expanded);
+  if (fileName.isEmpty() || GisDirectoryExistsSafe(expanded))
+    return false;
+  const QString sourcePath = GisExpandFileName(ASource.Path());
+  if (QString::compare(GisLocateFile(sourcePath), GisLocateFile(expanded), Qt::CaseInsensitive) == 0 ||
+      QString::compare(sourcePath, expanded, Qt::CaseInsensitive) == 0)
+    return false;
+  const QString folder = GisExtractFilePath(expanded);
+  if (!GisDirectoryExistsSafe(folder))
+    QDir().mkpath(folder);
+  if (!GisDirectoryExistsSafe(folder))
+    return false;
+  const QString target = GisIncludeTrailingSeparator(folder) + fileName;
+
+  const std::vector<TvoxFileCopy> copies = existingRasterFiles(sourcePath, target);
+  if (copies.empty())
+    return false;
+  TvoxStagedCopies staged;
+  for (const TvoxFileCopy &copy : copies)
+    if (!staged.Stage(copy))
+      return false;
+  return staged.Commit();
+}
+
+} // namespace TGIS_LayerAbstractHelper
