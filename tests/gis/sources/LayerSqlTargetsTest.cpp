@@ -1,0 +1,158 @@
+// The native SQL layer on each of its targets: written through the SQLite, ADO and dbExpress
+// bindings, read, searched and saved, with the results of the SQLite engine on an SQLite file.
+
+#include "tests/gis/sources/SqlTargetsFixture.h"
+
+#include "gis/vector/GisFieldInfo.h"
+
+namespace {
+
+// What a target shows after the same steps, compared with the reference target.
+struct TSqlTargetResult
+{
+  std::vector<std::set<int32_t>> Found;
+  std::map<int32_t, std::pair<QByteArray, QString>> Shapes;
+  std::vector<QString> Values;
+};
+
+using LayerSqlTargets = SqlTargetsFixture;
+
+void ExpectSameAsReference(const std::vector<TSqlTargetResult> &results)
+{
+  ASSERT_EQ(results.size(), std::size(kSqlTargets));
+  for (std::size_t t = 1; t < results.size(); ++t) {
+    SCOPED_TRACE(kSqlTargets[t].Name);
+    EXPECT_EQ(results[t].Found, results[0].Found);
+    EXPECT_EQ(results[t].Values, results[0].Values);
+    for (const auto &[uid, content] : results[0].Shapes) {
+      SCOPED_TRACE(uid);
+      const auto found = results[t].Shapes.find(uid);
+      ASSERT_NE(found, results[t].Shapes.end());
+      EXPECT_EQ(found->second.first, content.first);
+      EXPECT_EQ(found->second.second, content.second);
+    }
+  }
+}
+
+} // namespace
+
+TEST_F(LayerSqlTargets, ReadingAndSearchingGiveTheSameShapesEverywhere)
+{
+  struct TSearchCase
+  {
+    TGIS_Extent Extent;
+    const char *Query;
+  };
+  const TSearchCase searches[] = {
+      {GisWholeWorldExtent(), ""},
+      {TGIS_Extent{0, 40, 20, 60}, ""},
+      {GisWholeWorldExtent(), "NAME LIKE 'B%'"},
+      {TGIS_Extent{-20, -40, 60, 40}, "NAME <> 'Chad' AND NAME > 'C'"},
+  };
+  std::vector<TSqlTargetResult> results;
+  for (const TSqlTarget &target : kSqlTargets) {
+    SCOPED_TRACE(target.Name);
+    ASSERT_TRUE(Reach(target));
+    const QString path = TargetConnector(target, TargetTable(target));
+    FillTarget(path);
+    std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+    ASSERT_NE(layer, nullptr);
+    TSqlTargetResult result;
+    for (const TSearchCase &search : searches)
+      result.Found.push_back(SqlReadUids(*layer, search.Extent, QString::fromLatin1(search.Query)));
+    for (int32_t uid : {1, 12, 100, 177, 240})
+      result.Shapes[uid] = ShapeContent(*layer, uid);
+    results.push_back(std::move(result));
+  }
+  EXPECT_EQ(results[0].Found[0].size(), 240u);
+  EXPECT_FALSE(results[0].Found[2].empty());
+  EXPECT_FALSE(results[0].Found[3].empty());
+  EXPECT_LT(results[0].Found[3].size(), results[0].Found[1].size() + 240u);
+  ExpectSameAsReference(results);
+}
+
+TEST_F(LayerSqlTargets, SavedEditsReadBackTheSameEverywhere)
+{
+  const QString awkward = QStringLiteral("O'Brien C:\\temp\\x27 \\\\ end");
+  std::vector<TSqlTargetResult> results;
+  for (const TSqlTarget &target : kSqlTargets) {
+    SCOPED_TRACE(target.Name);
+    ASSERT_TRUE(Reach(target));
+    const QString path = TargetConnector(target, TargetTable(target));
+    FillTarget(path);
+    int32_t added = -1;
+    {
+      std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+      ASSERT_NE(layer, nullptr);
+      layer->GetShape(12, 0)->MakeEditable()->SetField(QStringLiteral("NAME"), Variant(awkward));
+      layer->GetShape(7, 0)->MakeEditable()->Delete();
+      layer->AddField(QStringLiteral("MixedCase"), gisFieldTypeNumber, 10, 0);
+      layer->AddField(QStringLiteral("Note"), gisFieldTypeString, 40, 0);
+      TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
+      shape->AddPart();
+      for (const TGIS_Point &point : {TGIS_Point{10, 10}, TGIS_Point{12, 10}, TGIS_Point{12, 13}, TGIS_Point{10, 10}})
+        shape->AddPoint(point);
+      shape->SetField(QStringLiteral("NAME"), Variant(QStringLiteral("New land")));
+      shape->SetField(QStringLiteral("MixedCase"), Variant(5));
+      added = shape->Uid();
+      layer->GetShape(3, 0)->MakeEditable()->SetField(QStringLiteral("MixedCase"), Variant(77));
+      layer->GetShape(3, 0)->MakeEditable()->SetField(QStringLiteral("Note"), Variant(awkward));
+      layer->SaveData();
+    }
+    std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+    ASSERT_NE(layer, nullptr);
+    TSqlTargetResult result;
+    result.Found.push_back(SqlReadUids(*layer, GisWholeWorldExtent(), QString()));
+    result.Found.push_back(SqlReadUids(*layer, TGIS_Extent{11, 11, 11.5, 11.5}, QString()));
+    for (int32_t uid : {3, 12, added})
+      result.Shapes[uid] = ShapeContent(*layer, uid);
+    result.Values.push_back(QString::number(added));
+    for (int32_t uid : {3, 12, added}) {
+      TGIS_Shape *shape = layer->GetShape(uid, 0);
+      ASSERT_NE(shape, nullptr) << uid;
+      result.Values.push_back(shape->GetField(QStringLiteral("MixedCase")).AsString());
+      result.Values.push_back(shape->GetField(QStringLiteral("Note")).AsString());
+    }
+    results.push_back(std::move(result));
+  }
+  EXPECT_EQ(results[0].Found[0].size(), 240u);
+  EXPECT_EQ(results[0].Found[0].count(7), 0u);
+  EXPECT_EQ(results[0].Shapes[12].second, awkward);
+  EXPECT_EQ(results[0].Values[1], QStringLiteral("77"));
+  EXPECT_EQ(results[0].Values[2], awkward);
+  ExpectSameAsReference(results);
+}
+
+TEST_F(LayerSqlTargets, PostgreSqlKeepsLowerCaseColumnsAndGeometryBytes)
+{
+  for (const TSqlTarget &target : kSqlTargets) {
+    if (!target.Postgres)
+      continue;
+    SCOPED_TRACE(target.Name);
+    ASSERT_TRUE(Reach(target));
+    const QString table = TargetTable(target);
+    const QString path = TargetConnector(target, table);
+    FillTarget(path);
+    std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(PgServer().Psql(QStringLiteral("SELECT string_agg(column_name || ' ' || data_type, ', ' ORDER BY "
+                                             "ordinal_position) FROM information_schema.columns WHERE "
+                                             "table_name = '%1_geo'")
+                                  .arg(table)),
+              QStringLiteral("uid integer, _xmin double precision, _xmax double precision, _ymin double precision, "
+                             "_ymax double precision, shapetype smallint, geometry bytea"));
+    QByteArray bytes;
+    layer->GetShape(12, 0)->ExportToVAR(bytes);
+    EXPECT_EQ(PgServer().Psql(QStringLiteral("SELECT length(geometry) FROM %1_geo WHERE uid = 12").arg(table)),
+              QString::number(bytes.size()));
+    layer->AddField(QStringLiteral("MixedCase"), gisFieldTypeNumber, 10, 0);
+    layer->GetShape(4, 0)->MakeEditable()->SetField(QStringLiteral("MixedCase"), Variant(41));
+    layer->SaveData();
+    // The column keeps the upper-case export name only in quotes: unquoted, the server would fold it.
+    EXPECT_EQ(PgServer().Psql(QStringLiteral("SELECT \"MIXEDCASE\" FROM %1_fea WHERE uid = 4").arg(table)),
+              QStringLiteral("41"));
+    std::unique_ptr<TGIS_LayerSqlAbstract> reopened = OpenTarget(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetShape(4, 0)->GetField(QStringLiteral("MixedCase")).AsString(), QStringLiteral("41"));
+  }
+}
