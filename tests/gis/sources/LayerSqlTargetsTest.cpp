@@ -3,7 +3,13 @@
 
 #include "tests/gis/sources/SqlTargetsFixture.h"
 
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisFieldInfo.h"
+#include "gis/viewer/GisViewerBmp.h"
+#include "platform/vcl/Bitmap.h"
+
+#include <QImage>
 
 namespace {
 
@@ -13,7 +19,33 @@ struct TSqlTargetResult
   std::vector<std::set<int32_t>> Found;
   std::map<int32_t, std::pair<QByteArray, QString>> Shapes;
   std::vector<QString> Values;
+  QImage Drawn;
 };
+
+int SqlTargetDifferingPixels(const QImage &a, const QImage &b)
+{
+  if (a.size() != b.size())
+    return a.width() * a.height() + 1;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+// The layer drawn alone over its full extent.
+QImage SqlTargetDrawn(std::unique_ptr<TGIS_LayerSqlAbstract> layer)
+{
+  TGIS_ViewerBmp viewer(360, 180);
+  layer->Params()->Area()->SetColor(TColor(0x0000FF));
+  layer->Params()->Area()->SetOutlineColor(TColor(0x00FF00));
+  viewer.Add(std::move(layer));
+  viewer.SetRestrictedDrag(false);
+  viewer.RecalcExtent();
+  viewer.FullExtent();
+  viewer.Draw();
+  return viewer.Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+}
 
 using LayerSqlTargets = SqlTargetsFixture;
 
@@ -24,6 +56,10 @@ void ExpectSameAsReference(const std::vector<TSqlTargetResult> &results)
     SCOPED_TRACE(kSqlTargets[t].Name);
     EXPECT_EQ(results[t].Found, results[0].Found);
     EXPECT_EQ(results[t].Values, results[0].Values);
+    // The SQLite ODBC driver hands doubles over as texts of fewer digits, which may move an
+    // outline pixel; every other pixel is the same.
+    const int allowed = kSqlTargets[t].Postgres ? 0 : 2;
+    EXPECT_LE(SqlTargetDifferingPixels(results[t].Drawn, results[0].Drawn), allowed);
     for (const auto &[uid, content] : results[0].Shapes) {
       SCOPED_TRACE(uid);
       const auto found = results[t].Shapes.find(uid);
@@ -62,9 +98,12 @@ TEST_F(LayerSqlTargets, ReadingAndSearchingGiveTheSameShapesEverywhere)
       result.Found.push_back(SqlReadUids(*layer, search.Extent, QString::fromLatin1(search.Query)));
     for (int32_t uid : {1, 12, 100, 177, 240})
       result.Shapes[uid] = ShapeContent(*layer, uid);
+    result.Drawn = SqlTargetDrawn(std::move(layer));
     results.push_back(std::move(result));
   }
   EXPECT_EQ(results[0].Found[0].size(), 240u);
+  // Land is drawn.
+  EXPECT_NE(results[0].Drawn.pixel(180 + 10, 90 - 22) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_FALSE(results[0].Found[2].empty());
   EXPECT_FALSE(results[0].Found[3].empty());
   EXPECT_LT(results[0].Found[3].size(), results[0].Found[1].size() + 240u);
