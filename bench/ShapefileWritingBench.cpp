@@ -12,6 +12,7 @@
 // that both find it in the page cache.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchPolygonRings.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
@@ -25,9 +26,6 @@
 #include <gdal_utils.h>
 #include <ogr_api.h>
 
-#include <cmath>
-#include <numbers>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -36,33 +34,10 @@
 
 namespace {
 
-constexpr std::int32_t WrittenPolygonCount = 200000;
-constexpr std::int32_t WrittenPolygonVertices = 25;
+constexpr std::int32_t WrittenPolygonCount = BenchPolygonCount;
+constexpr std::int32_t WrittenPolygonVertices = BenchPolygonVertices;
 
-// The polygons' rings, clockwise and closed, one after the other.
-const std::vector<TGIS_Point> &WrittenRings()
-{
-  static const std::vector<TGIS_Point> rings = [] {
-    std::vector<TGIS_Point> points;
-    points.reserve(std::size_t(WrittenPolygonCount) * WrittenPolygonVertices);
-    std::mt19937 random(23);
-    std::uniform_real_distribution<double> centre(-170, 170);
-    std::uniform_real_distribution<double> radius(0.01, 0.5);
-    for (std::int32_t index = 0; index < WrittenPolygonCount; ++index) {
-      const double cx = centre(random);
-      const double cy = centre(random) / 2;
-      const double r = radius(random);
-      const std::size_t first = points.size();
-      for (std::int32_t vertex = 0; vertex < WrittenPolygonVertices - 1; ++vertex) {
-        const double angle = -2 * std::numbers::pi * vertex / (WrittenPolygonVertices - 1);
-        points.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
-      }
-      points.push_back(points[first]);
-    }
-    return points;
-  }();
-  return rings;
-}
+const std::vector<TGIS_Point> &WrittenRings() { return BenchPolygonRings(); }
 
 // Forces a written file to disk, as our writer does before its swap.
 void FlushWrittenFile(const QString &path)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TGIS_FieldInfo;
+class TGIS_SqlLayerProgress;
 class TGIS_Shape;
 
 // The native SQL vector layer: a vector layer kept in a fixed set of tables of one database,
@@ -128,6 +129,22 @@ public:
   // A failing cursor statement met while drawing is reported to the viewer once per paint.
   bool Draw() override;
 
+  // --- whole layers (GisLayerSqlImport.cpp) ----------------------------------------------------
+  using TGIS_LayerVector::Build;
+  // Creates the storage: with an empty path from the layer's own parameters, else through another
+  // layer of this kind, replacing a layer of the same name in the database the path names.
+  void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;
+  // Replaces the content by the shapes of the layer; fields the table cannot hold are refused
+  // before anything is dropped. The change log is off while it writes.
+  void ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type, const QString &scope,
+                   bool truncated) override;
+  // Adds the shapes of the layer, and its fields this layer lacks.
+  void MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type, const QString &scope,
+                  bool truncated, bool restrict) override;
+  // A new layer of this class, the one Build into a path works through; nil where the binding
+  // builds no storage.
+  virtual std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const;
+
   // --- saving edits (GisLayerSqlSave.cpp) -----------------------------------------------------
   // The dialect's name length limit (16 when it gives none) and text length limit (1998).
   std::int32_t GetMaxNameLength() override;
@@ -213,6 +230,23 @@ protected:
   void WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct);
   // Adds the field's column, renaming it up to 255 times when the database refuses the name.
   void AddFeatureColumn(TGIS_FieldInfo &field);
+  // Takes back the geometry row of a new shape whose attribute row failed: an appended row is
+  // deleted, a claimed one becomes a placeholder again; its own failure is dropped.
+  void RemoveGeometryRow(int32_t uid, bool appended);
+  // The placeholder values of a claimed uid's geometry row on the prepared table 0, then posted.
+  void WritePlaceholderRow(int32_t uid);
+  // Connects with the layer's parameters, makes the shared tables (failures tolerated), drops the
+  // layer's tables when asked, makes them again and disconnects, also after a failure.
+  void BuildStorage(const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim, bool replace);
+  // Raises 0011 for a field of the source the attribute table cannot hold.
+  static void CheckStorableFields(TGIS_LayerVector *source);
+  // Empties the in-memory shapes, the cursors' references and the field list; the layer closed.
+  void ForgetContent();
+  // Writes the shapes of the source's search that pass the type filter; the extent of those
+  // written grows in written (replaced by the first when asked). Returns how many were written.
+  std::int32_t WriteSourceShapes(TGIS_LayerVector *source, const TGIS_Extent &extent, TGIS_ShapeType type,
+                                 const QString &scope, bool truncated, TGIS_SqlLayerProgress &progress,
+                                 TGIS_Extent &written, bool replaceExtent, TGIS_DimensionType &firstDim);
   // A pause below 100 ms before a write retries, different in every process.
   static void RetryPause();
   // The SQLite R-tree table belongs to the layer: an SQLite engine outside the mobile version.

@@ -8,6 +8,7 @@
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisVariant.h"
+#include "gis/sources/GisLayerSqlProgress.h"
 #include "gis/sources/GisSqlFormat.h"
 #include "gis/vector/GisFieldInfo.h"
 #include "gis/vector/GisShape.h"
@@ -44,53 +45,6 @@ constexpr std::int32_t SqlSaveProgressInterval = 100;
 
 // Renaming attempts of a column the database refuses, the first under its own name.
 constexpr int SqlColumnNameAttempts = 256;
-
-// The viewer's busy state and the layer's busy handler over one save.
-class TSqlSaveProgress
-{
-public:
-  explicit TSqlSaveProgress(TGIS_LayerVector &layer) : FLayer(layer)
-  {
-    if (TGIS_Viewer *viewer = layer.Viewer()) {
-      viewer->BusyPrepare(viewer, Format(GisLocalizedText(GIS_RS_BUSY_SAVE), {layer.Name()}));
-      FBusy = true;
-    }
-    Tell(-1, -1);
-  }
-  ~TSqlSaveProgress()
-  {
-    if (FBusy)
-      FLayer.Viewer()->BusyRelease(FLayer.Viewer());
-    Tell(-1, -1);
-  }
-  TSqlSaveProgress(const TSqlSaveProgress &) = delete;
-  TSqlSaveProgress &operator=(const TSqlSaveProgress &) = delete;
-
-  // Counts one written shape; at the 1st, 101st ... whether the user or the handler asks to stop.
-  bool Aborted(std::int32_t position, std::int32_t end)
-  {
-    if (FCount++ % SqlSaveProgressInterval != 0)
-      return false;
-    bool abort = false;
-    if (FBusy)
-      FLayer.Viewer()->BusyShake(FLayer.Viewer(), position, end, abort);
-    if (!abort && FLayer.OnBusy)
-      FLayer.OnBusy(nullptr, position, end, abort);
-    return abort;
-  }
-
-private:
-  void Tell(std::int32_t position, std::int32_t end)
-  {
-    bool ignored = false;
-    if (FLayer.OnBusy)
-      FLayer.OnBusy(nullptr, position, end, ignored);
-  }
-
-  TGIS_LayerVector &FLayer;
-  bool FBusy = false;
-  std::int32_t FCount = 0;
-};
 
 // The value of a field as the attribute table takes it.
 Variant SqlStoredFieldValue(const TGIS_FieldInfo &field, const Variant &value)
@@ -175,13 +129,31 @@ void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bo
   TablePost(1);
 }
 
+void TGIS_LayerSqlAbstract::RemoveGeometryRow(int32_t uid, bool appended)
+{
+  try {
+    ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
+    if (!appended) {
+      // The uid stays claimed by a placeholder row, which the next save of the shape fills (the
+      // placeholder's empty box is inserted, as the index takes it, not updated into the row).
+      TableAppend(0, TableGeometry());
+      WritePlaceholderRow(uid);
+    }
+  } catch (const Exception &e) {
+    // The failure that brought us here is the one the caller hears of.
+    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << "uid" << uid << e.Message();
+  }
+}
+
 void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
 {
   if (IsReadOnly() || !shape)
     return;
   int32_t uid = shape->Uid();
   bool appended = false;
-  const bool transact = oGisDb->EngineOptions().UpdateTransact;
+  bool geometryWritten = false;
+  const TGIS_DbEngineOptions &options = oGisDb->EngineOptions();
+  const bool transact = options.UpdateTransact;
   oGisDb->sqlTransactUpdateStart();
   try {
     for (int attempt = 1;; ++attempt) {
@@ -202,6 +174,7 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
           TableOpenWrite(0, TableGeometry(), GetSqlCommand(62), uid);
           WriteGeometryRow(shape, uid);
         }
+        geometryWritten = true;
         break;
       } catch (const Exception &e) {
         // A uid another writer took first is worth another try; other failures end the write.
@@ -215,10 +188,15 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
     if (transact)
       WriteAttributeRow(shape, uid, direct);
   } catch (...) {
-    if (transact)
+    // Inside the global-update transaction a rollback would take every shape written before this
+    // one with it: there, as without transactions, the new geometry row is deleted instead.
+    if (transact && !options.GlobalUpdateTransact) {
       oGisDb->sqlTransactRollback();
-    else
+    } else {
+      if (geometryWritten && (appended || shape->IsNewShape()))
+        RemoveGeometryRow(uid, appended);
       oGisDb->sqlTransactUpdateCommit();
+    }
     throw;
   }
   oGisDb->sqlTransactUpdateCommit();
@@ -230,10 +208,7 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
     // Without transactions a shape whose attributes could not be written takes its geometry
     // row back, so that no row without attributes stays behind.
     if (appended || shape->IsNewShape())
-      try {
-        ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
-      } catch (const Exception &) {
-      }
+      RemoveGeometryRow(uid, appended);
     throw;
   }
 }
@@ -298,7 +273,6 @@ void TGIS_LayerSqlAbstract::AddFeatureColumn(TGIS_FieldInfo &field)
   field.SetSaved(true);
   field.SetExportName(column);
   field.SetName(column);
-  field.SetNewName(column);
   field.SetWidth(field.NewWidth());
   field.SetDecimal(field.NewDecimal());
 }
@@ -338,6 +312,9 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
       AddFeatureColumn(field);
     }
   });
+  // Names changed above: the look-ups by name start afresh.
+  if (source == this)
+    ClearFieldNameCache();
 }
 
 void TGIS_LayerSqlAbstract::SaveData()
@@ -348,7 +325,7 @@ void TGIS_LayerSqlAbstract::SaveData()
   iOutCodePage = OutCodePage();
   iJoinCodePage = JoinCodePage();
   WriteFieldRules();
-  TSqlSaveProgress progress(*this);
+  TGIS_SqlLayerProgress progress(*this, Name(), SqlSaveProgressInterval, 1);
   if (!oGisDb->IsSqlite())
     ReadSqlParameters();
   UpdateFeaturesStructure(this);

@@ -19,6 +19,23 @@ bool TGIS_LayerSqlSqlite::PreRecognize(const QString &path, QString &)
   return oGisDb->PreRecognize(path, QStringLiteral("Native"), SqliteConnectionKind);
 }
 
+void TGIS_LayerSqlSqlite::Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
+                                TGIS_DimensionType dim)
+{
+  try {
+    oGisDb->sqlBuild(path, extent, type, QStringLiteral("Native"), Name());
+  } catch (...) {
+    TGIS_LayerSqlAbstract::Build(path, extent, type, dim);
+    throw;
+  }
+  TGIS_LayerSqlAbstract::Build(path, extent, type, dim);
+}
+
+std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlSqlite::CreateLayerOfKind() const
+{
+  return std::make_unique<TGIS_LayerSqlSqlite>();
+}
+
 void TGIS_LayerSqlSqlite::TableAppend(int32_t id, const QString &table)
 {
   // In batch mode the engine keeps the slot's statement: it is bound again, not prepared again.

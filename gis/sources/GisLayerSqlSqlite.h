@@ -13,6 +13,12 @@ public:
 
   bool PreRecognize(const QString &path, QString &replacement) override;
 
+  using TGIS_LayerSqlAbstract::Build;
+  // Creates the database and the connector file the path names when they are missing, then the
+  // layer's tables (also when creating the files failed).
+  void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;
+  std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const override;
+
   void TableAppend(int32_t id, const QString &table) override;
   void TableOpenWrite(int32_t id, const QString &table, const QString &uidColumn, int32_t uid) override;
   void TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape) override;

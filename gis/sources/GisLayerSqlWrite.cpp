@@ -203,6 +203,18 @@ std::int32_t TGIS_LayerSqlAbstract::GetNextUid(bool &fromSequence)
   return ReadMaxUid() + 1;
 }
 
+void TGIS_LayerSqlAbstract::WritePlaceholderRow(int32_t uid)
+{
+  // The box of no extent and type 0: a row that no search finds until the shape is saved.
+  WriteTableField(0, GetSqlCommand(62), Variant(uid));
+  WriteTableField(0, GetSqlCommand(56), Variant(1.0));
+  WriteTableField(0, GetSqlCommand(57), Variant(-1.0));
+  WriteTableField(0, GetSqlCommand(58), Variant(1.0));
+  WriteTableField(0, GetSqlCommand(59), Variant(-1.0));
+  WriteTableField(0, GetSqlCommand(60), Variant(0));
+  TablePost(0);
+}
+
 std::int32_t TGIS_LayerSqlAbstract::ReserveUid()
 {
   if (IsReadOnly())
@@ -220,14 +232,7 @@ std::int32_t TGIS_LayerSqlAbstract::ReserveUid()
       try {
         // Every attempt: an engine drops the statement of a failed post, and reuses a kept one.
         TableAppend(0, TableGeometry());
-        // The box of no extent and type 0: a row that no search finds until the shape is saved.
-        WriteTableField(0, GetSqlCommand(62), Variant(uid));
-        WriteTableField(0, GetSqlCommand(56), Variant(1.0));
-        WriteTableField(0, GetSqlCommand(57), Variant(-1.0));
-        WriteTableField(0, GetSqlCommand(58), Variant(1.0));
-        WriteTableField(0, GetSqlCommand(59), Variant(-1.0));
-        WriteTableField(0, GetSqlCommand(60), Variant(0));
-        TablePost(0);
+        WritePlaceholderRow(uid);
         break;
       } catch (const Exception &e) {
         // Only a uid that another writer took is worth another try; a read-only or missing table

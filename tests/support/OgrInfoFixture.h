@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -84,4 +85,27 @@ inline OgrInfoLayer ReadOgrInfoLayer(const QString &path)
     }
   }
   return info;
+}
+
+// The point counts of every ring of each feature, as `ogrinfo -geom=SUMMARY` lists them ("POLYGON :
+// 775 points, 2 inner rings (8 points, 7 points)"), sorted; empty when the file cannot be read.
+inline std::vector<std::vector<int>> OgrInfoPolygonRingSizes(const QString &path)
+{
+  std::vector<std::vector<int>> features;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return features;
+  QTextStream in(&file);
+  static const QRegularExpression points(QStringLiteral("(\\d+) points"));
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.startsWith(QLatin1String("OGRFeature(")))
+      features.emplace_back();
+    else if (!features.empty() && line.trimmed().startsWith(QLatin1String("POLYGON :")))
+      for (const auto &match : points.globalMatch(line))
+        features.back().push_back(match.captured(1).toInt());
+  }
+  for (auto &rings : features)
+    std::sort(rings.begin(), rings.end());
+  return features;
 }

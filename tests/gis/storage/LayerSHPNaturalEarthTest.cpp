@@ -24,28 +24,7 @@ namespace {
 const QString naturalEarthDir = QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth/");
 const QString countriesOgrInfo = QStringLiteral(CARTEVA_TEST_FIXTURES "/naturalearth/countries.ogrinfo.txt");
 
-// The point counts of every ring of each feature, as `ogrinfo -geom=SUMMARY` lists them ("POLYGON :
-// 775 points, 2 inner rings (8 points, 7 points)"), sorted.
-std::vector<std::vector<int>> ringSizesOfCountriesFixture()
-{
-  std::vector<std::vector<int>> features;
-  QFile file(countriesOgrInfo);
-  if (!file.open(QIODevice::ReadOnly))
-    return features;
-  QTextStream in(&file);
-  static const QRegularExpression points(QStringLiteral("(\\d+) points"));
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    if (line.startsWith(QLatin1String("OGRFeature(")))
-      features.emplace_back();
-    else if (!features.empty() && line.trimmed().startsWith(QLatin1String("POLYGON :")))
-      for (const auto &match : points.globalMatch(line))
-        features.back().push_back(match.captured(1).toInt());
-  }
-  for (auto &rings : features)
-    std::sort(rings.begin(), rings.end());
-  return features;
-}
+std::vector<std::vector<int>> ringSizesOfCountriesFixture() { return OgrInfoPolygonRingSizes(countriesOgrInfo); }
 
 class LayerSHPRegistered : public ::testing::Test
 {
