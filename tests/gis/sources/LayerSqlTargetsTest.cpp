@@ -195,3 +195,42 @@ TEST_F(LayerSqlTargets, PostgreSqlKeepsLowerCaseColumnsAndGeometryBytes)
     EXPECT_EQ(reopened->GetShape(4, 0)->GetField(QStringLiteral("MixedCase")).AsString(), QStringLiteral("41"));
   }
 }
+
+TEST_F(LayerSqlTargets, ImportAndMergeGiveTheSameLayerEverywhere)
+{
+  std::vector<TSqlTargetResult> results;
+  for (const TSqlTarget &target : kSqlTargets) {
+    SCOPED_TRACE(target.Name);
+    ASSERT_TRUE(Reach(target));
+    const QString path = TargetConnector(target, TargetTable(target, QStringLiteral("imported")));
+    {
+      auto shp = SqlReadOpenShapefile();
+      std::unique_ptr<TGIS_LayerSqlAbstract> layer = TargetLayer(path);
+      ASSERT_NE(layer, nullptr);
+      layer->SetCS(shp->CS());
+      layer->ImportLayer(shp.get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
+      auto more = std::make_unique<TGIS_LayerVector>();
+      more->AddField(QStringLiteral("LABEL"), gisFieldTypeString, 20, 0);
+      TGIS_Shape *shape = more->CreateShape(gisShapeTypePolygon);
+      shape->AddPart();
+      for (const TGIS_Point &point : {TGIS_Point{-3, -2}, TGIS_Point{-1, -2}, TGIS_Point{-1, -1}, TGIS_Point{-3, -2}})
+        shape->AddPoint(point);
+      shape->SetField(QStringLiteral("LABEL"), Variant(QStringLiteral("O'merged")));
+      more->RecalcExtent();
+      layer->MergeLayer(more.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false, false);
+    }
+    std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+    ASSERT_NE(layer, nullptr);
+    TSqlTargetResult result;
+    result.Found.push_back(SqlReadUids(*layer, GisWholeWorldExtent(), QString()));
+    for (int32_t uid : {1, 100, 241})
+      result.Shapes[uid] = ShapeContent(*layer, uid);
+    TGIS_Shape *merged = layer->GetShape(241, 0);
+    ASSERT_NE(merged, nullptr);
+    result.Values.push_back(merged->GetField(QStringLiteral("LABEL")).AsString());
+    results.push_back(std::move(result));
+  }
+  EXPECT_EQ(results[0].Found[0].size(), 241u);
+  EXPECT_EQ(results[0].Values[0], QStringLiteral("O'merged"));
+  ExpectSameAsReference(results);
+}
