@@ -18,6 +18,11 @@ TGIS_LayerSqlAdo::TGIS_LayerSqlAdo()
 
 TGIS_LayerSqlAdo::~TGIS_LayerSqlAdo() = default;
 
+std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlAdo::CreateLayerOfKind() const
+{
+  return std::make_unique<TGIS_LayerSqlAdo>();
+}
+
 bool TGIS_LayerSqlAdo::PreRecognize(const QString &path, QString &)
 {
   return oGisDb->PreRecognize(path, QStringLiteral("Native"), gisSqlConnectionAdo);

@@ -15,6 +15,7 @@ public:
   ~TGIS_LayerSqlAdo() override;
 
   bool PreRecognize(const QString &path, QString &replacement) override;
+  std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const override;
   // For a connector file still to be made: an SQLite database beside it and the connector, then
   // the layer's tables (also when the first step failed, whose error then reaches the caller).
   void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;

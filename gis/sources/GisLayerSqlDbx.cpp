@@ -13,6 +13,11 @@ TGIS_LayerSqlDbx::TGIS_LayerSqlDbx()
 
 TGIS_LayerSqlDbx::~TGIS_LayerSqlDbx() = default;
 
+std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlDbx::CreateLayerOfKind() const
+{
+  return std::make_unique<TGIS_LayerSqlDbx>();
+}
+
 bool TGIS_LayerSqlDbx::PreRecognize(const QString &path, QString &)
 {
   return oGisDb->PreRecognize(path, QStringLiteral("Native"), gisSqlConnectionDbx);

@@ -14,6 +14,7 @@ public:
   ~TGIS_LayerSqlDbx() override;
 
   bool PreRecognize(const QString &path, QString &replacement) override;
+  std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const override;
   // Both write slots learn their tables' columns before rows are written.
   void BeginGlobalUpdate() override;
 
