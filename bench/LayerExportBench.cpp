@@ -32,26 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t LayerExportPolygonCount = 200000;
-constexpr std::int32_t LayerExportPolygonVertices = 25;
-
-const QString &LayerExportSourceShapefile()
-{
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
-    WriteOgrCellsShapefile(shp, LayerExportPolygonCount, LayerExportPolygonVertices, false);
-    for (const char *ext : {".shp", ".shx", ".dbf"}) {
-      QFile file(shp.chopped(4) + QLatin1String(ext));
-      if (file.open(QIODevice::ReadOnly))
-        while (!file.read(1 << 20).isEmpty()) {
-        }
-    }
-    return shp;
-  }();
-  return path;
-}
-
 void FlushLayerExportShapefile(const QString &shp)
 {
   for (const char *ext : {".shp", ".shx", ".dbf"}) {
@@ -79,7 +59,7 @@ std::int64_t OgrLayerExport(GDALDatasetH source, const QString &shp)
 
 void BM_LayerExportIntoShapefile(benchmark::State &state)
 {
-  const QString &sourcePath = LayerExportSourceShapefile();
+  const QString &sourcePath = WarmOgrCellsShapefile();
   RegisterBuiltinLayerKinds();
   TGIS_ViewerBmp viewer(640, 480);
   TGIS_LayerAbstract *source = viewer.Add(CreateLayerForPath(QStringLiteral("cells"), sourcePath));
@@ -90,7 +70,7 @@ void BM_LayerExportIntoShapefile(benchmark::State &state)
   std::int32_t run = 0;
   QTemporaryDir dir;
   AgainstReference(
-      state, LayerExportPolygonCount,
+      state, BenchPolygonCount,
       [&] {
         QDir(dir.path()).mkdir(QString::number(++run));
         const QString shp = dir.filePath(QStringLiteral("%1/ours.shp").arg(run));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "bench/BenchPolygonRings.h"
+
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gdal.h>
 #include <ogr_api.h>
@@ -70,6 +74,48 @@ inline void WriteOgrCellsShapefile(const QString &AShp, std::int32_t ACount, std
       throw std::runtime_error("GDAL could not write the sample shapefile");
   }
   GDALClose(dataset);
+}
+
+// The cells shapefile of BenchPolygonCount polygons of BenchPolygonVertices vertices, written by
+// GDAL once per run and read once, so that the benchmarks exporting it start from the page cache.
+inline const QString &WarmOgrCellsShapefile()
+{
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
+    WriteOgrCellsShapefile(shp, BenchPolygonCount, BenchPolygonVertices, false);
+    for (const char *ext : {".shp", ".shx", ".dbf"}) {
+      QFile file(shp.chopped(4) + QLatin1String(ext));
+      if (file.open(QIODevice::ReadOnly))
+        while (!file.read(1 << 20).isEmpty()) {
+        }
+    }
+    return shp;
+  }();
+  return path;
+}
+
+// Writes the benchmarks' polygons (BenchPolygonRings) into an OGR layer whose first field is an
+// integer, set to the index mod 1000.
+inline void OgrWriteBenchPolygons(OGRLayerH ALayer)
+{
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(ALayer);
+  const std::vector<TGIS_Point> &rings = BenchPolygonRings();
+  for (std::int32_t index = 0; index < BenchPolygonCount; ++index) {
+    OGRFeatureH feature = OGR_F_Create(definition);
+    OGR_F_SetFieldInteger(feature, 0, index % 1000);
+    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+    const TGIS_Point *points = rings.data() + std::size_t(index) * BenchPolygonVertices;
+    for (std::int32_t vertex = 0; vertex < BenchPolygonVertices; ++vertex)
+      OGR_G_AddPoint_2D(ring, points[vertex].X, points[vertex].Y);
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGR_G_AddGeometryDirectly(polygon, ring);
+    OGR_F_SetGeometryDirectly(feature, polygon);
+    const OGRErr written = OGR_L_CreateFeature(ALayer, feature);
+    OGR_F_Destroy(feature);
+    if (written != OGRERR_NONE)
+      throw std::runtime_error("GDAL could not write a polygon");
+  }
 }
 
 // One pass over an OGR layer as the reading benchmarks make it on both sides: every feature, the

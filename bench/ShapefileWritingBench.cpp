@@ -92,43 +92,10 @@ std::int64_t OgrDirectWrite(const QString &shp)
   OGR_Fld_SetWidth(field, 9);
   OGR_L_CreateField(layer, field, 1);
   OGR_Fld_Destroy(field);
-  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-  const std::vector<TGIS_Point> &rings = WrittenRings();
-  for (std::int32_t index = 0; index < WrittenPolygonCount; ++index) {
-    OGRFeatureH feature = OGR_F_Create(definition);
-    OGR_F_SetFieldInteger(feature, 0, index % 1000);
-    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-    const TGIS_Point *points = rings.data() + std::size_t(index) * WrittenPolygonVertices;
-    for (std::int32_t vertex = 0; vertex < WrittenPolygonVertices; ++vertex)
-      OGR_G_AddPoint_2D(ring, points[vertex].X, points[vertex].Y);
-    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-    OGR_G_AddGeometryDirectly(polygon, ring);
-    OGR_F_SetGeometryDirectly(feature, polygon);
-    if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
-      throw std::runtime_error("GDAL could not write a polygon");
-    OGR_F_Destroy(feature);
-  }
+  OgrWriteBenchPolygons(layer);
   GDALClose(dataset);
   FlushWrittenShapefile(shp);
   return QFileInfo(shp).size();
-}
-
-// The GDAL-written sample of the shapefile benchmarks, read once so that it is in the page cache.
-const QString &ExportSourceShapefile()
-{
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString shp = dir.filePath(QStringLiteral("cells.shp"));
-    WriteOgrCellsShapefile(shp, WrittenPolygonCount, WrittenPolygonVertices, false);
-    for (const char *ext : {".shp", ".shx", ".dbf"}) {
-      QFile file(shp.chopped(4) + QLatin1String(ext));
-      if (file.open(QIODevice::ReadOnly))
-        while (!file.read(1 << 20).isEmpty()) {
-        }
-    }
-    return shp;
-  }();
-  return path;
 }
 
 std::int64_t OurExport(TGIS_LayerSHP &source, const QString &shp)
@@ -170,7 +137,7 @@ BENCHMARK(BM_ShapefileDirectWrite)->Unit(benchmark::kMillisecond)->UseManualTime
 
 void BM_ShapefileExport(benchmark::State &state)
 {
-  const QString &sourcePath = ExportSourceShapefile();
+  const QString &sourcePath = WarmOgrCellsShapefile();
   TGIS_LayerSHP source;
   source.SetPath(sourcePath);
   source.Open();

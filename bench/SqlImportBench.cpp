@@ -11,6 +11,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchPolygonRings.h"
+#include "bench/OgrCellsShapefile.h"
 #include "bench/LoadedSqlite.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
@@ -69,24 +70,9 @@ std::int64_t SqlImportBenchOgr(const QString &database)
   OGRFieldDefnH field = OGR_Fld_Create("VALUE", OFTInteger);
   OGR_L_CreateField(layer, field, 1);
   OGR_Fld_Destroy(field);
-  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-  const std::vector<TGIS_Point> &rings = BenchPolygonRings();
   if (GDALDatasetStartTransaction(dataset, 0) != OGRERR_NONE)
     throw std::runtime_error("GDAL could not start a transaction");
-  for (std::int32_t index = 0; index < BenchPolygonCount; ++index) {
-    OGRFeatureH feature = OGR_F_Create(definition);
-    OGR_F_SetFieldInteger(feature, 0, index % 1000);
-    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-    const TGIS_Point *points = rings.data() + std::size_t(index) * BenchPolygonVertices;
-    for (std::int32_t vertex = 0; vertex < BenchPolygonVertices; ++vertex)
-      OGR_G_AddPoint_2D(ring, points[vertex].X, points[vertex].Y);
-    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-    OGR_G_AddGeometryDirectly(polygon, ring);
-    OGR_F_SetGeometryDirectly(feature, polygon);
-    if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
-      throw std::runtime_error("GDAL could not write a polygon");
-    OGR_F_Destroy(feature);
-  }
+  OgrWriteBenchPolygons(layer);
   if (GDALDatasetCommitTransaction(dataset) != OGRERR_NONE)
     throw std::runtime_error("GDAL could not commit");
   GDALClose(dataset);
