@@ -145,13 +145,9 @@ TEST_F(LayerExportSQL, DecliningToOverwriteAStoredLayerGivesNotDone)
   ExpectNoPasswordShown();
 }
 
-// Writing into the store itself waits for the SQL layer and pixel store bindings over ADO: the
-// vector binding raises on an empty statement template of the SQLite dialect, and the pixel store
-// writer does not take an ADO connector yet. Enable these when they write.
-
 // The countries exported into the store are found there, and the layer of the returned connector
 // holds the 240 countries by the same names.
-TEST_F(LayerExportSQL, DISABLED_CountriesAreStoredAsAnSQLLayer)
+TEST_F(LayerExportSQL, CountriesAreStoredAsAnSQLLayer)
 {
   TGIS_LayerAbstract *source = AddSource(CountriesShp());
   SaveUnderProposedName();
@@ -169,7 +165,9 @@ TEST_F(LayerExportSQL, DISABLED_CountriesAreStoredAsAnSQLLayer)
   ExpectNoPasswordShown();
 }
 
-// A grid exported into the store is kept as a pixel store.
+// A grid exported into the store is kept as a pixel store. Disabled until the pixel store export
+// writer takes the values of grids: it is offered rendered pictures only, so the export of a grid
+// finds no writer for the store's connector.
 TEST_F(LayerExportSQL, DISABLED_AGridIsStoredAsAPixelStore)
 {
   TGIS_LayerAbstract *source = AddSource(QStringLiteral(CARTEVA_TEST_FIXTURES "/services/export/geoid.asc"));
