@@ -27,35 +27,7 @@
 
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-void FlushLayerExportShapefile(const QString &shp)
-{
-  for (const char *ext : {".shp", ".shx", ".dbf"}) {
-    const int handle = ::open((shp.chopped(4) + QLatin1String(ext)).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-      throw std::runtime_error("a translated file is missing");
-    ::fsync(handle);
-    ::close(handle);
-  }
-}
-
-std::int64_t OgrLayerExport(GDALDatasetH source, const QString &shp)
-{
-  char *arguments[] = {const_cast<char *>("-f"), const_cast<char *>("ESRI Shapefile"), nullptr};
-  GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(arguments, nullptr);
-  int failed = 0;
-  GDALDatasetH written = GDALVectorTranslate(shp.toLocal8Bit().constData(), nullptr, 1, &source, options, &failed);
-  GDALVectorTranslateOptionsFree(options);
-  if (!written || failed)
-    throw std::runtime_error("GDAL could not translate the shapefile");
-  GDALClose(written);
-  FlushLayerExportShapefile(shp);
-  return QFileInfo(shp).size();
-}
 
 void BM_LayerExportIntoShapefile(benchmark::State &state)
 {
@@ -77,7 +49,7 @@ void BM_LayerExportIntoShapefile(benchmark::State &state)
         voxExportLayerIntoFile(*source, QStringLiteral("ours"), shp);
         return QFileInfo(shp).size();
       },
-      [&] { return OgrLayerExport(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
+      [&] { return OgrTranslateToShapefile(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
   GDALClose(ogrSource);
 }
 BENCHMARK(BM_LayerExportIntoShapefile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

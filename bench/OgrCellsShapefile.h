@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gdal.h>
+#include <gdal_utils.h>
 #include <ogr_api.h>
 
 #include <cmath>
@@ -15,6 +16,9 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Writes with GDAL a shapefile of ACount round polygons of AVertices vertices (the last closing the
 // ring) scattered over the world, with the integer field "VALUE" (index mod 1000) and, when
@@ -116,6 +120,33 @@ inline void OgrWriteBenchPolygons(OGRLayerH ALayer)
     if (written != OGRERR_NONE)
       throw std::runtime_error("GDAL could not write a polygon");
   }
+}
+
+// Forces the three files of a written shapefile to disk, as our writer does before its swap.
+inline void FlushShapefileToDisk(const QString &AShp)
+{
+  for (const char *ext : {".shp", ".shx", ".dbf"}) {
+    const int handle = ::open((AShp.chopped(4) + QLatin1String(ext)).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+      throw std::runtime_error("a written file is missing");
+    ::fsync(handle);
+    ::close(handle);
+  }
+}
+
+// GDALVectorTranslate of ASource into the new shapefile AShp, forced to disk; the .shp's size.
+inline std::int64_t OgrTranslateToShapefile(GDALDatasetH ASource, const QString &AShp)
+{
+  char *arguments[] = {const_cast<char *>("-f"), const_cast<char *>("ESRI Shapefile"), nullptr};
+  GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(arguments, nullptr);
+  int failed = 0;
+  GDALDatasetH written = GDALVectorTranslate(AShp.toLocal8Bit().constData(), nullptr, 1, &ASource, options, &failed);
+  GDALVectorTranslateOptionsFree(options);
+  if (!written || failed)
+    throw std::runtime_error("GDAL could not translate the shapefile");
+  GDALClose(written);
+  FlushShapefileToDisk(AShp);
+  return std::int64_t(QFile(AShp).size());
 }
 
 // One pass over an OGR layer as the reading benchmarks make it on both sides: every feature, the

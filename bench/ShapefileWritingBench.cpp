@@ -29,32 +29,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr std::int32_t WrittenPolygonCount = BenchPolygonCount;
 constexpr std::int32_t WrittenPolygonVertices = BenchPolygonVertices;
 
 const std::vector<TGIS_Point> &WrittenRings() { return BenchPolygonRings(); }
-
-// Forces a written file to disk, as our writer does before its swap.
-void FlushWrittenFile(const QString &path)
-{
-  const int handle = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0)
-    throw std::runtime_error("a written file is missing");
-  ::fsync(handle);
-  ::close(handle);
-}
-
-void FlushWrittenShapefile(const QString &shp)
-{
-  const QString base = shp.chopped(4);
-  for (const char *ext : {".shp", ".shx", ".dbf"})
-    FlushWrittenFile(base + QLatin1String(ext));
-}
 
 std::int64_t OurDirectWrite(const QString &shp)
 {
@@ -94,7 +74,7 @@ std::int64_t OgrDirectWrite(const QString &shp)
   OGR_Fld_Destroy(field);
   OgrWriteBenchPolygons(layer);
   GDALClose(dataset);
-  FlushWrittenShapefile(shp);
+  FlushShapefileToDisk(shp);
   return QFileInfo(shp).size();
 }
 
@@ -103,20 +83,6 @@ std::int64_t OurExport(TGIS_LayerSHP &source, const QString &shp)
   TGIS_LayerSHP target;
   target.SetPath(shp);
   target.ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
-  return QFileInfo(shp).size();
-}
-
-std::int64_t OgrExport(GDALDatasetH source, const QString &shp)
-{
-  char *arguments[] = {const_cast<char *>("-f"), const_cast<char *>("ESRI Shapefile"), nullptr};
-  GDALVectorTranslateOptions *options = GDALVectorTranslateOptionsNew(arguments, nullptr);
-  int failed = 0;
-  GDALDatasetH written = GDALVectorTranslate(shp.toLocal8Bit().constData(), nullptr, 1, &source, options, &failed);
-  GDALVectorTranslateOptionsFree(options);
-  if (!written || failed)
-    throw std::runtime_error("GDAL could not translate the shapefile");
-  GDALClose(written);
-  FlushWrittenShapefile(shp);
   return QFileInfo(shp).size();
 }
 
@@ -153,7 +119,7 @@ void BM_ShapefileExport(benchmark::State &state)
         QDir(dir.path()).mkdir(QString::number(++run));
         return OurExport(source, dir.filePath(QStringLiteral("%1/ours.shp").arg(run)));
       },
-      [&] { return OgrExport(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
+      [&] { return OgrTranslateToShapefile(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
   GDALClose(ogrSource);
 }
 BENCHMARK(BM_ShapefileExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
