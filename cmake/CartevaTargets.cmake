@@ -87,7 +87,7 @@ function(carteva_add_test_folder folder)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The shared header's usage requirements too: a precompiled header serves only compilations with
   # the same Qt module definitions as its own.
-  target_link_libraries(${target} PRIVATE ${ARG_LINK} carteva_test_pch GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} carteva_test_pch GTest::gtest carteva_test_main)
   target_precompile_headers(${target} REUSE_FROM carteva_test_pch)
   # Says so when a compilation cannot use the shared header (and parses it again instead).
   target_compile_options(${target} PRIVATE -Winvalid-pch)
@@ -96,9 +96,31 @@ function(carteva_add_test_folder folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
       CARTEVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
-  gtest_discover_tests(${target} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+  carteva_add_test_groups(${target} "${ARG_LABELS}")
+endfunction()
+
+# The main of every test program (tests/support/ForkingTestMain.cpp): GoogleTest's, plus running
+# each test of a group in a child forked from one loaded program.
+function(carteva_add_test_main)
+  add_library(carteva_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/ForkingTestMain.cpp)
+  target_link_libraries(carteva_test_main PUBLIC GTest::gtest)
+endfunction()
+
+# ctest entries for a test program's tests, one per group of at most CARTEVA_TEST_GROUP_SIZE tests
+# of one suite, listed from the program each time it is linked (cmake/CartevaTestGroups.cmake).
+set(CARTEVA_TEST_GROUP_SIZE 16 CACHE STRING "Most tests of one suite that one ctest entry runs")
+function(carteva_add_test_groups target labels)
+  set(groups ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${groups}
+              -D GROUP_SIZE=${CARTEVA_TEST_GROUP_SIZE} -D ENVIRONMENT=QT_QPA_PLATFORM=offscreen
+              "-D LABELS=${labels}" -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60
+              -P ${CMAKE_SOURCE_DIR}/cmake/CartevaTestGroups.cmake
+      BYPRODUCTS ${groups}
+      VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include}
+       "if(EXISTS [=[${groups}]=])\n  include([=[${groups}]=])\nelse()\n"
+       "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
