@@ -7,6 +7,7 @@
 // 10,000 extents; "vs_corners" is our time over the reference's; "by_rays" and "by_boundary" are the
 // shares of the extents that took those methods (the rest took the corners).
 
+#include "gis/core/GisAngles.h"
 #include "bench/AgainstReference.h"
 
 #include "gis/cs/GisCsGeographicList.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr std::size_t ExtentCount = 10000;
-constexpr double Deg = std::numbers::pi / 180;
 
 TGIS_CSProjParameters NoParameters()
 {
@@ -37,7 +37,7 @@ TGIS_CSProjParameters NoParameters()
 std::unique_ptr<TGIS_CSProjectedCoordinateSystem> Utm33N()
 {
   TGIS_CSProjParameters p = NoParameters();
-  p.CentralMeridian = 15 * Deg;
+  p.CentralMeridian = 15 * DegToRad;
   p.LatitudeOfOrigin = 0;
   p.FalseEasting = 500000;
   p.FalseNorthing = 0;
@@ -121,7 +121,7 @@ void CountMethods(benchmark::State &state, TGIS_CSProjectedCoordinateSystem &_cs
   std::size_t rays = 0, boundary = 0;
   for (TGIS_Extent e : _extents) {
     if (!_projected) {
-      e = {e.XMin * Deg, e.YMin * Deg, e.XMax * Deg, e.YMax * Deg};
+      e = {e.XMin * DegToRad, e.YMin * DegToRad, e.XMax * DegToRad, e.YMax * DegToRad};
       if (e.XMin < -std::numbers::pi || e.YMin < -std::numbers::pi / 2 || e.XMax > std::numbers::pi ||
           e.YMax > std::numbers::pi / 2)
         e = {-std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi, std::numbers::pi / 2};

@@ -5,6 +5,7 @@
 // inverse iterates the latitude to 1e-12 rad, as a caller without the closed form would write it.
 // The reported time and items_per_second are ours; "vs_iterative" is our time over the reference's.
 
+#include "gis/core/GisAngles.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsTransform.h"
 
@@ -19,8 +20,7 @@
 namespace {
 
 constexpr std::size_t PointCount = 1000000;
-constexpr double Deg = std::numbers::pi / 180;
-constexpr double ArcSecond = Deg / 3600;
+constexpr double ArcSecond = DegToRad / 3600;
 
 std::vector<TGIS_Point3D> RandomPositions()
 {
@@ -28,7 +28,7 @@ std::vector<TGIS_Point3D> RandomPositions()
   std::uniform_real_distribution<double> lon(-180, 180), lat(-85, 85), height(-500, 5000);
   std::vector<TGIS_Point3D> points(PointCount);
   for (TGIS_Point3D &p : points)
-    p = {lon(random) * Deg, lat(random) * Deg, height(random), 0};
+    p = {lon(random) * DegToRad, lat(random) * DegToRad, height(random), 0};
   return points;
 }
 

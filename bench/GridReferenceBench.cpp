@@ -3,6 +3,7 @@
 // then MGRS::Forward, as ours goes from longitude and latitude). Both in the same run, on the
 // same points.
 
+#include "gis/core/GisAngles.h"
 #include "AgainstReference.h"
 #include "ProjBenchPoints.h"
 #include "ProjReference.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
 std::vector<TGIS_Point3D> WithHeights(std::vector<TGIS_Point3D> _points)
 {
@@ -76,8 +76,8 @@ void GridReferences_MgrsForward(benchmark::State &state)
           int zone;
           bool north;
           double x, y;
-          const double lat = p.Y / Deg;
-          GeographicLib::UTMUPS::Forward(lat, p.X / Deg, zone, north, x, y);
+          const double lat = p.Y / DegToRad;
+          GeographicLib::UTMUPS::Forward(lat, p.X / DegToRad, zone, north, x, y);
           GeographicLib::MGRS::Forward(zone, north, x, y, lat, 5, theirs);
         }
         return theirs.size();

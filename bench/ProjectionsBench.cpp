@@ -8,6 +8,7 @@
 // formulas over the same points ("vs_bare": our time over theirs), which shows what the shared
 // steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
 
+#include "gis/core/GisAngles.h"
 #include "ProjBenchPoints.h"
 #include "ProjReference.h"
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 constexpr double WebRadius = 6378137;
 
 std::unique_ptr<TGIS_CSProjAbstract> Utm33()
@@ -126,10 +126,10 @@ void Projections_WebMercatorInverse(benchmark::State &state)
 std::unique_ptr<TGIS_CSProjAbstract> Lambert93()
 {
   auto lcc = GisCSProjListInstance()->ByEPSG(9802)->CreateCopy();
-  lcc->SetStandardParallel_1(49 * Deg);
-  lcc->SetStandardParallel_2(44 * Deg);
-  lcc->SetLatitudeOfOrigin(46.5 * Deg);
-  lcc->SetCentralMeridian(3 * Deg);
+  lcc->SetStandardParallel_1(49 * DegToRad);
+  lcc->SetStandardParallel_2(44 * DegToRad);
+  lcc->SetLatitudeOfOrigin(46.5 * DegToRad);
+  lcc->SetCentralMeridian(3 * DegToRad);
   lcc->SetFalseEasting(700000);
   lcc->SetFalseNorthing(6600000);
   lcc->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
@@ -166,8 +166,8 @@ void Projections_Lambert93Inverse(benchmark::State &state)
 std::unique_ptr<TGIS_CSProjAbstract> LaeaEurope()
 {
   auto laea = GisCSProjListInstance()->ByEPSG(9821)->CreateCopy();
-  laea->SetLatitudeOfOrigin(52 * Deg);
-  laea->SetCentralMeridian(10 * Deg);
+  laea->SetLatitudeOfOrigin(52 * DegToRad);
+  laea->SetCentralMeridian(10 * DegToRad);
   laea->SetFalseEasting(4321000);
   laea->SetFalseNorthing(3210000);
   laea->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));

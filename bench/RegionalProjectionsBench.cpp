@@ -2,6 +2,7 @@
 // catalogue's polyconic grids use it (here the Brazil polyconic on SAD69), against PROJ's "poly"
 // through its library on the same points in the same run.
 
+#include "gis/core/GisAngles.h"
 #include "ProjBenchPoints.h"
 #include "ProjReference.h"
 
@@ -12,12 +13,11 @@
 
 namespace {
 
-constexpr double Deg = std::numbers::pi / 180;
 
 std::unique_ptr<TGIS_CSProjAbstract> BrazilPolyconic()
 {
   auto poly = GisCSProjListInstance()->ByEPSG(9818)->CreateCopy();
-  poly->SetCentralMeridian(-54 * Deg);
+  poly->SetCentralMeridian(-54 * DegToRad);
   poly->SetFalseEasting(5000000);
   poly->SetFalseNorthing(10000000);
   poly->SetDatum(GisCSDatumListInstance()->ByEPSG(6618));  // GRS 1967 modified

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int RecordCount = 100000;
+constexpr int ShapeMappingRecordCount = 100000;
 constexpr int Passes = 10;
 
 // An arc that only reads: mapping needs nothing of a kind beyond its type.
@@ -45,7 +45,7 @@ const RecordFile &Records()
     RecordFile made;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-1000, 1000);
-    for (int record = 0; record < RecordCount; ++record) {
+    for (int record = 0; record < ShapeMappingRecordCount; ++record) {
       const std::int32_t parts = 1 + std::int32_t(random() % 2);
       const std::int32_t points = parts + 1 + std::int32_t(random() % 16);
       const std::size_t body = 40 + 4 * std::size_t(parts) + 16 * std::size_t(points);
@@ -135,14 +135,14 @@ void Shape_MapRecordBodies(benchmark::State &state)
 {
   Records();
   MappedArc shape;
-  AgainstReference(state, std::int64_t(RecordCount) * Passes, [&] { return SumMapped(shape); }, [] { return SumCopied(); });
+  AgainstReference(state, std::int64_t(ShapeMappingRecordCount) * Passes, [&] { return SumMapped(shape); }, [] { return SumCopied(); });
 }
 
 void Shape_MapRecordBodiesArray(benchmark::State &state)
 {
   Records();
   MappedArc shape;
-  AgainstReference(state, std::int64_t(RecordCount) * Passes, [&] { return SumMappedArray(shape); },
+  AgainstReference(state, std::int64_t(ShapeMappingRecordCount) * Passes, [&] { return SumMappedArray(shape); },
                    [] { return SumCopied(); });
 }
 
