@@ -87,7 +87,7 @@ void TGIS_LayerSqlAbstract::Build(const QString &path, const TGIS_Extent &extent
                                   TGIS_DimensionType dim)
 {
   TGIS_LayerVector::Build(path, extent, type, dim);
-  if (IsReadOnly())
+  if (RefusesWrites())
     return;
   if (path.isEmpty()) {
     // The layer's own parameters describe the storage.
@@ -158,7 +158,7 @@ std::int32_t TGIS_LayerSqlAbstract::WriteSourceShapes(TGIS_LayerVector *source, 
 void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
                                         const QString &scope, bool truncated)
 {
-  if (IsReadOnly() || !layer)
+  if (!layer || RefusesWrites())
     return;
   // Nothing is destroyed for a source whose fields the table cannot hold.
   CheckStorableFields(layer);
@@ -227,7 +227,7 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
 void TGIS_LayerSqlAbstract::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
                                        const QString &scope, bool truncated, bool restrict)
 {
-  if (IsReadOnly() || !layer)
+  if (!layer || RefusesWrites())
     return;
   const QString savedView = FViewFeatures;
   CloseConnection();
