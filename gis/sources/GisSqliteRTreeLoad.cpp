@@ -118,6 +118,16 @@ std::int64_t RTreeQueryNumber(const TSQLiteApi &api, sqlite3 *db, const std::str
   return api.column_int64(statement.Handle(), 0);
 }
 
+// The number of rows of a query (a pragma, which older engines have as no table).
+std::int64_t RTreeRowCount(const TSQLiteApi &api, sqlite3 *db, const std::string &sql)
+{
+  TSQLiteStatement statement(api, db, QString::fromStdString(sql));
+  std::int64_t rows = 0;
+  while (api.step(statement.Handle()) == SQLITE_ROW)
+    ++rows;
+  return rows;
+}
+
 bool RTreeExec(const TSQLiteApi &api, sqlite3 *db, const char *sql)
 {
   return api.exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -244,12 +254,18 @@ bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree
         RTreeQueryNumber(api, db, "SELECT count(*) FROM " + RTreeShadowName(rtree, "_rowid"));
     const std::int64_t nodeCount =
         RTreeQueryNumber(api, db, "SELECT count(*) FROM " + RTreeShadowName(rtree, "_node"));
-    // Two dimensions: the id and four coordinate columns.
-    const std::int64_t columns = RTreeQueryNumber(
-        api, db, "SELECT count(*) FROM pragma_table_info('" + QString(rtree).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString() + "')");
+    // Two dimensions of floats: the id and four coordinate columns, an engine that stores floats
+    // (not one built for whole numbers only) and a table of the float kind.
+    const std::string literal = QString(rtree).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString();
+    const std::int64_t columns = RTreeRowCount(api, db, "PRAGMA table_info(" + RTreeShadowName(rtree, "") + ")");
+    const std::int64_t floats = RTreeQueryNumber(
+        api, db,
+        "SELECT NOT sqlite_compileoption_used('RTREE_INT_ONLY') AND upper(sql) LIKE '%USING RTREE(%' "
+        "FROM sqlite_master WHERE type = 'table' AND name = '" + literal + "'");
     const std::int64_t capacity = (nodeBytes - RTreeNodeHeaderBytes) / RTreeCellBytes;
     std::vector<TGIS_SqliteRTreeRow> rows;
-    if (rowCount == 0 && nodeCount == 1 && columns == 5 && capacity >= 2 && RTreeReadRows(api, db, boxQuery, rows)) {
+    if (rowCount == 0 && nodeCount == 1 && columns == 5 && floats == 1 && capacity >= 2 &&
+        RTreeReadRows(api, db, boxQuery, rows)) {
       const std::vector<TGIS_SqliteRTreeNode> nodes = GisSqlitePackRTree(std::move(rows), std::int32_t(capacity));
       RTreeWriteNodes(api, db, rtree, nodes, std::size_t(nodeBytes));
       loaded = true;

@@ -75,8 +75,10 @@ TEST_F(LayerSqlImport, AnImportStoresTheIndexesOfTheFormatAndAnRTreeWithTheEngin
                                                "FROM cells_GEO;") +
                                     same.arg(QStringLiteral("filled"))),
             QStringLiteral("%1|0|0|ok").arg(SqlIndexesShapeCount));
-  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT hex(substr(data, 1, 2)) FROM cells_IDX_node WHERE nodeno=1")),
-            QStringLiteral("0002"));
+  // Packed in one pass: full leaves of 51 cells (59 for 3000 rows), two nodes above them and the root.
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT hex(substr(data, 1, 2)) FROM cells_IDX_node WHERE nodeno=1;"
+                                               "SELECT COUNT(*) FROM cells_IDX_node;")),
+            QStringLiteral("0002\n62"));
   // Searches of the two trees find the same rows.
   for (const char *window : {"XMAX>=-10 AND XMIN<=10 AND YMAX>=-5 AND YMIN<=5", "XMAX>=100 AND XMIN<=100.5",
                              "YMAX>=-90 AND YMIN<=-80", "XMAX>=-200 AND XMIN<=200"}) {
