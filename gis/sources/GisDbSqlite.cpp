@@ -10,6 +10,7 @@
 #include "gis/sources/GisSqlConnectorFile.h"
 #include "gis/sources/GisSqlNames.h"
 #include "gis/sources/GisSqliteConnection.h"
+#include "gis/sources/GisSqliteRTreeLoad.h"
 #include "gis/core/GisMemoryStream.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sqlite/SQLiteError.h"
@@ -800,7 +801,9 @@ void TGIS_DbSqlite::sqlTableSetBlob(int32_t _id, const QString &_name, const Var
 
 void TGIS_DbSqlite::sqlTablePost(int32_t _id)
 {
-  NotifySQLExecute(QStringLiteral(" Post table ") + QString::number(_id));
+  // Made for a listener only: an import posts two rows a shape.
+  if (OnSQLExecute())
+    NotifySQLExecute(QStringLiteral(" Post table ") + QString::number(_id));
   TSQLiteStatement *statement = Slot(_id);
   if (!statement)
     throw ServerError(QStringLiteral("Failed to post table"));
@@ -818,6 +821,14 @@ void TGIS_DbSqlite::sqlTablePost(int32_t _id)
 bool TGIS_DbSqlite::IsUniqueConflict(const Exception &) const
 {
   return FLastPostResult == SQLITE_CONSTRAINT;
+}
+
+bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, const QString &_boxQuery)
+{
+  if (!FDB)
+    return false;
+  NotifySQLExecute(_boxQuery);
+  return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, _boxQuery);
 }
 
 void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_ShapeType, const QString &_storage,

@@ -119,6 +119,9 @@ public:
   QString GetLastErrorMessage() override;
   // The last post of a row broke a constraint (a uid another writer took first).
   bool IsUniqueConflict(const Exception &_failure) const override;
+  // Fills the empty R-tree table named _rtree with the id and box rows of _boxQuery in one pass
+  // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
+  bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
   QString sqlQueryStepError(int32_t _cursor) override;
   void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
   void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;

@@ -240,6 +240,13 @@ protected:
   void BuildStorage(const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim, bool replace);
   // Raises 0011 for a field of the source the attribute table cannot hold.
   static void CheckStorableFields(TGIS_LayerVector *source);
+  // The four box-coordinate indexes of the geometry table. Inserting rows in uid order into
+  // them is random access into four B-trees, so an import into tables it made itself creates them
+  // after its rows (CREATE INDEX sorts once), with the same templates. The caller runs it in the
+  // restructure transaction.
+  void CreateBoxIndexes();
+  // The box indexes a build left out, in the restructure transaction; nothing when none are.
+  void CreatePendingBoxIndexes();
   // Empties the in-memory shapes, the cursors' references and the field list; the layer closed.
   void ForgetContent();
   // Writes the shapes of the source's search that pass the type filter; the extent of those
@@ -266,4 +273,8 @@ protected:
   bool hasLogging = false;
   bool hasStyle = false;
   bool mobileVersion = false;
+  // Set by an import while it builds its tables: the box indexes come after its rows. Pending
+  // tells that a build left them out (handed back from the layer that built the storage).
+  bool boxIndexesDeferred = false;
+  bool boxIndexesPending = false;
 };

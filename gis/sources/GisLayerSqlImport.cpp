@@ -87,7 +87,7 @@ void TGIS_LayerSqlAbstract::Build(const QString &path, const TGIS_Extent &extent
                                   TGIS_DimensionType dim)
 {
   TGIS_LayerVector::Build(path, extent, type, dim);
-  if (IsReadOnly())
+  if (RefusesWrites())
     return;
   if (path.isEmpty()) {
     // The layer's own parameters describe the storage.
@@ -106,7 +106,17 @@ void TGIS_LayerSqlAbstract::Build(const QString &path, const TGIS_Extent &extent
   builder->SetCS(CS());
   builder->OnPassword = OnPassword;
   builder->SetOnSQLExecute(OnSQLExecute());
+  builder->boxIndexesDeferred = boxIndexesDeferred;
   builder->BuildStorage(extent, type, dim, true);
+  boxIndexesPending = builder->boxIndexesPending;
+}
+
+void TGIS_LayerSqlAbstract::CreatePendingBoxIndexes()
+{
+  if (!boxIndexesPending)
+    return;
+  boxIndexesPending = false;
+  Restructure([this] { CreateBoxIndexes(); });
 }
 
 void TGIS_LayerSqlAbstract::CheckStorableFields(TGIS_LayerVector *source)
@@ -158,7 +168,7 @@ std::int32_t TGIS_LayerSqlAbstract::WriteSourceShapes(TGIS_LayerVector *source, 
 void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
                                         const QString &scope, bool truncated)
 {
-  if (IsReadOnly() || !layer)
+  if (!layer || RefusesWrites())
     return;
   // Nothing is destroyed for a source whose fields the table cannot hold.
   CheckStorableFields(layer);
@@ -176,7 +186,16 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     });
     SqlBuildQuietly([this] { CloseConnection(); });
 
-    Build(Path(), TGIS_Extent{0, 0, 0, 0}, type, layer->DefaultDimension());
+    // The tables are new: their box indexes are made once the rows are in.
+    boxIndexesDeferred = true;
+    boxIndexesPending = false;
+    try {
+      Build(Path(), TGIS_Extent{0, 0, 0, 0}, type, layer->DefaultDimension());
+    } catch (...) {
+      boxIndexesDeferred = false;
+      throw;
+    }
+    boxIndexesDeferred = false;
     SetSupportedDimensions(layer->SupportedDimensions());
     ReadSqlParameters();
     ClearFields();
@@ -185,6 +204,8 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     UpdateFeaturesStructure(this);
     ExportStructureToFLD();
   } catch (...) {
+    // Tables made without their box indexes get them all the same.
+    SqlBuildQuietly([this] { CreatePendingBoxIndexes(); });
     restoreView();
     throw;
   }
@@ -192,7 +213,8 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   std::int32_t count = 0;
   // Finishing runs also after a failed write: what was written stays, described by the master row.
   const auto finish = [&] {
-    SqlRunEvery({[&] { UpdateLayerInfo(written, type, count > 0 ? firstDim : layer->DefaultDimension()); },
+    SqlRunEvery({[this] { CreatePendingBoxIndexes(); },
+                 [&] { UpdateLayerInfo(written, type, count > 0 ? firstDim : layer->DefaultDimension()); },
                  [&] { WriteStyleIfUsed(layer); }, [this] { EndGlobalUpdate(); }, [this] { EndBatch(); },
                  [this] { EnableLoggingInternal(); }, [this] { BuildIndexTable(); }});
     IsModified = false;
@@ -227,7 +249,7 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
 void TGIS_LayerSqlAbstract::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
                                        const QString &scope, bool truncated, bool restrict)
 {
-  if (IsReadOnly() || !layer)
+  if (!layer || RefusesWrites())
     return;
   const QString savedView = FViewFeatures;
   CloseConnection();

@@ -319,7 +319,7 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
 
 void TGIS_LayerSqlAbstract::SaveData()
 {
-  if (IsReadOnly())
+  if (RefusesWrites())
     return;
   iCodePage = CodePage();
   iOutCodePage = OutCodePage();

@@ -125,8 +125,10 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
     const QString features = TableFeatures();
     ExecCommand(cmdCreateGeometry, {A::AsName(geometry)});
     ExecQuietly(cmdUidIndex, {A::AsName(geometry), A::AsName(geometry)});
-    for (int32_t index = cmdXMinIndex; index <= cmdYMaxIndex; ++index)
-      ExecCommand(index, {A::AsName(geometry), A::AsName(geometry)});
+    if (boxIndexesDeferred)
+      boxIndexesPending = true;
+    else
+      CreateBoxIndexes();
     ExecCommand(cmdCreateFeatures, {A::AsName(features)});
     ExecQuietly(cmdUidIndex, {A::AsName(features), A::AsName(features)});
     if (UsesRTreeTable())
@@ -171,6 +173,13 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
   });
 }
 
+void TGIS_LayerSqlAbstract::CreateBoxIndexes()
+{
+  const QString geometry = TableGeometry();
+  for (int32_t index = cmdXMinIndex; index <= cmdYMaxIndex; ++index)
+    ExecCommand(index, {A::AsName(geometry), A::AsName(geometry)});
+}
+
 void TGIS_LayerSqlAbstract::DropLayerTables()
 {
   if (IsReadOnly())
@@ -207,7 +216,14 @@ void TGIS_LayerSqlAbstract::BuildIndexTable()
       oGisDb->sqlQueryClose(0);
       return;
     }
-    ExecQuietly(cmdFillRTree, {A::AsName(index), A::AsName(geometry)});
+    // An empty R-tree (a new layer's) is filled in one pass; one with rows takes the missing ones.
+    auto *sqlite = dynamic_cast<TGIS_DbSqlite *>(oGisDb.get());
+    const QString boxes = FormatSql(QStringLiteral("SELECT %s,%s,%s,%s,%s FROM %s"),
+                                    {A::AsName(GetSqlCommand(62)), A::AsName(GetSqlCommand(56)),
+                                     A::AsName(GetSqlCommand(57)), A::AsName(GetSqlCommand(58)),
+                                     A::AsName(GetSqlCommand(59)), A::AsName(geometry)});
+    if (!sqlite || !sqlite->sqlLoadRTree(index, boxes))
+      ExecQuietly(cmdFillRTree, {A::AsName(index), A::AsName(geometry)});
     try {
       for (int32_t trigger = cmdRTreeDeleteTrigger; trigger <= cmdRTreeUpdateTrigger; ++trigger)
         ExecCommand(trigger, {A::AsName(geometry), A::AsName(geometry), A::AsName(index)});

@@ -119,8 +119,8 @@ void TGIS_LayerVectorSqlAbstract::ReadConnectorParameters(bool prepareTemplates)
   FSQLDialectList.SetText(GisSqlDialectDefinition(UpperCase(FSQLParameters.Values(QStringLiteral("Dialect")))));
   FCurrTable = FSQLParameters.Values(QStringLiteral("Layer"));
   FViewFeatures = FSQLParameters.Values(QStringLiteral("Features"));
-  if (ParseParamBoolean(FSQLParameters.Values(QStringLiteral("ReadOnly")), false))
-    FSubType &= ~TGIS_LayerSubTypeSet(gisLayerSubTypeExportable);
+  if (ConnectorReadOnly())
+    ApplyConnectorReadOnly();
   FUseMasterTable =
       ParseParamString(FSQLParameters.Values(QStringLiteral("MetadataTable")), QString()) == QLatin1String("Internal");
   // The quotes come first: expanding the templates quotes the connector's names with them.
@@ -130,6 +130,28 @@ void TGIS_LayerVectorSqlAbstract::ReadConnectorParameters(bool prepareTemplates)
   if (prepareTemplates && FSQLCommands.IsEmpty())
     PrepareSqlTemplates();
   oGisDb->sqlInitialize(FSQLParameters, FSQLDialectList);
+}
+
+bool TGIS_LayerVectorSqlAbstract::ConnectorReadOnly() const
+{
+  QString value = FSQLParameters.Values(QStringLiteral("ReadOnly"));
+  if (value.isEmpty())
+    GisSqlConfigValue(Path(), QStringLiteral("ReadOnly"), value);
+  return ParseParamBoolean(value, false);
+}
+
+void TGIS_LayerVectorSqlAbstract::ApplyConnectorReadOnly()
+{
+  FSubType &= ~TGIS_LayerSubTypeSet(gisLayerSubTypeExportable);
+  // The open steps decide read-only from the exportable flag before they read the connector.
+  FIsReadOnly = true;
+}
+
+bool TGIS_LayerVectorSqlAbstract::RefusesWrites()
+{
+  if (!IsReadOnly() && ConnectorReadOnly())
+    ApplyConnectorReadOnly();
+  return IsReadOnly();
 }
 
 void TGIS_LayerVectorSqlAbstract::InitSqlCommands(int32_t lastIndex)

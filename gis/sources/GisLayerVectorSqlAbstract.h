@@ -96,6 +96,10 @@ public:
   // the connector's type words and initialises the engine. An empty or unknown Dialect raises
   // EGIS_Exception 0146 before anything connects.
   void ReadConnectorParameters(bool prepareTemplates);
+  // Whether the layer refuses writes: read-only already, or made so by its connector's ReadOnly
+  // switch, which is read here without connecting when the layer has not read its connector yet
+  // (an import into a layer that was never opened).
+  bool RefusesWrites();
   // Starts a new command list of lastIndex + 1 empty storage templates.
   void InitSqlCommands(int32_t lastIndex);
   // Appends the common templates and expands every entry for the dialect.
@@ -148,6 +152,10 @@ protected:
   void SetSqlCommand(int32_t index, const QString &text);
   // Copies the layer's code pages into the fields handed to the engine.
   void TakeCodePages();
+  // The connector's ReadOnly switch (a parameter set on the layer first, then the connector).
+  bool ConnectorReadOnly() const;
+  // A read-only connector clears the exportable flag and makes the layer read-only.
+  void ApplyConnectorReadOnly();
   // The rows of the first column of a query, those read before a failure included.
   std::unique_ptr<TStringList> ReadNames(int32_t commonTemplate);
   // The insert-or-update of a style or project row, by the columns of its table.

@@ -54,12 +54,16 @@ TEST_F(LayerSqlRead, ATakenUidIsSteppedOverAndOtherFailuresAreNotRetried)
   EXPECT_EQ(layer->GetNewUid(), 242);
   EXPECT_EQ(executed.filter(QStringLiteral(" Post table 0")).size(), 2) << executed.join('\n').toStdString();
 
-  // A read-only file fails at once, with the engine's text.
+  // A database the engine opened read-only fails at once, with the engine's text. The layers of
+  // one file share its connection, opened by the first of them: here a layer whose connector says
+  // ReadOnly, while the writing layer's own connector leaves it writable.
   layer.reset();
   Sqlite3(Database(), QStringLiteral("DROP TRIGGER taken;"));
-  auto readOnly = OpenSqlite(Connector(Database(), QStringLiteral("countries"), {QStringLiteral("ReadOnly=True")}),
-                             &executed);
+  auto opener = OpenSqlite(Connector(Database(), QStringLiteral("countries"), {QStringLiteral("ReadOnly=True")}));
+  ASSERT_NE(opener, nullptr);
+  auto readOnly = OpenSqlite(Connector(Database(), QStringLiteral("countries")), &executed);
   ASSERT_NE(readOnly, nullptr);
+  ASSERT_FALSE(readOnly->IsReadOnly());
   executed.clear();
   try {
     readOnly->GetNewUid();

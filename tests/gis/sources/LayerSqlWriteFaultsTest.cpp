@@ -159,6 +159,42 @@ TEST_F(LayerSqlImport, AReadOnlyLayerWritesNothingAndRaisesNothing)
             before);
 }
 
+TEST_F(LayerSqlImport, AReadOnlyConnectorMakesTheLayerReadOnlyBeforeAndAfterItOpens)
+{
+  auto layer = TargetLayer(ImportConnector(QStringLiteral("lakes")), QStringLiteral("lakes"));
+  layer->ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
+  layer.reset();
+  const QString rows = QStringLiteral("SELECT * FROM lakes_GEO; SELECT * FROM lakes_FEA; SELECT * FROM zazGISLayerSQL;");
+  const QString before = Sqlite3(Database(), rows);
+  const QString connector = ImportConnector(QStringLiteral("lakes"), {QStringLiteral("ReadOnly=True")});
+  auto source = MixedSource();
+
+  // Never opened: the import and the merge read the switch before they write.
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "import");
+    auto fresh = TargetLayer(connector, QStringLiteral("lakes"));
+    if (merge)
+      EXPECT_NO_THROW(fresh->MergeLayer(source.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false, false));
+    else
+      EXPECT_NO_THROW(fresh->ImportLayer(source.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false));
+    EXPECT_TRUE(fresh->IsReadOnly());
+    EXPECT_EQ(Sqlite3(Database(), rows), before);
+  }
+
+  // Opened: edits stay in memory, the save and the uid claim write nothing.
+  auto opened = TargetLayer(connector, QStringLiteral("lakes"));
+  opened->Open();
+  ASSERT_TRUE(opened->IsOpened());
+  EXPECT_TRUE(opened->IsReadOnly());
+  EXPECT_FALSE(opened->IsExportable());
+  opened->GetShape(1, 0)->MakeEditable()->SetField(QStringLiteral("LABEL"), Variant(QStringLiteral("edited")));
+  opened->AddField(QStringLiteral("EXTRA"), gisFieldTypeNumber, 5, 0);
+  EXPECT_NO_THROW(opened->SaveData());
+  EXPECT_TRUE(opened->IsModified);
+  EXPECT_EQ(opened->ReserveUid(), -1);
+  EXPECT_EQ(Sqlite3(Database(), rows), before);
+}
+
 TEST_F(LayerSqlImport, OddSourcesKeepEveryValueUnderPreparedNames)
 {
   auto source = std::make_unique<TGIS_LayerVector>();

@@ -70,6 +70,8 @@ TEST_F(LayerVectorSql, MetadataTableAndReadOnlySwitches)
         ReadOnlyConnector(Connector(Database(), QStringLiteral("roads"), {QString::fromUtf8(c.line)}));
     EXPECT_EQ(layer->UseMasterTable(), c.master) << c.line;
     EXPECT_EQ(layer->IsExportable(), c.exportable) << c.line;
+    // Read-only follows at once, although the open steps decide it before reading the connector.
+    EXPECT_EQ(layer->IsReadOnly(), !c.exportable) << c.line;
   }
 }
 
