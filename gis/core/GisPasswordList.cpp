@@ -1,5 +1,7 @@
 #include "gis/core/GisPasswordList.h"
 
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <mutex>
@@ -51,6 +53,12 @@ TGIS_PasswordList &GisPasswordCache()
   return cache;
 }
 
+TGIS_LostPasswordPrompt &GisLostPasswordPrompt()
+{
+  static TGIS_LostPasswordPrompt prompt;
+  return prompt;
+}
+
 QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask)
 {
   const QString key = QStringLiteral("Password");
@@ -61,6 +69,8 @@ QString GisAskLostPassword(const QString &name, const std::function<QString(cons
   QString answer = ask ? ask(key) : QString();
   if (answer.compare(key, Qt::CaseInsensitive) == 0)
     answer.clear();
+  if (answer.isEmpty() && GisLostPasswordPrompt() && !GisLostPasswordPrompt()(name, answer))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEPASSWORD), name, 0);
   GisPasswordCache().Add(name, key, answer);
   return answer;
 }
