@@ -41,5 +41,6 @@ TGIS_LostPasswordPrompt &GisLostPasswordPrompt();
 // An answer that is the key itself, as a handler gives for keys it does not know, is no password;
 // a password found is kept in the cache for the session. A reader who declines raises the
 // "password protected" error naming the source, so that the source stays closed rather than
-// connecting without its password; without a prompt the password stays empty.
+// connecting without its password, and is not asked for that source again until the cache is
+// cleared (the map closes); without a prompt the password stays empty.
 QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask);

@@ -88,6 +88,17 @@ TEST(PasswordList, ALostPasswordIsAskedOfTheReaderLastAndDecliningRaises)
     }
     EXPECT_EQ(prompted, c.Prompted ? QStringList{QStringLiteral("roads")} : QStringList());
   }
+  // Declined once, the source is not asked again while the session's cache lasts.
+  GisLostPasswordPrompt() = [&prompted](const QString &name, QString &) {
+    prompted << name;
+    return false;
+  };
+  const auto unknown = [](const QString &key) { return key; };
+  EXPECT_THROW(GisAskLostPassword(QStringLiteral("roads"), unknown), EGIS_Exception);
+  EXPECT_EQ(prompted, QStringList{QStringLiteral("roads")});
+  GisPasswordCache().Clear();
+  EXPECT_THROW(GisAskLostPassword(QStringLiteral("roads"), unknown), EGIS_Exception);
+  EXPECT_EQ(prompted, (QStringList{QStringLiteral("roads"), QStringLiteral("roads")})) << "asked again after Clear";
   // A program without a reader leaves the password empty, as before.
   GisLostPasswordPrompt() = nullptr;
   EXPECT_EQ(GisAskLostPassword(QStringLiteral("roads"), [](const QString &key) { return key; }), QString());
