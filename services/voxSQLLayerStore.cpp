@@ -26,6 +26,32 @@ QString CatalogueQuery(TSQLLayerType AType)
                                      : QStringLiteral("SELECT NAME FROM zazGISPixelStore2 WHERE NAME = :prmNAME");
 }
 
+// The Layer entry of the connector that reaches a catalogue row. A pixel store on PostgreSQL is
+// catalogued under its schema-qualified name ("public.photo") while its connector names the table
+// and the schema apart ("photo;public"): given the catalogue's name as it stands, the store would
+// look for "public.public.photo" and find nothing to delete. The schema is what stands before the
+// first point, as the store writes it; a table's own points stay in its name.
+QString StoredLayerEntry(TCustomConnection *AConnection, const QString &AName, TSQLLayerType AType)
+{
+  const qsizetype point = AName.indexOf(QLatin1Char('.'));
+  if (AType == sltLayerTypeVector || point <= 0 || point == AName.size() - 1)
+    return AName;
+  auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection);
+  if (!odbc)
+    return AName;
+  if (!odbc->Connected()) {
+    try {
+      odbc->Open();
+    } catch (const std::exception &) {
+      // The layer's own open reports the connection.
+      return AName;
+    }
+  }
+  if (voxSQLDialectOfConnection(AConnection) != QLatin1String("POSTGRESQL"))
+    return AName;
+  return AName.mid(point + 1) + QLatin1Char(';') + AName.left(point);
+}
+
 } // namespace
 
 bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType)
@@ -59,8 +85,9 @@ void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLa
 {
   if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
     return;
+  const QString entry = StoredLayerEntry(AConnection, AName, ALayerType);
   const QString connector =
-      ComposeSQLLayerConnector(ALayerType, AName, voxSQLDialectOfConnection(AConnection), QString(), QString(),
+      ComposeSQLLayerConnector(ALayerType, entry, voxSQLDialectOfConnection(AConnection), QString(), QString(),
                                AConnection, QString());
   const QString message = QStringLiteral("Can't delete layer '") + AName + QStringLiteral("'!");
   if (connector.isEmpty()) {

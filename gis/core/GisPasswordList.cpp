@@ -1,5 +1,7 @@
 #include "gis/core/GisPasswordList.h"
 
+#include "gis/core/GisException.h"
+#include "gis/core/GisResource.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <mutex>
@@ -51,6 +53,12 @@ TGIS_PasswordList &GisPasswordCache()
   return cache;
 }
 
+TGIS_LostPasswordPrompt &GisLostPasswordPrompt()
+{
+  static TGIS_LostPasswordPrompt prompt;
+  return prompt;
+}
+
 QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask)
 {
   const QString key = QStringLiteral("Password");
@@ -61,6 +69,15 @@ QString GisAskLostPassword(const QString &name, const std::function<QString(cons
   QString answer = ask ? ask(key) : QString();
   if (answer.compare(key, Qt::CaseInsensitive) == 0)
     answer.clear();
+  if (answer.isEmpty() && GisLostPasswordPrompt()) {
+    // One answer a session: a source opened again in the same step (a map's layers are looked up
+    // once more after the open) must not ask a reader who has just declined.
+    const QString declined = QStringLiteral("PasswordDeclined");
+    if (!GisPasswordCache().Get(name, declined).isEmpty() || !GisLostPasswordPrompt()(name, answer)) {
+      GisPasswordCache().Add(name, declined, QStringLiteral("1"));
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEPASSWORD), name, 0);
+    }
+  }
   GisPasswordCache().Add(name, key, answer);
   return answer;
 }

@@ -28,8 +28,19 @@ private:
 // and store what they obtain; closing the viewer clears it.
 TGIS_PasswordList &GisPasswordCache();
 
+// How the running program asks its reader for a password that neither the cache nor the source's
+// password event knew: given the source's name, true with the typed password (possibly empty, as
+// typed), false when the reader declined. Unset in a program without a reader; a program with
+// windows sets it once, on the thread that shows them.
+using TGIS_LostPasswordPrompt = std::function<bool(const QString &name, QString &password)>;
+TGIS_LostPasswordPrompt &GisLostPasswordPrompt();
+
 // The password a data source's stored connector lost (its value emptied when the project text was
 // written): the cache's entry under the source's name and "Password", else the answer of ask (the
-// source's password event) to "Password". An answer that is the key itself, as a handler gives for
-// keys it does not know, is no password; a password found is kept in the cache for the session.
+// source's password event) to "Password", else what the reader types into GisLostPasswordPrompt.
+// An answer that is the key itself, as a handler gives for keys it does not know, is no password;
+// a password found is kept in the cache for the session. A reader who declines raises the
+// "password protected" error naming the source, so that the source stays closed rather than
+// connecting without its password, and is not asked for that source again until the cache is
+// cleared (the map closes); without a prompt the password stays empty.
 QString GisAskLostPassword(const QString &name, const std::function<QString(const QString &key)> &ask);

@@ -470,3 +470,44 @@ TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDele
             QStringLiteral("0"));
   EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM zazGISLayerSQL")), QStringLiteral("0"));
 }
+
+// The server's pixel stores are catalogued under their schema-qualified names: Yes on such a row
+// drops the store's tile table and its catalogue row, and leaves the other store alone.
+TEST(SQLLayerDialogsPostgres, APixelStoreListedWithItsSchemaIsDeletedOnYes)
+{
+  TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
+  const QString started = server.Start();
+  ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+  server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, countries_GEO, countries_FEA, "
+                             "countries_IDX, photo, relief CASCADE"));
+  RegisterBuiltinLayerKinds();
+  WriteStoredRasters({QStringLiteral("ADO=") + server.AdoConnectionText(), QStringLiteral("POSTGRESQL")});
+  const QString photoTables = QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND "
+                                             "tablename = 'photo'");
+  ASSERT_EQ(server.Psql(photoTables), QStringLiteral("1"));
+
+  TvoxMessageDialogRecorder recorder;
+  recorder.Answers = {mrYes};
+  TvoxOpenLayerFromSQLDialog open(nullptr);
+  open.SetUseADOConnection(true);
+  open.SetADOConnectionString(server.AdoConnectionText());
+  open.SetFilter(kEveryLayerKind);
+  open.SetDefaultExt(sltLayerTypeAll);
+  CsWhenModal([](QDialog &AShown) {
+    auto &dialog = static_cast<TvoxOpenLayerFromSQLDialog &>(AShown);
+    ActivateShownDialog(dialog);
+    ClickLayerRow(dialog, QStringLiteral("public.photo"));
+    QTest::keyClick(dialog.cxGrid1, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LayerGridRows(dialog), QStringList{QStringLiteral("public.relief grid")});
+    dialog.btnCancel->click();
+  });
+  EXPECT_FALSE(open.Execute());
+  ASSERT_EQ(recorder.Records().size(), 1u) << RecordedDialogTexts(recorder).toStdString();
+  EXPECT_EQ(recorder.Records().front().Text, QStringLiteral("Delete 'public.photo'?"));
+  EXPECT_EQ(server.Psql(photoTables), QStringLiteral("0"));
+  EXPECT_EQ(server.Psql(QStringLiteral("SELECT string_agg(name, ',') FROM zazGISPixelStore2")),
+            QStringLiteral("public.relief"));
+  EXPECT_EQ(server.Psql(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'relief'")),
+            QStringLiteral("1"));
+}

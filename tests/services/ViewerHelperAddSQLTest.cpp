@@ -167,3 +167,38 @@ TEST_P(AddFromSQLStore, ANameNoConnectorCanHoldIsAnInvalidLink)
   ASSERT_FALSE(LogTexts().isEmpty());
   EXPECT_TRUE(LogTexts().last().endsWith(QLatin1String("'! - Invalid SQL link"))) << LogTexts().last().toStdString();
 }
+
+// A row whose kind is none the map can take (a stored project, "all", an unknown text) gives 7 in
+// both commands, even under the name of a stored vector layer: nothing is added and nothing asked.
+TEST_P(AddFromSQLStore, ARowOfAnotherKindGivesSeven)
+{
+  const struct
+  {
+    const char *Kind;
+    TSQLLayerType Type;
+  } cases[] = {{"project", sltLayerTypeUnknown}, {"all", sltLayerTypeAll}, {"raster", sltLayerTypeUnknown}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Kind);
+    for (const bool one : {false, true}) {
+      SCOPED_TRACE(one ? "voxAddLayer" : "voxAddLayers");
+      TSQLLayerType taken = sltLayerTypeVector;
+      WhenDialog<TvoxOpenLayerFromSQLDialog>([&taken, &c](TvoxOpenLayerFromSQLDialog &dialog) {
+        ActivateShownDialog(dialog);
+        // The catalogue row as a store of another kind would list it.
+        dialog.cdsGISLayer->Open({{kStoredCountries, QLatin1String(c.Kind)}});
+        const QModelIndex row = dialog.cxGrid1->model()->index(0, 0);
+        QTest::mouseClick(dialog.cxGrid1->viewport(), Qt::LeftButton, {}, dialog.cxGrid1->visualRect(row).center());
+        EXPECT_EQ(dialog.Denomination(), kStoredCountries);
+        taken = dialog.LayerType();
+        dialog.btnConfirm->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << "confirmed, not cancelled";
+      });
+      EXPECT_EQ(one ? AddOne() : AddLayers(), mrNo);
+      EXPECT_EQ(taken, c.Type);
+      EXPECT_EQ(Layer, nullptr);
+      EXPECT_TRUE(Added.empty());
+      EXPECT_TRUE(Viewer->Items().empty());
+      EXPECT_TRUE(Recorder.Records().empty()) << RecordedDialogTexts(Recorder).toStdString();
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "app/voxBasicFunctions.h"
 #include "app/voxFileVersionInfo.h"
 #include "app/voxFilesAndFolders.h"
+#include "app/voxLostPasswordPrompt.h"
 #include "app/voxStateGroups.h"
 #include "app/voxTreeListHelpers.h"
 #include "gis/core/GisPointsAndExtents.h"
@@ -105,6 +106,9 @@ void TvoxProjectSettingsForm::Construct(const TNotifyEvent &AOnAfterCreate, cons
   FGISProjectDescription = AProjectDescription;
   FActiveMapOrViewName.clear();
   FActiveChapterName.clear();
+  // Layers of the window's maps whose passwords a project file dropped, and that neither the
+  // session nor OnPasswordEvent knows, ask the reader.
+  InstallLostPasswordPrompt();
 
   // The map starts in the default system, which is the unknown one; the map's own settings
   // replace it when a map is activated.
