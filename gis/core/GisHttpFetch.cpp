@@ -13,8 +13,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -205,7 +207,132 @@ CURLcode PrepareTls(CURL *, void *_ctx, void *) noexcept
   return CURLE_OK;
 }
 
-using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+// The transfer handles that fetches lend each other, so that a fetch reuses the connection a
+// previous one left open to the same server (keep-alive) instead of connecting anew. A handle
+// serves one fetch at a time and goes back reset to libcurl's defaults: nothing of one fetch's
+// options reaches the next, only its open connections (and their TLS sessions), which libcurl
+// reuses only for the same server, credentials and security options.
+
+// Enough for every download of two tile layers and a map service at once.
+constexpr std::size_t HttpIdleHandlesLimit = 32;
+
+struct THttpIdleHandle
+{
+  CURL *Handle;
+  QByteArray Origin;
+};
+
+// The idle handles, the most recently given back last.
+class THttpHandleShelf
+{
+public:
+  ~THttpHandleShelf()
+  {
+    for (const THttpIdleHandle &idle : handles)
+      curl_easy_cleanup(idle.Handle);
+  }
+
+  CURL *Take(const QByteArray &_origin, uint64_t &_generation)
+  {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      _generation = generation;
+      const auto found = std::find_if(handles.rbegin(), handles.rend(),
+                                      [&](const THttpIdleHandle &_idle) { return _idle.Origin == _origin; });
+      if (found != handles.rend()) {
+        CURL *handle = found->Handle;
+        handles.erase(std::next(found).base());
+        return handle;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  void GiveBack(CURL *_handle, const QByteArray &_origin, uint64_t _generation)
+  {
+    // The options pointed into the finished fetch's own memory: none may stay set.
+    curl_easy_reset(_handle);
+    CURL *surplus = _handle;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (_generation == generation) {
+        handles.push_back({_handle, _origin});
+        surplus = nullptr;
+        if (handles.size() > HttpIdleHandlesLimit) {
+          surplus = handles.front().Handle;
+          handles.erase(handles.begin());
+        }
+      }
+    }
+    // Closing a connection may wait on the network: outside the lock.
+    if (surplus)
+      curl_easy_cleanup(surplus);
+  }
+
+  void Forget()
+  {
+    std::vector<THttpIdleHandle> dropped;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      ++generation;
+      dropped.swap(handles);
+    }
+    for (const THttpIdleHandle &idle : dropped)
+      curl_easy_cleanup(idle.Handle);
+  }
+
+private:
+  std::mutex lock;
+  std::vector<THttpIdleHandle> handles;
+  uint64_t generation = 0;
+};
+
+// Made after libcurl's set-up, so that it is ended (at exit) before libcurl's TLS library is.
+THttpHandleShelf &HttpHandleShelf()
+{
+  InitCurl();
+  static THttpHandleShelf shelf;
+  return shelf;
+}
+
+// "scheme://authority" of an address, the key under which its connection is kept.
+QByteArray HttpOrigin(const QByteArray &_url)
+{
+  const qsizetype scheme = _url.indexOf("://");
+  if (scheme < 0)
+    return QByteArray();
+  qsizetype end = _url.size();
+  for (const char stop : {'/', '?', '#'}) {
+    const qsizetype at = _url.indexOf(stop, scheme + 3);
+    if (at >= 0)
+      end = std::min(end, at);
+  }
+  return _url.left(end).toLower();
+}
+
+// A handle lent for one fetch, given back (with its open connection) when the fetch ends.
+class THttpHandleLease
+{
+public:
+  explicit THttpHandleLease(const QByteArray &_url) : origin(HttpOrigin(_url))
+  {
+    handle = HttpHandleShelf().Take(origin, generation);
+  }
+  ~THttpHandleLease()
+  {
+    if (handle)
+      HttpHandleShelf().GiveBack(handle, origin, generation);
+  }
+  THttpHandleLease(const THttpHandleLease &) = delete;
+  THttpHandleLease &operator=(const THttpHandleLease &) = delete;
+
+  CURL *get() const { return handle; }
+
+private:
+  QByteArray origin;
+  uint64_t generation = 0;
+  CURL *handle = nullptr;
+};
 
 // Failures are told with the address's passwords masked, as everything shown or logged.
 void Fail(TGIS_HttpResponse &_response, int32_t _status, const QString &_text)
@@ -231,12 +358,12 @@ void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout
     return;
   }
   InitCurl();
-  TCurl curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
+  const QByteArray url = _url.toUtf8();
+  const THttpHandleLease curl(url);
+  if (!curl.get()) {
     Fail(_response, StatusFailure, QStringLiteral("No memory for the transfer"));
     return;
   }
-  const QByteArray url = _url.toUtf8();
   const QByteArray agent = (_agent.isEmpty() ? GisHttpUserAgent(QString()) : _agent).toUtf8();
   const QByteArray protocol = scheme.toLatin1();
   const QByteArray user = _user.toUtf8();
@@ -335,8 +462,12 @@ void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout
 
 void GisHttpSetExtraAuthorities(const QByteArray &_pem)
 {
-  std::lock_guard<std::mutex> lock(ExtraAuthoritiesLock);
-  ExtraAuthorities() = _pem;
+  {
+    std::lock_guard<std::mutex> lock(ExtraAuthoritiesLock);
+    ExtraAuthorities() = _pem;
+  }
+  // Connections verified under the authorities trusted before serve no later fetch.
+  HttpHandleShelf().Forget();
 }
 
 void GisHttpSetDefaultTimeouts(int32_t _connect, int32_t _total)

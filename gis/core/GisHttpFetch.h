@@ -47,6 +47,7 @@ int32_t GisHttpDefaultTotalTimeout();
 
 // Authorities (PEM certificates) trusted besides the system's store, process-wide; empty by
 // default. Verification itself is never relaxed: a private authority is trusted by adding it.
+// Connections kept open under the authorities trusted before are closed.
 void GisHttpSetExtraAuthorities(const QByteArray &_pem);
 
 // One GET of _url into _stream (a new memory stream when nil, then the response's OwnedStream),
@@ -54,11 +55,12 @@ void GisHttpSetExtraAuthorities(const QByteArray &_pem);
 // http:// or https:// (TLS certificates verified); redirects are followed at most 3 times and only
 // to the scheme of the address. A text without "://" is a local file, copied whole (Status 200, a
 // Content-Type from its extension, the position left at the end). _cache is accepted for the
-// callers' sake: nothing is cached. _timeout above 0 replaces both default time-outs (ms). An empty
-// _agent sends GisHttpUserAgent of the empty product; _user and _password, when given, answer the
-// server's challenge (nothing is sent before the server asks), and only to the address's own host:
-// over http only with methods that keep the password off the wire (Digest, NTLM), over https with
-// Basic too. A body longer than _max_size bytes is refused (Status 1). Never raises.
+// callers' sake: nothing is cached; only the connection stays open for a later fetch from the same
+// server (from any thread), which sees nothing else of this one. _timeout above 0 replaces both
+// default time-outs (ms). An empty _agent sends GisHttpUserAgent of the empty product; _user and
+// _password, when given, answer the server's challenge (nothing is sent before the server asks),
+// and only to the address's own host: over http only with methods that keep the password off the
+// wire (Digest, NTLM), over https with Basic too. A body longer than _max_size bytes is refused (Status 1). Never raises.
 TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool _cache, const TGIS_BusyEvent &_busy,
                                int32_t _timeout, const QString &_agent, const QString &_user,
                                const QString &_password, int64_t _max_size = GIS_HTTP_MAX_BODY);

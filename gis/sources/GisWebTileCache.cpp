@@ -63,11 +63,15 @@ T_cache::T_cache(TGIS_LayerWebTiles *_layer) : oLayer(_layer) {}
 T_cache::~T_cache()
 {
   // Each fetch polls the flag at least once a second; nothing is detached or killed.
-  stopFlag.store(true);
-  for (T_worker &worker : workers)
-    if (worker.Thread.joinable())
-      worker.Thread.join();
-  workers.clear();
+  {
+    std::lock_guard<std::mutex> lock(queueLock);
+    stopFlag.store(true);
+  }
+  queueSignal.notify_all();
+  for (std::thread &thread : threads)
+    thread.join();
+  threads.clear();
+  queue.clear();
   oLst.clear();
 }
 
@@ -107,7 +111,6 @@ int32_t T_cache::RunningCount() const
 
 void T_cache::Run(int32_t _level)
 {
-  reapWorkers();
   int32_t budget = 10 * int32_t(std::max<qsizetype>(oLayer->UrlTemplates().size(), 1)) - RunningCount();
   for (const std::shared_ptr<T_subLayer> &tile : oLst) {
     if (budget <= 0)
@@ -123,27 +126,51 @@ void T_cache::start(const std::shared_ptr<T_subLayer> &_tile)
 {
   _tile->iState.store(webTileDownloading, std::memory_order_release);
   T_webTileRequest request{oLayer->RequestUrl(_tile->sUrl), oLayer->TimeOut(), oLayer->UserAgent()};
-  try {
-    std::thread thread([this, tile = _tile, request = std::move(request)] {
-      download(*tile, request, stopFlag);
-      finished();
-    });
-    workers.push_back({_tile, std::move(thread)});
-  } catch (const std::system_error &) {
-    // No thread to be had: the tile is given up while it stays in the cache.
-    _tile->iState.store(webTileFailed, std::memory_order_release);
+  std::unique_lock<std::mutex> lock(queueLock);
+  queue.push_back({_tile, std::move(request)});
+  // A thread is made only for a download no free thread takes: as the downloads in state 1 stay
+  // within the budget, so do the threads.
+  if (std::ptrdiff_t(queue.size()) > freeThreads) {
+    try {
+      threads.emplace_back([this] { serve(); });
+      ++freeThreads;
+    } catch (const std::system_error &) {
+      if (threads.empty()) {
+        // No thread to be had: the tile is given up while it stays in the cache.
+        queue.pop_back();
+        _tile->iState.store(webTileFailed, std::memory_order_release);
+        return;
+      }
+      // The threads there are take it in turn.
+    }
   }
+  lock.unlock();
+  queueSignal.notify_one();
 }
 
-void T_cache::reapWorkers()
+void T_cache::serve()
 {
-  for (auto worker = workers.begin(); worker != workers.end();) {
-    if (worker->Tile->State() != webTileDownloading) {
-      worker->Thread.join();
-      worker = workers.erase(worker);
-    } else {
-      ++worker;
-    }
+  std::unique_lock<std::mutex> lock(queueLock);
+  for (;;) {
+    queueSignal.wait(lock, [this] { return stopFlag.load() || !queue.empty(); });
+    if (stopFlag.load())
+      return;
+    T_download next = std::move(queue.front());
+    queue.pop_front();
+    --freeThreads;
+    lock.unlock();
+    T_subLayer &tile = *next.Tile;
+    const int32_t state = download(tile, std::move(next.Request), stopFlag);
+    // The cache keeps a tile in state 1, so the record outlives this reference, and the drawing
+    // thread, which alone drops records, frees it.
+    next.Tile.reset();
+    lock.lock();
+    // Free before the drawing thread may see the state and ask for the next download.
+    ++freeThreads;
+    lock.unlock();
+    tile.iState.store(state, std::memory_order_release);
+    finished();
+    lock.lock();
   }
 }
 
@@ -164,7 +191,7 @@ void T_cache::WaitForWorkers(int32_t _milliseconds)
   endedSeen = endedCount;
 }
 
-void T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop)
+int32_t T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop)
 {
   int32_t state = webTileFailed;
   try {
@@ -208,7 +235,7 @@ void T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const std::
   } catch (...) {
     state = webTileFailed;
   }
-  _tile.iState.store(state, std::memory_order_release);
+  return state;
 }
 
 TGIS_Extent T_cache::viewExtent() const { return oLayer->ViewInLayerUnits(); }

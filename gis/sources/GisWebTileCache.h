@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,7 +61,7 @@ struct T_webTileRequest
 };
 
 // The in-memory tile cache of a web-tile layer and its download threads. Used by the drawing
-// thread only; the workers touch only their own tile records.
+// thread only; a download thread touches only the record of the tile it downloads.
 class T_cache
 {
 public:
@@ -101,24 +102,32 @@ public:
   int32_t RunningCount() const;
 
 private:
-  struct T_worker
+  // A tile in state 1 with its request, waiting for a download thread.
+  struct T_download
   {
     std::shared_ptr<T_subLayer> Tile;
-    std::thread Thread;
+    T_webTileRequest Request;
   };
 
   void start(const std::shared_ptr<T_subLayer> &_tile);
-  // Joins the workers whose tile left state 1.
-  void reapWorkers();
-  static void download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop);
+  // The body of a download thread: takes the next download until the stop flag is set.
+  void serve();
+  // Fetches the tile and opens its picture; the state the tile is to take.
+  static int32_t download(T_subLayer &_tile, T_webTileRequest _request, const std::atomic<bool> &_stop);
   void finished();
   bool coveredByFiner(std::size_t _index) const;
   TGIS_Extent viewExtent() const;
 
   std::vector<std::shared_ptr<T_subLayer>> oLst;
   TGIS_LayerWebTiles *oLayer;
-  std::vector<T_worker> workers;
+  // The download threads, made as downloads need them, never more than the budget of downloads at
+  // once; they keep their connections from tile to tile.
+  std::vector<std::thread> threads;
   std::atomic<bool> stopFlag{false};
+  std::mutex queueLock;
+  std::condition_variable queueSignal;
+  std::deque<T_download> queue;  // under queueLock
+  std::ptrdiff_t freeThreads = 0;  // threads not downloading, under queueLock
   std::mutex signalLock;
   std::condition_variable signal;
   // Counted under signalLock so that no wake-up is lost; atomic because the wait's predicate reads

@@ -124,5 +124,12 @@ TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes)
   QImage image;
   if (!reader.read(&image))
     return {};
+  if (!image.isNull() && !image.hasAlphaChannel()) {
+    // Converted where it lies: a second picture's memory would cost more than the conversion.
+    TGIS_DecodedPicture result;
+    image.convertTo(QImage::Format_BGR888);
+    result.Rows = std::move(image);
+    return result;
+  }
   return GisDecodedPictureOf(image);
 }

@@ -77,6 +77,11 @@ void TGIS_LayerPNG::resizeScaledPicture(int32_t _width, int32_t _height)
 {
   if (scaledBmp && scaledBmp->width() == _width && scaledBmp->height() == _height)
     return;
+  if (_width == FBitWidth && _height == FBitHeight) {
+    // Smoothing at the picture's own size gives back its pixels: the rows are read as they are.
+    scaledBmp.reset();
+    return;
+  }
   Alive();
   if (!HasPicture())
     return;

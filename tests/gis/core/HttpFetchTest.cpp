@@ -1,4 +1,5 @@
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestKeepAliveServer.h"
 
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/core/GisHttpFetch.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -245,4 +247,32 @@ TEST(GisHttpFetch, CredentialsAnswerOnlyAChallenge)
             200);
   for (const QByteArray &request : server.Requests())
     EXPECT_FALSE(request.toLower().contains("authorization:")) << request.constData();
+}
+
+// A fetch leaves its connection open for the next fetch from the same server, whichever thread it
+// runs on; nothing else of one fetch reaches the next (here its user agent), and new trusted
+// authorities close the connections kept under the old ones.
+TEST(GisHttpFetch, LaterFetchesReuseTheOpenConnection)
+{
+  TTestKeepAliveServer server;
+  server.Answer("/a", "first", "text/plain");
+  server.Answer("/b", "second", "text/plain");
+  const TGIS_HttpResponse agent = GisHttpFetch(server.Url(QStringLiteral("/a")), nullptr, true, TGIS_BusyEvent(), 0,
+                                               QStringLiteral("ReuseProbe/1.0"), QString(), QString());
+  EXPECT_EQ(BodyOf(agent), "first");
+  EXPECT_EQ(BodyOf(Fetch(server.Url(QStringLiteral("/a")))), "first");
+  QByteArray fromThread;
+  std::thread other([&] { fromThread = BodyOf(Fetch(server.Url(QStringLiteral("/b")))); });
+  other.join();
+  EXPECT_EQ(fromThread, "second");
+  EXPECT_EQ(server.Requests(), 3);
+  EXPECT_EQ(server.Connections(), 1);
+  const std::vector<QByteArray> requests = server.RequestTexts();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_TRUE(requests[0].contains("ReuseProbe/1.0"));
+  EXPECT_FALSE(requests[1].contains("ReuseProbe/1.0")) << requests[1].constData();
+
+  GisHttpSetExtraAuthorities(QByteArray());
+  EXPECT_EQ(BodyOf(Fetch(server.Url(QStringLiteral("/b")))), "second");
+  EXPECT_EQ(server.Connections(), 2);
 }

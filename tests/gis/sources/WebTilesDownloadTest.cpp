@@ -1,5 +1,6 @@
 #include "tests/gis/sources/WebTilesTestSupport.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/TestKeepAliveServer.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,24 @@ TEST(WebTilesDownload, AtMostTenDownloadsATemplate)
     EXPECT_EQ(image.pixel(1000, 1000), kTileRed);
     EXPECT_EQ(image.pixel(2040, 2040), kTileRed);
   }
+}
+
+// The download threads take one tile after another and keep their connections open between them:
+// the 64 tiles of a view come over no more connections than the downloads allowed at once.
+TEST(WebTilesDownload, DownloadsReuseThreadsAndConnections)
+{
+  TTestKeepAliveServer server;
+  const QByteArray png = WebTilePng(kTileBlue);
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      server.Answer(WebTilePath(3, x, y), png, "image/png");
+  TWebTilesView view(2048, 2048,
+                     WebTilesLayer(WebTilesSquare(server.Url(QStringLiteral("/t/{level}/{col}/{row}.png")))));
+  const QImage image = view.Draw({0, 0, 1024, 1024});
+  EXPECT_EQ(server.Requests(), 64);
+  EXPECT_LE(server.Connections(), 10);
+  EXPECT_EQ(image.pixel(1000, 1000), kTileBlue);
+  EXPECT_EQ(image.pixel(2040, 2040), kTileBlue);
 }
 
 TEST(WebTilesDownload, DestructionEndsHangingDownloadsWithinAboutASecond)
