@@ -60,13 +60,14 @@ private:
   // The memory of the largest buffer given up on this thread, from SpareFrom bytes up to
   // SpareLimit: the allocator maps buffers that large afresh each time and gives them back on
   // release, and touching fresh pages cost more than drawing a band into them (a redrawn
-  // 4000 x 4000 grid spent a fifth of its time there). One is kept, for the next drawing.
+  // 4000 x 4000 grid spent a fifth of its time there, a 1920 x 1080 picture a sixth). One is
+  // kept, for the next drawing.
   struct TSpare
   {
     std::unique_ptr<uint8_t[]> Data;
     int64_t Capacity = 0;
   };
-  static constexpr int64_t SpareFrom = int64_t(1) << 25;
+  static constexpr int64_t SpareFrom = int64_t(1) << 20;
   static constexpr int64_t SpareLimit = int64_t(1) << 28;
 
   static TSpare &Spare()
