@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 bool TGIS_LayerPixel::WaitForFormat(const TRect *_prepare)
@@ -139,7 +140,12 @@ void TGIS_LayerPixel::ResampleRGBLine(const uint8_t *_src, uint8_t *_dst, int32_
     _out[2] = on[2] ? _pixel[from[2]] : 0;
   };
   if (!andCombined && _dstWidth == _srcWidth && _acc == 1) {
-    // One to one: the walk below gives every pixel its own source pixel.
+    // One to one: the walk below gives every pixel its own source pixel; with every band on and
+    // in its own place that is a plain copy.
+    if (on[0] && on[1] && on[2] && from[0] == 0 && from[1] == 1 && from[2] == 2) {
+      std::memcpy(_dst, _src, std::size_t(3) * std::size_t(_dstWidth));
+      return;
+    }
     for (int32_t column = 0; column < _dstWidth; ++column)
       put(_dst + 3 * column, _src + 3 * column);
     return;

@@ -124,18 +124,24 @@ void TGIS_GDI32::PrepareCache(TGIS_GDI *device)
     ++cache_prepared;
     return;
   }
-  Lock();
-  TakeOverDeviceFormat(device);
+  // The cache takes the device's size and is cleared when a layer first draws into it: most
+  // drawings have no labels or charts, and a cache as large as the map, made and cleared on every
+  // drawing, cost more than drawing a picture layer on it. Unmodified, it is not composed.
   if (FBitmap)
     FBitmap->SetModified(false);
-  Unlock();
   cache_prepared = 1;
 }
 
-void TGIS_GDI32::LockCache(TGIS_GDI *)
+void TGIS_GDI32::LockCache(TGIS_GDI *device)
 {
-  if (FBitmap)
-    FBitmap->SetModified(true);
+  if (!FBitmap)
+    return;
+  if (cache_prepared > 0 && !FBitmap->Modified()) {
+    Lock();
+    TakeOverDeviceFormat(device);
+    Unlock();
+  }
+  FBitmap->SetModified(true);
 }
 
 void TGIS_GDI32::PostCache(TGIS_GDI *device)

@@ -56,3 +56,32 @@ TEST(DrawBandBuffer, RefusesSizesOutsideItsLimits)
   ASSERT_TRUE(buffer.Take(10, 100));
   EXPECT_EQ(buffer.Bytes(10)[0], 0);
 }
+
+// A large buffer's memory serves the next drawing on the thread: the next buffer, of the same or
+// a smaller size, still reads as zeros wherever it was not written, never the last drawing's band.
+TEST(DrawBandBuffer, ReusedMemoryOfAnEarlierDrawingReadsAsZeros)
+{
+  constexpr int64_t large = int64_t(48) << 20;
+  constexpr int64_t limit = int64_t(1) << 30;
+  const uint8_t *first = nullptr;
+  {
+    TGIS_DrawBandBuffer buffer;
+    ASSERT_TRUE(buffer.Take(large, limit));
+    uint8_t *band = buffer.Bytes(large);
+    first = band;
+    band[0] = 9;
+    band[large / 2] = 9;
+    band[large - 1] = 9;
+  }
+  for (const int64_t bytes : {large, large / 2 + 1}) {
+    TGIS_DrawBandBuffer buffer;
+    ASSERT_TRUE(buffer.Take(bytes, limit));
+    EXPECT_EQ(buffer.Size(), bytes);
+    const uint8_t *band = buffer.Bytes(bytes);
+    EXPECT_EQ(band, first) << "the earlier memory is taken again";
+    EXPECT_EQ(band[0], 0) << bytes;
+    EXPECT_EQ(band[bytes / 2], 0) << bytes;
+    EXPECT_EQ(band[bytes - 1], 0) << bytes;
+    buffer.Bytes(bytes)[bytes - 1] = 5;
+  }
+}
