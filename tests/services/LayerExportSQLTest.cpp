@@ -1,5 +1,7 @@
 #include "ProjectFileTestSupport.h"
+#include "tests/services/TargetChooserTestSupport.h"
 
+#include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/raster/GisLayerPixel.h"
 #include "gis/vector/GisLayerVector.h"
@@ -14,6 +16,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 using namespace viewer_helper_test;
@@ -165,18 +169,97 @@ TEST_F(LayerExportSQL, CountriesAreStoredAsAnSQLLayer)
   ExpectNoPasswordShown();
 }
 
-// A grid exported into the store is kept as a pixel store. Disabled until the pixel store export
-// writer takes the values of grids: it is offered rendered pictures only, so the export of a grid
-// finds no writer for the store's connector.
-TEST_F(LayerExportSQL, DISABLED_AGridIsStoredAsAPixelStore)
+// geoid.asc with cells without value (its own no-data value) at the corners and in a block, as
+// a grid of the temporary folder.
+QString WriteGeoidWithHoles(const QString &folder)
 {
-  TGIS_LayerAbstract *source = AddSource(QStringLiteral(CARTEVA_TEST_FIXTURES "/services/export/geoid.asc"));
+  QFile source(QStringLiteral(CARTEVA_TEST_FIXTURES "/services/export/geoid.asc"));
+  EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromLatin1(source.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  const QString noData = lines[5].split(u' ', Qt::SkipEmptyParts).last();
+  const auto hole = [](int row, int column) {
+    return (row == 0 && column == 0) || (row == 29 && column == 39) || (row >= 10 && row < 13 && column >= 20 && column < 25);
+  };
+  for (int row = 0; row + 6 < lines.size(); ++row) {
+    QStringList cells = lines[row + 6].split(u' ', Qt::SkipEmptyParts);
+    for (int column = 0; column < cells.size(); ++column)
+      if (hole(row, column))
+        cells[column] = noData;
+    lines[row + 6] = cells.join(u' ');
+  }
+  const QString path = folder + QStringLiteral("/geoid_holes.asc");
+  QFile target(path);
+  EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+  target.write(lines.join(u'\n').toLatin1() + '\n');
+  return path;
+}
+
+// The cells of an Arc/Info ASCII grid as written, row 0 the northernmost; cells holding the
+// no-data value are GIS_GRID_NOVALUE.
+TGIS_GridArray AsciiGridCells(const QString &path)
+{
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  const QString noData = lines[5].split(u' ', Qt::SkipEmptyParts).last();
+  TGIS_GridArray cells;
+  for (int row = 6; row < lines.size(); ++row) {
+    TGIS_SingleArray values;
+    for (const QString &cell : lines[row].split(u' ', Qt::SkipEmptyParts))
+      values.push_back(cell == noData ? GIS_GRID_NOVALUE : cell.toFloat());
+    cells.push_back(std::move(values));
+  }
+  return cells;
+}
+
+// A grid layer may be saved into a file or into the store; saved into the store it is kept as a
+// pixel store of grid tiles: the stored layer reads the grid's values back (single precision, as
+// both keep them), and cells without value stay without value.
+TEST_F(LayerExportSQL, AGridIsStoredAsAPixelStore)
+{
+  const QString gridPath = WriteGeoidWithHoles(Folder.path());
+  TGIS_LayerAbstract *source = AddSource(gridPath);
+  QStringList offered;
+  WhenDialog<TvoxChooseTargetDialog>([&offered](TvoxChooseTargetDialog &dialog) {
+    offered = ShownTargetOptionTexts(dialog);
+    dialog.rbtSQLServer->setChecked(true);
+    dialog.btnOk->click();
+  });
   SaveUnderProposedName();
-  ASSERT_EQ(ExportIntoStore(*source), mrYes) << (BoxTexts() + LogTexts()).join(u'\n').toStdString();
+  ASSERT_EQ(TGIS_LayerAbstractHelper::voxExportAs(*source, &Connection, TTargets(taFile) | taSQLServer, Name,
+                                                  NameAndPath, QStringLiteral("Export")),
+            mrYes)
+      << (BoxTexts() + LogTexts()).join(u'\n').toStdString();
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("into file"), QStringLiteral("into SQL server")}));
+  EXPECT_EQ(Shown.DefaultExt, sltLayerTypeGrid);
+  EXPECT_EQ(Name, QStringLiteral("GEOID_HOLES"));
   EXPECT_TRUE(LayerExistsInSQLStore(&Connection, Name, sltLayerTypePixel));
+
   std::unique_ptr<TGIS_LayerAbstract> stored = CreateLayerForPath(Name, NameAndPath);
   ASSERT_NE(stored, nullptr);
-  EXPECT_NE(dynamic_cast<TGIS_LayerPixel *>(stored.get()), nullptr);
+  stored->Open();
+  auto *storedPixel = dynamic_cast<TGIS_LayerPixel *>(stored.get());
+  ASSERT_NE(storedPixel, nullptr);
+  EXPECT_TRUE(storedPixel->IsGridImage());
+  EXPECT_TRUE(GisIsSameExtent(stored->Extent(), source->Extent()));
+
+  const TGIS_GridArray expected = AsciiGridCells(gridPath);
+  ASSERT_EQ(expected.size(), 30u);
+  TGIS_GridArray read(expected.size(), TGIS_SingleArray(expected.front().size(), 0));
+  ASSERT_TRUE(storedPixel->GetGrid(source->Extent(), read));
+  int holes = 0;
+  for (size_t row = 0; row < expected.size(); ++row)
+    for (size_t column = 0; column < expected[row].size(); ++column) {
+      SCOPED_TRACE(QStringLiteral("cell %1, %2").arg(column).arg(row).toStdString());
+      const float want = expected[row][column];
+      if (want == GIS_GRID_NOVALUE) {
+        ++holes;
+        EXPECT_EQ(read[row][column], GIS_GRID_NOVALUE);
+      } else {
+        EXPECT_NEAR(read[row][column], want, 2 * std::numeric_limits<float>::epsilon() * std::abs(want));
+      }
+    }
+  EXPECT_EQ(holes, 17);
   ExpectNoPasswordShown();
 }
 
