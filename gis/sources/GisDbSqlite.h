@@ -120,6 +120,8 @@ public:
   // The last post of a row broke a constraint (a uid another writer took first).
   bool IsUniqueConflict(const Exception &_failure) const override;
   QString sqlQueryStepError(int32_t _cursor) override;
+  bool sqlTransactBulkStart() override;
+  void sqlTransactBulkCommit() override;
   void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
   void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;
 
