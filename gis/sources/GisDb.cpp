@@ -56,6 +56,10 @@ bool TGIS_DbAbstract::IsUniqueConflict(const Exception &_failure) const
 
 QString TGIS_DbAbstract::sqlQueryStepError(int32_t) { return QString(); }
 
+bool TGIS_DbAbstract::sqlTransactBulkStart() { return false; }
+
+void TGIS_DbAbstract::sqlTransactBulkCommit() {}
+
 bool TGIS_DbAbstract::PreRecognize(const QString &_path, const QString &_storage, int32_t _sqlType)
 {
   QString storage;

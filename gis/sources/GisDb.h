@@ -149,6 +149,13 @@ public:
   // The failure that ended the rows of the cursor's query before their end (a step that failed
   // while reading or rewinding); empty when the rows ended normally or the engine raises instead.
   virtual QString sqlQueryStepError(int32_t _cursor);
+  // A bracket around a bulk write that no reader can use half done (a pixel store's tiles and
+  // levels): one transaction whatever the connector's options, so that the database syncs once
+  // instead of once per statement. Nested in (and nesting) the update transactions of the same
+  // connection. True when a transaction was started; engines without it start nothing and their
+  // statements commit as before. sqlTransactRollback ends it after a failed commit.
+  virtual bool sqlTransactBulkStart();
+  virtual void sqlTransactBulkCommit();
 
   // With values bound in order to the statement's "?" markers; OnSQLExecute gets the text with
   // its markers, never the values. A rewind needs the same text and the same values.

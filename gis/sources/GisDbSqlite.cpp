@@ -274,6 +274,14 @@ void TGIS_DbSqlite::sqlTransactRestructCommit()
     Commit();
 }
 
+bool TGIS_DbSqlite::sqlTransactBulkStart()
+{
+  Begin();
+  return true;
+}
+
+void TGIS_DbSqlite::sqlTransactBulkCommit() { Commit(); }
+
 void TGIS_DbSqlite::sqlTransactRollback()
 {
   if (FSqliteConnection)

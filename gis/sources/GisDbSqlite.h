@@ -123,6 +123,8 @@ public:
   // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
   bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
   QString sqlQueryStepError(int32_t _cursor) override;
+  bool sqlTransactBulkStart() override;
+  void sqlTransactBulkCommit() override;
   void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
   void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;
 

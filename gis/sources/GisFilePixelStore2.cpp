@@ -63,6 +63,23 @@ TGIS_PixelStoreCell2::TGIS_PixelStoreCell2() : FStream(std::make_unique<TGIS_Mem
 
 TGIS_PixelStoreCell2::~TGIS_PixelStoreCell2() = default;
 
+TGIS_MemoryStream &TGIS_PixelStoreCell2::Stream() const
+{
+  if (!FStreamPending)
+    return *FStream;
+  FStreamPending = false;
+  TGIS_MemoryStream &stream = *FStream;
+  stream.Clear();
+  if (FIsGrid) {
+    FGrid->SaveToStream(stream);
+  } else {
+    const QByteArray image = GisEncodeBitmapFile(FBitmap->Image());
+    stream.WriteBuffer(image.constData(), image.size());
+  }
+  stream.SetPosition(0);
+  return stream;
+}
+
 TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2()
 {
   PrepareObjects();
@@ -92,7 +109,11 @@ void TGIS_FilePixelStoreAbstract2::PrepareObjects()
   FRelativePath.clear();
 }
 
-TGIS_FilePixelStoreAbstract2::~TGIS_FilePixelStoreAbstract2() = default;
+TGIS_FilePixelStoreAbstract2::~TGIS_FilePixelStoreAbstract2()
+{
+  // A writer given up before FinalizeWrite keeps the tiles it wrote, as it would tile by tile.
+  EndWriteSessionQuietly();
+}
 
 TGIS_Extent TGIS_FilePixelStoreAbstract2::CellExtent(int32_t _factor, int32_t _column, int32_t _row) const
 {
@@ -217,13 +238,9 @@ void TGIS_FilePixelStoreAbstract2::ReadCurrentCell()
     }
   }
 
-  TGIS_MemoryStream &stream = *objCell->FStream;
-  stream.Clear();
-  if (FIsGrid) {
-    objGrid->SaveToStream(stream);
-  } else {
-    const QByteArray image = GisEncodeBitmapFile(objBmp->Image());
-    stream.WriteBuffer(image.constData(), image.size());
-  }
-  stream.SetPosition(0);
+  // The stream is made from the tile when a reader asks for it.
+  objCell->FBitmap = objBmp.get();
+  objCell->FGrid = objGrid.get();
+  objCell->FIsGrid = FIsGrid;
+  objCell->FStreamPending = true;
 }

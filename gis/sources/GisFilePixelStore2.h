@@ -49,7 +49,11 @@ public:
   TBitmap *Bitmap() const { return FBitmap; }
   TGIS_GridClass *Grid() const { return FGrid; }
   const TGIS_Extent &Extent() const { return FExtent; }
-  TGIS_MemoryStream &Stream() const { return *FStream; }
+  // The tile's bitmap file image or grid record, made from the tile when first asked for after a
+  // move (drawing reads the tile's pixels and never needs this copy of them).
+  TGIS_MemoryStream &Stream() const;
+  // Whether the stream was asked for since the walk moved (it may then hold what a caller put).
+  bool StreamMade() const { return !FStreamPending; }
 
 private:
   friend class TGIS_FilePixelStoreAbstract2;
@@ -58,6 +62,8 @@ private:
   TGIS_GridClass *FGrid = nullptr;
   TGIS_Extent FExtent{0, 0, 0, 0};
   std::unique_ptr<TGIS_MemoryStream> FStream;
+  mutable bool FStreamPending = false;
+  bool FIsGrid = false;
 };
 
 // A raster kept in SQL tables as a pyramid of 512 x 512 tiles: one row of the master table
@@ -109,6 +115,13 @@ public:
   // Stores the current tile (objBmp or objGrid) at the walk's level, column and row: encoded by
   // the image type, inserted or updated, cached, and NLEVEL raised to the level. When the tile
   // cannot be encoded nothing is posted (an existing tile stays) and the failure raises.
+  //
+  // Unless the connector asks for a transaction per tile (engine option 1), the first tile opens
+  // a write session: every tile and level up to the end of FinalizeWrite goes into the database
+  // as one transaction, which the database syncs once instead of once per tile. A store written
+  // half is of no use to a reader, so other connections see the tiles when the session ends: at
+  // the end of FinalizeWrite, after a failed write (the tiles before it stay, as they would have
+  // with a transaction per tile), on Disconnect and when the writer is freed.
   void WriteCell();
   // One level-1 tile given by its extent; a bitmap or grid of another size than the tile raises
   // 0160 (GIS_RS_ERR_PIXELSTORE_WRONGSOURCE) and stores nothing.
@@ -286,6 +299,14 @@ private:
   void PrepareObjects();
   // The current tile's encoding; raises when the encoder fails.
   QByteArray EncodeCurrentTile() const;
+  // The write session (see WriteCell): opened once; an engine that cannot open one, or fails to,
+  // leaves every tile to commit on its own.
+  void BeginWriteSession();
+  // Commits the session; a failed commit rolls it back (so that the database is never left
+  // locked), forgets the cached tiles and the level it wrote, and raises.
+  void EndWriteSession();
+  // The same where a failure is already on its way or nothing may raise: a failed commit is dropped.
+  void EndWriteSessionQuietly() noexcept;
   // One pass of the pyramid: every parent tile at level 1 / _scale rebuilt from its children.
   // False when OnBusy asked to stop; count is the number of parents built.
   bool BuildPyramidLevel(double _scale, int32_t _total, int32_t &_done, int32_t &_count, QImage &_workImage,
@@ -296,6 +317,9 @@ private:
 
   // Tiles already logged as damaged: (factor, column, row).
   QSet<QString> FDamagedLogged;
+  // A write session is open, and the level the store had when it opened.
+  bool writeSession = false;
+  int32_t writeSessionLevel = 1;
 };
 
 // The walk's tile rectangle edges: rounding down and up that ignore 1e-7 of a tile, so that an

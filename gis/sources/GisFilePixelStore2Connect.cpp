@@ -150,6 +150,8 @@ QString TGIS_FilePixelStoreAbstract2::SupplyPassword(const QString &_token)
 
 void TGIS_FilePixelStoreAbstract2::Connect()
 {
+  // Connecting again gives back the connection, which would drop the session's tiles.
+  EndWriteSession();
   oGisDB->InitializeProvider();
 
   TStringList connector;
@@ -199,6 +201,13 @@ void TGIS_FilePixelStoreAbstract2::Connect()
 
 void TGIS_FilePixelStoreAbstract2::Disconnect()
 {
+  // The connection may close with the engine: the session's tiles are committed first.
+  try {
+    EndWriteSession();
+  } catch (...) {
+    oGisDB->sqlDisconnect();
+    throw;
+  }
   oGisDB->sqlDisconnect();
 }
 

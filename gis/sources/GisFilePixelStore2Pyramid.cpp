@@ -108,8 +108,10 @@ bool TGIS_FilePixelStoreAbstract2::BuildPyramidLevel(double _scale, int32_t _tot
 
 void TGIS_FilePixelStoreAbstract2::FinalizeWrite()
 {
-  if (isReadOnly || !(FPixelSize > 0))
+  if (isReadOnly || !(FPixelSize > 0)) {
+    EndWriteSession();
     return;
+  }
   QImage workImage(kPyramidWorkSide, kPyramidWorkSide, QImage::Format_BGR888);
   TGIS_GridClass workGrid(kPyramidWorkSide, kPyramidWorkSide);
 
@@ -126,15 +128,22 @@ void TGIS_FilePixelStoreAbstract2::FinalizeWrite()
   double scale = 0.5;
   int32_t done = 0;
   int32_t count = 0;
-  for (int32_t pass = 0; pass < kPyramidMaxPasses && !abort; ++pass) {
-    const int32_t previous = count;
-    count = 0;
-    if (!BuildPyramidLevel(scale, total, done, count, workImage, workGrid))
-      break;
-    scale /= 2;
-    if (count <= 1 || count == previous)
-      break;
+  try {
+    for (int32_t pass = 0; pass < kPyramidMaxPasses && !abort; ++pass) {
+      const int32_t previous = count;
+      count = 0;
+      if (!BuildPyramidLevel(scale, total, done, count, workImage, workGrid))
+        break;
+      scale /= 2;
+      if (count <= 1 || count == previous)
+        break;
+    }
+  } catch (...) {
+    EndWriteSessionQuietly();
+    throw;
   }
+  // The store is complete (or stopped where asked): readers see it from here on.
+  EndWriteSession();
 
   abort = true;
   if (OnBusy)

@@ -200,7 +200,13 @@ void TGIS_FilePixelStoreAbstract2::WriteCell()
   const QPoint position = scopePos;
   const QString filter = BuildSqlTextForLevel(factor, position.x(), position.y());
 
-  db.sqlQueryOpen(BuildSqlText(GetTable(), filter), 0, {});
+  BeginWriteSession();
+  try {
+    db.sqlQueryOpen(BuildSqlText(GetTable(), filter), 0, {});
+  } catch (...) {
+    EndWriteSessionQuietly();
+    throw;
+  }
   const bool exists = !db.sqlQueryEof(0);
   // The answer is known; the query does not stay open across the write.
   db.sqlQueryClose(0);
@@ -240,10 +246,16 @@ void TGIS_FilePixelStoreAbstract2::WriteCell()
       }
     }
     ClosePixelStoreWrite(db);
+    EndWriteSessionQuietly();
     throw;
   }
   ClosePixelStoreWrite(db);
-  UpdateStoreLevel(factor);
+  try {
+    UpdateStoreLevel(factor);
+  } catch (...) {
+    EndWriteSessionQuietly();
+    throw;
+  }
 }
 
 void TGIS_FilePixelStoreAbstract2::AddCell(TBitmap &_bitmap, const TGIS_Extent &_extent)

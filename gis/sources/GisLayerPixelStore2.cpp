@@ -175,14 +175,30 @@ void TGIS_LayerPixelStoreAbstract2::PrepareCell()
     return;
   }
 
-  TGIS_MemoryStream &stream = cell->Stream();
-  const auto *data = reinterpret_cast<const uint8_t *>(stream.Memory());
-  const int64_t size = stream.Size();
-  const QString fault = StoreBitmapStreamFault(data, size);
-  blankCell = !fault.isEmpty();
-  if (blankCell) {
-    FStore->LogDamagedTile(fault);
+  if (!cell->StreamMade()) {
+    // Nobody put a bitmap file image into the cell: the tile is the store's decoded 24-bit bitmap,
+    // presented as the image the store would make of it, without making it.
+    const TBitmap *tile = cell->Bitmap();
+    blankCell = false;
+    infoHeader = {};
+    infoHeader.biSize = kStoreBmpInfoHeader;
+    infoHeader.biWidth = tile ? tile->Width() : 0;
+    infoHeader.biHeight = tile ? tile->Height() : 0;
+    infoHeader.biPlanes = 1;
+    infoHeader.biSizeImage = uint32_t((int64_t(infoHeader.biWidth) * 24 + 31) / 32 * 4 * infoHeader.biHeight);
+    bitPalette = {};
+    colorsNo = 0;
   } else {
+    TGIS_MemoryStream &stream = cell->Stream();
+    const auto *data = reinterpret_cast<const uint8_t *>(stream.Memory());
+    const int64_t size = stream.Size();
+    const QString fault = StoreBitmapStreamFault(data, size);
+    blankCell = !fault.isEmpty();
+    if (blankCell)
+      FStore->LogDamagedTile(fault);
+  }
+  if (cell->StreamMade() && !blankCell) {
+    const auto *data = reinterpret_cast<const uint8_t *>(cell->Stream().Memory());
     const int32_t offset = int32_t(StoreLe32(data + 10));
     std::memcpy(&infoHeader, data + kStoreBmpFileHeader, kStoreBmpInfoHeader);
     bitPalette = {};

@@ -28,6 +28,9 @@ public:
   TGIS_DbAbstract *Engine() const override;
 
   // --- Overrides, in slot order ---------------------------------------------------------------
+  // A store has no source file to open: its tiles come through its engine. (The pixel layer's
+  // would look for the connector text as a file before every tile.)
+  void Alive() override;
   bool Draw() override;
   // Ignored for grids and when unchanged; else the row reader follows.
   void SetAntialias(bool _value) override;

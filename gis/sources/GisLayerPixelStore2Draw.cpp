@@ -23,6 +23,11 @@ bool StoreExtentHasArea(const TGIS_Extent &_e) { return _e.XMax - _e.XMin > 0 &&
 
 } // namespace
 
+void TGIS_LayerPixelStoreAbstract2::Alive()
+{
+  TGIS_LayerAbstract::Alive();
+}
+
 bool TGIS_LayerPixelStoreAbstract2::Draw()
 {
   TGIS_Viewer *viewer = Viewer();

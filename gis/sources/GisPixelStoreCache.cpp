@@ -1,7 +1,6 @@
 #include "gis/sources/GisPixelStoreCache.h"
 
 #include "gis/core/GisMemoryStream.h"
-#include "gis/raster/GisBitmapFile.h"
 #include "gis/sources/GisFilePixelStore2.h"
 #include "gis/sources/GisPixelStoreGrid.h"
 #include "platform/vcl/Bitmap.h"
@@ -48,13 +47,13 @@ std::list<std::unique_ptr<T_lruItem>>::iterator T_lruList::Find(int32_t _factor,
 
 void T_lruList::StoreCurrentTile(T_lruItem &_item) const
 {
-  TGIS_MemoryStream &stream = *_item.objStream;
-  stream.Clear();
   if (FPixelStore->FIsGrid) {
+    TGIS_MemoryStream &stream = *_item.objStream;
+    stream.Clear();
     FPixelStore->objGrid->SaveToStream(stream);
   } else {
-    const QByteArray image = GisEncodeBitmapFile(FPixelStore->objBmp->Image());
-    stream.WriteBuffer(image.constData(), image.size());
+    // The pixels a 24-bit bitmap file would keep; no copy when the tile is 24-bit already.
+    _item.objImage = FPixelStore->objBmp->Image().convertToFormat(QImage::Format_BGR888);
   }
 }
 
@@ -63,13 +62,13 @@ bool T_lruList::Fetch(int32_t _factor, const QPoint &_pos)
   const auto found = Find(_factor, _pos);
   if (found == FItems.end())
     return false;
-  TGIS_MemoryStream &stream = *(*found)->objStream;
-  stream.SetPosition(0);
   bool read = false;
   if (FPixelStore->FIsGrid) {
+    TGIS_MemoryStream &stream = *(*found)->objStream;
+    stream.SetPosition(0);
     read = FPixelStore->objGrid->LoadFromStream(stream);
   } else {
-    const QImage image = GisDecodeBitmapFile(stream.Memory(), stream.Size(), GIS_PIXELSTORE_MAX_TILE_SIDE);
+    const QImage &image = (*found)->objImage;
     read = !image.isNull();
     if (read)
       FPixelStore->objBmp->Assign(image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 class TGIS_FilePixelStoreAbstract2;
 class TGIS_MemoryStream;
 
-// One decoded tile of the cache: its level factor, its position (column, row) and the tile as a
-// bitmap file image or a grid record.
+// One decoded tile of the cache: its level factor, its position (column, row) and the tile as
+// 24-bit pixels (shared with the store's tile bitmap until either changes) or a grid record.
 struct T_lruItem
 {
   T_lruItem();
@@ -18,6 +19,7 @@ struct T_lruItem
 
   int32_t ScopeFactor = 0;
   QPoint ScopePos;
+  QImage objImage;
   std::unique_ptr<TGIS_MemoryStream> objStream;
 };
 
@@ -37,6 +39,9 @@ public:
   // The store's current tile cached under the key, replacing an item of that key (true) or as a
   // new item at the front (false), the least recently used item evicted when the list is full.
   bool Update(int32_t _factor, const QPoint &_pos);
+
+  // Forgets every tile (tiles the database did not keep).
+  void Clear() { FItems.clear(); }
 
   int32_t MaxSize() const { return FMaxSize; }
   // Negative values are stored as 0.

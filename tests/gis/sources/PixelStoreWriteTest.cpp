@@ -219,6 +219,8 @@ TEST_F(PixelStoreWrite, TilesReadBackAsTheyWereWritten)
       reopened->Open();
       ASSERT_EQ(reopened->ImageType(), gisPixelStoreTypeBMP);
       WriteImage(*reopened, source);
+      // Other connections see the tiles once the writer's session has ended.
+      reopened.reset();
       EXPECT_TRUE(TileBlob(QLatin1String(layer), 1, 0, 0).startsWith("BM"));
     } else {
       WriteImage(*store, source);
@@ -253,6 +255,7 @@ TEST_F(PixelStoreWrite, RewritingACachedTileReadsTheNewContent)
   EXPECT_EQ(ReadLevelImage(*store, 1, 2, 1).copy(512, 0, 512, 512), first);
   store->Write(512, 0, *TileBitmap(second, 0, 0));
   EXPECT_EQ(ReadLevelImage(*store, 1, 2, 1).copy(512, 0, 512, 512), second);
+  store.reset();
   EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM again")), QStringLiteral("1"));
 }
 
@@ -273,8 +276,11 @@ TEST_F(PixelStoreWrite, WrongSizedSourcesRaiseAndStoreNothing)
 
 TEST_F(PixelStoreWrite, ATileThatCannotBeEncodedLeavesTheStoredOneAndRaises)
 {
-  auto store = NewStore(QStringLiteral("keep"), 1024, 512, 0);
-  store->Write(0, 0, *TileBitmap(SeededImage(512, 512, 4), 0, 0));
+  // The first tile is stored by a writer whose end commits it; the store is then opened again.
+  NewStore(QStringLiteral("keep"), 1024, 512, 0)->Write(0, 0, *TileBitmap(SeededImage(512, 512, 4), 0, 0));
+  auto store = std::make_unique<TTestPixelStoreWriter>();
+  store->SetPath(Connector(QStringLiteral("keep")));
+  store->Open();
   const QByteArray stored = TileBlob(QStringLiteral("keep"), 1, 0, 0);
   ASSERT_FALSE(stored.isEmpty());
 
@@ -291,6 +297,7 @@ TEST_F(PixelStoreWrite, ATileThatCannotBeEncodedLeavesTheStoredOneAndRaises)
   // The store goes on working.
   store->objBmp->SetSize(512, 512);
   store->Write(512, 0, *TileBitmap(SeededImage(512, 512, 4), 0, 0));
+  store.reset();
   EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM keep")), QStringLiteral("2"));
 }
 
