@@ -168,6 +168,8 @@ TEST_F(LayerSqlPostgresSchema, QuotesAndBackslashesAreSavedUnchangedWithOldStrin
 {
   const QString texts[] = {QStringLiteral("O'Brien"), QStringLiteral("C:\\temp\\new\\x27"),
                            QStringLiteral("\\' OR 1=1 --"), QStringLiteral("end\\")};
+  // The server runs before its setting is changed.
+  ASSERT_TRUE(Reach(*kPgSchemaTargets[0]));
   const TPgOldStringLiterals oldLiterals;
   for (const TSqlTarget *target : kPgSchemaTargets) {
     SCOPED_TRACE(target->Name);
