@@ -2,7 +2,10 @@
 
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/sources/GisSqlFormat.h"
+#include "gis/sources/GisSqlNames.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -11,6 +14,10 @@ const char16_t *const kNativeSqlCommands[] = {
 };
 constexpr int32_t kNativeLastCmdId = int32_t(std::size(kNativeSqlCommands)) - 1;
 static_assert(kNativeLastCmdId == 95, "the native layer has 96 templates");
+
+// The template of the master table's bare name, and the templates of statements on that table.
+constexpr int32_t kNativeMasterNameCmd = 54;
+constexpr int32_t kNativeMasterTableCmds[] = {0, 4, 10, 11, 12, 13, 14, 15, 28};
 
 } // namespace
 
@@ -36,6 +43,46 @@ void TGIS_LayerSqlAbstract::PrepareSqlTemplates()
   for (int32_t i = 0; i <= kNativeLastCmdId; ++i)
     SetSqlCommand(i, QString::fromUtf16(kNativeSqlCommands[i]));
   ExpandSqlCommands();
+  QualifyMasterTableCommands();
+}
+
+void TGIS_LayerSqlAbstract::QualifyMasterTableCommands()
+{
+  if (namedSchema.isEmpty())
+    return;
+  const QString master = GetSqlCommand(kNativeMasterNameCmd);
+  const QString qualified = GisSqlIdentifier(namedSchema, FQuoteLeft, FQuoteRight) + QLatin1Char('.') + master;
+  // The table where a statement names a table: after the keyword, and not continued as a longer
+  // name (the index zazGISLayerSQL_IDX_NAME follows INDEX and is left alone).
+  const QRegularExpression reference(
+      QStringLiteral(R"(\b(?:TABLE|INTO|UPDATE|FROM|ON)\s+()%1(?![A-Za-z0-9_]))").arg(QRegularExpression::escape(master)),
+      QRegularExpression::CaseInsensitiveOption);
+  for (const int32_t index : kNativeMasterTableCmds) {
+    const QString command = GetSqlCommand(index);
+    QString result;
+    qsizetype copied = 0;
+    for (auto match = reference.globalMatch(command); match.hasNext();) {
+      const QRegularExpressionMatch found = match.next();
+      result += command.mid(copied, found.capturedStart(1) - copied) + qualified;
+      copied = found.capturedEnd(0);
+    }
+    SetSqlCommand(index, result + command.mid(copied));
+  }
+}
+
+TGIS_SqlArg TGIS_LayerSqlAbstract::TableArg(const QString &table) const
+{
+  if (namedSchema.isEmpty())
+    return TGIS_SqlArg::AsName(table);
+  // Two names joined by the point: a point inside one name would stay inside its quotes.
+  return TGIS_SqlArg::AsText(GisSqlIdentifier(namedSchema, FQuoteLeft, FQuoteRight) + QLatin1Char('.') +
+                             GisSqlIdentifier(table, FQuoteLeft, FQuoteRight));
+}
+
+TGIS_SqlArg TGIS_LayerSqlAbstract::ViewArg() const
+{
+  const QString view = ViewFeatures();
+  return view == TableFeatures() ? TableArg(view) : TGIS_SqlArg::AsName(view);
 }
 
 void TGIS_LayerSqlAbstract::ReadLayerSwitches()

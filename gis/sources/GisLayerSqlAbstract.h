@@ -19,7 +19,8 @@ class TGIS_Shape;
 //                    mobile version);
 //   roads_LOG, zazGISLayerLOG   the change log and its switch, when logging is on (SQLite only).
 // The 96 templates that make and use them are the storage format; names made from Table reach
-// SQL text through the identifier helper and values are bound.
+// SQL text through the identifier helper and values are bound. On PostgreSQL a layer named
+// "roads;gis" keeps these tables, and its own zazGISLayerSQL, in schema gis.
 //
 // An engine binding implements the seven operations of the binding contract and creates the
 // engine; table id 0 is the geometry table and 1 the attribute table.
@@ -75,7 +76,8 @@ public:
   void Dormant() override;
   // Rebuilds the field list from the columns of the attribute view (uid column hidden).
   virtual void ReadTableStructure();
-  // PostgreSQL layer names "name;schema;catalog" into strName, strSchema and strCatalog.
+  // PostgreSQL layer names "name;schema;catalog" into strName, strSchema and strCatalog; a
+  // schema the name gives is where the layer's tables and its master table live.
   void ParseQualifiedLayerName();
   // The dialect entry becomes name=value, or goes when the two are equal.
   void SetDialectOverride(const QString &name, const QString &value);
@@ -205,6 +207,15 @@ protected:
   void FailCursor(std::int32_t cursor, const QString &message);
   // The uid column qualified by the attribute table's alias (FEA.UID).
   QString QualifiedUidName() const;
+  // A table of the layer as a statement's name argument: qualified by the schema the layer's
+  // name gives ("roads;gis" keeps roads_GEO in gis), else the name alone.
+  TGIS_SqlArg TableArg(const QString &table) const;
+  // The attribute view as such an argument: the layer's own attribute table is qualified, a view
+  // the connector names goes in as it is written there.
+  TGIS_SqlArg ViewArg() const;
+  // With a schema named: the statements on the master table name it in that schema (its index
+  // name stays bare, as an index lives in the schema of its table).
+  void QualifyMasterTableCommands();
   // While the viewer paints: the SQL condition that a row's box is large enough to be drawn
   // (its width plus height above the smart size); empty when no size applies.
   QString SizeFilter() const;
@@ -266,6 +277,10 @@ protected:
   QString strCatalog;
   QString strSchema;
   QString strName;
+  // The schema part of a PostgreSQL layer name; empty when the name gives none, and then the
+  // names stay unqualified and the server finds them in its default schema, where layers made
+  // before schemas were honoured keep their tables.
+  QString namedSchema;
   int32_t fixGEOUID = -1;
   bool hasRtree = false;
   bool canSkipField = false;

@@ -60,6 +60,8 @@ int32_t SqlLayerKindOfCode(int32_t code)
 
 void TGIS_LayerSqlAbstract::ReadSqlParameters()
 {
+  // Known again once the server is known to be PostgreSQL.
+  namedSchema.clear();
   ReadConnectorParameters(true);
   ReadLayerSwitches();
   try {
@@ -100,6 +102,7 @@ void TGIS_LayerSqlAbstract::ParseQualifiedLayerName()
   strName.clear();
   strSchema.clear();
   strCatalog.clear();
+  namedSchema.clear();
   try {
     TGIS_Tokenizer tokens;
     tokens.ExecuteEx(Table(), QLatin1Char(';'), QLatin1Char(' '));
@@ -109,6 +112,7 @@ void TGIS_LayerSqlAbstract::ParseQualifiedLayerName()
     strName = parts[0];
     if (parts.Count() > 1)
       strSchema = parts[1];
+    namedSchema = strSchema;
     if (parts.Count() > 2)
       strCatalog = parts[2];
     if (strSchema.isEmpty())
@@ -212,7 +216,7 @@ void TGIS_LayerSqlAbstract::ReadTableStructure()
   const QString uidName = GetSqlCommand(62);
   TGIS_DbValues values;
   const QString sql = FormatSql(GetSqlCommand(18),
-                                {TGIS_SqlArg::AsName(ViewFeatures()),
+                                {ViewArg(),
                                  TGIS_SqlArg::AsText(FormatSql(QStringLiteral("%s=0"), {TGIS_SqlArg::AsName(uidName)}))},
                                 &values);
   oGisDb->sqlQueryOpen(sql, 0, values);
@@ -257,7 +261,7 @@ std::unique_ptr<TStringList> TGIS_LayerSqlAbstract::GetAvailableLayers()
 
 std::int32_t TGIS_LayerSqlAbstract::ReadMaxUid()
 {
-  OpenCommand(25, {TGIS_SqlArg::AsName(TableGeometry())});
+  OpenCommand(25, {TableArg(TableGeometry())});
   int32_t result = 0;
   try {
     const Variant value = oGisDb->sqlQueryGetField(GetSqlCommand(26), 0);

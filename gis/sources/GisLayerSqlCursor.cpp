@@ -187,15 +187,14 @@ void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, cons
 
     const bool spatial = !GisIsWholeWorldExtent(extent) && !GisIsNoExtent(extent) &&
                          GisExtentArea(Extent()) / 4 > GisExtentArea(search.curExtent);
-    const QString view = ViewFeatures();
     const QString geo = TableGeometry();
     TGIS_DbValues values;
     QString sql;
     if (!spatial) {
-      sql = sqlFilter ? FormatSql(GetSqlCommand(24), {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
+      sql = sqlFilter ? FormatSql(GetSqlCommand(24), {ViewArg(), TableArg(geo),
                                                       TGIS_SqlArg::AsText(filter), TGIS_SqlArg::AsText(andSize)},
                                   &values)
-                      : FormatSql(GetSqlCommand(23), {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
+                      : FormatSql(GetSqlCommand(23), {ViewArg(), TableArg(geo),
                                                       TGIS_SqlArg::AsText(size.isEmpty() ? QString()
                                                                                          : size + QStringLiteral(" AND "))},
                                   &values);
@@ -204,23 +203,23 @@ void TGIS_LayerSqlAbstract::CursorFirst(std::int32_t cursor, bool viewerCS, cons
       const auto num = [](double v) { return TGIS_SqlArg::AsFloat(v); };
       if (hasRtree)
         sql = sqlFilter ? FormatSql(GetSqlCommand(77),
-                                    {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), TGIS_SqlArg::AsText(filter),
-                                     TGIS_SqlArg::AsName(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
+                                    {ViewArg(), TableArg(geo), TGIS_SqlArg::AsText(filter),
+                                     TableArg(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
                                      num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values)
                         : FormatSql(GetSqlCommand(76),
-                                    {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo),
-                                     TGIS_SqlArg::AsName(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
+                                    {ViewArg(), TableArg(geo),
+                                     TableArg(TableIndex()), num(box.XMin), num(box.XMax), num(box.YMin),
                                      num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values);
       else
         sql = sqlFilter ? FormatSql(GetSqlCommand(22),
-                                    {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), TGIS_SqlArg::AsText(filter),
+                                    {ViewArg(), TableArg(geo), TGIS_SqlArg::AsText(filter),
                                      num(box.XMin), num(box.XMax), num(box.YMin), num(box.YMax),
                                      TGIS_SqlArg::AsText(andSize)},
                                     &values)
                         : FormatSql(GetSqlCommand(21),
-                                    {TGIS_SqlArg::AsName(view), TGIS_SqlArg::AsName(geo), num(box.XMin),
+                                    {ViewArg(), TableArg(geo), num(box.XMin),
                                      num(box.XMax), num(box.YMin), num(box.YMax), TGIS_SqlArg::AsText(andSize)},
                                     &values);
     }
@@ -368,8 +367,7 @@ bool TGIS_LayerSqlAbstract::QueryShapeByUid(std::int32_t uid, std::int32_t curso
     return false;
   oGisDb->sqlQueryClose(cursor);
   TGIS_DbValues values;
-  const QString sql = FormatSql(GetSqlCommand(20), {TGIS_SqlArg::AsName(ViewFeatures()),
-                                                    TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)},
+  const QString sql = FormatSql(GetSqlCommand(20), {ViewArg(), TableArg(TableGeometry()), TGIS_SqlArg::AsNumber(uid)},
                                 &values);
   oGisDb->sqlQueryOpen(sql, cursor, values);
   return true;

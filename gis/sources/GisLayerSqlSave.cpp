@@ -132,7 +132,7 @@ void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bo
 void TGIS_LayerSqlAbstract::RemoveGeometryRow(int32_t uid, bool appended)
 {
   try {
-    ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
+    ExecCommand(cmdDeleteRow, {TableArg(TableGeometry()), TGIS_SqlArg::AsNumber(uid)});
     if (!appended) {
       // The uid stays claimed by a placeholder row, which the next save of the shape fills (the
       // placeholder's empty box is inserted, as the index takes it, not updated into the row).
@@ -220,7 +220,7 @@ void TGIS_LayerSqlAbstract::DeleteShapeRows(int32_t uid)
   QString failure;
   for (const QString &table : {TableGeometry(), TableFeatures()}) {
     try {
-      ExecCommand(cmdDeleteRow, {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsNumber(uid)});
+      ExecCommand(cmdDeleteRow, {TableArg(table), TGIS_SqlArg::AsNumber(uid)});
     } catch (const Exception &e) {
       failure = e.Message();
     }
@@ -257,9 +257,9 @@ void TGIS_LayerSqlAbstract::AddFeatureColumn(TGIS_FieldInfo &field)
     try {
       const TGIS_SqlArg name = TGIS_SqlArg::AsText(QuoteName(column));
       if (withWidth)
-        ExecCommand(command, {TGIS_SqlArg::AsName(table), name, TGIS_SqlArg::AsNumber(field.NewWidth())});
+        ExecCommand(command, {TableArg(table), name, TGIS_SqlArg::AsNumber(field.NewWidth())});
       else
-        ExecCommand(command, {TGIS_SqlArg::AsName(table), name});
+        ExecCommand(command, {TableArg(table), name});
       break;
     } catch (const Exception &) {
       if (attempt >= SqlColumnNameAttempts)
@@ -292,7 +292,7 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
         continue;
       if (field.Deleted()) {
         if (field.Saved() || source != this)
-          ExecQuietly(cmdDropColumn, {TGIS_SqlArg::AsName(TableFeatures()), TGIS_SqlArg::AsText(field.ExportName())});
+          ExecQuietly(cmdDropColumn, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(field.ExportName())});
         continue;
       }
       if (source == this && field.Saved()) {
@@ -301,7 +301,7 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
         field.SetExportName(field.Name());
         if (field.FieldType() == gisFieldTypeString && field.Width() != 1999 && field.NewWidth() != field.Width()) {
           try {
-            ExecCommand(cmdAlterVarchar, {TGIS_SqlArg::AsName(TableFeatures()), TGIS_SqlArg::AsText(QuoteName(field.Name())),
+            ExecCommand(cmdAlterVarchar, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(QuoteName(field.Name())),
                                           TGIS_SqlArg::AsNumber(field.NewWidth())});
           } catch (const Exception &) {
             field.SetNewWidth(field.Width());
@@ -393,7 +393,7 @@ std::unique_ptr<TStringList> TGIS_LayerSqlAbstract::GetLogs()
   if (!hasLogging)
     return lines;
   try {
-    OpenCommand(cmdReadLog, {TGIS_SqlArg::AsName(TableLog())});
+    OpenCommand(cmdReadLog, {TableArg(TableLog())});
     while (!oGisDb->sqlQueryEof(0)) {
       QStringList columns;
       for (int32_t column = 0; column < 6; ++column)

@@ -123,14 +123,14 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
   Restructure([&] {
     const QString geometry = TableGeometry();
     const QString features = TableFeatures();
-    ExecCommand(cmdCreateGeometry, {A::AsName(geometry)});
-    ExecQuietly(cmdUidIndex, {A::AsName(geometry), A::AsName(geometry)});
+    ExecCommand(cmdCreateGeometry, {TableArg(geometry)});
+    ExecQuietly(cmdUidIndex, {A::AsName(geometry), TableArg(geometry)});
     if (boxIndexesDeferred)
       boxIndexesPending = true;
     else
       CreateBoxIndexes();
-    ExecCommand(cmdCreateFeatures, {A::AsName(features)});
-    ExecQuietly(cmdUidIndex, {A::AsName(features), A::AsName(features)});
+    ExecCommand(cmdCreateFeatures, {TableArg(features)});
+    ExecQuietly(cmdUidIndex, {A::AsName(features), TableArg(features)});
     if (UsesRTreeTable())
       ExecQuietly(cmdCreateRTree, {A::AsName(TableIndex())});
 
@@ -177,7 +177,7 @@ void TGIS_LayerSqlAbstract::CreateBoxIndexes()
 {
   const QString geometry = TableGeometry();
   for (int32_t index = cmdXMinIndex; index <= cmdYMaxIndex; ++index)
-    ExecCommand(index, {A::AsName(geometry), A::AsName(geometry)});
+    ExecCommand(index, {A::AsName(geometry), TableArg(geometry)});
 }
 
 void TGIS_LayerSqlAbstract::DropLayerTables()
@@ -185,8 +185,8 @@ void TGIS_LayerSqlAbstract::DropLayerTables()
   if (IsReadOnly())
     return;
   Restructure([this] {
-    ExecQuietly(cmdDropTable, {A::AsName(TableGeometry())});
-    ExecQuietly(cmdDropTable, {A::AsName(TableFeatures())});
+    ExecQuietly(cmdDropTable, {TableArg(TableGeometry())});
+    ExecQuietly(cmdDropTable, {TableArg(TableFeatures())});
     // The R-tree belongs to any layer of an SQLite file outside the mobile version, also when the
     // connector names another dialect (the services name MSSQL for every stored layer they remove).
     if (UsesRTreeTable() || (!mobileVersion && dynamic_cast<TGIS_DbSqlite *>(oGisDb.get())))

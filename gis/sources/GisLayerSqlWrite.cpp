@@ -105,7 +105,7 @@ QString TGIS_LayerSqlAbstract::BuildInsertSql(const QString &table) const
       markers += QStringLiteral(",:") + field->ExportName();
     }
   }
-  return FormatSql(GetSqlCommand(cmdInsert), {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(columns),
+  return FormatSql(GetSqlCommand(cmdInsert), {TableArg(table), TGIS_SqlArg::AsText(columns),
                                               TGIS_SqlArg::AsText(markers), TGIS_SqlArg::AsText(suffix)});
 }
 
@@ -126,15 +126,15 @@ QString TGIS_LayerSqlAbstract::BuildUpdateSql(const QString &table, const QStrin
   }
   // The uid column is written twice: as the column and as its marker's name.
   return FormatSql(GetSqlCommand(cmdUpdateWhereMarker),
-                   {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(setList), TGIS_SqlArg::AsName(uidColumn),
+                   {TableArg(table), TGIS_SqlArg::AsText(setList), TGIS_SqlArg::AsName(uidColumn),
                     TGIS_SqlArg::AsText(uidColumn), TGIS_SqlArg::AsText(suffix)});
 }
 
 QString TGIS_LayerSqlAbstract::BuildSelectSql(const QString &table, const QString &filter) const
 {
   if (filter.isEmpty())
-    return FormatSql(GetSqlCommand(cmdSelectAll), {TGIS_SqlArg::AsName(table)});
-  return FormatSql(GetSqlCommand(cmdSelectWhere), {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(filter)});
+    return FormatSql(GetSqlCommand(cmdSelectAll), {TableArg(table)});
+  return FormatSql(GetSqlCommand(cmdSelectWhere), {TableArg(table), TGIS_SqlArg::AsText(filter)});
 }
 
 QString TGIS_LayerSqlAbstract::BuildUidFilter(int32_t uid) const
@@ -168,7 +168,7 @@ QString TGIS_LayerSqlAbstract::BuildInsertSqlFromParams(const QString &table, co
     columns << QuoteName(params.Names(i));
     markers << marker;
   }
-  return FormatSql(GetSqlCommand(cmdInsertValues), {TGIS_SqlArg::AsName(table),
+  return FormatSql(GetSqlCommand(cmdInsertValues), {TableArg(table),
                                                     TGIS_SqlArg::AsText(columns.join(QLatin1Char(','))),
                                                     TGIS_SqlArg::AsText(markers.join(QLatin1Char(',')))});
 }
@@ -193,7 +193,7 @@ QString TGIS_LayerSqlAbstract::BuildUpdateSqlFromParams(const QString &table, co
     entries << QuoteName(name) + QLatin1Char('=') + marker;
   }
   return FormatSql(GetSqlCommand(cmdUpdateWhereValue),
-                   {TGIS_SqlArg::AsName(table), TGIS_SqlArg::AsText(entries.join(QLatin1Char(','))),
+                   {TableArg(table), TGIS_SqlArg::AsText(entries.join(QLatin1Char(','))),
                     TGIS_SqlArg::AsName(uidName), TGIS_SqlArg::AsText(params.Values(uidName))});
 }
 

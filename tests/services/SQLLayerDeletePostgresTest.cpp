@@ -41,11 +41,15 @@ protected:
 
   static TPostgresServerEnvironment &Server() { return TPostgresServerEnvironment::Get(); }
 
-  // A vector layer's tables and master row, and a store with one tile, made through the ADO
-  // binding with the PostgreSQL dialect.
-  static void MakeLayers(const QString &vector, const QString &store)
+  static QString PgConnectorLines()
   {
-    const QString connection = QStringLiteral("\r\nDialect=POSTGRESQL\r\nADO=") + Server().AdoConnectionText();
+    return QStringLiteral("\r\nDialect=POSTGRESQL\r\nADO=") + Server().AdoConnectionText();
+  }
+
+  // A vector layer's tables and master row, made through the ADO binding with the PostgreSQL dialect.
+  static void MakeVectorLayer(const QString &vector)
+  {
+    const QString connection = PgConnectorLines();
     TGIS_LayerSqlAdo maker;
     maker.SetPath(QStringLiteral("Storage=Native\r\nLayer=") + vector + connection);
     maker.ReadSqlParameters();
@@ -57,6 +61,13 @@ protected:
     maker.DropLayerTables();
     maker.CreateLayerTables(TGIS_Extent{0, 0, 1, 1}, gisShapeTypeArc, gisDimensionXY);
     maker.CloseConnection();
+  }
+
+  // That layer, and a store with one tile.
+  static void MakeLayers(const QString &vector, const QString &store)
+  {
+    MakeVectorLayer(vector);
+    const QString connection = PgConnectorLines();
     TGIS_FilePixelStoreAdo2 tiles(QStringLiteral("Storage=PixelStore2\r\nLayer=") + store + connection,
                                   TGIS_Extent{0, 0, 512, 512}, 512, 512, 90, 100, 96, nullptr);
     TBitmap tile(512, 512, pf24bit);
@@ -132,5 +143,26 @@ TEST_F(SQLLayerDeletePostgres, DeletingThroughEitherConnectionRemovesTablesAndMa
               QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM zazgispixelstore2 WHERE name = '%1'").arg(store)),
               QStringLiteral("0"));
+  }
+}
+
+TEST_F(SQLLayerDeletePostgres, DeletingALayerOfASchemaLeavesTheLayerOfTheSameNameInTheDefaultSchema)
+{
+  Server().Psql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS gis"));
+  for (TCustomConnection *connection : {static_cast<TCustomConnection *>(&ado), static_cast<TCustomConnection *>(&dbx)}) {
+    SCOPED_TRACE(connection == &ado ? "ADO" : "dbExpress");
+    // Open, as the dialogs hold it: the layer is removed in the dialect of the server, which
+    // alone reads the schema from the name.
+    connection->Open();
+    MakeVectorLayer(QStringLiteral("twin"));
+    MakeVectorLayer(QStringLiteral("twin;gis"));
+    const QString schemas = QStringLiteral("SELECT string_agg(schemaname, ',' ORDER BY schemaname) FROM pg_tables "
+                                           "WHERE tablename IN ('twin_geo', 'twin_fea', 'zazgislayersql')");
+    ASSERT_EQ(Count(schemas), QStringLiteral("gis,gis,gis,public,public,public"));
+    DeleteSQLLayer(connection, QStringLiteral("twin;gis"), sltLayerTypeVector);
+    EXPECT_EQ(Count(schemas), QStringLiteral("gis,public,public,public"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gis.zazgislayersql WHERE name = 'twin'")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM public.zazgislayersql WHERE name = 'twin'")),
+              QStringLiteral("1"));
   }
 }

@@ -151,6 +151,69 @@ TEST_F(LayerSqlTargetFailures, ANewAdoConnectorMakesAnSqliteDatabaseBesideIt)
   EXPECT_TRUE(failure.contains(QStringLiteral("Jet"))) << failure.toStdString();
 }
 
+TEST_F(LayerSqlTargetFailures, ANewAdoLayerConnectorMakesAnSqliteDatabaseBesideIt)
+{
+  // A vector layer: Build on a connector still to be made writes the connector, Layers.sqlite and
+  // the layer's tables; the connector then opens as the ADO kind and keeps what is saved.
+  const QString path = dir.filePath(QStringLiteral("roads.divez"));
+  const QString database = dir.filePath(QStringLiteral("Layers.sqlite"));
+  {
+    TGIS_LayerSqlAdo builder;
+    builder.SetName(QStringLiteral("roads"));
+    builder.Build(path, TGIS_Extent{0, 0, 10, 10}, gisShapeTypeArc, gisDimensionXY);
+  }
+  ASSERT_TRUE(QFileInfo::exists(database));
+  TStringList connector;
+  EXPECT_EQ(GisSqlConnectionKind(path, connector), int32_t(gisSqlConnectionAdo));
+  EXPECT_EQ(connector.Values(QStringLiteral("Storage")), QStringLiteral("Native"));
+  EXPECT_EQ(connector.Values(QStringLiteral("Layer")), QStringLiteral("ROADS"));
+  EXPECT_EQ(Sqlite3(database, QStringLiteral("SELECT NAME, XMIN, XMAX, YMIN, YMAX, SHAPETYPE FROM zazGISLayerSQL")),
+            QStringLiteral("ROADS|0.0|10.0|0.0|10.0|4"));
+  // The geometry and attribute tables, and the R-tree of an SQLite database.
+  EXPECT_EQ(Sqlite3(database, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                             "WHERE type = 'table' AND name IN ('ROADS_FEA', 'ROADS_GEO', 'ROADS_IDX') "
+                                             "ORDER BY name)")),
+            QStringLiteral("ROADS_FEA ROADS_GEO ROADS_IDX"));
+
+  int32_t uid = -1;
+  {
+    std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+    ASSERT_NE(dynamic_cast<TGIS_LayerSqlAdo *>(layer.get()), nullptr);
+    layer->AddField(QStringLiteral("LABEL"), gisFieldTypeString, 20, 0);
+    TGIS_Shape *shape = layer->CreateShape(gisShapeTypeArc);
+    shape->AddPart();
+    shape->AddPoint(TGIS_Point{1, 2});
+    shape->AddPoint(TGIS_Point{7, 5});
+    shape->SetField(QStringLiteral("LABEL"), Variant(QStringLiteral("O'Connell St")));
+    uid = shape->Uid();
+    layer->SaveData();
+  }
+  EXPECT_EQ(Sqlite3(database, QStringLiteral("SELECT COUNT(*), MIN(XMIN), MAX(YMAX) FROM ROADS_GEO WHERE SHAPETYPE = 4")),
+            QStringLiteral("1|1.0|5.0"));
+  EXPECT_EQ(Sqlite3(database, QStringLiteral("SELECT LABEL FROM ROADS_FEA")), QStringLiteral("O'Connell St"));
+  std::unique_ptr<TGIS_LayerSqlAbstract> layer = OpenTarget(path);
+  ASSERT_NE(layer, nullptr);
+  TGIS_Shape *read = layer->GetShape(uid, 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->ShapeType(), gisShapeTypeArc);
+  ASSERT_EQ(read->GetPartSize(0), 2);
+  EXPECT_EQ(read->GetPoint(0, 1).X, 7.0);
+  EXPECT_EQ(read->GetPoint(0, 1).Y, 5.0);
+  EXPECT_EQ(read->GetField(QStringLiteral("LABEL")).AsString(), QStringLiteral("O'Connell St"));
+
+  // An existing Jet connector: the error names the engine, no database is made.
+  const QString jet = WriteConnectorFile(QStringLiteral("Storage=Native\r\nLayer=old\r\nDialect=MSJET\r\n"
+                                                        "ADO=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=old.mdb"),
+                                         QStringLiteral("old.divez"));
+  const QString failure = SqlTargetFailureOf([&] {
+    TGIS_LayerSqlAdo builder;
+    builder.SetName(QStringLiteral("old"));
+    builder.Build(jet, TGIS_Extent{0, 0, 10, 10}, gisShapeTypeArc, gisDimensionXY);
+  });
+  EXPECT_TRUE(failure.contains(QStringLiteral("Jet"))) << failure.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("old.mdb"))));
+}
+
 TEST_F(LayerSqlTargetFailures, AFilterHoldingASecondStatementRunsNothingOnPostgreSql)
 {
   for (const TSqlTarget &target : {kSqlTargets[3], kSqlTargets[4]}) {

@@ -119,8 +119,9 @@ protected:
   }
 
   // Makes the layer's tables afresh (with a NAME column) and writes the countries into them
-  // through the layer's binding, as shapes streamed into the layer are written.
-  void FillTarget(const QString &path)
+  // through the layer's binding, as shapes streamed into the layer are written. A layer whose
+  // name gives a schema names it here, for the column added by hand.
+  void FillTarget(const QString &path, const QString &schema = QString())
   {
     auto shp = SqlReadOpenShapefile();
     {
@@ -140,7 +141,8 @@ protected:
       sql->SetCS(shp->CS());
       sql->CreateLayerTables(shp->Extent(), gisShapeTypePolygon, gisDimensionXY);
       // The test's tables have plain names.
-      sql->Engine()->sqlExec(QStringLiteral("ALTER TABLE %1 ADD NAME VARCHAR(60)").arg(sql->TableFeatures()), {});
+      const QString features = schema.isEmpty() ? sql->TableFeatures() : schema + QLatin1Char('.') + sql->TableFeatures();
+      sql->Engine()->sqlExec(QStringLiteral("ALTER TABLE %1 ADD NAME VARCHAR(60)").arg(features), {});
       sql->CloseConnection();
     }
     std::unique_ptr<TGIS_LayerSqlAbstract> sql = OpenTarget(path);
