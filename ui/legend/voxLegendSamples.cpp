@@ -86,19 +86,6 @@ QString SampleChartText(int32_t AChart, bool APie)
   return text;
 }
 
-// Keeps the legend's sample viewer when it is of AWidth x AHeight pixels and draws through the
-// legend's drawing kind; otherwise makes a new one. Each sample puts its shapes, extent, layer
-// switches and style on it before it draws, and a drawing starts by clearing the picture and the
-// labels.
-void EnsureSampleViewer(TvoxGISControlLegend &ALegend, int32_t AWidth, int32_t AHeight)
-{
-  const TGIS_ViewerWMF *viewer = ALegend.ViewerWMF();
-  const TGIS_Metafile *picture = viewer ? viewer->Metafile() : nullptr;
-  if (picture && picture->Width() == AWidth && picture->Height() == AHeight && viewer->GDIType() == ALegend.GDIType())
-    return;
-  ALegend.RecreateViewerWMF(AWidth, AHeight);
-}
-
 } // namespace
 
 void TvoxGISControlLegend::RecreateViewerWMF(int32_t AWidth, int32_t AHeight)
@@ -129,15 +116,12 @@ bool TvoxGISControlLegend::NoteSampleFailure(const TGIS_LayerAbstract *ALayer)
   return ALayer && FSampleFailures.insert(ALayer->Serial()).second;
 }
 
-void TValueItem::PrepareSampleViewer(bool AFresh)
+void TValueItem::PrepareSampleViewer()
 {
   TvoxGISControlLegend *legend = GetControlLegend();
   if (!legend)
     return;
-  if (AFresh)
-    legend->RecreateViewerWMF(SampleSize, SampleSize);
-  else
-    EnsureSampleViewer(*legend, SampleSize, SampleSize);
+  legend->RecreateViewerWMF(SampleSize, SampleSize);
   TGIS_ViewerWMF &viewer = *legend->ViewerWMF();
   // Every surface draws at 96 pixels per inch (logical pixels), the legend's font included.
   const auto &specs = SampleLayerSpecs();
@@ -182,13 +166,6 @@ void TValueItem::WriteSwitchCells()
   LegendWriteSwitchCell(*legend, FNode, bicSectionVisible, sectionVisible);
   LegendWriteSwitchCell(*legend, FNode, bicLabelVisible, labelVisible);
   LegendWriteSwitchCell(*legend, FNode, bicAllowToSetLayerPropertiesPerLayer, QVariant());
-}
-
-bool TValueItem::SampleTakesRowStyle()
-{
-  TGIS_LayerAbstract *layer = LiveLayer();
-  return layer && (TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer) ||
-                   (TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer) && !LegendGridZoneLines(*layer).isEmpty()));
 }
 
 void TValueItem::DrawSample()

@@ -155,16 +155,12 @@ void TValueItem::DrawSampleSafely(TGIS_LayerAbstract &ALayer)
 {
   // The fill runs from the viewer's paint notification: a style that can't be drawn leaves the
   // row without a sample instead of ending the legend's refresh.
-  // The viewer of the last sample is used again when this row puts its own style on the sample
-  // layer; a row without one starts from a new viewer, as a failed drawing leaves the next row.
   try {
-    PrepareSampleViewer(!SampleTakesRowStyle());
+    PrepareSampleViewer();
     DrawSample();
   } catch (const std::exception &error) {
     FGISMetafile = std::make_unique<TGIS_Metafile>();
     TvoxGISControlLegend *legend = GetControlLegend();
-    if (legend)
-      legend->RecreateViewerWMF(1, 1);
     if (legend && legend->NoteSampleFailure(&ALayer))
       LogSampleFailure(ALayer, error);
   }

@@ -46,13 +46,9 @@ public:
   // the next refresh rebuilds the rows).
   TGIS_ParamsSection *ParamsSection() const;
 
-  // The steps of a sample, on the legend's sample viewer: the viewer of the last sample is used
-  // again unless AFresh asks for a new one; either way its shapes and extent are put in place.
-  void PrepareSampleViewer(bool AFresh = false);
+  // The steps of a sample, on the legend's sample viewer.
+  void PrepareSampleViewer();
   void DrawSample();
-  // Whether the row puts a style of its own on the sample layer (a vector layer's section, a grid
-  // zone's colour); without one the sample layer keeps the style it has.
-  bool SampleTakesRowStyle();
   // The row's section, as a sample shows it, into the sample layer's style.
   TGIS_ParamsSectionVector *SampleSectionOf(TGIS_LayerVector &ASampleLayer);
   void ApplyVectorSampleParams(TGIS_LayerVector &ASampleLayer);
