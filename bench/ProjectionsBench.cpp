@@ -1,9 +1,11 @@
-// Projecting and unprojecting a million points in UTM zone 33, web Mercator, Lambert-93 and LAEA
-// Europe, on working copies from the projection list as a projected coordinate system uses them.
+// Projecting and unprojecting a million points in UTM zone 33, web Mercator, Lambert-93, LAEA
+// Europe and the oblique Mercator of Malaya, on working copies from the projection list as a
+// projected coordinate system uses them.
 //
 // items_per_second is points per second. The UTM runs, the Lambert conformal cone (RGF93 /
-// Lambert-93 on GRS 1980) and the Lambert azimuthal equal-area (ETRS89 / LAEA Europe) are timed
-// against PROJ's library on the same points in the same run (for UTM its series form, "+approx",
+// Lambert-93 on GRS 1980), the Lambert azimuthal equal-area (ETRS89 / LAEA Europe) and the Hotine
+// oblique Mercator variant A (the RSO Malaya parameters on GRS 1980) are timed against PROJ's
+// library on the same points in the same run (for UTM its series form, "+approx",
 // which is the one ours uses). The web Mercator runs are also timed against the bare spherical
 // formulas over the same points ("vs_bare": our time over theirs), which shows what the shared
 // steps cost (parameter check, clamping, wrapping, failure marker, one virtual call).
@@ -199,8 +201,52 @@ void Projections_LaeaEuropeInverse(benchmark::State &state)
   AgainstProj(state, projected, [&](TGIS_Point3D &p) { laea->Unproject3D_Ref(p); }, ProjLaeaEurope(), PJ_INV);
 }
 
+// Hotine oblique Mercator variant A (EPSG method 9812) with the parameters of RSO Malaya (EPSG 3168),
+// on GRS 1980.
+std::unique_ptr<TGIS_CSProjAbstract> HotineMalaya()
+{
+  auto omerc = GisCSProjListInstance()->ByEPSG(9812)->CreateCopy();
+  omerc->SetLatitudeOfCenter(4 * Deg);
+  omerc->SetLongitudeOfCenter(102.25 * Deg);
+  omerc->SetAzimuth(323.0257905 * Deg);
+  omerc->SetXYPlaneRotation(323.1301023611111 * Deg);
+  omerc->SetScaleFactor(0.99984);
+  omerc->SetFalseEasting(804670.24);
+  omerc->SetFalseNorthing(0);
+  omerc->SetDatum(GisCSDatumListInstance()->ByEPSG(6019));
+  return omerc;
+}
+
+const TProjReference &ProjHotineMalaya()
+{
+  static const TProjReference proj("+proj=omerc +no_uoff +lat_0=4 +lonc=102.25 +alpha=323.0257905 "
+                                   "+gamma=323.1301023611111 +k=0.99984 +x_0=804670.24 +y_0=0 +ellps=GRS80");
+  return proj;
+}
+
+const std::vector<TGIS_Point3D> &MalayaPoints()
+{
+  static const std::vector<TGIS_Point3D> points = ProjBenchPoints(99.5, 105, 1, 7);
+  return points;
+}
+
+void Projections_HotineVariantAForward(benchmark::State &state)
+{
+  auto omerc = HotineMalaya();
+  AgainstProj(state, MalayaPoints(), [&](TGIS_Point3D &p) { omerc->Project3D_Ref(p); }, ProjHotineMalaya(), PJ_FWD);
+}
+
+void Projections_HotineVariantAInverse(benchmark::State &state)
+{
+  auto omerc = HotineMalaya();
+  const std::vector<TGIS_Point3D> projected = ProjBenchProjected(*omerc, MalayaPoints());
+  AgainstProj(state, projected, [&](TGIS_Point3D &p) { omerc->Unproject3D_Ref(p); }, ProjHotineMalaya(), PJ_INV);
+}
+
 } // namespace
 
+BENCHMARK(Projections_HotineVariantAForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Projections_HotineVariantAInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_LaeaEuropeForward)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_LaeaEuropeInverse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Projections_Lambert93Forward)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -325,11 +325,18 @@ void TGIS_Shape::closeOpenParts()
     const std::int32_t size = GetPartSize(part);
     if (size == 0)
       continue;
-    const TGIS_Point3D firstPoint = GetPoint3D(part, 0);
-    const TGIS_Point3D lastPoint = GetPoint3D(part, size - 1);
-    const bool open = size < 2 || (polygon && (firstPoint.X != lastPoint.X || firstPoint.Y != lastPoint.Y));
+    // Called while locked against projection: the stored coordinates are the part's, and most
+    // parts are closed, so only their ends are compared before anything is read in full.
+    bool open = size < 2;
+    if (!open && polygon) {
+      const std::int32_t offset = GetPartOffset(part);
+      const TGIS_Point3D firstStored = storedPoint(offset);
+      const TGIS_Point3D lastStored = storedPoint(offset + size - 1);
+      open = firstStored.X != lastStored.X || firstStored.Y != lastStored.Y;
+    }
     if (!open)
       continue;
+    const TGIS_Point3D firstPoint = GetPoint3D(part, 0);
     if (FShape3D)
       InsertPoint3D(part, -1, firstPoint);
     else

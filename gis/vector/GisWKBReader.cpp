@@ -16,6 +16,8 @@ namespace {
 
 // The smallest member of a multi geometry or collection: a header of byte order and type word.
 constexpr std::size_t HeaderSize = 5;
+// A ring scratch grown beyond this many vertices is given back after its ring.
+constexpr std::size_t LargeRingScratch = 1 << 16;
 
 struct WkbHeader
 {
@@ -84,7 +86,15 @@ private:
   bool stickyZ = false;
   bool stickyM = false;
   bool collectionWithSRID = false;
-  std::vector<TGIS_Point3D> ring;
+  // One ring's vertices before they go into the shape; kept for the thread, so that reading many
+  // small geometries does not allocate it again for each.
+  std::vector<TGIS_Point3D> &ring = ringScratch();
+
+  static std::vector<TGIS_Point3D> &ringScratch()
+  {
+    thread_local std::vector<TGIS_Point3D> scratch;
+    return scratch;
+  }
 
   std::uint32_t peekTypeWord()
   {
@@ -186,6 +196,8 @@ private:
       const double sum = GisRingSignedSum(ring, minX, minY);
       const bool reverse = r == 0 ? sum >= 0 : sum < 0;
       shape.AppendPoints3DLocked(ring, reverse);
+      if (ring.capacity() > LargeRingScratch)
+        std::vector<TGIS_Point3D>().swap(ring);
     }
   }
 

@@ -20,6 +20,22 @@ QPolygon ToPolygon(const TPoint *points, int count)
   return polygon;
 }
 
+// The points for one drawing call, in a buffer kept for the thread: a map draws its shapes one
+// ring at a time, and a polygon made for each would be allocated and freed again every time.
+const QPolygon &PointsToDraw(const TPoint *points, int count)
+{
+  thread_local QPolygon scratch;
+  // Given back after an unusually large ring, as the ring scratch of the readers.
+  constexpr int LargeDrawnRing = 1 << 16;
+  if (scratch.capacity() > LargeDrawnRing && count <= LargeDrawnRing)
+    scratch = QPolygon();
+  scratch.resize(count);
+  QPoint *into = scratch.data();
+  for (int i = 0; i < count; ++i)
+    into[i] = QPoint(points[i].X, points[i].Y);
+  return scratch;
+}
+
 // The box the platform's rectangle and ellipse cover: the right and bottom edges are outside.
 QRect InclusiveBox(int left, int top, int right, int bottom)
 {
@@ -72,13 +88,12 @@ bool Polyline(HDC dc, const TPoint *points, int count)
 {
   if (!dc || !points || count < 2)
     return false;
-  const QPolygon polygon = ToPolygon(points, count);
   if (dc->Recording) {
-    RecordOpen(dc, polygon);
+    RecordOpen(dc, ToPolygon(points, count));
     return true;
   }
   if (QPainter *painter = dc->Prepare(TPaintUse::Outline))
-    painter->drawPolyline(polygon);
+    painter->drawPolyline(PointsToDraw(points, count));
   return true;
 }
 
@@ -96,13 +111,12 @@ bool Polygon(HDC dc, const TPoint *points, int count)
 {
   if (!dc || !points || count < 2)
     return false;
-  const QPolygon polygon = ToPolygon(points, count);
   if (dc->Recording) {
-    RecordClosed(dc, polygon);
+    RecordClosed(dc, ToPolygon(points, count));
     return true;
   }
   if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
-    painter->drawPolygon(polygon, FillRule(dc));
+    painter->drawPolygon(PointsToDraw(points, count), FillRule(dc));
   return true;
 }
 

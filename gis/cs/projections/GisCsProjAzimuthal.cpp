@@ -51,6 +51,19 @@ double AuthalicGapNearPole(double _colatitude, double _gap, double _es)
   return 2 * u / one_es - 4 * _es * u * u / (one_es * one_es);
 }
 
+// The latitude from the sine of its authalic latitude: the series' sines of 2, 4 and 6 times the
+// authalic latitude follow from that sine by the double- and triple-angle rules, which saves three
+// sines on every inverse point.
+double LatitudeFromAuthalicSine(double _sinBeta, const TGIS_CSProjAuthalicCoefficients &_c)
+{
+  const double cosBeta = std::sqrt((1 - _sinBeta) * (1 + _sinBeta));
+  const double sin2 = 2 * _sinBeta * cosBeta;
+  const double cos2 = (1 - _sinBeta) * (1 + _sinBeta) - _sinBeta * _sinBeta;
+  const double sin4 = 2 * sin2 * cos2;
+  const double sin6 = sin2 * (3 - 4 * sin2 * sin2);
+  return std::asin(_sinBeta) + _c[0] * sin2 + _c[1] * sin4 + _c[2] * sin6;
+}
+
 // +1 for the north polar aspect, -1 for the south polar one, 0 otherwise.
 int PoleOf(Aspect _mode)
 {
@@ -562,9 +575,9 @@ void TGIS_CSProjLambertAzimuthalEqualArea::InverseEllipsoid(double _x, double _y
       FailPoint();
       return;
     }
-    double sCe = 2 * std::asin(half);
-    const double cCe = std::cos(sCe);
-    sCe = std::sin(sCe);
+    // The sine and cosine of twice asin(half), without the arc: the double-angle rules.
+    const double sCe = 2 * half * std::sqrt((1 - half) * (1 + half));
+    const double cCe = 1 - 2 * half * half;
     x *= sCe;
     if (Q_mode == Aspect::Oblique) {
       ab = cCe * Q_sinb1 + y * sCe * Q_cosb1 / rho;
@@ -579,7 +592,7 @@ void TGIS_CSProjLambertAzimuthalEqualArea::InverseEllipsoid(double _x, double _y
     return;
   }
   _lam = std::atan2(x, y);
-  _phi = RefineLatitudeFromQ(LatitudeFromAuthalic(std::asin(ab), Q_apa), ab * Q_qp, P_e, P_one_es);
+  _phi = RefineLatitudeFromQ(LatitudeFromAuthalicSine(ab, Q_apa), ab * Q_qp, P_e, P_one_es);
 }
 
 void TGIS_CSProjLambertAzimuthalEqualArea::InverseSphere(double _x, double _y, double &_lam, double &_phi)

@@ -230,7 +230,8 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Unproject3D_Ref(TGIS_Point3D &_pt
     } else {
       const double t = Q_el / std::sqrt((1 + u) / (1 - u));
       if (P_es != 0) {
-        phi = ConformalTsInverse(std::pow(t, 1 / Q_bl), P_e);
+        // Newton's steps on the tangent of the latitude: two where the fixed point takes five.
+        phi = ConformalTsInverseNewton(std::pow(t, 1 / Q_bl), P_e);
         if (phi == GIS_CS_PROJ_MARKER)
           phi = 0;
       } else {
