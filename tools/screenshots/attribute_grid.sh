@@ -6,8 +6,8 @@ fill_screen "$window"
 settle 4
 shot map
 
-# The legend lies right of the map: "countries" on its first row.
-xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COUNTRIES_Y:-140}" click 1
+# The legend lies right of the map: "countries" on the row under the disputed borders and their legend.
+xdotool mousemove --window "$window" "${LEGEND_COUNTRIES_X:-1400}" "${LEGEND_COUNTRIES_Y:-196}" click 1
 settle 4
 shot countries
 
