@@ -431,6 +431,15 @@ TEST(SQLLayerDelete, AConnectorNoLayerKindTakesIsReportedRatherThanPassedOver)
   EXPECT_EQ(recorder.Records().front().DlgType, mtError);
 }
 
+// The open dialog over the test server's store through ADO, listing every kind of layer.
+static void ListEveryKindOfTheServersStore(TvoxOpenLayerFromSQLDialog &AOpen, TPostgresServerEnvironment &AServer)
+{
+  AOpen.SetUseADOConnection(true);
+  AOpen.SetADOConnectionString(AServer.AdoConnectionText());
+  AOpen.SetFilter(kEveryLayerKind);
+  AOpen.SetDefaultExt(sltLayerTypeAll);
+}
+
 TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDeletedOnYes)
 {
   TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
@@ -446,10 +455,7 @@ TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDele
   TvoxMessageDialogRecorder recorder;
   recorder.Answers = {mrYes};
   TvoxOpenLayerFromSQLDialog open(nullptr);
-  open.SetUseADOConnection(true);
-  open.SetADOConnectionString(server.AdoConnectionText());
-  open.SetFilter(kEveryLayerKind);
-  open.SetDefaultExt(sltLayerTypeAll);
+  ListEveryKindOfTheServersStore(open, server);
   CsWhenModal([](QDialog &AShown) {
     auto &dialog = static_cast<TvoxOpenLayerFromSQLDialog &>(AShown);
     ActivateShownDialog(dialog);
@@ -489,10 +495,7 @@ TEST(SQLLayerDialogsPostgres, APixelStoreListedWithItsSchemaIsDeletedOnYes)
   TvoxMessageDialogRecorder recorder;
   recorder.Answers = {mrYes};
   TvoxOpenLayerFromSQLDialog open(nullptr);
-  open.SetUseADOConnection(true);
-  open.SetADOConnectionString(server.AdoConnectionText());
-  open.SetFilter(kEveryLayerKind);
-  open.SetDefaultExt(sltLayerTypeAll);
+  ListEveryKindOfTheServersStore(open, server);
   CsWhenModal([](QDialog &AShown) {
     auto &dialog = static_cast<TvoxOpenLayerFromSQLDialog &>(AShown);
     ActivateShownDialog(dialog);
