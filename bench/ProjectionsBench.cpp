@@ -206,10 +206,10 @@ void Projections_LaeaEuropeInverse(benchmark::State &state)
 std::unique_ptr<TGIS_CSProjAbstract> HotineMalaya()
 {
   auto omerc = GisCSProjListInstance()->ByEPSG(9812)->CreateCopy();
-  omerc->SetLatitudeOfCenter(4 * Deg);
-  omerc->SetLongitudeOfCenter(102.25 * Deg);
-  omerc->SetAzimuth(323.0257905 * Deg);
-  omerc->SetXYPlaneRotation(323.1301023611111 * Deg);
+  omerc->SetLatitudeOfCenter(4 * DegToRad);
+  omerc->SetLongitudeOfCenter(102.25 * DegToRad);
+  omerc->SetAzimuth(323.0257905 * DegToRad);
+  omerc->SetXYPlaneRotation(323.1301023611111 * DegToRad);
   omerc->SetScaleFactor(0.99984);
   omerc->SetFalseEasting(804670.24);
   omerc->SetFalseNorthing(0);
