@@ -438,6 +438,28 @@ TEST_F(AttributeGridTest, TheSixByDataButtonsSitUnderTheGridAndFollowTheUpdateRu
   EXPECT_TRUE(project->actExportData->isEnabled());
 }
 
+// A legend layer that is not vector has no rows for the by-data actions: all six are disabled.
+TEST_F(AttributeGridTest, ALegendLayerThatIsNotVectorDisablesTheByDataActions)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  std::unique_ptr<TGIS_LayerAbstract> picture =
+      CreateLayerForPath(QStringLiteral("earth"), QStringLiteral(CARTEVA_BIN_DIR "/../data/earth/earth.jpg"));
+  ASSERT_TRUE(picture);
+  project->gvwMap->Add(std::move(picture));
+  Settle();
+  const QList<QAction *> byData = {project->actSelectByData, project->actCenterByData, project->actZoomToByData,
+                                   project->actNoneByData,   project->actFlashByData,  project->actExportData};
+  ClickLegendRow(project, QStringLiteral("countries"));
+  PickGridRows(project, {4});
+  for (QAction *action : byData)
+    ASSERT_TRUE(action->isEnabled()) << "countries: " << action->objectName().toStdString();
+
+  ClickLegendRow(project, QStringLiteral("earth"));
+  for (QAction *action : byData)
+    EXPECT_FALSE(action->isEnabled()) << "the picture: " << action->objectName().toStdString();
+}
+
 // Picked rows act on the map by the checked mode: Brazil selected, then the map zoomed to Chile; the
 // legend's next selection deselects the rows' shapes.
 TEST_F(AttributeGridTest, PickedRowsSelectOrZoomToTheirShapesByTheCheckedMode)
