@@ -70,8 +70,9 @@ std::unique_ptr<TGIS_LayerAbstract> voxOpenSQLStoreLayer(TGIS_Viewer &AViewer, T
     return nullptr;
   if (!LayerExistsInSQLStore(connection, name, kind))
     return nullptr;
-  const QString path = ComposeSQLLayerConnector(kind, name, voxSQLDialectOfConnection(connection), QString(),
-                                                QString(), connection, QString());
+  const QString path = ComposeSQLLayerConnector(kind, StoredLayerEntry(connection, name, kind),
+                                                voxSQLDialectOfConnection(connection), QString(), QString(),
+                                                connection, QString());
   if (path.isEmpty()) {
     voxReportCantAddLayer(name, QStringLiteral(" - Invalid SQL link"), false);
     return nullptr;

@@ -83,6 +83,9 @@ QString voxSQLDialectOfConnection(TCustomConnection *AConnection);
 // Whether the store's catalogue (zazGISLayerSQL, or zazGISPixelStore2 for pixel and grid) names the
 // layer. A failed connection shows "Can't connect to database! " and the error.
 bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType);
+// The Layer entry of the connector that reaches a catalogue row: a pixel or grid store on PostgreSQL
+// is catalogued as "schema.table" while its connector names them apart ("table;schema").
+QString StoredLayerEntry(TCustomConnection *AConnection, const QString &AName, TSQLLayerType AType);
 // Drops a stored layer's tables; an invalid link is shown and logged.
 void DeleteSQLLayer(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType);
 

@@ -26,10 +26,10 @@ QString CatalogueQuery(TSQLLayerType AType)
                                      : QStringLiteral("SELECT NAME FROM zazGISPixelStore2 WHERE NAME = :prmNAME");
 }
 
-// The Layer entry of the connector that reaches a catalogue row. A pixel store on PostgreSQL is
-// catalogued under its schema-qualified name ("public.photo") while its connector names the table
-// and the schema apart ("photo;public"): given the catalogue's name as it stands, the store would
-// look for "public.public.photo" and find nothing to delete. The schema is what stands before the
+} // namespace
+
+// Given the catalogue's name as it stands ("public.photo"), the store would look for
+// "public.public.photo" and find nothing to open or delete. The schema is what stands before the
 // first point, as the store writes it; a table's own points stay in its name.
 QString StoredLayerEntry(TCustomConnection *AConnection, const QString &AName, TSQLLayerType AType)
 {
@@ -51,8 +51,6 @@ QString StoredLayerEntry(TCustomConnection *AConnection, const QString &AName, T
     return AName;
   return AName.mid(point + 1) + QLatin1Char(';') + AName.left(point);
 }
-
-} // namespace
 
 bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName, TSQLLayerType ALayerType)
 {

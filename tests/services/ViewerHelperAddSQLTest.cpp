@@ -1,5 +1,6 @@
 #include "AddLayerTestSupport.h"
 #include "SQLLayerStoreFixture.h"
+#include "tests/support/PostgresServerEnvironment.h"
 
 #include "gis/raster/GisLayerPixel.h"
 #include "gis/vector/GisLayerVector.h"
@@ -28,30 +29,11 @@ std::map<int32_t, QString> FeatureNames(TGIS_LayerVector &ALayer)
   return names;
 }
 
-// "Add layers..." with the SQL layer stores as the one source, over a connection of the case's
-// chain to the fixture store in an SQLite file.
-class AddFromSQLStore : public AddLayerFixture, public ::testing::WithParamInterface<bool>
+// "Add layers..." with the SQL layer stores as the one source: picking a row of the store's dialog
+// and adding through the connection.
+class SQLStoreAddFixture : public AddLayerFixture
 {
 protected:
-  void SetUp() override
-  {
-    AddLayerFixture::SetUp();
-    OpenNamedProject(Folder.filePath(QStringLiteral("map.dezed")), true);
-    Store.WriteAll();
-    LastADOConnectionString() = Store.AdoConnectionString();
-    if (GetParam()) {
-      // An ADO connection without a string starts from the last one a dialog opened.
-      Connection = std::make_unique<TADOConnection>();
-    } else {
-      auto dbx = std::make_unique<TSQLConnection>();
-      dbx->DriverName = QStringLiteral("Odbc");
-      // As an application's dbExpress connection lists its parameters, the driver's name among them.
-      dbx->Params().SetText(QStringLiteral("DriverName=Odbc\nDriver=SQLite3\nDatabase=") + Store.Path);
-      Connection = std::move(dbx);
-    }
-    // The layers come in the sample's own system: a question would be unexpected.
-    Chooser = {};
-  }
   void TearDown() override
   {
     LastADOConnectionString().clear();
@@ -88,11 +70,57 @@ protected:
                                           false, false, true, QStringLiteral("chosen"));
   }
 
-  TSQLLayerStoreFile Store;
   std::unique_ptr<TCustomConnection> Connection;
   TvoxMessageDialogRecorder Recorder;
   bool Changed = true;
   TGIS_LayerAbstract *Layer = nullptr;
+};
+
+// Over a connection of the case's chain to the fixture store in an SQLite file.
+class AddFromSQLStore : public SQLStoreAddFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+  void SetUp() override
+  {
+    SQLStoreAddFixture::SetUp();
+    OpenNamedProject(Folder.filePath(QStringLiteral("map.dezed")), true);
+    Store.WriteAll();
+    LastADOConnectionString() = Store.AdoConnectionString();
+    if (GetParam()) {
+      // An ADO connection without a string starts from the last one a dialog opened.
+      Connection = std::make_unique<TADOConnection>();
+    } else {
+      auto dbx = std::make_unique<TSQLConnection>();
+      dbx->DriverName = QStringLiteral("Odbc");
+      // As an application's dbExpress connection lists its parameters, the driver's name among them.
+      dbx->Params().SetText(QStringLiteral("DriverName=Odbc\nDriver=SQLite3\nDatabase=") + Store.Path);
+      Connection = std::move(dbx);
+    }
+    // The layers come in the sample's own system: a question would be unexpected.
+    Chooser = {};
+  }
+  TSQLLayerStoreFile Store;
+};
+
+// Over ADO to the PostgreSQL test server, whose pixel stores are catalogued under their
+// schema-qualified names.
+class AddFromPostgresStore : public SQLStoreAddFixture
+{
+protected:
+  void SetUp() override
+  {
+    SQLStoreAddFixture::SetUp();
+    TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
+    const QString started = server.Start();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, photo, relief CASCADE"));
+    RegisterBuiltinLayerKinds();
+    WriteStoredRasters({QStringLiteral("ADO=") + server.AdoConnectionText(), QStringLiteral("POSTGRESQL")});
+    OpenNamedProject(Folder.filePath(QStringLiteral("map.dezed")), true);
+    LastADOConnectionString() = server.AdoConnectionText();
+    Connection = std::make_unique<TADOConnection>();
+    Chooser = {};
+  }
 };
 
 std::string AddFromSQLStoreChainName(const ::testing::TestParamInfo<bool> &AInfo)
@@ -201,4 +229,15 @@ TEST_P(AddFromSQLStore, ARowOfAnotherKindGivesSeven)
       EXPECT_TRUE(Recorder.Records().empty()) << RecordedDialogTexts(Recorder).toStdString();
     }
   }
+}
+
+// The grid store listed as "public.relief" is added as the grid layer it names.
+TEST_F(AddFromPostgresStore, AStoreListedWithItsSchemaIsAddedAsItsLayer)
+{
+  PickStoredLayer(QStringLiteral("public.relief"));
+  ASSERT_EQ(AddOne(), mrYes) << RecordedDialogTexts(Recorder).toStdString();
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_TRUE(TGIS_LayerAbstractHelper::voxIsGridLayer(*Layer));
+  EXPECT_EQ(Viewer->Items().size(), 1u);
+  EXPECT_GT(Layer->Extent().XMax, Layer->Extent().XMin) << "the store's master row was read";
 }
