@@ -431,6 +431,18 @@ TEST(SQLLayerDelete, AConnectorNoLayerKindTakesIsReportedRatherThanPassedOver)
   EXPECT_EQ(recorder.Records().front().DlgType, mtError);
 }
 
+// Starts the test server with none of the fixture's stored layers; why it did not start, else empty.
+static QString StartWithoutStoredLayers(TPostgresServerEnvironment &AServer)
+{
+  const QString started = AServer.Start();
+  if (started.isEmpty()) {
+    AServer.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, countries_GEO, "
+                                "countries_FEA, countries_IDX, photo, relief CASCADE"));
+    RegisterBuiltinLayerKinds();
+  }
+  return started;
+}
+
 // The open dialog over the test server's store through ADO, listing every kind of layer.
 static void ListEveryKindOfTheServersStore(TvoxOpenLayerFromSQLDialog &AOpen, TPostgresServerEnvironment &AServer)
 {
@@ -443,11 +455,8 @@ static void ListEveryKindOfTheServersStore(TvoxOpenLayerFromSQLDialog &AOpen, TP
 TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDeletedOnYes)
 {
   TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
-  const QString started = server.Start();
+  const QString started = StartWithoutStoredLayers(server);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-  server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, countries_GEO, countries_FEA, "
-                             "countries_IDX, photo, relief CASCADE"));
-  RegisterBuiltinLayerKinds();
   const TSQLLayerStoreTarget target{QStringLiteral("ADO=") + server.AdoConnectionText(), QStringLiteral("POSTGRESQL")};
   WriteStoredCountries(target);
   WriteStoredRasters(target);
@@ -482,11 +491,8 @@ TEST(SQLLayerDialogsPostgres, TheServersStoredLayersAreListedAndAVectorLayerDele
 TEST(SQLLayerDialogsPostgres, APixelStoreListedWithItsSchemaIsDeletedOnYes)
 {
   TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
-  const QString started = server.Start();
+  const QString started = StartWithoutStoredLayers(server);
   ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-  server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISLayerSQL, zazGISPixelStore2, countries_GEO, countries_FEA, "
-                             "countries_IDX, photo, relief CASCADE"));
-  RegisterBuiltinLayerKinds();
   WriteStoredRasters({QStringLiteral("ADO=") + server.AdoConnectionText(), QStringLiteral("POSTGRESQL")});
   const QString photoTables = QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND "
                                              "tablename = 'photo'");
