@@ -7,8 +7,8 @@ fill_screen "$window"
 settle 4
 shot world
 
-# The chapter tree lies at the left of the project window: "World" on its first row, its chapters
+# The chapter tree lies at the left of the project window, under its header: "World" on its first row, its chapters
 # "Europe" and "South America" below it.
-xdotool mousemove --window "$window" "${CHAPTER_SOUTH_AMERICA_X:-80}" "${CHAPTER_SOUTH_AMERICA_Y:-131}" click 1
+xdotool mousemove --window "$window" "${CHAPTER_SOUTH_AMERICA_X:-80}" "${CHAPTER_SOUTH_AMERICA_Y:-160}" click 1
 settle 4
 shot south-america
