@@ -11,8 +11,9 @@ packages=(
   libproj-dev
   # GDAL's C library: the reference of the shapefile reading benchmark (bench/ alone links it)
   libgdal-dev
-  # libjpeg-turbo: the reference of the JPEG decoding benchmark (bench/ alone links it); its
-  # cjpeg, djpeg and jpegtran make the JPEG fixtures (tests/fixtures/jpeg/COMMANDS.txt)
+  # libjpeg-turbo: encodes the pixel store's JPEG tiles (gis links it) and is the reference of the
+  # JPEG decoding benchmark; its cjpeg, djpeg and jpegtran make the JPEG fixtures
+  # (tests/fixtures/jpeg/COMMANDS.txt)
   libjpeg62-turbo-dev libjpeg-turbo-progs
   # GeographicLib: the reference of the grid reference benchmark and of the GEOREF fixture harness
   libgeographiclib-dev

@@ -1,12 +1,10 @@
 #include "gis/sources/GisPixelStoreTileEncode.h"
 
 #include "gis/raster/GisBitmapFile.h"
+#include "gis/raster/GisJpegEncoder.h"
 #include "gis/raster/GisPngEncoder.h"
 #include "gis/sources/GisPixelStoreGrid.h"
 #include "platform/rtl/MemoryStream.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <zlib.h>
 
@@ -74,21 +72,6 @@ uint8_t NearestPaletteIndex(int32_t r, int32_t g, int32_t b)
   return uint8_t(best);
 }
 
-QByteArray EncodeJpegTile(const QImage &tile, int32_t compression, bool grey, QString &why)
-{
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(GisPixelStoreJpegQuality(compression));
-  const QImage image = tile.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-  if (!writer.write(image)) {
-    why = QStringLiteral("JPEG not written: ") + writer.errorString();
-    return QByteArray();
-  }
-  return out;
-}
-
 } // namespace
 
 int32_t GisPixelStoreJpegQuality(int32_t compression)
@@ -145,7 +128,7 @@ QByteArray GisPixelStoreEncodeImageTile(TGIS_PixelStoreType2 type, const QImage 
     return GisEncodeBitmapFile(tile);
   case gisPixelStoreTypeJPEG24:
   case gisPixelStoreTypeJPEG8:
-    return EncodeJpegTile(tile, compression, type == gisPixelStoreTypeJPEG8, why);
+    return GisEncodeJpeg(tile, {GisPixelStoreJpegQuality(compression), type == gisPixelStoreTypeJPEG8}, &why);
   case gisPixelStoreTypePNG24:
     return GisEncodePng(tile.convertToFormat(QImage::Format_RGB888), png, &why);
   case gisPixelStoreTypePNG8:
@@ -176,15 +159,15 @@ QImage GisPixelStoreHalveImage(const QImage &image)
 {
   const QImage source = image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
   QImage result(source.width() / 2, source.height() / 2, QImage::Format_BGR888);
+  const int width = result.width();
   for (int y = 0; y < result.height(); ++y) {
     const uchar *top = source.constScanLine(2 * y);
     const uchar *bottom = source.constScanLine(2 * y + 1);
     uchar *out = result.scanLine(y);
-    for (int x = 0; x < 3 * result.width(); ++x) {
-      const int channel = x % 3;
-      const int left = 6 * (x / 3) + channel;
-      out[x] = uchar((top[left] + top[left + 3] + bottom[left] + bottom[left + 3] + 2) / 4);
-    }
+    // Pixel x takes source pixels 2x and 2x + 1 of both rows, channel by channel.
+    for (int x = 0; x < width; ++x, top += 6, bottom += 6, out += 3)
+      for (int c = 0; c < 3; ++c)
+        out[c] = uchar((top[c] + top[c + 3] + bottom[c] + bottom[c + 3] + 2) >> 2);
   }
   return result;
 }
