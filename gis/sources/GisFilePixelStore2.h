@@ -317,9 +317,10 @@ private:
 
   // Tiles already logged as damaged: (factor, column, row).
   QSet<QString> FDamagedLogged;
-  // A write session is open, and the level the store had when it opened.
+  // A write session is open, and the level the store and the cache's size it had when it opened.
   bool writeSession = false;
   int32_t writeSessionLevel = 1;
+  int32_t writeSessionCacheSize = 0;
 };
 
 // The walk's tile rectangle edges: rounding down and up that ignore 1e-7 of a tile, so that an

@@ -3,8 +3,27 @@
 #include "gis/sources/GisPixelStoreCache.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
+
 // The write session: the tiles of one export and the levels FinalizeWrite builds from them go
-// into the database as one transaction when the connector asks for none per tile.
+// into the database as one transaction when the connector asks for none per tile. While it is open
+// the tile cache keeps far more tiles than a screen needs: the pyramid reads every tile of the
+// session back as a child, and a tile still cached is neither queried nor decoded again.
+
+namespace {
+
+// The memory the cache may hold while a session is open: every tile of a 4096 x 4096 store and
+// its levels, and the last rows written of a larger one.
+constexpr int64_t kWriteSessionCacheBytes = int64_t(128) << 20;
+
+int32_t WriteSessionCachedTiles(bool grid)
+{
+  const int64_t tileBytes = int64_t(TGIS_FilePixelStoreAbstract2::CellSize) *
+                            TGIS_FilePixelStoreAbstract2::CellSize * (grid ? int64_t(sizeof(float)) : 3);
+  return int32_t(kWriteSessionCacheBytes / tileBytes);
+}
+
+} // namespace
 
 void TGIS_FilePixelStoreAbstract2::BeginWriteSession()
 {
@@ -17,6 +36,10 @@ void TGIS_FilePixelStoreAbstract2::BeginWriteSession()
     // Each tile then commits on its own, and its write reports what stands in the way.
     writeSession = false;
   }
+  if (writeSession) {
+    writeSessionCacheSize = lruList->MaxSize();
+    lruList->SetMaxSize(std::max(writeSessionCacheSize, WriteSessionCachedTiles(FIsGrid)));
+  }
 }
 
 void TGIS_FilePixelStoreAbstract2::EndWriteSession()
@@ -24,6 +47,8 @@ void TGIS_FilePixelStoreAbstract2::EndWriteSession()
   if (!writeSession)
     return;
   writeSession = false;
+  // Back to the reader's size, the least recently used tiles dropped.
+  lruList->SetMaxSize(writeSessionCacheSize);
   try {
     oGisDB->sqlTransactBulkCommit();
   } catch (...) {

@@ -36,6 +36,8 @@ T_lruList::~T_lruList() = default;
 void T_lruList::SetMaxSize(int32_t _value)
 {
   FMaxSize = std::max(_value, 0);
+  while (int32_t(FItems.size()) > FMaxSize)
+    FItems.pop_back();
 }
 
 std::list<std::unique_ptr<T_lruItem>>::iterator T_lruList::Find(int32_t _factor, const QPoint &_pos)

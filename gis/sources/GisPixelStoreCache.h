@@ -44,7 +44,7 @@ public:
   void Clear() { FItems.clear(); }
 
   int32_t MaxSize() const { return FMaxSize; }
-  // Negative values are stored as 0.
+  // Negative values are stored as 0; the least recently used tiles beyond the size are dropped.
   void SetMaxSize(int32_t _value);
   int32_t Count() const { return int32_t(FItems.size()); }
 

@@ -76,6 +76,40 @@ TEST_F(PixelStoreSession, APlainConnectorWritesTheStoreInOneTransactionWithTheRo
             QStringLiteral("pertile|4\nsession|4"));
 }
 
+TEST_F(PixelStoreSession, ThePyramidOfASessionTakesItsChildrenFromTheCache)
+{
+  const QImage image = SeededImage(1536, 1024, 25);
+  // A cache of two tiles: without a session the pyramid queries the stored level-1 children again.
+  const struct
+  {
+    const char *Layer;
+    QStringList More;
+    bool ChildrenQueried;
+  } cases[] = {{"cached", {}, false}, {"queried", {QStringLiteral("ENGINEOPTIONS=1")}, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Layer);
+    auto store = NewStore(QLatin1String(c.Layer), 1536, 1024, 100, 75, c.More);
+    store->Cache().SetMaxSize(2);
+    WriteImage(*store, image);
+    QStringList childQueries;
+    store->Engine()->SetOnSQLExecute([&childQueries](const QString &sql) {
+      // Column 3 lies beyond the store: absent children are never cached, so they are always asked for.
+      if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("(NLEVEL=1)")) &&
+          !sql.contains(QLatin1String("(NCOL=3)")))
+        childQueries << sql;
+    });
+    store->FinalizeWrite();
+    store->Engine()->SetOnSQLExecute(nullptr);
+    EXPECT_EQ(!childQueries.isEmpty(), c.ChildrenQueried) << childQueries.join(u'\n').toStdString();
+    // The reader's size again, the least recently used tiles dropped.
+    EXPECT_EQ(store->Cache().MaxSize(), 2);
+    EXPECT_LE(store->Cache().Count(), 2);
+  }
+  // The same pixels either way (PNG tiles are exact).
+  EXPECT_EQ(Sql(QStringLiteral("SELECT NLEVEL, NROW, NCOL, hex(CELL) FROM cached ORDER BY 1, 2, 3")),
+            Sql(QStringLiteral("SELECT NLEVEL, NROW, NCOL, hex(CELL) FROM queried ORDER BY 1, 2, 3")));
+}
+
 TEST_F(PixelStoreSession, AFailedTileCommitsTheTilesBeforeItAndLeavesTheDatabaseUnlocked)
 {
   auto store = NewStore(QStringLiteral("broken"), 1536, 512, 0);
