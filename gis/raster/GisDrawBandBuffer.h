@@ -54,6 +54,15 @@ public:
     return data.get();
   }
 
+  // The first _bytes bytes (cut to the size), not cleared: for a writer that writes every one of
+  // them that is read afterwards (a band's pixels, not the padding of its rows). They count as
+  // written from here on.
+  uint8_t *BytesToOverwrite(int64_t _bytes)
+  {
+    zeroed = std::max(zeroed, std::min(std::max<int64_t>(_bytes, 0), size));
+    return data.get();
+  }
+
   int64_t Size() const { return size; }
 
 private:

@@ -229,6 +229,8 @@ public:
   // --- Bands of rows ---------------------------------------------------------------------------
   // Waits (see WaitForFormat) for the format, then fills the bottom-up buffer (rows of 3 x _width
   // bytes padded to 4) from the source rectangle; true when the format reported its data ready.
+  // With a line reader, a non-empty source and rows that fit in _size, every pixel of every row is
+  // written (the padding is left alone); otherwise nothing is.
   bool ReadBand(uint8_t *_buffer, int64_t _size, const TRect &_rect, int32_t _rows, int32_t _width);
   void ReadBandRows(uint8_t *_buffer, int64_t _size, const TRect &_rect, int32_t _rows, int32_t _width);
   // One destination row of BGR triplets from a source row, nearest neighbour stepped by _acc (a

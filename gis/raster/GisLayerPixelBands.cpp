@@ -293,7 +293,19 @@ void TGIS_LayerPixel::ReplaceZeroChannels(uint8_t *_line, int32_t _bytes) const
 {
   if (FIsGridImage || !_line)
     return;
-  // Zero becomes one, every other value stays: without a branch, so that it runs on whole words.
-  for (int32_t k = 0; k < _bytes; ++k)
+  // Zero becomes one, every other value stays. Eight bytes at a time: a byte's low seven bits
+  // plus 0x7F carry into its top bit unless they are all zero, and no sum passes into the next
+  // byte, so the top bits left clear after or-ing the byte itself in mark exactly the zero bytes.
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t Top = 0x8080808080808080ULL;
+  int32_t k = 0;
+  for (; k + 8 <= _bytes; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, _line + k, sizeof word);
+    const uint64_t nonZero = ((word & Low7) + Low7) | word;
+    word |= (~nonZero & Top) >> 7;
+    std::memcpy(_line + k, &word, sizeof word);
+  }
+  for (; k < _bytes; ++k)
     _line[k] |= uint8_t(_line[k] == 0);
 }

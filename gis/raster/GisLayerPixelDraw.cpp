@@ -406,8 +406,13 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent &_extent)
     // Never a band larger than the buffer taken for it.
     if (DrawRowBytes(c) * r > size || (isPartialTransparent && c * r > size / 3))
       continue;
-    // Whatever fills the band writes within its rows.
-    uint8_t *bandBytes = buffer.Bytes(DrawRowBytes(c) * r);
+    // Whatever fills the band writes within its rows. The band reader writes every pixel of them
+    // (the band fits its buffer; see ReadBand), so its band is not cleared first: only pixels are
+    // ever read from a band, never the padding at the end of its rows. The transformation grid's
+    // band and one nothing is read into are.
+    const bool readWhole = !transformed && getLineFunc && s.Right > s.Left && s.Bottom > s.Top;
+    uint8_t *bandBytes =
+      readWhole ? buffer.BytesToOverwrite(DrawRowBytes(c) * r) : buffer.Bytes(DrawRowBytes(c) * r);
     if (isPartialTransparent)
       alpha.Bytes(c * r);
     infoHeader.biWidth = int32_t(c);

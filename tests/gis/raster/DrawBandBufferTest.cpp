@@ -33,6 +33,25 @@ TEST(DrawBandBuffer, ReadsAsZerosUntilWrittenAndKeepsWhatWasWritten)
   EXPECT_EQ(band[15], 16);
 }
 
+TEST(DrawBandBuffer, BytesToOverwriteAreNotClearedAndCountAsWritten)
+{
+  TGIS_DrawBandBuffer buffer;
+  ASSERT_TRUE(buffer.Take(64, 1024));
+  uint8_t *band = buffer.BytesToOverwrite(24);
+  for (int i = 0; i < 24; ++i)
+    band[i] = uint8_t(100 + i);
+  // A larger band clears only what lies past the overwritten bytes; a size past the buffer is cut.
+  band = buffer.Bytes(48);
+  for (int i = 0; i < 24; ++i)
+    EXPECT_EQ(band[i], 100 + i) << i;
+  for (int i = 24; i < 48; ++i)
+    EXPECT_EQ(band[i], 0) << i;
+  band = buffer.BytesToOverwrite(1000);
+  band[63] = 5;
+  EXPECT_EQ(buffer.Bytes(64)[63], 5);
+  EXPECT_EQ(buffer.Bytes(64)[30], 0);
+}
+
 TEST(DrawBandBuffer, RefusesSizesOutsideItsLimits)
 {
   struct Case
