@@ -43,8 +43,9 @@ inline Halves Sub(const Halves &a, const Halves &b)
 }
 
 // One 8-point transform over eight vectors of eight 16-bit lanes; out[k] is output k of every
-// lane, 32 bits, not yet descaled.
-inline void Transform(const __m128i *in, Halves *out)
+// lane, 32 bits, not yet descaled. Inlined into both passes so that its results stay in
+// registers rather than going through memory between the calls.
+[[gnu::always_inline]] inline void Transform(const __m128i *in, Halves *out)
 {
   const Halves p26 = Interleave(in[2], in[6]);
   const Halves p04 = Interleave(in[0], in[4]);
@@ -94,7 +95,7 @@ inline __m128i Descale(__m128i value, __m128i rounding, int bits)
   return _mm_srai_epi32(_mm_add_epi32(value, rounding), bits);
 }
 
-void Transpose(__m128i *v)
+[[gnu::always_inline]] inline void Transpose(__m128i *v)
 {
   const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]);
   const __m128i a1 = _mm_unpackhi_epi16(v[0], v[1]);

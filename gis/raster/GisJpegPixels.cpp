@@ -186,36 +186,34 @@ inline __m128i TermsOfPairs(__m128i chromaLo, __m128i chromaHi, __m128i factors)
                          _mm_srai_epi32(_mm_madd_epi16(chromaHi, factors), 10));
 }
 
-// One channel of the sixteen pixels in pixel order, from the terms of the eight pairs.
-inline __m128i ChannelOfPairs(__m128i yEven, __m128i yOdd, __m128i terms)
+// One channel of sixteen pixels in pixel order. The pairs' bytes, read as 16-bit lanes, hold
+// each pixel's Y in the low byte and the pair's Cb or Cr in the high byte, so that the high
+// bytes are (Cb, Cr) couples ready for the multiply-adds; each pair's term serves both its
+// pixels.
+inline __m128i ChannelOfPairs(__m128i yLo, __m128i yHi, __m128i chromaLo, __m128i chromaHi, __m128i factors)
 {
-  const __m128i packed = _mm_packus_epi16(_mm_add_epi16(yEven, terms), _mm_add_epi16(yOdd, terms));
-  return _mm_unpacklo_epi8(packed, _mm_srli_si128(packed, 8));
+  const __m128i terms = TermsOfPairs(chromaLo, chromaHi, factors);
+  return _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(terms, terms)),
+                          _mm_add_epi16(yHi, _mm_unpackhi_epi16(terms, terms)));
 }
 
 void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
 {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
   const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16));
-  const __m128i low8 = _mm_set1_epi32(0xFF);
-  auto field = [&](int shift) {
-    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
-                           _mm_and_si128(_mm_srli_epi32(hi, shift), low8));
-  };
-  const __m128i yEven = field(0);
-  const __m128i yOdd = field(16);
+  const __m128i low8 = _mm_set1_epi16(0xFF);
   const __m128i bias = _mm_set1_epi16(128);
-  const __m128i cb = _mm_sub_epi16(field(8), bias);
-  const __m128i cr = _mm_sub_epi16(field(24), bias);
-  const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
-  const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
+  const __m128i yLo = _mm_and_si128(lo, low8);
+  const __m128i yHi = _mm_and_si128(hi, low8);
+  const __m128i chromaLo = _mm_sub_epi16(_mm_srli_epi16(lo, 8), bias);
+  const __m128i chromaHi = _mm_sub_epi16(_mm_srli_epi16(hi, 8), bias);
   // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
   const __m128i factorB = _mm_set1_epi32(1815);
   const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
   const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
-  const __m128i b = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorB));
-  const __m128i g = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorG));
-  const __m128i r = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorR));
+  const __m128i b = ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorB);
+  const __m128i g = ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG);
+  const __m128i r = ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorR);
   const __m128i zero = _mm_setzero_si128();
   const __m128i bgLo = _mm_unpacklo_epi8(b, g);
   const __m128i bgHi = _mm_unpackhi_epi8(b, g);

@@ -293,7 +293,19 @@ void TGIS_LayerPixel::ReplaceZeroChannels(uint8_t *_line, int32_t _bytes) const
 {
   if (FIsGridImage || !_line)
     return;
-  // Zero becomes one, every other value stays: without a branch, so that it runs on whole words.
-  for (int32_t k = 0; k < _bytes; ++k)
+  // Zero becomes one, every other value stays: eight bytes at a time. A byte's top bit after
+  // adding 0x7F to its low seven bits, ORed with the byte, is set exactly when the byte is not
+  // zero; no carry crosses into the next byte.
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t top = 0x8080808080808080ull;
+  int32_t k = 0;
+  for (; k + 8 <= _bytes; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, _line + k, 8);
+    const uint64_t nonZero = (((word & low7) + low7) | word) & top;
+    word |= (nonZero ^ top) >> 7;
+    std::memcpy(_line + k, &word, 8);
+  }
+  for (; k < _bytes; ++k)
     _line[k] |= uint8_t(_line[k] == 0);
 }

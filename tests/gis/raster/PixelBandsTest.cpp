@@ -230,6 +230,17 @@ TEST(PixelBands, ZeroChannelsBecomeOneOnImagesOnly)
   uint8_t line[] = {0, 5, 0, 0, 0, 0};
   image->ReplaceZeroChannels(line, 6);
   EXPECT_EQ(std::vector<uint8_t>(line, line + 6), (std::vector<uint8_t>{1, 5, 1, 1, 1, 1}));
+  // Every byte value, at every position of the words the long rows are worked in.
+  for (int shift = 0; shift < 8; ++shift) {
+    std::vector<uint8_t> values(size_t(256 + shift), 0);
+    for (int v = 0; v < 256; ++v)
+      values[size_t(shift + v)] = uint8_t(v);
+    image->ReplaceZeroChannels(values.data(), int32_t(values.size()));
+    for (size_t k = 0; k < values.size(); ++k) {
+      const int v = k < size_t(shift) ? 0 : int(k) - shift;
+      ASSERT_EQ(values[k], v == 0 ? 1 : v) << "shift " << shift << " at " << k;
+    }
+  }
 
   auto grid = TTestRasterLayer::Grid(folder.Path(QStringLiteral("zero.grd")), {{1, 2}});
   grid->Open();
