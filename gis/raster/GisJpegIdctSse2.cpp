@@ -18,13 +18,15 @@ inline __m128i Pair(int first, int second)
 }
 
 // One 8-point transform over four lanes, from the interleaved input pairs (0, 4), (2, 6), (1, 3)
-// and (5, 7); out[k] is output k of every lane, 32 bits, not yet descaled. With UpperZero inputs
-// 4 to 7 are zero: their products, all zero, are left out, which changes no sum.
-template <bool UpperZero>
+// and (5, 7); out[k] is output k of every lane, 32 bits, not yet descaled. Inputs from Used on
+// (8, 4 or 2) are zero: their products, all zero, are left out, which changes no sum.
+template <int Used>
 [[gnu::always_inline]] inline void TransformHalf(__m128i p04, __m128i p26, __m128i p13, __m128i p57, __m128i *out)
 {
-  const __m128i even2 = _mm_madd_epi16(p26, Pair(4433, 4433 - 15137));
-  const __m128i even3 = _mm_madd_epi16(p26, Pair(4433 + 6270, 4433));
+  constexpr bool UpperZero = Used <= 4;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i even2 = Used > 2 ? _mm_madd_epi16(p26, Pair(4433, 4433 - 15137)) : zero;
+  const __m128i even3 = Used > 2 ? _mm_madd_epi16(p26, Pair(4433 + 6270, 4433)) : zero;
   const __m128i even0 = _mm_madd_epi16(p04, Pair(8192, 8192));
   const __m128i even1 = UpperZero ? even0 : _mm_madd_epi16(p04, Pair(8192, -8192));
   const __m128i t10 = _mm_add_epi32(even0, even3);
@@ -52,20 +54,17 @@ template <bool UpperZero>
   out[4] = _mm_sub_epi32(t13, o0);
 }
 
-// The transform over eight vectors of eight 16-bit lanes, as two halves of four lanes; with
-// UpperZero in[4] to in[7] are zero and not read.
-template <bool UpperZero>
+// The transform over eight vectors of eight 16-bit lanes, as two halves of four lanes; in[Used]
+// to in[7] are zero and not read.
+template <int Used>
 [[gnu::always_inline]] inline void Transform(const __m128i *in, __m128i *lo, __m128i *hi)
 {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i in4 = UpperZero ? zero : in[4];
-  const __m128i in5 = UpperZero ? zero : in[5];
-  const __m128i in6 = UpperZero ? zero : in[6];
-  const __m128i in7 = UpperZero ? zero : in[7];
-  TransformHalf<UpperZero>(_mm_unpacklo_epi16(in[0], in4), _mm_unpacklo_epi16(in[2], in6),
-                           _mm_unpacklo_epi16(in[1], in[3]), _mm_unpacklo_epi16(in5, in7), lo);
-  TransformHalf<UpperZero>(_mm_unpackhi_epi16(in[0], in4), _mm_unpackhi_epi16(in[2], in6),
-                           _mm_unpackhi_epi16(in[1], in[3]), _mm_unpackhi_epi16(in5, in7), hi);
+  const auto input = [&](int k) { return k < Used ? in[k] : zero; };
+  TransformHalf<Used>(_mm_unpacklo_epi16(input(0), input(4)), _mm_unpacklo_epi16(input(2), input(6)),
+                      _mm_unpacklo_epi16(input(1), input(3)), _mm_unpacklo_epi16(input(5), input(7)), lo);
+  TransformHalf<Used>(_mm_unpackhi_epi16(input(0), input(4)), _mm_unpackhi_epi16(input(2), input(6)),
+                      _mm_unpackhi_epi16(input(1), input(3)), _mm_unpackhi_epi16(input(5), input(7)), hi);
 }
 
 // Whether every 32-bit lane of the vectors fits 16 bits: v + 2^15 below 2^16 as unsigned.
@@ -149,7 +148,7 @@ void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride)
     rows[r] = _mm_packs_epi32(wide[2 * r], wide[2 * r + 1]);
 
   __m128i lo[8], hi[8];
-  Transform<false>(rows, lo, hi);
+  Transform<8>(rows, lo, hi);
   const __m128i round1 = _mm_set1_epi32(1 << 10);
   __m128i work[16];
   for (int r = 0; r < 8; ++r) {
@@ -165,26 +164,31 @@ void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride)
     columns[r] = _mm_packs_epi32(work[2 * r], work[2 * r + 1]);
   Transpose(columns); // now each vector is a column of the work block, each lane a row
 
-  Transform<false>(columns, lo, hi);
+  Transform<8>(columns, lo, hi);
   StoreSamples(lo, hi, out, stride);
 }
 
-void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride)
+namespace {
+
+// The transform of a block whose coefficients outside the first Side rows and columns (4 or 2)
+// are zero: only those columns in the first pass, only those inputs in both.
+template <int Side> void IdctCorner(const int32_t *coefficients, uint8_t *out, int stride)
 {
-  // Columns 0 to 3 of rows 0 to 3: every other coefficient is zero.
-  __m128i wide[4];
-  for (int r = 0; r < 4; ++r)
+  __m128i wide[Side];
+  for (int r = 0; r < Side; ++r)
     wide[r] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(coefficients + 8 * r));
-  if (!FitSixteenBits(wide, 4)) {
+  if (!FitSixteenBits(wide, Side)) {
     JpegIdct8x8Sse2(coefficients, out, stride);
     return;
   }
   const __m128i zero = _mm_setzero_si128();
-  // The first pass on columns 0 to 3 only: the lanes of columns 4 to 7 would stay zero.
+  __m128i rows[4];
+  for (int r = 0; r < 4; ++r)
+    rows[r] = r < Side ? _mm_packs_epi32(wide[r], zero) : zero;
+  // The first pass on columns 0 to 3 only: the lanes of the others would stay zero.
   __m128i work[8];
-  TransformHalf<true>(_mm_unpacklo_epi16(_mm_packs_epi32(wide[0], zero), zero),
-                      _mm_unpacklo_epi16(_mm_packs_epi32(wide[2], zero), zero),
-                      _mm_unpacklo_epi16(_mm_packs_epi32(wide[1], zero), _mm_packs_epi32(wide[3], zero)), zero, work);
+  TransformHalf<Side>(_mm_unpacklo_epi16(rows[0], zero), _mm_unpacklo_epi16(rows[2], zero),
+                      _mm_unpacklo_epi16(rows[1], rows[3]), zero, work);
   const __m128i round1 = _mm_set1_epi32(1 << 10);
   for (int r = 0; r < 8; ++r)
     work[r] = Descale(work[r], round1, 11);
@@ -195,10 +199,20 @@ void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride
   __m128i columns[8];
   for (int r = 0; r < 8; ++r)
     columns[r] = _mm_packs_epi32(work[r], zero);
-  Transpose(columns); // columns 4 to 7 are zero
+  Transpose(columns); // the columns from Side on are zero
 
   __m128i lo[8], hi[8];
-  Transform<true>(columns, lo, hi);
+  Transform<Side>(columns, lo, hi);
   StoreSamples(lo, hi, out, stride);
+}
+
+} // namespace
+
+void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride, int side)
+{
+  if (side <= 2)
+    IdctCorner<2>(coefficients, out, stride);
+  else
+    IdctCorner<4>(coefficients, out, stride);
 }
 #endif

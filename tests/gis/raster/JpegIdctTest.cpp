@@ -71,7 +71,7 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
 }
 
 // Sequential blocks whose last coefficient has a zig-zag index below 10 take the transform of the
-// first four rows and columns: the same bytes, whatever the values there.
+// first four rows and columns (below 3: of the first two): the same bytes, whatever the values.
 TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
 {
   const BlockKind kinds[] = {
@@ -100,7 +100,7 @@ TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
       std::memset(corner, 0x5A, sizeof(corner));
       std::memset(sequential, 0x5A, sizeof(sequential));
       JpegIdct8x8Portable(block.data(), portable, stride);
-      JpegIdct8x8Sse2Corner(block.data(), corner, stride);
+      JpegIdct8x8Sse2Corner(block.data(), corner, stride, extent <= 3 ? 2 : 4);
       JpegIdctSequential(block.data(), sequential, stride, 1, extent);
       ASSERT_EQ(0, std::memcmp(portable, corner, sizeof(portable))) << kind.Name << ", trial " << trial;
       ASSERT_EQ(0, std::memcmp(portable, sequential, sizeof(portable))) << kind.Name << ", trial " << trial;
