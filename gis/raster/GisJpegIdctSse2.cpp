@@ -206,12 +206,72 @@ template <int Side> void IdctCorner(const int32_t *coefficients, uint8_t *out, i
   StoreSamples(lo, hi, out, stride);
 }
 
+// Blocks with coefficients in the first two rows and columns only. With inputs 0 and 1 alone
+// the transform's output k is in0 x 8192 + in1 x F[k], F the factors of input 1 in the odd
+// part's rotations, signed by output: each pass is one multiply-add of the input couple against
+// the eight outputs' factor couples, and its results come out in the order the next pass and
+// the rows of the block need, without transposes.
+void IdctTwoByTwo(const int32_t *coefficients, uint8_t *out, int stride)
+{
+  const __m128i row0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(coefficients));
+  const __m128i row1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(coefficients + 8));
+  const __m128i rows[2] = {row0, row1};
+  if (!FitSixteenBits(rows, 2)) {
+    JpegIdct8x8Sse2(coefficients, out, stride);
+    return;
+  }
+  constexpr int F0 = -7373 + 9633, F1 = -3196 + 9633, F2 = 9633, F3 = 12299 - 7373 - 3196 + 9633;
+  const __m128i upper = _mm_set_epi32(int32_t((uint32_t(uint16_t(F0)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(F1)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(F2)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(F3)) << 16) | 8192)); // outputs 0-3
+  const __m128i lower = _mm_set_epi32(int32_t((uint32_t(uint16_t(-F3)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(-F2)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(-F1)) << 16) | 8192),
+                                      int32_t((uint32_t(uint16_t(-F0)) << 16) | 8192)); // outputs 4-7
+  // The couples (row 0, row 1) of column 0 and of column 1, each over all four lanes.
+  const __m128i couples = _mm_packs_epi32(_mm_unpacklo_epi32(row0, row1), _mm_setzero_si128());
+  const __m128i column0 = _mm_shuffle_epi32(couples, 0x00);
+  const __m128i column1 = _mm_shuffle_epi32(couples, 0x55);
+  const __m128i round1 = _mm_set1_epi32(1 << 10);
+  // The first pass: columns 0 and 1 of the work block, one lane a row.
+  __m128i work[4] = {Descale(_mm_madd_epi16(column0, upper), round1, 11),
+                     Descale(_mm_madd_epi16(column0, lower), round1, 11),
+                     Descale(_mm_madd_epi16(column1, upper), round1, 11),
+                     Descale(_mm_madd_epi16(column1, lower), round1, 11)};
+  if (!FitSixteenBits(work, 4)) {
+    JpegIdct8x8Sse2(coefficients, out, stride);
+    return;
+  }
+  const __m128i first = _mm_packs_epi32(work[0], work[1]);
+  const __m128i second = _mm_packs_epi32(work[2], work[3]);
+  // Each row's couple (column 0, column 1), rows 0-3 and 4-7.
+  const __m128i top = _mm_unpacklo_epi16(first, second);
+  const __m128i bottom = _mm_unpackhi_epi16(first, second);
+  const __m128i rowCouples[8] = {_mm_shuffle_epi32(top, 0x00),    _mm_shuffle_epi32(top, 0x55),
+                                 _mm_shuffle_epi32(top, 0xAA),    _mm_shuffle_epi32(top, 0xFF),
+                                 _mm_shuffle_epi32(bottom, 0x00), _mm_shuffle_epi32(bottom, 0x55),
+                                 _mm_shuffle_epi32(bottom, 0xAA), _mm_shuffle_epi32(bottom, 0xFF)};
+  const __m128i round2 = _mm_set1_epi32(1 << 17);
+  const __m128i level = _mm_set1_epi16(128);
+  __m128i samples[8];
+  for (int r = 0; r < 8; ++r)
+    samples[r] = _mm_add_epi16(_mm_packs_epi32(Descale(_mm_madd_epi16(rowCouples[r], upper), round2, 18),
+                                               Descale(_mm_madd_epi16(rowCouples[r], lower), round2, 18)),
+                               level);
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i bytes = _mm_packus_epi16(samples[r], samples[r + 1]);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + r * stride), bytes);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + (r + 1) * stride), _mm_srli_si128(bytes, 8));
+  }
+}
+
 } // namespace
 
 void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride, int side)
 {
   if (side <= 2)
-    IdctCorner<2>(coefficients, out, stride);
+    IdctTwoByTwo(coefficients, out, stride);
   else
     IdctCorner<4>(coefficients, out, stride);
 }
