@@ -174,6 +174,20 @@ void JpegIdctAtStep(const int32_t *in, uint8_t *out, int stride, int step)
   JpegIdctReduced(in, out, stride, step);
 }
 
+void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, int extent)
+{
+#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+  // Zig-zag indices 0 to 2 lie in the first two rows and columns, 0 to 9 in the first four.
+  if (step <= 2 && extent <= 10) {
+    JpegIdct8x8Sse2Corner(in, out, stride, extent <= 3 ? 2 : 4);
+    return;
+  }
+#else
+  (void)extent;
+#endif
+  JpegIdctAtStep(in, out, stride, step);
+}
+
 void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
 {
 #if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)

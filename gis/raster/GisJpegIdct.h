@@ -15,7 +15,16 @@ void JpegIdct8x8Portable(const int32_t *coefficients, uint8_t *out, int stride);
 #ifdef __SSE2__
 // The same bytes as the portable transform, eight lanes at a time.
 void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride);
+
+// The same for a block whose coefficients outside the first side rows and columns (4, or 2 when
+// side is 2 or less) are zero, leaving out the products of the zero ones.
+void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride, int side);
 #endif
+
+// What a sequential block uses: JpegIdctAtStep, knowing that its coefficients past zig-zag index
+// extent - 1 are zero (extent 10 or less keeps them in the first four rows and columns, 3 or
+// less in the first two).
+void JpegIdctSequential(const int32_t *coefficients, uint8_t *out, int stride, int step, int extent);
 
 // The samples of the full transform whose row and column are multiples of step (1, 2, 4 or 8),
 // each at its place in the block; the other places are left as they are. The same values as

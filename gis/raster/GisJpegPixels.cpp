@@ -6,6 +6,11 @@
 #if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
 #include <emmintrin.h>
 #define CARTEVA_JPEG_SSE2 1
+// The byte shuffle of SSSE3, chosen at run time where the processor has it.
+#if defined(__GNUC__) && !defined(__SSSE3__)
+#include <tmmintrin.h>
+#define CARTEVA_JPEG_SSSE3_DISPATCH 1
+#endif
 #endif
 
 namespace {
@@ -180,47 +185,55 @@ void Write420(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 #ifdef CARTEVA_JPEG_SSE2
 // Sixteen pixels (eight packed pairs) at once, with the scalar code's exact arithmetic: the
 // chroma terms as 32-bit multiply-adds shifted right by 10, the sums saturated to 0..255.
-inline __m128i TermsOfPairs(__m128i chromaLo, __m128i chromaHi, __m128i factors)
+[[gnu::always_inline]] inline __m128i TermsOfPairs(__m128i chromaLo, __m128i chromaHi, __m128i factors)
 {
   return _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(chromaLo, factors), 10),
                          _mm_srai_epi32(_mm_madd_epi16(chromaHi, factors), 10));
 }
 
-// One channel of the sixteen pixels in pixel order, from the terms of the eight pairs.
-inline __m128i ChannelOfPairs(__m128i yEven, __m128i yOdd, __m128i terms)
+// One channel of sixteen pixels in pixel order. The pairs' bytes, read as 16-bit lanes, hold
+// each pixel's Y in the low byte and the pair's Cb or Cr in the high byte, so that the high
+// bytes are (Cb, Cr) couples ready for the multiply-adds; each pair's term serves both its
+// pixels.
+[[gnu::always_inline]] inline __m128i ChannelOfPairs(__m128i yLo, __m128i yHi, __m128i chromaLo, __m128i chromaHi, __m128i factors)
 {
-  const __m128i packed = _mm_packus_epi16(_mm_add_epi16(yEven, terms), _mm_add_epi16(yOdd, terms));
-  return _mm_unpacklo_epi8(packed, _mm_srli_si128(packed, 8));
+  const __m128i terms = TermsOfPairs(chromaLo, chromaHi, factors);
+  return _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(terms, terms)),
+                          _mm_add_epi16(yHi, _mm_unpackhi_epi16(terms, terms)));
 }
 
-void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
+// The B, G and R bytes of sixteen pixels (eight packed pairs), each channel in pixel order.
+struct T_jpegSixteenPixels
+{
+  __m128i B, G, R;
+};
+
+[[gnu::always_inline]] inline T_jpegSixteenPixels ChannelsOfSixteenPixels(const uint8_t *pairs)
 {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
   const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16));
-  const __m128i low8 = _mm_set1_epi32(0xFF);
-  auto field = [&](int shift) {
-    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low8),
-                           _mm_and_si128(_mm_srli_epi32(hi, shift), low8));
-  };
-  const __m128i yEven = field(0);
-  const __m128i yOdd = field(16);
+  const __m128i low8 = _mm_set1_epi16(0xFF);
   const __m128i bias = _mm_set1_epi16(128);
-  const __m128i cb = _mm_sub_epi16(field(8), bias);
-  const __m128i cr = _mm_sub_epi16(field(24), bias);
-  const __m128i chromaLo = _mm_unpacklo_epi16(cb, cr);
-  const __m128i chromaHi = _mm_unpackhi_epi16(cb, cr);
+  const __m128i yLo = _mm_and_si128(lo, low8);
+  const __m128i yHi = _mm_and_si128(hi, low8);
+  const __m128i chromaLo = _mm_sub_epi16(_mm_srli_epi16(lo, 8), bias);
+  const __m128i chromaHi = _mm_sub_epi16(_mm_srli_epi16(hi, 8), bias);
   // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
   const __m128i factorB = _mm_set1_epi32(1815);
   const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
   const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
-  const __m128i b = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorB));
-  const __m128i g = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorG));
-  const __m128i r = ChannelOfPairs(yEven, yOdd, TermsOfPairs(chromaLo, chromaHi, factorR));
+  return {ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorB), ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG),
+          ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorR)};
+}
+
+// Sixteen pixels stored as 48 bytes B, G, R, with SSE2 alone.
+[[gnu::always_inline]] inline void StoreSixteenPixels(const T_jpegSixteenPixels &p, uint8_t *out)
+{
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bgLo = _mm_unpacklo_epi8(b, g);
-  const __m128i bgHi = _mm_unpackhi_epi8(b, g);
-  const __m128i rLo = _mm_unpacklo_epi8(r, zero);
-  const __m128i rHi = _mm_unpackhi_epi8(r, zero);
+  const __m128i bgLo = _mm_unpacklo_epi8(p.B, p.G);
+  const __m128i bgHi = _mm_unpackhi_epi8(p.B, p.G);
+  const __m128i rLo = _mm_unpacklo_epi8(p.R, zero);
+  const __m128i rHi = _mm_unpackhi_epi8(p.R, zero);
   // Four pixels of 4 bytes per vector, packed to 12 bytes each and laid end to end.
   const __m128i p0 = PackTriples(_mm_unpacklo_epi16(bgLo, rLo));
   const __m128i p1 = PackTriples(_mm_unpackhi_epi16(bgLo, rLo));
@@ -229,6 +242,69 @@ void ConvertSixteenPixels(const uint8_t *pairs, uint8_t *out)
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32), _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
+}
+
+// groups x 16 pixels from groups x 8 packed pairs.
+void ConvertPairGroupsSse2(const uint8_t *pairs, int groups, uint8_t *out)
+{
+  for (int g = 0; g < groups; ++g, pairs += 32, out += 48)
+    StoreSixteenPixels(ChannelsOfSixteenPixels(pairs), out);
+}
+
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+// Where output byte j of a 48-byte run of B, G, R triples comes from within the 16 bytes of one
+// channel: pixel j / 3 when the byte is that channel's, else nothing (0x80 gives zero).
+struct T_jpegShuffleMasks
+{
+  alignas(16) uint8_t Masks[3][3][16]; // [16-byte part of the output][channel][byte]
+  constexpr T_jpegShuffleMasks() : Masks()
+  {
+    for (int part = 0; part < 3; ++part)
+      for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 16; ++i) {
+          const int j = 16 * part + i;
+          Masks[part][channel][i] = uint8_t(j % 3 == channel ? j / 3 : 0x80);
+        }
+  }
+};
+constexpr T_jpegShuffleMasks JpegBgrShuffles;
+
+// The same with the byte shuffle: three shuffles and two ORs for each 16 bytes written.
+[[gnu::target("ssse3")]] void ConvertPairGroupsSsse3(const uint8_t *pairs, int groups, uint8_t *out)
+{
+  __m128i masks[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel)
+      masks[part][channel] = _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel]));
+  for (int g = 0; g < groups; ++g, pairs += 32, out += 48) {
+    const T_jpegSixteenPixels p = ChannelsOfSixteenPixels(pairs);
+    for (int part = 0; part < 3; ++part)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * part),
+                       _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(p.B, masks[part][0]),
+                                                 _mm_shuffle_epi8(p.G, masks[part][1])),
+                                    _mm_shuffle_epi8(p.R, masks[part][2])));
+  }
+}
+
+bool ProcessorHasSsse3()
+{
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+// groups x 16 pixels from packed pairs, with the byte shuffle where the format and processor allow.
+void ConvertPairGroups(const T_jpegLineFormat &format, const uint8_t *pairs, int groups, uint8_t *out)
+{
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+  if (!format.PlainSse2 && ProcessorHasSsse3()) {
+    ConvertPairGroupsSsse3(pairs, groups, out);
+    return;
+  }
+#else
+  (void)format;
+#endif
+  ConvertPairGroupsSse2(pairs, groups, out);
 }
 
 // Eight pixels, each in a 32-bit lane (four in lo, four in hi) with Y in its low byte, Cb in the
@@ -348,9 +424,12 @@ int ConvertPairs(const T_jpegLineFormat &format, const uint8_t *row, int skip, i
     ++x;
   }
 #ifdef CARTEVA_JPEG_SSE2
-  if (!format.Portable)
-    for (; x + 16 <= end; x += 16, out += 48)
-      ConvertSixteenPixels(row + 2 * int64_t(x), out);
+  if (!format.Portable) {
+    const int groups = (end - x) / 16;
+    ConvertPairGroups(format, row + 2 * int64_t(x), groups, out);
+    x += 16 * groups;
+    out += 48 * groups;
+  }
 #endif
   for (; x + 1 < end; x += 2, out += 6) {
     const uint8_t *pair = row + 2 * int64_t(x);

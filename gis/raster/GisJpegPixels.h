@@ -34,6 +34,7 @@ struct T_jpegLineFormat
   bool FourComponents = false;
   bool OnlyBlue = false;  // one byte per pixel (packed layouts, decode mode 3)
   bool Portable = false;  // the plain C++ path even where a vector one is built
+  bool PlainSse2 = false; // SSE2 alone even where the processor has the byte shuffle of SSSE3
   int Step = 1;           // sample columns per pixel: the scale (pixels of a packed layout then
                           // take the Y of their pair's even column)
 };

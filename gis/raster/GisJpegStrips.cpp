@@ -57,7 +57,7 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         const int extent =
             JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
         if (extent > 1)
-          JpegIdctAtStep(block, out, 8, step);
+          JpegIdctSequential(block, out, 8, step, extent);
         else
           JpegIdctDcOnly(block[0], out, 8);
         JpegClearBlock(block, extent);

@@ -3,6 +3,7 @@
 // outgrow 16 bits) and 32-bit extremes from damaged data.
 
 #include "gis/raster/GisJpegIdct.h"
+#include "gis/raster/GisJpegTables.h"
 
 #include <array>
 #include <cstring>
@@ -66,6 +67,43 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
       JpegIdct8x8Portable(block.data(), portable, stride);
       JpegIdct8x8Sse2(block.data(), vector, stride);
       ASSERT_EQ(0, std::memcmp(portable, vector, sizeof(portable))) << kind.Name << ", trial " << trial;
+    }
+}
+
+// Sequential blocks whose last coefficient has a zig-zag index below 10 take the transform of the
+// first four rows and columns (below 3: of the first two): the same bytes, whatever the values.
+TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
+{
+  const BlockKind kinds[] = {
+      {"typical", [](std::mt19937 &r, int k) { return Uniform(r, 0, 2) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
+      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
+      {"16-bit extremes",
+       [](std::mt19937 &r, int) {
+         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
+         return choices[Uniform(r, 0, 5)];
+       }},
+      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
+      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
+  };
+  std::mt19937 random(90);
+  for (const BlockKind &kind : kinds)
+    for (int trial = 0; trial < 20000; ++trial) {
+      Block block{};
+      const int extent = 1 + trial % 10;
+      for (int k = 0; k < extent; ++k)
+        block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
+      constexpr int stride = 11;
+      uint8_t portable[8 * stride];
+      uint8_t corner[8 * stride];
+      uint8_t sequential[8 * stride];
+      std::memset(portable, 0x5A, sizeof(portable));
+      std::memset(corner, 0x5A, sizeof(corner));
+      std::memset(sequential, 0x5A, sizeof(sequential));
+      JpegIdct8x8Portable(block.data(), portable, stride);
+      JpegIdct8x8Sse2Corner(block.data(), corner, stride, extent <= 3 ? 2 : 4);
+      JpegIdctSequential(block.data(), sequential, stride, 1, extent);
+      ASSERT_EQ(0, std::memcmp(portable, corner, sizeof(portable))) << kind.Name << ", trial " << trial;
+      ASSERT_EQ(0, std::memcmp(portable, sequential, sizeof(portable))) << kind.Name << ", trial " << trial;
     }
 }
 #endif

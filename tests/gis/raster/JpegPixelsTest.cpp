@@ -35,9 +35,14 @@ TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
           const int fitting = std::min(count, (samples - 2) / step + 1 - skip);
           std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
           std::vector<uint8_t> b(a.size(), 0xAA);
+          std::vector<uint8_t> sse2(a.size(), 0xAA);
+          T_jpegLineFormat sse2Only = vector;
+          sse2Only.PlainSse2 = true;
           ASSERT_EQ(JpegConvertRow(vector, row.data(), skip, fitting, a.data()), fitting * 3);
           ASSERT_EQ(JpegConvertRow(plain, row.data(), skip, fitting, b.data()), fitting * 3);
+          ASSERT_EQ(JpegConvertRow(sse2Only, row.data(), skip, fitting, sse2.data()), fitting * 3);
           EXPECT_EQ(a, b) << "layout " << int(layout) << " step " << step << " skip " << skip << " count " << count;
+          EXPECT_EQ(sse2, b) << "SSE2 alone: layout " << int(layout) << " step " << step << " skip " << skip;
           // At a scale pixel i is the full-size conversion of sample (skip + i) x step.
           if (step > 1 && !JpegThreeBytesPerSample(layout))
             for (int i = 0; i < fitting; ++i) {

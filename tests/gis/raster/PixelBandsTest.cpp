@@ -230,14 +230,13 @@ TEST(PixelBands, ZeroChannelsBecomeOneOnImagesOnly)
   uint8_t line[] = {0, 5, 0, 0, 0, 0};
   image->ReplaceZeroChannels(line, 6);
   EXPECT_EQ(std::vector<uint8_t>(line, line + 6), (std::vector<uint8_t>{1, 5, 1, 1, 1, 1}));
-
   // Every byte value, at every alignment and with a tail shorter than a word: only zeros change,
   // and not the zero just past the given bytes.
-  std::vector<uint8_t> values(256 + 7 + 1);
+  const int32_t count = 256 + 3;
+  std::vector<uint8_t> values(std::size_t(7 + count + 1));
   for (int32_t offset = 0; offset < 8; ++offset) {
     for (std::size_t k = 0; k < values.size(); ++k)
       values[k] = uint8_t(k - std::size_t(offset) - 3);
-    const int32_t count = 256 + 3;
     image->ReplaceZeroChannels(values.data() + offset, count);
     for (std::size_t k = 0; k < values.size(); ++k) {
       const uint8_t before = uint8_t(k - std::size_t(offset) - 3);
