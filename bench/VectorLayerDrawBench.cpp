@@ -7,6 +7,10 @@
 // truncating transform and draws them with QPainter::drawPolygon, the same pen and brush, on an
 // image of the same size. The two pictures are compared once and must match; the counter
 // "vs_reference" is our time divided by the reference's.
+//
+// The second benchmark paints the same layer as the map window does, through the viewer's cache:
+// the layers are drawn into the cache bitmap and the cache is copied to a 32-bit window surface.
+// Its reference draws the same polygons on a 32-bit image and copies that to the window.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -16,6 +20,7 @@
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeDrawing.h"
 #include "gis/viewer/GisViewer.h"
+#include "platform/gdi/GdiSurface.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 
@@ -172,6 +177,105 @@ void Drawing_VectorLayerPolygonsThroughViewer(benchmark::State &state)
       state, LayerPolygonCount, [&] { return scene.Paint(); }, [&] { return reference.Paint(); });
 }
 
+// The window of the map control: a 32-bit image with its platform surface and canvas.
+class TSurfaceWindowViewerForBench : public TGIS_Viewer
+{
+public:
+  TSurfaceWindowViewerForBench()
+      : image(MapWidth, MapHeight, QImage::Format_RGB32), surface(&image), canvas(&surface, 96)
+  {
+    image.fill(Qt::white);
+  }
+  ~TSurfaceWindowViewerForBench() override
+  {
+    // The viewer's canvases draw on the surface: they go first.
+    if (!uponDestroy) {
+      uponDestroy = true;
+      ReleaseAll();
+    }
+  }
+  int32_t ControlClientWidth() const override { return MapWidth; }
+  int32_t ControlClientHeight() const override { return MapHeight; }
+  TCanvas *ControlCanvas() const override { return const_cast<TCanvas *>(&canvas); }
+  const QImage &Window()
+  {
+    surface.End();
+    return image;
+  }
+
+private:
+  QImage image;
+  Gdi::TSurface surface;
+  TCanvas canvas;
+};
+
+// The layer painted as the map window paints it: into the cache, then the cache onto the window.
+struct TCachedLayerScene
+{
+  TCachedLayerScene()
+  {
+    auto owned = std::make_unique<TGIS_LayerVector>();
+    layer = static_cast<TGIS_LayerVector *>(viewer.Add(std::move(owned)));
+    TGIS_ParamsArea &area = *layer->Params()->Area();
+    area.SetColor(BenchFill);
+    area.SetOutlineColor(BenchOutline);
+    area.SetOutlineWidth(-1);
+    layer->Lock();
+    for (const auto &ring : MapRings()) {
+      TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
+      shape->Lock(gisLockExtent);
+      shape->AddPart();
+      for (const TGIS_Point &p : ring)
+        shape->AddPoint(p);
+      shape->Unlock();
+    }
+    layer->Unlock();
+    layer->RecalcExtent();
+    viewer.RecalcExtent();
+    viewer.SetCachedPaint(true);
+    viewer.FullExtent();
+  }
+
+  int Paint()
+  {
+    // Without this the paint would only copy the cache it filled before.
+    viewer.InvalidateCache();
+    viewer.PaintFull();
+    return static_cast<int>(viewer.Window().pixel(MapWidth / 2, MapHeight / 2));
+  }
+
+  TSurfaceWindowViewerForBench viewer;
+  TGIS_LayerVector *layer = nullptr;
+};
+
+void Drawing_VectorLayerPolygonsThroughCache(benchmark::State &state)
+{
+  EnsureApplication();
+  static TCachedLayerScene scene;
+  scene.Paint();
+  TReference reference(TGIS_DrawTransform::FromViewer(scene.viewer), scene.viewer.Color());
+  reference.image = QImage(MapWidth, MapHeight, QImage::Format_RGB32);
+  QImage window(MapWidth, MapHeight, QImage::Format_RGB32);
+  const auto referencePaint = [&] {
+    reference.Paint();
+    QPainter copy(&window);
+    copy.drawImage(0, 0, reference.image);
+    copy.end();
+    return static_cast<int>(window.pixel(MapWidth / 2, MapHeight / 2));
+  };
+  referencePaint();
+  const QImage &ours = scene.viewer.Window();
+  qsizetype differing = 0;
+  for (int y = 0; y < MapHeight; ++y)
+    for (int x = 0; x < MapWidth; ++x)
+      differing += ours.pixel(x, y) != window.pixel(x, y);
+  state.counters["differing_pixels"] = double(differing);
+  if (differing != 0)
+    state.SkipWithError("the viewer's picture differs from the reference's");
+  AgainstReference(state, LayerPolygonCount, [&] { return scene.Paint(); }, referencePaint);
+}
+
 } // namespace
 
+BENCHMARK(Drawing_VectorLayerPolygonsThroughCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Drawing_VectorLayerPolygonsThroughViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,5 @@
 // The repaint of an unchanged view: the viewer copies its cached picture of the layers to the
-// window, against plain QPainter copying an image of the same size. A 1920 by 1080 window over
+// window, against plain QPainter copying an image of the same size. A 1920 by 1080 32-bit window over
 // one layer; the first paint fills the cache, each measured paint only copies it.
 
 #include "bench/AgainstReference.h"
@@ -8,7 +8,9 @@
 #include "gis/render/GisGdi.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
+#include "platform/gdi/GdiSurface.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,19 +24,38 @@ namespace {
 constexpr int WindowWidth = 1920;
 constexpr int WindowHeight = 1080;
 
-// A window whose surface is a bitmap of the client size.
+// A window whose surface is what the map control paints on: a 32-bit image of the client size
+// with its platform surface and canvas.
 class TBenchWindowViewer : public TGIS_Viewer
 {
 public:
-  TBenchWindowViewer() : surface(WindowWidth, WindowHeight, pf24bit) {}
+  TBenchWindowViewer()
+      : image(WindowWidth, WindowHeight, QImage::Format_RGB32), surface(&image), canvas(&surface, 96)
+  {
+    image.fill(Qt::white);
+  }
+  ~TBenchWindowViewer() override
+  {
+    // The viewer's canvases draw on the surface: they go first.
+    if (!uponDestroy) {
+      uponDestroy = true;
+      ReleaseAll();
+    }
+  }
 
   int32_t ControlClientWidth() const override { return WindowWidth; }
   int32_t ControlClientHeight() const override { return WindowHeight; }
-  TCanvas *ControlCanvas() const override { return const_cast<TBitmap &>(surface).Canvas(); }
-  const QImage &Surface() const { return surface.Image(); }
+  TCanvas *ControlCanvas() const override { return const_cast<TCanvas *>(&canvas); }
+  const QImage &Surface()
+  {
+    surface.End();
+    return image;
+  }
 
 private:
-  TBitmap surface;
+  QImage image;
+  Gdi::TSurface surface;
+  TCanvas canvas;
 };
 
 // A layer over the whole window that fills its extent, and counts how often it was drawn.
@@ -71,7 +92,7 @@ void BM_RepaintOfAnUnchangedView(benchmark::State &state)
   viewer.PaintFull();
 
   QImage cache = viewer.Surface().copy();
-  QImage window(WindowWidth, WindowHeight, QImage::Format_BGR888);
+  QImage window(WindowWidth, WindowHeight, QImage::Format_RGB32);
   AgainstReference(
       state, 1,
       [&] {

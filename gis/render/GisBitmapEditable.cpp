@@ -48,7 +48,7 @@ int TGIS_BitmapEditable::BytesPerPixel() const
 {
   if (FGdiPlusBitmap)
     return FBitmapData.PixelFormat == GdiPlus::PixelFormat24bppRGB ? 3 : 4;
-  return FGdiBitmap ? 3 : 0;
+  return FGdiBitmap ? FGdiBitmap->Image().depth() / 8 : 0;
 }
 
 std::uint8_t *TGIS_BitmapEditable::GetScanline(int row)

@@ -14,7 +14,7 @@ QColor GisQtColorOf(TColor color)
 
 std::unique_ptr<TBitmap> GisKeyedScratch(const TGraphic &graphic, TColor key)
 {
-  auto scratch = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pf24bit);
+  auto scratch = std::make_unique<TBitmap>(graphic.Width(), graphic.Height(), pfDevice);
   QImage &image = scratch->ImageForWriting();
   image.fill(GisQtColorOf(key));
   {

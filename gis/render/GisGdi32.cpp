@@ -30,7 +30,7 @@ TGIS_GDI32::TGIS_GDI32(TBitmap *bitmap)
   FBitmap = bitmap;
   if (!FBitmap) {
     FOwnBitmap = std::make_unique<TBitmap>();
-    FOwnBitmap->SetPixelFormat(pf24bit);
+    FOwnBitmap->SetPixelFormat(pfDevice);
     FBitmap = FOwnBitmap.get();
     ownsBitmap = true;
   }

@@ -23,10 +23,11 @@ TGIS_GDI32 *Gdi32(TGIS_GDI *device)
   return dynamic_cast<TGIS_GDI32 *>(device);
 }
 
-// The bytes a pixel takes in a bitmap of the format: 4 for 32 bits, else 3.
+// The bytes a pixel takes in the image: 4 for the 32-bit surfaces, 3 for 24-bit bitmaps. Both keep
+// blue, green and red in the first three.
 int PixelStep(const QImage &image)
 {
-  return image.format() == QImage::Format_ARGB32 ? 4 : 3;
+  return image.depth() / 8;
 }
 
 // A byte table of factor percent of each value.
@@ -56,7 +57,7 @@ void TGIS_GDI32::TakeOverDeviceFormat(TGIS_GDI *device)
   TBitmap *target = device ? device->GetBitmap() : nullptr;
   if (target && FBitmap) {
     FBitmap->SetHandleType(target->HandleType());
-    FBitmap->SetPixelFormat(target->PixelFormat() == pf32bit ? pf32bit : pf24bit);
+    FBitmap->SetPixelFormat(target->PixelFormat() == pf32bit ? pf32bit : pfDevice);
     FBitmap->SetSize(target->Width(), target->Height());
     SetBitmapPixelRatio(*FBitmap, BitmapPixelRatio(*target));
   }
@@ -205,11 +206,11 @@ bool TGIS_GDI32::PrepareGhostDevice(TGIS_GDI *window, int clientWidth, int clien
   // The cache holds the window's physical pixels, so that it is shown sharp on a high-density
   // screen rather than stretched.
   const double ratio = GisCanvasPixelRatio(window);
-  if (FBitmap->PixelFormat() == pf24bit && FBitmap->Width() == clientWidth && FBitmap->Height() == clientHeight &&
+  if (FBitmap->PixelFormat() == pfDevice && FBitmap->Width() == clientWidth && FBitmap->Height() == clientHeight &&
       BitmapPixelRatio(*FBitmap) == ratio && GisIsSameExtent(oldExtent, extent))
     return false;
   Lock();
-  FBitmap->SetPixelFormat(pf24bit);
+  FBitmap->SetPixelFormat(pfDevice);
   FBitmap->SetSize(clientWidth, clientHeight);
   SetBitmapPixelRatio(*FBitmap, ratio);
   Unlock();
@@ -222,7 +223,7 @@ void TGIS_GDI32::SetGhostFormat(int width, int height)
 {
   if (!FBitmap)
     return;
-  FBitmap->SetPixelFormat(pf24bit);
+  FBitmap->SetPixelFormat(pfDevice);
   if (width != 0 && height != 0 && (FBitmap->Width() != width || FBitmap->Height() != height))
     FBitmap->SetSize(width, height);
 }

@@ -76,7 +76,7 @@ void TGIS_GDI32::Draw(int x, int y, TGIS_Metafile *metafile, TColor color)
   if (width <= 0 || height <= 0)
     return;
   IntersectClip({x, y, x + width, y + height});
-  TBitmap scratch(width, height, pf24bit);
+  TBitmap scratch(width, height, pfDevice);
   QImage &image = scratch.ImageForWriting();
   image.fill(GisQtColorOf(color));
   {
@@ -107,7 +107,7 @@ void TGIS_GDI32::StretchDrawOnCanvas(const TRect &rect, TObject *bitmap, TColor 
   const auto *graphic = dynamic_cast<const TGraphic *>(bitmap);
   if (!graphic || graphic->Empty() || !FCanvas)
     return;
-  TBitmap scratch(graphic->Width(), graphic->Height(), pf24bit);
+  TBitmap scratch(graphic->Width(), graphic->Height(), pfDevice);
   QImage &image = scratch.ImageForWriting();
   image.fill(GisQtColorOf(color));
   {

@@ -32,7 +32,7 @@ TGIS_GDIPlus::TGIS_GDIPlus(TBitmap *bitmap)
   FBitmap = bitmap;
   if (!FBitmap) {
     FOwnBitmap = std::make_unique<TBitmap>();
-    FOwnBitmap->SetPixelFormat(pf24bit);
+    FOwnBitmap->SetPixelFormat(pfDevice);
     FBitmap = FOwnBitmap.get();
     ownsBitmap = true;
   }

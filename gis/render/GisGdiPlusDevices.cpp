@@ -213,7 +213,7 @@ bool TGIS_GDIPlus::PrepareGhostDevice(TGIS_GDI *window, int clientWidth, int cli
   Lock();
   // A graphics made for the old size would keep its old clip.
   ReleaseCanvas(true);
-  FBitmap->SetPixelFormat(pf24bit);
+  FBitmap->SetPixelFormat(pfDevice);
   FBitmap->SetSize(clientWidth, clientHeight);
   SetBitmapPixelRatio(*FBitmap, ratio);
   canvas_set = AssignCanvas();

@@ -192,7 +192,7 @@ void TGIS_GDIPlus::StretchDrawOnCanvas(const TRect &rect, TObject *bitmap, TColo
     source = ImageOf(*native);
   if (source.isNull())
     return;
-  TBitmap scratch(source.width(), source.height(), pf24bit);
+  TBitmap scratch(source.width(), source.height(), pfDevice);
   QImage &image = scratch.ImageForWriting();
   image.fill(GisQtColorOf(color));
   {

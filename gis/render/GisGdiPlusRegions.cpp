@@ -27,7 +27,7 @@ bool Empty(TGIS_GdipRegion &region)
 // A bitmap of the size filled with the colour and keyed transparent on it.
 std::shared_ptr<TBitmap> KeyedBitmap(int width, int height, QColor fill, TColor key)
 {
-  auto bitmap = std::make_shared<TBitmap>(std::max(width, 1), std::max(height, 1), pf24bit);
+  auto bitmap = std::make_shared<TBitmap>(std::max(width, 1), std::max(height, 1), pfDevice);
   bitmap->ImageForWriting().fill(fill);
   bitmap->SetTransparentColor(key);
   bitmap->SetTransparent(true);
@@ -489,13 +489,13 @@ void TGIS_GDIPlus::FillSelection(TBitmap *pattern, const TRect &, bool)
   const TColor key = pattern->Transparent() ? pattern->TransparentColor() : clWhite;
   const QColor keyColor(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
   // The pattern tiled over a bitmap of the selection's size...
-  TBitmap tiled(bmp->Width(), bmp->Height(), pf24bit);
+  TBitmap tiled(bmp->Width(), bmp->Height(), pfDevice);
   tiled.ImageForWriting().fill(keyColor);
   for (int y = 0; y < tiled.Height(); y += pattern->Height())
     for (int x = 0; x < tiled.Width(); x += pattern->Width())
       tiled.Canvas()->Draw(x, y, *pattern);
   // ...kept only where the selection bitmap carries the selection colour.
-  TBitmap mask(bmp->Width(), bmp->Height(), pf24bit);
+  TBitmap mask(bmp->Width(), bmp->Height(), pfDevice);
   mask.ImageForWriting().fill(keyColor);
   mask.Canvas()->Draw(0, 0, *bmp);
   mask.SetTransparentColor(selectionState.color);

@@ -269,7 +269,9 @@ void TGIS_FilePixelStoreAbstract2::AddCell(TBitmap &_bitmap, const TGIS_Extent &
     return;
   if (objBmp->Width() != _bitmap.Width() || objBmp->Height() != _bitmap.Height())
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_PIXELSTORE_WRONGSOURCE), QString(), 0);
+  // The cell keeps its 24-bit rows whatever surface the tile was drawn on.
   objBmp->Assign(_bitmap);
+  objBmp->SetPixelFormat(pf24bit);
   WriteCell();
 }
 

@@ -34,7 +34,7 @@ void TGIS_Viewer::PaintBackgroundAndLayers()
     canvas->FillBackground(rect);
   } else {
     TBitmap tile;
-    tile.SetPixelFormat(pf24bit);
+    tile.SetPixelFormat(pfDevice);
     tile.Assign(FTilePicture);
     canvas->Lock();
     GisDrawTiledBackground(*canvas, rect, tile, GisTileOffset(FViewport.X, FZoom), GisTileOffset(FViewport.Y, FZoom));

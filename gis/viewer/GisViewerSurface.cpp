@@ -18,7 +18,7 @@ void GisClearViewerSurface(TGIS_GDI &_canvas, int32_t _width, int32_t _height, T
     return;
   }
   TBitmap tile;
-  tile.SetPixelFormat(pf24bit);
+  tile.SetPixelFormat(pfDevice);
   tile.Assign(_tile);
   _canvas.Lock();
   GisDrawTiledBackground(_canvas, _canvas.ClipRect(), tile, GisTileOffset(_viewport.X, _zoom),

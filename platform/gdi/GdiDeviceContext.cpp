@@ -22,6 +22,46 @@ TDeviceContext::~TDeviceContext()
 {
   if (FSurface && FSurface->StateOwner == this)
     FSurface->StateOwner = nullptr;
+  if (FSurface && FSurface->PaintOwner == this)
+    FSurface->PaintOwner = nullptr;
+}
+
+namespace {
+
+bool SameLogBrush(const LOGBRUSH &a, const LOGBRUSH &b)
+{
+  return a.lbStyle == b.lbStyle && a.lbColor == b.lbColor && a.lbHatch == b.lbHatch;
+}
+
+} // namespace
+
+bool TDeviceContext::PreparedFor(TPaintUse use) const
+{
+  const TPreparedPaint &p = FPrepared;
+  return FSurface->PaintOwner == this && p.Use == use && p.Rop2 == Rop2 && p.BkMode == BkMode &&
+         p.BkColor == BkColor && p.BrushOrigin == BrushOrigin && p.PenStyle == Pen.Style && p.PenWidth == Pen.Width &&
+         SameLogBrush(p.PenBrush, Pen.Brush) && p.PenPattern == Pen.Pattern.cacheKey() &&
+         p.PenDashes == Pen.UserDashes && SameLogBrush(p.Brush, Brush.Brush) &&
+         p.BrushPattern == Brush.Pattern.cacheKey();
+}
+
+void TDeviceContext::RememberPrepared(TPaintUse use)
+{
+  TPreparedPaint &p = FPrepared;
+  p.Use = use;
+  p.Rop2 = Rop2;
+  p.BkMode = BkMode;
+  p.BkColor = BkColor;
+  p.BrushOrigin = BrushOrigin;
+  p.PenStyle = Pen.Style;
+  p.PenWidth = Pen.Width;
+  p.PenBrush = Pen.Brush;
+  p.PenPattern = Pen.Pattern.cacheKey();
+  p.PenDashes = Pen.UserDashes;
+  p.Brush = Brush.Brush;
+  p.BrushPattern = Brush.Pattern.cacheKey();
+  // A recording's painter is also drawn on directly by its owner: its state is never taken as kept.
+  FSurface->PaintOwner = FSurface->IsRecording() ? nullptr : this;
 }
 
 QPainter *TDeviceContext::ApplyState()
@@ -50,8 +90,11 @@ QPainter *TDeviceContext::ApplyState()
 QPainter *TDeviceContext::PrepareBare()
 {
   QPainter *painter = ApplyState();
-  if (painter)
+  if (painter) {
+    // The callers set the raster mode, background or brush origin their own way.
+    FSurface->PaintOwner = nullptr;
     painter->setCompositionMode(CompositionForRop2(Rop2));
+  }
   return painter;
 }
 
@@ -68,6 +111,7 @@ QPainter *TDeviceContext::Prepare(TPaintUse use)
   if (!painter)
     return nullptr;
   if (use == TPaintUse::Text) {
+    FSurface->PaintOwner = nullptr;
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setBackgroundMode(Qt::TransparentMode);
     painter->setPen(QtColor(TextColor));
@@ -75,6 +119,8 @@ QPainter *TDeviceContext::Prepare(TPaintUse use)
     painter->setFont(Font.Font);
     return painter;
   }
+  if (PreparedFor(use))
+    return painter;
   painter->setCompositionMode(CompositionForRop2(Rop2));
   painter->setBackgroundMode(BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   painter->setBackground(QtColor(BkColor));
@@ -83,6 +129,7 @@ QPainter *TDeviceContext::Prepare(TPaintUse use)
   // Hatches follow the brush origin as pattern bitmaps do, so a hatch can be fixed to a shape.
   if (fill && brushDraws && (Brush.Brush.lbStyle == BS_PATTERN || Brush.Brush.lbStyle == BS_HATCHED))
     painter->setBrushOrigin(BrushOrigin);
+  RememberPrepared(use);
   return painter;
 }
 

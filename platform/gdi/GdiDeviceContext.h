@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -76,11 +77,32 @@ public:
   void Touch() { ++FSerial; }
 
 private:
+  // The pen, brush, raster mode and background a Prepare for a use gave the painter.
+  struct TPreparedPaint
+  {
+    TPaintUse Use = TPaintUse::Text;
+    int Rop2 = 0;
+    int BkMode = 0;
+    COLORREF BkColor = 0;
+    QPoint BrushOrigin;
+    std::uint32_t PenStyle = 0;
+    std::int32_t PenWidth = 0;
+    LOGBRUSH PenBrush = {};
+    qint64 PenPattern = 0;
+    std::vector<std::uint32_t> PenDashes;
+    LOGBRUSH Brush = {};
+    qint64 BrushPattern = 0;
+  };
+
   QPainter *ApplyState();
+  // Whether the painter still holds what Prepare would give it for the use.
+  bool PreparedFor(TPaintUse use) const;
+  void RememberPrepared(TPaintUse use);
 
   TSurface *FSurface;
   int FDpi;
   std::uint64_t FSerial = 1;
+  TPreparedPaint FPrepared;
 };
 
 // The device context on a surface; DeleteDC frees it.

@@ -29,6 +29,7 @@ QPainter *TSurface::Painter()
   if (!FPainter->begin(FImage))
     return nullptr;
   StateOwner = nullptr;
+  PaintOwner = nullptr;
   return FPainter.get();
 }
 
@@ -37,6 +38,7 @@ void TSurface::End()
   if (FPainter && FPainter->isActive())
     FPainter->end();
   StateOwner = nullptr;
+  PaintOwner = nullptr;
 }
 
 bool TSurface::Active() const

@@ -49,6 +49,10 @@ public:
   // context drawing twice in a row does not set the same state again.
   const void *StateOwner = nullptr;
   std::uint64_t StateSerial = 0;
+  // The device context whose pen, brush, raster mode and background the painter holds, so that
+  // shapes drawn one after another with the same ones do not build and set them again. Whoever
+  // sets any of them another way clears it.
+  const void *PaintOwner = nullptr;
 
 private:
   QImage *FImage = nullptr;

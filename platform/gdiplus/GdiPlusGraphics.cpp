@@ -75,6 +75,8 @@ QPainter *BeginPaint(GpGraphics *graphics)
   if (!painter)
     return nullptr;
   Gdi::TSurface &surface = *graphics->Surface;
+  // Pens and brushes are set for each drawing here, over whatever a device context left.
+  surface.PaintOwner = nullptr;
   if (surface.StateOwner != graphics || surface.StateSerial != graphics->Serial) {
     painter->resetTransform();
     if (graphics->Clip)

@@ -11,7 +11,11 @@
 
 QImage::Format QtImageFormat(TPixelFormat format)
 {
-  return format == pf32bit ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+  switch (format) {
+  case pf32bit: return QImage::Format_ARGB32;
+  case pfDevice: return QImage::Format_RGB32;
+  default: return QImage::Format_BGR888;
+  }
 }
 
 QImage KeyedImage(const QImage &image, TColor key)

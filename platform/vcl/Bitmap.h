@@ -16,10 +16,12 @@ class TSurface;
 enum TBitmapHandleType { bmDIB, bmDDB };
 enum TTransparentMode { tmAuto, tmFixed };
 
-// A platform bitmap: an image, its pixel format and a canvas drawing on it. 24-bit bitmaps (and
-// those of the device's format) are Format_BGR888, 32-bit ones Format_ARGB32; other pixel formats
-// are kept as a value but stored as 24 bits. The canvas's painter is ended before the pixels are
-// touched directly (ScanLine, Image), resized, converted or copied.
+// A platform bitmap: an image, its pixel format and a canvas drawing on it. Bitmaps of the
+// device's format are Format_RGB32, the layout of the screen and the one Qt draws on fastest (the
+// drawing surfaces: caches, tiles and scratches); 24-bit ones are Format_BGR888, 32-bit ones
+// Format_ARGB32; other pixel formats are kept as a value but stored as 24 bits. The canvas's
+// painter is ended before the pixels are touched directly (ScanLine, Image), resized, converted or
+// copied.
 class TBitmap : public TGraphic
 {
 public:

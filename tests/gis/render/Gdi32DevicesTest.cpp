@@ -127,7 +127,8 @@ TEST(TGIS_GDI32Devices, TheGhostDeviceIsPreparedOnlyWhenSizeOrExtentChanged)
   const TGIS_Extent extent = {0, 0, 10, 10};
   EXPECT_TRUE(ghost.PrepareGhostDevice(nullptr, 40, 30, extent, extent));
   EXPECT_EQ(ghost.BitmapWidth(), 40);
-  EXPECT_EQ(ghost.GetBitmap()->PixelFormat(), pf24bit);
+  EXPECT_EQ(ghost.GetBitmap()->PixelFormat(), pfDevice);
+  EXPECT_EQ(ghost.GetBitmap()->Image().format(), QImage::Format_RGB32) << "the cache is a 32-bit surface";
   EXPECT_FALSE(ghost.PrepareGhostDevice(nullptr, 40, 30, extent, extent));
   EXPECT_TRUE(ghost.PrepareGhostDevice(nullptr, 40, 30, extent, {0, 0, 10, 10.5}));
   EXPECT_TRUE(ghost.PrepareGhostDevice(nullptr, 41, 30, extent, extent));

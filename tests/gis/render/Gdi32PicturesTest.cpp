@@ -211,7 +211,7 @@ TEST(TGIS_GDI32Pictures, FactoriesGiveTheBackEndOrNil)
   own->SetBitmapWidth(8);
   own->SetBitmapHeight(6);
   TGIS_BitmapEditable editable(own->InternalBitmap());
-  EXPECT_EQ(editable.BytesPerPixel(), 3);
+  EXPECT_EQ(editable.BytesPerPixel(), 4) << "the canvas's own bitmap is a 32-bit surface";
   EXPECT_EQ(editable.Width(), 8);
   EXPECT_EQ(editable.Height(), 6);
   EXPECT_FALSE(editable.Transparent());
