@@ -1,7 +1,8 @@
-// A 1600 x 1200 map at level 4 of a web-tile pyramid (whole 256-pixel tiles, 8 x 6 of them asked
-// for) read from a static tile folder that lighttpd serves on 127.0.0.1, with an empty tile cache
-// every iteration, against GDAL's WMS driver (TMS service, no cache) reading the same extent and
-// size from the same server. lighttpd is started here and ended by its process id.
+// A 1600 x 1200 map at level 4 of a web-tile pyramid (whole 256-pixel tiles: 8 x 6 of them asked
+// for, the 7 x 5 the view shows drawn) read from a static tile folder that lighttpd serves on
+// 127.0.0.1, with an empty tile cache every iteration, against GDAL's WMS driver (TMS service, no
+// cache) reading the same extent and size from the same server. lighttpd is started here and
+// ended by its process id.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -132,7 +133,12 @@ void BM_WebTilesLevelFour(benchmark::State &state)
         viewer.Add(std::move(layer));
         viewer.SetVisibleExtent(extent);
         viewer.Draw();
-        tiles = raw->Cache() ? int64_t(raw->Cache()->Tiles().size()) : 0;
+        // The tiles drawn: the range's tiles beyond the view are asked for after them and may
+        // still be on their way when the layer ends.
+        tiles = 0;
+        if (raw->Cache())
+          for (const std::shared_ptr<T_subLayer> &tile : raw->Cache()->Tiles())
+            tiles += tile->State() == webTileDone && tile->oLayer && tile->bDrawn;
         viewer.Detach(raw);
         return tiles;
       },

@@ -38,6 +38,12 @@ bool WebTileStrictlyInside(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
   return _ptg.X > _extent.XMin && _ptg.X < _extent.XMax && _ptg.Y > _extent.YMin && _ptg.Y < _extent.YMax;
 }
 
+// Whether a tile shows in the view: more than its edge lies in it.
+bool WebTileShows(const TGIS_Extent &_tile, const TGIS_Extent &_view)
+{
+  return _tile.XMin < _view.XMax && _tile.XMax > _view.XMin && _tile.YMin < _view.YMax && _tile.YMax > _view.YMin;
+}
+
 // The picture takes what the drawing thread alone may give: viewer, style, system, flags.
 void DressWebTilePicture(TGIS_LayerPixel &_picture, TGIS_LayerWebTiles &_layer)
 {
@@ -112,10 +118,28 @@ int32_t T_cache::RunningCount() const
 void T_cache::Run(int32_t _level)
 {
   int32_t budget = 10 * int32_t(std::max<qsizetype>(oLayer->UrlTemplates().size(), 1)) - RunningCount();
+  // A level's range reaches a column and a row beyond the view, and the newest tiles, which lead
+  // the list, are those of its last column: the tiles the view shows go first, and the others
+  // only once none of them waits or downloads, so that they take neither a download place nor
+  // the processor from a tile the draw waits for.
+  const TGIS_Extent view = viewExtent();
+  bool shownPending = false;
+  for (const std::shared_ptr<T_subLayer> &tile : oLst) {
+    if (tile->iLevel != _level || !WebTileShows(tile->oExtent, view))
+      continue;
+    const int32_t state = tile->State();
+    shownPending = shownPending || state == webTileWaiting || state == webTileDownloading;
+    if (budget > 0 && state == webTileWaiting) {
+      start(tile);
+      --budget;
+    }
+  }
+  if (shownPending)
+    return;
   for (const std::shared_ptr<T_subLayer> &tile : oLst) {
     if (budget <= 0)
       break;
-    if (tile->iLevel == _level && tile->State() == webTileWaiting) {
+    if (tile->iLevel == _level && tile->State() == webTileWaiting && !WebTileShows(tile->oExtent, view)) {
       start(tile);
       --budget;
     }
@@ -205,7 +229,10 @@ int32_t T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const st
     const TGIS_HttpResponse response = GisHttpFetch(_request.Url, stream, true, poll, _request.TimeOut,
                                                     _request.UserAgent, QString(), QString());
     const int32_t status = response.Status;
-    if (stream->TooLarge || response.ContentLength > MaxTileBody) {
+    if (_stop.load(std::memory_order_relaxed)) {
+      // The cache is going: neither the answer nor its picture is wanted any more.
+      state = webTileRetry;
+    } else if (stream->TooLarge || response.ContentLength > MaxTileBody) {
       state = webTileFailed;
     } else if (status == 2 || status == 3 || status == 503 || status == 504) {
       state = webTileRetry;

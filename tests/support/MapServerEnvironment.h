@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -265,17 +264,21 @@ private:
         !WriteFile(QStringLiteral("users"), QByteArray(kWmsTestUser) + ":" + kWmsTestPassword + "\n"))
       return QStringLiteral("cannot write the server files");
 
-    QProcess certificate;
-    certificate.setWorkingDirectory(FDir->path());
-    certificate.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                                QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("cert.pem"),
-                                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                                QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-addext"),
-                                QStringLiteral("basicConstraints=critical,CA:TRUE")});
-    if (!certificate.waitForFinished(60000) || certificate.exitCode() != 0)
-      return QStringLiteral("openssl made no certificate: ") + QString::fromLocal8Bit(certificate.readAllStandardError());
+    const QString opensslLog = FDir->filePath(QStringLiteral("openssl.log"));
+    const int made = GisTestRun(
+        openssl,
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+         QStringLiteral("-nodes"), QStringLiteral("-keyout"), FDir->filePath(QStringLiteral("key.pem")),
+         QStringLiteral("-out"), FDir->filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
+         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+         QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-addext"),
+         QStringLiteral("basicConstraints=critical,CA:TRUE")},
+        opensslLog, 60000);
+    if (made != 0) {
+      QFile log(opensslLog);
+      log.open(QIODevice::ReadOnly);
+      return QStringLiteral("openssl made no certificate: ") + QString::fromLocal8Bit(log.readAll());
+    }
     QFile cert(FDir->filePath(QStringLiteral("cert.pem")));
     QFile key(FDir->filePath(QStringLiteral("key.pem")));
     if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))

@@ -15,7 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Starting and stopping the servers the tests run themselves (PostgreSQL, lighttpd), by process id.
+// Starting and stopping the servers the tests run themselves (PostgreSQL, lighttpd), by process id,
+// and running the helper programs the servers need.
 
 // The user a server runs as when the tests run as root; none keeps the test program's own.
 struct TTestServerAccount
@@ -82,4 +83,26 @@ inline void GisTestStopProcess(pid_t &_pid, int _signal, int _patience)
   kill(_pid, SIGKILL);
   waitpid(_pid, nullptr, 0);
   _pid = -1;
+}
+
+// Runs _program with _arguments to its end, its output appended to the file _output; its exit
+// status, or -1 when it could not start, ended by a signal or outlasted _patience milliseconds
+// (then it is killed). Unlike QProcess, which starts programs in a vfork-like way that
+// ThreadSanitizer follows on the starting thread's own records (it then loses sight of that
+// thread's locks), this forks plainly, so the sanitizer build stays meaningful after a test ran a
+// helper program.
+inline int GisTestRun(const QString &_program, const QStringList &_arguments, const QString &_output,
+                      int _patience)
+{
+  pid_t pid = GisTestSpawn(_program, _arguments, _output, SIGKILL);
+  if (pid < 0)
+    return -1;
+  for (int waited = 0; waited < _patience; waited += 20) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    QThread::msleep(20);
+  }
+  GisTestStopProcess(pid, SIGKILL, 0);
+  return -1;
 }

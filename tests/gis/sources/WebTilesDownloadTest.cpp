@@ -7,8 +7,8 @@
 #include <chrono>
 
 // Downloads of web tiles on worker threads against canned answers on 127.0.0.1: tile states,
-// retries, the proxy prefix, the download budget, destruction while downloads hang, and the level
-// drawn before staying visible until finer tiles cover it.
+// retries, the proxy prefix, the order of the downloads, the download budget, destruction while
+// downloads hang, and the level drawn before staying visible until finer tiles cover it.
 
 namespace {
 
@@ -160,6 +160,38 @@ TEST(WebTilesDownload, ViewOutsideTheLayerAsksNothing)
   EXPECT_TRUE(server.Requests().empty());
   view.Draw({0, 0, 1024, 1024});
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// A level's range reaches past a view that starts on tile edges (a column and a row beyond its
+// far edges, a column and a row touching them): the tiles the view shows are asked for first, and
+// the others only after every shown one, so that they never hold up the draw.
+TEST(WebTilesDownload, TilesTheViewShowsAreAskedForFirst)
+{
+  TTestHttpServer server;
+  const QByteArray png = WebTilePng(kTileBlue);
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      server.Answer(WebTilePath(3, x, y), HttpDelayed(HttpAnswer(200, png, "image/png"), 50));
+  // Level 3 at 2 pixels a unit: columns 0 to 3 and rows 0 to 2 (from the top) fill the view.
+  TWebTilesView view(1024, 768, WebTilesLayer(WebTilesSquare(WebTileTemplate(server))));
+  const QImage image = view.Draw({0, 1024 - 384, 512, 1024});
+  EXPECT_EQ(view.Layer->LastLevel(), 3);
+  EXPECT_EQ(image.pixel(1020, 760), kTileBlue);
+  ASSERT_TRUE(WebTilesWaitFor([&] { return view.Cache().RunningCount() == 0; }, 10000));
+  const std::vector<QByteArray> requests = server.Requests();
+  ASSERT_GE(requests.size(), 12u);
+  std::size_t shownSeen = 0;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    bool shown = false;
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 3; ++y)
+        shown = shown || requests[i].startsWith("GET " + WebTilePath(3, x, y) + " ");
+    if (shown)
+      EXPECT_EQ(i, shownSeen++) << requests[i].left(40).toStdString();
+  }
+  EXPECT_EQ(shownSeen, 12u);
+  // The range's other tiles still come, after the draw.
+  EXPECT_EQ(requests.size(), 30u);
 }
 
 TEST(WebTilesDownload, AtMostTenDownloadsATemplate)

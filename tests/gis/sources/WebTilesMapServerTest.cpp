@@ -8,7 +8,6 @@
 #include "gis/storage/GisLayerSHP.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -124,14 +123,19 @@ QImage GdalReadsWebTiles(const QString &_serverUrl, const TGIS_Extent &_extent, 
     return QImage();
   }
   const QString output = dir.filePath(QStringLiteral("gdal.png"));
-  QProcess gdal;
-  gdal.start(program, {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"), QStringLiteral("-projwin"),
-                       QString::number(_extent.XMin, 'f', 6), QString::number(_extent.YMax, 'f', 6),
-                       QString::number(_extent.XMax, 'f', 6), QString::number(_extent.YMin, 'f', 6),
-                       QStringLiteral("-outsize"), QString::number(_width), QString::number(_height), description,
-                       output});
-  if (!gdal.waitForFinished(120000) || gdal.exitCode() != 0)
-    ADD_FAILURE() << "gdal_translate: " << gdal.readAllStandardError().toStdString();
+  const QString log = dir.filePath(QStringLiteral("gdal.log"));
+  const int status = GisTestRun(program,
+                                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
+                                 QStringLiteral("-projwin"), QString::number(_extent.XMin, 'f', 6),
+                                 QString::number(_extent.YMax, 'f', 6), QString::number(_extent.XMax, 'f', 6),
+                                 QString::number(_extent.YMin, 'f', 6), QStringLiteral("-outsize"),
+                                 QString::number(_width), QString::number(_height), description, output},
+                                log, 120000);
+  if (status != 0) {
+    QFile text(log);
+    text.open(QIODevice::ReadOnly);
+    ADD_FAILURE() << "gdal_translate: " << text.readAll().toStdString();
+  }
   return QImage(output).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -164,10 +168,12 @@ protected:
 
   static TMapServerEnvironment &Env() { return TMapServerEnvironment::Get(); }
 
+  // MapServer draws the tiles asked for at once side by side, each in a good part of a second on an
+  // idle machine and many seconds on a loaded one: a minute before a tile is given up.
   static QStringList Mercator(const QString &_url, const QStringList &_more = {})
   {
     return QStringList{QStringLiteral("Url1=") + _url, QStringLiteral("Format=png"), QStringLiteral("EPSG=3857"),
-                       QStringLiteral("EndLevel=18")} +
+                       QStringLiteral("EndLevel=18"), QStringLiteral("TimeOut=60000")} +
            _more;
   }
 };
