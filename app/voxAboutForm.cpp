@@ -139,6 +139,25 @@ QRect Centred(const QRect &area, const QSize &size)
   return QRect(topLeft, size);
 }
 
+// The picture as the translucent window takes it: as it reads back from PNG. Eight-bit RGB with
+// or without alpha reads back as it is (the codec is lossless and keeps the format), so only
+// other formats take the trip through the encoder, which costs a noticeable part of the start-up.
+QImage AsReadBackFromPng(const QImage &picture)
+{
+  if (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32)
+    return picture;
+  TvoxWICImage pngCopy;
+  pngCopy.SetImage(picture);
+  pngCopy.SetImageFormat("png");
+  QBuffer encoded;
+  encoded.open(QIODevice::ReadWrite);
+  pngCopy.FixedSaveToStream(encoded);
+  QImage png;
+  if (!png.loadFromData(encoded.data(), "PNG"))
+    throw Exception(QStringLiteral("Unknown image type!"));
+  return png;
+}
+
 } // namespace
 
 TvoxAboutForm *&voxAboutForm()
@@ -986,16 +1005,7 @@ bool TvoxAboutForm::BuildNewStyleReadyImage()
     if (FWICImage->Empty()) {
       imgNewStyleImage->clear();
     } else {
-      // The picture as PNG, as the translucent window takes it.
-      TvoxWICImage pngCopy;
-      pngCopy.SetImage(FWICImage->Image());
-      pngCopy.SetImageFormat("png");
-      QBuffer encoded;
-      encoded.open(QIODevice::ReadWrite);
-      pngCopy.FixedSaveToStream(encoded);
-      QImage png;
-      if (!png.loadFromData(encoded.data(), "PNG"))
-        throw Exception(QStringLiteral("Unknown image type!"));
+      const QImage png = AsReadBackFromPng(FWICImage->Image());
       SizeToPicture(&png);
       if (OldStyleCustomization())
         SetPicture(imgNewStyleImage, png);

@@ -6,10 +6,27 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/DynamicLibrary.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QImage>
+#include <QImageWriter>
 #include <QUuid>
+
+namespace {
+
+// Whether PNG pictures can be written: one pixel through the built-in codec. Listing the
+// supported formats instead would load every image plugin, a good part of the start-up.
+bool CanWritePng()
+{
+  QImage pixel(1, 1, QImage::Format_ARGB32);
+  pixel.fill(Qt::transparent);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  return QImageWriter(&buffer, "png").write(pixel);
+}
+
+} // namespace
 
 QString CreateCompactGUIDString()
 {
@@ -107,8 +124,7 @@ bool IsLayeredSplashSupported()
     try {
       static const QStringList withoutComposition = {QStringLiteral("offscreen"), QStringLiteral("minimal"),
                                                      QStringLiteral("linuxfb"), QStringLiteral("vnc")};
-      if (qGuiApp && !withoutComposition.contains(QGuiApplication::platformName()) &&
-          QImageReader::supportedImageFormats().contains("png"))
+      if (qGuiApp && !withoutComposition.contains(QGuiApplication::platformName()) && CanWritePng())
         cache = 1;
     } catch (...) {
       cache = 0;

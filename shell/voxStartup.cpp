@@ -8,6 +8,7 @@
 #include "app/voxFileVersionInfo.h"
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
+#include "gis/cs/GisCsProjectedList.h"
 #include "gis/render/GisGdipObjects.h"
 #include "gis/render/GisSymbols.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 const char *const NeedsADisplayText = "carteva needs a display\n";
 
@@ -166,6 +168,16 @@ int CartevaMain(int argc, char **argv)
     std::fputs(NeedsADisplayText, stderr);
     return 1;
   }
+  // The first project asks the coordinate-system catalogue for its systems, and building it is
+  // a good part of the start-up: a second thread builds it while the windows are made (the
+  // catalogue lets a thread that asks meanwhile wait for it). A failure here is met again, and
+  // reported, where the catalogue is used.
+  std::jthread catalogueBuilder([] {
+    try {
+      GisCSProjectedCoordinateSystemListInstance();
+    } catch (...) {
+    }
+  });
   TvoxApplication application(argc, argv);
   GisGdiPlusStartup();
   RegisterBuiltinLayerKinds();
@@ -174,6 +186,7 @@ int CartevaMain(int argc, char **argv)
   int result = 1;
   if (!voxAppHelperCreationFailed())
     result = RunProgram();
+  catalogueBuilder.join();
   voxMainDataModul().reset();
   while (QGuiApplication::overrideCursor())
     QGuiApplication::restoreOverrideCursor();

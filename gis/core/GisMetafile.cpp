@@ -63,6 +63,10 @@ void TGIS_Metafile::CreateCanvas(QPaintDevice * /*referenceDevice*/)
 {
   if (!FMetafile || FCanvas)
     return;
+  // A picture shares its recording with the copies Assign made of it: recording anew into the
+  // shared data would empty them. A new recording starts from nothing, so a fresh picture serves.
+  if (!FMetafile->isDetached())
+    FMetafile = std::make_unique<QPicture>();
   FMetafile->setBoundingRect(QRect(0, 0, FWidth, FHeight));
   FCanvas = std::make_unique<QPainter>(FMetafile.get());
   FCanvas->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -239,6 +239,11 @@ private:
     bool outlineOnly = false;
     std::shared_ptr<TBitmap> bmp;
     std::shared_ptr<TBitmap> bmpInside;
+    // The size of the two bitmaps a selection started and has not made yet: they are made by the
+    // first selected shape, so that a drawing without one allocates and fills none.
+    bool bmpPending = false;
+    int bmpWidth = 0;
+    int bmpHeight = 0;
     bool antiAlias = true;
   };
 
@@ -275,7 +280,8 @@ private:
   std::unique_ptr<TGIS_GdipRegion> MarkRegion(int x, int y);
   // Selection bitmap drawing
   TColor SelectionColor(TColor color) const;
-  HDC SelectionDC() const;
+  // The selection bitmap's device context, the two bitmaps made at the first call of a selection.
+  HDC SelectionDC();
   void TakeOverSelection(TGIS_GDIPlus *source);
   // Device set-ups
   void StartRecording(TCanvas *canvas, int width, int height);

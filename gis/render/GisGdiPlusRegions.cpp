@@ -308,8 +308,13 @@ TColor TGIS_GDIPlus::SelectionColor(TColor color) const
   return color == clWhite ? selectionState.color : color;
 }
 
-HDC TGIS_GDIPlus::SelectionDC() const
+HDC TGIS_GDIPlus::SelectionDC()
 {
+  if (selectionState.bmpPending) {
+    selectionState.bmpPending = false;
+    selectionState.bmp = KeyedBitmap(selectionState.bmpWidth, selectionState.bmpHeight, Qt::white, clWhite);
+    selectionState.bmpInside = KeyedBitmap(selectionState.bmpWidth, selectionState.bmpHeight, Qt::black, clBlack);
+  }
   return selectionState.bmp ? selectionState.bmp->Canvas()->Handle() : nullptr;
 }
 
@@ -329,12 +334,16 @@ void TGIS_GDIPlus::InitSelection(TColor color, TBitmap *pattern, bool selectionO
   const TRect clip = ClipRect();
   const int width = clip.Right - clip.Left;
   const int height = clip.Bottom - clip.Top;
-  selectionState.bmp = KeyedBitmap(width, height, Qt::white, clWhite);
-  selectionState.bmpInside = KeyedBitmap(width, height, Qt::black, clBlack);
+  selectionState.bmp.reset();
+  selectionState.bmpInside.reset();
+  selectionState.bmpPending = true;
+  selectionState.bmpWidth = width;
+  selectionState.bmpHeight = height;
 }
 
 void TGIS_GDIPlus::FinishSelection()
 {
+  selectionState.bmpPending = false;
   if (selectionState.something && selectionState.bmp) {
     if (selectionState.outlineOnly && selectionState.bmpInside)
       selectionState.bmp->Canvas()->Draw(0, 0, *selectionState.bmpInside);
@@ -513,6 +522,7 @@ void TGIS_GDIPlus::ResetSelection()
   FRgnSelectionInside.reset();
   FBitmapSelection.reset();
   selectionState.bmp.reset();
+  selectionState.bmpPending = false;
 }
 
 void TGIS_GDIPlus::TakeOverSelection(TGIS_GDIPlus *source)

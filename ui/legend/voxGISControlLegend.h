@@ -309,6 +309,10 @@ public:
   // Frees the sample viewer and makes a new one of AWidth x AHeight pixels holding the four
   // sample layers (point, line, area, grid zone), each with one shape.
   void RecreateViewerWMF(int32_t AWidth, int32_t AHeight);
+  // The sample viewer of AWidth x AHeight pixels with its shapes placed and its view set, made
+  // once and kept for the rows that follow: made again when the size or the drawing type
+  // changed, after RecreateViewerWMF, or when AFresh asks for one.
+  TGIS_ViewerWMF &PlacedSampleViewer(int32_t AWidth, int32_t AHeight, bool AFresh);
   // True the first time a sample of the layer fails to draw, so that it is logged once.
   bool NoteSampleFailure(const TGIS_LayerAbstract *ALayer);
 
@@ -403,6 +407,8 @@ private:
   bool FReverseOrder = false;
   bool FOldReverseOrder = false;
   std::unique_ptr<TGIS_ViewerWMF> FViewerWMF;
+  // Whether FViewerWMF holds the placed sample shapes and view.
+  bool FSampleViewerPlaced = false;
   double FOldSerial = 0;
   double FOldSerialPersistent = 0;
   double FOldZoom = 0;

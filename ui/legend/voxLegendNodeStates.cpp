@@ -42,18 +42,24 @@ bool LegendNodeShown(const QTreeWidgetItem *ANode)
   return true;
 }
 
-// The record's identity as one text: kind, serial, value-row numbers and caption.
-QString NodeStateKey(TLegendItemType AKind, int64_t ASerial, const QString &ACaption, int32_t AParamsIdx = 0,
-                     int32_t ARender = 0, int32_t AChart = 0, TLegendValueType AValueType = lvtUnknown)
+// The record's identity: kind, serial, value-row numbers and caption.
+struct TNodeStateKey
 {
-  return QStringLiteral("%1|%2|%3|%4|%5|%6|")
-             .arg(int(AKind))
-             .arg(ASerial)
-             .arg(AParamsIdx)
-             .arg(ARender)
-             .arg(AChart)
-             .arg(int(AValueType)) +
-         ACaption;
+  TLegendItemType Kind = litUnknown;
+  int64_t Serial = 0;
+  int32_t ParamsIdx = 0;
+  int32_t Render = 0;
+  int32_t Chart = 0;
+  TLegendValueType ValueType = lvtUnknown;
+  QString Caption;
+
+  bool operator==(const TNodeStateKey &) const = default;
+};
+
+size_t qHash(const TNodeStateKey &AKey, size_t ASeed = 0)
+{
+  return qHashMulti(ASeed, int(AKey.Kind), AKey.Serial, AKey.ParamsIdx, AKey.Render, AKey.Chart,
+                    int(AKey.ValueType), AKey.Caption);
 }
 
 } // namespace
@@ -77,17 +83,21 @@ public:
       if (!node->Data() && !FirstWithoutItem)
         FirstWithoutItem = node;
       // The first node in absolute order of each identity answers for it.
-      const QString key = KeyOf(AKeeper, node, kind);
+      TNodeStateKey key = KeyOf(AKeeper, node, kind);
       if (!First.contains(key))
-        First.insert(key, node);
+        First.insert(std::move(key), node);
     }
   }
 
   TvoxLegendNode *Find(const TNodeState &AState) const
   {
-    const QString key = NodeStateKey(AState.ItemType, IdentitySerial(AState.ItemType, AState.OldLayerSerial),
-                                     IdentityCaption(AState.ItemType, AState.Caption), AState.ParamsIdx,
-                                     AState.Render, AState.Chart, AState.LegendValueType);
+    const TNodeStateKey key{AState.ItemType,
+                            IdentitySerial(AState.ItemType, AState.OldLayerSerial),
+                            AState.ParamsIdx,
+                            AState.Render,
+                            AState.Chart,
+                            AState.LegendValueType,
+                            IdentityCaption(AState.ItemType, AState.Caption)};
     TvoxLegendNode *found = First.value(key, nullptr);
     // An "other" record also matches any node without an item, whatever its caption.
     if (AState.ItemType == litOther && FirstWithoutItem &&
@@ -109,17 +119,24 @@ private:
   {
     return AKind == litLayerItem ? QString() : ACaption;
   }
-  QString KeyOf(const TCollapsedFocusedSelectedNodeState &AKeeper, TvoxLegendNode *ANode, TLegendItemType AKind)
+  static TNodeStateKey KeyOf(const TCollapsedFocusedSelectedNodeState &AKeeper, TvoxLegendNode *ANode,
+                             TLegendItemType AKind)
   {
     TNodeState state;
     state.ItemType = AKind;
     AKeeper.SaveNodeStateExIds(ANode, state);
     const int64_t serial = ANode->Data() ? int64_t(ANode->Data()->GetOldLayerSerial()) : 0;
-    return NodeStateKey(AKind, IdentitySerial(AKind, serial), IdentityCaption(AKind, AKeeper.CaptionOf(ANode)),
-                        state.ParamsIdx, state.Render, state.Chart, state.LegendValueType);
+    // A layer row is known by its serial alone: its caption is not read.
+    return TNodeStateKey{AKind,
+                         IdentitySerial(AKind, serial),
+                         state.ParamsIdx,
+                         state.Render,
+                         state.Chart,
+                         state.LegendValueType,
+                         AKind == litLayerItem ? QString() : AKeeper.CaptionOf(ANode)};
   }
 
-  QHash<QString, TvoxLegendNode *> First;
+  QHash<TNodeStateKey, TvoxLegendNode *> First;
   QHash<TvoxLegendNode *, int32_t> Absolute;
   TvoxLegendNode *FirstWithoutItem = nullptr;
 };

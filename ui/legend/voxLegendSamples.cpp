@@ -90,6 +90,7 @@ QString SampleChartText(int32_t AChart, bool APie)
 
 void TvoxGISControlLegend::RecreateViewerWMF(int32_t AWidth, int32_t AHeight)
 {
+  FSampleViewerPlaced = false;
   FViewerWMF.reset();
   auto viewer = std::make_unique<TGIS_ViewerWMF>(AWidth, AHeight);
   viewer->SetIncrementalPaint(false);
@@ -116,13 +117,15 @@ bool TvoxGISControlLegend::NoteSampleFailure(const TGIS_LayerAbstract *ALayer)
   return ALayer && FSampleFailures.insert(ALayer->Serial()).second;
 }
 
-void TValueItem::PrepareSampleViewer()
+TGIS_ViewerWMF &TvoxGISControlLegend::PlacedSampleViewer(int32_t AWidth, int32_t AHeight, bool AFresh)
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  if (!legend)
-    return;
-  legend->RecreateViewerWMF(SampleSize, SampleSize);
-  TGIS_ViewerWMF &viewer = *legend->ViewerWMF();
+  const bool usable = FViewerWMF && FSampleViewerPlaced && FViewerWMF->Metafile() &&
+                      FViewerWMF->Metafile()->Width() == AWidth && FViewerWMF->Metafile()->Height() == AHeight &&
+                      FViewerWMF->GDIType() == FGDIType;
+  if (usable && !AFresh)
+    return *FViewerWMF;
+  RecreateViewerWMF(AWidth, AHeight);
+  TGIS_ViewerWMF &viewer = *FViewerWMF;
   // Every surface draws at 96 pixels per inch (logical pixels), the legend's font included.
   const auto &specs = SampleLayerSpecs();
   for (int i = SampleLineLayer; i <= SampleGridLayer; ++i) {
@@ -140,6 +143,16 @@ void TValueItem::PrepareSampleViewer()
   viewer.FullExtent();
   viewer.SetCenter(TGIS_Point{0, 0});
   viewer.SetZoom(SampleZoomFactor * viewer.Zoom());
+  FSampleViewerPlaced = true;
+  return viewer;
+}
+
+void TValueItem::PrepareSampleViewer()
+{
+  // The viewer and its placed shapes serve every row: each sample puts its whole style on the
+  // sample layer before it is drawn.
+  if (TvoxGISControlLegend *legend = GetControlLegend())
+    legend->PlacedSampleViewer(SampleSize, SampleSize, false);
 }
 
 void TValueItem::WriteSwitchCells()
@@ -173,16 +186,21 @@ void TValueItem::DrawSample()
   TvoxGISControlLegend *legend = GetControlLegend();
   if (!legend || !legend->ViewerWMF())
     return;
-  TGIS_ViewerWMF &viewer = *legend->ViewerWMF();
+  WriteSwitchCells();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  const bool vectorRow = layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer);
+  const bool gridRow = !vectorRow && layer && TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer) &&
+                       !LegendGridZoneLines(*layer).isEmpty();
+  // A row that puts no style on the sample layer draws it as a new viewer has it.
+  TGIS_ViewerWMF &viewer = vectorRow || gridRow ? *legend->ViewerWMF()
+                                                : legend->PlacedSampleViewer(SampleSize, SampleSize, true);
   for (int i = 0; i < int(viewer.Items().size()); ++i)
     SampleLayer(viewer, i)->SetActive(false);
   TGIS_LayerVector *sampleLayer = SampleLayer(viewer, SampleLayerIndexOf(FLegendValueType));
-  WriteSwitchCells();
   sampleLayer->SetActive(true);
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (layer && TGIS_LayerAbstractHelper::voxIsVectorLayer(*layer))
+  if (vectorRow)
     ApplyVectorSampleParams(*sampleLayer);
-  else if (layer && TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer) && !LegendGridZoneLines(*layer).isEmpty())
+  else if (gridRow)
     ApplyGridSampleParams(*sampleLayer);
   viewer.SetColor(TColorOf(legend->palette().color(QPalette::Base)));
   viewer.Draw();

@@ -73,6 +73,17 @@ TEST(TGIS_Metafile, AssignClosesTheSourcesCanvasAndCopies)
   EXPECT_EQ(copy.Width(), 40);
   EXPECT_EQ(copy.Height(), 30);
   EXPECT_EQ(Rendered(*copy.Metafile(), 40, 30).pixel(12, 12), qRgb(255, 0, 0));
+
+  // The source records anew (as a viewer drawing one picture after another): the copy keeps its own.
+  source.CreateCanvas(nullptr);
+  source.Canvas()->fillRect(20, 20, 5, 5, Qt::blue);
+  source.PostCanvas();
+  const QImage copied = Rendered(*copy.Metafile(), 40, 30);
+  EXPECT_EQ(copied.pixel(12, 12), qRgb(255, 0, 0));
+  EXPECT_EQ(copied.pixel(22, 22), qRgb(255, 255, 255));
+  const QImage recorded = Rendered(*source.Metafile(), 40, 30);
+  EXPECT_EQ(recorded.pixel(12, 12), qRgb(255, 255, 255));
+  EXPECT_EQ(recorded.pixel(22, 22), qRgb(0, 0, 255));
 }
 
 TEST(TGIS_Metafile, WithoutAPictureEveryOperationDoesNothing)

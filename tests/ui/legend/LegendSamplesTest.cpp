@@ -46,6 +46,15 @@ int RedPixelsOfSampleTest(const QImage &AImage)
   return count;
 }
 
+std::size_t ColoursOfSampleTest(const QImage &AImage)
+{
+  std::set<QRgb> colours;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x)
+      colours.insert(AImage.pixel(x, y));
+  return colours.size();
+}
+
 // TColor is BGR.
 TColor TColorOfSampleTest(const QColor &AColour)
 {
@@ -195,4 +204,68 @@ TEST(LegendSamples, TheFirstSamplesAreDrawnByTheAntialiasedCanvas)
       colours.insert(sample.pixel(x, y));
   EXPECT_GT(RedPixelsOfSampleTest(sample), 8) << "the line crosses the sample";
   EXPECT_GT(colours.size(), 2u) << "its edges are blended";
+}
+
+TEST(LegendSamples, SamplesDrawnOneAfterAnotherAreThoseOfANewSampleViewerEach)
+{
+  // One sample viewer serves every row of a rebuild; each row's picture must be its own and the
+  // same as a viewer made for that row alone draws, whatever rows came before it.
+  LegendFixtureForm form;
+  const struct
+  {
+    TGIS_ShapeSet Shapes;
+    QColor Colour;
+    bool Labelled;
+  } layers[] = {{LegendPolygonShapes, QColor(238, 232, 213), false},
+                {LegendArcShapes, QColor(200, 40, 40), false},
+                {LegendPointShapes, QColor(30, 160, 60), true},
+                {LegendPolygonShapes, QColor(40, 60, 220), true},
+                {LegendArcShapes, QColor(20, 20, 20), false}};
+  for (std::size_t i = 0; i < std::size(layers); ++i) {
+    TGIS_ParamsSectionVector &section =
+        AddLegendVectorLayer(form, QStringLiteral("L%1").arg(i), layers[i].Shapes)->Section();
+    const TColor colour = TColorOfSampleTest(layers[i].Colour);
+    section.Area()->SetShowLegend(true);
+    section.Area()->SetColor(colour);
+    section.Line()->SetShowLegend(true);
+    section.Line()->SetColor(colour);
+    section.Line()->SetWidth(int32_t(i));
+    section.Marker()->SetShowLegend(true);
+    section.Marker()->SetColor(colour);
+    if (layers[i].Labelled) {
+      section.Labels()->SetShowLegend(true);
+      section.Labels()->SetValue(QStringLiteral("Name"));
+    }
+  }
+  form.Viewer.Painted();
+
+  std::vector<TValueItem *> rows;
+  for (int top = 0; top < int(std::size(layers)); ++top)
+    for (TValueItem *row : LegendValueRowsOf(form, top)) {
+      // The layers are listed last first: top row t shows layer count - 1 - t.
+      const QColor colour = layers[std::size(layers) - 1 - std::size_t(top)].Colour;
+      ASSERT_NE(row->GISMetafile(), nullptr);
+      if (row->LegendValueType() == lvtArea)
+        EXPECT_GT(PixelsOfColour(PlayedSampleOf(*row), colour), 20) << "the area sample shows its own fill";
+      EXPECT_GT(ColoursOfSampleTest(PlayedSampleOf(*row)), 1u) << "something is drawn over the background";
+      rows.push_back(row);
+    }
+  ASSERT_EQ(rows.size(), 7u);
+
+  // Drawn again one after another through the kept viewer, then each through a new viewer, on
+  // the back end the legend draws with now.
+  std::vector<QImage> kept;
+  for (TValueItem *row : rows) {
+    row->PrepareSampleViewer();
+    row->DrawSample();
+    kept.push_back(PlayedSampleOf(*row));
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]->ItemCaption().toStdString());
+    form.Legend->RecreateViewerWMF(1, 1);
+    rows[i]->PrepareSampleViewer();
+    rows[i]->DrawSample();
+    EXPECT_TRUE(kept[i] == PlayedSampleOf(*rows[i]));
+    EXPECT_GT(ColoursOfSampleTest(kept[i]), 1u) << "something is drawn over the background";
+  }
 }
