@@ -212,11 +212,12 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   TGIS_DimensionType firstDim = layer->DefaultDimension();
   std::int32_t count = 0;
   // Finishing runs also after a failed write: what was written stays, described by the master row.
+  // The R-tree is filled inside the import's transaction, so that one commit writes it with the rows.
   const auto finish = [&] {
     SqlRunEvery({[this] { CreatePendingBoxIndexes(); },
                  [&] { UpdateLayerInfo(written, type, count > 0 ? firstDim : layer->DefaultDimension()); },
-                 [&] { WriteStyleIfUsed(layer); }, [this] { EndGlobalUpdate(); }, [this] { EndBatch(); },
-                 [this] { EnableLoggingInternal(); }, [this] { BuildIndexTable(); }});
+                 [&] { WriteStyleIfUsed(layer); }, [this] { BuildIndexTable(); }, [this] { EndGlobalUpdate(); },
+                 [this] { EndBatch(); }, [this] { EnableLoggingInternal(); }});
     IsModified = false;
   };
   try {

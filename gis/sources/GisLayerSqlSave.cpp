@@ -99,16 +99,17 @@ void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid)
 
 void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct)
 {
-  if (ViewFeatures() != TableFeatures())
+  const QString features = TableFeatures();
+  if (ViewFeatures() != features)
     return;
   bool skipUnchanged = false;
   if (direct || shape->IsNewShape()) {
-    TableAppend(1, TableFeatures());
+    TableAppend(1, features);
     skipUnchanged = canSkipField && !oGisDb->IsPostgreSql() && shape->IsNewShape();
   } else {
     if (!shape->FieldChanged())
       return;
-    TableOpenWrite(1, TableFeatures(), GetSqlCommand(62), uid);
+    TableOpenWrite(1, features, GetSqlCommand(62), uid);
     skipUnchanged = canSkipField && !oGisDb->IsPostgreSql();
   }
   WriteTableField(1, GetSqlCommand(62), Variant(uid));
