@@ -871,6 +871,13 @@ bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, const QString &_boxQuery
   return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, _boxQuery);
 }
 
+bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, std::vector<TGIS_SqliteRTreeRow> _rows)
+{
+  if (!FDB)
+    return false;
+  return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, std::move(_rows));
+}
+
 void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_ShapeType, const QString &_storage,
                              const QString &_layerName)
 {

@@ -2,6 +2,7 @@
 
 #include "gis/sources/GisDb.h"
 #include "gis/sources/GisDbCursors.h"
+#include "gis/sources/GisSqliteRTreeLoad.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -140,6 +141,8 @@ public:
   // Fills the empty R-tree table named _rtree with the id and box rows of _boxQuery in one pass
   // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
   bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
+  // The same from rows known already (an import's, collected as it wrote them).
+  bool sqlLoadRTree(const QString &_rtree, std::vector<TGIS_SqliteRTreeRow> _rows);
   QString sqlQueryStepError(int32_t _cursor) override;
   bool sqlTransactBulkStart() override;
   void sqlTransactBulkCommit() override;

@@ -219,14 +219,18 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
                  [&] { WriteStyleIfUsed(layer); }, [this] { BuildIndexTable(); }, [this] { EndGlobalUpdate(); },
                  [this] { EndBatch(); }, [this] { EnableLoggingInternal(); }});
     IsModified = false;
+    importedBoxes.reset();
   };
   try {
     DisableLoggingInternal();
     BeginGlobalUpdate();
     BeginBatch();
+    importedBoxes.emplace();
+    importedRows = 0;
     count = WriteSourceShapes(layer, extent, type, scope, truncated, progress, written, true, firstDim);
   } catch (...) {
-    // The write's failure is the one the caller hears of.
+    // The write's failure is the one the caller hears of; the R-tree reads the rows that stayed.
+    importedBoxes.reset();
     SqlBuildQuietly(finish);
     restoreView();
     throw;

@@ -95,6 +95,12 @@ void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid)
   if (!(shape->ShapeType() == gisShapeTypePoint && shape->Dimension() == gisDimensionXY))
     TableSetGeometry(0, GetSqlCommand(63), shape);
   TablePost(0);
+  if (importedBoxes) {
+    ++importedRows;
+    TGIS_SqliteRTreeRow row;
+    if (GisSqliteRTreeRowOf(uid, box.XMin, box.XMax, box.YMin, box.YMax, row))
+      importedBoxes->push_back(row);
+  }
 }
 
 void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct)
