@@ -10,6 +10,7 @@
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +23,9 @@ constexpr std::int32_t SqlImportProgressInterval = 100;
 constexpr std::int32_t SqlImportProgressFirst = 2;
 constexpr std::int32_t SqlMergeProgressInterval = 50;
 constexpr std::int32_t SqlMergeProgressFirst = 1;
+
+// The most R-tree rows an import makes room for before it writes (larger sources grow the list).
+constexpr std::int32_t SqlImportBoxesReserved = 1 << 22;
 
 // Runs a step whose failure the building tolerates (the table exists, or is gone).
 template <typename TStep> void SqlBuildQuietly(TStep step)
@@ -226,6 +230,9 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     BeginGlobalUpdate();
     BeginBatch();
     importedBoxes.emplace();
+    // Room for a row of every source shape at once: growing by steps would copy the boxes and
+    // touch fresh memory at every step.
+    importedBoxes->reserve(std::size_t(std::clamp(layer->GetLastUid(), 0, SqlImportBoxesReserved)));
     importedRows = 0;
     count = WriteSourceShapes(layer, extent, type, scope, truncated, progress, written, true, firstDim);
   } catch (...) {
