@@ -696,9 +696,9 @@ int TGIS_SqliteWriteSlot::MarkerIndex(const TSQLiteApi &api, const QString &name
 
 void TGIS_SqliteWriteSlot::Release()
 {
+  statement.reset();
   heldBlobs.clear();
   markers.clear();
-  statement.reset();
 }
 
 TSQLiteStatement *TGIS_DbSqlite::Slot(int32_t id) const

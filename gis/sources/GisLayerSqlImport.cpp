@@ -229,11 +229,13 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     DisableLoggingInternal();
     BeginGlobalUpdate();
     BeginBatch();
-    importedBoxes.emplace();
-    // Room for a row of every source shape at once: growing by steps would copy the boxes and
-    // touch fresh memory at every step.
-    importedBoxes->reserve(std::size_t(std::clamp(layer->GetLastUid(), 0, SqlImportBoxesReserved)));
     importedRows = 0;
+    if (UsesRTreeTable()) {
+      importedBoxes.emplace();
+      // Room for a row of every source shape at once: growing by steps would copy the boxes and
+      // touch fresh memory at every step.
+      importedBoxes->reserve(std::size_t(std::clamp(layer->GetLastUid(), 0, SqlImportBoxesReserved)));
+    }
     count = WriteSourceShapes(layer, extent, type, scope, truncated, progress, written, true, firstDim);
   } catch (...) {
     // The write's failure is the one the caller hears of; the R-tree reads the rows that stayed.
