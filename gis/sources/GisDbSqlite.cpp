@@ -63,6 +63,9 @@ QString PragmaStatement(const QString &name, const QString &value)
   return QString();
 }
 
+// The engine reads bound data in place, which the caller keeps alive while it is bound.
+const sqlite3_destructor_type SqliteStatic = nullptr;
+
 EGIS_Exception ServerError(const QString &text)
 {
   return EGIS_Exception(GisLocalizedText(GIS_RS_ERR_SERVER_ERROR), text, 0);
@@ -201,8 +204,8 @@ void TGIS_DbSqlite::CloseAllStatements()
     cursor.myQuery.reset();
     cursor.lastStep = 0;
   });
-  for (auto &statement : FStmts)
-    statement.reset();
+  for (TGIS_SqliteWriteSlot &slot : FStmts)
+    slot.Release();
 }
 
 void TGIS_DbSqlite::sqlDisconnect()
@@ -681,11 +684,35 @@ TGIS_Object *TGIS_DbSqlite::sqlQueryGetGeomObj(const QString &, int32_t)
 
 void TGIS_DbSqlite::sqlQueryUnPrepareGetGeom() {}
 
+int TGIS_SqliteWriteSlot::MarkerIndex(const TSQLiteApi &api, const QString &name)
+{
+  for (const auto &[marker, index] : markers)
+    if (marker == name)
+      return index;
+  const int index = api.bind_parameter_index(statement->Handle(), (QLatin1Char(':') + name).toUtf8().constData());
+  markers.emplace_back(name, index);
+  return index;
+}
+
+void TGIS_SqliteWriteSlot::Release()
+{
+  statement.reset();
+  heldBlobs.clear();
+  markers.clear();
+}
+
 TSQLiteStatement *TGIS_DbSqlite::Slot(int32_t id) const
 {
   if (id < 0 || std::size_t(id) >= FStmts.size())
     return nullptr;
-  return FStmts[std::size_t(id)].get();
+  return FStmts[std::size_t(id)].statement.get();
+}
+
+TGIS_SqliteWriteSlot *TGIS_DbSqlite::WriteSlot(int32_t id)
+{
+  if (id < 0 || std::size_t(id) >= FStmts.size() || !FStmts[std::size_t(id)].statement)
+    return nullptr;
+  return &FStmts[std::size_t(id)];
 }
 
 void TGIS_DbSqlite::PrepareSlot(int32_t id, const QString &sql, const char *fallback)
@@ -695,12 +722,14 @@ void TGIS_DbSqlite::PrepareSlot(int32_t id, const QString &sql, const char *fall
     throw ServerError(QLatin1String(fallback));
   if (std::size_t(id) >= FStmts.size())
     FStmts.resize(std::size_t(id) + 1);
-  if (TSQLiteStatement *statement = Slot(id)) {
-    Check(FLibrary->Api().reset(statement->Handle()), QString());
-    Check(FLibrary->Api().clear_bindings(statement->Handle()), QString());
+  if (TGIS_SqliteWriteSlot *slot = WriteSlot(id)) {
+    Check(FLibrary->Api().reset(slot->statement->Handle()), QString());
+    Check(FLibrary->Api().clear_bindings(slot->statement->Handle()), QString());
+    // Nothing points into the blobs of the last row any more.
+    slot->heldBlobs.clear();
     return;
   }
-  FStmts[std::size_t(id)] = Prepare(sql, fallback);
+  FStmts[std::size_t(id)].statement = Prepare(sql, fallback);
 }
 
 void TGIS_DbSqlite::sqlTableAppend(int32_t _id, const QString &_query)
@@ -722,18 +751,18 @@ bool TGIS_DbSqlite::sqlTablePrepared(int32_t _id)
 
 void TGIS_DbSqlite::sqlTableClose(int32_t _id)
 {
-  if (Slot(_id))
-    FStmts[std::size_t(_id)].reset();
+  if (TGIS_SqliteWriteSlot *slot = WriteSlot(_id))
+    slot->Release();
 }
 
 void TGIS_DbSqlite::sqlTableSetField(int32_t _id, const QString &_name, const Variant &_val, int32_t)
 {
-  TSQLiteStatement *statement = Slot(_id);
-  if (_name.isEmpty() || !statement)
+  TGIS_SqliteWriteSlot *slot = WriteSlot(_id);
+  if (_name.isEmpty() || !slot)
     return;
   const TSQLiteApi &api = FLibrary->Api();
-  sqlite3_stmt *handle = statement->Handle();
-  const int index = api.bind_parameter_index(handle, (QLatin1Char(':') + _name).toUtf8().constData());
+  sqlite3_stmt *handle = slot->statement->Handle();
+  const int index = slot->MarkerIndex(api, _name);
   if (index < 1)
     return;
   const auto bindText = [&](const QString &text) {
@@ -778,18 +807,21 @@ void TGIS_DbSqlite::sqlTableSetField(int32_t _id, const QString &_name, const Va
 
 void TGIS_DbSqlite::BindBlob(int32_t id, const QString &name, const Variant &data, TGIS_MemoryStream *blob)
 {
-  TSQLiteStatement *statement = Slot(id);
-  if (!statement)
+  TGIS_SqliteWriteSlot *slot = WriteSlot(id);
+  if (!slot)
     throw ServerError(QStringLiteral("Failed to prepare table for append"));
   const TSQLiteApi &api = FLibrary->Api();
-  sqlite3_stmt *handle = statement->Handle();
-  const int index = api.bind_parameter_index(handle, (QLatin1Char(':') + name).toUtf8().constData());
+  sqlite3_stmt *handle = slot->statement->Handle();
+  const int index = slot->MarkerIndex(api, name);
   int result;
-  if (blob)
+  if (blob) {
     result = api.bind_blob(handle, index, blob->Memory(), int(blob->Size()), SQLITE_TRANSIENT);
-  else if (!data.IsEmpty() && !data.IsNull())
-    result = api.bind_blob(handle, index, data.Bytes().constData(), int(data.Bytes().size()), SQLITE_TRANSIENT);
-  else
+  } else if (!data.IsEmpty() && !data.IsNull()) {
+    // A shared copy of the bytes keeps them alive while bound; the engine reads them in place.
+    slot->heldBlobs.push_back(data.Bytes());
+    const QByteArray &bytes = slot->heldBlobs.back();
+    result = api.bind_blob(handle, index, bytes.constData(), int(bytes.size()), SqliteStatic);
+  } else
     result = api.bind_null(handle, index);
   Check(result, QString());
 }
@@ -837,6 +869,13 @@ bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, const QString &_boxQuery
     return false;
   NotifySQLExecute(_boxQuery);
   return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, _boxQuery);
+}
+
+bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, std::vector<TGIS_SqliteRTreeRow> _rows)
+{
+  if (!FDB)
+    return false;
+  return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, std::move(_rows));
 }
 
 void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_ShapeType, const QString &_storage,

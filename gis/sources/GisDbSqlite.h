@@ -2,13 +2,17 @@
 
 #include "gis/sources/GisDb.h"
 #include "gis/sources/GisDbCursors.h"
+#include "gis/sources/GisSqliteRTreeLoad.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TSQLiteLibrary;
+struct TSQLiteApi;
 class TSQLiteStatement;
 class TSqliteConnection;
 struct sqlite3;
@@ -41,6 +45,21 @@ struct TGIS_SqliteCursor
   int32_t fldSHAPETYPE = -1;
   int32_t fldXMIN = -1;
   int32_t fldYMIN = -1;
+};
+
+// A write statement of a table slot. A row binds the same markers every time: each marker's
+// number is looked up in the statement once, and the blobs bound to it are held here instead of
+// being copied by the engine, until the statement is reset for the next row or closed.
+struct TGIS_SqliteWriteSlot
+{
+  std::vector<QByteArray> heldBlobs;
+  std::vector<std::pair<QString, int>> markers;
+  std::unique_ptr<TSQLiteStatement> statement;  // last: finalized before the blobs it points to go
+
+  // The statement's number of the marker ":" followed by the name; below 1 when it has none.
+  int MarkerIndex(const TSQLiteApi &api, const QString &name);
+  // Unbound and reset for the next row.
+  void Release();
 };
 
 // The engine of SQLite databases, over the run-time loaded engine library and one shared
@@ -122,6 +141,8 @@ public:
   // Fills the empty R-tree table named _rtree with the id and box rows of _boxQuery in one pass
   // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
   bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
+  // The same from rows known already (an import's, collected as it wrote them).
+  bool sqlLoadRTree(const QString &_rtree, std::vector<TGIS_SqliteRTreeRow> _rows);
   QString sqlQueryStepError(int32_t _cursor) override;
   bool sqlTransactBulkStart() override;
   void sqlTransactBulkCommit() override;
@@ -134,6 +155,7 @@ private:
   TGIS_SqliteCursor &Cursor(int32_t cursor);
   TGIS_SqliteCursor *OpenCursor(int32_t cursor) const;
   TSQLiteStatement *Slot(int32_t id) const;
+  TGIS_SqliteWriteSlot *WriteSlot(int32_t id);
   void PrepareSlot(int32_t id, const QString &sql, const char *fallback);
   std::unique_ptr<TSQLiteStatement> Prepare(const QString &sql, const char *fallback);
   void BindValues(TSQLiteStatement &statement, const TGIS_DbValues &values);
@@ -151,7 +173,7 @@ private:
   sqlite3 *FDB = nullptr;
   TSqliteConnection *FSqliteConnection = nullptr;
   TGIS_DbCursorList<TGIS_SqliteCursor> cursorDB;
-  std::vector<std::unique_ptr<TSQLiteStatement>> FStmts;
+  std::vector<TGIS_SqliteWriteSlot> FStmts;
   QString FLastStepError;
   // The primary result code of the last post.
   int FLastPostResult = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "gis/sources/GisLayerVectorSqlAbstract.h"
+#include "gis/sources/GisSqliteRTreeLoad.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TGIS_FieldInfo;
@@ -171,6 +173,8 @@ public:
   QString GetViewFeatures() const override;
   void PrepareSqlTemplates() override;
   void BuildIndexTable() override;
+  // The rows of the table; -1 when they cannot be counted.
+  std::int64_t CountRows(const QString &table);
   void UpdateLayerInfo(const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;
 
   // The SHAPETYPE code: the ordinal for point to multipatch (2 to 7), else 0; plus 1000 for
@@ -292,4 +296,8 @@ protected:
   // tells that a build left them out (handed back from the layer that built the storage).
   bool boxIndexesDeferred = false;
   bool boxIndexesPending = false;
+  // Kept by an import that writes every row of new tables: the R-tree rows of the geometry rows
+  // it wrote, and how many it wrote, so that the R-tree is filled without reading them back.
+  std::optional<std::vector<TGIS_SqliteRTreeRow>> importedBoxes;
+  std::int64_t importedRows = 0;
 };

@@ -10,6 +10,7 @@
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +23,9 @@ constexpr std::int32_t SqlImportProgressInterval = 100;
 constexpr std::int32_t SqlImportProgressFirst = 2;
 constexpr std::int32_t SqlMergeProgressInterval = 50;
 constexpr std::int32_t SqlMergeProgressFirst = 1;
+
+// The most R-tree rows an import makes room for before it writes (larger sources grow the list).
+constexpr std::int32_t SqlImportBoxesReserved = 1 << 22;
 
 // Runs a step whose failure the building tolerates (the table exists, or is gone).
 template <typename TStep> void SqlBuildQuietly(TStep step)
@@ -212,20 +216,30 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   TGIS_DimensionType firstDim = layer->DefaultDimension();
   std::int32_t count = 0;
   // Finishing runs also after a failed write: what was written stays, described by the master row.
+  // The R-tree is filled inside the import's transaction, so that one commit writes it with the rows.
   const auto finish = [&] {
     SqlRunEvery({[this] { CreatePendingBoxIndexes(); },
                  [&] { UpdateLayerInfo(written, type, count > 0 ? firstDim : layer->DefaultDimension()); },
-                 [&] { WriteStyleIfUsed(layer); }, [this] { EndGlobalUpdate(); }, [this] { EndBatch(); },
-                 [this] { EnableLoggingInternal(); }, [this] { BuildIndexTable(); }});
+                 [&] { WriteStyleIfUsed(layer); }, [this] { BuildIndexTable(); }, [this] { EndGlobalUpdate(); },
+                 [this] { EndBatch(); }, [this] { EnableLoggingInternal(); }});
     IsModified = false;
+    importedBoxes.reset();
   };
   try {
     DisableLoggingInternal();
     BeginGlobalUpdate();
     BeginBatch();
+    importedRows = 0;
+    if (UsesRTreeTable()) {
+      importedBoxes.emplace();
+      // Room for a row of every source shape at once: growing by steps would copy the boxes and
+      // touch fresh memory at every step.
+      importedBoxes->reserve(std::size_t(std::clamp(layer->GetLastUid(), 0, SqlImportBoxesReserved)));
+    }
     count = WriteSourceShapes(layer, extent, type, scope, truncated, progress, written, true, firstDim);
   } catch (...) {
-    // The write's failure is the one the caller hears of.
+    // The write's failure is the one the caller hears of; the R-tree reads the rows that stayed.
+    importedBoxes.reset();
     SqlBuildQuietly(finish);
     restoreView();
     throw;

@@ -95,20 +95,27 @@ void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid)
   if (!(shape->ShapeType() == gisShapeTypePoint && shape->Dimension() == gisDimensionXY))
     TableSetGeometry(0, GetSqlCommand(63), shape);
   TablePost(0);
+  if (importedBoxes) {
+    ++importedRows;
+    TGIS_SqliteRTreeRow row;
+    if (GisSqliteRTreeRowOf(uid, box.XMin, box.XMax, box.YMin, box.YMax, row))
+      importedBoxes->push_back(row);
+  }
 }
 
 void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct)
 {
-  if (ViewFeatures() != TableFeatures())
+  const QString features = TableFeatures();
+  if (ViewFeatures() != features)
     return;
   bool skipUnchanged = false;
   if (direct || shape->IsNewShape()) {
-    TableAppend(1, TableFeatures());
+    TableAppend(1, features);
     skipUnchanged = canSkipField && !oGisDb->IsPostgreSql() && shape->IsNewShape();
   } else {
     if (!shape->FieldChanged())
       return;
-    TableOpenWrite(1, TableFeatures(), GetSqlCommand(62), uid);
+    TableOpenWrite(1, features, GetSqlCommand(62), uid);
     skipUnchanged = canSkipField && !oGisDb->IsPostgreSql();
   }
   WriteTableField(1, GetSqlCommand(62), Variant(uid));

@@ -222,7 +222,14 @@ void TGIS_LayerSqlAbstract::BuildIndexTable()
                                     {A::AsName(GetSqlCommand(62)), A::AsName(GetSqlCommand(56)),
                                      A::AsName(GetSqlCommand(57)), A::AsName(GetSqlCommand(58)),
                                      A::AsName(GetSqlCommand(59)), A::AsName(geometry)});
-    if (!sqlite || !sqlite->sqlLoadRTree(index, boxes))
+    std::optional<std::vector<TGIS_SqliteRTreeRow>> known;
+    known.swap(importedBoxes);
+    // The rows an import wrote are the table's when it holds no others.
+    if (known && CountRows(geometry) != importedRows)
+      known.reset();
+    const bool loaded = sqlite && (known ? sqlite->sqlLoadRTree(index, std::move(*known))
+                                         : sqlite->sqlLoadRTree(index, boxes));
+    if (!loaded)
       ExecQuietly(cmdFillRTree, {A::AsName(index), A::AsName(geometry)});
     try {
       for (int32_t trigger = cmdRTreeDeleteTrigger; trigger <= cmdRTreeUpdateTrigger; ++trigger)
@@ -231,6 +238,20 @@ void TGIS_LayerSqlAbstract::BuildIndexTable()
       // The index is still filled; the triggers come with the next build.
     }
   });
+}
+
+std::int64_t TGIS_LayerSqlAbstract::CountRows(const QString &table)
+{
+  std::int64_t rows = -1;
+  try {
+    oGisDb->sqlQueryOpen(FormatSql(QStringLiteral("SELECT COUNT(*) FROM %s"), {TableArg(table)}), 0);
+    if (!oGisDb->sqlQueryEof(0))
+      rows = oGisDb->sqlQueryGetFieldById(0, 0).AsInt64();
+  } catch (const Exception &) {
+    rows = -1;
+  }
+  oGisDb->sqlQueryClose(0);
+  return rows;
 }
 
 void TGIS_LayerSqlAbstract::UpdateLayerInfo(const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -145,15 +146,9 @@ bool RTreeReadRows(const TSQLiteApi &api, sqlite3 *db, const QString &boxQuery, 
     if (result != SQLITE_ROW || api.column_type(handle, 0) == SQLITE_NULL)
       return false;
     TGIS_SqliteRTreeRow row;
-    row.id = api.column_int64(handle, 0);
-    row.box[0] = GisSqliteRTreeLow(api.column_double(handle, 1));
-    row.box[1] = GisSqliteRTreeHigh(api.column_double(handle, 2));
-    row.box[2] = GisSqliteRTreeLow(api.column_double(handle, 3));
-    row.box[3] = GisSqliteRTreeHigh(api.column_double(handle, 4));
-    // The engine refuses such a row; the fill statement ignores the refusal.
-    if (row.box[0] > row.box[1] || row.box[2] > row.box[3])
-      continue;
-    rows.push_back(row);
+    if (GisSqliteRTreeRowOf(api.column_int64(handle, 0), api.column_double(handle, 1), api.column_double(handle, 2),
+                            api.column_double(handle, 3), api.column_double(handle, 4), row))
+      rows.push_back(row);
   }
 }
 
@@ -194,6 +189,19 @@ void RTreeWriteNodes(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
 }
 
 } // namespace
+
+bool GisSqliteRTreeRowOf(std::int64_t id, double xmin, double xmax, double ymin, double ymax, TGIS_SqliteRTreeRow &row)
+{
+  // A table column of doubles gives back a stored negative zero as zero.
+  const auto unsigned0 = [](double value) { return value == 0 ? 0.0 : value; };
+  row.id = id;
+  row.box[0] = GisSqliteRTreeLow(unsigned0(xmin));
+  row.box[1] = GisSqliteRTreeHigh(unsigned0(xmax));
+  row.box[2] = GisSqliteRTreeLow(unsigned0(ymin));
+  row.box[3] = GisSqliteRTreeHigh(unsigned0(ymax));
+  // The engine refuses such a row; the fill statement ignores the refusal.
+  return row.box[0] <= row.box[1] && row.box[2] <= row.box[3];
+}
 
 float GisSqliteRTreeLow(double value)
 {
@@ -241,7 +249,11 @@ std::vector<TGIS_SqliteRTreeNode> GisSqlitePackRTree(std::vector<TGIS_SqliteRTre
   return nodes;
 }
 
-bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree, const QString &boxQuery)
+namespace {
+
+// Fills the R-tree with the rows readRows gives (false when it cannot give them), inside a savepoint.
+bool RTreeLoad(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
+               const std::function<bool(std::vector<TGIS_SqliteRTreeRow> &)> &readRows)
 {
   if (!RTreeExec(api, db, "SAVEPOINT carteva_rtree_load"))
     return false;
@@ -264,8 +276,7 @@ bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree
         "FROM sqlite_master WHERE type = 'table' AND name = '" + literal + "'");
     const std::int64_t capacity = (nodeBytes - RTreeNodeHeaderBytes) / RTreeCellBytes;
     std::vector<TGIS_SqliteRTreeRow> rows;
-    if (rowCount == 0 && nodeCount == 1 && columns == 5 && floats == 1 && capacity >= 2 &&
-        RTreeReadRows(api, db, boxQuery, rows)) {
+    if (rowCount == 0 && nodeCount == 1 && columns == 5 && floats == 1 && capacity >= 2 && readRows(rows)) {
       const std::vector<TGIS_SqliteRTreeNode> nodes = GisSqlitePackRTree(std::move(rows), std::int32_t(capacity));
       RTreeWriteNodes(api, db, rtree, nodes, std::size_t(nodeBytes));
       loaded = true;
@@ -277,4 +288,23 @@ bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree
     RTreeExec(api, db, "ROLLBACK TO carteva_rtree_load");
   RTreeExec(api, db, "RELEASE carteva_rtree_load");
   return loaded;
+}
+
+} // namespace
+
+bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree, const QString &boxQuery)
+{
+  return RTreeLoad(api, db, rtree,
+                   [&](std::vector<TGIS_SqliteRTreeRow> &rows) { return RTreeReadRows(api, db, boxQuery, rows); });
+}
+
+bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree, std::vector<TGIS_SqliteRTreeRow> rows)
+{
+  return RTreeLoad(api, db, rtree, [&](std::vector<TGIS_SqliteRTreeRow> &into) {
+    // In the order a read of the table gives them, so that the packing is the same.
+    if (!std::is_sorted(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.id < b.id; }))
+      std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    into = std::move(rows);
+    return true;
+  });
 }

@@ -31,6 +31,10 @@ struct TGIS_SqliteRTreeNode
   std::vector<TGIS_SqliteRTreeRow> cells;
 };
 
+// The row the engine would store for the id and box read back from a table (a zero read back
+// has no sign); false for a box the engine refuses (a low bound above its high one).
+bool GisSqliteRTreeRowOf(std::int64_t id, double xmin, double xmax, double ymin, double ymax, TGIS_SqliteRTreeRow &row);
+
 // The engine's float bounds of a double: never above it for a low bound, never below it for a
 // high one.
 float GisSqliteRTreeLow(double value);
@@ -44,3 +48,7 @@ std::vector<TGIS_SqliteRTreeNode> GisSqlitePackRTree(std::vector<TGIS_SqliteRTre
 // xmax, ymin and ymax, inside a savepoint. False, with nothing written, when the table is not an
 // empty R-tree of two dimensions or the engine refuses a step: the caller fills it row by row.
 bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree, const QString &boxQuery);
+
+// The same with the rows known already (made by GisSqliteRTreeRowOf), as a writer that has just
+// stored them knows them: the table is not read back.
+bool GisSqliteLoadRTree(const TSQLiteApi &api, sqlite3 *db, const QString &rtree, std::vector<TGIS_SqliteRTreeRow> rows);
