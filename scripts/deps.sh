@@ -53,8 +53,8 @@ packages=(
   cgi-mapserver lighttpd lighttpd-mod-openssl openssl curl
   # Screenshots of the windows: a virtual X server (xvfb-run), a window manager on it (openbox) that
   # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
-  # in them (scripts/screenshots.sh)
-  xvfb xauth imagemagick xdotool openbox
+  # in them, and xprop to see the window manager ready (scripts/screenshots.sh)
+  xvfb xauth imagemagick xdotool openbox x11-utils
   # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
   plotutils
 )

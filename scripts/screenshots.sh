@@ -134,6 +134,12 @@ xdo() {
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# A window the program shows before the window manager manages the screen may stay unmapped: the
+# program starts once openbox has announced itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 if [ "${#probe[@]}" -gt 0 ]; then
   (cd "$work" && exec "$build_dir/tests/${probe[0]}" "${probe[@]:1}") >"$work/carteva.log" 2>&1 &
 else

@@ -110,8 +110,9 @@ TEST_F(LayerSqlImport, ADatabaseAnotherProgramHoldsEndsTheSaveAfterTheWaitAndKee
   QProcess holder;
   holder.start(QStringLiteral("sqlite3"), {Database()});
   ASSERT_TRUE(holder.waitForStarted());
-  // A write lock, which the layer's open reading statements do not hinder.
-  holder.write("BEGIN IMMEDIATE;\n");
+  // A write lock, which the layer's open reading statements do not hinder. The holder waits for the
+  // lock itself, since the probe below may hold it for a moment just as the holder asks.
+  holder.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
   ASSERT_TRUE(holder.waitForBytesWritten(10000));
   // Held once another program's write meets the lock.
   bool held = false;
