@@ -14,6 +14,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchWindowViewer.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
 #include "gis/vector/GisLayerVector.h"
@@ -86,27 +87,34 @@ private:
   TBitmap &surface;
 };
 
+// The map's rings as one polygon layer of the bench's fill and hairline outline, added to AViewer.
+TGIS_LayerVector *AddMapRingsLayer(TGIS_Viewer &AViewer)
+{
+  auto owned = std::make_unique<TGIS_LayerVector>();
+  auto *layer = static_cast<TGIS_LayerVector *>(AViewer.Add(std::move(owned)));
+  TGIS_ParamsArea &area = *layer->Params()->Area();
+  area.SetColor(BenchFill);
+  area.SetOutlineColor(BenchOutline);
+  area.SetOutlineWidth(-1);
+  layer->Lock();
+  for (const auto &ring : MapRings()) {
+    TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
+    shape->Lock(gisLockExtent);
+    shape->AddPart();
+    for (const TGIS_Point &p : ring)
+      shape->AddPoint(p);
+    shape->Unlock();
+  }
+  layer->Unlock();
+  layer->RecalcExtent();
+  return layer;
+}
+
 struct TLayerScene
 {
   TLayerScene() : bitmap(MapWidth, MapHeight, pf24bit), viewer(bitmap)
   {
-    auto owned = std::make_unique<TGIS_LayerVector>();
-    layer = static_cast<TGIS_LayerVector *>(viewer.Add(std::move(owned)));
-    TGIS_ParamsArea &area = *layer->Params()->Area();
-    area.SetColor(BenchFill);
-    area.SetOutlineColor(BenchOutline);
-    area.SetOutlineWidth(-1);
-    layer->Lock();
-    for (const auto &ring : MapRings()) {
-      TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
-      shape->Lock(gisLockExtent);
-      shape->AddPart();
-      for (const TGIS_Point &p : ring)
-        shape->AddPoint(p);
-      shape->Unlock();
-    }
-    layer->Unlock();
-    layer->RecalcExtent();
+    layer = AddMapRingsLayer(viewer);
     viewer.RecalcExtent();
     viewer.SetCachedPaint(false);
     viewer.FullExtent();
@@ -177,60 +185,12 @@ void Drawing_VectorLayerPolygonsThroughViewer(benchmark::State &state)
       state, LayerPolygonCount, [&] { return scene.Paint(); }, [&] { return reference.Paint(); });
 }
 
-// The window of the map control: a 32-bit image with its platform surface and canvas.
-class TSurfaceWindowViewerForBench : public TGIS_Viewer
-{
-public:
-  TSurfaceWindowViewerForBench()
-      : image(MapWidth, MapHeight, QImage::Format_RGB32), surface(&image), canvas(&surface, 96)
-  {
-    image.fill(Qt::white);
-  }
-  ~TSurfaceWindowViewerForBench() override
-  {
-    // The viewer's canvases draw on the surface: they go first.
-    if (!uponDestroy) {
-      uponDestroy = true;
-      ReleaseAll();
-    }
-  }
-  int32_t ControlClientWidth() const override { return MapWidth; }
-  int32_t ControlClientHeight() const override { return MapHeight; }
-  TCanvas *ControlCanvas() const override { return const_cast<TCanvas *>(&canvas); }
-  const QImage &Window()
-  {
-    surface.End();
-    return image;
-  }
-
-private:
-  QImage image;
-  Gdi::TSurface surface;
-  TCanvas canvas;
-};
-
 // The layer painted as the map window paints it: into the cache, then the cache onto the window.
 struct TCachedLayerScene
 {
   TCachedLayerScene()
   {
-    auto owned = std::make_unique<TGIS_LayerVector>();
-    layer = static_cast<TGIS_LayerVector *>(viewer.Add(std::move(owned)));
-    TGIS_ParamsArea &area = *layer->Params()->Area();
-    area.SetColor(BenchFill);
-    area.SetOutlineColor(BenchOutline);
-    area.SetOutlineWidth(-1);
-    layer->Lock();
-    for (const auto &ring : MapRings()) {
-      TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
-      shape->Lock(gisLockExtent);
-      shape->AddPart();
-      for (const TGIS_Point &p : ring)
-        shape->AddPoint(p);
-      shape->Unlock();
-    }
-    layer->Unlock();
-    layer->RecalcExtent();
+    layer = AddMapRingsLayer(viewer);
     viewer.RecalcExtent();
     viewer.SetCachedPaint(true);
     viewer.FullExtent();
@@ -244,7 +204,7 @@ struct TCachedLayerScene
     return static_cast<int>(viewer.Window().pixel(MapWidth / 2, MapHeight / 2));
   }
 
-  TSurfaceWindowViewerForBench viewer;
+  TBenchWindowViewer viewer{MapWidth, MapHeight};
   TGIS_LayerVector *layer = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchWindowViewer.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisGdi.h"
 #include "gis/viewer/GisLayerAbstract.h"
@@ -23,40 +24,6 @@ namespace {
 
 constexpr int WindowWidth = 1920;
 constexpr int WindowHeight = 1080;
-
-// A window whose surface is what the map control paints on: a 32-bit image of the client size
-// with its platform surface and canvas.
-class TBenchWindowViewer : public TGIS_Viewer
-{
-public:
-  TBenchWindowViewer()
-      : image(WindowWidth, WindowHeight, QImage::Format_RGB32), surface(&image), canvas(&surface, 96)
-  {
-    image.fill(Qt::white);
-  }
-  ~TBenchWindowViewer() override
-  {
-    // The viewer's canvases draw on the surface: they go first.
-    if (!uponDestroy) {
-      uponDestroy = true;
-      ReleaseAll();
-    }
-  }
-
-  int32_t ControlClientWidth() const override { return WindowWidth; }
-  int32_t ControlClientHeight() const override { return WindowHeight; }
-  TCanvas *ControlCanvas() const override { return const_cast<TCanvas *>(&canvas); }
-  const QImage &Surface()
-  {
-    surface.End();
-    return image;
-  }
-
-private:
-  QImage image;
-  Gdi::TSurface surface;
-  TCanvas canvas;
-};
 
 // A layer over the whole window that fills its extent, and counts how often it was drawn.
 class TBenchFillLayer : public TGIS_LayerAbstract
@@ -86,18 +53,18 @@ public:
 void BM_RepaintOfAnUnchangedView(benchmark::State &state)
 {
   EnsureApplication();
-  TBenchWindowViewer viewer;
+  TBenchWindowViewer viewer(WindowWidth, WindowHeight);
   auto *layer = static_cast<TBenchFillLayer *>(viewer.Add(std::make_unique<TBenchFillLayer>()));
   viewer.FullExtent();
   viewer.PaintFull();
 
-  QImage cache = viewer.Surface().copy();
+  QImage cache = viewer.Window().copy();
   QImage window(WindowWidth, WindowHeight, QImage::Format_RGB32);
   AgainstReference(
       state, 1,
       [&] {
         viewer.PaintFull();
-        return viewer.Surface().constBits()[0];
+        return viewer.Window().constBits()[0];
       },
       [&] {
         QPainter painter(&window);
