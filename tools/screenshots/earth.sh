@@ -6,9 +6,10 @@
 fill_screen "$window"
 settle 4
 
-# The chapter tree lies at the left of the project window: "World", "Europe" and "South America"
-# on its first rows, then "Earth from space" and its chapter "Europe from space".
-xdotool mousemove --window "$window" "${CHAPTER_EARTH_X:-80}" "${CHAPTER_EARTH_Y:-140}" click 1
+# The chapter tree lies at the left of the project window, under its header: "World", "Europe",
+# "South America" and "Geoid heights" on its first rows, then "Earth from space" and its chapter
+# "Europe from space".
+xdotool mousemove --window "$window" "${CHAPTER_EARTH_X:-80}" "${CHAPTER_EARTH_Y:-182}" click 1
 settle 6
 shot earth
 
@@ -21,13 +22,13 @@ done
 settle 4
 shot coast
 
-xdotool mousemove --window "$window" "${CHAPTER_EUROPE_SPACE_X:-96}" "${CHAPTER_EUROPE_SPACE_Y:-154}" click 1
+xdotool mousemove --window "$window" "${CHAPTER_EUROPE_SPACE_X:-96}" "${CHAPTER_EUROPE_SPACE_Y:-196}" click 1
 settle 8
 shot europe-from-space
 
 # Back on the map, the picture switched off by its box in the legend.
-xdotool mousemove --window "$window" "${CHAPTER_EARTH_X:-80}" "${CHAPTER_EARTH_Y:-140}" click 1
+xdotool mousemove --window "$window" "${CHAPTER_EARTH_X:-80}" "${CHAPTER_EARTH_Y:-182}" click 1
 settle 6
-xdotool mousemove --window "$window" "${LEGEND_PICTURE_X:-1375}" "${LEGEND_PICTURE_Y:-191}" click 1
+xdotool mousemove --window "$window" "${LEGEND_PICTURE_X:-1375}" "${LEGEND_PICTURE_Y:-224}" click 1
 settle 6
 shot earth-picture-off
