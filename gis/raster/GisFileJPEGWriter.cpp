@@ -3,9 +3,10 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
+#include "gis/raster/GisJpegEncoder.h"
 #include "platform/rtl/Exception.h"
 
-#include <QImageWriter>
+#include <QFile>
 
 #include <algorithm>
 
@@ -53,13 +54,19 @@ void TGIS_FileJPEG::FinalizeWrite()
     return;
   finalized = true;
   RecordCreatedFile(Path());
-  QImageWriter writer(Path(), "jpg");
-  writer.setQuality(quality);
-  const bool written =
-      writer.write(grayScale ? picture.Image().convertToFormat(QImage::Format_Grayscale8) : picture.Image());
+  QString why;
+  const QByteArray bytes = GisEncodeJpeg(picture.Image(), {quality, grayScale}, &why);
   picture.Release();
+  bool written = !bytes.isEmpty();
+  if (written)
+  {
+    QFile file(Path());
+    written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+    if (!written)
+      why = file.errorString();
+  }
   if (!written)
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
-                         Exception(GisPathForDisplay(Path()) + QStringLiteral(": ") + writer.errorString()),
+                         Exception(GisPathForDisplay(Path()) + QStringLiteral(": ") + why),
                          GisPathForDisplay(Path()), 0);
 }

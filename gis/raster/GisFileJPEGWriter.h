@@ -4,7 +4,7 @@
 #include "gis/raster/GisWriterPicture.h"
 
 // The export's JPEG writer (".jpg", class of the JPEG unit): the picture is collected whole at 24
-// bits a pixel and encoded once by FinalizeWrite (Qt's writer over libjpeg), with the quality set
+// bits a pixel and encoded once by FinalizeWrite (through libjpeg, as the pixel store's tiles), with the quality set
 // to the compression (at least 1); sub-format 1 writes a one-component grey JPEG. The world file
 // ".JGW" and the raster table are written when the writer is made.
 class TGIS_FileJPEG : public TGIS_FilePixel

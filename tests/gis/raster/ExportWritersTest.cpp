@@ -293,6 +293,21 @@ TEST(GisExportWriters, JpegQualityIsTheCompressionAtLeastOneAndSubFormatOneIsGre
   }
 }
 
+TEST(GisExportWriters, JpegThatCannotBeWrittenFailsWithItsPath)
+{
+  PixelFolder folder;
+  const QString path = folder.Path(QStringLiteral("taken.jpg"));
+  TGIS_FileJPEG writer(path, GisMakeExtent(0, 0, 16, 16), 16, 16, 75, 0, 300, nullptr);
+  writer.Write(0, 0, *WriterPiece(PixelTestImage(16, 16)));
+  ASSERT_TRUE(QDir().mkdir(path)) << "a folder now holds the picture's name";
+  try {
+    writer.FinalizeWrite();
+    FAIL() << "a write onto a folder reported success";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("taken.jpg"))) << e.Message().toStdString();
+  }
+}
+
 TEST(GisExportWriters, WritersMadeForTheirFormatsListThemAndWriteNothing)
 {
   struct TFormatsCase
