@@ -239,10 +239,39 @@ protected:
   void Restructure(const std::function<void()> &steps);
   // Runs command index, any failure swallowed.
   void ExecQuietly(int32_t index, std::initializer_list<TGIS_SqlArg> args);
+  // A column a row's value is bound to: the name asked for, the marker's name and the width the
+  // engine is told.
+  struct T_rowColumn
+  {
+    QString name;
+    QString marker;
+    int32_t width = 1;
+  };
+  // What every row of a write names: the tables, the fixed columns of the geometry row (uid,
+  // box, type code, geometry) and the column of each field by its index (resolved as
+  // WriteTableField resolves the field's new name). Kept while a global update lasts, when
+  // neither the tables nor the fields change, so that a write of many rows resolves them once.
+  struct T_rowNames
+  {
+    QString geometryTable;
+    QString featuresTable;
+    QString viewFeatures;
+    QString uidName;
+    QString geometryColumn;
+    T_rowColumn uid, xMin, xMax, yMin, yMax, shapeType;
+    std::vector<T_rowColumn> fieldColumns;
+  };
+  // The names kept for the global update, else made afresh.
+  std::shared_ptr<const T_rowNames> RowNames();
+  // The column WriteTableField binds a value of the named column or field to.
+  T_rowColumn ResolveColumn(const QString &name);
+  // Binds the value to the column of table id's pending row; a value that cannot be bound is
+  // logged under the name asked for and raised.
+  void BindColumn(int32_t id, const T_rowColumn &column, const Variant &value);
   // Geometry row of the shape under uid on the prepared table 0, then posted.
-  void WriteGeometryRow(TGIS_Shape *shape, int32_t uid);
+  void WriteGeometryRow(TGIS_Shape *shape, int32_t uid, const T_rowNames &names);
   // Attribute row of the shape (appended for a new or direct one, else updated when changed).
-  void WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct);
+  void WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct, const T_rowNames &names);
   // Adds the field's column, renaming it up to 255 times when the database refuses the name.
   void AddFeatureColumn(TGIS_FieldInfo &field);
   // Takes back the geometry row of a new shape whose attribute row failed: an appended row is
@@ -299,5 +328,7 @@ protected:
   // Kept by an import that writes every row of new tables: the R-tree rows of the geometry rows
   // it wrote, and how many it wrote, so that the R-tree is filled without reading them back.
   std::optional<std::vector<TGIS_SqliteRTreeRow>> importedBoxes;
+  // The row names of the global update in progress; empty outside one.
+  std::shared_ptr<const T_rowNames> rowNames;
   std::int64_t importedRows = 0;
 };

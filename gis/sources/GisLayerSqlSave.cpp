@@ -82,18 +82,18 @@ std::int32_t TGIS_LayerSqlAbstract::GetMaxTextLength() const
   return SqlDialectNumber(GetSqlCommand(cmdMaxTextLength), 1998);
 }
 
-void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid)
+void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid, const T_rowNames &names)
 {
   const TGIS_Extent box = shape->Extent();
-  WriteTableField(0, GetSqlCommand(62), Variant(uid));
-  WriteTableField(0, GetSqlCommand(56), Variant(box.XMin));
-  WriteTableField(0, GetSqlCommand(57), Variant(box.XMax));
-  WriteTableField(0, GetSqlCommand(58), Variant(box.YMin));
-  WriteTableField(0, GetSqlCommand(59), Variant(box.YMax));
-  WriteTableField(0, GetSqlCommand(60), Variant(ShapeTypeCode(shape->ShapeType(), shape->Dimension())));
+  BindColumn(0, names.uid, Variant(uid));
+  BindColumn(0, names.xMin, Variant(box.XMin));
+  BindColumn(0, names.xMax, Variant(box.XMax));
+  BindColumn(0, names.yMin, Variant(box.YMin));
+  BindColumn(0, names.yMax, Variant(box.YMax));
+  BindColumn(0, names.shapeType, Variant(ShapeTypeCode(shape->ShapeType(), shape->Dimension())));
   // A 2D point is its box's corner: no geometry bytes.
   if (!(shape->ShapeType() == gisShapeTypePoint && shape->Dimension() == gisDimensionXY))
-    TableSetGeometry(0, GetSqlCommand(63), shape);
+    TableSetGeometry(0, names.geometryColumn, shape);
   TablePost(0);
   if (importedBoxes) {
     ++importedRows;
@@ -103,10 +103,10 @@ void TGIS_LayerSqlAbstract::WriteGeometryRow(TGIS_Shape *shape, int32_t uid)
   }
 }
 
-void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct)
+void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bool direct, const T_rowNames &names)
 {
-  const QString features = TableFeatures();
-  if (ViewFeatures() != features)
+  const QString &features = names.featuresTable;
+  if (names.viewFeatures != features)
     return;
   bool skipUnchanged = false;
   if (direct || shape->IsNewShape()) {
@@ -115,12 +115,14 @@ void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bo
   } else {
     if (!shape->FieldChanged())
       return;
-    TableOpenWrite(1, features, GetSqlCommand(62), uid);
+    TableOpenWrite(1, features, names.uidName, uid);
     skipUnchanged = canSkipField && !oGisDb->IsPostgreSql();
   }
-  WriteTableField(1, GetSqlCommand(62), Variant(uid));
+  BindColumn(1, names.uid, Variant(uid));
   TGIS_LayerVector *owner = shape->Layer();
   const std::int32_t count = std::int32_t(Fields().size());
+  // Names made for another field list are not this one's.
+  const bool resolved = names.fieldColumns.size() == Fields().size();
   for (std::int32_t index = 0; index < count; ++index) {
     const TGIS_FieldInfo &field = *FieldInfo(index);
     if (!IsStoredField(field))
@@ -131,7 +133,8 @@ void TGIS_LayerSqlAbstract::WriteAttributeRow(TGIS_Shape *shape, int32_t uid, bo
       if (!(sameIndex ? shape->IsFieldModifiedEx(index) : shape->IsFieldModified(field.NewName())))
         continue;
     }
-    WriteTableField(1, field.NewName(), SqlStoredFieldValue(field, shape->GetField(field.NewName())));
+    BindColumn(1, resolved ? names.fieldColumns[std::size_t(index)] : ResolveColumn(field.NewName()),
+               SqlStoredFieldValue(field, shape->GetField(field.NewName())));
   }
   TablePost(1);
 }
@@ -157,6 +160,7 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
   if (IsReadOnly() || !shape)
     return;
   int32_t uid = shape->Uid();
+  const std::shared_ptr<const T_rowNames> names = RowNames();
   bool appended = false;
   bool geometryWritten = false;
   const TGIS_DbEngineOptions &options = oGisDb->EngineOptions();
@@ -169,17 +173,17 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
           bool fromSequence = false;
           uid = lastUid < 0 ? GetNextUid(fromSequence) : lastUid + 1;
           lastUid = uid;
-          TableAppend(0, TableGeometry());
-          WriteGeometryRow(shape, uid);
+          TableAppend(0, names->geometryTable);
+          WriteGeometryRow(shape, uid, *names);
           appended = true;
         } else if (MultiUserMode() == gisSingleUser && shape->IsNewShape()) {
-          TableAppend(0, TableGeometry());
-          WriteGeometryRow(shape, uid);
+          TableAppend(0, names->geometryTable);
+          WriteGeometryRow(shape, uid, *names);
           appended = true;
         } else if (shape->GeometryChanged() || shape->IsNewShape()) {
           // Other modes claimed the new shape's row when its uid was handed out.
-          TableOpenWrite(0, TableGeometry(), GetSqlCommand(62), uid);
-          WriteGeometryRow(shape, uid);
+          TableOpenWrite(0, names->geometryTable, names->uidName, uid);
+          WriteGeometryRow(shape, uid, *names);
         }
         geometryWritten = true;
         break;
@@ -193,7 +197,7 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
     }
     // One shape, one unit: with transactions its attribute row goes in with its geometry.
     if (transact)
-      WriteAttributeRow(shape, uid, direct);
+      WriteAttributeRow(shape, uid, direct, *names);
   } catch (...) {
     // Inside the global-update transaction a rollback would take every shape written before this
     // one with it: there, as without transactions, the new geometry row is deleted instead.
@@ -210,7 +214,7 @@ void TGIS_LayerSqlAbstract::WriteShape(TGIS_Shape *shape, bool direct)
   if (transact)
     return;
   try {
-    WriteAttributeRow(shape, uid, direct);
+    WriteAttributeRow(shape, uid, direct, *names);
   } catch (...) {
     // Without transactions a shape whose attributes could not be written takes its geometry
     // row back, so that no row without attributes stays behind.

@@ -33,6 +33,13 @@ enum TNativeWriteCommand : int32_t {
   cmdInsert = 38,
   cmdReturningGeometry = 39,
   cmdUidFilter = 49,
+  cmdXMin = 56,
+  cmdXMax = 57,
+  cmdYMin = 58,
+  cmdYMax = 59,
+  cmdShapeType = 60,
+  cmdUid = 62,
+  cmdGeometry = 63,
   cmdGeometryParams = 67,
 };
 
@@ -54,32 +61,66 @@ bool TGIS_LayerSqlAbstract::IsStoredField(const TGIS_FieldInfo &field)
   return !field.Temporary() && !field.Deleted() && !field.FileFormat();
 }
 
+TGIS_LayerSqlAbstract::T_rowColumn TGIS_LayerSqlAbstract::ResolveColumn(const QString &name)
+{
+  const int32_t index = FindField(name);
+  const TGIS_FieldInfo *field = index >= 0 ? FieldInfo(index) : nullptr;
+  if (!field || field->FileFormat())
+    return {name, name, 1};
+  return {name, field->ExportName(), field->NewWidth()};
+}
+
+void TGIS_LayerSqlAbstract::BindColumn(int32_t id, const T_rowColumn &column, const Variant &value)
+{
+  try {
+    oGisDb->sqlTableSetField(id, column.marker, value, column.width);
+  } catch (const Exception &e) {
+    // A value that cannot be bound would be stored as NULL without a word: the write stops.
+    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << column.name << e.Message();
+    throw;
+  }
+}
+
 void TGIS_LayerSqlAbstract::WriteTableField(int32_t id, const QString &name, const Variant &value)
 {
   if (IsReadOnly())
     return;
-  try {
-    const int32_t index = FindField(name);
-    const TGIS_FieldInfo *field = index >= 0 ? FieldInfo(index) : nullptr;
-    if (!field || field->FileFormat())
-      oGisDb->sqlTableSetField(id, name, value, 1);
-    else
-      oGisDb->sqlTableSetField(id, field->ExportName(), value, field->NewWidth());
-  } catch (const Exception &e) {
-    // A value that cannot be bound would be stored as NULL without a word: the write stops.
-    qCWarning(GisLog).noquote() << GisPathForDisplay(Path()) << name << e.Message();
-    throw;
-  }
+  BindColumn(id, ResolveColumn(name), value);
+}
+
+std::shared_ptr<const TGIS_LayerSqlAbstract::T_rowNames> TGIS_LayerSqlAbstract::RowNames()
+{
+  if (rowNames)
+    return rowNames;
+  auto names = std::make_shared<T_rowNames>();
+  names->geometryTable = TableGeometry();
+  names->featuresTable = TableFeatures();
+  names->viewFeatures = ViewFeatures();
+  names->uidName = GetSqlCommand(cmdUid);
+  names->geometryColumn = GetSqlCommand(cmdGeometry);
+  names->uid = ResolveColumn(names->uidName);
+  names->xMin = ResolveColumn(GetSqlCommand(cmdXMin));
+  names->xMax = ResolveColumn(GetSqlCommand(cmdXMax));
+  names->yMin = ResolveColumn(GetSqlCommand(cmdYMin));
+  names->yMax = ResolveColumn(GetSqlCommand(cmdYMax));
+  names->shapeType = ResolveColumn(GetSqlCommand(cmdShapeType));
+  for (const auto &field : Fields())
+    names->fieldColumns.push_back(IsStoredField(*field) ? ResolveColumn(field->NewName()) : T_rowColumn{});
+  return names;
 }
 
 void TGIS_LayerSqlAbstract::BeginGlobalUpdate()
 {
   lastUid = -1;
   oGisDb->sqlTransactGlobalUpdateStart();
+  // The tables and fields stay as they are until the update ends.
+  if (!rowNames)
+    rowNames = RowNames();
 }
 
 void TGIS_LayerSqlAbstract::EndGlobalUpdate()
 {
+  rowNames.reset();
   oGisDb->sqlTableClose(0);
   oGisDb->sqlTableClose(1);
   oGisDb->sqlTransactGlobalUpdateCommit();
@@ -205,13 +246,16 @@ std::int32_t TGIS_LayerSqlAbstract::GetNextUid(bool &fromSequence)
 
 void TGIS_LayerSqlAbstract::WritePlaceholderRow(int32_t uid)
 {
+  if (IsReadOnly())
+    return;
   // The box of no extent and type 0: a row that no search finds until the shape is saved.
-  WriteTableField(0, GetSqlCommand(62), Variant(uid));
-  WriteTableField(0, GetSqlCommand(56), Variant(1.0));
-  WriteTableField(0, GetSqlCommand(57), Variant(-1.0));
-  WriteTableField(0, GetSqlCommand(58), Variant(1.0));
-  WriteTableField(0, GetSqlCommand(59), Variant(-1.0));
-  WriteTableField(0, GetSqlCommand(60), Variant(0));
+  const std::shared_ptr<const T_rowNames> names = RowNames();
+  BindColumn(0, names->uid, Variant(uid));
+  BindColumn(0, names->xMin, Variant(1.0));
+  BindColumn(0, names->xMax, Variant(-1.0));
+  BindColumn(0, names->yMin, Variant(1.0));
+  BindColumn(0, names->yMax, Variant(-1.0));
+  BindColumn(0, names->shapeType, Variant(0));
   TablePost(0);
 }
 
@@ -231,7 +275,7 @@ std::int32_t TGIS_LayerSqlAbstract::ReserveUid()
       }
       try {
         // Every attempt: an engine drops the statement of a failed post, and reuses a kept one.
-        TableAppend(0, TableGeometry());
+        TableAppend(0, RowNames()->geometryTable);
         WritePlaceholderRow(uid);
         break;
       } catch (const Exception &e) {

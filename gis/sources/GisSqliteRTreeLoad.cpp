@@ -162,6 +162,12 @@ void RTreeWriteNodes(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
   std::vector<unsigned char> blob(nodeBytes);
   // Rows of a leaf go in by id, so the map's B-tree grows at its end.
   std::vector<std::pair<std::int64_t, std::int64_t>> leafOf;
+  // One entry per row: growing by steps would copy them over and over.
+  std::size_t rows = 0;
+  for (const TGIS_SqliteRTreeNode &node : nodes)
+    if (node.height == 0)
+      rows += node.cells.size();
+  leafOf.reserve(rows);
   const std::int32_t rootHeight = nodes.back().height;
   for (const TGIS_SqliteRTreeNode &node : nodes) {
     std::fill(blob.begin(), blob.end(), 0);

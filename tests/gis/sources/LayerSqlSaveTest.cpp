@@ -112,6 +112,31 @@ TEST_F(LayerSqlRead, NewFieldsBecomeColumnsOfTheirKind)
   EXPECT_GE(layer->FindField(QStringLiteral("SMALL")), 0);
 }
 
+TEST_F(LayerSqlRead, EachSaveWritesUnderTheColumnsOfItsOwnFields)
+{
+  // The names a save resolves for its rows are its own: the next save, with a field more and one
+  // deleted, writes the values of the fields it has then.
+  CopyCountries(QStringLiteral("countries"));
+  auto layer = OpenSqlite(Connector(Database(), QStringLiteral("countries")));
+  ASSERT_NE(layer, nullptr);
+  layer->AddField(QStringLiteral("FIRST"), gisFieldTypeNumber, 5, 0);
+  layer->AddField(QStringLiteral("GONE"), gisFieldTypeNumber, 5, 0);
+  TGIS_Shape *first = layer->GetShape(3, 0)->MakeEditable();
+  first->SetField(QStringLiteral("FIRST"), Variant(1));
+  first->SetField(QStringLiteral("GONE"), Variant(9));
+  layer->SaveData();
+  layer->DeleteField(QStringLiteral("GONE"));
+  layer->AddField(QStringLiteral("SECOND"), gisFieldTypeNumber, 5, 0);
+  TGIS_Shape *second = layer->GetShape(4, 0)->MakeEditable();
+  second->SetField(QStringLiteral("FIRST"), Variant(2));
+  second->SetField(QStringLiteral("SECOND"), Variant(3));
+  layer->SaveData();
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT FIRST, SECOND FROM countries_FEA WHERE UID=3")),
+            QStringLiteral("1|"));
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT FIRST, SECOND FROM countries_FEA WHERE UID=4")),
+            QStringLiteral("2|3"));
+}
+
 TEST_F(LayerSqlRead, TheChangeLogListsEachUidWithItsKindsOfChange)
 {
   const QStringList logging{QStringLiteral("Logging=TRUE")};
