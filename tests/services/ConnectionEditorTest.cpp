@@ -236,8 +236,9 @@ TEST_F(ConnectionEditor, BuildTakesThePasswordIntoTheCacheAndShowsTheStringWitho
   TvoxSaveProjectToSQLDialog save(nullptr);
   save.SetUseADOConnection(true);
   save.SetADOConnectionString(text);
-  CsWhenModal([](QDialog &AShown) {
-    EXPECT_TRUE(static_cast<TvoxSaveProjectToSQLDialog &>(AShown).cdsGISProject->Active());
+  CsWhenModal([this](QDialog &AShown) {
+    EXPECT_TRUE(static_cast<TvoxSaveProjectToSQLDialog &>(AShown).cdsGISProject->Active())
+        << "messages shown: " << RecordedDialogTexts(recorder).toStdString();
   });
   EXPECT_FALSE(save.Execute());
   EXPECT_FALSE(save.ADOConnectionString().contains(password));
