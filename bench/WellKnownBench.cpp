@@ -4,11 +4,13 @@
 #include "gis/vector/GisShape.h"
 
 #include <benchmark/benchmark.h>
+#include <ogr_api.h>
 
 #include <cstring>
 #include <vector>
 
-// Reading well-known binary into shapes, against the geometry engine's reader on the same bytes.
+// Reading well-known binary into shapes, against the geometry engine's reader and against OGR's
+// geometry factory on the same bytes.
 
 namespace {
 
@@ -58,22 +60,25 @@ const WkbPolygonSet &wkbPolygonSet()
   return set;
 }
 
+// Our side of both comparisons: every polygon read into a shape and freed; the points read keep
+// the work alive.
+std::int64_t ReadWkbPolygonsIntoShapes(const WkbPolygonSet &set)
+{
+  std::int64_t points = 0;
+  for (std::size_t offset : set.offsets) {
+    const auto shape = GisShapeFromWKB(std::span<const std::uint8_t>(set.bytes.data() + offset, set.polygonSize));
+    points += shape->GetNumPoints();
+  }
+  return points;
+}
+
 void WellKnown_ReadWkbPolygons(benchmark::State &state)
 {
   const WkbPolygonSet &set = wkbPolygonSet();
   GEOSContextHandle_t context = GisGeosContext();
   GEOSWKBReader *reader = GEOSWKBReader_create_r(context);
   AgainstReference(
-      state, WkbPolygonCount,
-      [&set] {
-        std::int64_t points = 0;
-        for (std::size_t offset : set.offsets) {
-          const auto shape =
-              GisShapeFromWKB(std::span<const std::uint8_t>(set.bytes.data() + offset, set.polygonSize));
-          points += shape->GetNumPoints();
-        }
-        return points;
-      },
+      state, WkbPolygonCount, [&set] { return ReadWkbPolygonsIntoShapes(set); },
       [&set, context, reader] {
         std::int64_t geometries = 0;
         for (std::size_t offset : set.offsets) {
@@ -86,6 +91,24 @@ void WellKnown_ReadWkbPolygons(benchmark::State &state)
   GEOSWKBReader_destroy_r(context, reader);
 }
 
+void WellKnown_ReadWkbPolygonsAgainstOgr(benchmark::State &state)
+{
+  const WkbPolygonSet &set = wkbPolygonSet();
+  AgainstReference(
+      state, WkbPolygonCount, [&set] { return ReadWkbPolygonsIntoShapes(set); },
+      [&set] {
+        std::int64_t geometries = 0;
+        for (std::size_t offset : set.offsets) {
+          OGRGeometryH geometry = nullptr;
+          geometries +=
+              OGR_G_CreateFromWkb(set.bytes.data() + offset, nullptr, &geometry, int(set.polygonSize)) == OGRERR_NONE;
+          OGR_G_DestroyGeometry(geometry);
+        }
+        return geometries;
+      });
+}
+
 } // namespace
 
 BENCHMARK(WellKnown_ReadWkbPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WellKnown_ReadWkbPolygonsAgainstOgr)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

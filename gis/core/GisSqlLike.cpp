@@ -12,6 +12,10 @@ namespace {
 const QChar cAnyRun = QLatin1Char('%');
 const QChar cAnyOne = QLatin1Char('_');
 
+// Longest literal searched for by direct comparison inside a text ('%abc%'); beyond it the
+// automaton's one step per character wins over a comparison at every start.
+constexpr qsizetype LikeLongestContainedLiteral = 32;
+
 inline void SetBit(uint64_t *row, qsizetype position)
 {
   row[position / 64] |= uint64_t(1) << (position % 64);
@@ -19,16 +23,59 @@ inline void SetBit(uint64_t *row, qsizetype position)
 
 } // namespace
 
-char16_t T_LikeParser::Fold(char16_t c)
+char16_t T_LikeParser::FoldBeyondAscii(char16_t c)
 {
-  if (c < 128)
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
   const char32_t upper = QChar::toUpper(char32_t(c));
   return upper <= 0xFFFF ? char16_t(upper) : c;
 }
 
+// A pattern without "_" whose only literal run sits between "%" runs at its ends has a shape that
+// direct comparison matches; every other pattern keeps the automaton.
+void T_LikeParser::ClassifyShape(const QString &pattern)
+{
+  if (pattern.contains(cAnyOne))
+    return;
+  qsizetype first = 0;
+  qsizetype last = pattern.size();
+  while (first < last && pattern[first] == cAnyRun)
+    ++first;
+  while (last > first && pattern[last - 1] == cAnyRun)
+    --last;
+  const QStringView literal = QStringView(pattern).mid(first, last - first);
+  if (literal.contains(cAnyRun))
+    return;
+  const bool leading = first > 0;
+  const bool trailing = last < pattern.size();
+  if (literal.isEmpty())
+    FShape = leading ? shapeAnyText : shapeExact;
+  else if (leading && trailing)
+    FShape = literal.size() <= LikeLongestContainedLiteral ? shapeContains : shapeAutomaton;
+  else if (leading)
+    FShape = shapeSuffix;
+  else if (trailing)
+    FShape = shapePrefix;
+  else
+    FShape = shapeExact;
+  if (FShape == shapeAutomaton)
+    return;
+  FLiteral.reserve(literal.size());
+  for (const QChar c : literal)
+    FLiteral.append(QChar(Fold(c.unicode())));
+}
+
+bool T_LikeParser::LiteralAt(QStringView text, qsizetype at) const
+{
+  const char16_t *units = reinterpret_cast<const char16_t *>(text.data()) + at;
+  const char16_t *literal = reinterpret_cast<const char16_t *>(FLiteral.constData());
+  for (qsizetype i = 0, n = FLiteral.size(); i < n; ++i)
+    if (Fold(units[i]) != literal[i])
+      return false;
+  return true;
+}
+
 T_LikeParser::T_LikeParser(const QString &pattern)
 {
+  ClassifyShape(pattern);
   for (const QChar c : pattern)
     if (c != cAnyRun)
       ++FPositions;
@@ -92,7 +139,7 @@ bool T_LikeParser::Parse(const Variant &value) const
   if (value.IsNull())
     return false;
   if (value.IsText())
-    return Match(value.AsString());
+    return Match(value.Text());
   return Match(GisVarToString(value));
 }
 
@@ -100,6 +147,24 @@ bool T_LikeParser::Match(QStringView text) const
 {
   if (text.isEmpty())
     return false;
+  const qsizetype room = text.size() - FLiteral.size();
+  switch (FShape) {
+  case shapeExact:
+    return room == 0 && LiteralAt(text, 0);
+  case shapePrefix:
+    return room >= 0 && LiteralAt(text, 0);
+  case shapeSuffix:
+    return room >= 0 && LiteralAt(text, room);
+  case shapeContains:
+    for (qsizetype at = 0; at <= room; ++at)
+      if (LiteralAt(text, at))
+        return true;
+    return false;
+  case shapeAnyText:
+    return true;
+  case shapeAutomaton:
+    break;
+  }
   return FWords == 1 ? MatchOneWord(text) : MatchManyWords(text);
 }
 

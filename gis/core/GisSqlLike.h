@@ -10,9 +10,11 @@
 #include <vector>
 
 // A compiled LIKE pattern: "%" matches any run of characters, "_" exactly one, everything else
-// itself without regard to case; the pattern is anchored at both ends. Matching runs a bit-parallel
-// automaton (one bit per pattern position) over the text, one table lookup per character, with as
-// many 64-bit words as the pattern needs, so a pattern of any length matches correctly.
+// itself without regard to case; the pattern is anchored at both ends. The common shapes without
+// "_" ('abc', 'abc%', '%abc', '%abc%', '%') compare the folded literal directly; any other pattern
+// runs a bit-parallel automaton (one bit per pattern position) over the text, one table lookup per
+// character, with as many 64-bit words as the pattern needs, so a pattern of any length matches
+// correctly.
 class T_LikeParser
 {
 public:
@@ -25,13 +27,26 @@ public:
 
   // Upper case of one UTF-16 code unit; the pattern and the tested text are folded alike, one
   // unit at a time, so the two never differ in length.
-  static char16_t Fold(char16_t c);
+  static char16_t Fold(char16_t c)
+  {
+    if (c < 128)
+      return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    return FoldBeyondAscii(c);
+  }
 
 private:
+  enum TShape : uint8_t { shapeAutomaton, shapeExact, shapePrefix, shapeSuffix, shapeContains, shapeAnyText };
+
+  static char16_t FoldBeyondAscii(char16_t c);
+  // Whether text, from its unit at, holds the folded literal.
+  bool LiteralAt(QStringView text, qsizetype at) const;
+  void ClassifyShape(const QString &pattern);
   const uint64_t *MaskOf(char16_t folded) const;
   bool MatchOneWord(QStringView text) const;
   bool MatchManyWords(QStringView text) const;
 
+  TShape FShape = shapeAutomaton;
+  QString FLiteral;  // folded; the literal of the direct shapes
   qsizetype FPositions = 0;  // pattern characters other than "%"
   qsizetype FWords = 1;      // 64-bit words per bit set (positions 0 to FPositions)
   std::vector<uint64_t> FMasks;  // rows of FWords words; row 0 holds the "_" positions only

@@ -31,7 +31,7 @@ TOrder OrderOfFloats(double x, double y)
   return x < y ? orderLess : orderGreater;
 }
 
-// Without regard to case, by the user's locale rules.
+// Without regard to case, by the user's locale rules; the texts are read in place.
 TOrder OrderOfTexts(const QString &x, const QString &y)
 {
   const int c = AnsiCompareText(x, y);
@@ -68,12 +68,6 @@ bool TryConvert(const Variant &value, TVarType type, Variant &converted)
   }
 }
 
-// Operands of AND and OR are mostly the Booleans of comparisons: those need no conversion.
-inline bool AsBoolean(const Variant &value)
-{
-  return value.VarType() == varBoolean ? value.AsBoolean() : GisVarToBoolean(value);
-}
-
 [[noreturn]] void RaiseDivisionByZero()
 {
   throw Exception(QStringLiteral("Division by zero"));
@@ -85,6 +79,16 @@ namespace GisSqlOperators {
 
 bool Compare(T_SqlOperator op, const Variant &left, const Variant &right)
 {
+  // Two floats, or two integers that fit 64 signed bits, the usual operands, go as the rules
+  // below would take them, without their checks and conversions.
+  if (left.IsFloat() && right.IsFloat())
+    return Holds(op, OrderOfFloats(left.AsDouble(), right.AsDouble()));
+  if (left.IsIntegral() && right.IsIntegral() && left.VarType() != varUInt64 && right.VarType() != varUInt64) {
+    const int64_t x = left.AsInt64();
+    const int64_t y = right.AsInt64();
+    return Holds(op, x < y ? orderLess : (x > y ? orderGreater : orderEqual));
+  }
+
   if (left.IsNull() || right.IsNull()) {
     const bool both = left.IsNull() && right.IsNull();
     if (op == opEQ)
@@ -100,7 +104,7 @@ bool Compare(T_SqlOperator op, const Variant &left, const Variant &right)
   if (left.IsText() != right.IsText()) {
     const Variant &text = left.IsText() ? left : right;
     const Variant &other = left.IsText() ? right : left;
-    if (text.AsString().isEmpty())
+    if (text.Text().isEmpty())
       return false;
     if (!TryConvert(text, other.VarType(), converted))
       return false;
@@ -114,7 +118,7 @@ bool Compare(T_SqlOperator op, const Variant &left, const Variant &right)
   if (l->IsFloat())
     order = OrderOfFloats(l->AsDouble(), r->AsDouble());
   else if (l->IsText())
-    order = OrderOfTexts(l->AsString(), r->AsString());
+    order = OrderOfTexts(l->Text(), r->Text());  // both are texts: a mixed pair was converted above
   else if (IsOrderedByVariant(*l))
     order = OrderOf(VarCompareValue(*l, *r));
   else
@@ -154,11 +158,10 @@ Variant Arithmetic(T_SqlOperator op, const Variant &left, const Variant &right)
   }
 }
 
-bool Logical(T_SqlOperator op, const Variant &left, const Variant &right)
+// Operands of AND and OR are mostly the Booleans of comparisons: those need no conversion.
+bool AsBoolean(const Variant &value)
 {
-  const bool a = AsBoolean(left);
-  const bool b = AsBoolean(right);
-  return op == opAND ? (a && b) : (a || b);
+  return value.VarType() == varBoolean ? value.AsBoolean() : GisVarToBoolean(value);
 }
 
 bool Between(const Variant &x, const Variant &low, const Variant &high)

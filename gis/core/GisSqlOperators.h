@@ -17,8 +17,8 @@ bool Compare(T_SqlOperator op, const Variant &left, const Variant &right);
 // 32-bit integers; Null and Empty count as 0 (or as the empty text).
 Variant Arithmetic(T_SqlOperator op, const Variant &left, const Variant &right);
 
-// AND and OR of the operands read as Booleans (Null and Empty are False).
-bool Logical(T_SqlOperator op, const Variant &left, const Variant &right);
+// An operand of AND and OR read as a Boolean (Null and Empty are False).
+bool AsBoolean(const Variant &value);
 
 // low <= x <= high by the standard variant order; a text bound is converted to x's type first
 // (a failure gives False).

@@ -256,7 +256,7 @@ private:
   bool FDone = false;
 };
 
-T_SqlProgram::T_SqlProgram() : FZero(int32_t(0)) {}
+T_SqlProgram::T_SqlProgram() : FZero(int32_t(0)), FTrue(true), FFalse(false) {}
 
 T_SqlProgram::~T_SqlProgram() = default;
 
@@ -273,8 +273,27 @@ void T_SqlProgram::Build(const std::vector<T_SqlItem> &compiled)
   Clear();
   TPlanner planner(*this);
   planner.Replay(compiled);
+  FuseComparisons();
   FStack.assign(size_t(planner.MaxDepth()), nullptr);
   FResults.assign(size_t(planner.MaxDepth()), Variant());
+}
+
+void T_SqlProgram::FuseComparisons()
+{
+  std::vector<TInstruction> fused;
+  fused.reserve(FCode.size());
+  for (const TInstruction &step : FCode) {
+    const size_t n = fused.size();
+    if (step.Code == codeCompare && n >= 2 && fused[n - 2].Code == codePushField &&
+        fused[n - 1].Code == codePushConstant) {
+      const TInstruction compare{codeCompareFieldConstant, step.Op, false, fused[n - 2].Argument, fused[n - 1].Argument};
+      fused.resize(n - 2);
+      fused.push_back(compare);
+    } else {
+      fused.push_back(step);
+    }
+  }
+  FCode = std::move(fused);
 }
 
 bool T_SqlProgram::Run(const Variant *fields, const std::vector<std::unique_ptr<T_LikeParser>> &likes, Variant &result)
@@ -286,6 +305,13 @@ bool T_SqlProgram::Run(const Variant *fields, const std::vector<std::unique_ptr<
     Variant &slot = FResults[size_t(depth - 1)];
     slot = std::move(value);
     stack[depth - 1] = &slot;
+  };
+  auto putBoolean = [&](bool value) { stack[depth - 1] = value ? &FTrue : &FFalse; };
+  // The Boolean of an operand of AND and OR, at once for the results of the Boolean operators.
+  auto asBoolean = [&](const Variant *operand) {
+    if (operand == &FTrue || operand == &FFalse)
+      return operand == &FTrue;
+    return GisSqlOperators::AsBoolean(*operand);
   };
   for (const TInstruction &step : FCode) {
     switch (step.Code) {
@@ -301,21 +327,27 @@ bool T_SqlProgram::Run(const Variant *fields, const std::vector<std::unique_ptr<
     case codeUnary: {
       const Variant &operand = *stack[depth - 1];
       switch (step.Op) {
-      case opNOT: put(Variant(!GisVarToBoolean(operand))); break;
+      case opNOT: putBoolean(!GisVarToBoolean(operand)); break;
       case opUSUB: put(Variant(-GisVarToDouble(operand))); break;
-      case opISNULL: put(Variant(operand.IsNull())); break;
-      default: put(Variant(!operand.IsNull())); break;
+      case opISNULL: putBoolean(operand.IsNull()); break;
+      default: putBoolean(!operand.IsNull()); break;
       }
       break;
     }
     case codeCompare: {
       --depth;
-      put(Variant(GisSqlOperators::Compare(step.Op, *stack[depth - 1], *stack[depth])));
+      putBoolean(GisSqlOperators::Compare(step.Op, *stack[depth - 1], *stack[depth]));
       break;
     }
+    case codeCompareFieldConstant:
+      stack[depth++] = &FTrue;  // the slot the comparison's result takes
+      putBoolean(GisSqlOperators::Compare(step.Op, fields[step.Argument], FConstants[size_t(step.Constant)]));
+      break;
     case codeLogical: {
       --depth;
-      put(Variant(GisSqlOperators::Logical(step.Op, *stack[depth - 1], *stack[depth])));
+      const bool left = asBoolean(stack[depth - 1]);
+      const bool right = asBoolean(stack[depth]);
+      putBoolean(step.Op == opAND ? (left && right) : (left || right));
       break;
     }
     case codeArithmetic:
@@ -328,17 +360,17 @@ bool T_SqlProgram::Run(const Variant *fields, const std::vector<std::unique_ptr<
       break;
     case codeLike:
       --depth;
-      put(Variant(likes[size_t(step.Argument)]->Parse(*stack[depth - 1])));
+      putBoolean(likes[size_t(step.Argument)]->Parse(*stack[depth - 1]));
       break;
     case codeBetween:
       depth -= 2;
-      put(Variant(GisSqlOperators::Between(*stack[depth - 1], *stack[depth], *stack[depth + 1])));
+      putBoolean(GisSqlOperators::Between(*stack[depth - 1], *stack[depth], *stack[depth + 1]));
       break;
     case codeIn: {
       const qsizetype count = step.Argument;
       const Variant *const *values = stack + depth - count;
       depth -= count + 1;  // the values and the marker
-      put(Variant(GisSqlOperators::In(*stack[depth - 1], values, count)));
+      putBoolean(GisSqlOperators::In(*stack[depth - 1], values, count));
       break;
     }
     case codeExitIfFalse: {

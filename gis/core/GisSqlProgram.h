@@ -38,6 +38,7 @@ private:
     codePushMarker,
     codeUnary,
     codeCompare,
+    codeCompareFieldConstant,  // a field's value against a literal, without stacking either
     codeLogical,
     codeArithmetic,
     codeLike,
@@ -53,14 +54,21 @@ private:
     T_SqlOperator Op;
     bool HasLeft;  // arithmetic: the left operand is on the stack (else it is 0)
     int32_t Argument;  // field, constant or pattern index; IN: the count of listed values
+    int32_t Constant = 0;  // codeCompareFieldConstant: the literal's index (Argument is the field)
   };
+  // Merges each field pushed, a literal pushed and their comparison into one step.
+  void FuseComparisons();
   class TPlanner;
 
   std::vector<TInstruction> FCode;
   std::vector<Variant> FConstants;
-  // Evaluation stack: operands point at field values, constants or FResults.
+  // Evaluation stack: operands point at field values, constants, FResults or, for the Boolean
+  // results of comparisons, LIKE and the logical operators, at FTrue and FFalse (no value is built
+  // for those).
   std::vector<const Variant *> FStack;
   std::vector<Variant> FResults;
   const Variant FEmpty;
   const Variant FZero;
+  const Variant FTrue;
+  const Variant FFalse;
 };

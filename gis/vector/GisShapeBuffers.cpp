@@ -20,6 +20,11 @@ std::uint8_t *resized(std::uint8_t *buffer, std::size_t oldSize, std::size_t new
   auto *grown = static_cast<std::uint8_t *>(std::realloc(buffer, newSize));
   if (!grown)
     throw std::bad_alloc();
+  // The optimiser would turn a fresh block cleared in full into calloc, which glibc serves past
+  // its per-thread cache: shapes made and freed one after another (a reader's stream of small
+  // polygons) then sent every block through the arena and consolidated it on each free. Hiding
+  // where the block came from keeps malloc and the cache.
+  asm volatile("" : "+r"(grown));
   if (newSize > oldSize)
     std::memset(grown + oldSize, 0, newSize - oldSize);
   return grown;

@@ -284,6 +284,19 @@ void TGIS_Shape::RecalcExtent()
     const std::int32_t count = rawNumPoints();
     if (count == 0)
       return;
+    if (!FPointsZ && !FPointsM) {
+      // A flat shape reads Z and M as 0 at every point: only the plane box is gathered.
+      const std::uint8_t *at = FPoints;
+      TGIS_Extent box{GisRawDouble(at), GisRawDouble(at + 8), GisRawDouble(at), GisRawDouble(at + 8)};
+      for (std::int32_t i = 1; i < count; ++i) {
+        at += 16;
+        widen(GisRawDouble(at), box.XMin, box.XMax);
+        widen(GisRawDouble(at + 8), box.YMin, box.YMax);
+      }
+      writeBox(box);
+      FPointsZMin = FPointsZMax = FPointsMMin = FPointsMMax = 0;
+      return;
+    }
     const TGIS_Point3D first = storedPoint(0);
     TGIS_Extent box{first.X, first.Y, first.X, first.Y};
     double zMin = first.Z;

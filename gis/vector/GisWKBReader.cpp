@@ -183,7 +183,10 @@ private:
     if (shape.GetNumParts() == 0)
       shape.AddPart();
     for (std::uint32_t r = 0; r < rings; ++r) {
-      shape.AddPart();
+      // A shape without points holds its one empty part already, which AddPart would only set up
+      // again.
+      if (!shape.IsEmpty())
+        shape.AddPart();
       const std::uint32_t count = in.Count(vertexSize, header.BigEndian);
       ring.resize(count);
       double minX = 1e308;

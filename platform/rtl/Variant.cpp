@@ -84,16 +84,6 @@ Variant Variant::FromBytes(const QByteArray &bytes)
   return v;
 }
 
-bool Variant::IsText() const { return IsTextType(FType); }
-
-bool Variant::IsIntegral() const
-{
-  TIntegerRange range;
-  return IntegerRangeOf(FType, range);
-}
-
-bool Variant::IsFloat() const { return FType == varSingle || FType == varDouble; }
-
 void Variant::RaiseCast(TVarType target) const
 {
   throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")

@@ -96,9 +96,27 @@ public:
   TVarType VarType() const { return FType; }
   bool IsEmpty() const { return FType == varEmpty; }
   bool IsNull() const { return FType == varNull; }
-  bool IsText() const;
-  bool IsIntegral() const;
-  bool IsFloat() const;
+  bool IsText() const
+  {
+    return FType == varOleStr || FType == varOleStrByRef || FType == varString || FType == varUString;
+  }
+  bool IsIntegral() const
+  {
+    switch (FType) {
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+      return true;
+    default:
+      return false;
+    }
+  }
+  bool IsFloat() const { return FType == varSingle || FType == varDouble; }
   bool IsByteArray() const { return FType == varByteArray; }
 
   // The bytes of a byte array (empty for other types); the mutable form lets a reader fill
@@ -114,6 +132,9 @@ public:
   double AsDouble() const;
   bool AsBoolean() const;
   QString AsString() const;
+  // The text of a text value without copying it (hot comparisons read it in place); empty for
+  // every other type, which AsString converts instead.
+  const QString &Text() const { return FText; }
   TDateTime AsDateTime() const;
   // The value converted to another type code (range-checked for the integer widths).
   Variant AsType(TVarType type) const;

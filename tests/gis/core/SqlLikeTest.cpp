@@ -11,6 +11,21 @@ struct TLikeCase
   bool Matches;
 };
 
+// LIKE by its definition, by backtracking: what every shape of pattern must agree with.
+bool LikeByDefinition(QStringView pattern, QStringView text)
+{
+  if (pattern.isEmpty())
+    return text.isEmpty();
+  const QChar first = pattern.front();
+  if (first == QLatin1Char('%'))
+    return LikeByDefinition(pattern.mid(1), text) || (!text.isEmpty() && LikeByDefinition(pattern, text.mid(1)));
+  if (text.isEmpty())
+    return false;
+  const bool same = first == QLatin1Char('_') ||
+                    T_LikeParser::Fold(first.unicode()) == T_LikeParser::Fold(text.front().unicode());
+  return same && LikeByDefinition(pattern.mid(1), text.mid(1));
+}
+
 } // namespace
 
 TEST(SqlLike, MatchesAnchoredPatternsWithoutRegardToCase)
@@ -42,6 +57,22 @@ TEST(SqlLike, MatchesAnchoredPatternsWithoutRegardToCase)
   };
   for (const TLikeCase &c : cases)
     EXPECT_EQ(T_LikeParser(c.Pattern).Match(c.Text), c.Matches) << c.Pattern.toStdString() << " ~ " << c.Text.toStdString();
+}
+
+// Exact, prefix, suffix and contained literals are compared directly, every other pattern runs the
+// automaton: both must give LIKE's answer, at the edges of each shape too.
+TEST(SqlLike, EveryShapeOfPatternAgreesWithTheDefinition)
+{
+  const QString patterns[] = {"ab", "AB%", "%ab", "%Ab%", "%", "%%", "", "%%ab%%", "ä%", "%Ä", "%aba%", "%äb%",
+                              "a%b", "_b%", "%b_", "a%", "%a", "%a%", "%%a", "abab", "%ab%ab%"};
+  const QString texts[] = {"", "a", "A", "b", "ab", "AB", "xab", "abx", "xabx", "aab", "abab", "ä", "Äb", "xä",
+                           "aba", "ababa", "xxaba", "bab", "äb", "XÄBX"};
+  for (const QString &pattern : patterns) {
+    const T_LikeParser like(pattern);
+    for (const QString &text : texts)
+      EXPECT_EQ(like.Match(text), !text.isEmpty() && LikeByDefinition(pattern, text))
+          << pattern.toStdString() << " ~ " << text.toStdString();
+  }
 }
 
 TEST(SqlLike, PatternsLongerThanOneMachineWordMatchCorrectly)

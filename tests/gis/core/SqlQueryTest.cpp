@@ -195,6 +195,31 @@ TEST(SqlQuery, ComparisonsConvertTextsToTheOtherType)
   });
 }
 
+// A field compared with a literal is one compiled step, and two floats or two signed integers skip
+// the general conversions: every pairing keeps the rules of the general comparison.
+TEST(SqlQuery, FieldsAgainstLiteralsKeepTheGeneralRules)
+{
+  const Variant beyondSigned(uint64_t(9223372036854775813ull));  // 2^63 + 5
+  ExpectResults({
+      {"I = 7", {{"I", int32_t(7)}}, true},
+      {"I < 8", {{"I", int16_t(7)}}, true},
+      {"I >= 8", {{"I", uint8_t(7)}}, false},
+      {"7 = I", {{"I", int64_t(7)}}, true},
+      {"I > 6.5", {{"I", int32_t(7)}}, true},                // an integer against a float, as doubles
+      {"I = 7.0000000000001", {{"I", int32_t(7)}}, false},   // no tolerance when the left is no float
+      {"A = 7.00000000000001", {{"A", 7.0}}, true},          // the float tolerance
+      {"7.00000000000001 = A", {{"A", 7.0}}, true},
+      {"A < 7", {{"A", 6.5f}}, true},
+      {"U > 9223372036854775807", {{"U", beyondSigned}}, true},  // unsigned beyond the signed range
+      {"B > 9000000000000000000", {{"B", int64_t(9223372036854775807)}}, true},
+      {"B = I", {{"B", int64_t(7)}, {"I", int32_t(7)}}, true},
+      {"S = 7", {{"S", "7"}}, true},
+      {"S = 'ABC'", {{"S", "abc"}}, true},
+      {"S <> 'ABC'", {{"S", "abd"}}, true},
+      {"F = TRUE", {{"F", true}}, true},
+  });
+}
+
 TEST(SqlQuery, NullComparesOnlyWithNull)
 {
   const TRecord null{{"X", Variant::Null()}};
