@@ -347,6 +347,7 @@ private:
   void AddLayerRows();
   // Puts the top-level layer rows made outside the tree into it; empties the list.
   void InsertBuiltLayerRows(QList<QTreeWidgetItem *> &ARows);
+  void ApplyPendingStatesOfNewRow(QTreeWidgetItem *ARow);
   void RemoveOrphanLayerNodes();
   void DeselectReplacedLayers();
   struct TLayerSums

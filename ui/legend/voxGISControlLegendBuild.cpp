@@ -252,9 +252,30 @@ void TvoxGISControlLegend::InsertBuiltLayerRows(QList<QTreeWidgetItem *> &ARows)
     std::reverse(ARows.begin(), ARows.end());
     insertTopLevelItems(0, ARows);
   }
-  for (QTreeWidgetItem *row : ARows)
+  for (QTreeWidgetItem *row : ARows) {
     static_cast<TvoxLegendNode *>(row)->SetBuiltFor(nullptr);
+    ApplyPendingStatesOfNewRow(row);
+  }
   ARows.clear();
+}
+
+void TvoxGISControlLegend::ApplyPendingStatesOfNewRow(QTreeWidgetItem *ARow)
+{
+  // A row just put into the tree is shown and collapsed: only the states that differ need the
+  // view, and asking it for the others would cost a model index per node.
+  for (int i = 0; i < ARow->childCount(); ++i)
+    ApplyPendingStatesOfNewRow(ARow->child(i));
+  if (ARow->type() != TvoxLegendNode::NodeType)
+    return;
+  const auto pending = FPendingNodeStates.find(static_cast<TvoxLegendNode *>(ARow));
+  if (pending == FPendingNodeStates.end())
+    return;
+  const TPendingNodeState state = pending->second;
+  FPendingNodeStates.erase(pending);
+  if (state.Hidden == 1)
+    ARow->setHidden(true);
+  if (state.Expanded == 1)
+    ARow->setExpanded(true);
 }
 
 void TvoxGISControlLegend::ActualizeControlLegend()
