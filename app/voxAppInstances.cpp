@@ -86,7 +86,9 @@ QByteArray TvoxAppInstances::ActivationMessage()
 void TvoxAppInstances::Listen()
 {
   // Joining is one step for all processes of the user: look for a first instance, else become it.
-  TExclusiveFileLock lock(FServerName + QStringLiteral(".lock"));
+  // The file is named apart from the lock file earlier versions made and removed, whose lock
+  // they could not take while this one's file stands.
+  TExclusiveFileLock lock(FServerName + QStringLiteral(".joining"));
   if (!lock.TryLock(PeerTimeoutMs))
     throw Exception(QStringLiteral("Can't lock the instance group: '%1'").arg(lock.FileName()));
 
