@@ -1,6 +1,7 @@
 #include "app/voxAppInstances.h"
 
 #include "app/voxBasicFunctions.h"
+#include "platform/system/ExclusiveFileLock.h"
 #include "platform/system/UserAccount.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -86,9 +86,11 @@ QByteArray TvoxAppInstances::ActivationMessage()
 void TvoxAppInstances::Listen()
 {
   // Joining is one step for all processes of the user: look for a first instance, else become it.
-  QLockFile lock(FServerName + QStringLiteral(".lock"));
-  if (!lock.tryLock(PeerTimeoutMs))
-    throw Exception(QStringLiteral("Can't lock the instance group: '%1'").arg(lock.fileName()));
+  // The file is named apart from the lock file earlier versions made and removed, whose lock
+  // they could not take while this one's file stands.
+  TExclusiveFileLock lock(FServerName + QStringLiteral(".joining"));
+  if (!lock.TryLock(PeerTimeoutMs))
+    throw Exception(QStringLiteral("Can't lock the instance group: '%1'").arg(lock.FileName()));
 
   QLocalSocket probe;
   probe.connectToServer(FServerName);

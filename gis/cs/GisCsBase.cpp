@@ -4,6 +4,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -127,7 +128,11 @@ TGIS_CSAbstract *TGIS_CSAbstractList::Register(TGIS_CSAbstract *_obj)
 TGIS_CSAbstract *TGIS_CSAbstractList::Add(std::unique_ptr<TGIS_CSAbstract> _obj)
 {
   TLock lock(StorageLock());
-  FStorage->oOwned.reserve(FStorage->oOwned.size() + 1);  // no failure after registering
+  // Room for the entry before it is registered, so nothing fails after; grown geometrically, as
+  // exact growth would copy the whole list at every one of the catalogue's thousands of entries.
+  auto &owned = FStorage->oOwned;
+  if (owned.size() == owned.capacity())
+    owned.reserve(std::max<std::size_t>(64, owned.capacity() * 2));
   Register(_obj.get());
   FStorage->oOwned.push_back(std::move(_obj));
   return FStorage->oOwned.back().get();

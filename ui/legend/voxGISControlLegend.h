@@ -345,6 +345,9 @@ private:
   // Frees the items of a row and of the rows under it, leaving the bare rows in the tree.
   void ReleaseNodeItems(QTreeWidgetItem *ARow);
   void AddLayerRows();
+  // Puts the top-level layer rows made outside the tree into it; empties the list.
+  void InsertBuiltLayerRows(QList<QTreeWidgetItem *> &ARows);
+  void ApplyPendingStatesOfNewRow(QTreeWidgetItem *ARow);
   void RemoveOrphanLayerNodes();
   void DeselectReplacedLayers();
   struct TLayerSums

@@ -19,6 +19,7 @@
 #include "services/GisViewerHelper.h"
 #include "services/voxLayerKinds.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -203,17 +204,26 @@ void TvoxGISControlLegend::ReleaseNodeItems(QTreeWidgetItem *ARow)
 void TvoxGISControlLegend::AddLayerRows()
 {
   FScale = FGISViewer->ScaleAsFloat();
+  // The rows are made outside the tree and put in at once: a row written outside the tree tells
+  // the view nothing, so one insertion replaces a model signal per row, per group node and per
+  // cell. A host's hooks are handed rows that stand in the tree, as they always were.
+  const bool buildOutside = !OnAfterAddLayer && !OnAfterAddNode;
+  QList<QTreeWidgetItem *> built;
   BeginUpdate();
   try {
     for (TGIS_LayerAbstract *layer : LayersOf(FGISViewer->Items())) {
       if (!IsLayerShownInLegend(layer))
         continue;
       auto *node = new TvoxLegendNode;
-      // The last layer of the list is drawn on top, so it is the first row unless reversed.
-      if (FReverseOrder)
+      if (buildOutside) {
+        node->SetBuiltFor(this);
+        built.append(node);
+      } else if (FReverseOrder) {
         addTopLevelItem(node);
-      else
+      } else {
+        // The last layer of the list is drawn on top, so it is the first row unless reversed.
         insertTopLevelItem(0, node);
+      }
       node->ApplyCheckBox(AllowedLayerCheckGroupType());
       if (TGIS_LayerAbstractHelper::voxIsProjectLayer(*layer))
         new TNormalProjectLayerItem(layer, node);
@@ -222,10 +232,50 @@ void TvoxGISControlLegend::AddLayerRows()
       DoAfterAddNode(node);
     }
   } catch (...) {
+    // The rows made so far stay, the failed one as far as it was made.
+    InsertBuiltLayerRows(built);
     EndUpdate();
     throw;
   }
+  InsertBuiltLayerRows(built);
   EndUpdate();
+}
+
+void TvoxGISControlLegend::InsertBuiltLayerRows(QList<QTreeWidgetItem *> &ARows)
+{
+  if (ARows.isEmpty())
+    return;
+  // In the order of successive insertions: each row at the end when reversed, else at the top.
+  if (FReverseOrder) {
+    addTopLevelItems(ARows);
+  } else {
+    std::reverse(ARows.begin(), ARows.end());
+    insertTopLevelItems(0, ARows);
+  }
+  for (QTreeWidgetItem *row : ARows) {
+    static_cast<TvoxLegendNode *>(row)->SetBuiltFor(nullptr);
+    ApplyPendingStatesOfNewRow(row);
+  }
+  ARows.clear();
+}
+
+void TvoxGISControlLegend::ApplyPendingStatesOfNewRow(QTreeWidgetItem *ARow)
+{
+  // A row just put into the tree is shown and collapsed: only the states that differ need the
+  // view, and asking it for the others would cost a model index per node.
+  for (int i = 0; i < ARow->childCount(); ++i)
+    ApplyPendingStatesOfNewRow(ARow->child(i));
+  if (ARow->type() != TvoxLegendNode::NodeType)
+    return;
+  const auto pending = FPendingNodeStates.find(static_cast<TvoxLegendNode *>(ARow));
+  if (pending == FPendingNodeStates.end())
+    return;
+  const TPendingNodeState state = pending->second;
+  FPendingNodeStates.erase(pending);
+  if (state.Hidden == 1)
+    ARow->setHidden(true);
+  if (state.Expanded == 1)
+    ARow->setExpanded(true);
 }
 
 void TvoxGISControlLegend::ActualizeControlLegend()

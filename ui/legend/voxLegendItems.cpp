@@ -67,7 +67,7 @@ TLegendItem::~TLegendItem() noexcept(false) = default;
 
 TLayerItem *TLegendItem::GetParentLayerItem() const
 {
-  if (!FNode || !FNode->treeWidget())
+  if (!FNode || !FNode->Legend())
     return nullptr;
   for (TvoxLegendNode *node = FNode->ParentNode(); node; node = node->ParentNode())
     if (auto *item = dynamic_cast<TLayerItem *>(node->Data()))
@@ -96,7 +96,7 @@ TGIS_LayerAbstract *TLegendItem::GetLayer() const
 
 TvoxGISControlLegend *TLegendItem::GetControlLegend() const
 {
-  return FNode ? dynamic_cast<TvoxGISControlLegend *>(FNode->treeWidget()) : nullptr;
+  return FNode ? FNode->Legend() : nullptr;
 }
 
 void TLegendItem::SetItemCaption(const QString &AValue)

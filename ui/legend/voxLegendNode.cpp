@@ -73,6 +73,16 @@ TvoxLegendNode *AsLegendNode(QTreeWidgetItem *AItem)
 
 } // namespace
 
+TvoxGISControlLegend *TvoxLegendNode::Legend() const
+{
+  if (QTreeWidget *tree = treeWidget())
+    return dynamic_cast<TvoxGISControlLegend *>(tree);
+  const QTreeWidgetItem *top = this;
+  while (top->parent())
+    top = top->parent();
+  return top->type() == NodeType ? static_cast<const TvoxLegendNode *>(top)->FBuiltFor : nullptr;
+}
+
 TvoxLegendNode *TvoxLegendNode::ChildNode(int AIndex) const
 {
   return AIndex >= 0 && AIndex < childCount() ? AsLegendNode(child(AIndex)) : nullptr;

@@ -5,6 +5,7 @@
 #include <QTreeWidgetItem>
 
 class TLegendItem;
+class TvoxGISControlLegend;
 
 // A node of the legend tree. It owns the legend item attached to it (its data) and frees it when
 // it is deleted, through the legend's node-deletion step while it still stands in the legend.
@@ -40,12 +41,19 @@ public:
   // Shows or hides the first column's check box as the parent's (or the root's) kind says.
   void ApplyCheckBox(TvoxNodeCheckGroupType AParentKind);
 
+  // The legend the node stands in; for a row the legend builds outside its tree (to put it in
+  // with its rows at once), the legend it is built for.
+  TvoxGISControlLegend *Legend() const;
+  // Marks a top-level row built outside the tree for ALegend; nullptr once it stands in the tree.
+  void SetBuiltFor(TvoxGISControlLegend *ALegend) { FBuiltFor = ALegend; }
+
   // Children that are legend nodes, in order.
   TvoxLegendNode *ChildNode(int AIndex) const;
   TvoxLegendNode *ParentNode() const;
 
 private:
   TLegendItem *FData = nullptr;
+  TvoxGISControlLegend *FBuiltFor = nullptr;
   TvoxNodeCheckGroupType FCheckGroupType = ncgNone;
   bool FChecked = false;
   bool FEnabled = true;
