@@ -8,12 +8,15 @@
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsProjList.h"
+#include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsValidArea.h"
 
 #include "platform/rtl/Format.h"
 
 #include <cmath>
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -273,6 +276,57 @@ void TGIS_CSProjectedCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D &_ptg)
   _ptg.X /= f;
   _ptg.Y /= f;
   _ptg.Z /= f;
+}
+
+void TGIS_CSProjectedCoordinateSystem::FromWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  std::vector<TGIS_Point3D> points(_run.size());
+  TGIS_CSProjAbstract *projection = nullptr;
+  try {
+    projection = GetProjection();
+    const TGIS_CSDatum *datum = FGeocs->Datum();
+    for (std::size_t i = 0; i < _run.size(); ++i) {
+      points[i] = {_run[i].Point.X, _run[i].Point.Y, 0, 0};
+      datum->FromWGS3D_Ref(points[i]);
+    }
+    projection->ProjectPoints(points);
+  } catch (const std::exception &) {
+    // Point by point, so that a failure stays with its own point.
+    TGIS_CSCoordinateSystem::FromWGSRun(_run);
+    return;
+  }
+  FError = projection->Error();
+  const double f = FUnits->Factor();
+  for (std::size_t i = 0; i < _run.size(); ++i) {
+    const TGIS_Point3D &p = points[i];
+    _run[i].Converted = p.X != GIS_CS_PROJ_MARKER;
+    _run[i].Point = _run[i].Converted ? TGIS_Point{p.X / f, p.Y / f} : TGIS_Point{p.X, p.Y};
+  }
+}
+
+void TGIS_CSProjectedCoordinateSystem::ToWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  std::vector<TGIS_Point3D> points(_run.size());
+  TGIS_CSProjAbstract *projection = nullptr;
+  try {
+    projection = GetProjection();
+    const double f = FUnits->Factor();
+    for (std::size_t i = 0; i < _run.size(); ++i)
+      points[i] = {_run[i].Point.X * f, _run[i].Point.Y * f, 0, 0};
+    projection->UnprojectPoints(points);
+    const TGIS_CSDatum *datum = FGeocs->Datum();
+    for (TGIS_Point3D &p : points)
+      if (p.X != GIS_CS_PROJ_MARKER)
+        datum->ToWGS3D_Ref(p);
+  } catch (const std::exception &) {
+    TGIS_CSCoordinateSystem::ToWGSRun(_run);
+    return;
+  }
+  FError = projection->Error();
+  for (std::size_t i = 0; i < _run.size(); ++i) {
+    _run[i].Converted = points[i].X != GIS_CS_PROJ_MARKER;
+    _run[i].Point = {points[i].X, points[i].Y};
+  }
 }
 
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::ExtentFromWGS(const TGIS_Extent &_extent)

@@ -85,6 +85,30 @@ std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
   return ring;
 }
 
+// The points of Densified row by row, each row sharing one Y: the bottom edge with its two corners,
+// then each pair of left and right edge points (the right one takes the left one's Y, which it
+// equals up to the rounding of the steps), then the top edge with its two corners. A conversion
+// whose formulas split into a part of Y and a part of X works the first part out once per row.
+std::vector<TGIS_Point> DensifiedByRows(const TGIS_Extent &_extent)
+{
+  const std::vector<TGIS_Point> ring = Densified(_extent);
+  const auto at = [&](int _side, int _step) -> const TGIS_Point & { return ring[_side * EdgeSteps + _step]; };
+  enum { Left, Top, Right, Bottom };
+  std::vector<TGIS_Point> rows;
+  rows.reserve(ring.size());
+  rows.push_back(at(Left, 0));
+  for (int i = 0; i < EdgeSteps; ++i)
+    rows.push_back(at(Bottom, i));
+  for (int i = 1; i < EdgeSteps; ++i) {
+    rows.push_back(at(Left, i));
+    rows.push_back({at(Right, EdgeSteps - i).X, at(Left, i).Y});
+  }
+  for (int i = 0; i < EdgeSteps; ++i)
+    rows.push_back(at(Top, i));
+  rows.push_back(at(Right, 0));
+  return rows;
+}
+
 // A closed ring as the engine's polygon; nil when it has fewer than three points.
 TGIS_GeosGeometry RingPolygon(std::vector<TGIS_Point> _ring)
 {
@@ -343,7 +367,7 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
 {
   // An outline wholly inside is its own overlap.
   if (BoundaryHoldsWholly(_extent, _projected))
-    return Densified(_extent);
+    return DensifiedByRows(_extent);
   std::vector<TGIS_Point> points;
   const GEOSGeometry *boundary = BoundaryGeometry(_projected);
   std::vector<TGIS_Point> ring = Densified(_extent);
@@ -358,12 +382,31 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
                 }};
   // An outline wholly inside is its own overlap.
   if (prepared && GEOSPreparedContains_r(context, prepared.get(), outline.get()) == 1)
-    return ring;
+    return DensifiedByRows(_extent);
   // An engine failure (its message stays with the engine) is taken as no overlap.
   const TGIS_GeosGeometry overlap(GEOSIntersection_r(context, outline.get(), boundary));
   if (overlap)
     AddVertices(overlap.get(), points);
   return points;
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentOfRun(const std::vector<TGIS_Point> &_points, bool _to_wgs)
+{
+  std::vector<TGIS_CSRunPoint> run(_points.size());
+  for (std::size_t i = 0; i < _points.size(); ++i)
+    run[i].Point = _points[i];
+  if (_to_wgs)
+    FCS.ToWGSRun(run);
+  else
+    FCS.FromWGSRun(run);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (const TGIS_CSRunPoint &point : run)
+    if (point.Converted) {
+      Grow(result, point.Point);
+      any = true;
+    }
+  return Grown(result, any);
 }
 
 TGIS_CSExtentMethod TGIS_CSValidArea::MethodFromWGS(const TGIS_Extent &_extent) const
@@ -416,12 +459,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
     break;
   }
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point : BoundaryOverlap(_extent, false))
-      if (FromWGS(point, projected)) {
-        Grow(result, projected);
-        any = true;
-      }
-    break;
+    return ExtentOfRun(BoundaryOverlap(_extent, false), false);
   }
   return Grown(result, any);
 }
@@ -447,12 +485,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentToWGS(const TGIS_Extent &_ext
       }
     break;
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point : BoundaryOverlap(_extent, true))
-      if (ToWGS(point, wgs)) {
-        Grow(result, wgs);
-        any = true;
-      }
-    break;
+    return ExtentOfRun(BoundaryOverlap(_extent, true), true);
   }
   return Grown(result, any);
 }

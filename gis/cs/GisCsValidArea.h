@@ -78,6 +78,9 @@ private:
   // boundary (in WGS 84 radians, or in projected coordinates); none when they do not meet or the
   // engine fails.
   std::vector<TGIS_Point> BoundaryOverlap(const TGIS_Extent &_extent, bool _projected);
+  // The extent of the points converted together into the system's coordinates (or into WGS 84),
+  // those that did not convert left out; nothing when none did.
+  std::optional<TGIS_Extent> ExtentOfRun(const std::vector<TGIS_Point> &_points, bool _to_wgs);
   // The boundary as the engine's polygon, repaired where the rays folded it over itself; nil for a
   // boundary of fewer than three points.
   const GEOSGeometry *BoundaryGeometry(bool _projected);
