@@ -75,6 +75,11 @@ public:
   // its projection at once.
   virtual void FromWGSRun(std::span<TGIS_CSRunPoint> _run);
   virtual void ToWGSRun(std::span<TGIS_CSRunPoint> _run);
+  // Whether, within the validity extent, FromWGS gives an X that depends on the longitude alone and
+  // a Y that depends on the latitude alone, both non-decreasing: then the extreme coordinates of
+  // points converted are those of the points with the extreme longitudes and latitudes. The base is
+  // not sure.
+  virtual bool ConvertsAxesApart() { return false; }
   // An extent in pivot radians to own coordinates and back. Every kind gives its own; the base
   // gives the no extent.
   virtual TGIS_Extent ExtentFromWGS(const TGIS_Extent &_extent);

@@ -284,11 +284,13 @@ void TGIS_CSProjectedCoordinateSystem::FromWGSRun(std::span<TGIS_CSRunPoint> _ru
   TGIS_CSProjAbstract *projection = nullptr;
   try {
     projection = GetProjection();
-    const TGIS_CSDatum *datum = FGeocs->Datum();
-    for (std::size_t i = 0; i < _run.size(); ++i) {
+    for (std::size_t i = 0; i < _run.size(); ++i)
       points[i] = {_run[i].Point.X, _run[i].Point.Y, 0, 0};
-      datum->FromWGS3D_Ref(points[i]);
-    }
+    // A datum without a shift leaves every point as it is.
+    const TGIS_CSDatum *datum = FGeocs->Datum();
+    if (datum->Transform())
+      for (TGIS_Point3D &p : points)
+        datum->FromWGS3D_Ref(p);
     projection->ProjectPoints(points);
   } catch (const std::exception &) {
     // Point by point, so that a failure stays with its own point.
@@ -315,9 +317,10 @@ void TGIS_CSProjectedCoordinateSystem::ToWGSRun(std::span<TGIS_CSRunPoint> _run)
       points[i] = {_run[i].Point.X * f, _run[i].Point.Y * f, 0, 0};
     projection->UnprojectPoints(points);
     const TGIS_CSDatum *datum = FGeocs->Datum();
-    for (TGIS_Point3D &p : points)
-      if (p.X != GIS_CS_PROJ_MARKER)
-        datum->ToWGS3D_Ref(p);
+    if (datum->Transform())
+      for (TGIS_Point3D &p : points)
+        if (p.X != GIS_CS_PROJ_MARKER)
+          datum->ToWGS3D_Ref(p);
   } catch (const std::exception &) {
     TGIS_CSCoordinateSystem::ToWGSRun(_run);
     return;
@@ -326,6 +329,15 @@ void TGIS_CSProjectedCoordinateSystem::ToWGSRun(std::span<TGIS_CSRunPoint> _run)
   for (std::size_t i = 0; i < _run.size(); ++i) {
     _run[i].Converted = points[i].X != GIS_CS_PROJ_MARKER;
     _run[i].Point = {points[i].X, points[i].Y};
+  }
+}
+
+bool TGIS_CSProjectedCoordinateSystem::ConvertsAxesApart()
+{
+  try {
+    return !FGeocs->Datum()->Transform() && FUnits->Factor() > 0 && GetProjection()->ProjectsAxesApart();
+  } catch (const std::exception &) {
+    return false;
   }
 }
 

@@ -83,6 +83,11 @@ public:
   virtual void ProjectPoints(std::span<TGIS_Point3D> _points);
   virtual void UnprojectPoints(std::span<TGIS_Point3D> _points);
 
+  // Whether, within the validity extent, the forward's X depends on the longitude alone and its Y
+  // on the latitude alone, both non-decreasing (a normal-aspect cylinder with a positive scale).
+  // The base is not sure.
+  virtual bool ProjectsAxesApart() const { return false; }
+
   TGIS_Point Project(const TGIS_Point &_ptg);
   TGIS_Point Unproject(const TGIS_Point &_ptg);
   TGIS_Point3D Project3D(const TGIS_Point3D &_ptg);

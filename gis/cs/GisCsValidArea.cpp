@@ -178,9 +178,38 @@ void SearchAlongRay(const TGIS_Point &_origin, double _angle, Good _good)
   }
 }
 
+// The last sample SearchAlongRay finds good when good means lying in the limit (borders included):
+// the same steps, written without branches on the test, whose outcome no predictor guesses.
+std::optional<TGIS_Point> LastInLimit(const TGIS_Point &_origin, double _angle, const TGIS_Extent &_limit)
+{
+  const double dx = std::sin(_angle);
+  const double dy = -std::cos(_angle);
+  double radius = FirstStep;
+  double step = FirstStep;
+  bool found = false;
+  TGIS_Point last{0, 0};
+  while (radius < LargestRadius && step >= SmallestStep) {
+    const double x = _origin.X + dx * radius;
+    const double y = _origin.Y + dy * radius;
+    const bool good = (_limit.XMin <= x) & (x <= _limit.XMax) & (_limit.YMin <= y) & (y <= _limit.YMax);
+    const double back = radius - step;
+    const double half = step / 2;
+    found |= good;
+    last.X = good ? x : last.X;
+    last.Y = good ? y : last.Y;
+    radius = good ? radius + step : back + half;
+    step = good ? step : half;
+  }
+  return found ? std::optional<TGIS_Point>(last) : std::nullopt;
+}
+
 // Whether the segment meets the closed extent (the segment clipped to it keeps something).
 bool SegmentMeetsExtent(const TGIS_Point &_a, const TGIS_Point &_b, const TGIS_Extent &_extent)
 {
+  // Most segments of a boundary lie wholly to one side of an extent: no clipping for them.
+  if ((_a.X < _extent.XMin && _b.X < _extent.XMin) || (_a.X > _extent.XMax && _b.X > _extent.XMax) ||
+      (_a.Y < _extent.YMin && _b.Y < _extent.YMin) || (_a.Y > _extent.YMax && _b.Y > _extent.YMax))
+    return false;
   double enter = 0, leave = 1;
   const double d[2] = {_b.X - _a.X, _b.Y - _a.Y};
   const double from[2] = {_a.X, _a.Y};
@@ -276,22 +305,66 @@ std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::Ray(double _angle, const TGIS
   return last;
 }
 
-std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::RayWithinConvertingLimit(double _angle, const TGIS_Extent &_limit)
+std::optional<TGIS_Extent> TGIS_CSValidArea::RaysWithinConvertingLimit(const TGIS_Extent &_limit)
 {
-  std::optional<TGIS_Point> last;
-  SearchAlongRay(FOriginWGS, _angle, [&](const TGIS_Point &_wgs) {
-    const bool good = PointInExtent(_wgs, _limit);
-    if (good)
-      last = _wgs;
-    return good;
-  });
-  if (!last)
+  std::vector<TGIS_Point> ends;
+  std::vector<double> angles;
+  ends.reserve(RayCount);
+  angles.reserve(RayCount);
+  for (int i = 0; i < RayCount; ++i)
+    if (const std::optional<TGIS_Point> end = LastInLimit(FOriginWGS, i * RayAngle, _limit)) {
+      ends.push_back(*end);
+      angles.push_back(i * RayAngle);
+    }
+  if (const std::optional<TGIS_Extent> extent = ExtentOfExtremes(ends))
+    return extent;
+  std::vector<TGIS_CSRunPoint> run(ends.size());
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    run[i].Point = ends[i];
+  FCS.FromWGSRun(run);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (run[i].Converted) {
+      Grow(result, run[i].Point);
+      any = true;
+    } else if (const std::optional<TGIS_CSAreaSample> sample = Ray(angles[i], _limit, nullptr)) {
+      // The rays were wrong about this part of the area: search it sample by sample.
+      Grow(result, sample->Projected);
+      any = true;
+    }
+  }
+  return Grown(result, any);
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentOfExtremes(const std::vector<TGIS_Point> &_points)
+{
+  if (_points.size() <= 4 || !FCS.ConvertsAxesApart())
     return std::nullopt;
-  TGIS_CSAreaSample sample{*last, {}};
-  if (FromWGS(sample.WGS, sample.Projected))
-    return sample;
-  // The rays were wrong about this part of the area: search it sample by sample.
-  return Ray(_angle, _limit, nullptr);
+  std::size_t extremes[4] = {0, 0, 0, 0}; // least X, least Y, greatest X, greatest Y
+  for (std::size_t i = 1; i < _points.size(); ++i) {
+    const TGIS_Point &p = _points[i];
+    if (p.X < _points[extremes[0]].X)
+      extremes[0] = i;
+    if (p.Y < _points[extremes[1]].Y)
+      extremes[1] = i;
+    if (p.X > _points[extremes[2]].X)
+      extremes[2] = i;
+    if (p.Y > _points[extremes[3]].Y)
+      extremes[3] = i;
+  }
+  const TGIS_Extent span{_points[extremes[0]].X, _points[extremes[1]].Y, _points[extremes[2]].X,
+                         _points[extremes[3]].Y};
+  if (!PointInExtent({span.XMin, span.YMin}, FExtentWGS) || !PointInExtent({span.XMax, span.YMax}, FExtentWGS))
+    return std::nullopt;
+  std::array<TGIS_CSRunPoint, 4> run;
+  for (std::size_t k = 0; k < run.size(); ++k)
+    run[k].Point = _points[extremes[k]];
+  FCS.FromWGSRun(run);
+  // Another point that fails leaves the extent as it is; an extreme one does not.
+  if (!std::all_of(run.begin(), run.end(), [](const TGIS_CSRunPoint &_point) { return _point.Converted; }))
+    return std::nullopt;
+  return TGIS_Extent{run[0].Point.X, run[1].Point.Y, run[2].Point.X, run[3].Point.Y};
 }
 
 const std::vector<TGIS_CSAreaSample> &TGIS_CSValidArea::Boundary()
@@ -392,6 +465,9 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
 
 std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentOfRun(const std::vector<TGIS_Point> &_points, bool _to_wgs)
 {
+  if (!_to_wgs)
+    if (const std::optional<TGIS_Extent> extent = ExtentOfExtremes(_points))
+      return extent;
   std::vector<TGIS_CSRunPoint> run(_points.size());
   for (std::size_t i = 0; i < _points.size(); ++i)
     run[i].Point = _points[i];
@@ -449,10 +525,10 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
   case gisCSExtentByRays: {
     const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
     // Where every sample converts, the search needs only the limit; the samples found are the same.
-    const bool converting = ConvertsThroughout(limit);
+    if (ConvertsThroughout(limit))
+      return RaysWithinConvertingLimit(limit);
     for (int i = 0; i < RayCount; ++i)
-      if (const std::optional<TGIS_CSAreaSample> sample =
-              converting ? RayWithinConvertingLimit(i * RayAngle, limit) : Ray(i * RayAngle, limit, nullptr)) {
+      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
         Grow(result, sample->Projected);
         any = true;
       }
