@@ -178,19 +178,36 @@ void SearchAlongRay(const TGIS_Point &_origin, double _angle, Good _good)
   }
 }
 
-// The last sample SearchAlongRay finds good when good means lying in the limit (borders included):
-// the same steps, written without branches on the test, whose outcome no predictor guesses.
-std::optional<TGIS_Point> LastInLimit(const TGIS_Point &_origin, double _angle, const TGIS_Extent &_limit)
+// The directions of the rays at 0, 5, ..., 355 degrees, as SearchAlongRay steps along them.
+struct TRayDirection
 {
-  const double dx = std::sin(_angle);
-  const double dy = -std::cos(_angle);
+  double X, Y;
+};
+
+const std::array<TRayDirection, RayCount> &RayDirections()
+{
+  static const std::array<TRayDirection, RayCount> directions = [] {
+    std::array<TRayDirection, RayCount> table{};
+    for (int i = 0; i < RayCount; ++i)
+      table[i] = {std::sin(i * RayAngle), -std::cos(i * RayAngle)};
+    return table;
+  }();
+  return directions;
+}
+
+// The last sample SearchAlongRay finds good along ray _ray when good means lying in the limit
+// (borders included): the same steps, written without branches on the test, whose outcome no
+// predictor guesses.
+std::optional<TGIS_Point> LastInLimit(const TGIS_Point &_origin, int _ray, const TGIS_Extent &_limit)
+{
+  const TRayDirection &direction = RayDirections()[_ray];
   double radius = FirstStep;
   double step = FirstStep;
   bool found = false;
   TGIS_Point last{0, 0};
   while (radius < LargestRadius && step >= SmallestStep) {
-    const double x = _origin.X + dx * radius;
-    const double y = _origin.Y + dy * radius;
+    const double x = _origin.X + direction.X * radius;
+    const double y = _origin.Y + direction.Y * radius;
     const bool good = (_limit.XMin <= x) & (x <= _limit.XMax) & (_limit.YMin <= y) & (y <= _limit.YMax);
     const double back = radius - step;
     const double half = step / 2;
@@ -312,7 +329,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::RaysWithinConvertingLimit(const TGI
   ends.reserve(RayCount);
   angles.reserve(RayCount);
   for (int i = 0; i < RayCount; ++i)
-    if (const std::optional<TGIS_Point> end = LastInLimit(FOriginWGS, i * RayAngle, _limit)) {
+    if (const std::optional<TGIS_Point> end = LastInLimit(FOriginWGS, i, _limit)) {
       ends.push_back(*end);
       angles.push_back(i * RayAngle);
     }
