@@ -298,11 +298,13 @@ void TGIS_CSProjectedCoordinateSystem::FromWGSRun(std::span<TGIS_CSRunPoint> _ru
     return;
   }
   FError = projection->Error();
+  // Metres need no division (which would give the same).
   const double f = FUnits->Factor();
+  const bool metres = f == 1;
   for (std::size_t i = 0; i < _run.size(); ++i) {
     const TGIS_Point3D &p = points[i];
     _run[i].Converted = p.X != GIS_CS_PROJ_MARKER;
-    _run[i].Point = _run[i].Converted ? TGIS_Point{p.X / f, p.Y / f} : TGIS_Point{p.X, p.Y};
+    _run[i].Point = _run[i].Converted && !metres ? TGIS_Point{p.X / f, p.Y / f} : TGIS_Point{p.X, p.Y};
   }
 }
 

@@ -97,7 +97,7 @@ void TGIS_CSProjTransverseMercator::ProjectSharing(TGIS_Point3D &_ptg, TLatitude
       const double s = std::sin(phi);
       const double c = std::cos(phi);
       const double t = std::fabs(c) > Tolerance ? s / c : 0;
-      _terms = {phi, s, c, t * t, std::sqrt(1 - P_es * s * s), Q_esp * c * c,
+      _terms = {phi, s, c, t * t, 1 / std::sqrt(1 - P_es * s * s), Q_esp * c * c,
                 MeridionalDistance(phi, s, c, Q_en) - Q_ml0};
     }
     const double s = _terms.Sin;
@@ -105,7 +105,7 @@ void TGIS_CSProjTransverseMercator::ProjectSharing(TGIS_Point3D &_ptg, TLatitude
     const double n = _terms.N;
     double a = _terms.Cos * lam;
     const double a2 = a * a;
-    a /= _terms.Root;
+    a *= _terms.InverseRoot;
     x = P_k0 * a *
         (1 + FC3 * a2 *
                  (1 - tt + n +

@@ -27,7 +27,7 @@ protected:
   struct TLatitudeTerms
   {
     double Phi = std::numeric_limits<double>::quiet_NaN();
-    double Sin = 0, Cos = 0, TanSquared = 0, Root = 0, N = 0, Arc = 0;
+    double Sin = 0, Cos = 0, TanSquared = 0, InverseRoot = 0, N = 0, Arc = 0;
   };
   // What the inverse series take from the northing alone (y in units of the semi-major axis).
   struct TNorthingTerms
