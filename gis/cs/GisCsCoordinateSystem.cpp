@@ -12,6 +12,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/system/AtomicFile.h"
 
+#include <exception>
 #include <numbers>
 
 namespace {
@@ -136,6 +137,30 @@ bool TGIS_CSCoordinateSystem::CanConvert(const TGIS_CSCoordinateSystem *_cs) con
 bool TGIS_CSCoordinateSystem::CanConvertEx(const TGIS_CSCoordinateSystem *_cs) const
 {
   return IsSame(_cs) || CanConvert(_cs);
+}
+
+void TGIS_CSCoordinateSystem::FromWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  for (TGIS_CSRunPoint &point : _run) {
+    try {
+      point.Point = FromWGS(point.Point);
+      point.Converted = FError <= 0;
+    } catch (const std::exception &) {
+      point.Converted = false;
+    }
+  }
+}
+
+void TGIS_CSCoordinateSystem::ToWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  for (TGIS_CSRunPoint &point : _run) {
+    try {
+      point.Point = ToWGS(point.Point);
+      point.Converted = FError <= 0;
+    } catch (const std::exception &) {
+      point.Converted = false;
+    }
+  }
 }
 
 TGIS_Point TGIS_CSCoordinateSystem::ToWGS(const TGIS_Point &_ptg)

@@ -4,11 +4,19 @@
 #include "gis/cs/GisCsBase.h"
 
 #include <memory>
+#include <span>
 
 class TGIS_ShapePolygon;
 
 // The distance DistanceFromCS gives when a point cannot be brought into the working system.
 inline constexpr double GIS_CS_DISTANCE_FAILED = 1.7e308;
+
+// A point of a run converted at once, and whether it converted.
+struct TGIS_CSRunPoint
+{
+  TGIS_Point Point;
+  bool Converted = false;
+};
 
 // The common base of geographic, projected and unknown coordinate systems. Every conversion between
 // two systems passes through one pivot: WGS 84 geographic coordinates, X longitude and Y latitude in
@@ -61,6 +69,17 @@ public:
   // In place, own coordinates to the pivot and back; the base leaves the point alone.
   virtual void ToWGS3D_Ref(TGIS_Point3D &_ptg);
   virtual void FromWGS3D_Ref(TGIS_Point3D &_ptg);
+  // FromWGS and ToWGS of each point of a run in place, with the same results; a point converted
+  // when it left Error not positive and raised no std::exception. Error is left as the run's last
+  // point left it. The base converts the points one by one; a projected system hands the run to
+  // its projection at once.
+  virtual void FromWGSRun(std::span<TGIS_CSRunPoint> _run);
+  virtual void ToWGSRun(std::span<TGIS_CSRunPoint> _run);
+  // Whether, within the validity extent, FromWGS gives an X that depends on the longitude alone and
+  // a Y that depends on the latitude alone, both non-decreasing: then the extreme coordinates of
+  // points converted are those of the points with the extreme longitudes and latitudes. The base is
+  // not sure.
+  virtual bool ConvertsAxesApart() { return false; }
   // An extent in pivot radians to own coordinates and back. Every kind gives its own; the base
   // gives the no extent.
   virtual TGIS_Extent ExtentFromWGS(const TGIS_Extent &_extent);

@@ -8,12 +8,15 @@
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsProjList.h"
+#include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsValidArea.h"
 
 #include "platform/rtl/Format.h"
 
 #include <cmath>
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -273,6 +276,71 @@ void TGIS_CSProjectedCoordinateSystem::FromWGS3D_Ref(TGIS_Point3D &_ptg)
   _ptg.X /= f;
   _ptg.Y /= f;
   _ptg.Z /= f;
+}
+
+void TGIS_CSProjectedCoordinateSystem::FromWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  std::vector<TGIS_Point3D> points(_run.size());
+  TGIS_CSProjAbstract *projection = nullptr;
+  try {
+    projection = GetProjection();
+    for (std::size_t i = 0; i < _run.size(); ++i)
+      points[i] = {_run[i].Point.X, _run[i].Point.Y, 0, 0};
+    // A datum without a shift leaves every point as it is.
+    const TGIS_CSDatum *datum = FGeocs->Datum();
+    if (datum->Transform())
+      for (TGIS_Point3D &p : points)
+        datum->FromWGS3D_Ref(p);
+    projection->ProjectPoints(points);
+  } catch (const std::exception &) {
+    // Point by point, so that a failure stays with its own point.
+    TGIS_CSCoordinateSystem::FromWGSRun(_run);
+    return;
+  }
+  FError = projection->Error();
+  // Metres need no division (which would give the same).
+  const double f = FUnits->Factor();
+  const bool metres = f == 1;
+  for (std::size_t i = 0; i < _run.size(); ++i) {
+    const TGIS_Point3D &p = points[i];
+    _run[i].Converted = p.X != GIS_CS_PROJ_MARKER;
+    _run[i].Point = _run[i].Converted && !metres ? TGIS_Point{p.X / f, p.Y / f} : TGIS_Point{p.X, p.Y};
+  }
+}
+
+void TGIS_CSProjectedCoordinateSystem::ToWGSRun(std::span<TGIS_CSRunPoint> _run)
+{
+  std::vector<TGIS_Point3D> points(_run.size());
+  TGIS_CSProjAbstract *projection = nullptr;
+  try {
+    projection = GetProjection();
+    const double f = FUnits->Factor();
+    for (std::size_t i = 0; i < _run.size(); ++i)
+      points[i] = {_run[i].Point.X * f, _run[i].Point.Y * f, 0, 0};
+    projection->UnprojectPoints(points);
+    const TGIS_CSDatum *datum = FGeocs->Datum();
+    if (datum->Transform())
+      for (TGIS_Point3D &p : points)
+        if (p.X != GIS_CS_PROJ_MARKER)
+          datum->ToWGS3D_Ref(p);
+  } catch (const std::exception &) {
+    TGIS_CSCoordinateSystem::ToWGSRun(_run);
+    return;
+  }
+  FError = projection->Error();
+  for (std::size_t i = 0; i < _run.size(); ++i) {
+    _run[i].Converted = points[i].X != GIS_CS_PROJ_MARKER;
+    _run[i].Point = {points[i].X, points[i].Y};
+  }
+}
+
+bool TGIS_CSProjectedCoordinateSystem::ConvertsAxesApart()
+{
+  try {
+    return !FGeocs->Datum()->Transform() && FUnits->Factor() > 0 && GetProjection()->ProjectsAxesApart();
+  } catch (const std::exception &) {
+    return false;
+  }
 }
 
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::ExtentFromWGS(const TGIS_Extent &_extent)

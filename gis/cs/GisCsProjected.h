@@ -70,6 +70,11 @@ public:
   // 0 and takes the projection's code when it fails.
   void ToWGS3D_Ref(TGIS_Point3D &_ptg) override;
   void FromWGS3D_Ref(TGIS_Point3D &_ptg) override;
+  // The run's points through the datum shift one by one, then through the projection at once.
+  void FromWGSRun(std::span<TGIS_CSRunPoint> _run) override;
+  void ToWGSRun(std::span<TGIS_CSRunPoint> _run) override;
+  // A projection that projects its axes apart, on a datum without a shift.
+  bool ConvertsAxesApart() override;
   // By corners, rays or the boundary as the extent asks; Error 103 and the empty extent
   // (1.7e308, 1.7e308, -1.7e308, -1.7e308) when no sample converts.
   TGIS_Extent ExtentFromWGS(const TGIS_Extent &_extent) override;

@@ -89,6 +89,35 @@ TGIS_Point TGIS_CSProjAbstract::Unproject(const TGIS_Point &_ptg)
   return {point.X, point.Y};
 }
 
+namespace {
+
+// A point whose operation set Error carries the marker, whatever the operation left in it.
+void MarkFailed(TGIS_Point3D &_ptg, std::int32_t _error)
+{
+  if (_error != 0) {
+    _ptg.X = GIS_CS_PROJ_MARKER;
+    _ptg.Y = GIS_CS_PROJ_MARKER;
+  }
+}
+
+} // namespace
+
+void TGIS_CSProjAbstract::ProjectPoints(std::span<TGIS_Point3D> _points)
+{
+  for (TGIS_Point3D &point : _points) {
+    Project3D_Ref(point);
+    MarkFailed(point, FError);
+  }
+}
+
+void TGIS_CSProjAbstract::UnprojectPoints(std::span<TGIS_Point3D> _points)
+{
+  for (TGIS_Point3D &point : _points) {
+    Unproject3D_Ref(point);
+    MarkFailed(point, FError);
+  }
+}
+
 TGIS_Point3D TGIS_CSProjAbstract::Project3D(const TGIS_Point3D &_ptg)
 {
   TGIS_Point3D point = _ptg;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <span>
 
 class TGIS_CSDatum;
 class TGIS_CSEllipsoid;
@@ -73,6 +74,19 @@ public:
   virtual void Project3D_Ref(TGIS_Point3D &_ptg);
   // Inverse in place. The base does nothing (a projection without an inverse keeps it).
   virtual void Unproject3D_Ref(TGIS_Point3D &_ptg);
+
+  // Forward and inverse for a run of points in place, as the single-point operations on each in
+  // turn: a failed point carries the marker, and Error is the last point's. A projection whose
+  // formulas split into a part of the latitude (northing) and a part of the longitude (easting)
+  // works out the first part once for neighbouring points that share it, as a densified outline's
+  // rows do; a class that overrides a single-point operation of such a projection overrides these.
+  virtual void ProjectPoints(std::span<TGIS_Point3D> _points);
+  virtual void UnprojectPoints(std::span<TGIS_Point3D> _points);
+
+  // Whether, within the validity extent, the forward's X depends on the longitude alone and its Y
+  // on the latitude alone, both non-decreasing (a normal-aspect cylinder with a positive scale).
+  // The base is not sure.
+  virtual bool ProjectsAxesApart() const { return false; }
 
   TGIS_Point Project(const TGIS_Point &_ptg);
   TGIS_Point Unproject(const TGIS_Point &_ptg);

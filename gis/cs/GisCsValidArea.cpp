@@ -85,6 +85,30 @@ std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
   return ring;
 }
 
+// The points of Densified row by row, each row sharing one Y: the bottom edge with its two corners,
+// then each pair of left and right edge points (the right one takes the left one's Y, which it
+// equals up to the rounding of the steps), then the top edge with its two corners. A conversion
+// whose formulas split into a part of Y and a part of X works the first part out once per row.
+std::vector<TGIS_Point> DensifiedByRows(const TGIS_Extent &_extent)
+{
+  const std::vector<TGIS_Point> ring = Densified(_extent);
+  const auto at = [&](int _side, int _step) -> const TGIS_Point & { return ring[_side * EdgeSteps + _step]; };
+  enum { Left, Top, Right, Bottom };
+  std::vector<TGIS_Point> rows;
+  rows.reserve(ring.size());
+  rows.push_back(at(Left, 0));
+  for (int i = 0; i < EdgeSteps; ++i)
+    rows.push_back(at(Bottom, i));
+  for (int i = 1; i < EdgeSteps; ++i) {
+    rows.push_back(at(Left, i));
+    rows.push_back({at(Right, EdgeSteps - i).X, at(Left, i).Y});
+  }
+  for (int i = 0; i < EdgeSteps; ++i)
+    rows.push_back(at(Top, i));
+  rows.push_back(at(Right, 0));
+  return rows;
+}
+
 // A closed ring as the engine's polygon; nil when it has fewer than three points.
 TGIS_GeosGeometry RingPolygon(std::vector<TGIS_Point> _ring)
 {
@@ -154,9 +178,55 @@ void SearchAlongRay(const TGIS_Point &_origin, double _angle, Good _good)
   }
 }
 
+// The directions of the rays at 0, 5, ..., 355 degrees, as SearchAlongRay steps along them.
+struct TRayDirection
+{
+  double X, Y;
+};
+
+const std::array<TRayDirection, RayCount> &RayDirections()
+{
+  static const std::array<TRayDirection, RayCount> directions = [] {
+    std::array<TRayDirection, RayCount> table{};
+    for (int i = 0; i < RayCount; ++i)
+      table[i] = {std::sin(i * RayAngle), -std::cos(i * RayAngle)};
+    return table;
+  }();
+  return directions;
+}
+
+// The last sample SearchAlongRay finds good along ray _ray when good means lying in the limit
+// (borders included): the same steps, written without branches on the test, whose outcome no
+// predictor guesses.
+std::optional<TGIS_Point> LastInLimit(const TGIS_Point &_origin, int _ray, const TGIS_Extent &_limit)
+{
+  const TRayDirection &direction = RayDirections()[_ray];
+  double radius = FirstStep;
+  double step = FirstStep;
+  bool found = false;
+  TGIS_Point last{0, 0};
+  while (radius < LargestRadius && step >= SmallestStep) {
+    const double x = _origin.X + direction.X * radius;
+    const double y = _origin.Y + direction.Y * radius;
+    const bool good = (_limit.XMin <= x) & (x <= _limit.XMax) & (_limit.YMin <= y) & (y <= _limit.YMax);
+    const double back = radius - step;
+    const double half = step / 2;
+    found |= good;
+    last.X = good ? x : last.X;
+    last.Y = good ? y : last.Y;
+    radius = good ? radius + step : back + half;
+    step = good ? step : half;
+  }
+  return found ? std::optional<TGIS_Point>(last) : std::nullopt;
+}
+
 // Whether the segment meets the closed extent (the segment clipped to it keeps something).
 bool SegmentMeetsExtent(const TGIS_Point &_a, const TGIS_Point &_b, const TGIS_Extent &_extent)
 {
+  // Most segments of a boundary lie wholly to one side of an extent: no clipping for them.
+  if ((_a.X < _extent.XMin && _b.X < _extent.XMin) || (_a.X > _extent.XMax && _b.X > _extent.XMax) ||
+      (_a.Y < _extent.YMin && _b.Y < _extent.YMin) || (_a.Y > _extent.YMax && _b.Y > _extent.YMax))
+    return false;
   double enter = 0, leave = 1;
   const double d[2] = {_b.X - _a.X, _b.Y - _a.Y};
   const double from[2] = {_a.X, _a.Y};
@@ -252,22 +322,66 @@ std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::Ray(double _angle, const TGIS
   return last;
 }
 
-std::optional<TGIS_CSAreaSample> TGIS_CSValidArea::RayWithinConvertingLimit(double _angle, const TGIS_Extent &_limit)
+std::optional<TGIS_Extent> TGIS_CSValidArea::RaysWithinConvertingLimit(const TGIS_Extent &_limit)
 {
-  std::optional<TGIS_Point> last;
-  SearchAlongRay(FOriginWGS, _angle, [&](const TGIS_Point &_wgs) {
-    const bool good = PointInExtent(_wgs, _limit);
-    if (good)
-      last = _wgs;
-    return good;
-  });
-  if (!last)
+  std::vector<TGIS_Point> ends;
+  std::vector<double> angles;
+  ends.reserve(RayCount);
+  angles.reserve(RayCount);
+  for (int i = 0; i < RayCount; ++i)
+    if (const std::optional<TGIS_Point> end = LastInLimit(FOriginWGS, i, _limit)) {
+      ends.push_back(*end);
+      angles.push_back(i * RayAngle);
+    }
+  if (const std::optional<TGIS_Extent> extent = ExtentOfExtremes(ends))
+    return extent;
+  std::vector<TGIS_CSRunPoint> run(ends.size());
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    run[i].Point = ends[i];
+  FCS.FromWGSRun(run);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (run[i].Converted) {
+      Grow(result, run[i].Point);
+      any = true;
+    } else if (const std::optional<TGIS_CSAreaSample> sample = Ray(angles[i], _limit, nullptr)) {
+      // The rays were wrong about this part of the area: search it sample by sample.
+      Grow(result, sample->Projected);
+      any = true;
+    }
+  }
+  return Grown(result, any);
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentOfExtremes(const std::vector<TGIS_Point> &_points)
+{
+  if (_points.size() <= 4 || !FCS.ConvertsAxesApart())
     return std::nullopt;
-  TGIS_CSAreaSample sample{*last, {}};
-  if (FromWGS(sample.WGS, sample.Projected))
-    return sample;
-  // The rays were wrong about this part of the area: search it sample by sample.
-  return Ray(_angle, _limit, nullptr);
+  std::size_t extremes[4] = {0, 0, 0, 0}; // least X, least Y, greatest X, greatest Y
+  for (std::size_t i = 1; i < _points.size(); ++i) {
+    const TGIS_Point &p = _points[i];
+    if (p.X < _points[extremes[0]].X)
+      extremes[0] = i;
+    if (p.Y < _points[extremes[1]].Y)
+      extremes[1] = i;
+    if (p.X > _points[extremes[2]].X)
+      extremes[2] = i;
+    if (p.Y > _points[extremes[3]].Y)
+      extremes[3] = i;
+  }
+  const TGIS_Extent span{_points[extremes[0]].X, _points[extremes[1]].Y, _points[extremes[2]].X,
+                         _points[extremes[3]].Y};
+  if (!PointInExtent({span.XMin, span.YMin}, FExtentWGS) || !PointInExtent({span.XMax, span.YMax}, FExtentWGS))
+    return std::nullopt;
+  std::array<TGIS_CSRunPoint, 4> run;
+  for (std::size_t k = 0; k < run.size(); ++k)
+    run[k].Point = _points[extremes[k]];
+  FCS.FromWGSRun(run);
+  // Another point that fails leaves the extent as it is; an extreme one does not.
+  if (!std::all_of(run.begin(), run.end(), [](const TGIS_CSRunPoint &_point) { return _point.Converted; }))
+    return std::nullopt;
+  return TGIS_Extent{run[0].Point.X, run[1].Point.Y, run[2].Point.X, run[3].Point.Y};
 }
 
 const std::vector<TGIS_CSAreaSample> &TGIS_CSValidArea::Boundary()
@@ -343,7 +457,7 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
 {
   // An outline wholly inside is its own overlap.
   if (BoundaryHoldsWholly(_extent, _projected))
-    return Densified(_extent);
+    return DensifiedByRows(_extent);
   std::vector<TGIS_Point> points;
   const GEOSGeometry *boundary = BoundaryGeometry(_projected);
   std::vector<TGIS_Point> ring = Densified(_extent);
@@ -358,12 +472,34 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
                 }};
   // An outline wholly inside is its own overlap.
   if (prepared && GEOSPreparedContains_r(context, prepared.get(), outline.get()) == 1)
-    return ring;
+    return DensifiedByRows(_extent);
   // An engine failure (its message stays with the engine) is taken as no overlap.
   const TGIS_GeosGeometry overlap(GEOSIntersection_r(context, outline.get(), boundary));
   if (overlap)
     AddVertices(overlap.get(), points);
   return points;
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentOfRun(const std::vector<TGIS_Point> &_points, bool _to_wgs)
+{
+  if (!_to_wgs)
+    if (const std::optional<TGIS_Extent> extent = ExtentOfExtremes(_points))
+      return extent;
+  std::vector<TGIS_CSRunPoint> run(_points.size());
+  for (std::size_t i = 0; i < _points.size(); ++i)
+    run[i].Point = _points[i];
+  if (_to_wgs)
+    FCS.ToWGSRun(run);
+  else
+    FCS.FromWGSRun(run);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (const TGIS_CSRunPoint &point : run)
+    if (point.Converted) {
+      Grow(result, point.Point);
+      any = true;
+    }
+  return Grown(result, any);
 }
 
 TGIS_CSExtentMethod TGIS_CSValidArea::MethodFromWGS(const TGIS_Extent &_extent) const
@@ -406,22 +542,17 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
   case gisCSExtentByRays: {
     const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
     // Where every sample converts, the search needs only the limit; the samples found are the same.
-    const bool converting = ConvertsThroughout(limit);
+    if (ConvertsThroughout(limit))
+      return RaysWithinConvertingLimit(limit);
     for (int i = 0; i < RayCount; ++i)
-      if (const std::optional<TGIS_CSAreaSample> sample =
-              converting ? RayWithinConvertingLimit(i * RayAngle, limit) : Ray(i * RayAngle, limit, nullptr)) {
+      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
         Grow(result, sample->Projected);
         any = true;
       }
     break;
   }
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point : BoundaryOverlap(_extent, false))
-      if (FromWGS(point, projected)) {
-        Grow(result, projected);
-        any = true;
-      }
-    break;
+    return ExtentOfRun(BoundaryOverlap(_extent, false), false);
   }
   return Grown(result, any);
 }
@@ -447,12 +578,7 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentToWGS(const TGIS_Extent &_ext
       }
     break;
   case gisCSExtentByBoundary:
-    for (const TGIS_Point &point : BoundaryOverlap(_extent, true))
-      if (ToWGS(point, wgs)) {
-        Grow(result, wgs);
-        any = true;
-      }
-    break;
+    return ExtentOfRun(BoundaryOverlap(_extent, true), true);
   }
   return Grown(result, any);
 }

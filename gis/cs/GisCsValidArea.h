@@ -78,6 +78,9 @@ private:
   // boundary (in WGS 84 radians, or in projected coordinates); none when they do not meet or the
   // engine fails.
   std::vector<TGIS_Point> BoundaryOverlap(const TGIS_Extent &_extent, bool _projected);
+  // The extent of the points converted together into the system's coordinates (or into WGS 84),
+  // those that did not convert left out; nothing when none did.
+  std::optional<TGIS_Extent> ExtentOfRun(const std::vector<TGIS_Point> &_points, bool _to_wgs);
   // The boundary as the engine's polygon, repaired where the rays folded it over itself; nil for a
   // boundary of fewer than three points.
   const GEOSGeometry *BoundaryGeometry(bool _projected);
@@ -86,9 +89,14 @@ private:
   // Whether every sample within the WGS 84 limit converts, as far as the rays tell: the limit lies
   // inside the boundary, or inside the valid extent when every ray reached its outline.
   bool ConvertsThroughout(const TGIS_Extent &_limit);
-  // Ray without a projected limit, within a limit that ConvertsThroughout: the search tests the limit
-  // alone and converts only the sample it ends at, which gives the same sample as Ray.
-  std::optional<TGIS_CSAreaSample> RayWithinConvertingLimit(double _angle, const TGIS_Extent &_limit);
+  // The radial method within a limit that ConvertsThroughout: each ray's search tests the limit
+  // alone and the samples it ends at are converted together, which gives the same samples as Ray
+  // (a ray whose sample does not convert is searched again by Ray).
+  std::optional<TGIS_Extent> RaysWithinConvertingLimit(const TGIS_Extent &_limit);
+  // For a system that converts its axes apart, the extent of WGS 84 points lying in the valid
+  // extent from the four with the extreme coordinates alone; nothing when the system does not, the
+  // points are four or fewer, or an extreme one does not convert (the caller converts them all).
+  std::optional<TGIS_Extent> ExtentOfExtremes(const std::vector<TGIS_Point> &_points);
 
   TGIS_CSCoordinateSystem &FCS;
   TGIS_Point FOriginWGS;

@@ -13,6 +13,8 @@ public:
   std::unique_ptr<TGIS_CSProjAbstract> CreateCopy() const override;
   void Project3D_Ref(TGIS_Point3D &_ptg) override;
   void Unproject3D_Ref(TGIS_Point3D &_ptg) override;
+  // X is the scale times the longitude from the central meridian, Y grows with the latitude alone.
+  bool ProjectsAxesApart() const override { return !bParamsModified && P_k0 > 0; }
 
 protected:
   TGIS_CSProjMercator(int32_t _epsg, const QString &_wkt, TDeferSetup);

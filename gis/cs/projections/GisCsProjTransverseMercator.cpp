@@ -72,6 +72,19 @@ void TGIS_CSProjTransverseMercator::SetupConstants()
 
 void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D &_ptg)
 {
+  TLatitudeTerms terms;
+  ProjectSharing(_ptg, terms);
+}
+
+void TGIS_CSProjTransverseMercator::ProjectPoints(std::span<TGIS_Point3D> _points)
+{
+  TLatitudeTerms terms;
+  for (TGIS_Point3D &point : _points)
+    ProjectSharing(point, terms);
+}
+
+void TGIS_CSProjTransverseMercator::ProjectSharing(TGIS_Point3D &_ptg, TLatitudeTerms &_terms)
+{
   double lam, phi;
   double x = 0, y = 0;
   if (!ForwardPrologue(_ptg, lam, phi)) {
@@ -80,26 +93,30 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D &_ptg)
   }
 
   if (P_es != 0) {
-    const double s = std::sin(phi);
-    const double c = std::cos(phi);
-    const double t = std::fabs(c) > Tolerance ? s / c : 0;
-    const double tt = t * t;
-    double a = c * lam;
+    if (phi != _terms.Phi) {
+      const double s = std::sin(phi);
+      const double c = std::cos(phi);
+      const double t = std::fabs(c) > Tolerance ? s / c : 0;
+      _terms = {phi, s, c, t * t, 1 / std::sqrt(1 - P_es * s * s), Q_esp * c * c,
+                MeridionalDistance(phi, s, c, Q_en) - Q_ml0};
+    }
+    const double s = _terms.Sin;
+    const double tt = _terms.TanSquared;
+    const double n = _terms.N;
+    double a = _terms.Cos * lam;
     const double a2 = a * a;
-    a /= std::sqrt(1 - P_es * s * s);
-    const double n = Q_esp * c * c;
+    a *= _terms.InverseRoot;
     x = P_k0 * a *
         (1 + FC3 * a2 *
                  (1 - tt + n +
                   FC5 * a2 *
                       (5 + tt * (tt - 18) + n * (14 - 58 * tt) + FC7 * a2 * (61 + tt * (tt * (179 - tt) - 479)))));
-    y = P_k0 * (MeridionalDistance(phi, s, c, Q_en) - Q_ml0 +
-                s * a * lam * FC2 *
-                    (1 + FC4 * a2 *
-                             (5 - tt + n * (9 + 4 * n) +
-                              FC6 * a2 *
-                                  (61 + tt * (tt - 58) + n * (270 - 330 * tt) +
-                                   FC8 * a2 * (1385 + tt * (tt * (543 - tt) - 3111))))));
+    y = P_k0 * (_terms.Arc + s * a * lam * FC2 *
+                                 (1 + FC4 * a2 *
+                                          (5 - tt + n * (9 + 4 * n) +
+                                           FC6 * a2 *
+                                               (61 + tt * (tt - 58) + n * (270 - 330 * tt) +
+                                                FC8 * a2 * (1385 + tt * (tt * (543 - tt) - 3111))))));
   } else {
     const double cosphi = std::cos(phi);
     const double b = cosphi * std::sin(lam);
@@ -125,6 +142,19 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D &_ptg)
 
 void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D &_ptg)
 {
+  TNorthingTerms terms;
+  UnprojectSharing(_ptg, terms);
+}
+
+void TGIS_CSProjTransverseMercator::UnprojectPoints(std::span<TGIS_Point3D> _points)
+{
+  TNorthingTerms terms;
+  for (TGIS_Point3D &point : _points)
+    UnprojectSharing(point, terms);
+}
+
+void TGIS_CSProjTransverseMercator::UnprojectSharing(TGIS_Point3D &_ptg, TNorthingTerms &_terms)
+{
   double x, y;
   double lam = 0, phi = 0;
   if (!InversePrologue(_ptg, x, y)) {
@@ -133,22 +163,37 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D &_ptg)
   }
 
   if (P_es != 0) {
-    phi = MeridionalDistanceInverse(Q_ml0 + y / P_k0, P_es, Q_en);
-    if (Error() != 0) {
-      phi = 0;
-    } else if (std::fabs(phi) >= HalfPi) {
-      phi = y < 0 ? -HalfPi : HalfPi;
-    } else {
-      const double s = std::sin(phi);
-      const double c = std::cos(phi);
-      const double t = std::fabs(c) > Tolerance ? s / c : 0;
-      const double n = Q_esp * c * c;
-      double con = 1 - P_es * s * s;
-      const double d = x * std::sqrt(con) / P_k0;
-      con *= t;
-      const double tt = t * t;
+    if (y != _terms.Y) {
+      TNorthingTerms terms;
+      terms.Y = y;
+      terms.Phi = MeridionalDistanceInverse(Q_ml0 + y / P_k0, P_es, Q_en);
+      terms.Error = Error();
+      if (terms.Error != 0) {
+        terms.Phi = 0;
+      } else if (std::fabs(terms.Phi) >= HalfPi) {
+        terms.Phi = y < 0 ? -HalfPi : HalfPi;
+        terms.AtPole = true;
+      } else {
+        const double s = std::sin(terms.Phi);
+        const double c = std::cos(terms.Phi);
+        const double t = std::fabs(c) > Tolerance ? s / c : 0;
+        const double con = 1 - P_es * s * s;
+        terms.Cos = c;
+        terms.TanSquared = t * t;
+        terms.N = Q_esp * c * c;
+        terms.Root = std::sqrt(con);
+        terms.Con = con * t;
+      }
+      _terms = terms;
+    }
+    FError = _terms.Error;
+    phi = _terms.Phi;
+    if (FError == 0 && !_terms.AtPole) {
+      const double n = _terms.N;
+      const double tt = _terms.TanSquared;
+      const double d = x * _terms.Root / P_k0;
       const double d2 = d * d;
-      phi -= (con * d2 / (1 - P_es)) * FC2 *
+      phi -= (_terms.Con * d2 / (1 - P_es)) * FC2 *
              (1 - d2 * FC4 *
                       (5 + tt * (3 - 9 * n) + n * (1 - 4 * n) -
                        d2 * FC6 *
@@ -160,7 +205,7 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D &_ptg)
                       d2 * FC5 *
                           (5 + tt * (28 + 24 * tt + 8 * n) + 6 * n -
                            d2 * FC7 * (61 + tt * (662 + tt * (1320 + 720 * tt)))))) /
-            c;
+            _terms.Cos;
     }
   } else {
     double h = std::exp(x / Q_esp);
@@ -214,14 +259,34 @@ void TGIS_CSProjTransverseMercatorSouthOriented::Project3D_Ref(TGIS_Point3D &_pt
 
 void TGIS_CSProjTransverseMercatorSouthOriented::Unproject3D_Ref(TGIS_Point3D &_ptg)
 {
+  Unoriented(_ptg);
+  TGIS_CSProjTransverseMercator::Unproject3D_Ref(_ptg);
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::ProjectPoints(std::span<TGIS_Point3D> _points)
+{
+  TGIS_CSProjTransverseMercator::ProjectPoints(_points);
+  for (TGIS_Point3D &point : _points)
+    if (!IsMarker(point.X)) {
+      point.X = -point.X;
+      point.Y = -point.Y;
+    }
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::UnprojectPoints(std::span<TGIS_Point3D> _points)
+{
+  for (TGIS_Point3D &point : _points)
+    Unoriented(point);
+  TGIS_CSProjTransverseMercator::UnprojectPoints(_points);
+}
+
+void TGIS_CSProjTransverseMercatorSouthOriented::Unoriented(TGIS_Point3D &_ptg)
+{
   // The marker goes in unchanged, so that the inverse recognises it.
-  if (IsMarker(_ptg.X) || IsMarker(_ptg.Y)) {
-    TGIS_CSProjTransverseMercator::Unproject3D_Ref(_ptg);
+  if (IsMarker(_ptg.X) || IsMarker(_ptg.Y))
     return;
-  }
   _ptg.X = -_ptg.X;
   _ptg.Y = -_ptg.Y;
-  TGIS_CSProjTransverseMercator::Unproject3D_Ref(_ptg);
 }
 
 // ----- TGIS_CSProjUniversalTransverseMercator -----
@@ -291,4 +356,28 @@ void TGIS_CSProjUniversalTransverseMercator::Unproject3D_Ref(TGIS_Point3D &_ptg)
     return;
   }
   TGIS_CSProjTransverseMercator::Unproject3D_Ref(_ptg);
+}
+
+void TGIS_CSProjUniversalTransverseMercator::ProjectPoints(std::span<TGIS_Point3D> _points)
+{
+  if (bParamsModified)
+    SetupConstants();
+  // Until a point has chosen the zone, each point goes alone.
+  while (Q_zone == 0 && !_points.empty()) {
+    Project3D_Ref(_points.front());
+    _points = _points.subspan(1);
+  }
+  TGIS_CSProjTransverseMercator::ProjectPoints(_points);
+}
+
+void TGIS_CSProjUniversalTransverseMercator::UnprojectPoints(std::span<TGIS_Point3D> _points)
+{
+  if (bParamsModified)
+    SetupConstants();
+  if (Q_zone == 0) {
+    for (TGIS_Point3D &point : _points)
+      Unproject3D_Ref(point);
+    return;
+  }
+  TGIS_CSProjTransverseMercator::UnprojectPoints(_points);
 }

@@ -1,0 +1,72 @@
+#include "gis/cs/GisCsFactory.h"
+#include "gis/cs/GisCsValidArea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Extents converted between WGS 84 degrees (EPSG 4326) and projected systems of several kinds, each
+// with the extent the conversion gave when it converted every densified or ray sample one by one.
+// They guard the shortcuts the conversion takes (samples converted together, sharing what their
+// latitude or northing has in common; axes converted apart where a system keeps them apart): the
+// extents must stay the same to 1e-9 of their size.
+enum TExtentDirection { FromDegrees, ToDegrees };
+
+struct TExtentCase
+{
+  int32_t EPSG;
+  TExtentDirection Direction;
+  TGIS_Extent Given;
+  TGIS_Extent Expected;
+  int32_t Error; // 0, or GIS_CS_ERROR_EXTENT where nothing converted
+};
+
+// clang-format off
+const TExtentCase ExtentCases[] = {
+#include "tests/gis/cs/CsExtentTableData.inc"
+};
+// clang-format on
+
+double Magnitude(const TGIS_Extent &_extent)
+{
+  return std::max({std::fabs(_extent.XMin), std::fabs(_extent.YMin), std::fabs(_extent.XMax), std::fabs(_extent.YMax),
+                   1.0});
+}
+
+TGIS_Extent Converted(const TExtentCase &_case, int32_t &_error)
+{
+  TGIS_CSCoordinateSystem *projected = TGIS_CSFactory::ByEPSG(_case.EPSG);
+  TGIS_CSCoordinateSystem *wgs = TGIS_CSFactory::ByEPSG(4326);
+  if (_case.Direction == FromDegrees) {
+    const TGIS_Extent result = projected->ExtentFromCS(wgs, _case.Given);
+    _error = projected->Error();
+    return result;
+  }
+  const TGIS_Extent result = projected->ExtentToCS(wgs, _case.Given);
+  _error = projected->Error();
+  return result;
+}
+
+TEST(CsExtentTable, ExtentsStayAsTheSampleBySampleConversionGaveThem)
+{
+  for (const TExtentCase &c : ExtentCases) {
+    ASSERT_NE(TGIS_CSFactory::ByEPSG(c.EPSG), nullptr) << c.EPSG;
+    int32_t error = 0;
+    const TGIS_Extent actual = Converted(c, error);
+    const std::string where = std::to_string(c.EPSG) + (c.Direction == FromDegrees ? " from " : " to ") +
+                              std::to_string(c.Given.XMin) + " " + std::to_string(c.Given.YMin) + " " +
+                              std::to_string(c.Given.XMax) + " " + std::to_string(c.Given.YMax);
+    EXPECT_EQ(error, c.Error) << where;
+    const double tolerance = 1e-9 * Magnitude(c.Expected);
+    EXPECT_NEAR(actual.XMin, c.Expected.XMin, tolerance) << where;
+    EXPECT_NEAR(actual.YMin, c.Expected.YMin, tolerance) << where;
+    EXPECT_NEAR(actual.XMax, c.Expected.XMax, tolerance) << where;
+    EXPECT_NEAR(actual.YMax, c.Expected.YMax, tolerance) << where;
+  }
+}
+
+} // namespace
