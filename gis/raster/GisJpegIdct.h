@@ -19,6 +19,10 @@ void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride);
 // The same for a block whose coefficients outside the first side rows and columns (4, or 2 when
 // side is 2 or less) are zero, leaving out the products of the zero ones.
 void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride, int side);
+
+// JpegIdctReduced's samples at step 4 or 8 for a block whose coefficients outside the first
+// side rows and columns (2, 4 or 8) are zero: only those samples are computed and written.
+void JpegIdctPointsSse2(const int32_t *coefficients, uint8_t *out, int stride, int step, int side);
 #endif
 
 // What a sequential block uses: JpegIdctAtStep, knowing that its coefficients past zig-zag index
@@ -34,5 +38,6 @@ void JpegIdctReduced(const int32_t *coefficients, uint8_t *out, int stride, int 
 // What a decoding at the step uses: the fastest transform that gives at least those samples.
 void JpegIdctAtStep(const int32_t *coefficients, uint8_t *out, int stride, int step);
 
-// The block whose only coefficient is the DC one: the same samples as the full transform.
-void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride);
+// The block whose only coefficient is the DC one: the same samples as the full transform, at the
+// places JpegIdctReduced writes for the step.
+void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step = 1);

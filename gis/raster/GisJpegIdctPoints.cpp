@@ -1,0 +1,141 @@
+// The reduced transforms of 1/4 and 1/8 decoding with SSE2: the full transform's samples at rows
+// and columns 0 and 4, or at row and column 0, computed alone. Each such output of the 8-point
+// transform is one row of its matrix applied to the inputs, so a pass needs only those rows:
+// the first pass gives the kept rows of the work block for all eight columns, the second one
+// the kept columns of those rows. Modulo 2^32 the sums are the full transform's, and as long
+// as every input of a pass fits 16 bits the 16 x 16 -> 32-bit multiply-adds give them exactly;
+// blocks whose values do not fit take the portable reduced transform.
+
+#include "gis/raster/GisJpegIdct.h"
+
+#include "gis/raster/GisJpegIdctArithmetic.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+
+namespace {
+
+using JpegIdctArithmetic::Matrix;
+
+// Factor couples for _mm_madd_epi16 over interleaved inputs (a, b) of inputs j and j + 1 of
+// output k: a x Matrix[k][j] + b x Matrix[k][j + 1].
+inline __m128i PointsCouple(int k, int j)
+{
+  const uint32_t first = uint16_t(Matrix[size_t(k)][size_t(j)]);
+  const uint32_t second = uint16_t(Matrix[size_t(k)][size_t(j + 1)]);
+  return _mm_set1_epi32(int32_t((second << 16) | first));
+}
+
+// The factors of output k for the eight inputs, one 16-bit lane each.
+inline __m128i PointsFactors(int k)
+{
+  const auto &row = Matrix[size_t(k)];
+  return _mm_setr_epi16(int16_t(row[0]), int16_t(row[1]), int16_t(row[2]), int16_t(row[3]), int16_t(row[4]),
+                        int16_t(row[5]), int16_t(row[6]), int16_t(row[7]));
+}
+
+// Whether every 32-bit lane of the vectors fits 16 bits.
+inline bool PointsFitSixteenBits(const __m128i *v, int count)
+{
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < count; ++i)
+    any = _mm_or_si128(any, _mm_add_epi32(v[i], bias));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(any, 16), _mm_setzero_si128())) == 0xFFFF;
+}
+
+inline __m128i PointsDescale(__m128i value, int bits)
+{
+  return _mm_srai_epi32(_mm_add_epi32(value, _mm_set1_epi32(1 << (bits - 1))), bits);
+}
+
+// The four lanes of each of a, b, c and d summed: (sum a, sum b, sum c, sum d).
+inline __m128i PointsLaneSums(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+  const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+  const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+  return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+// Step 4 or 8, for a block whose coefficients outside its first Side rows and columns (2, 4 or 8)
+// are zero.
+template <int Step, int Side> void IdctPointsSse2(const int32_t *in, uint8_t *out, int stride)
+{
+  constexpr int Kept = 8 / Step;                 // outputs kept per pass: rows (columns) 0 and 4, or 0
+  constexpr int Halves = Side <= 4 ? 1 : 2;      // columns 0-3, and 4-7 where they may be non-zero
+  __m128i wide[16];
+  for (int r = 0; r < Side; ++r)
+    for (int h = 0; h < Halves; ++h)
+      wide[Halves * r + h] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * r + 4 * h));
+  if (!PointsFitSixteenBits(wide, Side * Halves)) {
+    JpegIdctReduced(in, out, stride, Step);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  // Each coefficient row as eight 16-bit lanes, one a column.
+  __m128i rows[8];
+  for (int r = 0; r < Side; ++r)
+    rows[r] = _mm_packs_epi32(wide[Halves * r], Halves == 2 ? wide[Halves * r + 1] : zero);
+
+  // The first pass, over rows two at a time: the kept work rows, columns 0-3 (and 4-7).
+  __m128i work[Kept * Halves];
+  for (int o = 0; o < Kept; ++o)
+    for (int h = 0; h < Halves; ++h) {
+      __m128i sum = zero;
+      for (int r = 0; r < Side; r += 2) {
+        const __m128i couples =
+            h == 0 ? _mm_unpacklo_epi16(rows[r], rows[r + 1]) : _mm_unpackhi_epi16(rows[r], rows[r + 1]);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(couples, PointsCouple(o * Step, r)));
+      }
+      work[Halves * o + h] = PointsDescale(sum, JpegIdctArithmetic::ColumnBits);
+    }
+  if (!PointsFitSixteenBits(work, Kept * Halves)) {
+    JpegIdctReduced(in, out, stride, Step);
+    return;
+  }
+  __m128i kept[Kept];
+  for (int o = 0; o < Kept; ++o)
+    kept[o] = _mm_packs_epi32(work[Halves * o], Halves == 2 ? work[Halves * o + 1] : zero);
+
+  // The second pass: each kept row against the kept columns' factors, summed across lanes.
+  const __m128i level = _mm_set1_epi16(128);
+  if constexpr (Step == 8) {
+    __m128i sum = _mm_madd_epi16(kept[0], PointsFactors(0));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+    const __m128i sample = _mm_add_epi16(_mm_packs_epi32(PointsDescale(sum, JpegIdctArithmetic::RowBits), zero), level);
+    out[0] = uint8_t(_mm_cvtsi128_si32(_mm_packus_epi16(sample, zero)));
+  } else {
+    const __m128i left = PointsFactors(0);
+    const __m128i right = PointsFactors(4);
+    const __m128i sums = PointsLaneSums(_mm_madd_epi16(kept[0], left), _mm_madd_epi16(kept[0], right),
+                                        _mm_madd_epi16(kept[1], left), _mm_madd_epi16(kept[1], right));
+    const __m128i samples = _mm_add_epi16(_mm_packs_epi32(PointsDescale(sums, JpegIdctArithmetic::RowBits), zero), level);
+    const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(samples, zero)));
+    out[0] = uint8_t(bytes);
+    out[4] = uint8_t(bytes >> 8);
+    out[4 * stride] = uint8_t(bytes >> 16);
+    out[4 * stride + 4] = uint8_t(bytes >> 24);
+  }
+}
+
+template <int Step> void IdctPointsOfSide(const int32_t *in, uint8_t *out, int stride, int side)
+{
+  if (side <= 2)
+    IdctPointsSse2<Step, 2>(in, out, stride);
+  else if (side <= 4)
+    IdctPointsSse2<Step, 4>(in, out, stride);
+  else
+    IdctPointsSse2<Step, 8>(in, out, stride);
+}
+
+} // namespace
+
+void JpegIdctPointsSse2(const int32_t *coefficients, uint8_t *out, int stride, int step, int side)
+{
+  if (step == 8)
+    IdctPointsOfSide<8>(coefficients, out, stride, side);
+  else
+    IdctPointsOfSide<4>(coefficients, out, stride, side);
+}
+#endif
