@@ -150,8 +150,10 @@ template <bool Store>
     bits.Ensure(32);
     const int32_t fast = ac.FastAc[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
-      k += (fast >> 4) & 15;
       bits.Skip(fast & 15);
+      if ((fast >> 8) == 0)
+        break; // the end of the block
+      k += (fast >> 4) & 15;
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 8) * quant[k]);
       extent = ++k;

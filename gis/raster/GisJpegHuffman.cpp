@@ -45,6 +45,10 @@ void T_stHuffman::Build(const uint8_t *counts, const uint8_t *symbols, bool ac)
     const int symbol = entry & 0xFF;
     const int run = symbol >> 4;
     const int size = symbol & 15;
+    if (symbol == 0) {
+      FastAc[bits] = length; // the end of the block: value 0, which no coefficient has
+      continue;
+    }
     if (size == 0 || length + size > FastBits)
       continue;
     int value = int((bits << length) & ((1u << FastBits) - 1)) >> (FastBits - size);

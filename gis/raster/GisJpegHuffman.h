@@ -13,7 +13,7 @@ struct T_stHuffman
   uint8_t cVal[256] = {};    // the symbols in code order
   uint16_t Fast[1 << FastBits] = {}; // (length << 8) | symbol; 0 when the code is longer
   // AC tables: (value << 8) | (run << 4) | bits used, for a code and its extra bits within 9
-  // bits; 0 when they do not fit.
+  // bits, and the end-of-block code as its length alone (value 0); 0 when they do not fit.
   int32_t FastAc[1 << FastBits] = {};
   int32_t MaxCode[18] = {};  // the largest code of each length, -1 when none
   int32_t ValOffset[18] = {}; // index into cVal of a code of that length, minus the code
