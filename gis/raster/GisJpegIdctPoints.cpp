@@ -13,103 +13,121 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 
+#include <utility>
+
 namespace {
 
 using JpegIdctArithmetic::Matrix;
 
-// Factor couples for _mm_madd_epi16 over interleaved inputs (a, b) of inputs j and j + 1 of
-// output k: a x Matrix[k][j] + b x Matrix[k][j + 1].
-inline __m128i PointsCouple(int k, int j)
+// Factor couples for _mm_madd_epi16 over interleaved inputs (a, b) of inputs J and J + 1 of
+// output K: a x Matrix[K][J] + b x Matrix[K][J + 1].
+template <int K, int J> [[gnu::always_inline]] inline __m128i PointsCouple()
 {
-  const uint32_t first = uint16_t(Matrix[size_t(k)][size_t(j)]);
-  const uint32_t second = uint16_t(Matrix[size_t(k)][size_t(j + 1)]);
+  constexpr uint32_t first = uint16_t(Matrix[K][J]);
+  constexpr uint32_t second = uint16_t(Matrix[K][J + 1]);
   return _mm_set1_epi32(int32_t((second << 16) | first));
 }
 
-// The factors of output k for the eight inputs, one 16-bit lane each.
-inline __m128i PointsFactors(int k)
+// The factors of output K for the eight inputs, one 16-bit lane each.
+template <int K> [[gnu::always_inline]] inline __m128i PointsFactors()
 {
-  const auto &row = Matrix[size_t(k)];
+  constexpr auto row = Matrix[K];
   return _mm_setr_epi16(int16_t(row[0]), int16_t(row[1]), int16_t(row[2]), int16_t(row[3]), int16_t(row[4]),
                         int16_t(row[5]), int16_t(row[6]), int16_t(row[7]));
 }
 
-// Whether every 32-bit lane of the vectors fits 16 bits.
-inline bool PointsFitSixteenBits(const __m128i *v, int count)
+// v + 2^15 ORed into any: every lane fits 16 bits while the top halves of any stay zero.
+[[gnu::always_inline]] inline __m128i PointsFitAccumulate(__m128i any, __m128i v)
 {
-  const __m128i bias = _mm_set1_epi32(0x8000);
-  __m128i any = _mm_setzero_si128();
-  for (int i = 0; i < count; ++i)
-    any = _mm_or_si128(any, _mm_add_epi32(v[i], bias));
+  return _mm_or_si128(any, _mm_add_epi32(v, _mm_set1_epi32(0x8000)));
+}
+
+[[gnu::always_inline]] inline bool PointsFit(__m128i any)
+{
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(any, 16), _mm_setzero_si128())) == 0xFFFF;
 }
 
-inline __m128i PointsDescale(__m128i value, int bits)
+[[gnu::always_inline]] inline __m128i PointsDescale(__m128i value, int bits)
 {
   return _mm_srai_epi32(_mm_add_epi32(value, _mm_set1_epi32(1 << (bits - 1))), bits);
 }
 
 // The four lanes of each of a, b, c and d summed: (sum a, sum b, sum c, sum d).
-inline __m128i PointsLaneSums(__m128i a, __m128i b, __m128i c, __m128i d)
+[[gnu::always_inline]] inline __m128i PointsLaneSums(__m128i a, __m128i b, __m128i c, __m128i d)
 {
   const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
   const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
   return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
 }
 
+// The first pass's sums of output K over the couples of coefficient rows (0, 1), (2, 3), ...:
+// columns 0-3 in low, 4-7 in high.
+template <int K, size_t... Couple>
+[[gnu::always_inline]] inline void PointsColumnSums(const __m128i *rows, std::index_sequence<Couple...>, __m128i &low,
+                                                    __m128i &high)
+{
+  low = _mm_setzero_si128();
+  high = _mm_setzero_si128();
+  ((low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(rows[2 * Couple], rows[2 * Couple + 1]),
+                                            PointsCouple<K, 2 * Couple>()))),
+   ...);
+  ((high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(rows[2 * Couple], rows[2 * Couple + 1]),
+                                              PointsCouple<K, 2 * Couple>()))),
+   ...);
+}
+
+// Kept work row K (its eight columns as 16-bit lanes) from the coefficient rows, or false when
+// it does not fit 16 bits. With Halves 1 columns 4-7 are zero and not summed.
+template <int K, int Side, int Halves> [[gnu::always_inline]] inline bool PointsWorkRow(const __m128i *rows, __m128i &row)
+{
+  __m128i low, high;
+  PointsColumnSums<K>(rows, std::make_index_sequence<Side / 2>(), low, high);
+  low = PointsDescale(low, JpegIdctArithmetic::ColumnBits);
+  high = Halves == 2 ? PointsDescale(high, JpegIdctArithmetic::ColumnBits) : _mm_setzero_si128();
+  row = _mm_packs_epi32(low, high);
+  return PointsFit(PointsFitAccumulate(PointsFitAccumulate(_mm_setzero_si128(), low), high));
+}
+
 // Step 4 or 8, for a block whose coefficients outside its first Side rows and columns (2, 4 or 8)
 // are zero.
 template <int Step, int Side> void IdctPointsSse2(const int32_t *in, uint8_t *out, int stride)
 {
-  constexpr int Kept = 8 / Step;                 // outputs kept per pass: rows (columns) 0 and 4, or 0
-  constexpr int Halves = Side <= 4 ? 1 : 2;      // columns 0-3, and 4-7 where they may be non-zero
-  __m128i wide[16];
-  for (int r = 0; r < Side; ++r)
-    for (int h = 0; h < Halves; ++h)
-      wide[Halves * r + h] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * r + 4 * h));
-  if (!PointsFitSixteenBits(wide, Side * Halves)) {
-    JpegIdctReduced(in, out, stride, Step);
-    return;
-  }
+  constexpr int Halves = Side <= 4 ? 1 : 2; // columns 0-3, and 4-7 where they may be non-zero
   const __m128i zero = _mm_setzero_si128();
   // Each coefficient row as eight 16-bit lanes, one a column.
-  __m128i rows[8];
-  for (int r = 0; r < Side; ++r)
-    rows[r] = _mm_packs_epi32(wide[Halves * r], Halves == 2 ? wide[Halves * r + 1] : zero);
-
-  // The first pass, over rows two at a time: the kept work rows, columns 0-3 (and 4-7).
-  __m128i work[Kept * Halves];
-  for (int o = 0; o < Kept; ++o)
-    for (int h = 0; h < Halves; ++h) {
-      __m128i sum = zero;
-      for (int r = 0; r < Side; r += 2) {
-        const __m128i couples =
-            h == 0 ? _mm_unpacklo_epi16(rows[r], rows[r + 1]) : _mm_unpackhi_epi16(rows[r], rows[r + 1]);
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(couples, PointsCouple(o * Step, r)));
-      }
-      work[Halves * o + h] = PointsDescale(sum, JpegIdctArithmetic::ColumnBits);
-    }
-  if (!PointsFitSixteenBits(work, Kept * Halves)) {
+  __m128i rows[Side];
+  __m128i any = zero;
+#pragma GCC unroll 8
+  for (int r = 0; r < Side; ++r) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * r));
+    const __m128i high = Halves == 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * r + 4)) : zero;
+    any = PointsFitAccumulate(PointsFitAccumulate(any, low), high);
+    rows[r] = _mm_packs_epi32(low, high);
+  }
+  if (!PointsFit(any)) {
     JpegIdctReduced(in, out, stride, Step);
     return;
   }
-  __m128i kept[Kept];
-  for (int o = 0; o < Kept; ++o)
-    kept[o] = _mm_packs_epi32(work[Halves * o], Halves == 2 ? work[Halves * o + 1] : zero);
+  // The first pass: the kept work rows (0, and 4 at step 4).
+  __m128i top, bottom = zero;
+  if (!PointsWorkRow<0, Side, Halves>(rows, top) || (Step == 4 && !PointsWorkRow<4, Side, Halves>(rows, bottom))) {
+    JpegIdctReduced(in, out, stride, Step);
+    return;
+  }
 
   // The second pass: each kept row against the kept columns' factors, summed across lanes.
   const __m128i level = _mm_set1_epi16(128);
   if constexpr (Step == 8) {
-    __m128i sum = _mm_madd_epi16(kept[0], PointsFactors(0));
+    __m128i sum = _mm_madd_epi16(top, PointsFactors<0>());
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
     const __m128i sample = _mm_add_epi16(_mm_packs_epi32(PointsDescale(sum, JpegIdctArithmetic::RowBits), zero), level);
     out[0] = uint8_t(_mm_cvtsi128_si32(_mm_packus_epi16(sample, zero)));
   } else {
-    const __m128i left = PointsFactors(0);
-    const __m128i right = PointsFactors(4);
-    const __m128i sums = PointsLaneSums(_mm_madd_epi16(kept[0], left), _mm_madd_epi16(kept[0], right),
-                                        _mm_madd_epi16(kept[1], left), _mm_madd_epi16(kept[1], right));
+    const __m128i left = PointsFactors<0>();
+    const __m128i right = PointsFactors<4>();
+    const __m128i sums = PointsLaneSums(_mm_madd_epi16(top, left), _mm_madd_epi16(top, right),
+                                        _mm_madd_epi16(bottom, left), _mm_madd_epi16(bottom, right));
     const __m128i samples = _mm_add_epi16(_mm_packs_epi32(PointsDescale(sums, JpegIdctArithmetic::RowBits), zero), level);
     const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(samples, zero)));
     out[0] = uint8_t(bytes);
