@@ -140,15 +140,22 @@ template <bool Store>
 {
   T_jpegBitWindow bits(reader);
   bits.Ensure(32);
-  const int size = JpegLimitSize(bits.Decode(dc));
-  const int value = JpegWrapPredictor(predictor + bits.Receive(size));
+  const int32_t fastDc = dc.FastValue[bits.Peek(T_stHuffman::FastBits)];
+  int difference;
+  if (fastDc) {
+    bits.Skip(fastDc & 15);
+    difference = fastDc >> 8;
+  } else {
+    difference = bits.Receive(JpegLimitSize(bits.Decode(dc)));
+  }
+  const int value = JpegWrapPredictor(predictor + difference);
   predictor = value;
   if constexpr (Store)
     block[0] = int32_t(uint32_t(value) * quant[0]);
   int extent = 1;
   for (int k = 1; k < 64;) {
     bits.Ensure(32);
-    const int32_t fast = ac.FastAc[bits.Peek(T_stHuffman::FastBits)];
+    const int32_t fast = ac.FastValue[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
       bits.Skip(fast & 15);
       if ((fast >> 8) == 0)
