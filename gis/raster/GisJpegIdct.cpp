@@ -167,8 +167,8 @@ void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step)
 {
   const int32_t shifted = int32_t(W(dc) << Pass1Bits);
   const uint8_t value = Clamp(Shift(W(shifted) + (W(1) << (Pass1Bits + 2)), Pass1Bits + 3) + 128);
-  if (step <= 1) {
-    for (int row = 0; row < 8; ++row)
+  if (step <= 2) {
+    for (int row = 0; row < 8; row += step)
       std::memset(out + row * stride, value, 8);
     return;
   }

@@ -38,6 +38,7 @@ void JpegIdctReduced(const int32_t *coefficients, uint8_t *out, int stride, int 
 // What a decoding at the step uses: the fastest transform that gives at least those samples.
 void JpegIdctAtStep(const int32_t *coefficients, uint8_t *out, int stride, int step);
 
-// The block whose only coefficient is the DC one: the same samples as the full transform, at the
-// places JpegIdctReduced writes for the step.
+// The block whose only coefficient is the DC one: the same samples as the full transform, in the
+// rows kept at step 2 (whole rows, as fast to store as their kept samples), at the places kept
+// at steps 4 and 8.
 void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step = 1);

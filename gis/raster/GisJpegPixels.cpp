@@ -510,8 +510,10 @@ template <T_jpegLayout Layout, int Step> void WriteMcuAtStep(const uint8_t (*blo
 {
   constexpr int rows = Layout == jpegLayout440 || Layout == jpegLayout420 ? 16 : 8;
   constexpr int cols = Layout == jpegLayout422 || Layout == jpegLayout420 ? 16 : 8;
+#pragma GCC unroll 8
   for (int row = 0; row < rows; row += Step) {
     uint8_t *line = dst + row * stride;
+#pragma GCC unroll 8
     for (int col = 0; col < cols; col += Step) {
       const McuSample sample = SampleAt(Layout, blocks, row, col);
       if constexpr (JpegThreeBytesPerSample(Layout)) {
