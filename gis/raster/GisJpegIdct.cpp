@@ -140,7 +140,7 @@ void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, i
 {
 #if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
   const int side = SideOfExtent(extent);
-  if (step >= 4) {
+  if (step >= 4 || (step == 2 && side <= 4)) {
     JpegIdctPointsSse2(in, out, stride, step, side);
     return;
   }

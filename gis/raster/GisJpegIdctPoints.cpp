@@ -137,23 +137,114 @@ template <int Step, int Side> void IdctPointsSse2(const int32_t *in, uint8_t *ou
   }
 }
 
+// The factors of the kept outputs (0, Step, ... below 8, repeated to fill four) for inputs J and
+// J + 1: couple i for output (i mod kept) x Step.
+template <int Step, int J> [[gnu::always_inline]] inline __m128i PointsKeptCouples()
+{
+  constexpr int kept = 8 / Step;
+  constexpr auto factor = [](int i) { return int16_t(Matrix[size_t(i / 2 % kept * Step)][size_t(J + i % 2)]); };
+  return _mm_setr_epi16(factor(0), factor(1), factor(2), factor(3), factor(4), factor(5), factor(6), factor(7));
+}
+
+// Step 2 or 4 for a block whose coefficients lie in its first Side rows and columns (2 or 4):
+// the work rows have four columns at most, so that the second pass takes each row's column
+// couples against the kept outputs' couples, one multiply-add per couple and row.
+template <int Step, int Side> void IdctPointsCornerSse2(const int32_t *in, uint8_t *out, int stride)
+{
+  constexpr int Kept = 8 / Step;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i rows[Side];
+  __m128i any = zero;
+#pragma GCC unroll 4
+  for (int r = 0; r < Side; ++r) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * r));
+    any = PointsFitAccumulate(any, low);
+    rows[r] = _mm_packs_epi32(low, zero);
+  }
+  if (!PointsFit(any)) {
+    JpegIdctReduced(in, out, stride, Step);
+    return;
+  }
+  // The first pass: kept work row k, columns 0-3.
+  __m128i work[Kept];
+  __m128i workAny = zero;
+  const auto workRow = [&]<int K>(std::integral_constant<int, K>) {
+    __m128i low, high;
+    PointsColumnSums<K>(rows, std::make_index_sequence<Side / 2>(), low, high);
+    work[K / Step] = PointsDescale(low, JpegIdctArithmetic::ColumnBits);
+    workAny = PointsFitAccumulate(workAny, work[K / Step]);
+  };
+  workRow(std::integral_constant<int, 0>());
+  if constexpr (Kept >= 2)
+    workRow(std::integral_constant<int, Step>());
+  if constexpr (Kept == 4) {
+    workRow(std::integral_constant<int, 4>());
+    workRow(std::integral_constant<int, 6>());
+  }
+  if (!PointsFit(workAny)) {
+    JpegIdctReduced(in, out, stride, Step);
+    return;
+  }
+  // The second pass: row k's kept outputs in its four lanes (repeated at step 4).
+  __m128i samples[Kept];
+#pragma GCC unroll 4
+  for (int k = 0; k < Kept; ++k) {
+    const __m128i couples = _mm_packs_epi32(work[k], work[k]);
+    __m128i sum = _mm_madd_epi16(_mm_shuffle_epi32(couples, 0x00), PointsKeptCouples<Step, 0>());
+    if constexpr (Side == 4)
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi32(couples, 0x55), PointsKeptCouples<Step, 2>()));
+    samples[k] = PointsDescale(sum, JpegIdctArithmetic::RowBits);
+  }
+  const __m128i level = _mm_set1_epi16(128);
+  if constexpr (Step == 2) {
+    // Rows 0, 2, 4 and 6, four samples each, spread to the even columns of whole rows.
+    const __m128i bytes = _mm_packus_epi16(_mm_add_epi16(_mm_packs_epi32(samples[0], samples[1]), level),
+                                           _mm_add_epi16(_mm_packs_epi32(samples[2], samples[3]), level));
+    const __m128i upper = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i lower = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), upper);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * stride), _mm_srli_si128(upper, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 4 * stride), lower);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 6 * stride), _mm_srli_si128(lower, 8));
+  } else {
+    const __m128i bytes = _mm_packus_epi16(_mm_add_epi16(_mm_packs_epi32(samples[0], samples[1]), level), zero);
+    const uint64_t both = uint64_t(_mm_cvtsi128_si64(bytes));
+    out[0] = uint8_t(both);
+    out[4] = uint8_t(both >> 8);
+    out[4 * stride] = uint8_t(both >> 32);
+    out[4 * stride + 4] = uint8_t(both >> 40);
+  }
+}
+
 template <int Step> void IdctPointsOfSide(const int32_t *in, uint8_t *out, int stride, int side)
 {
-  if (side <= 2)
-    IdctPointsSse2<Step, 2>(in, out, stride);
-  else if (side <= 4)
-    IdctPointsSse2<Step, 4>(in, out, stride);
-  else
-    IdctPointsSse2<Step, 8>(in, out, stride);
+  if constexpr (Step == 8) {
+    if (side <= 2)
+      IdctPointsSse2<8, 2>(in, out, stride);
+    else if (side <= 4)
+      IdctPointsSse2<8, 4>(in, out, stride);
+    else
+      IdctPointsSse2<8, 8>(in, out, stride);
+  } else {
+    if (side <= 2)
+      IdctPointsCornerSse2<Step, 2>(in, out, stride);
+    else if (side <= 4)
+      IdctPointsCornerSse2<Step, 4>(in, out, stride);
+    else if constexpr (Step == 4)
+      IdctPointsSse2<4, 8>(in, out, stride);
+    else
+      JpegIdct8x8Sse2(in, out, stride);
+  }
 }
 
 } // namespace
 
 void JpegIdctPointsSse2(const int32_t *coefficients, uint8_t *out, int stride, int step, int side)
 {
-  if (step == 8)
-    IdctPointsOfSide<8>(coefficients, out, stride, side);
-  else
-    IdctPointsOfSide<4>(coefficients, out, stride, side);
+  switch (step) {
+  case 2: IdctPointsOfSide<2>(coefficients, out, stride, side); break;
+  case 4: IdctPointsOfSide<4>(coefficients, out, stride, side); break;
+  default: IdctPointsOfSide<8>(coefficients, out, stride, side); break;
+  }
 }
 #endif
