@@ -1,8 +1,8 @@
-// The reduced transforms of 1/4 and 1/8 decoding with SSE2: the full transform's samples at rows
-// and columns 0 and 4, or at row and column 0, computed alone. Each such output of the 8-point
-// transform is one row of its matrix applied to the inputs, so a pass needs only those rows:
-// the first pass gives the kept rows of the work block for all eight columns, the second one
-// the kept columns of those rows. Modulo 2^32 the sums are the full transform's, and as long
+// The reduced transforms of scaled decoding with SSE2: the full transform's samples at the rows
+// and columns kept (0 and 4 at 1/4, 0 at 1/8, the even ones of sparse blocks at 1/2), computed
+// alone. Each such output of the 8-point transform is one row of its matrix applied to the
+// inputs, so a pass needs only those rows: the first pass gives the kept rows of the work block
+// for all eight columns, the second one the kept columns of those rows. Modulo 2^32 the sums are the full transform's, and as long
 // as every input of a pass fits 16 bits the 16 x 16 -> 32-bit multiply-adds give them exactly;
 // blocks whose values do not fit take the portable reduced transform.
 
