@@ -140,18 +140,27 @@ template <bool Store>
 {
   T_jpegBitWindow bits(reader);
   bits.Ensure(32);
-  const int size = JpegLimitSize(bits.Decode(dc));
-  const int value = JpegWrapPredictor(predictor + bits.Receive(size));
+  const int32_t fastDc = dc.FastValue[bits.Peek(T_stHuffman::FastBits)];
+  int difference;
+  if (fastDc) {
+    bits.Skip(fastDc & 15);
+    difference = fastDc >> 8;
+  } else {
+    difference = bits.Receive(JpegLimitSize(bits.Decode(dc)));
+  }
+  const int value = JpegWrapPredictor(predictor + difference);
   predictor = value;
   if constexpr (Store)
     block[0] = int32_t(uint32_t(value) * quant[0]);
   int extent = 1;
   for (int k = 1; k < 64;) {
     bits.Ensure(32);
-    const int32_t fast = ac.FastAc[bits.Peek(T_stHuffman::FastBits)];
+    const int32_t fast = ac.FastValue[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
-      k += (fast >> 4) & 15;
       bits.Skip(fast & 15);
+      if ((fast >> 8) == 0)
+        break; // the end of the block
+      k += (fast >> 4) & 15;
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 8) * quant[k]);
       extent = ++k;

@@ -35,21 +35,26 @@ void T_stHuffman::Build(const uint8_t *counts, const uint8_t *symbols, bool ac)
   }
   MaxCode[17] = 0x7FFFFFFF;
 
-  if (!ac)
-    return;
   for (uint32_t bits = 0; bits < (1u << FastBits); ++bits) {
     const uint16_t entry = Fast[bits];
     if (!entry)
       continue;
     const int length = entry >> 8;
     const int symbol = entry & 0xFF;
-    const int run = symbol >> 4;
-    const int size = symbol & 15;
-    if (size == 0 || length + size > FastBits)
+    // A DC symbol is the size of the difference that follows; an AC one a run and a size.
+    const int run = ac ? symbol >> 4 : 0;
+    const int size = ac ? symbol & 15 : symbol;
+    if (size == 0) {
+      // The end of the block (AC) or a difference of 0 (DC): value 0, which no coefficient has.
+      if (!ac || symbol == 0)
+        FastValue[bits] = length;
+      continue;
+    }
+    if (length + size > FastBits)
       continue;
     int value = int((bits << length) & ((1u << FastBits) - 1)) >> (FastBits - size);
     if (value < (1 << (size - 1)))
       value -= (1 << size) - 1;
-    FastAc[bits] = int32_t(uint32_t(value) << 8) | (run << 4) | (length + size);
+    FastValue[bits] = int32_t(uint32_t(value) << 8) | (run << 4) | (length + size);
   }
 }

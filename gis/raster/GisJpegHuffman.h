@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // One Huffman table of a JPEG stream with its decoding lookups: codes of up to 9 bits are found
-// in one step (for AC tables, together with their extra bits where those fit too); longer codes
-// are decoded canonically by their largest code of each length (T.81 F.2.2.3).
+// in one step (together with their extra bits where those fit too); longer codes are decoded
+// canonically by their largest code of each length (T.81 F.2.2.3).
 struct T_stHuffman
 {
   static constexpr int FastBits = 9;
@@ -12,9 +12,10 @@ struct T_stHuffman
   uint8_t cSize[17] = {};    // entry L: number of codes of length L
   uint8_t cVal[256] = {};    // the symbols in code order
   uint16_t Fast[1 << FastBits] = {}; // (length << 8) | symbol; 0 when the code is longer
-  // AC tables: (value << 8) | (run << 4) | bits used, for a code and its extra bits within 9
-  // bits; 0 when they do not fit.
-  int32_t FastAc[1 << FastBits] = {};
+  // A code and its extra bits within 9 bits, in one step: (value << 8) | (run << 4) | bits used
+  // (run 0 in DC tables); AC tables give the end-of-block code as its length alone (value 0,
+  // which no coefficient has). 0 when they do not fit.
+  int32_t FastValue[1 << FastBits] = {};
   int32_t MaxCode[18] = {};  // the largest code of each length, -1 when none
   int32_t ValOffset[18] = {}; // index into cVal of a code of that length, minus the code
 

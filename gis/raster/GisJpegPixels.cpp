@@ -353,6 +353,17 @@ void ConvertEightPairFirsts(const uint8_t *pairs, uint8_t *out)
   ConvertEightLanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs)),
                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16)), 24, out);
 }
+
+// The same at a quarter: every other pair of sixteen.
+void ConvertEightPairFirstsAtQuarter(const uint8_t *pairs, uint8_t *out)
+{
+  const auto evenPairs = [&](int at) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + at + 16));
+    return _mm_unpacklo_epi64(_mm_shuffle_epi32(first, 0x08), _mm_shuffle_epi32(second, 0x08));
+  };
+  ConvertEightLanes(evenPairs(0), evenPairs(32), 24, out);
+}
 #endif
 
 int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
@@ -399,6 +410,9 @@ int ConvertPairsAtStep(const T_jpegLineFormat &format, const uint8_t *row, int s
   if (!format.Portable && format.Step == 2)
     for (; i + 8 <= count; i += 8, pair += 32, out += 24)
       ConvertEightPairFirsts(pair, out);
+  if (!format.Portable && format.Step == 4)
+    for (; i + 8 <= count; i += 8, pair += 64, out += 24)
+      ConvertEightPairFirstsAtQuarter(pair, out);
 #endif
   for (; i < count; ++i, pair += advance, out += 3)
     StorePixel(pair[0], TermsOf(pair[1], pair[3]), out);
@@ -496,8 +510,10 @@ template <T_jpegLayout Layout, int Step> void WriteMcuAtStep(const uint8_t (*blo
 {
   constexpr int rows = Layout == jpegLayout440 || Layout == jpegLayout420 ? 16 : 8;
   constexpr int cols = Layout == jpegLayout422 || Layout == jpegLayout420 ? 16 : 8;
+#pragma GCC unroll 8
   for (int row = 0; row < rows; row += Step) {
     uint8_t *line = dst + row * stride;
+#pragma GCC unroll 8
     for (int col = 0; col < cols; col += Step) {
       const McuSample sample = SampleAt(Layout, blocks, row, col);
       if constexpr (JpegThreeBytesPerSample(Layout)) {

@@ -38,10 +38,13 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
     quant[c] = arQuantization[d.nQuantTableSel[c]];
     blocks[c] = d.arHorzSampling[c] * d.arVertSampling[c];
   }
-  // The transform keeps the samples the writer stores: every one of the scale's in the 1x1
-  // layout, half as many apart in the others, whose chroma covers two columns or rows.
+  // The transform keeps the samples the writer stores: the first component's every scale-th,
+  // and so the others' in the 1x1 layout; in the others their chroma covers two columns or rows,
+  // and half the step keeps what the writer takes of it.
   const int scale = CurrentScale();
-  const int step = d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
+  int steps[4];
+  for (int c = 0; c < components; ++c)
+    steps[c] = c == 0 || d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
   alignas(16) int32_t block[65] = {};
   uint8_t *slot = arImage.data() + nPartOffset;
   const bool lastStrip = strip == stripNo - 1;
@@ -57,9 +60,9 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         const int extent =
             JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
         if (extent > 1)
-          JpegIdctSequential(block, out, 8, step, extent);
+          JpegIdctSequential(block, out, 8, steps[c], extent);
         else
-          JpegIdctDcOnly(block[0], out, 8);
+          JpegIdctDcOnly(block[0], out, 8, steps[c]);
         JpegClearBlock(block, extent);
       }
     }

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef __SSE2__
 namespace {
 
 using Block = std::array<int32_t, 64>;
@@ -30,6 +29,7 @@ int32_t Uniform(std::mt19937 &random, int32_t low, int32_t high)
 
 } // namespace
 
+#ifdef __SSE2__
 TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
 {
   const BlockKind kinds[] = {
@@ -107,6 +107,56 @@ TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
     }
 }
 #endif
+
+// What a sequential block at 1/2, 1/4 and 1/8 gets, knowing its extent (the point samples of the
+// first rows and columns alone, the DC value alone): the full transform's samples at the kept
+// places, and no other byte written.
+TEST(JpegIdct, SequentialBlocksAtEveryStepGiveTheFullTransformsSamples)
+{
+  const BlockKind kinds[] = {
+      {"typical", [](std::mt19937 &r, int k) { return Uniform(r, 0, 2) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
+      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
+      {"16-bit extremes",
+       [](std::mt19937 &r, int) {
+         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
+         return choices[Uniform(r, 0, 5)];
+       }},
+      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
+      {"first pass beyond 16 bits", [](std::mt19937 &r, int k) { return k < 3 ? Uniform(r, 20000, 32767) : 0; }},
+      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
+  };
+  std::mt19937 random(91);
+  for (const BlockKind &kind : kinds)
+    for (int trial = 0; trial < 12000; ++trial) {
+      Block block{};
+      // Extents 1 to 64, the short ones more often: most blocks of a picture have few coefficients.
+      const int extent = trial % 3 == 0 ? 1 + trial / 3 % 64 : 1 + trial % 12;
+      for (int k = 0; k < extent; ++k)
+        block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
+      constexpr int stride = 11;
+      uint8_t full[8 * stride];
+      JpegIdct8x8Portable(block.data(), full, stride);
+      for (int step : {1, 2, 4, 8}) {
+        uint8_t sequential[8 * stride];
+        std::memset(sequential, 0x5A, sizeof(sequential));
+        if (extent == 1)
+          JpegIdctDcOnly(block[0], sequential, stride, step);
+        else
+          JpegIdctSequential(block.data(), sequential, stride, step, extent);
+        for (int row = 0; row < 8; ++row)
+          for (int column = 0; column < stride; ++column) {
+            const int at = row * stride + column;
+            if (column < 8 && row % step == 0 && column % step == 0) {
+              ASSERT_EQ(sequential[at], full[at])
+                  << kind.Name << ", step " << step << ", extent " << extent << ", trial " << trial << " at " << row
+                  << "," << column;
+            } else if (column >= 8 || step >= 4) {
+              ASSERT_EQ(sequential[at], 0x5A) << kind.Name << ", step " << step << ": a place not kept was written";
+            }
+          }
+      }
+    }
+}
 
 TEST(JpegIdct, ReducedTransformsGiveTheFullTransformsSamplesAtTheirPlaces)
 {
