@@ -5,16 +5,14 @@
 
 #include <QPainter>
 
-#include <utility>
-
 namespace Gdi {
 
 TDeviceContext::TDeviceContext(TSurface *surface, int dpi) : FSurface(surface), FDpi(dpi > 0 ? dpi : 96)
 {
-  Pen = *static_cast<TPenObject *>(GetStockObject(BLACK_PEN));
+  SelectPen(*static_cast<TPenObject *>(GetStockObject(BLACK_PEN)));
   Brush = *static_cast<TBrushObject *>(GetStockObject(WHITE_BRUSH));
   Font = *static_cast<TFontObject *>(GetStockObject(SYSTEM_FONT));
-  Pen.Stock = Brush.Stock = Font.Stock = false;
+  Brush.Stock = Font.Stock = false;
   PenHandle = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   BrushHandle = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   FontHandle = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -66,7 +64,7 @@ QPainter *TDeviceContext::Prepare(TPaintUse use, TPaintShape shape)
 {
   const bool outline = use == TPaintUse::Outline || use == TPaintUse::OutlineAndFill;
   const bool fill = use == TPaintUse::Fill || use == TPaintUse::OutlineAndFill;
-  const bool penDraws = !Pen.Null() && Pen.Brush.lbStyle != BS_NULL;
+  const bool penDraws = !Pen().Null() && Pen().Brush.lbStyle != BS_NULL;
   const bool brushDraws = Brush.Brush.lbStyle != BS_NULL;
   if ((use == TPaintUse::Outline && !penDraws) || (use == TPaintUse::Fill && !brushDraws) ||
       (use == TPaintUse::OutlineAndFill && !penDraws && !brushDraws))
@@ -91,10 +89,10 @@ QPainter *TDeviceContext::Prepare(TPaintUse use, TPaintShape shape)
     painter->setCompositionMode(CompositionForRop2(Rop2));
     p.Rop2 = Rop2;
   }
-  const std::uint64_t penSerial = outline && penDraws ? Pen.Serial : 0;
+  const std::uint64_t penSerial = outline && penDraws ? Pen().Serial : 0;
   const std::uint64_t brushSerial = fill && brushDraws ? Brush.Serial : 0;
   const bool opaque = BkMode == OPAQUE &&
-                     !(shape == TPaintShape::Straight && (!penSerial || Pen.PaintsSolid) &&
+                     !(shape == TPaintShape::Straight && (!penSerial || Pen().PaintsSolid) &&
                        (!brushSerial || Brush.PaintsSolid) && World.type() <= QTransform::TxTranslate &&
                        !FSurface->IsRecording() && FSurface->DevicePixelRatio() == 1.0);
   if (!known || p.Opaque != opaque) {
@@ -107,7 +105,7 @@ QPainter *TDeviceContext::Prepare(TPaintUse use, TPaintShape shape)
   }
   if (!known || p.PenSerial != penSerial) {
     static const QPen noPen(Qt::NoPen);
-    painter->setPen(penSerial ? Pen.Painting : noPen);
+    painter->setPen(penSerial ? Pen().Painting : noPen);
     p.PenSerial = penSerial;
   }
   if (!known || p.BrushSerial != brushSerial) {
@@ -126,6 +124,18 @@ QPainter *TDeviceContext::Prepare(TPaintUse use, TPaintShape shape)
   // A recording's painter is also drawn on directly by its owner: its state is never taken as kept.
   FSurface->PaintOwner = FSurface->IsRecording() ? nullptr : this;
   return painter;
+}
+
+void TDeviceContext::SelectPen(const TPenObject &pen)
+{
+  // Objects never change once made: a copy is still right while its serial is the object's.
+  if (FPens[FPenSlot].Serial == pen.Serial)
+    return;
+  FPenSlot ^= 1;
+  if (FPens[FPenSlot].Serial == pen.Serial)
+    return;
+  FPens[FPenSlot] = pen;
+  FPens[FPenSlot].Stock = false;
 }
 
 HDC CreateDC(TSurface *surface, int dpi)
@@ -162,14 +172,7 @@ HPEN SelectObject(HDC dc, HPEN pen)
   if (!dc || !pen)
     return nullptr;
   const HPEN previous = dc->PenHandle;
-  // Objects never change once made: the copy held is still right when the serials agree.
-  if (dc->Pen.Serial != pen->Serial) {
-    std::swap(dc->Pen, dc->PreviousPen);
-    if (dc->Pen.Serial != pen->Serial) {
-      dc->Pen = *pen;
-      dc->Pen.Stock = false;
-    }
-  }
+  dc->SelectPen(*pen);
   dc->PenHandle = pen;
   return previous;
 }
@@ -179,6 +182,7 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush)
   if (!dc || !brush)
     return nullptr;
   const HBRUSH previous = dc->BrushHandle;
+  // Objects never change once made: the copy held is still right when the serials agree.
   if (dc->Brush.Serial != brush->Serial) {
     dc->Brush = *brush;
     dc->Brush.Stock = false;

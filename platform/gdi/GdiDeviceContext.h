@@ -51,7 +51,10 @@ public:
   QPainter *PrepareBare();
 
   // Selected objects (copies) and the handles they were selected as.
-  TPenObject Pen;
+  const TPenObject &Pen() const { return FPens[FPenSlot]; }
+  // Copies the pen in, unless it is the one selected or the one selected before it: a dashed line
+  // drawn piece by piece in two colours switches between two pens without copying either.
+  void SelectPen(const TPenObject &pen);
   TBrushObject Brush;
   TFontObject Font;
   HPEN PenHandle = nullptr;
@@ -70,10 +73,6 @@ public:
   QPoint Position;
   // Device coordinates; none means the whole surface.
   std::optional<QRegion> Clip;
-
-  // The pen selected before the current one, kept so that switching back to it (a dashed line drawn
-  // piece by piece in two colours) swaps the copies instead of copying the pen again.
-  TPenObject PreviousPen;
 
   // Path recording: while Recording, primitives add their outlines to RecordedPath instead of
   // drawing; EndPath closes the bracket and leaves the path for the path operations.
@@ -104,6 +103,9 @@ private:
 
   TSurface *FSurface;
   int FDpi;
+  // The selected pen and the one selected before it.
+  TPenObject FPens[2];
+  int FPenSlot = 0;
   std::uint64_t FSerial = 1;
   TPreparedPaint FPrepared;
 };

@@ -51,14 +51,14 @@ TEST(TGIS_GDI32, ADottedExtendedPenDashesTwoOnThreeOffAtOnePixelAndDotsWhenWider
   thin.Canvas->SetLinePen(clBlack, psDot, nullptr, bsSolid, 1);
   thin.Canvas->DrawLineEx(0, 5, 39, 5);
   EXPECT_EQ(RowPattern(thin.Image(), 5, 0, 19, NonZeroBlack), "##...##...##...##...");
-  const Gdi::TPenObject &thinPen = thin.Canvas->Handle()->Pen;
+  const Gdi::TPenObject &thinPen = thin.Canvas->Handle()->Pen();
   EXPECT_EQ(thinPen.BaseStyle(), PS_USERSTYLE);
   EXPECT_EQ(thinPen.UserDashes, (std::vector<std::uint32_t>{2, 3}));
 
   CanvasOnBitmap wide(40, 10);
   wide.Canvas->SetLinePen(clBlack, psDot, nullptr, bsSolid, 2);
   wide.Canvas->DrawLineEx(0, 5, 39, 5);
-  const Gdi::TPenObject &widePen = wide.Canvas->Handle()->Pen;
+  const Gdi::TPenObject &widePen = wide.Canvas->Handle()->Pen();
   EXPECT_EQ(widePen.BaseStyle(), PS_DOT);
   EXPECT_TRUE(widePen.Geometric());
   EXPECT_EQ(widePen.Width, 2);
