@@ -35,53 +35,80 @@ COLORREF GisColorRef(TColor color)
 
 TGIS_Pen32::~TGIS_Pen32()
 {
-  Gdi::DeleteObject(FHandle);
+  Gdi::DeleteObject(FCurrent.Handle);
+  Gdi::DeleteObject(FPrevious.Handle);
 }
 
-void TGIS_Pen32::Select(HDC dc, HPEN pen)
+bool TGIS_Pen32::SameRecipe(const TRecipe &a, const TRecipe &b)
 {
-  if (pen && pen != FHandle) {
-    Gdi::SelectObject(dc, pen);
-    Gdi::DeleteObject(FHandle);
-    FHandle = pen;
-  } else if (FHandle) {
-    Gdi::SelectObject(dc, FHandle);
+  return a.Extended == b.Extended && a.Style == b.Style && a.Width == b.Width && a.Brush.lbStyle == b.Brush.lbStyle &&
+         a.Brush.lbColor == b.Brush.lbColor && a.Brush.lbHatch == b.Brush.lbHatch;
+}
+
+HPEN TGIS_Pen32::Make(const TRecipe &recipe)
+{
+  if (!recipe.Extended)
+    return Gdi::CreatePen(recipe.Style, recipe.Width, recipe.Brush.lbColor);
+  const bool userDots = (recipe.Style & PS_STYLE_MASK) == PS_USERSTYLE;
+  return Gdi::ExtCreatePen(recipe.Style, static_cast<std::uint32_t>(std::max(recipe.Width, 0)), recipe.Brush,
+                           userDots ? static_cast<std::uint32_t>(std::size(DotDashes)) : 0,
+                           userDots ? DotDashes : nullptr);
+}
+
+void TGIS_Pen32::SelectMade(HDC dc, const TRecipe &recipe)
+{
+  // A pattern pen copies its bitmap when made, and the bitmap may have been drawn on since.
+  const bool reusable = recipe.Brush.lbStyle != BS_PATTERN;
+  if (!(FCurrent.Handle && reusable && SameRecipe(FCurrent.Recipe, recipe))) {
+    if (FPrevious.Handle && reusable && SameRecipe(FPrevious.Recipe, recipe)) {
+      std::swap(FCurrent, FPrevious);
+    } else if (HPEN made = Make(recipe)) {
+      Gdi::DeleteObject(FPrevious.Handle);
+      FPrevious = FCurrent;
+      FCurrent = {made, recipe};
+    }
   }
+  SelectCurrent(dc);
+}
+
+void TGIS_Pen32::SelectCurrent(HDC dc)
+{
+  if (FCurrent.Handle)
+    Gdi::SelectObject(dc, FCurrent.Handle);
   Gdi::SetROP2(dc, Rop2OfPenMode(FMode));
 }
 
 HPEN TGIS_Pen32::SelectPen(HDC dc)
 {
-  HPEN made = nullptr;
-  if (!FHandle || FChanged || FExSelected)
-    made = Gdi::CreatePen(static_cast<std::uint32_t>(FStyle), FWidth, GisColorRef(GisNonZeroColor(FColor)));
-  Select(dc, made);
+  if (!FCurrent.Handle || FChanged || FExSelected)
+    SelectMade(dc, {false, static_cast<std::uint32_t>(FStyle), FWidth,
+                    {BS_SOLID, GisColorRef(GisNonZeroColor(FColor)), 0}});
+  else
+    SelectCurrent(dc);
   FChanged = false;
   FExSelected = false;
-  return FHandle;
+  return FCurrent.Handle;
 }
 
 HPEN TGIS_Pen32::SelectPenEx(HDC dc)
 {
+  if (FCurrent.Handle && !FChanged && FExSelected) {
+    SelectCurrent(dc);
+    return FCurrent.Handle;
+  }
   const bool userDots = FStyle == PS_DOT && FWidth <= 1;
   const std::uint32_t style = (userDots ? PS_USERSTYLE : static_cast<std::uint32_t>(FStyle)) |
                               static_cast<std::uint32_t>(FEndCap) | static_cast<std::uint32_t>(FJoin) | PS_GEOMETRIC;
   const LOGBRUSH brush = {FLogBrush.style, GisColorRef(GisNonZeroColor(FLogBrush.color)), FLogBrush.hatch};
-  HPEN made = nullptr;
-  if (!FHandle || FChanged || !FExSelected) {
-    if (FLogBrush.style == BS_NULL || FWidth == 0)
-      made = Gdi::CreatePen(PS_NULL, 1, 0);
-    else if (FLogBrush.style == BS_SOLID && FStyle == PS_SOLID && FWidth == 1)
-      made = Gdi::CreatePen(PS_SOLID, 1, brush.lbColor);
-    else
-      made = Gdi::ExtCreatePen(style, static_cast<std::uint32_t>(std::max(FWidth, 0)), brush,
-                               userDots ? static_cast<std::uint32_t>(std::size(DotDashes)) : 0,
-                               userDots ? DotDashes : nullptr);
-  }
-  Select(dc, made);
+  if (FLogBrush.style == BS_NULL || FWidth == 0)
+    SelectMade(dc, {false, PS_NULL, 1, {BS_SOLID, 0, 0}});
+  else if (FLogBrush.style == BS_SOLID && FStyle == PS_SOLID && FWidth == 1)
+    SelectMade(dc, {false, PS_SOLID, 1, {BS_SOLID, brush.lbColor, 0}});
+  else
+    SelectMade(dc, {true, style, FWidth, brush});
   FChanged = false;
   FExSelected = true;
-  return FHandle;
+  return FCurrent.Handle;
 }
 
 // Brush -------------------------------------------------------------------------------------------

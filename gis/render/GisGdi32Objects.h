@@ -19,12 +19,34 @@ public:
   // dotted pen dashes 2 on, 3 off.
   HPEN SelectPenEx(HDC dc);
 
-  HPEN Handle() const { return FHandle; }
+  HPEN Handle() const { return FCurrent.Handle; }
 
 private:
-  void Select(HDC dc, HPEN pen);
+  // What a handle was made from: the arguments of the call that made it.
+  struct TRecipe
+  {
+    bool Extended = false;
+    std::uint32_t Style = 0;
+    std::int32_t Width = 0;
+    LOGBRUSH Brush = {};
+  };
+  struct TMadePen
+  {
+    HPEN Handle = nullptr;
+    TRecipe Recipe;
+  };
 
-  HPEN FHandle = nullptr;
+  static bool SameRecipe(const TRecipe &a, const TRecipe &b);
+  static HPEN Make(const TRecipe &recipe);
+  // Selects the pen of the recipe: the current handle, the one before it, or a new one. Lines
+  // drawn in two alternating colours (a dash pattern and its gaps), or shapes whose pen state
+  // toggles without changing the pen made from it, so switch between two handles without making
+  // and freeing one for every piece.
+  void SelectMade(HDC dc, const TRecipe &recipe);
+  void SelectCurrent(HDC dc);
+
+  TMadePen FCurrent;
+  TMadePen FPrevious;
 };
 
 class TGIS_Brush32 : public TGIS_Brush

@@ -9,10 +9,10 @@ namespace Gdi {
 
 TDeviceContext::TDeviceContext(TSurface *surface, int dpi) : FSurface(surface), FDpi(dpi > 0 ? dpi : 96)
 {
-  Pen = *static_cast<TPenObject *>(GetStockObject(BLACK_PEN));
+  SelectPen(*static_cast<TPenObject *>(GetStockObject(BLACK_PEN)));
   Brush = *static_cast<TBrushObject *>(GetStockObject(WHITE_BRUSH));
   Font = *static_cast<TFontObject *>(GetStockObject(SYSTEM_FONT));
-  Pen.Stock = Brush.Stock = Font.Stock = false;
+  Brush.Stock = Font.Stock = false;
   PenHandle = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   BrushHandle = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   FontHandle = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -24,44 +24,6 @@ TDeviceContext::~TDeviceContext()
     FSurface->StateOwner = nullptr;
   if (FSurface && FSurface->PaintOwner == this)
     FSurface->PaintOwner = nullptr;
-}
-
-namespace {
-
-bool SameLogBrush(const LOGBRUSH &a, const LOGBRUSH &b)
-{
-  return a.lbStyle == b.lbStyle && a.lbColor == b.lbColor && a.lbHatch == b.lbHatch;
-}
-
-} // namespace
-
-bool TDeviceContext::PreparedFor(TPaintUse use) const
-{
-  const TPreparedPaint &p = FPrepared;
-  return FSurface->PaintOwner == this && p.Use == use && p.Rop2 == Rop2 && p.BkMode == BkMode &&
-         p.BkColor == BkColor && p.BrushOrigin == BrushOrigin && p.PenStyle == Pen.Style && p.PenWidth == Pen.Width &&
-         SameLogBrush(p.PenBrush, Pen.Brush) && p.PenPattern == Pen.Pattern.cacheKey() &&
-         p.PenDashes == Pen.UserDashes && SameLogBrush(p.Brush, Brush.Brush) &&
-         p.BrushPattern == Brush.Pattern.cacheKey();
-}
-
-void TDeviceContext::RememberPrepared(TPaintUse use)
-{
-  TPreparedPaint &p = FPrepared;
-  p.Use = use;
-  p.Rop2 = Rop2;
-  p.BkMode = BkMode;
-  p.BkColor = BkColor;
-  p.BrushOrigin = BrushOrigin;
-  p.PenStyle = Pen.Style;
-  p.PenWidth = Pen.Width;
-  p.PenBrush = Pen.Brush;
-  p.PenPattern = Pen.Pattern.cacheKey();
-  p.PenDashes = Pen.UserDashes;
-  p.Brush = Brush.Brush;
-  p.BrushPattern = Brush.Pattern.cacheKey();
-  // A recording's painter is also drawn on directly by its owner: its state is never taken as kept.
-  FSurface->PaintOwner = FSurface->IsRecording() ? nullptr : this;
 }
 
 QPainter *TDeviceContext::ApplyState()
@@ -98,11 +60,11 @@ QPainter *TDeviceContext::PrepareBare()
   return painter;
 }
 
-QPainter *TDeviceContext::Prepare(TPaintUse use)
+QPainter *TDeviceContext::Prepare(TPaintUse use, TPaintShape shape)
 {
   const bool outline = use == TPaintUse::Outline || use == TPaintUse::OutlineAndFill;
   const bool fill = use == TPaintUse::Fill || use == TPaintUse::OutlineAndFill;
-  const bool penDraws = !Pen.Null() && Pen.Brush.lbStyle != BS_NULL;
+  const bool penDraws = !Pen().Null() && Pen().Brush.lbStyle != BS_NULL;
   const bool brushDraws = Brush.Brush.lbStyle != BS_NULL;
   if ((use == TPaintUse::Outline && !penDraws) || (use == TPaintUse::Fill && !brushDraws) ||
       (use == TPaintUse::OutlineAndFill && !penDraws && !brushDraws))
@@ -119,18 +81,61 @@ QPainter *TDeviceContext::Prepare(TPaintUse use)
     painter->setFont(Font.Font);
     return painter;
   }
-  if (PreparedFor(use))
-    return painter;
-  painter->setCompositionMode(CompositionForRop2(Rop2));
-  painter->setBackgroundMode(BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter->setBackground(QtColor(BkColor));
-  painter->setPen(outline && penDraws ? QtPen(Pen) : QPen(Qt::NoPen));
-  painter->setBrush(fill && brushDraws ? QtBrush(Brush) : QBrush(Qt::NoBrush));
+  // Only what differs from what the painter holds is set again: a dashed line drawn piece by piece
+  // alternates two pens, and a map's shapes mostly share one pen and brush.
+  TPreparedPaint &p = FPrepared;
+  const bool known = FSurface->PaintOwner == this;
+  if (!known || p.Rop2 != Rop2) {
+    painter->setCompositionMode(CompositionForRop2(Rop2));
+    p.Rop2 = Rop2;
+  }
+  const std::uint64_t penSerial = outline && penDraws ? Pen().Serial : 0;
+  const std::uint64_t brushSerial = fill && brushDraws ? Brush.Serial : 0;
+  const bool opaque = BkMode == OPAQUE &&
+                     !(shape == TPaintShape::Straight && (!penSerial || Pen().PaintsSolid) &&
+                       (!brushSerial || Brush.PaintsSolid) && World.type() <= QTransform::TxTranslate &&
+                       !FSurface->IsRecording() && FSurface->DevicePixelRatio() == 1.0);
+  if (!known || p.Opaque != opaque) {
+    painter->setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.Opaque = opaque;
+  }
+  if (!known || p.BkColor != BkColor) {
+    painter->setBackground(QtColor(BkColor));
+    p.BkColor = BkColor;
+  }
+  if (!known || p.PenSerial != penSerial) {
+    static const QPen noPen(Qt::NoPen);
+    painter->setPen(penSerial ? Pen().Painting : noPen);
+    p.PenSerial = penSerial;
+  }
+  if (!known || p.BrushSerial != brushSerial) {
+    static const QBrush noBrush(Qt::NoBrush);
+    painter->setBrush(brushSerial ? Brush.Painting : noBrush);
+    p.BrushSerial = brushSerial;
+  }
+  if (!known)
+    p.BrushOrigin.reset();
   // Hatches follow the brush origin as pattern bitmaps do, so a hatch can be fixed to a shape.
-  if (fill && brushDraws && (Brush.Brush.lbStyle == BS_PATTERN || Brush.Brush.lbStyle == BS_HATCHED))
+  if (brushSerial && (Brush.Brush.lbStyle == BS_PATTERN || Brush.Brush.lbStyle == BS_HATCHED) &&
+      p.BrushOrigin != BrushOrigin) {
     painter->setBrushOrigin(BrushOrigin);
-  RememberPrepared(use);
+    p.BrushOrigin = BrushOrigin;
+  }
+  // A recording's painter is also drawn on directly by its owner: its state is never taken as kept.
+  FSurface->PaintOwner = FSurface->IsRecording() ? nullptr : this;
   return painter;
+}
+
+void TDeviceContext::SelectPen(const TPenObject &pen)
+{
+  // Objects never change once made: a copy is still right while its serial is the object's.
+  if (FPens[FPenSlot].Serial == pen.Serial)
+    return;
+  FPenSlot ^= 1;
+  if (FPens[FPenSlot].Serial == pen.Serial)
+    return;
+  FPens[FPenSlot] = pen;
+  FPens[FPenSlot].Stock = false;
 }
 
 HDC CreateDC(TSurface *surface, int dpi)
@@ -167,8 +172,7 @@ HPEN SelectObject(HDC dc, HPEN pen)
   if (!dc || !pen)
     return nullptr;
   const HPEN previous = dc->PenHandle;
-  dc->Pen = *pen;
-  dc->Pen.Stock = false;
+  dc->SelectPen(*pen);
   dc->PenHandle = pen;
   return previous;
 }
@@ -178,8 +182,11 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush)
   if (!dc || !brush)
     return nullptr;
   const HBRUSH previous = dc->BrushHandle;
-  dc->Brush = *brush;
-  dc->Brush.Stock = false;
+  // Objects never change once made: the copy held is still right when the serials agree.
+  if (dc->Brush.Serial != brush->Serial) {
+    dc->Brush = *brush;
+    dc->Brush.Stock = false;
+  }
   dc->BrushHandle = brush;
   return previous;
 }
@@ -189,8 +196,10 @@ HFONT SelectObject(HDC dc, HFONT font)
   if (!dc || !font)
     return nullptr;
   const HFONT previous = dc->FontHandle;
-  dc->Font = *font;
-  dc->Font.Stock = false;
+  if (dc->Font.Serial != font->Serial) {
+    dc->Font = *font;
+    dc->Font.Stock = false;
+  }
   dc->FontHandle = font;
   return previous;
 }

@@ -21,6 +21,12 @@ class TSurface;
 // What a primitive paints with, so that the painter gets only the pen and brush it needs.
 enum class TPaintUse { Outline, Fill, OutlineAndFill, Image, Text };
 
+// The kind of primitive, as far as the background mode goes. Qt draws lines, polylines, polygons
+// and rectangles of a solid pen and brush alike on an opaque and a transparent background when no
+// transform scales or turns them, and the opaque one takes a slower path through an emulating
+// engine; paths and ellipses come out differently on the two, so they keep the mode as set.
+enum class TPaintShape { Straight, Any };
+
 // The state of the drawing interface for one surface: the selected pen, brush and font (copies),
 // raster mode, background, text colour and alignment, fill mode, brush origin, world transform,
 // current position, clip region and the path being recorded. Every primitive applies the state to
@@ -40,12 +46,15 @@ public:
 
   // The painter with this context's state applied for the use; nullptr when nothing can be drawn
   // (no surface, an empty image, or a pen or brush that paints nothing for the use).
-  QPainter *Prepare(TPaintUse use);
+  QPainter *Prepare(TPaintUse use, TPaintShape shape = TPaintShape::Any);
   // The painter with the clip, transform and raster mode only (pen and brush left as they are).
   QPainter *PrepareBare();
 
   // Selected objects (copies) and the handles they were selected as.
-  TPenObject Pen;
+  const TPenObject &Pen() const { return FPens[FPenSlot]; }
+  // Copies the pen in, unless it is the one selected or the one selected before it: a dashed line
+  // drawn piece by piece in two colours switches between two pens without copying either.
+  void SelectPen(const TPenObject &pen);
   TBrushObject Brush;
   TFontObject Font;
   HPEN PenHandle = nullptr;
@@ -77,30 +86,26 @@ public:
   void Touch() { ++FSerial; }
 
 private:
-  // The pen, brush, raster mode and background a Prepare for a use gave the painter.
+  // The raster mode, background, pen and brush this context last gave the painter; valid while the
+  // surface names this context as its paint owner. Pens and brushes are told apart by serial, 0
+  // standing for none.
   struct TPreparedPaint
   {
-    TPaintUse Use = TPaintUse::Text;
     int Rop2 = 0;
-    int BkMode = 0;
+    bool Opaque = false;
     COLORREF BkColor = 0;
-    QPoint BrushOrigin;
-    std::uint32_t PenStyle = 0;
-    std::int32_t PenWidth = 0;
-    LOGBRUSH PenBrush = {};
-    qint64 PenPattern = 0;
-    std::vector<std::uint32_t> PenDashes;
-    LOGBRUSH Brush = {};
-    qint64 BrushPattern = 0;
+    std::uint64_t PenSerial = 0;
+    std::uint64_t BrushSerial = 0;
+    std::optional<QPoint> BrushOrigin;
   };
 
   QPainter *ApplyState();
-  // Whether the painter still holds what Prepare would give it for the use.
-  bool PreparedFor(TPaintUse use) const;
-  void RememberPrepared(TPaintUse use);
 
   TSurface *FSurface;
   int FDpi;
+  // The selected pen and the one selected before it.
+  TPenObject FPens[2];
+  int FPenSlot = 0;
   std::uint64_t FSerial = 1;
   TPreparedPaint FPrepared;
 };

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace Gdi {
 
@@ -22,18 +24,19 @@ QPolygon ToPolygon(const TPoint *points, int count)
 
 // The points for one drawing call, in a buffer kept for the thread: a map draws its shapes one
 // ring at a time, and a polygon made for each would be allocated and freed again every time.
-const QPolygon &PointsToDraw(const TPoint *points, int count)
+std::span<const QPoint> PointsToDraw(const TPoint *points, int count)
 {
-  thread_local QPolygon scratch;
+  thread_local std::vector<QPoint> scratch;
   // Given back after an unusually large ring, as the ring scratch of the readers.
-  constexpr int LargeDrawnRing = 1 << 16;
-  if (scratch.capacity() > LargeDrawnRing && count <= LargeDrawnRing)
-    scratch = QPolygon();
-  scratch.resize(count);
+  constexpr std::size_t LargeDrawnRing = 1 << 16;
+  if (scratch.capacity() > LargeDrawnRing && std::size_t(count) <= LargeDrawnRing)
+    std::vector<QPoint>().swap(scratch);
+  if (scratch.size() < std::size_t(count))
+    scratch.resize(std::size_t(count));
   QPoint *into = scratch.data();
   for (int i = 0; i < count; ++i)
     into[i] = QPoint(points[i].X, points[i].Y);
-  return scratch;
+  return {into, std::size_t(count)};
 }
 
 // The box the platform's rectangle and ellipse cover: the right and bottom edges are outside.
@@ -79,7 +82,7 @@ bool LineTo(HDC dc, int x, int y)
     dc->RecordedPath.lineTo(dc->World.map(QPointF(x, y)));
     return true;
   }
-  if (QPainter *painter = dc->Prepare(TPaintUse::Outline))
+  if (QPainter *painter = dc->Prepare(TPaintUse::Outline, TPaintShape::Straight))
     painter->drawLine(from, QPoint(x, y));
   return true;
 }
@@ -92,8 +95,10 @@ bool Polyline(HDC dc, const TPoint *points, int count)
     RecordOpen(dc, ToPolygon(points, count));
     return true;
   }
-  if (QPainter *painter = dc->Prepare(TPaintUse::Outline))
-    painter->drawPolyline(PointsToDraw(points, count));
+  if (QPainter *painter = dc->Prepare(TPaintUse::Outline, TPaintShape::Straight)) {
+    const std::span<const QPoint> drawn = PointsToDraw(points, count);
+    painter->drawPolyline(drawn.data(), count);
+  }
   return true;
 }
 
@@ -115,8 +120,10 @@ bool Polygon(HDC dc, const TPoint *points, int count)
     RecordClosed(dc, ToPolygon(points, count));
     return true;
   }
-  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
-    painter->drawPolygon(PointsToDraw(points, count), FillRule(dc));
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill, TPaintShape::Straight)) {
+    const std::span<const QPoint> drawn = PointsToDraw(points, count);
+    painter->drawPolygon(drawn.data(), count, FillRule(dc));
+  }
   return true;
 }
 
@@ -151,7 +158,7 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom)
   }
   if (left == right || top == bottom)
     return true;
-  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill))
+  if (QPainter *painter = dc->Prepare(TPaintUse::OutlineAndFill, TPaintShape::Straight))
     painter->drawRect(InclusiveBox(left, top, right, bottom));
   return true;
 }
@@ -187,7 +194,7 @@ int FillRect(HDC dc, const TRect &rect, HBRUSH brush)
   painter->setBackgroundMode(dc->BkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   painter->setBackground(QtColor(dc->BkColor));
   painter->setBrushOrigin(dc->BrushOrigin);
-  painter->fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), QtBrush(*brush));
+  painter->fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), brush->Painting);
   return 1;
 }
 

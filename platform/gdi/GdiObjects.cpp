@@ -1,11 +1,37 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include "platform/gdi/GdiFonts.h"
+#include "platform/gdi/GdiPainting.h"
 #include "platform/gdi/GdiSurface.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Gdi {
+
+namespace {
+
+void SetPainting(TPenObject &pen)
+{
+  pen.Painting = QtPen(pen);
+  pen.PaintsSolid = pen.Painting.style() == Qt::SolidLine && pen.Painting.brush().style() == Qt::SolidPattern;
+}
+
+void SetPainting(TBrushObject &brush)
+{
+  brush.Painting = QtBrush(brush);
+  brush.PaintsSolid = brush.Painting.style() == Qt::SolidPattern;
+}
+
+std::uint64_t NextObjectSerial()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+TGdiObject::TGdiObject() : Serial(NextObjectSerial()) {}
 
 TGdiObject::~TGdiObject() = default;
 
@@ -15,6 +41,7 @@ HPEN CreatePen(std::uint32_t style, std::int32_t width, COLORREF color)
   pen->Style = (style & PS_STYLE_MASK) | PS_COSMETIC;
   pen->Width = std::max(width, 0);
   pen->Brush = {BS_SOLID, color, 0};
+  SetPainting(*pen);
   return pen;
 }
 
@@ -41,6 +68,7 @@ HPEN ExtCreatePen(std::uint32_t style, std::uint32_t width, const LOGBRUSH &brus
   }
   if (userStyle)
     pen->UserDashes.assign(dashes, dashes + dashCount);
+  SetPainting(*pen);
   return pen;
 }
 
@@ -56,6 +84,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH &brush)
     }
     object->Pattern = *pattern;
   }
+  SetPainting(*object);
   return object;
 }
 

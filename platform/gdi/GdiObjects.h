@@ -2,8 +2,10 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QRegion>
 
 #include <cstdint>
@@ -17,9 +19,14 @@ namespace Gdi {
 
 struct TGdiObject
 {
+  TGdiObject();
   virtual ~TGdiObject();
   // Stock objects are never freed by DeleteObject.
   bool Stock = false;
+  // Tells objects apart for as long as the process runs (never 0): a copy keeps the serial of what
+  // it copies, so a device context can tell that what it holds is still what the painter was given,
+  // where an address could be reused by an object made after the first was freed.
+  std::uint64_t Serial;
 };
 
 struct TPenObject : TGdiObject
@@ -32,6 +39,10 @@ struct TPenObject : TGdiObject
   QImage Pattern;
   // On and off lengths of a user-styled pen, in pixels.
   std::vector<std::uint32_t> UserDashes;
+  // The Qt pen drawing as this pen does, made once with the pen.
+  QPen Painting;
+  // Whether it strokes solid lines of one colour, which no background mode changes.
+  bool PaintsSolid = false;
 
   std::uint32_t BaseStyle() const { return Style & PS_STYLE_MASK; }
   bool Geometric() const { return (Style & PS_TYPE_MASK) == PS_GEOMETRIC; }
@@ -42,6 +53,10 @@ struct TBrushObject : TGdiObject
 {
   LOGBRUSH Brush = {BS_SOLID, 0, 0};
   QImage Pattern;
+  // The Qt brush filling as this brush does, made once with the brush.
+  QBrush Painting;
+  // Whether it fills with one colour, which no background mode changes.
+  bool PaintsSolid = false;
 };
 
 struct TFontObject : TGdiObject

@@ -203,7 +203,7 @@ bool WidenPath(HDC dc)
 {
   if (!dc || !dc->PathClosed)
     return false;
-  const QPen pen = QtPen(dc->Pen);
+  const QPen &pen = dc->Pen().Painting;
   QPainterPathStroker stroker;
   stroker.setWidth(pen.style() == Qt::NoPen ? 1 : std::max<qreal>(pen.widthF(), 1));
   stroker.setCapStyle(pen.capStyle());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -50,14 +51,14 @@ TEST(TGIS_GDI32, ADottedExtendedPenDashesTwoOnThreeOffAtOnePixelAndDotsWhenWider
   thin.Canvas->SetLinePen(clBlack, psDot, nullptr, bsSolid, 1);
   thin.Canvas->DrawLineEx(0, 5, 39, 5);
   EXPECT_EQ(RowPattern(thin.Image(), 5, 0, 19, NonZeroBlack), "##...##...##...##...");
-  const Gdi::TPenObject &thinPen = thin.Canvas->Handle()->Pen;
+  const Gdi::TPenObject &thinPen = thin.Canvas->Handle()->Pen();
   EXPECT_EQ(thinPen.BaseStyle(), PS_USERSTYLE);
   EXPECT_EQ(thinPen.UserDashes, (std::vector<std::uint32_t>{2, 3}));
 
   CanvasOnBitmap wide(40, 10);
   wide.Canvas->SetLinePen(clBlack, psDot, nullptr, bsSolid, 2);
   wide.Canvas->DrawLineEx(0, 5, 39, 5);
-  const Gdi::TPenObject &widePen = wide.Canvas->Handle()->Pen;
+  const Gdi::TPenObject &widePen = wide.Canvas->Handle()->Pen();
   EXPECT_EQ(widePen.BaseStyle(), PS_DOT);
   EXPECT_TRUE(widePen.Geometric());
   EXPECT_EQ(widePen.Width, 2);
@@ -77,6 +78,34 @@ TEST(TGIS_GDI32, ANullLogBrushOrAZeroWidthDrawsNothing)
   zeroWidth.Canvas->Pen()->SetWidth(0);
   zeroWidth.Canvas->DrawLineEx(0, 10, 19, 10);
   EXPECT_TRUE(InkBox(zeroWidth.Image(), White).isNull());
+}
+
+TEST(TGIS_GDI32, PiecesInTwoAlternatingColoursSwitchBetweenTwoPensAndDrawEachInItsOwn)
+{
+  // A dash pattern draws its dashes and gaps as pieces, changing the pen colour for each.
+  CanvasOnBitmap target(40, 10);
+  std::vector<HPEN> handles;
+  for (int piece = 0; piece < 8; ++piece) {
+    target.Canvas->SetSymbolLinePen(piece % 2 == 0 ? clRed : clBlue, 1, 1);
+    const TPoint points[] = {{piece * 5, 5}, {piece * 5 + 5, 5}};
+    target.Canvas->Polyline(points, 2);
+    handles.push_back(target.Canvas->Pen()->Handle());
+  }
+  EXPECT_EQ(RowPattern(target.Image(), 5, 0, 39, Red), "#####.....#####.....#####.....#####.....");
+  EXPECT_EQ(RowPattern(target.Image(), 5, 0, 39, Blue), ".....#####.....#####.....#####.....#####");
+  for (std::size_t piece = 2; piece < handles.size(); ++piece)
+    EXPECT_EQ(handles[piece], handles[piece % 2]) << piece;
+  EXPECT_NE(handles[0], handles[1]);
+
+  // A third colour makes a pen of its own and the line keeps drawing in the right colours.
+  target.Canvas->SetSymbolLinePen(clYellow, 1, 1);
+  const TPoint yellow[] = {{0, 7}, {10, 7}};
+  target.Canvas->Polyline(yellow, 2);
+  target.Canvas->SetSymbolLinePen(clRed, 1, 1);
+  const TPoint red[] = {{10, 7}, {20, 7}};
+  target.Canvas->Polyline(red, 2);
+  EXPECT_EQ(RowPattern(target.Image(), 7, 0, 19, Yellow), "##########..........");
+  EXPECT_EQ(RowPattern(target.Image(), 7, 0, 19, Red), "..........##########");
 }
 
 TEST(TGIS_GDI32, AHatchedWidePenPaintsItsHatchAndTheSlicesAreBoundsChecked)
