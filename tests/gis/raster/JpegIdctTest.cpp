@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,23 @@ struct BlockKind
 int32_t Uniform(std::mt19937 &random, int32_t low, int32_t high)
 {
   return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+// Blocks filled in zig-zag order up to their extent: typical pictures, then values at and past
+// the 16-bit lanes' limits that the vector transforms must still give exactly.
+std::vector<BlockKind> ZigZagBlockKinds()
+{
+  return {
+      {"typical", [](std::mt19937 &r, int k) { return Uniform(r, 0, 2) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
+      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
+      {"16-bit extremes",
+       [](std::mt19937 &r, int) {
+         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
+         return choices[Uniform(r, 0, 5)];
+       }},
+      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
+      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
+  };
 }
 
 } // namespace
@@ -74,17 +92,7 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
 // first four rows and columns (below 3: of the first two): the same bytes, whatever the values.
 TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
 {
-  const BlockKind kinds[] = {
-      {"typical", [](std::mt19937 &r, int k) { return Uniform(r, 0, 2) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
-      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
-      {"16-bit extremes",
-       [](std::mt19937 &r, int) {
-         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
-         return choices[Uniform(r, 0, 5)];
-       }},
-      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
-      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
-  };
+  const std::vector<BlockKind> kinds = ZigZagBlockKinds();
   std::mt19937 random(90);
   for (const BlockKind &kind : kinds)
     for (int trial = 0; trial < 20000; ++trial) {
@@ -113,18 +121,10 @@ TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
 // places, and no other byte written.
 TEST(JpegIdct, SequentialBlocksAtEveryStepGiveTheFullTransformsSamples)
 {
-  const BlockKind kinds[] = {
-      {"typical", [](std::mt19937 &r, int k) { return Uniform(r, 0, 2) == 0 ? Uniform(r, -1024 / (1 + k), 1024 / (1 + k)) : 0; }},
-      {"dense, baseline range", [](std::mt19937 &r, int) { return Uniform(r, -2048 * 16, 2047 * 16); }},
-      {"16-bit extremes",
-       [](std::mt19937 &r, int) {
-         const int32_t choices[] = {-32768, 32767, 0, -1, 1, -32767};
-         return choices[Uniform(r, 0, 5)];
-       }},
-      {"around the 16-bit edge", [](std::mt19937 &r, int) { return Uniform(r, -33000, 33000); }},
-      {"first pass beyond 16 bits", [](std::mt19937 &r, int k) { return k < 3 ? Uniform(r, 20000, 32767) : 0; }},
-      {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
-  };
+  std::vector<BlockKind> kinds = ZigZagBlockKinds();
+  kinds.insert(
+      kinds.end() - 1,
+      {"first pass beyond 16 bits", [](std::mt19937 &r, int k) { return k < 3 ? Uniform(r, 20000, 32767) : 0; }});
   std::mt19937 random(91);
   for (const BlockKind &kind : kinds)
     for (int trial = 0; trial < 12000; ++trial) {
