@@ -262,6 +262,12 @@ bool PointInRing(const TGIS_Point &_ptg, const std::vector<TGIS_Point> &_ring)
   return inside;
 }
 
+// The same four numbers (a NaN matches nothing).
+bool SameExtent(const TGIS_Extent &_a, const TGIS_Extent &_b)
+{
+  return _a.XMin == _b.XMin && _a.YMin == _b.YMin && _a.XMax == _b.XMax && _a.YMax == _b.YMax;
+}
+
 std::optional<TGIS_Extent> Grown(const TGIS_Extent &_extent, bool _any)
 {
   return _any ? std::optional<TGIS_Extent>(_extent) : std::nullopt;
@@ -541,19 +547,30 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
     break;
   case gisCSExtentByRays: {
     const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
-    // Where every sample converts, the search needs only the limit; the samples found are the same.
-    if (ConvertsThroughout(limit))
-      return RaysWithinConvertingLimit(limit);
-    for (int i = 0; i < RayCount; ++i)
-      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
-        Grow(result, sample->Projected);
-        any = true;
-      }
-    break;
+    // Every extent around the origin reaching past the valid area (the whole world above all)
+    // searches the same limit: its rays' extent is kept.
+    if (!FLastRays || !SameExtent(FLastRays->Limit, limit))
+      FLastRays = TRaysResult{limit, RaysFromWGS(limit)};
+    return FLastRays->Result;
   }
   case gisCSExtentByBoundary:
     return ExtentOfRun(BoundaryOverlap(_extent, false), false);
   }
+  return Grown(result, any);
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::RaysFromWGS(const TGIS_Extent &_limit)
+{
+  // Where every sample converts, the search needs only the limit; the samples found are the same.
+  if (ConvertsThroughout(_limit))
+    return RaysWithinConvertingLimit(_limit);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (int i = 0; i < RayCount; ++i)
+    if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, _limit, nullptr)) {
+      Grow(result, sample->Projected);
+      any = true;
+    }
   return Grown(result, any);
 }
 
