@@ -37,7 +37,9 @@ bool PointInExtent(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
   return _extent.XMin <= _ptg.X && _ptg.X <= _extent.XMax && _extent.YMin <= _ptg.Y && _ptg.Y <= _extent.YMax;
 }
 
-void Grow(TGIS_Extent &_extent, const TGIS_Point &_ptg)
+// Inline, so that an extent grown over a run stays in registers instead of each point's minimum
+// waiting on the store of the one before.
+inline void Grow(TGIS_Extent &_extent, const TGIS_Point &_ptg)
 {
   _extent.XMin = std::min(_extent.XMin, _ptg.X);
   _extent.YMin = std::min(_extent.YMin, _ptg.Y);
