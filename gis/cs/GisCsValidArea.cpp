@@ -71,18 +71,17 @@ std::array<TGIS_Point, 4> Corners(const TGIS_Extent &_extent)
 // The outline of an extent as a ring of 72 points: each corner followed by 17 points along the
 // edge to the next corner, up the left edge first, then along the top, down the right edge and
 // back along the bottom.
-std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
+std::array<TGIS_Point, 4 * EdgeSteps> Densified(const TGIS_Extent &_extent)
 {
   const std::array<TGIS_Point, 4> corners = Corners(_extent);
-  std::vector<TGIS_Point> ring;
-  ring.reserve(4 * EdgeSteps);
+  std::array<TGIS_Point, 4 * EdgeSteps> ring;
   for (std::size_t c = 0; c < corners.size(); ++c) {
     const TGIS_Point &from = corners[c];
     const TGIS_Point &to = corners[(c + 1) % corners.size()];
     const double dx = (to.X - from.X) / EdgeSteps;
     const double dy = (to.Y - from.Y) / EdgeSteps;
     for (int i = 0; i < EdgeSteps; ++i)
-      ring.push_back({from.X + i * dx, from.Y + i * dy});
+      ring[c * EdgeSteps + i] = {from.X + i * dx, from.Y + i * dy};
   }
   return ring;
 }
@@ -93,7 +92,7 @@ std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
 // whose formulas split into a part of Y and a part of X works the first part out once per row.
 std::vector<TGIS_Point> DensifiedByRows(const TGIS_Extent &_extent)
 {
-  const std::vector<TGIS_Point> ring = Densified(_extent);
+  const std::array<TGIS_Point, 4 * EdgeSteps> ring = Densified(_extent);
   const auto at = [&](int _side, int _step) -> const TGIS_Point & { return ring[_side * EdgeSteps + _step]; };
   enum { Left, Top, Right, Bottom };
   std::vector<TGIS_Point> rows;
@@ -468,8 +467,8 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
     return DensifiedByRows(_extent);
   std::vector<TGIS_Point> points;
   const GEOSGeometry *boundary = BoundaryGeometry(_projected);
-  std::vector<TGIS_Point> ring = Densified(_extent);
-  const TGIS_GeosGeometry outline = RingPolygon(ring);
+  const std::array<TGIS_Point, 4 * EdgeSteps> ring = Densified(_extent);
+  const TGIS_GeosGeometry outline = RingPolygon({ring.begin(), ring.end()});
   if (!boundary || !outline)
     return points;
   GEOSContextHandle_t context = GisGeosContext();
