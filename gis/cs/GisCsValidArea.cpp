@@ -37,7 +37,9 @@ bool PointInExtent(const TGIS_Point &_ptg, const TGIS_Extent &_extent)
   return _extent.XMin <= _ptg.X && _ptg.X <= _extent.XMax && _extent.YMin <= _ptg.Y && _ptg.Y <= _extent.YMax;
 }
 
-void Grow(TGIS_Extent &_extent, const TGIS_Point &_ptg)
+// Inline, so that an extent grown over a run stays in registers instead of each point's minimum
+// waiting on the store of the one before.
+inline void Grow(TGIS_Extent &_extent, const TGIS_Point &_ptg)
 {
   _extent.XMin = std::min(_extent.XMin, _ptg.X);
   _extent.YMin = std::min(_extent.YMin, _ptg.Y);
@@ -69,18 +71,17 @@ std::array<TGIS_Point, 4> Corners(const TGIS_Extent &_extent)
 // The outline of an extent as a ring of 72 points: each corner followed by 17 points along the
 // edge to the next corner, up the left edge first, then along the top, down the right edge and
 // back along the bottom.
-std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
+std::array<TGIS_Point, 4 * EdgeSteps> Densified(const TGIS_Extent &_extent)
 {
   const std::array<TGIS_Point, 4> corners = Corners(_extent);
-  std::vector<TGIS_Point> ring;
-  ring.reserve(4 * EdgeSteps);
+  std::array<TGIS_Point, 4 * EdgeSteps> ring;
   for (std::size_t c = 0; c < corners.size(); ++c) {
     const TGIS_Point &from = corners[c];
     const TGIS_Point &to = corners[(c + 1) % corners.size()];
     const double dx = (to.X - from.X) / EdgeSteps;
     const double dy = (to.Y - from.Y) / EdgeSteps;
     for (int i = 0; i < EdgeSteps; ++i)
-      ring.push_back({from.X + i * dx, from.Y + i * dy});
+      ring[c * EdgeSteps + i] = {from.X + i * dx, from.Y + i * dy};
   }
   return ring;
 }
@@ -91,7 +92,7 @@ std::vector<TGIS_Point> Densified(const TGIS_Extent &_extent)
 // whose formulas split into a part of Y and a part of X works the first part out once per row.
 std::vector<TGIS_Point> DensifiedByRows(const TGIS_Extent &_extent)
 {
-  const std::vector<TGIS_Point> ring = Densified(_extent);
+  const std::array<TGIS_Point, 4 * EdgeSteps> ring = Densified(_extent);
   const auto at = [&](int _side, int _step) -> const TGIS_Point & { return ring[_side * EdgeSteps + _step]; };
   enum { Left, Top, Right, Bottom };
   std::vector<TGIS_Point> rows;
@@ -260,6 +261,12 @@ bool PointInRing(const TGIS_Point &_ptg, const std::vector<TGIS_Point> &_ring)
       inside = !inside;
   }
   return inside;
+}
+
+// The same four numbers (a NaN matches nothing).
+bool SameExtent(const TGIS_Extent &_a, const TGIS_Extent &_b)
+{
+  return _a.XMin == _b.XMin && _a.YMin == _b.YMin && _a.XMax == _b.XMax && _a.YMax == _b.YMax;
 }
 
 std::optional<TGIS_Extent> Grown(const TGIS_Extent &_extent, bool _any)
@@ -460,8 +467,8 @@ std::vector<TGIS_Point> TGIS_CSValidArea::BoundaryOverlap(const TGIS_Extent &_ex
     return DensifiedByRows(_extent);
   std::vector<TGIS_Point> points;
   const GEOSGeometry *boundary = BoundaryGeometry(_projected);
-  std::vector<TGIS_Point> ring = Densified(_extent);
-  const TGIS_GeosGeometry outline = RingPolygon(ring);
+  const std::array<TGIS_Point, 4 * EdgeSteps> ring = Densified(_extent);
+  const TGIS_GeosGeometry outline = RingPolygon({ring.begin(), ring.end()});
   if (!boundary || !outline)
     return points;
   GEOSContextHandle_t context = GisGeosContext();
@@ -541,19 +548,30 @@ std::optional<TGIS_Extent> TGIS_CSValidArea::ExtentFromWGS(const TGIS_Extent &_e
     break;
   case gisCSExtentByRays: {
     const TGIS_Extent limit = GisExtentIntersection(FExtentWGS, _extent);
-    // Where every sample converts, the search needs only the limit; the samples found are the same.
-    if (ConvertsThroughout(limit))
-      return RaysWithinConvertingLimit(limit);
-    for (int i = 0; i < RayCount; ++i)
-      if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, limit, nullptr)) {
-        Grow(result, sample->Projected);
-        any = true;
-      }
-    break;
+    // Every extent around the origin reaching past the valid area (the whole world above all)
+    // searches the same limit: its rays' extent is kept.
+    if (!FLastRays || !SameExtent(FLastRays->Limit, limit))
+      FLastRays = TRaysResult{limit, RaysFromWGS(limit)};
+    return FLastRays->Result;
   }
   case gisCSExtentByBoundary:
     return ExtentOfRun(BoundaryOverlap(_extent, false), false);
   }
+  return Grown(result, any);
+}
+
+std::optional<TGIS_Extent> TGIS_CSValidArea::RaysFromWGS(const TGIS_Extent &_limit)
+{
+  // Where every sample converts, the search needs only the limit; the samples found are the same.
+  if (ConvertsThroughout(_limit))
+    return RaysWithinConvertingLimit(_limit);
+  TGIS_Extent result = GIS_CS_GROWING_EXTENT;
+  bool any = false;
+  for (int i = 0; i < RayCount; ++i)
+    if (const std::optional<TGIS_CSAreaSample> sample = Ray(i * RayAngle, _limit, nullptr)) {
+      Grow(result, sample->Projected);
+      any = true;
+    }
   return Grown(result, any);
 }
 

@@ -93,6 +93,8 @@ private:
   // alone and the samples it ends at are converted together, which gives the same samples as Ray
   // (a ray whose sample does not convert is searched again by Ray).
   std::optional<TGIS_Extent> RaysWithinConvertingLimit(const TGIS_Extent &_limit);
+  // The radial method from WGS 84 within the limit (the valid extent cut to the extent).
+  std::optional<TGIS_Extent> RaysFromWGS(const TGIS_Extent &_limit);
   // For a system that converts its axes apart, the extent of WGS 84 points lying in the valid
   // extent from the four with the extreme coordinates alone; nothing when the system does not, the
   // points are four or fewer, or an extreme one does not convert (the caller converts them all).
@@ -108,6 +110,13 @@ private:
   // The boundary's points when they make a simple ring (empty when the engine had to repair it).
   std::vector<TGIS_Point> FSimpleRing[2];
   std::optional<bool> FRaysReachValidExtent;
+  // The last limit searched by RaysFromWGS and what it gave.
+  struct TRaysResult
+  {
+    TGIS_Extent Limit;
+    std::optional<TGIS_Extent> Result;
+  };
+  std::optional<TRaysResult> FLastRays;
   // The boundaries prepared for the quick test that an outline lies wholly inside (most do).
   std::unique_ptr<const GEOSPreparedGeometry, void (*)(const GEOSPreparedGeometry *)> FBoundaryPrepared[2]{
       {nullptr, nullptr}, {nullptr, nullptr}};

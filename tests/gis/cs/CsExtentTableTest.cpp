@@ -51,21 +51,38 @@ TGIS_Extent Converted(const TExtentCase &_case, int32_t &_error)
   return result;
 }
 
+void ExpectAsTabled(const TExtentCase &_case)
+{
+  ASSERT_NE(TGIS_CSFactory::ByEPSG(_case.EPSG), nullptr) << _case.EPSG;
+  int32_t error = 0;
+  const TGIS_Extent actual = Converted(_case, error);
+  const std::string where = std::to_string(_case.EPSG) + (_case.Direction == FromDegrees ? " from " : " to ") +
+                            std::to_string(_case.Given.XMin) + " " + std::to_string(_case.Given.YMin) + " " +
+                            std::to_string(_case.Given.XMax) + " " + std::to_string(_case.Given.YMax);
+  EXPECT_EQ(error, _case.Error) << where;
+  const double tolerance = 1e-9 * Magnitude(_case.Expected);
+  EXPECT_NEAR(actual.XMin, _case.Expected.XMin, tolerance) << where;
+  EXPECT_NEAR(actual.YMin, _case.Expected.YMin, tolerance) << where;
+  EXPECT_NEAR(actual.XMax, _case.Expected.XMax, tolerance) << where;
+  EXPECT_NEAR(actual.YMax, _case.Expected.YMax, tolerance) << where;
+}
+
 TEST(CsExtentTable, ExtentsStayAsTheSampleBySampleConversionGaveThem)
 {
-  for (const TExtentCase &c : ExtentCases) {
-    ASSERT_NE(TGIS_CSFactory::ByEPSG(c.EPSG), nullptr) << c.EPSG;
-    int32_t error = 0;
-    const TGIS_Extent actual = Converted(c, error);
-    const std::string where = std::to_string(c.EPSG) + (c.Direction == FromDegrees ? " from " : " to ") +
-                              std::to_string(c.Given.XMin) + " " + std::to_string(c.Given.YMin) + " " +
-                              std::to_string(c.Given.XMax) + " " + std::to_string(c.Given.YMax);
-    EXPECT_EQ(error, c.Error) << where;
-    const double tolerance = 1e-9 * Magnitude(c.Expected);
-    EXPECT_NEAR(actual.XMin, c.Expected.XMin, tolerance) << where;
-    EXPECT_NEAR(actual.YMin, c.Expected.YMin, tolerance) << where;
-    EXPECT_NEAR(actual.XMax, c.Expected.XMax, tolerance) << where;
-    EXPECT_NEAR(actual.YMax, c.Expected.YMax, tolerance) << where;
+  for (const TExtentCase &c : ExtentCases)
+    ExpectAsTabled(c);
+}
+
+// A system keeps what it worked out for the last extent it searched by rays: the same extent again
+// right after, or after another, converts as it did the first time, and so does its error.
+TEST(CsExtentTable, ExtentsStayTheSameConvertedAgainInAnyOrder)
+{
+  const std::size_t count = std::size(ExtentCases);
+  for (std::size_t i = count; i-- > 0;) {
+    ExpectAsTabled(ExtentCases[i]);
+    ExpectAsTabled(ExtentCases[i]);
+    ExpectAsTabled(ExtentCases[(i + 1) % count]);
+    ExpectAsTabled(ExtentCases[i]);
   }
 }
 
