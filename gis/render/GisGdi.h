@@ -109,6 +109,10 @@ public:
   virtual void SetSelectionPen(int width, TPenStyle style) = 0;
   virtual void SetSymbolLinePen(TColor color, int width, int size) = 0;
   virtual void SetFillBrush(TColor color, TBitmap *bitmap, TBrushStyle pattern) = 0;
+  // Whether thin lines go straight onto the pixel grid (aliased, not scaled or turned, not recorded):
+  // then the pixels a line sets lie by its end points, and the drawing order of lines matters only
+  // where they meet.
+  virtual bool DrawsOnPixelGrid() { return false; }
   // Radians, clockwise on screen, about the new origin (dx, dy).
   virtual bool SetTransformation(double angle, int dx, int dy) = 0;
   virtual void ResetTransformation() = 0;

@@ -94,6 +94,11 @@ HDC TGIS_GDI32::Handle()
   return FCanvas ? FCanvas->Handle() : nullptr;
 }
 
+bool TGIS_GDI32::DrawsOnPixelGrid()
+{
+  return Gdi::DrawsOnPixelGrid(Handle());
+}
+
 TRect TGIS_GDI32::ClipRect()
 {
   HDC dc = Handle();

@@ -28,6 +28,7 @@ public:
   bool AssignedCanvasEx() const override;
   HDC Handle() override;
   TRect ClipRect() override;
+  bool DrawsOnPixelGrid() override;
   TGIS_Pen32 *Pen() const override;
   TGIS_Brush32 *Brush() const override;
   TGIS_Font32 *Font() const override;

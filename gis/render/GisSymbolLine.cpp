@@ -1,5 +1,6 @@
 #include "gis/render/GisSymbolLine.h"
 
+#include "gis/render/GisDashPieces.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisSymbolViewer.h"
 #include "platform/rtl/Math.h"
@@ -64,13 +65,20 @@ void TGIS_SymbolLine::DrawPolyline(IGIS_SymbolViewer *viewer, const std::vector<
   auto rounded = [](double x, double y) {
     return TPoint{static_cast<int>(Round(x)), static_cast<int>(Round(y))};
   };
+  // The elements' lengths in pixels, worked out once for the line.
+  thread_local std::vector<double> lengths;
+  lengths.clear();
+  for (const int element : arStyle)
+    lengths.push_back(element > 0 ? viewer->TwipsToPixels(element) : double(-element) * FSize);
+  const TColor colors[2] = {symColor1, viewer->Color()};
+  thread_local TGIS_DashPieces pieces;
+  pieces.Begin(canvas, FSize);
   double x = points[0].X;
   double y = points[0].Y;
   int vertex = 0; // the vertex the current position follows
   bool reachedEnd = false;
   for (std::size_t k = 0; !reachedEnd; ++k) {
-    const int element = arStyle[k % arStyle.size()];
-    const double length = element > 0 ? viewer->TwipsToPixels(element) : double(-element) * FSize;
+    const double length = lengths[k % lengths.size()];
     if (length == 0)
       break;
     piece.clear();
@@ -98,8 +106,7 @@ void TGIS_SymbolLine::DrawPolyline(IGIS_SymbolViewer *viewer, const std::vector<
     }
     if (piece.size() < 2)
       break; // the previous piece ended on the last point
-    // A solid pen (a size of 0 would make it clear).
-    canvas->SetSymbolLinePen(k % 2 == 0 ? symColor1 : viewer->Color(), FSize, 1);
-    canvas->Polyline(piece, static_cast<int>(piece.size()));
+    pieces.Add(piece, colors[k % 2]);
   }
+  pieces.End();
 }

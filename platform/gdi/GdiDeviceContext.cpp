@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace Gdi {
 
 TDeviceContext::TDeviceContext(TSurface *surface, int dpi) : FSurface(surface), FDpi(dpi > 0 ? dpi : 96)
@@ -151,6 +153,16 @@ void DeleteDC(HDC dc)
 bool IsMetafileDC(HDC dc)
 {
   return dc && dc->Surface() && dc->Surface()->IsRecording();
+}
+
+bool DrawsOnPixelGrid(HDC dc)
+{
+  if (!dc || dc->Recording || !dc->Surface() || dc->Surface()->IsRecording() ||
+      dc->Surface()->DevicePixelRatio() != 1.0)
+    return false;
+  const QTransform &world = dc->World;
+  return world.type() <= QTransform::TxTranslate && world.dx() == std::round(world.dx()) &&
+         world.dy() == std::round(world.dy());
 }
 
 int GetDeviceCaps(HDC dc, int index)

@@ -115,6 +115,9 @@ HDC CreateDC(TSurface *surface, int dpi = 96);
 void DeleteDC(HDC dc);
 // A context drawing into a recording (a picture) reports itself as a metafile context.
 bool IsMetafileDC(HDC dc);
+// Whether the context draws aliased onto the surface's own pixels, not recording, with no transform
+// but a shift by whole pixels: what a primitive sets there follows from its points alone.
+bool DrawsOnPixelGrid(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 
 HPEN SelectObject(HDC dc, HPEN pen);
