@@ -1,5 +1,7 @@
 #include "platform/rtl/FileStream.h"
 
+#include "platform/system/FaultInjection.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -94,6 +96,8 @@ int32_t TFileStream::Read(void *_buffer, int32_t _count)
 
 int32_t TFileStream::Write(const void *_buffer, int32_t _count)
 {
+  if (FaultStrikes(TFaultKind::Write))
+    throw EWriteError(SystemErrorText("write", ENOSPC));
   const auto *p = static_cast<const char *>(_buffer);
   int32_t total = 0;
   while (total < _count) {

@@ -1,6 +1,7 @@
 #include "platform/system/AtomicFile.h"
 
 #include "platform/rtl/FileStream.h"
+#include "platform/system/FaultInjection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,10 @@ int CreateTemporaryBeside(const QString &target, mode_t mode, QByteArray &tempor
 
 bool WriteAll(int fd, const QByteArray &bytes)
 {
+  if (FaultStrikes(TFaultKind::Write)) {
+    errno = ENOSPC;
+    return false;
+  }
   const char *at = bytes.constData();
   qsizetype left = bytes.size();
   while (left > 0) {
@@ -67,6 +72,24 @@ bool WriteAll(int fd, const QByteArray &bytes)
     left -= written;
   }
   return true;
+}
+
+bool SyncFile(int fd)
+{
+  if (FaultStrikes(TFaultKind::Sync)) {
+    errno = EIO;
+    return false;
+  }
+  return ::fsync(fd) == 0;
+}
+
+bool RenameFile(const QByteArray &from, const QByteArray &to)
+{
+  if (FaultStrikes(TFaultKind::Rename)) {
+    errno = EIO;
+    return false;
+  }
+  return ::rename(from.constData(), to.constData()) == 0;
 }
 
 } // namespace
@@ -97,7 +120,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
   if (!ownerOnly && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
     error = errno;
     kind = QFileDevice::PermissionsError;
-  } else if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  } else if (!WriteAll(fd, bytes) || !SyncFile(fd)) {
     error = errno;
     kind = QFileDevice::WriteError;
   }
@@ -105,7 +128,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
     error = errno;
     kind = QFileDevice::WriteError;
   }
-  if (error == 0 && ::rename(temporaryName.constData(), targetName.constData()) != 0) {
+  if (error == 0 && !RenameFile(temporaryName, targetName)) {
     error = errno;
     kind = QFileDevice::RenameError;
   }

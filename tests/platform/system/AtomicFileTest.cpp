@@ -1,5 +1,6 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/FaultInjection.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
@@ -53,6 +54,32 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile)
   EXPECT_FALSE(written.ErrorText.isEmpty());
   EXPECT_EQ(ReadAll(path), QByteArray("old picture"));
   EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("picture.pic")});
+}
+
+// Every point where the replacement can fail: the old file stays whole, nothing is left beside.
+TEST(AtomicFile, EveryInjectedFailureKeepsTheOldFile)
+{
+  const struct
+  {
+    TFaultKind Kind;
+    QFileDevice::FileError Error;
+  } cases[] = {{TFaultKind::Write, QFileDevice::WriteError},
+               {TFaultKind::Sync, QFileDevice::WriteError},
+               {TFaultKind::Rename, QFileDevice::RenameError}};
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layer.cpg"));
+    ASSERT_TRUE(WriteFileAtomically(path, "UTF-8"));
+    TAtomicFileWrite written;
+    {
+      const TArmedFault fault(c.Kind, 1);
+      written = WriteFileAtomically(path, "1252");
+      EXPECT_TRUE(FaultStruck()) << int(c.Kind);
+    }
+    EXPECT_EQ(written.Error, c.Error) << int(c.Kind);
+    EXPECT_EQ(ReadAll(path), QByteArray("UTF-8")) << int(c.Kind);
+    EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("layer.cpg")}) << int(c.Kind);
+  }
 }
 
 TEST(AtomicFile, FailsWhereNoFileCanBe)
