@@ -8,6 +8,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "bench/NamedCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisDataSet.h"
@@ -79,6 +80,6 @@ void AttributeGrid_OpenBestFitScrollPaint(benchmark::State &state)
   AgainstReference(state, NamedCellsPolygonCount, [&] { return OursGrid(ours); }, [&] { return ReferenceGrid(reference); });
   GDALClose(dataset);
 }
-BENCHMARK(AttributeGrid_OpenBestFitScrollPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(AttributeGrid_OpenBestFitScrollPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 } // namespace

@@ -4,6 +4,7 @@
 // PROJ making its 4,180 systems in about 1.17 s (vs_reference 0.027); the goal is under 50 ms.
 
 #include "AgainstReference.h"
+#include "bench/BenchRuns.h"
 
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsProjList.h"
@@ -77,4 +78,4 @@ void CsCatalogue_ProjectedSetUp(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CsCatalogue_ProjectedSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(CsCatalogue_ProjectedSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);

@@ -8,6 +8,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "gis/render/GisGdiPlus.h"
 #include "gis/render/GisGdipGraphics.h"
 #include "platform/vcl/Bitmap.h"
@@ -29,7 +30,9 @@
 namespace {
 
 constexpr int ImageSize = 1024;
-constexpr int PolygonCount = 200000;
+// The archipelago benchmark below draws its rings from the first 50 x 400 polygons.
+constexpr int IslandRings = 50 * 400;
+const int PolygonCount = BenchWorkload(200000, IslandRings);
 
 struct Polygons
 {
@@ -146,6 +149,7 @@ void Drawing_GdiPlusCanvasPolygons(benchmark::State &state)
 // the same rings as one parity path with a texture brush. 50 shapes of 400 rings each.
 constexpr int IslandShapes = 50;
 constexpr int RingsPerIsland = 400;
+static_assert(IslandShapes * RingsPerIsland == IslandRings);
 
 QImage HatchPicture()
 {
@@ -228,7 +232,7 @@ void Drawing_QPainterRgb32Against24Bit(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Drawing_GdipGraphicsPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Drawing_GdiPlusCanvasPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Drawing_PictureFillOfShapesOfManyRings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Drawing_QPainterRgb32Against24Bit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Drawing_GdipGraphicsPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<2>);
+BENCHMARK(Drawing_GdiPlusCanvasPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<2>);
+BENCHMARK(Drawing_PictureFillOfShapesOfManyRings)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<2>);
+BENCHMARK(Drawing_QPainterRgb32Against24Bit)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<2>);

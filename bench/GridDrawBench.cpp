@@ -5,6 +5,7 @@
 // only the times compare.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchRuns.h"
 #include "gis/raster/GisLayerGRD.h"
 #include "gis/render/GisParamsPixel.h"
 #include "gis/viewer/GisViewerBmp.h"
@@ -132,4 +133,4 @@ void Raster_GridZonesAndShadingAtOneToOne(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Raster_GridZonesAndShadingAtOneToOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(Raster_GridZonesAndShadingAtOneToOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);

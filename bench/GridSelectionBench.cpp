@@ -10,6 +10,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "bench/NamedCellsShapefile.h"
 #include "gis/render/GisCanvasShared.h"
 #include "gis/storage/GisLayerSHP.h"
@@ -135,6 +136,6 @@ void GridSelection_SelectModeRepaint(benchmark::State &state)
   state.counters["repaints_per_change"] = double(scene.Repaints - repaintsBefore) / double(state.iterations());
   state.counters["selected_rows"] = double(scene.SelectedRows.size());
 }
-BENCHMARK(GridSelection_SelectModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(GridSelection_SelectModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 } // namespace

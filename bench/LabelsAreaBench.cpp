@@ -13,6 +13,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
@@ -26,6 +27,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -168,10 +170,16 @@ TLabelBenchSet CountryTrials()
   }
   QFile sql(QStringLiteral(CARTEVA_SOURCE_DIR "/data/carteva.sql"));
   sql.open(QIODevice::ReadOnly);
+  // The countries layer of the first map comes first; the sample's other maps repeat its keys,
+  // so the first key seen again ends its block.
   TStringList keys;
+  QSet<QString> seen;
   static const QRegularExpression labelKey(QStringLiteral(R"re("(Label\.[A-Za-z.]+)": "([^"]*)")re"));
   for (auto match = labelKey.globalMatch(QString::fromUtf8(sql.readAll())); match.hasNext();) {
     const auto m = match.next();
+    if (seen.contains(m.captured(1)))
+      break;
+    seen.insert(m.captured(1));
     keys.Add(m.captured(1) + QLatin1Char('=') + m.captured(2));
   }
   layer->ParamsList()->LoadFromStrings(keys);
@@ -304,4 +312,4 @@ void BM_LabelsAreaLinearScan(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LabelsArea)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelsAreaLinearScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LabelsAreaLinearScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<1>);

@@ -11,6 +11,7 @@
 // before it swaps them in. Each run writes into a folder of its own.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchRuns.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -52,6 +53,6 @@ void BM_LayerExportIntoShapefile(benchmark::State &state)
       [&] { return OgrTranslateToShapefile(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
   GDALClose(ogrSource);
 }
-BENCHMARK(BM_LayerExportIntoShapefile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LayerExportIntoShapefile)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisFilePixelStoreSqlite2.h"
@@ -165,8 +166,8 @@ void PixelStore_DrawJpegView(benchmark::State &state, bool whole)
 BENCHMARK_CAPTURE(PixelStore_DrawJpegView, whole_at_half_size, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
+    ->Apply(MinTimeOrOnce<3>);
 BENCHMARK_CAPTURE(PixelStore_DrawJpegView, middle_one_to_one, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
+    ->Apply(MinTimeOrOnce<3>);

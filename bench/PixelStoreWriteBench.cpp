@@ -8,6 +8,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisFilePixelStoreSqlite2.h"
@@ -132,8 +133,8 @@ void PixelStore_WriteJpegPyramid(benchmark::State &state, const char *pragmas)
 BENCHMARK_CAPTURE(PixelStore_WriteJpegPyramid, plain, "")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
+    ->Apply(MinTimeOrOnce<3>);
 BENCHMARK_CAPTURE(PixelStore_WriteJpegPyramid, wal, "PRAGMA journal_mode=WAL\r\nPRAGMA synchronous=NORMAL\r\n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
+    ->Apply(MinTimeOrOnce<3>);

@@ -9,6 +9,7 @@
 // page cache before anything is timed.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchRuns.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
@@ -92,6 +93,6 @@ void ShapefileLayer_FullPass(benchmark::State &state)
       [&] { return PassOverOgrLayer(reference); });
   GDALClose(dataset);
 }
-BENCHMARK(ShapefileLayer_FullPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ShapefileLayer_FullPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 } // namespace

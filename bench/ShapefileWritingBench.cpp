@@ -13,6 +13,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchPolygonRings.h"
+#include "bench/BenchRuns.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
@@ -99,7 +100,7 @@ void BM_ShapefileDirectWrite(benchmark::State &state)
       },
       [&] { return OgrDirectWrite(dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
 }
-BENCHMARK(BM_ShapefileDirectWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ShapefileDirectWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);
 
 void BM_ShapefileExport(benchmark::State &state)
 {
@@ -122,6 +123,6 @@ void BM_ShapefileExport(benchmark::State &state)
       [&] { return OgrTranslateToShapefile(ogrSource, dir.filePath(QStringLiteral("%1/ogr.shp").arg(run))); });
   GDALClose(ogrSource);
 }
-BENCHMARK(BM_ShapefileExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ShapefileExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);
 
 } // namespace

@@ -11,8 +11,9 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchPolygonRings.h"
-#include "bench/OgrCellsShapefile.h"
+#include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
+#include "bench/OgrCellsShapefile.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
 #include "gis/sources/GisLayerSqlSqlite.h"
 #include "gis/vector/GisShape.h"
@@ -97,13 +98,13 @@ void SqlImportBenchRun(benchmark::State &state, const QString &moreLines)
 }
 // The connector as sqlBuild writes it.
 void BM_SqlLayerImport(benchmark::State &state) { SqlImportBenchRun(state, QString()); }
-BENCHMARK(BM_SqlLayerImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SqlLayerImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);
 
 // With a page cache of 256 MiB, so that the transaction's index pages stay in memory.
 void BM_SqlLayerImportLargeCache(benchmark::State &state)
 {
   SqlImportBenchRun(state, QStringLiteral("PRAGMA cache_size=-262144\r\n"));
 }
-BENCHMARK(BM_SqlLayerImportLargeCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SqlLayerImportLargeCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);
 
 } // namespace

@@ -12,6 +12,7 @@
 //   OGR_L_SetSpatialFilterRect and the features it gives.
 
 #include "bench/AgainstReference.h"
+#include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
 #include "bench/OgrCellsShapefile.h"
 #include "gis/sources/GisDbSqliteLibrary.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-constexpr std::int32_t SqlBenchPolygons = 200000;
+const std::int32_t SqlBenchPolygons = BenchWorkload(200000, 2000);
 constexpr std::int32_t SqlBenchVertices = 25;
-constexpr int SqlBenchWindows = 500;
+const int SqlBenchWindows = BenchWorkload(500, 5);
 const char *const SqlBenchOgrTable = "ogr_cells";
 
 // The connector of our copy in the database.
@@ -192,7 +193,7 @@ void SqlLayer_FullPass(benchmark::State &state)
       [&] { return SqlBenchOurPass(pair.ours, GisWholeWorldExtent()); },
       [&] { return SqlBenchOgrPass(pair.reference); });
 }
-BENCHMARK(SqlLayer_FullPass)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SqlLayer_FullPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 void SqlLayer_WindowSearches(benchmark::State &state)
 {
@@ -233,6 +234,6 @@ void SqlLayer_WindowSearches(benchmark::State &state)
   benchmark::DoNotOptimize(reference());
   AgainstReference(state, SqlBenchWindows, ours, reference);
 }
-BENCHMARK(SqlLayer_WindowSearches)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SqlLayer_WindowSearches)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 } // namespace

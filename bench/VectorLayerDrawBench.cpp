@@ -14,6 +14,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "bench/BenchWindowViewer.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsSection.h"
@@ -237,5 +238,5 @@ void Drawing_VectorLayerPolygonsThroughCache(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Drawing_VectorLayerPolygonsThroughCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Drawing_VectorLayerPolygonsThroughViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Drawing_VectorLayerPolygonsThroughCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<3>);
+BENCHMARK(Drawing_VectorLayerPolygonsThroughViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<3>);

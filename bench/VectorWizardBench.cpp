@@ -10,6 +10,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/viewer/GisViewerBmp.h"
@@ -116,4 +117,4 @@ void VectorWizard_UniqueNamesAgainstOgrDistinct(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(VectorWizard_UniqueNamesAgainstOgrDistinct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(VectorWizard_UniqueNamesAgainstOgrDistinct)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(IterationsOrOnce<3>);

@@ -6,6 +6,7 @@
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchRuns.h"
 #include "gis/sources/GisLayerWebTiles.h"
 #include "gis/sources/GisWebTileCache.h"
 #include "gis/viewer/GisViewerBmp.h"
@@ -157,6 +158,6 @@ void BM_WebTilesLevelFour(benchmark::State &state)
   state.counters["tiles_per_second"] =
       benchmark::Counter(double(tiles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WebTilesLevelFour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WebTilesLevelFour)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<5>);
 
 } // namespace

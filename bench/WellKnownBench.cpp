@@ -1,7 +1,8 @@
 #include "bench/AgainstReference.h"
-#include "gis/vector/GisWKBReader.h"
+#include "bench/BenchRuns.h"
 #include "gis/vector/GisGeosGeometry.h"
 #include "gis/vector/GisShape.h"
+#include "gis/vector/GisWKBReader.h"
 
 #include <benchmark/benchmark.h>
 #include <ogr_api.h>
@@ -110,5 +111,5 @@ void WellKnown_ReadWkbPolygonsAgainstOgr(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(WellKnown_ReadWkbPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WellKnown_ReadWkbPolygonsAgainstOgr)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WellKnown_ReadWkbPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<3>);
+BENCHMARK(WellKnown_ReadWkbPolygonsAgainstOgr)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(IterationsOrOnce<3>);
