@@ -20,6 +20,8 @@ packages=(
   fonts-dejavu-core
   # Symbola: the stand-in of the symbol fonts (Wingdings, Webdings, Symbol) that symbols draw
   fonts-symbola
+  # A freedesktop icon theme: the images of the commands on the bars (PNG sizes, no SVG plugin needed)
+  adwaita-icon-theme
   qt6-pdf-dev libsqlcipher0 sqlcipher
   # sqlite3: the tests make and inspect SQLite databases with it
   sqlite3

@@ -25,6 +25,8 @@
 # before the program starts:
 #   # build: relief_store
 #   # database: lib/world_countries_only.sql
+# and settings of the program's environment (such as a device-pixel ratio), as NAME=value words:
+#   # environment: QT_SCALE_FACTOR=2
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -48,6 +50,13 @@ if [ "${#probe[@]}" -gt 0 ] && ! [[ "${probe[0]}" =~ ^[A-Za-z0-9_]+$ ]]; then
 fi
 read -r -a helpers <<<"$(sed -n 's/^# build: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
 database_script="$(sed -n 's/^# database: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+read -r -a environment <<<"$(sed -n 's/^# environment: //p' "$root/tools/screenshots/$scenario.sh" | head -n 1)"
+for setting in "${environment[@]}"; do
+  if ! [[ "$setting" =~ ^[A-Z_][A-Z0-9_]*=[A-Za-z0-9._-]*$ ]]; then
+    echo "$0: an environment setting must read NAME=value: $setting" >&2
+    exit 2
+  fi
+done
 for target in "${helpers[@]}"; do
   if ! [[ "$target" =~ ^[A-Za-z0-9_]+$ ]]; then
     echo "$0: a build target must be a target name: $target" >&2
@@ -141,9 +150,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ "${#probe[@]}" -gt 0 ]; then
-  (cd "$work" && exec "$build_dir/tests/${probe[0]}" "${probe[@]:1}") >"$work/carteva.log" 2>&1 &
+  (cd "$work" && exec env "${environment[@]}" "$build_dir/tests/${probe[0]}" "${probe[@]:1}") >"$work/carteva.log" 2>&1 &
 else
-  (cd "$work" && exec ./carteva /NAS) >"$work/carteva.log" 2>&1 &
+  (cd "$work" && exec env "${environment[@]}" ./carteva /NAS) >"$work/carteva.log" 2>&1 &
 fi
 pids+=($!)
 

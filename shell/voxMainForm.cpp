@@ -11,6 +11,8 @@
 #include "app/voxPaintMessages.h"
 #include "app/voxProgramFile.h"
 #include "app/voxStateGroups.h"
+#include "app/voxThemeImages.h"
+#include "app/voxToolBarFit.h"
 #include "gis/core/GisUtilsSystem.h"
 #include "platform/registry/RegistrySettings.h"
 #include "platform/rtl/CmdLine.h"
@@ -161,6 +163,8 @@ TvoxMainForm::~TvoxMainForm()
     std::lock_guard<std::recursive_mutex> lock(FClientExeStreamCriticalSection);
     FClientExeStream.close();
   }
+  // The main window goes: its project windows go with it, the last one too.
+  FEnding = true;
   FMdiArea->closeAllSubWindows();
   FBusyStates.reset();
   QGuiApplication::restoreOverrideCursor();
@@ -175,7 +179,7 @@ void TvoxMainForm::CreateActions()
     action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
     action->setStatusTip(hint.section(QLatin1Char('|'), 1));
     action->setShortcut(spec.shortcut);
-    action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.icon)));
+    action->setIcon(voxThemeImage(spec.icon));
     addAction(action);
     FActions.insert(action->objectName(), action);
   }
@@ -292,6 +296,8 @@ void TvoxMainForm::CreateMenusAndBars()
     if (auto *tool = qobject_cast<QToolButton *>(button))
       tool->setText(QStringLiteral("Help..."));
   FToolsBar = Bar(QStringLiteral("barTools"));
+  // The project windows' commands stay in sight: images alone where captions would not fit.
+  new TvoxToolBarFit(FToolsBar);
 
   FBarManager = new TvoxBarManager(this);
   FBarManager->setObjectName(QStringLiteral("bmaMain"));
@@ -564,6 +570,15 @@ QList<TvoxProjectSettingsForm *> TvoxMainForm::ProjectWindows() const
     if (auto *project = dynamic_cast<TvoxProjectSettingsForm *>(window->widget()))
       result.append(project);
   return result;
+}
+
+bool TvoxMainForm::MayUserCloseProjectWindow(const QObject *AWindow) const
+{
+  if (FEnding)
+    return true;
+  const QList<TvoxProjectSettingsForm *> projects = ProjectWindows();
+  return std::any_of(projects.begin(), projects.end(),
+                     [AWindow](const TvoxProjectSettingsForm *AProject) { return AProject != AWindow && !AProject->Closed(); });
 }
 
 TvoxProjectSettingsForm *TvoxMainForm::ActiveProjectWindow() const

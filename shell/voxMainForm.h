@@ -66,6 +66,7 @@ public:
   // The message hooks of every project window are set aside while the operation runs (once, for
   // nested guarded operations) and given back before its failure is logged and swallowed.
   void RunGuarded(const std::function<void()> &AOperation) override;
+  bool MayUserCloseProjectWindow(const QObject *AWindow) const override;
   bool IsDebugMode() const override { return DebugMode; }
   void SwitchDebugModeOff() override { DebugMode = false; }
   TTemporaryClientSettings DefaultTemporaryClientSettings() const override
@@ -205,6 +206,8 @@ private:
   int FToolsBarFloatClientHeight = 0;
   TProjectOpener FProjectOpener;
   QMdiArea *FMdiArea;
+  // Set while the main window is destroyed: its project windows close, the last one too.
+  bool FEnding = false;
   QProgressBar *FProgressBar = nullptr;
   QWidget *FProgressPanel = nullptr;
   QList<QLabel *> FPanels;

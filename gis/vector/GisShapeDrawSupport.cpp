@@ -11,6 +11,7 @@
 #include "gis/vector/GisLayerVectorRoutines.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeDrawing.h"
+#include "gis/vector/GisShapeValidityCut.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Math.h"
@@ -126,16 +127,21 @@ TGIS_DrawableShape TGIS_Shape::PrepareDrawShape(TGIS_DrawWindow window)
   TGIS_Viewer *viewer = Viewer();
   if (!viewer)
     return TGIS_DrawableShape(this, nullptr);
+  // First what lies where the map's projection is valid, then what the window shows of it.
+  std::unique_ptr<TGIS_Shape> valid;
+  if (!GisCutShapeToProjectionValidity(*this, *viewer, valid))
+    return TGIS_DrawableShape();
+  const TGIS_Shape &source = valid ? *valid : *this;
   if (window == gisDrawWindowCanvas) {
-    const TGIS_Extent box = ProjectedExtent();
+    const TGIS_Extent box = source.ProjectedExtent();
     const double zoom = viewer->Zoom();
     if ((box.XMax - box.XMin) * zoom < LargeShapePixels && (box.YMax - box.YMin) * zoom < LargeShapePixels)
-      return TGIS_DrawableShape(this, nullptr);
+      return TGIS_DrawableShape(this, std::move(valid));
   }
   const TGIS_Extent extent = DrawWindowExtent(*viewer, window);
-  if (IsInsideExtent(extent, gisInsideTypeFull))
-    return TGIS_DrawableShape(this, nullptr);
-  std::unique_ptr<TGIS_Shape> copy = ClipToExtent(extent, true);
+  if (source.IsInsideExtent(extent, gisInsideTypeFull))
+    return TGIS_DrawableShape(this, std::move(valid));
+  std::unique_ptr<TGIS_Shape> copy = source.ClipToExtent(extent, true);
   if (!copy)
     return TGIS_DrawableShape();
   return TGIS_DrawableShape(this, std::move(copy));

@@ -119,11 +119,15 @@ void TGIS_Shape::Flash(std::int32_t times, std::int32_t delay)
       QThread::msleep(unsigned(std::min<std::int64_t>(left, 10)));
     }
   };
+  // Each phase is shown on the window at once: the copy is drawn outside a paint, which the window
+  // would show only at its next repaint, after the flash.
   const auto drawCopy = [&] {
     try {
       copy->Draw();
     } catch (const EAbort &) {
     }
+    if (onWindow)
+      viewer->ControlShowSurface();
   };
 
   if (onWindow) {

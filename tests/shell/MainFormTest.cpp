@@ -43,7 +43,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -767,4 +769,79 @@ TEST_F(MainForm, TheActiveProjectWindowsCommandsMergeIntoTheMainWindow)
   form->UpdateStatusVariables();
   EXPECT_FALSE(first->actZoomIn->isEnabled());
   EXPECT_FALSE(second->actZoomIn->isEnabled());
+}
+
+// The only project window cannot be closed by the reader (Ctrl+W of its window menu closes its
+// frame, Ctrl+F4 runs its close command): nothing could open it again before the next start. With
+// another one open it closes, and closing all closes it too.
+TEST_F(MainForm, TheOnlyProjectWindowStaysOpenWhenTheReaderClosesIt)
+{
+  MakeDatabase({"A", "B"});
+  form->show();
+  ASSERT_TRUE(form->OpenProjectsAtFirstShow());
+  ASSERT_EQ(form->ProjectWindows().size(), 2);
+  TvoxProjectSettingsForm *first = form->ProjectWindows().at(0);
+  TvoxProjectSettingsForm *second = form->ProjectWindows().at(1);
+  const auto frameOf = [](TvoxProjectSettingsForm *AProject) {
+    return qobject_cast<QMdiSubWindow *>(AProject->parentWidget());
+  };
+
+  frameOf(second)->close();
+  DeleteClosed();
+  ASSERT_EQ(form->ProjectWindows(), QList<TvoxProjectSettingsForm *>{first});
+
+  const std::pair<const char *, std::function<void()>> closings[] = {
+      {"the frame's close (Ctrl+W)", [&] { frameOf(first)->close(); }},
+      {"the close command (Ctrl+F4)", [&] { first->actCloseProject()->trigger(); }},
+      {"the main window's close command", [&] { form->Action(QStringLiteral("actCloseProject"))->trigger(); }},
+  };
+  for (const auto &[name, close] : closings) {
+    close();
+    QCoreApplication::processEvents();
+    DeleteClosed();
+    EXPECT_EQ(form->ProjectWindows(), QList<TvoxProjectSettingsForm *>{first}) << name;
+  }
+  EXPECT_FALSE(first->Closed());
+  EXPECT_TRUE(boxes.Records().empty()) << Texts(boxes).join(u'|').toStdString();
+  EXPECT_TRUE(form->isVisible());
+
+  form->Action(QStringLiteral("actCloseAllProjects"))->trigger();
+  DeleteClosed();
+  EXPECT_TRUE(form->ProjectWindows().isEmpty());
+}
+
+// On a window 1280 pixels wide every command of a project window's "Map tools" bar is in sight,
+// each with its image; the captions stay in the menus.
+TEST_F(MainForm, AtTheWidthOf1280EveryMapToolIsInSight)
+{
+  MakeDatabase({"A", "B"});
+  form->resize(1280, 800);
+  form->show();
+  ASSERT_TRUE(form->OpenProjectsAtFirstShow());
+  ASSERT_EQ(form->ProjectWindows().size(), 2);
+  // The commands merge when a project window becomes the active one.
+  TvoxProjectSettingsForm *project = form->ProjectWindows().at(1);
+  form->tmmTabbedMDIManager()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(project->parentWidget()));
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  QToolBar *tools = form->ToolsBar();
+  ASSERT_TRUE(tools->actions().contains(project->actZoomIn));
+  ASSERT_LE(tools->width(), 1280);
+  ASSERT_TRUE(tools->isVisible()) << form->isVisible() << " " << tools->isVisibleTo(form.get());
+  auto *overflow = tools->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+  EXPECT_TRUE(!overflow || !overflow->isVisible()) << "commands hide behind the overflow button";
+  for (QAction *action : tools->actions()) {
+    if (action->isSeparator() || !action->isVisible())
+      continue;
+    QWidget *button = tools->widgetForAction(action);
+    ASSERT_NE(button, nullptr) << action->text().toStdString();
+    EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+    if (qobject_cast<QToolButton *>(button)) {
+      EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+      EXPECT_FALSE(action->toolTip().isEmpty()) << action->text().toStdString();
+    }
+  }
+  EXPECT_EQ(tools->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  // The menus keep the captions.
+  EXPECT_EQ(project->actPanMode->text(), QStringLiteral("Pan mode"));
 }

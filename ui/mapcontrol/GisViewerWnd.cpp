@@ -266,11 +266,7 @@ void TGIS_ViewerWnd::keyPressEvent(QKeyEvent *_event)
 void TGIS_ViewerWnd::paintEvent(QPaintEvent *)
 {
   QPainter painter(this);
-  const QRect client = ClientRect();
-  if (!FSurface.isNull())
-    painter.drawImage(client.topLeft(), FSurface);
-  else
-    painter.fillRect(client, palette().color(QPalette::Base));
+  PaintShownSurface(painter);
   if (FBorderStyle == gisBorderSingle) {
     // A sunken edge: dark above and left, light below and right.
     const QRect r = rect();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QScrollBar;
 namespace Gdi {
 class TSurface;
@@ -164,6 +165,13 @@ private:
   void QueueRender();
   void RenderSurface();
   void ScrollSurface(int32_t _dx, int32_t _dy);
+  // A drag moves the picture the window shows, not the surface: the window's pixels are scrolled
+  // and only the strips that come into view are painted (with the background until the drag ends).
+  void MoveShownPicture(int32_t _dx, int32_t _dy);
+  // Moves the surface to where the window shows it, before anyone draws on it or reads it.
+  void SettleDragShift();
+  // The paint handler's part inside the frame: the surface where it is shown.
+  void PaintShownSurface(QPainter &_painter);
   QRect ClientRect() const;
   bool IsSameAsExtentOld() const;
 
@@ -234,6 +242,8 @@ private:
   // picture (a first paint, a project just opened) it would show an empty map until the full
   // repaint.
   bool FSurfaceShowsMap = false;
+  // How far the window shows the surface moved by a drag (logical pixels), until it is settled.
+  QPoint FDragShift{0, 0};
   QScrollBar *FHorzBar = nullptr;
   QScrollBar *FVertBar = nullptr;
   bool FScrollBarsUpdating = false;

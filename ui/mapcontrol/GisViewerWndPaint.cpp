@@ -15,6 +15,7 @@
 #include "ui/mapcontrol/GisImageScroll.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ double TGIS_ViewerWnd::SurfacePixelRatio() const
 
 void TGIS_ViewerWnd::EnsureSurface()
 {
+  SettleDragShift();
   // The surface holds the client size in the screen's physical pixels, so that what is drawn on it
   // directly is sharp; everyone draws on it in logical pixels, the painter scales.
   const double ratio = SurfacePixelRatio();
@@ -186,6 +188,7 @@ void TGIS_ViewerWnd::ShowScaledCache(double _factor, const TPoint &_about)
 
 void TGIS_ViewerWnd::ScrollSurface(int32_t _dx, int32_t _dy)
 {
+  SettleDragShift();
   if (FSurface.isNull())
     return;
   if (FSurfaceDevice)
@@ -194,6 +197,44 @@ void TGIS_ViewerWnd::ScrollSurface(int32_t _dx, int32_t _dy)
   const double ratio = FSurface.devicePixelRatio() > 0 ? FSurface.devicePixelRatio() : 1.0;
   GisScrollImageInPlace(FSurface, int(Round(-_dx * ratio)), int(Round(-_dy * ratio)), ToQColor(Color()));
   update(ClientRect());
+}
+
+void TGIS_ViewerWnd::MoveShownPicture(int32_t _dx, int32_t _dy)
+{
+  FDragShift += QPoint(_dx, _dy);
+  // The window system moves what is shown; the paint handler fills the uncovered strips only.
+  scroll(_dx, _dy, ClientRect());
+}
+
+void TGIS_ViewerWnd::PaintShownSurface(QPainter &_painter)
+{
+  const QRect client = ClientRect();
+  if (FSurface.isNull()) {
+    _painter.fillRect(client, palette().color(QPalette::Base));
+    return;
+  }
+  // While a drag moves the picture, the part it uncovered shows the map's background.
+  const QRect shown(client.topLeft() + FDragShift, FSurface.deviceIndependentSize().toSize());
+  for (const QRect &uncovered : QRegion(client).subtracted(QRegion(shown)))
+    _painter.fillRect(uncovered, ToQColor(Color()));
+  _painter.save();
+  _painter.setClipRect(client, Qt::IntersectClip);
+  _painter.drawImage(shown.topLeft(), FSurface);
+  _painter.restore();
+}
+
+void TGIS_ViewerWnd::SettleDragShift()
+{
+  if (FDragShift.isNull())
+    return;
+  const QPoint shift = FDragShift;
+  FDragShift = {0, 0};
+  if (FSurface.isNull())
+    return;
+  if (FSurfaceDevice)
+    FSurfaceDevice->End();
+  const double ratio = FSurface.devicePixelRatio() > 0 ? FSurface.devicePixelRatio() : 1.0;
+  GisScrollImageInPlace(FSurface, int(Round(shift.x() * ratio)), int(Round(shift.y() * ratio)), ToQColor(Color()));
 }
 
 // --- Viewport, timer and resize ----------------------------------------------------------------
@@ -206,6 +247,9 @@ void TGIS_ViewerWnd::MoveViewport(int32_t &_dx, int32_t &_dy)
   inIncrementalPaint = IncrementalPaint();
   if (IsLocked() || (FullPaint() && !IncrementalPaint())) {
     Update();
+  } else if (FDragging) {
+    // The drawn picture follows the pointer; what comes into view is drawn when the drag ends.
+    MoveShownPicture(-_dx, -_dy);
   } else {
     // What is on the surface moves with the map; the uncovered strips are drawn by the render.
     ScrollSurface(_dx, _dy);

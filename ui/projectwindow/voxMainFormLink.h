@@ -33,6 +33,15 @@ public:
   // given back afterwards, also when it fails; its failure is logged and swallowed.
   virtual void RunGuarded(const std::function<void()> &AOperation) { RunLoggingFailure(AOperation); }
 
+  // Whether the reader may close the project window (by a key, the window's menu or its close
+  // button): the main window keeps its only project window open, as nothing could open it again
+  // before the program starts anew. Closing the program or all projects is not asked.
+  virtual bool MayUserCloseProjectWindow(const QObject *AWindow) const
+  {
+    (void)AWindow;
+    return true;
+  }
+
   // Debug mode: each loaded project document is also written to a file of its own.
   virtual bool IsDebugMode() const { return false; }
   // Switches debug mode off for the rest of the run (after a debug file could not be written).

@@ -582,7 +582,7 @@ void TvoxProjectSettingsForm::closeEvent(QCloseEvent *event)
 {
   const bool forced = FForcedClose;
   FForcedClose = false;
-  if (!forced && !CloseQuery()) {
+  if (!forced && ((FMainFormLink && !FMainFormLink->MayUserCloseProjectWindow(this)) || !CloseQuery())) {
     event->ignore();
     return;
   }

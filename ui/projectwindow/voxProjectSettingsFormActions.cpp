@@ -16,6 +16,7 @@
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxMainFormLink.h"
+#include "ui/projectwindow/voxMapToolImages.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
 #include "ui/projectwindow/voxProjectSettingsFormWriteBack.h"
 #include "ui/projectwindow/voxScaleUnitBarItem.h"
@@ -243,7 +244,9 @@ void TvoxProjectSettingsForm::CreateCommands()
   beiSetMapScaleUnitBarItem->setToolTip(actSetMapScaleUnit->toolTip());
   beiSetMapScaleUnitBarItem->setVisible(false);
 
-  // The "Map tools" bar, a separator before each group.
+  // The "Map tools" bar, a separator before each group; its commands carry images, so that the
+  // bar fits a window's width with images alone.
+  voxSetMapToolImages(this);
   FMapToolsBar->clear();
   AddActionGroups(FMapToolsBar,
                   {{actShowOrHideToC},

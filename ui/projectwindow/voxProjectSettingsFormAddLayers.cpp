@@ -15,6 +15,8 @@
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -75,6 +77,20 @@ void WarnOfWebTileLayers(const std::vector<TGIS_LayerAbstract *> &AAdded)
   }
 }
 
+// A layer read from a file is captioned with the file's name: its whole path, cut off in the
+// legend's column, told the reader less. A caption of its own (a project file's layers bring
+// theirs) and the connectors of databases and web services stay as they came.
+void CaptionAddedLayersByFileName(const std::vector<TGIS_LayerAbstract *> &AAdded)
+{
+  for (TGIS_LayerAbstract *layer : AAdded) {
+    if (!layer || GisIsNonFilePath(layer->Path()) || layer->Caption() != layer->Path())
+      continue;
+    const QString file = QFileInfo(layer->Path().section(u'?', 0, 0)).fileName();
+    if (!file.isEmpty())
+      layer->SetCaption(file);
+  }
+}
+
 enum class TvoxAddingSource { Layers, ProjectsFiles };
 
 // The shared steps of both adding commands; AChoose runs the reader's choice and gives its result.
@@ -97,6 +113,7 @@ int RunLayerAdding(TvoxProjectSettingsForm &AForm, TvoxAddingSource ASource,
       return mrNo;
     if (!added.empty()) {
       WarnOfWebTileLayers(added);
+      CaptionAddedLayersByFileName(added);
       if (!selectedIsSubLayer)
         ArrangeAddedLayers(viewer, added, selected);
       if (ASource == TvoxAddingSource::Layers)

@@ -59,7 +59,7 @@ TEST_F(MapControlTest, ZoomBoxDraggedUpAndLeftZoomsOutAboutTheMirroredRectangle)
   EXPECT_NEAR(Wnd->Center().Y, (mirrored.YMin + mirrored.YMax) / 2, 1e-9);
 }
 
-TEST_F(MapControlTest, DragPansWithQuickPaintsAndEndsWithOneFullPaint)
+TEST_F(MapControlTest, DragMovesTheDrawnPictureAndEndsWithOneFullPaint)
 {
   TMapControlTestLayer *layer = AddWorldAndZoomIn();
   TMapControlTestSubscriber subscriber;
@@ -83,7 +83,9 @@ TEST_F(MapControlTest, DragPansWithQuickPaintsAndEndsWithOneFullPaint)
   MoveTo({180, 140});
   Now += 1000;
   MoveTo({150, 130});
-  EXPECT_GE(layer->QuickPaints, 2);
+  // The picture drawn before the press moves with the pointer: no layer is drawn while it does.
+  EXPECT_EQ(layer->QuickPaints, 0);
+  EXPECT_EQ(layer->FullPaints, fullBefore);
   // Well past 600 ms of the clock but within the hold-off of the last move: no full paint.
   Now += 1000;
   Wnd->IncrementalTimerCheck();

@@ -1,4 +1,4 @@
-// What a drag shows: the surface moved in place and only the zoom box's edges shown again.
+// What a drag shows: the drawn picture moved with the pointer, and only the zoom box's edges shown again.
 
 #include "tests/ui/mapcontrol/MapControlTestSupport.h"
 
@@ -17,6 +17,11 @@ QImage ScrolledByCopyForSurfaceTest(const QImage &_image, int _dx, int _dy, cons
   QPainter painter(&moved);
   painter.drawImage(_dx, _dy, _image);
   return moved;
+}
+
+QColor ColorOfForSurfaceTest(TColor _color)
+{
+  return QColor(_color & 0xFF, (_color >> 8) & 0xFF, (_color >> 16) & 0xFF);
 }
 
 // Records the regions of the paint events the widget gets.
@@ -70,5 +75,46 @@ TEST_F(MapControlTest, AZoomBoxShowsAgainOnlyItsEdges)
     EXPECT_FALSE(region.contains(QPoint(240, 160))) << "the inside of the box is not shown again";
   }
   Release({300, 200});
+  Wnd->removeEventFilter(&recorder);
+}
+
+TEST_F(MapControlTest, ADragMovesTheShownPictureWithThePointerAndShowsAgainOnlyWhatItUncovers)
+{
+  AddWorldAndZoomIn();
+  // A red mark about the middle of the window, 20 x 20 pixels at zoom 1.
+  AddMapLayer("mark", {1990, 1490, 2010, 1510}, clRed);
+  Wnd->Update();
+  Settle();
+  Wnd->SetMode(gisDrag);
+  TPaintRegionRecorder recorder;
+  Wnd->installEventFilter(&recorder);
+  Press({200, 150});
+  MoveTo({170, 140});
+  recorder.Regions.clear();
+  MoveTo({140, 130});
+
+  // Each move shows again only the strips it uncovered, never the whole window.
+  ASSERT_FALSE(recorder.Regions.empty());
+  for (const QRegion &region : recorder.Regions) {
+    int area = 0;
+    for (const QRect &rect : region)
+      area += rect.width() * rect.height();
+    EXPECT_LT(area, 400 * 300 / 4);
+    EXPECT_FALSE(region.contains(QPoint(140, 130))) << "the moved picture is not drawn again";
+  }
+  // The window shows the picture 60 pixels left and 20 up: the mark under the pointer, the map's
+  // background where nothing was drawn yet.
+  const QImage shown = Wnd->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(140, 130)), QColor(Qt::red));
+  const QColor green = ColorOfForSurfaceTest(clGreen);
+  EXPECT_EQ(QColor(shown.pixel(200, 150)), green);
+  EXPECT_EQ(QColor(shown.pixel(330, 270)), green) << "the map reaches its old edge, moved";
+  EXPECT_EQ(QColor(shown.pixel(395, 295)), ColorOfForSurfaceTest(Wnd->Color()));
+
+  // At the release the whole view is drawn, what came into view too.
+  Release({140, 130});
+  const QImage drawn = Wnd->grab().toImage();
+  EXPECT_EQ(QColor(drawn.pixel(140, 130)), QColor(Qt::red));
+  EXPECT_EQ(QColor(drawn.pixel(395, 295)), ColorOfForSurfaceTest(clGreen));
   Wnd->removeEventFilter(&recorder);
 }

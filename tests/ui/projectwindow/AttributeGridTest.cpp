@@ -636,3 +636,65 @@ TEST(AttributeGridExport, AwkwardTextsComeBackWholeAndAFailedWriteLeavesNoFile)
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(refused));
 }
+
+// "Flash element(s)" shows the picked shape on the window in red and in yellow by turns, for the
+// rounds and pauses a flash takes, whichever canvas draws the map; then the map is drawn again.
+TEST_F(AttributeGridTest, FlashElementsShowsThePickedShapeOnTheWindowInBothPhases)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  ClickLegendRow(project, QStringLiteral("countries"));
+  const int brazil = GridRowNamed(project, QStringLiteral("Brazil"));
+  ASSERT_GE(brazil, 0);
+  TGIS_ViewerWnd *map = project->gvwMap;
+  const auto countOf = [](const QImage &AImage, QRgb AColour) {
+    int count = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+      for (int x = 0; x < AImage.width(); ++x)
+        count += (AImage.pixel(x, y) & 0xFFFFFF) == (AColour & 0xFFFFFF);
+    return count;
+  };
+
+  for (const TGIS_GdiType canvas : {gisGDI32, gisGDIPLUS}) {
+    map->SetGDIType(canvas);
+    map->Update();
+    Settle();
+    PickGridRows(project, {brazil});
+    const int redBefore = countOf(map->Surface(), qRgb(255, 0, 0));
+    const int yellowBefore = countOf(map->Surface(), qRgb(255, 255, 0));
+
+    // How many red and yellow pixels the window shows at each of its paints while the flash runs.
+    struct TShownPhases : QObject
+    {
+      std::function<void()> OnPaint;
+      bool eventFilter(QObject *, QEvent *AEvent) override
+      {
+        if (AEvent->type() == QEvent::Paint)
+          OnPaint();
+        return false;
+      }
+    } shown;
+    std::vector<std::pair<int, int>> phases;
+    shown.OnPaint = [&] {
+      phases.emplace_back(countOf(map->Surface(), qRgb(255, 0, 0)), countOf(map->Surface(), qRgb(255, 255, 0)));
+    };
+    std::int64_t now = 0;
+    map->SetTickSource([&] { return now += 20; });
+    map->installEventFilter(&shown);
+    project->actFlashByData->trigger();
+    map->removeEventFilter(&shown);
+    map->SetTickSource(nullptr);
+
+    // Four rounds, each a red and a yellow phase shown for 100 ms of the map's clock: a country's
+    // fill, far more pixels than its outline.
+    ASSERT_GE(phases.size(), 8u) << "canvas " << int(canvas);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const bool red = i % 2 == 0;
+      const int shownColour = red ? phases[i].first - redBefore : phases[i].second - yellowBefore;
+      EXPECT_GT(shownColour, 2000) << "canvas " << int(canvas) << " phase " << i;
+    }
+    EXPECT_GE(now, 8 * 100);
+    Settle();
+    EXPECT_EQ(countOf(map->Surface(), qRgb(255, 255, 0)), yellowBefore) << "the map is drawn again after the flash";
+  }
+}

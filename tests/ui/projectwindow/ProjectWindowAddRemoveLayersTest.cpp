@@ -114,6 +114,21 @@ TEST_F(LayerUpkeepTest, NewLayersArePlacedByTheLegendsSelection)
   EXPECT_TRUE(project->ProjectModified());
 }
 
+// A layer added from a file is captioned with the file's name, in the legend too, not with its
+// whole path.
+TEST_F(LayerUpkeepTest, LayersAddedFromFilesAreCaptionedWithTheFilesName)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  project->gclControlLegend->ClearAllSelection(false);
+  const std::vector<TGIS_LayerAbstract *> added = AddSampleFiles(*project, {QStringLiteral("disputed_borders.shp")});
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->Caption(), QStringLiteral("disputed_borders.shp"));
+  TvoxLegendNode *row = project->gclControlLegend->FindLayerNode(added[0]);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(project->gclControlLegend->DisplayIndexOfBuiltInColumn(0)), QStringLiteral("disputed_borders.shp"));
+}
+
 // With a sub-layer selected in the legend the new layers stay where they arrived: on top, in the
 // order they came, outside the selected layer's owner.
 TEST_F(LayerUpkeepTest, NewLayersStayWhereTheyArrivedWhenASubLayerIsSelected)

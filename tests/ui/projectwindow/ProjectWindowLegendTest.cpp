@@ -2,9 +2,12 @@
 
 #include "app/voxActionList.h"
 #include "ui/legend/voxGISControlLegend.h"
+#include "ui/legend/voxLegendNode.h"
 #include "ui/legend/voxTreeListColumn.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 
 // The legend stands beside the map, follows the window's viewer and shows the window's eight
@@ -57,5 +60,38 @@ TEST(ProjectWindowLegendCaption, AnEmptyCaptionIsRefused)
     TvoxProjectSettingsForm::OnValidateCaption(nullptr, value, errorText, error);
     EXPECT_EQ(error, c.Refused) << c.Value.toStdString();
     EXPECT_EQ(errorText, c.Refused ? QStringLiteral("Caption cannot be empty!") : QString());
+  }
+}
+
+// After Alt+Up or Alt+Down the focus stays in the legend on the moved layer, so that the next
+// arrow key walks the legend rather than changing a list elsewhere in the window.
+TEST_F(ProjectWindowWorldTest, AfterALegendMoveTheFocusStaysOnTheMovedLayer)
+{
+  MainForm->activateWindow();
+  QApplication::setActiveWindow(MainForm.get());
+  TvoxProjectSettingsForm *project = OpenWorld(ProjectWindowWorldDocument(true));
+  ASSERT_NE(project, nullptr);
+  TvoxGISControlLegend *legend = project->gclControlLegend;
+  ASSERT_EQ(legend->topLevelItemCount(), 2);
+  TGIS_LayerAbstract *countries = project->gvwMap->Items().front().get();
+  for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+    legend->ClearAllSelection(false);
+    TvoxLegendNode *row = legend->FindLayerNode(countries);
+    ASSERT_NE(row, nullptr);
+    legend->setFocus();
+    legend->setCurrentItem(row);
+    row->setSelected(true);
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), legend);
+    const int before = legend->indexOfTopLevelItem(row);
+    QTest::keyClick(legend, key, Qt::AltModifier);
+    // The legend writes its edits to the map a second after the last one; the map redraws.
+    QTest::qWait(1800);
+    Settle();
+    EXPECT_NE(legend->indexOfTopLevelItem(legend->FindLayerNode(countries)), before) << "the layer moved";
+    EXPECT_EQ(QApplication::focusWidget(), legend)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    ASSERT_NE(legend->currentItem(), nullptr);
+    EXPECT_EQ(legend->currentItem(), legend->FindLayerNode(countries));
   }
 }

@@ -87,8 +87,8 @@ TEST_F(MapControlPixelRatioTest, ADragMovesTheSurfaceByTheLogicalDistance)
   Wnd->SetMode(gisDrag);
   Press({200, 150});
   MoveTo({150, 150});
-  // While dragging (quick paints on the moved surface) and after the full paint at the end.
-  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 300);
+  // While dragging (the drawn picture moved on the window) and after the full paint at the end.
+  EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->grab().toImage()), 300);
   Release({150, 150});
   EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->Surface()), 300);
   EXPECT_EQ(FirstColumnOfOtherColourForPixelRatioTest(Wnd->grab().toImage()), 300);
