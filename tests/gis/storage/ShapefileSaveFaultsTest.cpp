@@ -16,6 +16,7 @@
 
 #include <map>
 
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -341,5 +342,126 @@ TEST(ShapefileSaveFaults, AnInterruptedRestoreIsFinishedOnTheNextOpeningAndOnlyO
     EXPECT_FALSE(QFile::exists(names[3]));
     EXPECT_FALSE(QFile::exists(GisTildeTmpFileName(names[2])));
     EXPECT_FALSE(QFile::exists(GisShapefileRestoreMarker(names[0])));
+  }
+}
+
+namespace {
+
+// What a save of an edited layer said, run in a child process that, when asked, saves as a user
+// without rights of its own (the superuser's rights would pass any folder's permissions).
+struct BadInputSave
+{
+  bool Ended = false;
+  bool KeptEdits = false;
+  std::string Error;
+};
+
+BadInputSave saveInChild(const QString &path, bool withoutRights)
+{
+  int channel[2];
+  if (::pipe(channel) != 0)
+    return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    QByteArray report = "crashed";
+    try {
+      auto layer = openBordersForFaults(path);
+      layer->GetShape(2)->MakeEditable()->Delete();
+      if (withoutRights)
+        ::setfsuid(65534);
+      const QString error = saveReportingError(*layer);
+      report = (layer->MustSave() ? "K" : "-") + error.toUtf8();
+    } catch (const Exception &e) {
+      report = "-opening failed: " + e.Message().toUtf8();
+    }
+    if (::write(channel[1], report.constData(), std::size_t(report.size())) < 0)
+      ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  QByteArray report;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, got);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  BadInputSave save;
+  save.Ended = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.isEmpty();
+  save.KeptEdits = report.startsWith('K');
+  save.Error = report.mid(1).toStdString();
+  return save;
+}
+
+struct BadInputCase
+{
+  const char *Name;
+  // Spoils the folder of a copy of the borders; gives the file the error is to name.
+  QString (*Spoil)(const QTemporaryDir &dir);
+  bool WithoutRights;
+  // The largest file the save may make; 0 for no limit.
+  rlim_t FileSizeLimit;
+};
+
+QString folderAt(const QTemporaryDir &dir, const char *name)
+{
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile::remove(path);
+  QDir().mkpath(path + QStringLiteral("/inside"));
+  return path;
+}
+
+const BadInputCase badInputCases[] = {
+    {"a read-only folder",
+     [](const QTemporaryDir &dir) {
+       QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+       return dir.filePath(QStringLiteral("disputed_borders.shp"));
+     },
+     true, 0},
+    {"a full disk", [](const QTemporaryDir &dir) { return dir.filePath(QStringLiteral("disputed_borders.shp~tmp")); },
+     false, 16384},
+    // Found before anything is written: the layer cannot be saved.
+    {"a folder at a temporary name",
+     [](const QTemporaryDir &dir) {
+       folderAt(dir, "disputed_borders.dbf~tmp");
+       return dir.filePath(QStringLiteral("disputed_borders.shp"));
+     },
+     false, 0},
+    {"a folder at the code page file", [](const QTemporaryDir &dir) { return folderAt(dir, "disputed_borders.cpg"); },
+     false, 0},
+    {"a folder at the table's backup",
+     [](const QTemporaryDir &dir) {
+       folderAt(dir, "disputed_borders.~dbf");
+       return dir.filePath(QStringLiteral("disputed_borders.shp"));
+     },
+     false, 0},
+};
+
+} // namespace
+
+TEST(ShapefileSaveFaults, BadInputFailsTheSaveNamingTheFileAndLeavesTheOldData)
+{
+  for (const BadInputCase &c : badInputCases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString path = copyBordersForFaults(dir);
+    const QString named = c.Spoil(dir);
+    const auto before = bordersFileSet(path);
+    BadInputSave save;
+    {
+      std::unique_ptr<TFileSizeLimit> fullDisk;
+      if (c.FileSizeLimit > 0)
+        fullDisk = std::make_unique<TFileSizeLimit>(c.FileSizeLimit);
+      save = saveInChild(path, c.WithoutRights);
+    }
+    QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(save.Ended) << save.Error;
+    EXPECT_NE(save.Error.find(named.toStdString()), std::string::npos) << save.Error;
+    EXPECT_TRUE(save.KeptEdits);
+    EXPECT_EQ(bordersFileSet(path), before);
+    // Temporary files this save made are gone (a folder that was in the way stays).
+    for (const QString &left : saveFaultsLeftovers(path))
+      EXPECT_TRUE(QFileInfo(dir.filePath(left)).isDir()) << left.toStdString();
   }
 }
