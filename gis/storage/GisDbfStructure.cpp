@@ -39,6 +39,27 @@ constexpr char binaryFieldLetters[] = {'I', '+', 'T', '@', 'O', 'Y', '0', 'W', '
 constexpr char blockNumberFieldLetters[] = {'M', 'G', 'P', 'B'};
 constexpr int textBlockNumberWidth = 10;
 
+// Numbers are written up to 20 wide, or as wide as the field was declared where that is wider (a
+// file another program wrote, or a field made so wide), up to 254. A field narrowed to that gives
+// up decimals before integer digits: a value that loses decimals is rounded, one that loses
+// integer digits would be lost.
+constexpr int NumberWidthLimit = 20;
+constexpr int DescriptorWidthLimit = 254;
+
+void FitNumberWidth(TGIS_FieldInfo &field)
+{
+  const int limit = std::max(NumberWidthLimit, std::min(field.Width(), DescriptorWidthLimit));
+  const int width = std::max(field.NewWidth(), 0);
+  if (width <= limit) {
+    field.SetNewWidth(width);
+    return;
+  }
+  const int decimals = std::max(field.NewDecimal(), 0);
+  const int integerDigits = decimals > 0 ? width - decimals - 1 : width;
+  field.SetNewWidth(limit);
+  field.SetNewDecimal(integerDigits >= limit - 1 ? 0 : std::min(decimals, limit - integerDigits - 1));
+}
+
 char letterOf(TGIS_FieldType type)
 {
   for (const FieldLetter &entry : fieldLetters)
@@ -163,7 +184,7 @@ T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field)
     descriptor.Width = std::uint8_t(field.NewWidth());
     break;
   case gisFieldTypeNumber:
-    field.SetNewWidth(std::clamp(field.NewWidth(), 0, 20));
+    FitNumberWidth(field);
     if (field.NewWidth() - field.NewDecimal() < 2)
       field.SetNewDecimal(std::max(field.NewWidth() - 2, 0));
     descriptor.Width = std::uint8_t(field.NewWidth());

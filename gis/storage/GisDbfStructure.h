@@ -72,7 +72,8 @@ std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter);
 bool GisDbfForeignFieldHasText(char letter, int width);
 
 // The descriptor a layer field is written with. Widths and decimals follow the rules of each type
-// (texts up to 254 wide, numbers up to 20 with room for a digit and the point, floats 20 wide with
+// (texts up to 254 wide, numbers up to 20 or as wide as they were declared, giving up decimals
+// before integer digits where narrowed, with room for a digit and the point, floats 20 wide with
 // 5 decimals, Booleans 1, dates 8; binary-coded fields as texts of their binary width) and are
 // stored back into the field where the file's layout changes them.
 T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field);

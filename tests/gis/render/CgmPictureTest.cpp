@@ -6,14 +6,15 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 // Our drawing of each libplot fixture beside libplot's own picture of the same source, written into
-// the build folder (cgm-pictures/) for a person to look at, and compared pixel by pixel as
-// ImageMagick's `compare -metric AE -fuzz 15%` does.
+// a temporary folder for a person to look at (kept when CARTEVA_KEEP_TEST_PICTURES is set; the test
+// prints where), and compared pixel by pixel as ImageMagick's `compare -metric AE -fuzz 15%` does.
 
 namespace {
 
@@ -36,7 +37,10 @@ int CgmPictureDifference(const QImage &a, const QImage &b)
 
 TEST(CgmPictures, OurDrawingOfEachLibplotFixtureMatchesLibplotsPicture)
 {
-  QDir().mkpath(QStringLiteral("cgm-pictures"));
+  QTemporaryDir pictures;
+  ASSERT_TRUE(pictures.isValid());
+  pictures.setAutoRemove(qEnvironmentVariableIsEmpty("CARTEVA_KEEP_TEST_PICTURES"));
+  std::printf("pictures side by side in %s\n", qPrintable(pictures.path()));
   for (const char *drawing : {"graph", "shapes"}) {
     const QImage reference =
         QImage(CgmFixturePath((std::string(drawing) + ".png").c_str())).convertToFormat(QImage::Format_RGB32);
@@ -57,7 +61,8 @@ TEST(CgmPictures, OurDrawingOfEachLibplotFixtureMatchesLibplotsPicture)
       painter.drawImage(0, 0, ours);
       painter.drawImage(reference.width(), 0, reference);
       painter.end();
-      sideBySide.save(QStringLiteral("cgm-pictures/%1%2.png").arg(QLatin1String(drawing), QString::fromLatin1(encoding).chopped(4)));
+      sideBySide.save(pictures.filePath(
+          QStringLiteral("%1%2.png").arg(QLatin1String(drawing), QString::fromLatin1(encoding).chopped(4))));
       // Lines a pixel apart and libplot's text, which a symbol does not draw, make the difference.
       EXPECT_LT(difference, reference.width() * reference.height() / 40) << drawing << encoding;
       std::printf("%s%s: %d pixels differ by more than 15%%\n", drawing, encoding, difference);

@@ -340,11 +340,19 @@ TEST(DbfStructure, FieldLettersAndWrittenWidths)
     std::int32_t width, decimal, binary;
     char letter;
     std::int32_t writtenWidth, writtenDecimal, storedWidth, storedDecimal;
+    // The width the field was declared with (read from its file, or made); 0 for none.
+    std::int32_t declaredWidth = 0;
   };
   const Case cases[] = {
       {gisFieldTypeString, 300, 2, 0, 'C', 254, 0, 254, 2},
       {gisFieldTypeString, 12, 0, 0, 'C', 12, 0, 12, 0},
-      {gisFieldTypeNumber, 25, 3, 0, 'N', 20, 3, 20, 3},
+      // Narrowed to 20, a number keeps its 21 integer digits as far as they go, before any decimal.
+      {gisFieldTypeNumber, 25, 3, 0, 'N', 20, 0, 20, 0},
+      // Another program's N(24,15) keeps its width; widened past 20, it keeps its 8 integer digits.
+      {gisFieldTypeNumber, 24, 15, 0, 'N', 24, 15, 24, 15, 24},
+      {gisFieldTypeNumber, 24, 15, 0, 'N', 20, 11, 20, 11},
+      {gisFieldTypeNumber, 300, 0, 0, 'N', 254, 0, 254, 0, 300},
+      {gisFieldTypeNumber, 18, 4, 0, 'N', 18, 4, 18, 4, 24},
       {gisFieldTypeNumber, 5, 4, 0, 'N', 5, 3, 5, 3},
       {gisFieldTypeNumber, 1, 1, 0, 'N', 1, 0, 1, 0},
       {gisFieldTypeFloat, 8, 2, 0, 'F', 20, 5, 20, 2},
@@ -360,6 +368,7 @@ TEST(DbfStructure, FieldLettersAndWrittenWidths)
     field.SetNewWidth(c.width);
     field.SetNewDecimal(c.decimal);
     field.SetBinary(c.binary);
+    field.SetWidth(c.declaredWidth);
     const T_FieldDescriptor descriptor = GisDbfDescriptorForField(field);
     EXPECT_EQ(descriptor.NameText(), QStringLiteral("ROAD"));
     EXPECT_EQ(descriptor.FieldType, c.letter) << int(c.type) << " " << c.width;
