@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A set of files replaced together: each new file is written beside its target under a temporary
+// name (TemporaryFor) and nothing the target's folder held changes until Commit switches the whole
+// set in. A failure before or during the switch puts every old file back and removes the new
+// ones, so that readers find the old set or the new one, never a mix. The old files stay aside
+// (as "<target>~old") until the replacement is freed, so that Discard can still undo a switch.
+class TGIS_FileReplacement
+{
+public:
+  TGIS_FileReplacement() = default;
+  // Removes what is not switched in, or the old files set aside by a switch.
+  ~TGIS_FileReplacement();
+  TGIS_FileReplacement(const TGIS_FileReplacement &) = delete;
+  TGIS_FileReplacement &operator=(const TGIS_FileReplacement &) = delete;
+
+  // The name under which the target's new content is written ("<target>~tmp"); the same target
+  // asked for twice has one name. GIS_RS_ERR_FILEWRITE naming the target when a folder stands in
+  // its place: a file cannot replace it.
+  QString TemporaryFor(const QString &_target);
+  // Syncs the new files and switches them in, the first target first. On any failure the old
+  // files are back and the new ones gone, and GIS_RS_ERR_FILEWRITE names the target that failed.
+  // Once switched, nothing raises: a folder sync that fails is logged.
+  void Commit();
+  // Before Commit: removes the new files. After it: puts the old files back and removes the new
+  // ones that replaced nothing. Never raises; what fails is logged.
+  void Discard() noexcept;
+
+  bool IsCommitted() const { return state == TState::Committed; }
+
+private:
+  struct TEntry
+  {
+    QString Target;
+    QString Temporary;
+    bool HadOld = false;   // an old file was set aside
+    bool Placed = false;   // the new file stands under the target's name
+  };
+  enum class TState { Open, Committed, Finished };
+
+  void undoSwitch() noexcept;
+  void removeTemporaries() noexcept;
+
+  std::vector<TEntry> entries;
+  TState state = TState::Open;
+};
+
+// Where the old file of a target waits while its replacement is switched in.
+QString GisReplacedFileName(const QString &_target);
