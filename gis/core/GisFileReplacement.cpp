@@ -6,6 +6,7 @@
 #include "gis/core/GisResource.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileStream.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/FileSwitch.h"
 
 #include <QFile>
@@ -41,6 +42,52 @@ bool exists(const QString &_path) { return QFileInfo::exists(_path) || QFileInfo
 } // namespace
 
 QString GisReplacedFileName(const QString &_target) { return _target + QStringLiteral("~old"); }
+
+namespace {
+
+QString swapMarkerName(const QString &_lastTarget) { return _lastTarget + QStringLiteral("~swap"); }
+
+constexpr char MarkerOld[] = "old";
+constexpr char MarkerNew[] = "new";
+
+} // namespace
+
+void GisRecoverReplacedFiles(const QString &_lastTarget)
+{
+  const QString marker = swapMarkerName(_lastTarget);
+  QFile file(marker);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  file.close();
+  bool restored = true;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const qsizetype tab = line->indexOf('\t');
+    if (tab < 0)
+      continue;
+    const QString target = QString::fromUtf8(line->mid(tab + 1));
+    const QByteArray kind = line->left(tab);
+    // An old file still aside takes its name back over whatever new file stands there; one never
+    // set aside is where it was. A file that replaced nothing goes.
+    if (kind == MarkerOld && exists(GisReplacedFileName(target)) &&
+        !RenameFileOver(GisReplacedFileName(target), target)) {
+      logFailure("Could not put back the old file", target);
+      restored = false;
+    } else if (kind == MarkerNew && exists(target) && !QFile::remove(target)) {
+      logFailure("Could not remove the unfinished file", target);
+      restored = false;
+    }
+    if (exists(target + QStringLiteral("~tmp")))
+      QFile::remove(target + QStringLiteral("~tmp"));
+  }
+  if (restored && !QFile::remove(marker))
+    logFailure("Could not remove the marker", marker);
+}
+
+QString TGIS_FileReplacement::markerName() const
+{
+  return swapMarkerName(entries.empty() ? QString() : entries.back().Target);
+}
 
 TGIS_FileReplacement::~TGIS_FileReplacement()
 {
@@ -80,6 +127,18 @@ void TGIS_FileReplacement::Commit()
       raiseWriteError(entry.Target, error);
     }
   }
+  // The marker lists the set before anything is renamed: a process stopped during the switch
+  // leaves it, and the next writer puts the old files back.
+  QByteArray marker;
+  for (const TEntry &entry : entries)
+    if (exists(entry.Temporary))
+      marker += QByteArray(exists(entry.Target) ? MarkerOld : MarkerNew) + '\t' + entry.Target.toUtf8() + '\n';
+  if (const TAtomicFileWrite written = WriteFileAtomically(markerName(), marker); !written) {
+    removeTemporaries();
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
+                         Exception(GisPathForDisplay(markerName()) + QStringLiteral(": ") + written.ErrorText),
+                         GisPathForDisplay(markerName()), 0);
+  }
   for (TEntry &entry : entries) {
     if (!exists(entry.Temporary))
       continue;
@@ -99,6 +158,12 @@ void TGIS_FileReplacement::Commit()
       raiseWriteError(entry.Target, error);
     }
     entry.Placed = true;
+  }
+  // The commit point: from here on the new set stands.
+  if (!QFile::remove(markerName())) {
+    const int error = errno;
+    undoSwitch();
+    raiseWriteError(markerName(), error);
   }
   state = TState::Committed;
   // The renames reach the disk with the folder; a failure here changes nothing readers see.
@@ -127,6 +192,7 @@ void TGIS_FileReplacement::undoSwitch() noexcept
     entry->HadOld = false;
   }
   removeTemporaries();
+  QFile::remove(markerName());
   state = TState::Finished;
 }
 

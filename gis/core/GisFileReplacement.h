@@ -9,6 +9,10 @@
 // set in. A failure before or during the switch puts every old file back and removes the new
 // ones, so that readers find the old set or the new one, never a mix. The old files stay aside
 // (as "<target>~old") until the replacement is freed, so that Discard can still undo a switch.
+//
+// While the switch runs, a marker beside the last target ("<last target>~swap") lists the set;
+// its removal is the commit point. A process stopped dead before it leaves the marker, and
+// GisRecoverReplacedFiles (run by the next writer of the file) puts the old set back.
 class TGIS_FileReplacement
 {
 public:
@@ -43,6 +47,7 @@ private:
   enum class TState { Open, Committed, Finished };
 
   void undoSwitch() noexcept;
+  QString markerName() const;
   void removeTemporaries() noexcept;
 
   std::vector<TEntry> entries;
@@ -51,3 +56,8 @@ private:
 
 // Where the old file of a target waits while its replacement is switched in.
 QString GisReplacedFileName(const QString &_target);
+// Puts back the old files of a switch that a stopped process left unfinished, the last target of
+// its set being _lastTarget: the new files are removed, the old ones renamed back, the marker
+// removed last. Nothing when no marker is there. Never raises; what fails is logged and the marker
+// then stays for the next attempt.
+void GisRecoverReplacedFiles(const QString &_lastTarget);

@@ -113,6 +113,9 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
   FCapability = chosen->get();
   FCS = _cs;
+  // A switch of this file that a stopped process left half done is undone before anything new.
+  if (!GisIsSqlLayerConfig(FPath))
+    GisRecoverReplacedFiles(FPath);
   // The viewer's unknown system (code 0) is a system all the same, but no file describes it.
   if (FCS && FCS->EPSG() != 0 && !GisIsSqlLayerConfig(FPath))
     FCS->SaveAsWKTFile(WritePath(FPath + QStringLiteral(".prj")));
