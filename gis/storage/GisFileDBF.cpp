@@ -54,6 +54,14 @@ TGIS_FileDBF::~TGIS_FileDBF()
   }
 }
 
+void TGIS_FileDBF::WriteEndMarker()
+{
+  Seek(0, soEnd);
+  WriteBuffer(&EndMarker, 1);
+  skipEndMarkerFlag = true;
+  Seek(0, soCurrent);
+}
+
 void TGIS_FileDBF::raiseBadFormat() const
 {
   throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), Path(), 0);

@@ -70,6 +70,9 @@ public:
 
   std::int32_t RecordsCount() const { return fileHeader.RecordsCount; }
   const T_FileHeader &FileHeader() const { return fileHeader; }
+  // Appends the end marker now and writes every pending byte, raising the write error when the
+  // disk refuses them; none is added when the file is destroyed.
+  void WriteEndMarker();
   bool SkipEndMarker() const { return skipEndMarkerFlag; }
   void SetSkipEndMarker(bool value) { skipEndMarkerFlag = value; }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TGIS_CSCoordinateSystem;
 class TGIS_FileDBF;
 class TGIS_FileSHP;
 class TGIS_FileSHX;
@@ -147,25 +148,32 @@ private:
   // The number of records of the main file, walked by their headers when there is no index file.
   std::int32_t countRecords();
   void closeFiles();
-  // The rewritten files' full names: .shp, .shx, .dbf and, when asked, .prj.
-  QStringList rewrittenFileNames(bool withPrj) const;
+  // The rewritten files' full names: .shp, .shx and .dbf.
+  QStringList rewrittenFileNames() const;
   void prepareShpExportNames();
   std::unique_ptr<TGIS_ShapefileWriter> newTemporaryWriter(TGIS_ShapeType kind, TGIS_DimensionType dim);
-  // Writes the .prj at its temporary name; false for a layer without a known system.
-  bool writeTemporaryPrj();
-  void writeCpgFile();
+  // Writes the side files at their temporary names and gives their full names: the .prj of the
+  // system the shapes are in (the layer's own, else the one they were written in, when known) and
+  // the .cpg of a code page with a name.
+  QStringList writeTemporarySideFiles(const TGIS_CSCoordinateSystem *shapesSystem);
   // The full name of the layer's R-tree file; empty when it has none.
   QString rtreeFileName() const;
-  // Every name a swap may put a file at: the rewritten ones with .prj, and the R-tree's.
+  // Every name a swap may put a file at: the rewritten ones, .prj, .cpg and the R-tree's.
   QStringList swappedFileNames() const;
-  void swapInWrittenFiles(bool withPrj, bool withRTree);
+  // Writes the side files and swaps every finished temporary file in (the R-tree's when the
+  // export made one). Raises with the old files in place and no temporary file left; returns
+  // with the new files in place.
+  void commitWrittenFiles(const TGIS_CSCoordinateSystem *shapesSystem, bool withRTree);
+  // Finishes a swap a crash interrupted and removes temporary files a crashed write left, before
+  // new ones are written: a marker left behind must never put a half-written file in place.
+  void settleInterruptedSwap();
   // The layer-save error unless the files (and, when asked, their backups) and temporaries may be
   // written and no other writer holds the lock of one of them.
   void checkSavable(bool checkBackups) const;
-  // Swaps the finished temporary files in and opens the layer on them; a failed swap leaves the old
-  // files, reopened, and the modified flag set. With the layer saved into itself, its edits go.
-  // The R-tree file is swapped in too when the export made one.
-  void finishRewrite(TGIS_LayerVector *ownSource, bool withRTree);
+  // Swaps the finished temporary files in and opens the layer on them, its edits gone; a failed
+  // swap leaves the old files, reopened, and the layer's edits and modified flag as they were.
+  // Nothing raises once the new files are in place.
+  void finishRewrite(const TGIS_CSCoordinateSystem *shapesSystem, bool withRTree);
 
   QString damageNote;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.

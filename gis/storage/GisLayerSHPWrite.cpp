@@ -129,12 +129,9 @@ void WarnLeftOutShapes(const QString &path, std::int32_t count, TGIS_ShapeType k
 
 } // namespace
 
-QStringList TGIS_LayerSHP::rewrittenFileNames(bool withPrj) const
+QStringList TGIS_LayerSHP::rewrittenFileNames() const
 {
-  QStringList names{GisExpandFileName(Path()), GisExpandFileName(GetPathSHX()), GisExpandFileName(GetPathDBF())};
-  if (withPrj)
-    names << GisExpandFileName(GetPathPRJ());
-  return names;
+  return {GisExpandFileName(Path()), GisExpandFileName(GetPathSHX()), GisExpandFileName(GetPathDBF())};
 }
 
 void TGIS_LayerSHP::prepareShpExportNames()
@@ -145,43 +142,54 @@ void TGIS_LayerSHP::prepareShpExportNames()
 
 std::unique_ptr<TGIS_ShapefileWriter> TGIS_LayerSHP::newTemporaryWriter(TGIS_ShapeType kind, TGIS_DimensionType dim)
 {
-  const QStringList names = rewrittenFileNames(false);
+  const QStringList names = rewrittenFileNames();
   return std::make_unique<TGIS_ShapefileWriter>(
       *this, GisTildeTmpFileName(names[0]), GisTildeTmpFileName(names[1]), GisTildeTmpFileName(names[2]), kind, dim,
       OnRead, OnWrite);
 }
 
-bool TGIS_LayerSHP::writeTemporaryPrj()
+QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem *shapesSystem)
 {
-  TGIS_CSCoordinateSystem *cs = CS();
-  if (!cs || cs->EPSG() == 0)
-    return false;
-  cs->SaveAsWKTFile(GisTildeTmpFileName(GisExpandFileName(GetPathPRJ())));
-  return true;
+  QStringList written;
+  // A layer of an unknown system keeps the shapes in the system they come in.
+  const TGIS_CSCoordinateSystem *cs = CS() && CS()->EPSG() != 0 ? CS() : shapesSystem;
+  if (cs && cs->EPSG() != 0) {
+    const QString prj = GisExpandFileName(GetPathPRJ());
+    cs->SaveAsWKTFile(GisTildeTmpFileName(prj));
+    written << prj;
+  }
+  if (const QString name = GisCodePageToCpgName(CodePage()); !name.isEmpty()) {
+    const QString cpg = GisExpandFileName(GetPathCPG());
+    const TAtomicFileWrite result = WriteFileAtomically(GisTildeTmpFileName(cpg), name.toLatin1());
+    if (!result)
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), cpg, std::int32_t(result.Error));
+    written << cpg;
+  }
+  return written;
 }
 
-void TGIS_LayerSHP::writeCpgFile()
+void TGIS_LayerSHP::commitWrittenFiles(const TGIS_CSCoordinateSystem *shapesSystem, bool withRTree)
 {
-  const QString name = GisCodePageToCpgName(CodePage());
-  if (name.isEmpty())
-    return;
-  const TAtomicFileWrite result = WriteFileAtomically(GetPathCPG(), name.toLatin1());
-  if (!result)
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), GetPathCPG(), std::int32_t(result.Error));
+  try {
+    QStringList names = rewrittenFileNames() + writeTemporarySideFiles(shapesSystem);
+    if (withRTree)
+      names << rtreeFileName();
+    GisSwapInTemporaryFiles(GisExpandFileName(Path()), names);
+  } catch (...) {
+    GisRemoveTemporaryFiles(swappedFileNames());
+    throw;
+  }
 }
 
-void TGIS_LayerSHP::swapInWrittenFiles(bool withPrj, bool withRTree)
+void TGIS_LayerSHP::settleInterruptedSwap()
 {
-  QStringList names = rewrittenFileNames(withPrj);
-  if (withRTree)
-    names << rtreeFileName();
-  GisSwapInTemporaryFiles(GisExpandFileName(Path()), names);
-  writeCpgFile();
+  GisCompleteInterruptedSwap(GisExpandFileName(Path()), swappedFileNames());
+  GisRemoveTemporaryFiles(swappedFileNames());
 }
 
 void TGIS_LayerSHP::checkSavable(bool checkBackups) const
 {
-  const QStringList names = rewrittenFileNames(false);
+  const QStringList names = rewrittenFileNames();
   for (const QString &name : names)
     if (!GisCanSaveFiles(name, true, checkBackups, true))
       RaiseShpNotSavable(Path());
@@ -205,7 +213,8 @@ QString TGIS_LayerSHP::rtreeFileName() const
 
 QStringList TGIS_LayerSHP::swappedFileNames() const
 {
-  QStringList names = rewrittenFileNames(true);
+  QStringList names = rewrittenFileNames();
+  names << GisExpandFileName(GetPathPRJ()) << GisExpandFileName(GetPathCPG());
   if (const QString rtree = rtreeFileName(); !rtree.isEmpty())
     names << rtree;
   return names;
@@ -220,10 +229,11 @@ void TGIS_LayerSHP::Build(const QString &path, const TGIS_Extent &extent, TGIS_S
     if (GisFileExists(existing))
       throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEEXIST), existing, 0);
   checkSavable(false);
+  settleInterruptedSwap();
   const TGIS_DimensionType fileDim = (dim == gisDimensionUnset || dim == gisDimensionUnknown) ? gisDimensionXY : dim;
   std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, fileDim);
   writer->Finish(GisExtentTo3D(extent));
-  swapInWrittenFiles(writeTemporaryPrj(), false);
+  commitWrittenFiles(nullptr, false);
 }
 
 void TGIS_LayerSHP::InitializeDirectWrite(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -233,6 +243,7 @@ void TGIS_LayerSHP::InitializeDirectWrite(const QString &path, const TGIS_Extent
   TGIS_LayerVector::Build(path, extent, type, dim);
   SetDefaultShapeType(type);
   checkSavable(false);
+  settleInterruptedSwap();
   prepareShpExportNames();
   directWriter.reset();
   directWriter = newTemporaryWriter(type, dim == gisDimensionUnknown ? gisDimensionUnset : dim);
@@ -257,7 +268,7 @@ void TGIS_LayerSHP::FinalizeDirectWrite()
   writer->Finish(GisExtentTo3D(directExtent));
   writer.reset();
   closeFiles();
-  swapInWrittenFiles(writeTemporaryPrj(), false);
+  commitWrittenFiles(nullptr, false);
 }
 
 void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -266,6 +277,7 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   if (!layer)
     return;
   checkSavable(true);
+  settleInterruptedSwap();
   ImportStructure(layer);
   prepareShpExportNames();
   const bool ownFiles = GisExpandFileName(layer->Path()).compare(GisExpandFileName(Path()), Qt::CaseInsensitive) == 0;
@@ -304,31 +316,28 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   // Committed after the main file is complete, the index is not older than it, so opening trusts it.
   if (rtree)
     rtree->Keep();
-  finishRewrite(ownFiles ? layer : nullptr, rtree != nullptr);
+  finishRewrite(layer->CS(), rtree != nullptr);
 }
 
-void TGIS_LayerSHP::finishRewrite(TGIS_LayerVector *ownSource, bool withRTree)
+void TGIS_LayerSHP::finishRewrite(const TGIS_CSCoordinateSystem *shapesSystem, bool withRTree)
 {
-  const bool withPrj = writeTemporaryPrj();
+  // The layer keeps reading its open files while the new ones are renamed over their names: on a
+  // failure it still reads the old files, with its edits and fields as they were.
+  commitWrittenFiles(shapesSystem, withRTree);
+  // The new files are in place: whatever fails from here is logged, and the layer follows the
+  // disk, its edits (numbered after the old records) gone. Its own index describes the old files;
+  // opening the new ones takes the new index.
   closeFiles();
-  // The layer's own index describes the old files; opening the new ones takes the new index.
   SetUseRTree(false);
-  try {
-    swapInWrittenFiles(withPrj, withRTree);
-  } catch (...) {
-    // The old files are back: the layer reads them again and keeps its edits.
-    GisRemoveTemporaryFiles(swappedFileNames());
-    try {
-      StampAndReadConfig();
-    } catch (...) {
-    }
-    throw;
-  }
-  if (ownSource)
-    RevertAll();
+  RevertAll();
   IsModified = false;
   FIsOpened = false;
-  Open();
+  try {
+    Open();
+  } catch (const Exception &e) {
+    qCWarning(GisLog).noquote() << QStringLiteral("\"%1\": saved, but the new files could not be opened again: %2")
+                                       .arg(Path(), e.Message());
+  }
   if (TGIS_Viewer *viewer = Viewer())
     viewer->InvalidateExtent(ProjectedExtent());
 }
@@ -347,6 +356,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &exten
     return;
   SaveData();
   checkSavable(true);
+  settleInterruptedSwap();
   MergeStructure(layer, restrict);
   prepareShpExportNames();
 
@@ -390,5 +400,5 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &exten
   WarnLeftOutShapes(Path(), writer->LeftOut() - ownLeftOut, writer->Kind());
   writer->Finish(shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
   writer.reset();
-  finishRewrite(this, false);
+  finishRewrite(CS(), false);
 }

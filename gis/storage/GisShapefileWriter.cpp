@@ -186,6 +186,11 @@ void TGIS_ShapefileWriter::Finish(const TGIS_Extent3D &_emptyBox)
   shp->WriteHeader();
   shx->WriteHeader();
   dbf->WriteHeader();
+  // Every byte is written here, where a failure can still be raised: the streams' destructors
+  // would swallow it and a table without its last records would be swapped in.
+  dbf->WriteEndMarker();
+  shp->Seek(0, soCurrent);
+  shx->Seek(0, soCurrent);
   dbf.reset();
   shx.reset();
   shp.reset();
