@@ -68,8 +68,7 @@ TGIS_FileBMP::TGIS_FileBMP(const QString &_path, const TGIS_Extent &_extent, int
   putLE<uint32_t>(headers, 34, uint32_t(imageSize));
   putLE<int32_t>(headers, 38, GisBmpPixelsPerMeter(Dpi()));
   putLE<int32_t>(headers, 42, GisBmpPixelsPerMeter(Dpi()));
-  RecordCreatedFile(Path());
-  fileStream = std::make_unique<TFileStream>(Path(), fmCreate);
+  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
   fileStream->SetSize(BmpHeadersSize + imageSize);
   fileStream->Seek(0, soBeginning);
   fileStream->WriteBuffer(headers.data(), BmpHeadersSize);
@@ -98,6 +97,8 @@ void TGIS_FileBMP::FinalizeWrite()
   fileStream->Seek(0, soEnd);
   fileStream->WriteBuffer(trailer.data(), BmpTrailerSize);
   finalized = true;
+  fileStream.reset();
+  CommitWrite();
 }
 
 void TGIS_FileBMP::DiscardWrite()

@@ -7,9 +7,10 @@
 class TFileStream;
 
 // The export's Windows bitmap writer (".bmp"): 24 bits a pixel, rows stored bottom-up, each
-// padded to 4 bytes, a world file ".BPW" and a raster table beside it. The file is created at its
-// full size when the writer is made, rows land in place as they come, and FinalizeWrite appends
-// the two-byte trailer that the file's size field counts.
+// padded to 4 bytes, a world file ".BPW" and a raster table beside it. The new file is created at
+// its full size beside the target when the writer is made, rows land in place as they come, and
+// FinalizeWrite appends the two-byte trailer that the file's size field counts and switches the
+// files in.
 class TGIS_FileBMP : public TGIS_FilePixel
 {
 public:
@@ -26,7 +27,7 @@ public:
   // Stores the bytes of image row _row (0 at the top) from byte _offset; a failed write raises
   // GIS_RS_ERR_BADPIXELFORMAT.
   int32_t WriteLine(const uint8_t *_buffer, int32_t _row, int32_t _offset, int32_t _bytes) override;
-  // Appends the trailer once; nothing for a writer made for its formats.
+  // Appends the trailer and switches the files in, once; nothing for a writer made for its formats.
   void FinalizeWrite() override;
   void DiscardWrite() override;
 

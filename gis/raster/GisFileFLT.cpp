@@ -25,13 +25,11 @@ TGIS_FileFLT::TGIS_FileFLT(const QString &_path, const TGIS_Extent &_extent, int
   const QByteArray header = (GisGridFileHeader(_width, _height, _extent, GIS_GRID_NOVALUE) +
                              QStringLiteral("\r\nBYTEORDER LSBFIRST"))
                                 .toLatin1();
-  RecordCreatedFile(headerPath);
   {
-    TFileStream headerFile(headerPath, fmCreate);
+    TFileStream headerFile(WritePath(headerPath), fmCreate);
     headerFile.WriteBuffer(header.constData(), header.size());
   }
-  RecordCreatedFile(Path());
-  fileStream = std::make_unique<TFileStream>(Path(), fmCreate);
+  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
   fileStream->SetSize(4 * int64_t(_width) * _height);
 }
 
@@ -55,6 +53,14 @@ void TGIS_FileFLT::WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray &_rows
     fileStream->Seek(4 * (int64_t(Width()) * (_y + i) + _x), soBeginning);
     fileStream->WriteBuffer(buffer.data(), 4 * int64_t(columns));
   }
+}
+
+void TGIS_FileFLT::FinalizeWrite()
+{
+  if (!fileStream)
+    return;
+  fileStream.reset();
+  CommitWrite();
 }
 
 void TGIS_FileFLT::DiscardWrite()

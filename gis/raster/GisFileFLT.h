@@ -8,7 +8,8 @@ class TFileStream;
 
 // The export's binary float grid writer (".flt"): the values as little-endian 32-bit floats, row
 // by row from the top, in a data file sized in full when the writer is made, and the header
-// "<path without extension>.HDR" (no-data -99999, least significant byte first).
+// "<path without extension>.HDR" (no-data -99999, least significant byte first). Both are written
+// beside the targets and switched in by FinalizeWrite.
 class TGIS_FileFLT : public TGIS_FilePixel
 {
 public:
@@ -24,6 +25,8 @@ public:
 
   // The block's rows, cut to the grid's width and height; nothing without an open file.
   void WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray &_rows) override;
+  // Closes the data file and switches the files in (once).
+  void FinalizeWrite() override;
   void DiscardWrite() override;
 
 private:

@@ -2,8 +2,10 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisGridTypes.h"
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
 #include "gis/raster/GisGridFileHeader.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/FileStream.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ int64_t grdRowSize(int32_t _width) { return 9 * int64_t(_width) + 1; }
 
 } // namespace
 
-QByteArray GisGrdCellText(float _value)
+QByteArray GisGrdCellText(float _value, const QString &_path)
 {
   char text[64];
   if (_value == GIS_GRID_NOVALUE || !std::isfinite(_value)) {
@@ -33,7 +35,12 @@ QByteArray GisGrdCellText(float _value)
     if (length == GrdCellWidth)
       return QByteArray(text, length).replace(',', '.');
   }
-  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), QString::fromLatin1(text), 0);
+  const QString shown = GisPathForDisplay(_path);
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
+                       Exception(QStringLiteral("%1: the value %2 does not fit in a cell of %3 characters")
+                                     .arg(shown, QString::number(double(_value), 'g', 12))
+                                     .arg(GrdCellWidth)),
+                       shown, 0);
 }
 
 void TGIS_FileGRD::PrepareCapabilities(TGIS_PixelCapabilitiesList &_capabilities)
@@ -49,8 +56,7 @@ TGIS_FileGRD::TGIS_FileGRD(const QString &_path, const TGIS_Extent &_extent, int
 {
   const QByteArray header = (GisGridFileHeader(_width, _height, _extent, GrdNoData) + QStringLiteral("\r\n")).toLatin1();
   headerSize = header.size();
-  RecordCreatedFile(Path());
-  fileStream = std::make_unique<TFileStream>(Path(), fmCreate);
+  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
   fileStream->SetSize(headerSize + int64_t(_height) * grdRowSize(_width));
   fileStream->Seek(0, soBeginning);
   fileStream->WriteBuffer(header.constData(), header.size());
@@ -71,12 +77,20 @@ void TGIS_FileGRD::WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray &_rows
     const TGIS_SingleArray &row = _rows[std::size_t(i)];
     line.clear();
     for (int32_t j = 0; j < columns; ++j) {
-      line += GisGrdCellText(j < int32_t(row.size()) ? row[std::size_t(j)] : GIS_GRID_NOVALUE);
+      line += GisGrdCellText(j < int32_t(row.size()) ? row[std::size_t(j)] : GIS_GRID_NOVALUE, Path());
       line += _x + j + 1 == Width() ? QByteArrayLiteral("\r\n") : QByteArrayLiteral(" ");
     }
     fileStream->Seek(headerSize + int64_t(_y + i) * grdRowSize(Width()) + 9 * int64_t(_x), soBeginning);
     fileStream->WriteBuffer(line.constData(), line.size());
   }
+}
+
+void TGIS_FileGRD::FinalizeWrite()
+{
+  if (!fileStream)
+    return;
+  fileStream.reset();
+  CommitWrite();
 }
 
 void TGIS_FileGRD::DiscardWrite()

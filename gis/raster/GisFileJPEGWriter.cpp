@@ -53,14 +53,13 @@ void TGIS_FileJPEG::FinalizeWrite()
   if (!writeMode || finalized)
     return;
   finalized = true;
-  RecordCreatedFile(Path());
   QString why;
   const QByteArray bytes = GisEncodeJpeg(picture.Image(), {quality, grayScale}, &why);
   picture.Release();
   bool written = !bytes.isEmpty();
   if (written)
   {
-    QFile file(Path());
+    QFile file(WritePath(Path()));
     written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
     if (!written)
       why = file.errorString();
@@ -69,4 +68,5 @@ void TGIS_FileJPEG::FinalizeWrite()
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
                          Exception(GisPathForDisplay(Path()) + QStringLiteral(": ") + why),
                          GisPathForDisplay(Path()), 0);
+  CommitWrite();
 }

@@ -24,8 +24,8 @@ public:
   static void PrepareCapabilities(TGIS_PixelCapabilitiesList &_capabilities);
 
   void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
-  // Encodes the picture into the file (once); a failure raises GIS_RS_ERR_FILEWRITE with the
-  // encoder's reason.
+  // Encodes the picture into the file and switches it in with its side files (once); a failure
+  // raises GIS_RS_ERR_FILEWRITE with the encoder's reason.
   void FinalizeWrite() override;
 
   int32_t Quality() const { return quality; }

@@ -152,7 +152,9 @@ void TGIS_FilePNG::FinalizeWrite()
   picture.Release();
   if (bytes.isEmpty())
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), GisPathForDisplay(Path()), 0);
-  RecordCreatedFile(Path());
-  TFileStream file(Path(), fmCreate);
-  file.WriteBuffer(bytes.constData(), bytes.size());
+  {
+    TFileStream file(WritePath(Path()), fmCreate);
+    file.WriteBuffer(bytes.constData(), bytes.size());
+  }
+  CommitWrite();
 }

@@ -20,8 +20,8 @@ public:
   static void PrepareCapabilities(TGIS_PixelCapabilitiesList &_capabilities);
 
   void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
-  // Encodes the picture and writes the file (once); encoder and file errors raise
-  // GIS_RS_ERR_FILEWRITE or the file system's error.
+  // Encodes the picture, writes the file and switches it in with its side files (once); encoder
+  // and file errors raise GIS_RS_ERR_FILEWRITE or the file system's error.
   void FinalizeWrite() override;
 
   int32_t ZlibLevel() const { return zlibLevel; }

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -12,7 +13,6 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/vcl/Bitmap.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -59,9 +59,10 @@ std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_exte
   return {{{left, top}, 0, 0}, {{right, top}, _width, 0}, {{right, bottom}, _width, _height}};
 }
 
-TGIS_FilePixel::TGIS_FilePixel() = default;
+TGIS_FilePixel::TGIS_FilePixel() : FReplacement(std::make_unique<TGIS_FileReplacement>()) {}
 
 TGIS_FilePixel::TGIS_FilePixel(const TCapabilitiesFiller &_capabilities)
+    : FReplacement(std::make_unique<TGIS_FileReplacement>())
 {
   if (_capabilities)
     _capabilities(FCapabilities);
@@ -74,6 +75,7 @@ TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent,
 
 TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                                int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+    : FReplacement(std::make_unique<TGIS_FileReplacement>())
 {
   construct({}, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs);
 }
@@ -81,6 +83,7 @@ TGIS_FilePixel::TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent,
 TGIS_FilePixel::TGIS_FilePixel(const TCapabilitiesFiller &_capabilities, const QString &_path,
                                const TGIS_Extent &_extent, int32_t _width, int32_t _height, int32_t _compression,
                                int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+    : FReplacement(std::make_unique<TGIS_FileReplacement>())
 {
   construct(_capabilities, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs);
 }
@@ -110,24 +113,21 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
   FCapability = chosen->get();
   FCS = _cs;
-  if (FCS && !GisIsSqlLayerConfig(FPath)) {
-    RecordCreatedFile(FPath + QStringLiteral(".prj"));
-    FCS->SaveAsWKTFile(FPath + QStringLiteral(".prj"));
-  }
+  // A switch of this file that a stopped process left half done is undone before anything new.
+  if (!GisIsSqlLayerConfig(FPath))
+    GisRecoverReplacedFiles(FPath);
+  // The viewer's unknown system (code 0) is a system all the same, but no file describes it.
+  if (FCS && FCS->EPSG() != 0 && !GisIsSqlLayerConfig(FPath))
+    FCS->SaveAsWKTFile(WritePath(FPath + QStringLiteral(".prj")));
 }
 
-void TGIS_FilePixel::RecordCreatedFile(const QString &_path)
-{
-  if (!FCreatedFiles.contains(_path))
-    FCreatedFiles.push_back(_path);
-}
+QString TGIS_FilePixel::WritePath(const QString &_target) { return FReplacement->TemporaryFor(_target); }
 
-void TGIS_FilePixel::DiscardWrite()
-{
-  for (const QString &path : std::as_const(FCreatedFiles))
-    QFile::remove(path);
-  FCreatedFiles.clear();
-}
+void TGIS_FilePixel::CommitWrite() { FReplacement->Commit(); }
+
+void TGIS_FilePixel::FinalizeWrite() { CommitWrite(); }
+
+void TGIS_FilePixel::DiscardWrite() { FReplacement->Discard(); }
 
 int32_t TGIS_FilePixel::WriteLine(const uint8_t *, int32_t, int32_t, int32_t) { return 0; }
 
@@ -161,8 +161,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                           GisFloatToStrDot(-py),
                           GisFloatToStrDot(_extent.XMin + px / 2),
                           GisFloatToStrDot(_extent.YMax - py / 2)};
-  RecordCreatedFile(ChangeFileExt(FPath, _worldExt));
-  writeSideFile(ChangeFileExt(FPath, _worldExt), world.join(crlf) + crlf);
+  writeSideFile(WritePath(ChangeFileExt(FPath, _worldExt)), world.join(crlf) + crlf);
 
   // The table's points come from the writer's own extent.
   const std::vector<TGIS_RasterTablePoint> points = GisRasterTablePoints(FExtent, FWidth, FHeight);
@@ -179,6 +178,5 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                  .arg(i + 1)
                  .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
   table += QStringLiteral("  %1 ").arg(coordsys);
-  RecordCreatedFile(ChangeFileExt(FPath, QStringLiteral(".tab")));
-  writeSideFile(ChangeFileExt(FPath, QStringLiteral(".tab")), table);
+  writeSideFile(WritePath(ChangeFileExt(FPath, QStringLiteral(".tab"))), table);
 }

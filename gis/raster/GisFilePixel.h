@@ -17,11 +17,17 @@
 
 class TBitmap;
 class TGIS_CSCoordinateSystem;
+class TGIS_FileReplacement;
 
 // The base of every raster writer: the target, its size, extent, compression, resolution and
 // pixel format, the pixel formats the writer accepts, and the side files that place the written
 // raster (a ".prj" beside the path, a world file and a raster table). The viewer's export paints
 // into it tile by tile (IGIS_PaintTileTarget), each tile at most WriteTileWidth x WriteTileHeight.
+//
+// Existing files are never written into: the raster and its side files are written beside them
+// under temporary names (WritePath) and switched in together when the kind's FinalizeWrite ends
+// (CommitWrite). Until then a failure, a cancel or a writer freed unfinished leaves the old files
+// exactly as they were.
 //
 // A writer kind hands its capabilities to the protected constructor (a virtual call cannot reach
 // the kind while the base is being built) and overrides WriteLine, WriteGrid and FinalizeWrite.
@@ -37,8 +43,8 @@ public:
   TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height);
   // Compression limited to 0..100, dpi at least 10, 24 bits a pixel; write tiles of the width
   // limited to 1024, square. A sub-format no capability has raises EGIS_Exception 0120 before
-  // anything is written; with a coordinate system, its WKT goes to "<path>.prj" unless the path is
-  // a connector text.
+  // anything is written; with a coordinate system other than the unknown one, its WKT goes to
+  // "<path>.prj" unless the path is a connector text.
   TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                  int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixel() override;
@@ -50,11 +56,11 @@ public:
   void Write(int32_t _x, int32_t _y, TBitmap &_bitmap) override;
   // A block of grid values at (_x, _y); nothing in the base.
   void WriteGrid(int32_t, int32_t, const TGIS_GridArray &) override {}
-  // Completes the file; nothing in the base.
-  void FinalizeWrite() override {}
+  // Completes the file; the base switches in what was written through WritePath (CommitWrite).
+  void FinalizeWrite() override;
   void SetBusyEvent(const TGIS_BusyEvent &_event) override { OnBusy = _event; }
-  // Removes the files the writer made (the target and its side files); kinds that hold a file
-  // open close it first.
+  // Gives up the write: before CommitWrite the new files are removed and the old ones stay; after
+  // it the old files are put back. Kinds that hold a file open close it first.
   void DiscardWrite() override;
 
   // --- IGIS_PaintTileTarget ------------------------------------------------------------------
@@ -80,7 +86,8 @@ public:
   // The world file (the path without its extension plus _worldExt: six lines, px, 0, 0, -py and
   // the centre of the upper-left pixel) and the raster table (the path without its extension plus
   // ".tab", three control points at pixel centres, and the CoordSys of _cs), both Windows-1252
-  // text with CR LF, replacing existing files. Errors of the file system pass to the caller.
+  // text with CR LF, written to replace existing files at CommitWrite. Errors of the file system
+  // pass to the caller.
   void WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QString &_worldExt, TGIS_CSCoordinateSystem *_cs);
 
 protected:
@@ -95,8 +102,13 @@ protected:
   void SetWriteTileSize(int32_t _value) { FWriteTileWidth = FWriteTileHeight = _value; }
   // The pixel format of the chosen capability, for writers whose formats are not all 24 bits.
   void SetPixelFormat(TPixelFormat _value) { FPixelFormat = _value; }
-  // A file the writer made, removed by DiscardWrite.
-  void RecordCreatedFile(const QString &_path);
+  // The name under which the new content of _target (the raster or a side file) is written; it
+  // replaces _target at CommitWrite. GIS_RS_ERR_FILEWRITE when a folder stands at _target.
+  QString WritePath(const QString &_target);
+  // Switches every file written through WritePath in at once (kinds call it last in FinalizeWrite,
+  // with their files closed); a failure leaves the old files and raises GIS_RS_ERR_FILEWRITE
+  // naming the file.
+  void CommitWrite();
 
 private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
@@ -115,7 +127,7 @@ private:
   TGIS_PixelCapabilitiesList FCapabilities;
   TGIS_CSCoordinateSystem *FCS = nullptr;
   const TGIS_PixelCapabilities *FCapability = nullptr;
-  QStringList FCreatedFiles;
+  std::unique_ptr<TGIS_FileReplacement> FReplacement;
 };
 
 // Raises GIS_RS_ERR_BADPARAM naming the width or height when either is negative, or when the

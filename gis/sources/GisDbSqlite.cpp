@@ -383,9 +383,9 @@ void TGIS_DbSqlite::sqlQueryOpen(const QString &_query, int32_t _cursor, const T
     sqlQueryClose(_cursor);
     throw;
   }
-  const int result = FLibrary->Api().step(cursor.myQuery->Handle());
+  const int result = cursor.myQuery->StepResult();
   if (result != SQLITE_ROW && result != SQLITE_DONE) {
-    const QString text = QString::fromUtf8(FLibrary->Api().errmsg(FDB));
+    const QString text = cursor.myQuery->ErrorText();
     sqlQueryClose(_cursor);
     throw ServerError(text.isEmpty() ? QStringLiteral("Failed to open query") : text);
   }
@@ -453,13 +453,13 @@ void TGIS_DbSqlite::sqlQueryMoveNext(int32_t _cursor)
   TGIS_SqliteCursor *cursor = OpenCursor(_cursor);
   if (!cursor)
     return;
-  const int result = FLibrary->Api().step(cursor->myQuery->Handle());
+  const int result = cursor->myQuery->StepResult();
   if (result == SQLITE_ROW || result == SQLITE_DONE) {
     cursor->lastStep = result;
     return;
   }
   // A failed step ends the rows, so that readers stop; the reason stays for GetLastErrorMessage.
-  FLastStepError = QString::fromUtf8(FLibrary->Api().errmsg(FDB));
+  FLastStepError = cursor->myQuery->ErrorText();
   // In the words a failed statement raises with, so that both read as one failure.
   cursor->stepError = ServerError(FLastStepError.isEmpty() ? QStringLiteral("Failed to read the next row")
                                                            : FLastStepError)

@@ -120,8 +120,8 @@ public:
   // a write session: every tile and level up to the end of FinalizeWrite goes into the database
   // as one transaction, which the database syncs once instead of once per tile. A store written
   // half is of no use to a reader, so other connections see the tiles when the session ends: at
-  // the end of FinalizeWrite, after a failed write (the tiles before it stay, as they would have
-  // with a transaction per tile), on Disconnect and when the writer is freed.
+  // the end of FinalizeWrite, on Disconnect and when the writer is freed. A failed write rolls the
+  // session back: none of its tiles stay, and a store it replaced is there as it was.
   void WriteCell();
   // One level-1 tile given by its extent; a bitmap or grid of another size than the tile raises
   // 0160 (GIS_RS_ERR_PIXELSTORE_WRONGSOURCE) and stores nothing.
@@ -134,6 +134,9 @@ public:
   // each child, (-1, -1) with the abort flag set at the end; an abort keeps the levels built.
   // Nothing for a store without a pixel size (no master row).
   void FinalizeWrite() override;
+  // Rolls the write session back (see AbortWriteSession) and removes the side files not yet
+  // switched in.
+  void DiscardWrite() override;
   // The parent tiles the levels above 1 hold for a rectangle of level-1 tiles.
   static int32_t CountPyramidCells(const TGIS_PixelStoreCellRect &_rect);
 
@@ -230,11 +233,12 @@ protected:
   // The walk over a parent's four children at the level 1 / _scale (rounded), before the first.
   void SetChildScope(const QPoint &_parent, double _scale);
   // Creates the tables and master row of the new store and opens it; the engine classes call it
-  // from their full constructors with the constructor's arguments.
+  // from their full constructors with the constructor's arguments. A store of the same name is
+  // replaced inside the write session where the engine has one, so that until FinalizeWrite
+  // commits, any failure or DiscardWrite leaves the old store as it was.
   void PrepareNewStore(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                        int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
-  // The tables of a new store of the type: made by the store itself on an empty path, else by a
-  // second store of the same kind on the path, which replaces a store of the same name.
+  // The tables of a new store of the type, made by the store itself on an empty path.
   void CreateStore(const QString &_path, const TGIS_Extent &_extent, int32_t _compression,
                    TGIS_PixelStoreType2 _type, const QString &_wkt);
   // Raises the level and the master's NLEVEL to the factor when it is higher.
@@ -305,8 +309,18 @@ private:
   // Commits the session; a failed commit rolls it back (so that the database is never left
   // locked), forgets the cached tiles and the level it wrote, and raises.
   void EndWriteSession();
-  // The same where a failure is already on its way or nothing may raise: a failed commit is dropped.
+  // The same where nothing may raise: a failed commit is dropped.
   void EndWriteSessionQuietly() noexcept;
+  // Rolls the session back after a failure or a cancel: nothing it wrote stays, neither in the
+  // database nor in the cache. A session that replaced a store leaves the old store, which this
+  // writer then only reads.
+  void AbortWriteSession() noexcept;
+  // Switches the side files in and commits the session: both or, on a failure, neither.
+  void CommitStore();
+  // Whether the database holds a master row of this store (on the open connection).
+  bool HasMasterRow();
+  // Reads the master row on the open connection.
+  void ReadMaster();
   // One pass of the pyramid: every parent tile at level 1 / _scale rebuilt from its children.
   // False when OnBusy asked to stop; count is the number of parents built.
   bool BuildPyramidLevel(double _scale, int32_t _total, int32_t &_done, int32_t &_count, QImage &_workImage,
@@ -319,6 +333,7 @@ private:
   QSet<QString> FDamagedLogged;
   // A write session is open, and the level the store and the cache's size it had when it opened.
   bool writeSession = false;
+  bool writeSessionReplaces = false;
   int32_t writeSessionLevel = 1;
   int32_t writeSessionCacheSize = 0;
 };

@@ -109,7 +109,7 @@ bool TGIS_FilePixelStoreAbstract2::BuildPyramidLevel(double _scale, int32_t _tot
 void TGIS_FilePixelStoreAbstract2::FinalizeWrite()
 {
   if (isReadOnly || !(FPixelSize > 0)) {
-    EndWriteSession();
+    CommitStore();
     return;
   }
   QImage workImage(kPyramidWorkSide, kPyramidWorkSide, QImage::Format_BGR888);
@@ -139,11 +139,11 @@ void TGIS_FilePixelStoreAbstract2::FinalizeWrite()
         break;
     }
   } catch (...) {
-    EndWriteSessionQuietly();
+    AbortWriteSession();
     throw;
   }
   // The store is complete (or stopped where asked): readers see it from here on.
-  EndWriteSession();
+  CommitStore();
 
   abort = true;
   if (OnBusy)

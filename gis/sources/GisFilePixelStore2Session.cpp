@@ -8,7 +8,9 @@
 // The write session: the tiles of one export and the levels FinalizeWrite builds from them go
 // into the database as one transaction when the connector asks for none per tile. While it is open
 // the tile cache keeps far more tiles than a screen needs: the pyramid reads every tile of the
-// session back as a child, and a tile still cached is neither queried nor decoded again.
+// session back as a child, and a tile still cached is neither queried nor decoded again. A failure
+// or a cancel rolls the whole session back; the session that replaces a store of the same name
+// holds the dropping of the old tables too, so that the old store is never lost half way.
 
 namespace {
 
@@ -46,21 +48,65 @@ void TGIS_FilePixelStoreAbstract2::EndWriteSession()
 {
   if (!writeSession)
     return;
-  writeSession = false;
-  // Back to the reader's size, the least recently used tiles dropped.
-  lruList->SetMaxSize(writeSessionCacheSize);
   try {
     oGisDB->sqlTransactBulkCommit();
   } catch (...) {
     // The lock is given back; what the session wrote is gone, and so are its cached tiles and level.
-    try {
-      oGisDB->sqlTransactRollback();
-    } catch (const Exception &) {
-    }
-    lruList->Clear();
-    FLevel = writeSessionLevel;
+    AbortWriteSession();
     throw;
   }
+  writeSession = false;
+  writeSessionReplaces = false;
+  // Back to the reader's size, the least recently used tiles dropped.
+  lruList->SetMaxSize(writeSessionCacheSize);
+}
+
+void TGIS_FilePixelStoreAbstract2::AbortWriteSession() noexcept
+{
+  if (!writeSession)
+    return;
+  writeSession = false;
+  lruList->SetMaxSize(writeSessionCacheSize);
+  try {
+    oGisDB->sqlTransactRollback();
+  } catch (const Exception &) {
+    // The engine ends a failed transaction itself.
+  }
+  lruList->Clear();
+  FLevel = writeSessionLevel;
+  if (!writeSessionReplaces)
+    return;
+  // The store this writer was to replace is back: the writer describes it and writes no more.
+  writeSessionReplaces = false;
+  isReadOnly = true;
+  try {
+    ReadMaster();
+  } catch (const Exception &) {
+    // The next read reports what stands in the way.
+  }
+}
+
+void TGIS_FilePixelStoreAbstract2::CommitStore()
+{
+  // The side files first: while the session is open, either failure can still undo the other.
+  try {
+    CommitWrite();
+  } catch (...) {
+    AbortWriteSession();
+    throw;
+  }
+  try {
+    EndWriteSession();
+  } catch (...) {
+    TGIS_FilePixel::DiscardWrite();
+    throw;
+  }
+}
+
+void TGIS_FilePixelStoreAbstract2::DiscardWrite()
+{
+  AbortWriteSession();
+  TGIS_FilePixel::DiscardWrite();
 }
 
 void TGIS_FilePixelStoreAbstract2::EndWriteSessionQuietly() noexcept

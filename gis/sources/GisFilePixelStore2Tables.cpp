@@ -53,6 +53,30 @@ double PixelStoreMasterDouble(TGIS_DbAbstract &db, const QString &column)
 void TGIS_FilePixelStoreAbstract2::Open()
 {
   Connect();
+  ReadMaster();
+}
+
+bool TGIS_FilePixelStoreAbstract2::HasMasterRow()
+{
+  TGIS_DbValues values;
+  const QString sql =
+      FormatSql(10, {TGIS_SqlArg::AsText(SqlSchemaPrefix()), TGIS_SqlArg::AsValue(Variant(GetTable()))}, &values);
+  bool found = false;
+  try {
+    oGisDB->sqlQueryOpen(sql, 0, values);
+    found = !oGisDB->sqlQueryEof(0);
+  } catch (const Exception &) {
+    // No master table: no store of any name.
+  }
+  try {
+    oGisDB->sqlQueryClose(0);
+  } catch (const Exception &) {
+  }
+  return found;
+}
+
+void TGIS_FilePixelStoreAbstract2::ReadMaster()
+{
   TGIS_DbValues values;
   const QString sql =
       FormatSql(10, {TGIS_SqlArg::AsText(SqlSchemaPrefix()), TGIS_SqlArg::AsValue(Variant(GetTable()))}, &values);

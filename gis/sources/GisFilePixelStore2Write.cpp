@@ -105,10 +105,32 @@ void TGIS_FilePixelStoreAbstract2::PrepareNewStore(const QString &_path, const T
   FImageType = PixelStoreTypeOfCapability(capability);
   FIsGrid = FImageType == gisPixelStoreTypeGRID;
   // The writer base has limited the compression to 0..100.
-  CreateStore(_path, _extent, Compression(), FImageType, FWKT);
+  if (_path.isEmpty()) {
+    CreateStore(_path, _extent, Compression(), FImageType, FWKT);
+    FPath = _path;
+    Open();
+    return;
+  }
 
   FPath = _path;
-  Open();
+  Connect();
+  // A store of the same name gives way only inside the session that writes its successor.
+  if (HasMasterRow())
+    BeginWriteSession();
+  if (!writeSession) {
+    CreateStore(_path, _extent, Compression(), FImageType, FWKT);
+    Open();
+    return;
+  }
+  writeSessionReplaces = true;
+  try {
+    DeleteStoreTables();
+    CreateStoreTables(_extent, FImageType, std::max(Compression(), 1), FPixelSize, FWKT);
+    ReadMaster();
+  } catch (...) {
+    AbortWriteSession();
+    throw;
+  }
 }
 
 void TGIS_FilePixelStoreAbstract2::CreateStore(const QString &_path, const TGIS_Extent &_extent, int32_t _compression,
@@ -204,7 +226,7 @@ void TGIS_FilePixelStoreAbstract2::WriteCell()
   try {
     db.sqlQueryOpen(BuildSqlText(GetTable(), filter), 0, {});
   } catch (...) {
-    EndWriteSessionQuietly();
+    AbortWriteSession();
     throw;
   }
   const bool exists = !db.sqlQueryEof(0);
@@ -246,14 +268,14 @@ void TGIS_FilePixelStoreAbstract2::WriteCell()
       }
     }
     ClosePixelStoreWrite(db);
-    EndWriteSessionQuietly();
+    AbortWriteSession();
     throw;
   }
   ClosePixelStoreWrite(db);
   try {
     UpdateStoreLevel(factor);
   } catch (...) {
-    EndWriteSessionQuietly();
+    AbortWriteSession();
     throw;
   }
 }

@@ -293,6 +293,16 @@ protected:
   void CreatePendingBoxIndexes();
   // Empties the in-memory shapes, the cursors' references and the field list; the layer closed.
   void ForgetContent();
+  // The transaction that makes an import all or nothing where the engine has one (SQLite): held
+  // by a second layer of this kind on the same storage, so that the layer's own closing and
+  // reconnecting while it imports keeps the shared connection, and the layer's transactions nest
+  // inside it. Nil where the engine has none (the import then commits as it goes).
+  std::unique_ptr<TGIS_LayerSqlAbstract> HoldImportTransaction();
+  // Ends the held transaction: commits (raising the engine's failure after rolling back) or rolls
+  // back; the layer's own statements are closed first. Nothing without a holder.
+  void ReleaseImportTransaction(std::unique_ptr<TGIS_LayerSqlAbstract> &holder, bool commit);
+  // Reopens the layer on what its storage holds (failures swallowed), the view restored.
+  void ReopenQuietly(const QString &view);
   // Writes the shapes of the source's search that pass the type filter; the extent of those
   // written grows in written (replaced by the first when asked). Returns how many were written.
   std::int32_t WriteSourceShapes(TGIS_LayerVector *source, const TGIS_Extent &extent, TGIS_ShapeType type,

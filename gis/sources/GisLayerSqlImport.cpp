@@ -169,6 +169,75 @@ std::int32_t TGIS_LayerSqlAbstract::WriteSourceShapes(TGIS_LayerVector *source, 
   return count;
 }
 
+std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlAbstract::HoldImportTransaction()
+{
+  std::unique_ptr<TGIS_LayerSqlAbstract> holder = CreateLayerOfKind();
+  if (!holder)
+    return nullptr;
+  holder->SQLParameters().AddStrings(FSQLParameters);
+  holder->SetPath(Path());
+  holder->SetName(Name());
+  holder->OnPassword = OnPassword;
+  holder->SetOnSQLExecute(OnSQLExecute());
+  try {
+    holder->ReadSqlParameters();
+  } catch (const Exception &) {
+    // No storage yet (the import builds it): there is no old content to keep.
+    SqlBuildQuietly([&holder] { holder->CloseConnection(); });
+    return nullptr;
+  }
+  bool started = false;
+  try {
+    started = holder->oGisDb->sqlTransactBulkStart();
+  } catch (...) {
+    SqlBuildQuietly([&holder] { holder->CloseConnection(); });
+    throw;
+  }
+  if (!started) {
+    holder->CloseConnection();
+    return nullptr;
+  }
+  return holder;
+}
+
+void TGIS_LayerSqlAbstract::ReleaseImportTransaction(std::unique_ptr<TGIS_LayerSqlAbstract> &holder, bool commit)
+{
+  if (!holder)
+    return;
+  const std::unique_ptr<TGIS_LayerSqlAbstract> ending = std::move(holder);
+  SqlBuildQuietly([this] { CloseConnection(); });
+  const auto rollback = [&ending] {
+    SqlBuildQuietly([&ending] { ending->oGisDb->sqlTransactRollback(); });
+    SqlBuildQuietly([&ending] { ending->CloseConnection(); });
+  };
+  if (!commit) {
+    rollback();
+    return;
+  }
+  try {
+    ending->oGisDb->sqlTransactBulkCommit();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  SqlBuildQuietly([&ending] { ending->CloseConnection(); });
+}
+
+void TGIS_LayerSqlAbstract::ReopenQuietly(const QString &view)
+{
+  try {
+    CloseConnection();
+    ForgetContent();
+    FViewFeatures = view;
+    Open();
+  } catch (const Exception &) {
+    // A layer that could not read its storage again stays closed rather than show a part of it.
+    SqlBuildQuietly([this] { CloseConnection(); });
+    ForgetContent();
+  }
+  FViewFeatures = view;
+}
+
 void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,
                                         const QString &scope, bool truncated)
 {
@@ -176,12 +245,24 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     return;
   // Nothing is destroyed for a source whose fields the table cannot hold.
   CheckStorableFields(layer);
+  const QString savedView = FViewFeatures;
+  // Where the engine has a transaction, the old content goes only with the commit of the new:
+  // a failure or a stop before it leaves the layer as it was, on disk and (reopened) in memory.
+  std::unique_ptr<TGIS_LayerSqlAbstract> holder = HoldImportTransaction();
+  const bool held = holder != nullptr;
+  const auto giveUp = [&] {
+    if (!held) {
+      FViewFeatures = savedView;
+      return;
+    }
+    // Also after a commit that failed (the holder is gone then): the layer reads the old content.
+    ReleaseImportTransaction(holder, false);
+    ReopenQuietly(savedView);
+  };
   TGIS_Extent written = layer->Extent();
   SetExtent(written);
-  const QString savedView = FViewFeatures;
   TGIS_SqlLayerProgress progress(*layer, Name(), SqlImportProgressInterval, SqlImportProgressFirst);
   FViewFeatures.clear();
-  const auto restoreView = [&] { FViewFeatures = savedView; };
   try {
     SqlBuildQuietly([this] {
       CloseConnection();
@@ -210,13 +291,14 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   } catch (...) {
     // Tables made without their box indexes get them all the same.
     SqlBuildQuietly([this] { CreatePendingBoxIndexes(); });
-    restoreView();
+    giveUp();
     throw;
   }
   TGIS_DimensionType firstDim = layer->DefaultDimension();
   std::int32_t count = 0;
-  // Finishing runs also after a failed write: what was written stays, described by the master row.
-  // The R-tree is filled inside the import's transaction, so that one commit writes it with the rows.
+  // Finishing runs also after a failed write: what was written stays where no transaction holds
+  // the import, described by the master row. The R-tree is filled inside the import's transaction,
+  // so that one commit writes it with the rows.
   const auto finish = [&] {
     SqlRunEvery({[this] { CreatePendingBoxIndexes(); },
                  [&] { UpdateLayerInfo(written, type, count > 0 ? firstDim : layer->DefaultDimension()); },
@@ -241,23 +323,19 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     // The write's failure is the one the caller hears of; the R-tree reads the rows that stayed.
     importedBoxes.reset();
     SqlBuildQuietly(finish);
-    restoreView();
+    giveUp();
     throw;
   }
+  // A stopped import is no failure: what it wrote until then replaces the old content.
   try {
     finish();
+    ReleaseImportTransaction(holder, true);
   } catch (...) {
-    restoreView();
+    giveUp();
     throw;
   }
   // Reopened on the new content.
-  SqlBuildQuietly([&] {
-    CloseConnection();
-    ForgetContent();
-    restoreView();
-    Open();
-  });
-  restoreView();
+  ReopenQuietly(savedView);
 }
 
 void TGIS_LayerSqlAbstract::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &extent, TGIS_ShapeType type,

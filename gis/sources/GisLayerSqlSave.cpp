@@ -9,6 +9,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/core/GisVariant.h"
 #include "gis/sources/GisLayerSqlProgress.h"
+#include "gis/sources/GisSqliteTableRebuild.h"
 #include "gis/sources/GisSqlFormat.h"
 #include "gis/vector/GisFieldInfo.h"
 #include "gis/vector/GisShape.h"
@@ -295,34 +296,58 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
   oGisDb->sqlQueryClose(0);
   oGisDb->sqlTableClose(0);
   source->PrepareExportFieldNames(GetMaxNameLength(), source != this);
-  Restructure([&] {
-    const std::int32_t count = std::int32_t(source->Fields().size());
-    for (std::int32_t index = 0; index < count; ++index) {
-      TGIS_FieldInfo &field = *source->FieldInfo(index);
-      if (field.Temporary() || field.FileFormat())
-        continue;
-      if (field.Deleted()) {
-        if (field.Saved() || source != this)
-          ExecQuietly(cmdDropColumn, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(field.ExportName())});
-        continue;
-      }
-      if (source == this && field.Saved()) {
-        // Stored columns keep their names; a text column may change its width.
-        field.SetNewName(field.Name());
-        field.SetExportName(field.Name());
-        if (field.FieldType() == gisFieldTypeString && field.Width() != 1999 && field.NewWidth() != field.Width()) {
-          try {
-            ExecCommand(cmdAlterVarchar, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(QuoteName(field.Name())),
-                                          TGIS_SqlArg::AsNumber(field.NewWidth())});
-          } catch (const Exception &) {
-            field.SetNewWidth(field.Width());
-          }
+  // SQLite drops no column on the engines we may load and never changes a declared width: its
+  // table is rebuilt with every such change at once. Other servers alter the column; either way a
+  // change that fails is reported, never left for the reopened layer to undo.
+  const bool rebuilds = oGisDb->IsSqlite();
+  TGIS_SqliteColumnChanges rebuild;
+  // A width the table did not take is the stored one again.
+  std::vector<TGIS_FieldInfo *> resized;
+  const auto keepStoredWidths = [&resized] {
+    for (TGIS_FieldInfo *field : resized)
+      field->SetNewWidth(field->Width());
+  };
+  try {
+    Restructure([&] {
+      const std::int32_t count = std::int32_t(source->Fields().size());
+      for (std::int32_t index = 0; index < count; ++index) {
+        TGIS_FieldInfo &field = *source->FieldInfo(index);
+        if (field.Temporary() || field.FileFormat())
+          continue;
+        if (field.Deleted()) {
+          if (source != this)
+            // A field the source dropped may never have reached this table.
+            ExecQuietly(cmdDropColumn, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(field.ExportName())});
+          else if (field.Saved() && rebuilds)
+            rebuild.Dropped.append(field.ExportName());
+          else if (field.Saved())
+            ExecCommand(cmdDropColumn, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(field.ExportName())});
+          continue;
         }
-        continue;
+        if (source == this && field.Saved()) {
+          // Stored columns keep their names; a text column may change its width.
+          field.SetNewName(field.Name());
+          field.SetExportName(field.Name());
+          if (field.FieldType() == gisFieldTypeString && field.Width() != 1999 && field.NewWidth() != field.Width()) {
+            resized.push_back(&field);
+            if (rebuilds)
+              rebuild.Widths.insert(field.Name().toUpper(), field.NewWidth());
+            else
+              ExecCommand(cmdAlterVarchar, {TableArg(TableFeatures()), TGIS_SqlArg::AsText(QuoteName(field.Name())),
+                                            TGIS_SqlArg::AsNumber(field.NewWidth())});
+          }
+          continue;
+        }
+        AddFeatureColumn(field);
       }
-      AddFeatureColumn(field);
-    }
-  });
+    });
+    GisSqliteRebuildTable(*oGisDb, TableFeatures(), rebuild);
+  } catch (...) {
+    keepStoredWidths();
+    if (source == this)
+      ClearFieldNameCache();
+    throw;
+  }
   // Names changed above: the look-ups by name start afresh.
   if (source == this)
     ClearFieldNameCache();

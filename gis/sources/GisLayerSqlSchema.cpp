@@ -23,6 +23,7 @@ enum TNativeCommand : int32_t {
   cmdInsertMasterNoWKT = 11,
   cmdUpdateMaster = 12,
   cmdUpdateMasterNoWKT = 13,
+  cmdSelectMaster = 14,
   cmdDeleteMaster = 28,
   cmdTableExists = 75,
   cmdCreateRTree = 78,
@@ -147,6 +148,12 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
       } catch (const Exception &) {
         // The name has its row already: the unique index refused a second one.
         UpdateLayerInfo(extent, type, DefaultDimension());
+        // Where it has none, the insert failed for another reason, which the caller hears of.
+        OpenCommand(cmdSelectMaster, {A::AsValue(Table())});
+        const bool stored = !oGisDb->sqlQueryEof(0);
+        oGisDb->sqlQueryClose(0);
+        if (!stored)
+          throw;
       }
     }
 

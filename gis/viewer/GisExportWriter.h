@@ -15,16 +15,16 @@
 class TGIS_CSCoordinateSystem;
 
 // What the viewer's export writes into: a picture painted tile by tile (Write) or cell values
-// stored block by block (WriteGrid), then completed by FinalizeWrite, which may raise. Freeing a
-// writer only closes what it holds; one freed without FinalizeWrite leaves an unfinished file.
+// stored block by block (WriteGrid), then completed by FinalizeWrite, which may raise. A target is
+// replaced only when FinalizeWrite succeeds; a writer freed without it leaves the old target.
 class IGIS_ExportWriter : public IGIS_PaintTileTarget
 {
 public:
   // A block of values whose top-left cell is (_x, _y): cell (_x + j, _y + i) takes _rows[i][j].
   virtual void WriteGrid(int32_t _x, int32_t _y, const TGIS_GridArray &_rows) = 0;
   virtual void FinalizeWrite() = 0;
-  // Gives up an unfinished target: closes it and removes what the writer made, so that no partly
-  // written file is left looking like data. Never raises.
+  // Gives up the write: closes what the writer holds and removes what it made, so that no partly
+  // written file is left looking like data and the old target stays as it was. Never raises.
   virtual void DiscardWrite() = 0;
   // The progress report of a long FinalizeWrite.
   virtual void SetBusyEvent(const TGIS_BusyEvent &_event) = 0;

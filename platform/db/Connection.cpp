@@ -1,5 +1,13 @@
 #include "platform/db/Connection.h"
 
+#include "platform/system/FaultInjection.h"
+
+void CheckStatementFault()
+{
+  if (FaultStrikes(TFaultKind::Statement))
+    throw EDatabaseError(QStringLiteral("[08S01] Communication link failure"));
+}
+
 void TCustomConnection::Open()
 {
   if (GetConnected())

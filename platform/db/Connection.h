@@ -14,6 +14,10 @@ public:
   using Exception::Exception;
 };
 
+// Raises the error a driver reports for a lost connection when a statement fault is armed through
+// the fault seam and strikes; statements call it right before they reach the server.
+void CheckStatementFault();
+
 // The common base of the connection kinds (ODBC-backed ADO and dbExpress stand-ins, and the SQLite
 // connection over the program's own engine). Open and Close are idempotent; a failing open raises
 // EDatabaseError and leaves the connection closed. Connections are used on one thread.

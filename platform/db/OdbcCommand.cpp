@@ -278,6 +278,7 @@ void TOdbcCommand::Reexecute()
   if (!d->Statement)
     throw EDatabaseError(QStringLiteral("The statement is not prepared."));
   CloseCursor();
+  CheckStatementFault();
   const SQLRETURN rc = SQLExecute(d->Handle());
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
     Raise();

@@ -117,6 +117,7 @@ void TOdbcConnection::ExecuteDirect(const QString &ASQL)
   std::u16string text = ASQL.toStdU16String();
   std::vector<SQLWCHAR> sql(text.begin(), text.end());
   sql.push_back(0);
+  CheckStatementFault();
   const SQLRETURN rc = SQLExecDirectW(statement.Handle, sql.data(), SQL_NTS);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
     throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));

@@ -11,6 +11,7 @@ struct sqlite3_value;
 using sqlite3_destructor_type = void (*)(void *);
 
 inline constexpr int SQLITE_OK = 0;
+inline constexpr int SQLITE_IOERR = 10;
 inline constexpr int SQLITE_CONSTRAINT = 19;
 inline constexpr int SQLITE_ROW = 100;
 inline constexpr int SQLITE_DONE = 101;

@@ -1,6 +1,7 @@
 #include "platform/sqlite/SQLiteStatement.h"
 
 #include "platform/sqlite/SQLiteError.h"
+#include "platform/system/FaultInjection.h"
 
 TSQLiteStatement::TSQLiteStatement(const TSQLiteApi &api, sqlite3 *db, const QString &sql) : FApi(api), FDB(db)
 {
@@ -64,12 +65,28 @@ void TSQLiteStatement::Bind(int index, const Variant &value)
 
 bool TSQLiteStatement::Step()
 {
-  const int result = FApi.step(FStmt);
+  const int result = StepResult();
   if (result == SQLITE_ROW)
     return true;
   if (result == SQLITE_DONE)
     return false;
-  throw ESQLiteError(QString::fromUtf8(FApi.errmsg(FDB)));
+  throw ESQLiteError(ErrorText());
+}
+
+int TSQLiteStatement::StepResult()
+{
+  FFaulted = FaultStrikes(TFaultKind::Statement);
+  if (FFaulted)
+    return SQLITE_IOERR;
+  return FApi.step(FStmt);
+}
+
+QString TSQLiteStatement::ErrorText() const
+{
+  // The engine's own words for the error a struck fault stands for.
+  if (FFaulted)
+    return QStringLiteral("disk I/O error");
+  return QString::fromUtf8(FApi.errmsg(FDB));
 }
 
 int TSQLiteStatement::ColumnCount() const

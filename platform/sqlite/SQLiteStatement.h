@@ -25,7 +25,13 @@ public:
   void Bind(int index, const Variant &value);
 
   // Runs the statement up to its next row; true while a row is current, false at its end.
+  // ESQLiteError with the engine's message when the step fails.
   bool Step();
+  // One step: SQLITE_ROW, SQLITE_DONE or the engine's error code. A statement fault armed
+  // through the fault seam fails the step as a disk error would, without running it.
+  int StepResult();
+  // The message of the last failed step.
+  QString ErrorText() const;
 
   int ColumnCount() const;
   QString ColumnName(int column) const;
@@ -41,4 +47,5 @@ private:
   const TSQLiteApi &FApi;
   sqlite3 *FDB;
   sqlite3_stmt *FStmt = nullptr;
+  bool FFaulted = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FileStream.h"
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileSwitch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,24 +75,6 @@ bool WriteAll(int fd, const QByteArray &bytes)
   return true;
 }
 
-bool SyncFile(int fd)
-{
-  if (FaultStrikes(TFaultKind::Sync)) {
-    errno = EIO;
-    return false;
-  }
-  return ::fsync(fd) == 0;
-}
-
-bool RenameFile(const QByteArray &from, const QByteArray &to)
-{
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::rename(from.constData(), to.constData()) == 0;
-}
-
 } // namespace
 
 TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &bytes, TAtomicFileRights rights)
@@ -120,7 +103,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
   if (!ownerOnly && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
     error = errno;
     kind = QFileDevice::PermissionsError;
-  } else if (!WriteAll(fd, bytes) || !SyncFile(fd)) {
+  } else if (!WriteAll(fd, bytes) || !SyncFileDescriptor(fd)) {
     error = errno;
     kind = QFileDevice::WriteError;
   }
@@ -128,7 +111,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
     error = errno;
     kind = QFileDevice::WriteError;
   }
-  if (error == 0 && !RenameFile(temporaryName, targetName)) {
+  if (error == 0 && !RenameFileOver(temporaryName, targetName)) {
     error = errno;
     kind = QFileDevice::RenameError;
   }

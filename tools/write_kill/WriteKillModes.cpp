@@ -1,11 +1,15 @@
 #include "tools/write_kill/WriteKillModes.h"
 
+#include "tools/write_kill/RasterExportKillMode.h"
 #include "tools/write_kill/ShapefileSaveKillMode.h"
+#include "tools/write_kill/SqliteImportKillMode.h"
 
 namespace {
 
 constexpr TWriteKillMode writeKillModes[] = {
     {"shapefile-save", PrepareShapefileSaveKill, WriteShapefileSaveKill, SummariseShapefileSaveKill},
+    {"raster-export", PrepareRasterExportKill, WriteRasterExportKill, SummariseRasterExportKill},
+    {"sqlite-import", PrepareSqliteImportKill, WriteSqliteImportKill, SummariseSqliteImportKill},
 };
 
 } // namespace

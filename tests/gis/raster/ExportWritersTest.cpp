@@ -401,7 +401,8 @@ TEST(GisExportWriters, FloatGridsWriteTheHeaderAndTheValuesWhereGdalReadsThem)
   const QString path = folder.Path(QStringLiteral("cells.flt"));
   {
     TGIS_FileFLT writer(path, GisMakeExtent(0, 0, 30, 20), 3, 2, 90, 5, 300, nullptr);
-    EXPECT_EQ(ReadWrittenFile(path).size(), 24) << "sized in full at once";
+    EXPECT_EQ(ReadWrittenFile(path + QStringLiteral("~tmp")).size(), 24) << "sized in full at once, beside the target";
+    EXPECT_FALSE(QFile::exists(path)) << "the target appears when the write completes";
     writer.WriteGrid(0, 0, {{1.5f, 2.5f, 3.5f, 99}, {-4, GIS_GRID_NOVALUE, 6.25f, 99}, {99, 99, 99, 99}});
     writer.FinalizeWrite();
   }
@@ -458,8 +459,10 @@ TEST(GisExportWriters, AGridBlockAtTheLastColumnWritesOneValueARow)
   {
     TGIS_FileGRD grd(folder.Path(QStringLiteral("edge.grd")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, nullptr);
     grd.WriteGrid(2, 0, block);
+    grd.FinalizeWrite();
     TGIS_FileFLT flt(folder.Path(QStringLiteral("edge.flt")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, nullptr);
     flt.WriteGrid(2, 0, block);
+    flt.FinalizeWrite();
   }
   const QByteArray grd = ReadWrittenFile(folder.Path(QStringLiteral("edge.grd")));
   EXPECT_TRUE(grd.endsWith(QByteArray(18, '\0') + "   7.000\r\n" + QByteArray(18, '\0') + "   7.000\r\n"))

@@ -386,6 +386,8 @@ TEST(RasterSideFiles, GeoreferenceFilesOfTheEdgeCase)
   TRecordingPixelWriter writer(folder.Path(QStringLiteral("writer100x50.jpg")), {0, 0, 100, 50}, 100, 50, 90, 0, 300,
                                wgs);
   writer.WriteGeoreferenceFiles(writer.Extent(), QStringLiteral(".jgw"), wgs);
+  // The side files take their names when the write completes.
+  writer.FinalizeWrite();
   EXPECT_EQ(ReadSideFile(folder.Path(QStringLiteral("writer100x50.jgw"))), "1\r\n0\r\n0\r\n-1\r\n0.5\r\n49.5\r\n");
   const QByteArray table = ReadSideFile(folder.Path(QStringLiteral("writer100x50.tab")));
   EXPECT_TRUE(table.contains("  (0.5,49.5) (0,0) Label \"Pt1\",\r\n"));
@@ -419,6 +421,7 @@ TEST(RasterSideFiles, TheWrittenTableReadsBackToTheWritersExtent)
     PixelFolder folder;
     TRecordingPixelWriter writer(folder.Path(QStringLiteral("photo.png")), c.Extent, c.Width, c.Height);
     writer.WriteGeoreferenceFiles(writer.Extent(), QStringLiteral(".pgw.unused"), nullptr);
+    writer.FinalizeWrite();
     auto layer = TTestRasterLayer::Picture(folder.Path(QStringLiteral("photo.png")), PixelTestImage(c.Width, c.Height));
     layer->Open();
     const double tolerance = 1e-9 * std::max(1.0, std::abs(c.Extent.YMax));

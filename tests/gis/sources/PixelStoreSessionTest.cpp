@@ -1,7 +1,7 @@
 // The write session of a pixel store: without a transaction per tile in the connector, the tiles
 // of a writer and the levels FinalizeWrite builds reach the database in one transaction, holding
-// the same rows as tile-by-tile transactions; a failure never leaves the database locked, and the
-// tiles written before it stay.
+// the same rows as tile-by-tile transactions; a failure never leaves the database locked, and
+// rolls the session back.
 
 #include "PixelStoreWriterFixture.h"
 
@@ -110,7 +110,7 @@ TEST_F(PixelStoreSession, ThePyramidOfASessionTakesItsChildrenFromTheCache)
             Sql(QStringLiteral("SELECT NLEVEL, NROW, NCOL, hex(CELL) FROM queried ORDER BY 1, 2, 3")));
 }
 
-TEST_F(PixelStoreSession, AFailedTileCommitsTheTilesBeforeItAndLeavesTheDatabaseUnlocked)
+TEST_F(PixelStoreSession, AFailedTileRollsTheSessionBackAndLeavesTheDatabaseUnlocked)
 {
   auto store = NewStore(QStringLiteral("broken"), 1536, 512, 0);
   store->Write(0, 0, *TileBitmap(SeededImage(512, 512, 22), 0, 0));
@@ -119,7 +119,8 @@ TEST_F(PixelStoreSession, AFailedTileCommitsTheTilesBeforeItAndLeavesTheDatabase
   store->MoveFirst();
   store->objBmp->SetSize(0, 0);
   EXPECT_FALSE(FailureOf([&] { store->WriteCell(); }).isEmpty());
-  EXPECT_EQ(TileCount(QStringLiteral("broken")), QStringLiteral("1"));
+  // No tile of a failed session stays: a store is written whole or not at all.
+  EXPECT_EQ(TileCount(QStringLiteral("broken")), QStringLiteral("0"));
   // Another connection can write at once.
   EXPECT_EQ(Sql(QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE probe (x); COMMIT; SELECT count(*) FROM probe")),
             QStringLiteral("0"));
@@ -128,7 +129,7 @@ TEST_F(PixelStoreSession, AFailedTileCommitsTheTilesBeforeItAndLeavesTheDatabase
   store->objBmp->SetSize(512, 512);
   store->Write(1024, 0, *TileBitmap(SeededImage(512, 512, 23), 0, 0));
   store.reset();
-  EXPECT_EQ(Sql(QStringLiteral("SELECT NROW, NCOL FROM broken ORDER BY NCOL")), QStringLiteral("0|0\n0|2"));
+  EXPECT_EQ(Sql(QStringLiteral("SELECT NROW, NCOL FROM broken ORDER BY NCOL")), QStringLiteral("0|2"));
 }
 
 TEST_F(PixelStoreSession, ACommitTheDatabaseRefusesRollsBackReportsAndUnlocks)

@@ -130,6 +130,8 @@ TEST_F(PixelStoreWrite, CompressionIsLimitedAndAtLeastOneBehindAConnector)
     SCOPED_TRACE(given);
     auto store = NewStore(QStringLiteral("squeeze"), 512, 512, 0, given);
     EXPECT_EQ(store->Compression(), stored);
+    // A store replacing one of its name is seen by others once it is complete.
+    store->FinalizeWrite();
     EXPECT_EQ(Sql(QStringLiteral("SELECT NCOMPRESS FROM zazGISPixelStore2")), QString::number(stored));
   }
 }
@@ -312,7 +314,9 @@ TEST_F(PixelStoreWrite, AStoreOfAnExistingNameReplacesIt)
   other.reset();
   ASSERT_EQ(Sql(QStringLiteral("SELECT count(*) FROM ortho")), QStringLiteral("5"));
 
+  // The old store gives way when the writer of the new one ends its session (here: is freed).
   auto second = NewStore(QStringLiteral("ortho"), 512, 512, 0, 60);
+  second.reset();
   EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM ortho")), QStringLiteral("0"));
   EXPECT_EQ(Sql(QStringLiteral("SELECT NAME, XMAX, IMAGETYPE, NCOMPRESS, NLEVEL FROM zazGISPixelStore2 ORDER BY NAME")),
             QStringLiteral("ortho|1256.0|1|60|1\nother|1256.0|3|75|1"));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A set of files replaced together: each new file is written beside its target under a temporary
+// name (TemporaryFor) and nothing the target's folder held changes until Commit switches the whole
+// set in. A failure before or during the switch puts every old file back and removes the new
+// ones, so that readers find the old set or the new one, never a mix. The old files stay aside
+// (as "<target>~old") until the replacement is freed, so that Discard can still undo a switch.
+//
+// While the switch runs, a marker beside the last target ("<last target>~swap") lists the set;
+// its removal is the commit point. A process stopped dead before it leaves the marker, and
+// GisRecoverReplacedFiles (run by the next writer of the file) puts the old set back.
+class TGIS_FileReplacement
+{
+public:
+  TGIS_FileReplacement() = default;
+  // Removes what is not switched in, or the old files set aside by a switch.
+  ~TGIS_FileReplacement();
+  TGIS_FileReplacement(const TGIS_FileReplacement &) = delete;
+  TGIS_FileReplacement &operator=(const TGIS_FileReplacement &) = delete;
+
+  // The name under which the target's new content is written ("<target>~tmp"); the same target
+  // asked for twice has one name. GIS_RS_ERR_FILEWRITE naming the target when a folder stands in
+  // its place: a file cannot replace it.
+  QString TemporaryFor(const QString &_target);
+  // Syncs the new files and switches them in, the first target first. On any failure the old
+  // files are back and the new ones gone, and GIS_RS_ERR_FILEWRITE names the target that failed.
+  // Once switched, nothing raises: a folder sync that fails is logged.
+  void Commit();
+  // Before Commit: removes the new files. After it: puts the old files back and removes the new
+  // ones that replaced nothing. Never raises; what fails is logged.
+  void Discard() noexcept;
+
+  bool IsCommitted() const { return state == TState::Committed; }
+
+private:
+  struct TEntry
+  {
+    QString Target;
+    QString Temporary;
+    bool HadOld = false;   // an old file was set aside
+    bool Placed = false;   // the new file stands under the target's name
+  };
+  enum class TState { Open, Committed, Finished };
+
+  void undoSwitch() noexcept;
+  QString markerName() const;
+  void removeTemporaries() noexcept;
+
+  std::vector<TEntry> entries;
+  TState state = TState::Open;
+};
+
+// Where the old file of a target waits while its replacement is switched in.
+QString GisReplacedFileName(const QString &_target);
+// Puts back the old files of a switch that a stopped process left unfinished, the last target of
+// its set being _lastTarget: the new files are removed, the old ones renamed back, the marker
+// removed last. Nothing when no marker is there. Never raises; what fails is logged and the marker
+// then stays for the next attempt.
+void GisRecoverReplacedFiles(const QString &_lastTarget);

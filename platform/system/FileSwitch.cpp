@@ -1,0 +1,48 @@
+#include "platform/system/FileSwitch.h"
+
+#include "platform/system/FaultInjection.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool RenameFileOver(const QByteArray &from, const QByteArray &to)
+{
+  if (FaultStrikes(TFaultKind::Rename)) {
+    errno = EIO;
+    return false;
+  }
+  return ::rename(from.constData(), to.constData()) == 0;
+}
+
+bool RenameFileOver(const QString &from, const QString &to)
+{
+  return RenameFileOver(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool SyncFileDescriptor(int fd)
+{
+  if (FaultStrikes(TFaultKind::Sync)) {
+    errno = EIO;
+    return false;
+  }
+  return ::fsync(fd) == 0;
+}
+
+bool SyncFileNamed(const QString &path)
+{
+  int fd;
+  do
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return false;
+  const bool synced = SyncFileDescriptor(fd);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The steps by which a writer switches a finished file in under its real name: data to the disk,
+// then one rename over the old file. Both answer the fault seam, so tests can fail each on purpose.
+// Each returns false with errno set, as the system call it wraps.
+
+// Renames from to to, replacing a file there (names as the file system spells them).
+bool RenameFileOver(const QByteArray &from, const QByteArray &to);
+bool RenameFileOver(const QString &from, const QString &to);
+
+// Writes an open file's data to the disk.
+bool SyncFileDescriptor(int fd);
+// Writes a named file's data (or a folder's entries) to the disk.
+bool SyncFileNamed(const QString &path);

@@ -1,0 +1,68 @@
+#include "gis/core/GisFileReplacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A switch of files stopped dead half way (the marker, some old files aside, some new ones in
+// place) is put back to the old set by the next writer's recovery.
+
+namespace {
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  file.write(text);
+}
+
+QByteArray ReadText(const QString &path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+TEST(FileReplacement, AStoppedSwitchIsPutBackToTheOldFiles)
+{
+  QTemporaryDir dir;
+  const QString raster = dir.filePath(QStringLiteral("map.bmp"));
+  const QString world = dir.filePath(QStringLiteral("map.BPW"));
+  const QString table = dir.filePath(QStringLiteral("map.tab"));
+  // The world file was switched (its old one aside), the table was new and is in place, the
+  // raster's new file still waits under its temporary name.
+  WriteText(GisReplacedFileName(world), "old world");
+  WriteText(world, "new world");
+  WriteText(table, "new table");
+  WriteText(raster, "old raster");
+  WriteText(raster + QStringLiteral("~tmp"), "new raster");
+  WriteText(raster + QStringLiteral("~swap"),
+            "old\t" + world.toUtf8() + "\nnew\t" + table.toUtf8() + "\nold\t" + raster.toUtf8() + "\n");
+
+  GisRecoverReplacedFiles(raster);
+
+  EXPECT_EQ(ReadText(world), QByteArray("old world"));
+  EXPECT_EQ(ReadText(raster), QByteArray("old raster"));
+  EXPECT_FALSE(QFile::exists(table));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("map.BPW"), QStringLiteral("map.bmp")}));
+}
+
+TEST(FileReplacement, ACommittedSetKeepsNothingBeside)
+{
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("a.txt"));
+  WriteText(target, "old");
+  {
+    TGIS_FileReplacement replacement;
+    WriteText(replacement.TemporaryFor(target), "new");
+    replacement.Commit();
+    EXPECT_EQ(ReadText(target), QByteArray("new"));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+  GisRecoverReplacedFiles(target);
+  EXPECT_EQ(ReadText(target), QByteArray("new")) << "no marker: nothing to put back";
+}

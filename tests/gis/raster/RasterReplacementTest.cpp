@@ -1,0 +1,156 @@
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/RasterExportRuns.h"
+
+#include "gis/core/GisException.h"
+#include "gis/cs/GisCsUnknown.h"
+#include "platform/rtl/Exception.h"
+#include "platform/system/FaultInjection.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A raster export replaces the target and its side files all at once or not at all.
+
+namespace {
+
+constexpr int MaxFaultPoints = 200;
+
+struct TVersions
+{
+  QMap<QString, QByteArray> Old;
+  QMap<QString, QByteArray> New;
+};
+
+// The folder after writing version 1, and after writing version 2 over it.
+TVersions VersionsOf(const TRasterWriterKind &_kind)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromLatin1(_kind.FileName));
+  TVersions versions;
+  RunRasterExport(_kind, path, 1);
+  versions.Old = FolderSnapshot(dir.path());
+  RunRasterExport(_kind, path, 2);
+  versions.New = FolderSnapshot(dir.path());
+  return versions;
+}
+
+QString FailureOf(const std::function<void()> &_run)
+{
+  try {
+    _run();
+  } catch (const Exception &e) {
+    return e.Message();
+  }
+  return {};
+}
+
+} // namespace
+
+TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    const TVersions versions = VersionsOf(kind);
+    ASSERT_NE(versions.Old, versions.New) << kind.Name;
+    for (const TFaultKind fault : {TFaultKind::Write, TFaultKind::Sync, TFaultKind::Rename}) {
+      int nth = 1;
+      for (; nth <= MaxFaultPoints; ++nth) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+        RunRasterExport(kind, path, 1);
+        QString failure;
+        bool struck = false;
+        {
+          const TArmedFault armed(fault, nth);
+          failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+          struck = FaultStruck();
+        }
+        const QMap<QString, QByteArray> after = FolderSnapshot(dir.path());
+        const std::string where = std::string(kind.Name) + " fault " + std::to_string(int(fault)) + " at " +
+                                  std::to_string(nth) + ": " + failure.toStdString();
+        if (failure.isEmpty())
+          EXPECT_EQ(after, versions.New) << where;
+        else
+          EXPECT_EQ(after, versions.Old) << where;
+        if (!struck)
+          break;
+      }
+      EXPECT_LT(nth, MaxFaultPoints) << kind.Name;
+    }
+  }
+}
+
+TEST(RasterReplacement, ACancelLeavesTheOldFiles)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds())
+    for (const TRasterRunEnd end : {TRasterRunEnd::CancelBeforeFinish, TRasterRunEnd::CancelAfterFinish}) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+      RunRasterExport(kind, path, 1);
+      const QMap<QString, QByteArray> before = FolderSnapshot(dir.path());
+      RunRasterExport(kind, path, 2, end);
+      EXPECT_EQ(FolderSnapshot(dir.path()), before) << kind.Name << " " << int(end);
+    }
+}
+
+TEST(RasterReplacement, AFullDiskLeavesTheOldFilesAndNamesTheFile)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+    RunRasterExport(kind, path, 1);
+    const QMap<QString, QByteArray> before = FolderSnapshot(dir.path());
+    QString failure;
+    {
+      const TFileSizeLimit limit(8);
+      failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+    }
+    EXPECT_FALSE(failure.isEmpty()) << kind.Name;
+    EXPECT_TRUE(failure.contains(QStringLiteral("map."))) << kind.Name << ": " << failure.toStdString();
+    EXPECT_EQ(FolderSnapshot(dir.path()), before) << kind.Name;
+  }
+}
+
+// A folder where a side file belongs cannot be replaced by a file: the export fails naming it
+// and nothing changes.
+TEST(RasterReplacement, AFolderInPlaceOfASideFileLeavesTheOldFiles)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+    RunRasterExport(kind, path, 1);
+    const QString side = path + QStringLiteral(".prj");
+    ASSERT_TRUE(QFile::remove(side)) << kind.Name;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(side).fileName())) << kind.Name;
+    const QMap<QString, QByteArray> before = FolderSnapshot(dir.path());
+    const QString failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+    EXPECT_TRUE(failure.contains(QFileInfo(side).fileName())) << kind.Name << ": " << failure.toStdString();
+    EXPECT_EQ(FolderSnapshot(dir.path()), before) << kind.Name;
+  }
+}
+
+TEST(RasterReplacement, NoProjectionFileForTheUnknownSystem)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+    std::unique_ptr<TGIS_FilePixel> writer =
+        kind.Make(path, GisMakeExtent(0, 0, 4, 2), 4, 2, GisCSUnknownCoordinateSystemInstance());
+    writer->FinalizeWrite();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".prj"))) << kind.Name;
+    EXPECT_TRUE(QFile::exists(path)) << kind.Name;
+  }
+}
+
+TEST(RasterReplacement, AGridValueThatFitsNoCellNamesTheFile)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wide.grd"));
+  TGIS_FileGRD writer(path, GisMakeExtent(0, 0, 2, 1), 2, 1, 90, 0, 300, nullptr);
+  const QString failure =
+      FailureOf([&] { writer.WriteGrid(0, 0, TGIS_GridArray(1, TGIS_SingleArray{1.0f, 1e9f})); });
+  EXPECT_TRUE(failure.contains(QStringLiteral("\"") + QDir::toNativeSeparators(path) + QStringLiteral("\"")) ||
+              failure.contains(QStringLiteral("wide.grd\"")))
+      << failure.toStdString();
+  EXPECT_TRUE(failure.contains(QStringLiteral("1000000000"))) << failure.toStdString();
+}
