@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -89,5 +90,7 @@ TGIS_HttpResponse GisFetchGivenAddress(const QString &_text, TStream *_stream, b
 {
   if (!_text.contains(QLatin1String("://")))
     return GisFileFetch(_text, _stream, _max_size);
+  if (_text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+    return GisFileFetch(QUrl(_text).toLocalFile(), _stream, _max_size);
   return GisHttpFetch(_text, _stream, _cache, _busy, _timeout, _agent, _user, _password, _max_size);
 }

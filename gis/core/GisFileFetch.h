@@ -14,8 +14,8 @@
 // Never raises.
 TGIS_HttpResponse GisFileFetch(const QString &_path, TStream *_stream, int64_t _max_size = GIS_HTTP_MAX_BODY);
 
-// A text the user gave: a local file (GisFileFetch) when it holds no "://", else an address
-// (GisHttpFetch, with the same arguments).
+// A text the user gave: a local file (GisFileFetch) when it holds no "://" or is a "file://"
+// address, else an address (GisHttpFetch, with the same arguments).
 TGIS_HttpResponse GisFetchGivenAddress(const QString &_text, TStream *_stream, bool _cache, const TGIS_BusyEvent &_busy,
                                        int32_t _timeout, const QString &_agent, const QString &_user,
                                        const QString &_password, int64_t _max_size = GIS_HTTP_MAX_BODY);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,10 @@ TEST(GisHttpFetch, EmptyAddressesAndLocalFiles)
   file.close();
   // A local file has its own entry, and the texts the user gives reach it through the chooser.
   for (const TGIS_HttpResponse &local :
-       {GisFileFetch(path, nullptr), GisFetchGivenAddress(path, nullptr, true, TGIS_BusyEvent(), 0, QString(),
-                                                          QString(), QString())}) {
+       {GisFileFetch(path, nullptr),
+        GisFetchGivenAddress(path, nullptr, true, TGIS_BusyEvent(), 0, QString(), QString(), QString()),
+        GisFetchGivenAddress(QUrl::fromLocalFile(path).toString(), nullptr, true, TGIS_BusyEvent(), 0, QString(),
+                             QString(), QString())}) {
     EXPECT_EQ(local.Status, 200);
     EXPECT_EQ(local.ContentType, QStringLiteral("image/png"));
     EXPECT_EQ(local.ContentLength, 9);
