@@ -1,12 +1,8 @@
 #include "gis/core/GisHttpFetch.h"
 
 #include "gis/core/GisLayerPaths.h"
-#include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/core/GisMemoryStream.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <curl/curl.h>
 #include <openssl/pem.h>
@@ -24,8 +20,6 @@ constexpr int32_t StatusNothing = 0;
 constexpr int32_t StatusFailure = 1;
 constexpr int32_t StatusTimeout = 2;
 constexpr int32_t StatusShortBody = 3;
-constexpr int32_t StatusOk = 200;
-constexpr int32_t StatusNoFile = 404;
 
 constexpr int32_t BusyEnd = 3;
 constexpr long MaxRedirects = 3;
@@ -49,50 +43,6 @@ bool Busy(const TGIS_BusyEvent &_busy, int32_t _pos)
   bool abort = false;
   _busy(nullptr, _pos, BusyEnd, abort);
   return !abort;
-}
-
-QString ContentTypeOfFile(const QString &_path)
-{
-  const QString extension = QFileInfo(_path).suffix().toLower();
-  if (extension == QLatin1String("gif"))
-    return QStringLiteral("image/gif");
-  if (extension == QLatin1String("png"))
-    return QStringLiteral("image/png");
-  if (extension == QLatin1String("jpg"))
-    return QStringLiteral("image/jpeg");
-  if (extension == QLatin1String("htm") || extension == QLatin1String("html"))
-    return QStringLiteral("text/html");
-  return QStringLiteral("text/plain");
-}
-
-void FetchFile(const QString &_path, int64_t _max_size, TGIS_HttpResponse &_response)
-{
-  if (!GisFileExists(_path)) {
-    _response.Status = StatusNoFile;
-    return;
-  }
-  QFile file(_path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    _response.Status = StatusFailure;
-    _response.ErrorText = file.errorString();
-    return;
-  }
-  if (file.size() > _max_size) {
-    _response.Status = StatusFailure;
-    _response.ErrorText = QStringLiteral("The file is larger than %1 bytes").arg(_max_size);
-    return;
-  }
-  QByteArray block;
-  while (!(block = file.read(CopyBlock)).isEmpty())
-    _response.Stream->Write(block.constData(), int32_t(block.size()));
-  if (file.error() != QFileDevice::NoError) {
-    _response.Status = StatusFailure;
-    _response.ErrorText = file.errorString();
-    return;
-  }
-  _response.Status = StatusOk;
-  _response.ContentType = ContentTypeOfFile(_path);
-  _response.ContentLength = int32_t(std::min<int64_t>(_response.Stream->Size(), INT32_MAX));
 }
 
 // What the callbacks of one transfer work with.
@@ -352,7 +302,9 @@ long AuthMethods(const QString &_scheme)
 void FetchUrl(const QString &_url, const TGIS_BusyEvent &_busy, int32_t _timeout, const QString &_agent,
               const QString &_user, const QString &_password, int64_t _max_size, TGIS_HttpResponse &_response)
 {
-  const QString scheme = _url.left(_url.indexOf(QLatin1String("://"))).toLower();
+  // A text without a scheme is no address: local files are read by GisFileFetch alone.
+  const qsizetype schemeEnd = _url.indexOf(QLatin1String("://"));
+  const QString scheme = schemeEnd < 0 ? QString() : _url.left(schemeEnd).toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
     Fail(_response, StatusFailure, QStringLiteral("Only http and https addresses are fetched: ") + _url);
     return;
@@ -500,10 +452,7 @@ TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool, cons
     response.Stream = response.OwnedStream.get();
   }
   try {
-    if (!_url.contains(QLatin1String("://")))
-      FetchFile(_url, _max_size, response);
-    else
-      FetchUrl(_url, _busy, _timeout, _agent, _user, _password, _max_size, response);
+    FetchUrl(_url, _busy, _timeout, _agent, _user, _password, _max_size, response);
   } catch (...) {
     // A stream that fails to take the body, or a busy event that raises.
     response.Status = StatusFailure;

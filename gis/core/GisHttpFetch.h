@@ -53,8 +53,9 @@ void GisHttpSetExtraAuthorities(const QByteArray &_pem);
 // One GET of _url into _stream (a new memory stream when nil, then the response's OwnedStream),
 // from the stream's position on; the stream ends at position 0 after a download. Addresses are
 // http:// or https:// (TLS certificates verified); redirects are followed at most 3 times and only
-// to the scheme of the address. A text without "://" is a local file, copied whole (Status 200, a
-// Content-Type from its extension, the position left at the end). _cache is accepted for the
+// to the scheme of the address. Anything else, a local path included, is refused (Status 1): a
+// local file is read by GisFileFetch, and only where the text comes from the user
+// (GisFetchGivenAddress), never from a server's answer. _cache is accepted for the
 // callers' sake: nothing is cached; only the connection stays open for a later fetch from the same
 // server (from any thread), which sees nothing else of this one. _timeout above 0 replaces both
 // default time-outs (ms). An empty _agent sends GisHttpUserAgent of the empty product; _user and

@@ -9,7 +9,6 @@
 #include "platform/security/SecretMasking.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -140,16 +139,10 @@ QString GisUncRoot(const QString &path)
 
 QString GisPathForDisplay(const QString &path)
 {
-  if (!GisIsSqlLayerConfig(path)) {
-    // A web layer's address may carry its password as a query parameter (PASS= or PASSWORD=),
-    // which the connection-text rule of MaskSecrets does not know by the first name.
-    static const QRegularExpression queryPassword(QStringLiteral("([?&](?:pass|password)\\s*=)[^&#\\s]*"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    QString shown = path;
-    if (shown.contains(QLatin1String("://")))
-      shown.replace(queryPassword, QStringLiteral("\\1***"));
-    return MaskSecrets(shown);
-  }
+  // A web layer's address may carry its password as a query parameter or in its user part, which
+  // MaskSecrets masks as it masks connection texts.
+  if (!GisIsSqlLayerConfig(path))
+    return MaskSecrets(path);
   QString result = QStringLiteral("SQL");
   for (const QString &key : {QStringLiteral("Storage"), QStringLiteral("Dialect"), QStringLiteral("Layer")}) {
     QString value;

@@ -3,6 +3,7 @@
 #include "gis/raster/GisLayerPixel.h"
 #include "platform/rtl/StringList.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -87,9 +88,9 @@ private:
   TGIS_Extent requestBox() const;
   // The size limit applied: both sides multiplied by the same factor; the factor.
   double reduceToMaximum(int32_t &_width, int32_t &_height) const;
-  // Turns a GetMap answer into the new image, or into the error text.
-  // The picture takes the answer's own stream with it.
-  void takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error);
+  // Turns a GetMap answer into the new image, or into the error text; a picture larger than the
+  // _asked size is refused before it is decoded. The picture takes the answer's own stream with it.
+  void takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, const QSize &_asked, QString &_error);
   // The reference of opening errors: the file's path, else name, caption or class name.
   QString openingReference() const;
 

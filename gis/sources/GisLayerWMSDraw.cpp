@@ -69,11 +69,17 @@ double TGIS_LayerWMS::reduceToMaximum(int32_t &_width, int32_t &_height) const
   return factor;
 }
 
-void TGIS_LayerWMS::takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, QString &_error)
+void TGIS_LayerWMS::takeMapAnswer(TGIS_HttpResponse &_response, const TGIS_Extent &_box, const QSize &_asked,
+                                  QString &_error)
 {
   _error = WmsStatusMessage(_response.Status);
   if (!_error.isEmpty())
     return;
+  const QString refusal = GisAnswerPictureRefusal(*_response.Stream, _asked);
+  if (!refusal.isEmpty()) {
+    _error = GisFormatExceptionMessage(GisLocalizedText(GIS_RS_ERR_SERVER_ERROR), refusal, 0);
+    return;
+  }
   try {
     std::unique_ptr<TGIS_LayerPixel> picture = GisNewAnswerPicture(GisImageKindFromMime(_response.ContentType, true));
     if (!picture)
@@ -142,7 +148,7 @@ bool TGIS_LayerWMS::Draw()
   if (width > kWmsSmallestImage && height > kWmsSmallestImage) {
     TGIS_HttpResponse response = FWMS->GetMap(box, sImageFormat, width, height, names);
     if (response.Stream)
-      takeMapAnswer(response, box, error);
+      takeMapAnswer(response, box, QSize(width, height), error);
   }
 
   bool drawn = false;

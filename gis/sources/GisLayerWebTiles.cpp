@@ -109,7 +109,13 @@ int32_t TGIS_LayerWebTiles::PrepareTiles()
     // One picture of the visible part, as large as it shows.
     const TPoint pixels{int32_t(Round((visible.XMax - visible.XMin) * scale)),
                         int32_t(Round((visible.YMax - visible.YMin) * scale))};
-    oCache->Prepare(-1, 0, 0, TileUrl(-1, 0, 0, visible, pixels), visible);
+    // A picture asked for by its size can need no more; one the template asks for without a size
+    // (a fixed picture) has no bound but the readers' own.
+    const bool sized = std::any_of(lstUrl.begin(), lstUrl.end(), [](const QString &_url) {
+      return _url.contains(QLatin1String("{width}"), Qt::CaseInsensitive);
+    });
+    oCache->Prepare(-1, 0, 0, TileUrl(-1, 0, 0, visible, pixels), visible,
+                    sized ? QSize(pixels.X, pixels.Y) : QSize());
     return -1;
   }
 
@@ -134,7 +140,8 @@ int32_t TGIS_LayerWebTiles::PrepareTiles()
     for (int64_t r = range.Top; r <= range.Bottom; ++r) {
       const TGIS_Extent extent = GisWebTileExtent(lod, c, r);
       const int64_t y = iTilesOrder == 0 ? r : rows - r - 1;
-      oCache->Prepare(level, int32_t(c), int32_t(y), TileUrl(level, c, y, extent, lod.TileSize, folder), extent);
+      oCache->Prepare(level, int32_t(c), int32_t(y), TileUrl(level, c, y, extent, lod.TileSize, folder), extent,
+                      QSize(lod.TileSize.X, lod.TileSize.Y));
     }
   return level;
 }

@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +35,15 @@ QString EntryForKey(const QString &entry)
   if (separator < 0 || !IsPasswordName(entry.left(separator)))
     return entry;
   return entry.left(separator + 1) + PasswordDigest(entry.mid(separator + 1));
+}
+
+// ";name={value}": the value always in braces, "}" doubled, so that no character of a user name
+// or password (";", a quote, a brace) ends the item early or changes the connection text.
+QString BracedConnectionItem(const QString &name, const QString &value)
+{
+  QString escaped = value;
+  escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
+  return QLatin1Char(';') + name + QStringLiteral("={") + escaped + QLatin1Char('}');
 }
 
 bool IsJetText(const QString &text)
@@ -101,7 +112,10 @@ void T_sharedConnection::CloseConnection()
 
 struct TGIS_SharedConnections::TPrivate
 {
-  mutable std::recursive_mutex lock;
+  // Guards the entries, never a network wait: connections open and close outside it.
+  mutable std::mutex lock;
+  // Told when an opening slot ends, opened or given up.
+  std::condition_variable slotEnded;
   std::vector<std::unique_ptr<T_sharedConnection>> entries;
 };
 
@@ -153,17 +167,49 @@ QString TGIS_SharedConnections::AnyKey(const QString &_user_name, const QString 
 template <typename TMake>
 T_sharedConnection *TGIS_SharedConnections::Acquire(const QString &key, TMake make)
 {
-  for (auto &entry : d->entries)
-    if (entry->sName == key) {
-      ++entry->iRef;
-      return entry.get();
+  std::unique_lock<std::mutex> guard(d->lock);
+  for (;;) {
+    const auto found = std::find_if(d->entries.begin(), d->entries.end(),
+                                    [&](const std::unique_ptr<T_sharedConnection> &_entry) { return _entry->sName == key; });
+    if (found == d->entries.end())
+      break;
+    if (!(*found)->bOpening) {
+      ++(*found)->iRef;
+      return found->get();
     }
-  auto entry = std::make_unique<T_sharedConnection>();
-  entry->sName = key;
-  entry->iRef = 1;
-  make(*entry);  // raises: the entry is freed and the list stays as it was
-  d->entries.push_back(std::move(entry));
-  return d->entries.back().get();
+    // Another thread opens this description: its connection is shared once it is open, or, when
+    // that fails, this thread tries in its turn.
+    d->slotEnded.wait(guard);
+  }
+  // The opening slot of the key: later opens of the description wait for it, other descriptions
+  // do not.
+  auto slot = std::make_unique<T_sharedConnection>();
+  slot->sName = key;
+  slot->iRef = 1;
+  slot->bOpening = true;
+  T_sharedConnection *entry = slot.get();
+  d->entries.push_back(std::move(slot));
+  guard.unlock();
+
+  T_sharedConnection made;
+  try {
+    make(made);
+  } catch (...) {
+    guard.lock();
+    d->entries.erase(std::find_if(d->entries.begin(), d->entries.end(),
+                                  [&](const std::unique_ptr<T_sharedConnection> &_entry) { return _entry.get() == entry; }));
+    guard.unlock();
+    d->slotEnded.notify_all();
+    throw;
+  }
+  guard.lock();
+  entry->oADO = std::move(made.oADO);
+  entry->oDBX = std::move(made.oDBX);
+  entry->oAny = std::move(made.oAny);
+  entry->bOpening = false;
+  guard.unlock();
+  d->slotEnded.notify_all();
+  return entry;
 }
 
 template <typename TField>
@@ -171,30 +217,33 @@ void TGIS_SharedConnections::Release(const void *conn, TField field)
 {
   if (!conn)
     return;
-  for (auto it = d->entries.begin(); it != d->entries.end(); ++it) {
-    if (((**it).*field).get() != conn)
-      continue;
-    if (--(*it)->iRef < 1) {
-      // Out of the list first: a failing close reaches the engine, and the entry is freed anyway.
-      const std::unique_ptr<T_sharedConnection> entry = std::move(*it);
-      d->entries.erase(it);
-      entry->CloseConnection();
-    }
-    return;
+  std::unique_ptr<T_sharedConnection> closing;
+  {
+    std::lock_guard<std::mutex> guard(d->lock);
+    const auto found = std::find_if(d->entries.begin(), d->entries.end(),
+                                    [&](const std::unique_ptr<T_sharedConnection> &_entry) {
+                                      return ((*_entry).*field).get() == conn;
+                                    });
+    if (found == d->entries.end() || --(*found)->iRef >= 1)
+      return;
+    // Out of the list first: a failing close reaches the engine, and the entry is freed anyway.
+    closing = std::move(*found);
+    d->entries.erase(found);
   }
+  // A close may wait on the network: outside the lock, so that other connections go on.
+  closing->CloseConnection();
 }
 
 TADOConnection *TGIS_SharedConnections::OpenADO(const QString &_connect_string, const QString &_user_name,
                                                 const QString &_password, int32_t)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   return Acquire(AdoKey(_connect_string, _user_name, _password), [&](T_sharedConnection &entry) {
            auto connection = std::make_unique<TADOConnection>();
            QString text = NormalisedAdoText(_connect_string);
            if (!_user_name.isEmpty())
-             text += QStringLiteral(";User ID=") + _user_name;
+             text += BracedConnectionItem(QStringLiteral("User ID"), _user_name);
            if (!_password.isEmpty())
-             text += QStringLiteral(";Password=") + _password;
+             text += BracedConnectionItem(QStringLiteral("Password"), _password);
            connection->SetConnectionString(text);
            connection->Open();
            entry.oADO = std::move(connection);
@@ -204,7 +253,6 @@ TADOConnection *TGIS_SharedConnections::OpenADO(const QString &_connect_string, 
 
 void TGIS_SharedConnections::CloseADO(TADOConnection *_conn)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   Release(_conn, &T_sharedConnection::oADO);
 }
 
@@ -212,7 +260,6 @@ TSQLConnection *TGIS_SharedConnections::OpenDBX(const QString &_driver_name, con
                                                 const QString &_vendor_lib, const QString &_library_name,
                                                 bool _login_prompt, const TStringList &_params)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   const QString key = DbxKey(_driver_name, _get_driver_func, _vendor_lib, _library_name, _login_prompt, _params);
   return Acquire(key, [&](T_sharedConnection &entry) {
            auto connection = std::make_unique<TSQLConnection>();
@@ -231,7 +278,6 @@ TSQLConnection *TGIS_SharedConnections::OpenDBX(const QString &_driver_name, con
 
 void TGIS_SharedConnections::CloseDBX(TSQLConnection *_conn)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   Release(_conn, &T_sharedConnection::oDBX);
 }
 
@@ -239,7 +285,6 @@ TGIS_AnyConnection *TGIS_SharedConnections::OpenAny(const QString &_user_name, c
                                                     const QString &_database, const QString &_schema,
                                                     const TStringList &_params, TGIS_AnyConnectionAbstract _class)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   return Acquire(AnyKey(_user_name, _password, _database, _schema), [&](T_sharedConnection &entry) {
            std::unique_ptr<TGIS_AnyConnection> connection = _class();
            connection->User = _user_name;
@@ -256,19 +301,19 @@ TGIS_AnyConnection *TGIS_SharedConnections::OpenAny(const QString &_user_name, c
 
 void TGIS_SharedConnections::CloseAny(TGIS_AnyConnection *_conn)
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
   Release(_conn, &T_sharedConnection::oAny);
 }
 
 int32_t TGIS_SharedConnections::Count() const
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
-  return int32_t(d->entries.size());
+  std::lock_guard<std::mutex> guard(d->lock);
+  return int32_t(std::count_if(d->entries.begin(), d->entries.end(),
+                               [](const std::unique_ptr<T_sharedConnection> &_entry) { return !_entry->bOpening; }));
 }
 
 int32_t TGIS_SharedConnections::RefCount(const void *_conn) const
 {
-  std::lock_guard<std::recursive_mutex> guard(d->lock);
+  std::lock_guard<std::mutex> guard(d->lock);
   for (const auto &entry : d->entries)
     if (entry->oADO.get() == _conn || entry->oDBX.get() == _conn || entry->oAny.get() == _conn)
       return entry->iRef;

@@ -50,14 +50,20 @@ public:
 
   QString sName;
   int32_t iRef = 0;
+  // The slot of a connection being opened (outside the list's lock): no engine holds it yet.
+  bool bOpening = false;
   std::unique_ptr<TADOConnection> oADO;
   std::unique_ptr<TSQLConnection> oDBX;
   std::unique_ptr<TGIS_AnyConnection> oAny;
 };
 
 // The process-wide list of open database connections: engines that describe the same database
-// get the same connection, counted; the last one to give it back closes it. Every open and close
-// runs under one lock, the whole open of a new connection included. Keys never hold a password in
+// get the same connection, counted; the last one to give it back closes it. The list's lock is
+// held only to look up and change entries: a new connection opens in an "opening" slot of its key,
+// outside the lock, so that a slow server stalls only the opens of its own description (which wait
+// for the slot and then share the connection, or try again when it failed), and the last close
+// closes outside the lock too. The user name and password given to OpenADO are added to the
+// connection string with their values in braces. Keys never hold a password in
 // the clear: passwords enter them as SHA-256 digests, so descriptions differing only in a password
 // (even only in its case) get connections of their own. Connections belong to the list: engines
 // give them back with the matching Close method and never close or free them.

@@ -1,6 +1,6 @@
 #include "gis/sources/GisWebTileCache.h"
 
-#include "gis/core/GisHttpFetch.h"
+#include "gis/core/GisFileFetch.h"
 #include "gis/core/GisMemoryStream.h"
 #include "gis/core/GisUtilsUrl.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
@@ -57,8 +57,9 @@ void DressWebTilePicture(TGIS_LayerPixel &_picture, TGIS_LayerWebTiles &_layer)
 
 } // namespace
 
-T_subLayer::T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent)
-    : oExtent(_extent), iLevel(_level), iX(_x), iY(_y), sUrl(_url)
+T_subLayer::T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent,
+                       const QSize &_pixels)
+    : oExtent(_extent), iLevel(_level), iX(_x), iY(_y), sUrl(_url), oPixels(_pixels)
 {
 }
 
@@ -81,7 +82,8 @@ T_cache::~T_cache()
   oLst.clear();
 }
 
-void T_cache::Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent)
+void T_cache::Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent,
+                      const QSize &_pixels)
 {
   auto found = oLst.end();
   if (_level >= 0)
@@ -94,7 +96,7 @@ void T_cache::Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_ur
     tile->bDrawn = false;
     oLst.insert(oLst.begin(), std::move(tile));
   } else {
-    oLst.insert(oLst.begin(), std::make_shared<T_subLayer>(_level, _x, _y, _url, _extent));
+    oLst.insert(oLst.begin(), std::make_shared<T_subLayer>(_level, _x, _y, _url, _extent, _pixels));
   }
 
   const std::size_t limit = _level == -1 ? 1 : std::size_t(TilesLimit);
@@ -149,7 +151,7 @@ void T_cache::Run(int32_t _level)
 void T_cache::start(const std::shared_ptr<T_subLayer> &_tile)
 {
   _tile->iState.store(webTileDownloading, std::memory_order_release);
-  T_webTileRequest request{oLayer->RequestUrl(_tile->sUrl), oLayer->TimeOut(), oLayer->UserAgent()};
+  T_webTileRequest request{oLayer->RequestUrl(_tile->sUrl), _tile->oPixels, oLayer->TimeOut(), oLayer->UserAgent()};
   std::unique_lock<std::mutex> lock(queueLock);
   queue.push_back({_tile, std::move(request)});
   // A thread is made only for a download no free thread takes: as the downloads in state 1 stay
@@ -226,8 +228,9 @@ int32_t T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const st
       if (_stop.load(std::memory_order_relaxed))
         _abort = true;
     };
-    const TGIS_HttpResponse response = GisHttpFetch(_request.Url, stream, true, poll, _request.TimeOut,
-                                                    _request.UserAgent, QString(), QString());
+    // Tile templates come from the layer's connector: a local file is the user's own choice.
+    const TGIS_HttpResponse response = GisFetchGivenAddress(_request.Url, stream, true, poll, _request.TimeOut,
+                                                            _request.UserAgent, QString(), QString());
     const int32_t status = response.Status;
     if (_stop.load(std::memory_order_relaxed)) {
       // The cache is going: neither the answer nor its picture is wanted any more.
@@ -238,7 +241,10 @@ int32_t T_cache::download(T_subLayer &_tile, T_webTileRequest _request, const st
       state = webTileRetry;
     } else if (status == 200) {
       const int kind = GisImageKindFromMime(response.ContentType, true);
-      if (stream->Size() < 2 || (kind != 2 && kind != 3)) {
+      if (stream->Size() >= 2 && (kind == 2 || kind == 3))
+        _tile.sRefusal = GisAnswerPictureRefusal(*stream, _request.Pixels);
+      if (stream->Size() < 2 || (kind != 2 && kind != 3) || !_tile.sRefusal.isEmpty()) {
+        // Nothing to decode, or more pixels than the tile can need: not asked for again.
         state = webTileFailed;
       } else {
         std::unique_ptr<TGIS_LayerPixel> picture = GisNewAnswerPicture(kind);

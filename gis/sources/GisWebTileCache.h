@@ -2,6 +2,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -24,7 +25,7 @@ enum T_webTileState : int32_t {
   webTileDownloading = 1,  // its worker runs
   webTileRetry = 2,        // time-out, incomplete body, 503 or 504, or a picture that did not open
   webTileDone = 3,         // the picture is ready, or the server answered without one
-  webTileFailed = 4,       // empty or oversized body, not a JPEG or PNG, an unexpected failure
+  webTileFailed = 4,       // empty or oversized body or picture, not a JPEG or PNG, an unexpected failure
 };
 
 // One tile of the cache. The record is shared by the cache and the worker that downloads it: the
@@ -34,7 +35,8 @@ enum T_webTileState : int32_t {
 class T_subLayer
 {
 public:
-  T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent);
+  T_subLayer(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent,
+             const QSize &_pixels);
   ~T_subLayer();
   T_subLayer(const T_subLayer &) = delete;
   T_subLayer &operator=(const T_subLayer &) = delete;
@@ -46,6 +48,8 @@ public:
   int32_t iX;
   int32_t iY;
   QString sUrl;  // as the templates wrote it: password tokens stay unexpanded
+  QSize oPixels;  // the picture's size: a larger answer is refused
+  QString sRefusal;  // why an answer was refused before it was decoded, empty when it was not
   std::unique_ptr<TGIS_MemoryStream> oStream;
   std::unique_ptr<TGIS_LayerPixel> oLayer;  // a JPEG or PNG picture layer
   std::atomic<int32_t> iState{webTileWaiting};
@@ -56,6 +60,7 @@ public:
 struct T_webTileRequest
 {
   QString Url;  // the whole address, proxy prefix and password tokens expanded
+  QSize Pixels;  // the largest picture the tile can need
   int32_t TimeOut = 10000;
   QString UserAgent;
 };
@@ -78,9 +83,10 @@ public:
 
   void SetLayer(TGIS_LayerWebTiles *_layer) { oLayer = _layer; }
 
-  // Asks for a tile: one already cached moves to the front; else a new one is put there. Then the
-  // tail beyond the limit is trimmed.
-  void Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent);
+  // Asks for a tile of _pixels: one already cached moves to the front; else a new one is put
+  // there. Then the tail beyond the limit is trimmed.
+  void Prepare(int32_t _level, int32_t _x, int32_t _y, const QString &_url, const TGIS_Extent &_extent,
+               const QSize &_pixels);
   // Starts waiting tiles of the level, within the budget of 10 downloads a URL template.
   void Run(int32_t _level);
   // Draws the tiles of the level (and the uncovered ones of the level below) that overlap the

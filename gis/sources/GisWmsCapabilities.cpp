@@ -1,6 +1,7 @@
 #include "gis/sources/GisWmsCapabilities.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileFetch.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisTokenizer.h"
@@ -81,9 +82,11 @@ TGIS_HttpResponse T_wmsCapabilities::Fetch(const QString &_url, int64_t _max_siz
   TGIS_BusyEvent busy;
   if (oViewer)
     busy = [this](TGIS_Object *, int32_t, int32_t, bool &_abort) { _abort = oViewer->HourglassShake(); };
+  // The service's address is the user's and may name a local capabilities file; the addresses the
+  // service announces reach this only as http or https (ServiceAddress).
   TGIS_HttpResponse response =
-      GisHttpFetch(sProxyUrl + _url, nullptr, true, busy, iTimeOut, sUserAgent, sameOrigin ? sUserName : QString(),
-                   sameOrigin ? sUserPass : QString(), _max_size);
+      GisFetchGivenAddress(sProxyUrl + _url, nullptr, true, busy, iTimeOut, sUserAgent,
+                           sameOrigin ? sUserName : QString(), sameOrigin ? sUserPass : QString(), _max_size);
   if (response.Stream)
     iBytes += response.Stream->Size();
   return response;
@@ -188,7 +191,9 @@ QString T_wmsCapabilities::ServiceAddress(const TStringList &_methods) const
   if (bIgnoreInternalURI)
     return sPath;
   const QString announced = _methods.Values(QStringLiteral("Get"));
-  if (announced.isEmpty())
+  // A server's answer names web addresses only: a local path or another scheme is not followed.
+  if (!announced.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+      !announced.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
     return sPath;
   if (announced.contains(QLatin1String("://localhost"), Qt::CaseInsensitive) &&
       !sPath.contains(QLatin1String("://localhost"), Qt::CaseInsensitive))

@@ -82,7 +82,8 @@ public:
   QString BuildRequestUrl(const QString &_request, const QString &_base) const;
   // Whether the box of a request in _code is written latitude first.
   bool SwapsAxes(const QString &_code) const;
-  // The address a request goes to: the announced "Get" address of _methods, or the service's.
+  // The address a request goes to: the announced "Get" address of _methods when it is an http or
+  // https address, else the service's.
   QString ServiceAddress(const TStringList &_methods) const;
 
   // Fetches _url (the proxy prefix first); credentials go along only to the service's own origin.

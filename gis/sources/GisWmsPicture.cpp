@@ -3,6 +3,7 @@
 #include "gis/storage/GisLayerGIF.h"
 #include "gis/storage/GisLayerJPG.h"
 #include "gis/storage/GisLayerPNG.h"
+#include "gis/storage/GisPictureHeader.h"
 #include "platform/rtl/Stream.h"
 
 std::unique_ptr<TGIS_LayerPixel> GisNewAnswerPicture(int _kind)
@@ -27,4 +28,18 @@ QByteArray GisWmsStreamBytes(TStream &_stream)
     bytes.resize(_stream.Read(bytes.data(), int32_t(bytes.size())));
   _stream.SetPosition(0);
   return bytes;
+}
+
+QString GisAnswerPictureRefusal(TStream &_stream, const QSize &_asked)
+{
+  if (!_asked.isValid())
+    return QString();
+  const QSize declared = GisPictureDeclaredSize(GisWmsStreamBytes(_stream));
+  if (!declared.isValid() || (declared.width() <= _asked.width() && declared.height() <= _asked.height()))
+    return QString();
+  return QStringLiteral("The server's picture is %1 x %2 pixels, larger than the %3 x %4 asked for")
+      .arg(declared.width())
+      .arg(declared.height())
+      .arg(_asked.width())
+      .arg(_asked.height());
 }

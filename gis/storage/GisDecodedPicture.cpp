@@ -1,14 +1,14 @@
 #include "gis/storage/GisDecodedPicture.h"
 
+#include "gis/storage/GisPictureHeader.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
-constexpr int PictureAllocationLimitMiB = 1024;
 constexpr uint32_t PictureColourCount = 1u << 24;
 constexpr uint32_t LowestKeyLevel = 2;
 
@@ -50,12 +50,6 @@ bool FindFreePictureColour(const QImage &_argb, uint32_t _wanted, uint32_t &_fou
     }
   }
   return false;
-}
-
-void SetPictureAllocationLimit()
-{
-  static std::once_flag once;
-  std::call_once(once, [] { QImageReader::setAllocationLimit(PictureAllocationLimitMiB); });
 }
 
 } // namespace
@@ -114,7 +108,9 @@ TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
 
 TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes)
 {
-  SetPictureAllocationLimit();
+  // The readers allocate what a chunk declares before they find it longer than the file.
+  if (!GisPngChunkDamage(_bytes).isEmpty())
+    return {};
   QBuffer buffer;
   buffer.setData(_bytes);
   if (!buffer.open(QIODevice::ReadOnly))

@@ -21,8 +21,9 @@ struct TGIS_DecodedPicture
   std::vector<uint8_t> Alpha;
 };
 
-// The first image of the bytes; Rows stays null when the readers refuse them or the picture is
-// larger than the readers' allocation limit (1 GiB for the picture layers).
+// The first image of the bytes; Rows stays null when the readers refuse them, when a PNG chunk is
+// longer than the bytes that remain (GisPngChunkDamage), or when the picture is larger than the
+// readers' process-wide allocation limit (the platform's default).
 TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes);
 // The same for a picture already decoded (for tests of the transparency rules).
 TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image);

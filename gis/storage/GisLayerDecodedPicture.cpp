@@ -1,6 +1,7 @@
 #include "gis/storage/GisLayerDecodedPicture.h"
 
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/storage/GisPictureHeader.h"
 #include "gis/storage/GisPictureOpenError.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Stream.h"
@@ -47,6 +48,9 @@ void TGIS_LayerDecodedPicture::loadPicture()
   QByteArray bytes;
   if (!readSourceBytes(bytes) || (acceptsBytes && !acceptsBytes(bytes)))
     GisRaisePictureReadError(*this, 0);
+  const QString damage = GisPngChunkDamage(bytes);
+  if (!damage.isEmpty())
+    GisRaisePictureRefusal(*this, damage);
   try {
     picture = GisDecodePicture(bytes);
   } catch (const std::bad_alloc &) {

@@ -2,11 +2,13 @@
 #include "tests/support/TestKeepAliveServer.h"
 
 #include "gis/core/GisUtilsUrl.h"
+#include "gis/core/GisFileFetch.h"
 #include "gis/core/GisHttpFetch.h"
 #include "gis/core/GisMemoryStream.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,7 @@ TEST(GisHttpFetch, EmptyAddressesAndLocalFiles)
   TGIS_HttpResponse empty = GisHttpFetch(QString(), &stream, true, TGIS_BusyEvent(), 0, QString(), QString(), QString());
   EXPECT_EQ(empty.Status, 0);
   EXPECT_EQ(empty.Stream, nullptr);
+  EXPECT_EQ(GisFileFetch(QString(), &stream).Stream, nullptr);
 
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -171,13 +174,30 @@ TEST(GisHttpFetch, EmptyAddressesAndLocalFiles)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("\x89PNG data");
   file.close();
-  TGIS_HttpResponse local = Fetch(path);
-  EXPECT_EQ(local.Status, 200);
-  EXPECT_EQ(local.ContentType, QStringLiteral("image/png"));
-  EXPECT_EQ(local.ContentLength, 9);
-  EXPECT_EQ(local.Stream->Position(), 9);
-  EXPECT_EQ(BodyOf(local), QByteArray("\x89PNG data"));
-  EXPECT_EQ(Fetch(dir.filePath(QStringLiteral("none.txt"))).Status, 404);
+  // A local file has its own entry, and the texts the user gives reach it through the chooser.
+  for (const TGIS_HttpResponse &local :
+       {GisFileFetch(path, nullptr),
+        GisFetchGivenAddress(path, nullptr, true, TGIS_BusyEvent(), 0, QString(), QString(), QString()),
+        GisFetchGivenAddress(QUrl::fromLocalFile(path).toString(), nullptr, true, TGIS_BusyEvent(), 0, QString(),
+                             QString(), QString())}) {
+    EXPECT_EQ(local.Status, 200);
+    EXPECT_EQ(local.ContentType, QStringLiteral("image/png"));
+    EXPECT_EQ(local.ContentLength, 9);
+    EXPECT_EQ(local.Stream->Position(), 9);
+    EXPECT_EQ(BodyOf(local), QByteArray("\x89PNG data"));
+  }
+  EXPECT_EQ(GisFileFetch(dir.filePath(QStringLiteral("none.txt")), nullptr).Status, 404);
+  EXPECT_EQ(GisFileFetch(path, nullptr, 8).Status, 1);
+
+  // The fetch of addresses reads no local file, whatever names it: an address from a server's
+  // answer reaches no file of this machine.
+  for (const QString &notAnAddress : {path, QStringLiteral("file://") + path, QStringLiteral("/etc/hostname")}) {
+    const TGIS_HttpResponse refused = Fetch(notAnAddress);
+    EXPECT_EQ(refused.Status, 1) << notAnAddress.toStdString();
+    EXPECT_EQ(refused.Stream->Size(), 0) << notAnAddress.toStdString();
+    EXPECT_TRUE(refused.ErrorText.startsWith(QLatin1String("Only http and https addresses are fetched")))
+        << refused.ErrorText.toStdString();
+  }
 }
 
 TEST(GisHttpFetch, LocalFilesTypedByExtension)
@@ -192,7 +212,7 @@ TEST(GisHttpFetch, LocalFilesTypedByExtension)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
-    EXPECT_EQ(Fetch(file.fileName()).ContentType, QString::fromLatin1(c.type)) << c.name;
+    EXPECT_EQ(GisFileFetch(file.fileName(), nullptr).ContentType, QString::fromLatin1(c.type)) << c.name;
   }
 }
 

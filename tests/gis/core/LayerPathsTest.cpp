@@ -200,7 +200,7 @@ TEST(GisLayerPaths, PathsForDisplay)
       {QStringLiteral("[Connection]\r\nServer=db\r\nPassword=secret\r\npwd = s2;User=u"),
        QStringLiteral("[Connection]\r\nServer=db\r\nPassword=***\r\npwd = ***;User=u")},
       {QStringLiteral("https://user:secret@maps.example.org/wms?PWD=s2&x=1"),
-       QStringLiteral("https://user:***@maps.example.org/wms?PWD=***")},  // the value runs to ";" or the line end
+       QStringLiteral("https://user:***@maps.example.org/wms?PWD=***&x=1")},  // a query value runs to the next "&"
       // A web layer's password as a query parameter.
       {QStringLiteral("http://maps.example.org/wms?USER=u&PASS=s3&LAYERS=a"),
        QStringLiteral("http://maps.example.org/wms?USER=u&PASS=***&LAYERS=a")},

@@ -1,5 +1,6 @@
 #include "tests/gis/sources/WebTilesTestSupport.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestKeepAliveServer.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,47 @@ TEST(WebTilesDownload, BodiesOver16MegabytesAreRefused)
   EXPECT_EQ(tile->State(), webTileFailed);
   EXPECT_EQ(tile->oLayer, nullptr);
   EXPECT_LE(tile->oStream->Size(), T_cache::MaxTileBody);
+}
+
+// A tile can need no more pixels than its pyramid's tile size: a picture that declares more is
+// refused from its header, before it is decoded, and not asked for again; a PNG whose chunk claims
+// more bytes than the answer holds does not become a picture.
+TEST(WebTilesDownload, PicturesLargerThanTheTileOrDamagedAreRefusedUndecoded)
+{
+  TTestHttpServer server;
+  const struct
+  {
+    const char *Name;
+    TTestHttpAnswer Answer;
+    int32_t State;
+    const char *Refusal;
+  } cases[] = {
+      {"a PNG declaring 15000 x 15000", HttpAnswer(200, PngDeclaringSize(HostileSmallPng(), 15000, 15000), "image/png"),
+       webTileFailed, "The server's picture is 15000 x 15000 pixels, larger than the 256 x 256 asked for"},
+      {"a JPEG declaring 257 x 256", HttpAnswer(200, JpegDeclaringSize(257, 256), "image/jpeg"), webTileFailed,
+       "257 x 256 pixels"},
+      {"a PNG with a text chunk claiming 1.2 GB", HttpAnswer(200, PngWithLongTextChunk(HostileSmallPng(), 0x48000000u),
+                                                            "image/png"),
+       webTileRetry, ""},
+      {"a small real PNG", HttpAnswer(200, HostileSmallPng(), "image/png"), webTileDone, ""},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    server.Answer(WebTilePath(2, n % 4, n / 4), c.Answer);
+    ++n;
+  }
+  TWebTilesView view(1024, 1024, WebTilesLayer(WebTilesSquare(WebTileTemplate(server))));
+  view.Draw({0, 0, 1024, 1024});
+  n = 0;
+  for (const auto &c : cases) {
+    const T_subLayer *tile = WebTileOf(view.Cache(), 2, n % 4, n / 4);
+    ++n;
+    ASSERT_NE(tile, nullptr) << c.Name;
+    EXPECT_EQ(tile->State(), c.State) << c.Name;
+    EXPECT_EQ(tile->oLayer != nullptr, c.State == webTileDone) << c.Name;
+    EXPECT_TRUE(tile->sRefusal.contains(QLatin1String(c.Refusal))) << c.Name << ": " << tile->sRefusal.toStdString();
+    EXPECT_EQ(tile->sRefusal.isEmpty(), *c.Refusal == '\0') << c.Name;
+  }
 }
 
 TEST(WebTilesDownload, NotFoundStaysEmptyAndBusyIsAskedAgain)

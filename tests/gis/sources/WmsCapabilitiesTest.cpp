@@ -216,3 +216,31 @@ TEST(GisFileWMS, DeepTreesAreCut)
     EXPECT_EQ(wms.AllLayers().Count(), c.deepest + 1);
   }
 }
+
+// Requests go to the address the service announces only when it is a web address: a local path,
+// a file address or another scheme in a server's answer leaves the requests on the service's own
+// address, so that no answer makes the client read a file of this machine.
+TEST(GisFileWMS, AnnouncedAddressesAreFollowedOnlyOverTheWeb)
+{
+  struct TCase
+  {
+    const char *announced;
+    const char *used;
+  };
+  const QString service = QStringLiteral("http://maps.example/wms");
+  const TCase cases[] = {
+      {"http://other.example/wms?", "http://other.example/wms?"},
+      {"HTTPS://other.example/wms?", "HTTPS://other.example/wms?"},
+      {"/etc/hostname", "http://maps.example/wms"},
+      {"file:///etc/hostname", "http://maps.example/wms"},
+      {"ftp://other.example/wms", "http://maps.example/wms"},
+      {"C:\\maps\\map.png", "http://maps.example/wms"},
+      {"", "http://maps.example/wms"},
+  };
+  for (const TCase &c : cases) {
+    T_wmsCapabilities capabilities(nullptr, nullptr);
+    capabilities.sPath = service;
+    capabilities.oGetMapMethods.Add(QStringLiteral("Get=") + QString::fromLatin1(c.announced));
+    EXPECT_EQ(capabilities.ServiceAddress(capabilities.oGetMapMethods), QString::fromLatin1(c.used)) << c.announced;
+  }
+}

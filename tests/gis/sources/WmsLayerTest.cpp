@@ -1,4 +1,5 @@
 #include "tests/support/MapServerEnvironment.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestHttpServer.h"
 
 #include "gis/core/GisException.h"
@@ -621,6 +622,44 @@ TEST(WmsLayerAnswers, AnswersWithoutAPictureRaiseAfterTheOldPicture)
   const QStringList failures = WmsLayerDraw(*slow);
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].contains(QStringLiteral("0172 Server timeout upon accessing"))) << failures[0].toStdString();
+}
+
+// A map answer can need no more pixels than the request asked for: a picture whose header declares
+// more is refused before it is decoded, with a message that says so, and the old picture stays.
+TEST(WmsLayerAnswers, PicturesLargerThanAskedForAreRefusedUndecoded)
+{
+  TTestHttpServer canned;
+  QImage green(40, 30, QImage::Format_RGB32);
+  green.fill(qRgb(20, 160, 40));
+  canned.AnswerAnyQuery("/map", HttpAnswer(200, WmsLayerPng(green), "image/png"));
+  auto viewer = WmsLayerViewer(4326);
+  TGIS_LayerWMS *layer = WmsLayerAdd(*viewer, WmsLayerCannedMap(canned));
+  ASSERT_NE(layer, nullptr);
+  viewer->SetVisibleExtent({-10, 40, 10, 50});
+  ASSERT_EQ(WmsLayerDraw(*viewer), QStringList());
+  const int greenPixels = WmsLayerCount(WmsLayerDrawn(*viewer), 0x14A028);
+
+  const struct
+  {
+    const char *ContentType;
+    QByteArray Body;
+  } cases[] = {
+      {"image/png", PngDeclaringSize(HostileSmallPng(), 15000, 15000)},
+      {"image/jpeg", JpegDeclaringSize(15000, 15000)},
+  };
+  double shift = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ContentType);
+    canned.AnswerAnyQuery("/map", HttpAnswer(200, c.Body, c.ContentType));
+    shift += 0.5;
+    viewer->SetVisibleExtent({-10 + shift, 40, 10 + shift, 50});
+    const QStringList failures = WmsLayerDraw(*viewer);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QLatin1String("0171 Server reports error")));
+    EXPECT_TRUE(failures[0].contains(QLatin1String("The server's picture is 15000 x 15000 pixels, larger than the")))
+        << failures[0].toStdString();
+    EXPECT_GT(WmsLayerCount(WmsLayerDrawn(*viewer), 0x14A028), greenPixels / 2);
+  }
 }
 
 // Answers of every picture kind are decoded by their picture layer and drawn over the box; the

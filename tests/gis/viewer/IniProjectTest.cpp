@@ -4,6 +4,7 @@
 #include "platform/rtl/StringList.h"
 #include "tests/gis/viewer/IniTestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -215,4 +216,55 @@ TEST(GisIniProject, SavedFilesKeepNoPasswords)
               QString::fromLatin1(c.held));
   }
   EXPECT_FALSE(project.MustSave());
+}
+
+// Every kind of connector the program writes loses only its passwords to a saved file: reopened,
+// each layer's path keeps everything else (a WMS address its layers and format, a connector its
+// other keys), and no password is left in the file.
+TEST(GisIniProject, EachConnectorKindReopensWithoutItsPasswordOnly)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("kinds.dezed"));
+  struct Case { const char *kind; const char *held; const char *reopened; };
+  const Case cases[] = {
+      {"ADO connector", "[VarovEDE Layer]\\nStorage=Native\\nADO=Provider=SQLOLEDB;Password=topsecret0;User ID=sa\\n"
+                        "Layer=roads\\n.divez",
+       "[VarovEDE Layer]\nStorage=Native\nADO=Provider=SQLOLEDB;Password=;User ID=sa\nLayer=roads\n.divez"},
+      {"dbExpress connector", "[VarovEDE Layer]\\nStorage=PixelStore2\\nDriverName=MSSQL\\nUser_Name=sa\\n"
+                              "Password=topsecret1\\nLayer=dem\\n.dudiz",
+       "[VarovEDE Layer]\nStorage=PixelStore2\nDriverName=MSSQL\nUser_Name=sa\nPassword=\nLayer=dem\n.dudiz"},
+      {"WMS address, PASS", "http://maps.example/wms?SERVICE=WMS&USER=bob&PASS=topsecret2&LAYERS=countries",
+       "http://maps.example/wms?SERVICE=WMS&USER=bob&PASS=&LAYERS=countries"},
+      {"WMS address, PASSWORD first", "http://maps.example/wms?PASSWORD=topsecret3&LAYERS=countries&FORMAT=image/png",
+       "http://maps.example/wms?PASSWORD=&LAYERS=countries&FORMAT=image/png"},
+      {"WMS address, user part", "http://u:topsecret4@maps.example/wms?LAYERS=countries",
+       "http://u:@maps.example/wms?LAYERS=countries"},
+      {"web tiles connector", "Storage=WEBTILES\\nUrl1=https://u:topsecret5@tiles.example/{level}/{col}/{row}.png"
+                              "\\nFormat=png\\n.ruvuz",
+       "Storage=WEBTILES\nUrl1=https://u:@tiles.example/{level}/{col}/{row}.png\nFormat=png\n.ruvuz"},
+      {"WMS connector", "Storage=WMS\\nUrl=http://maps.example/wms?pwd=topsecret6&LAYERS=a\\n.ruvuz",
+       "Storage=WMS\nUrl=http://maps.example/wms?pwd=&LAYERS=a\n.ruvuz"},
+  };
+  {
+    TGIS_IniProject project(nullptr, path);
+    int n = 0;
+    for (const Case &c : cases)
+      project.IniObj()->WriteString(QStringLiteral("VarovEDE Layer%1").arg(++n), QStringLiteral("Path"),
+                                    QString::fromLatin1(c.held));
+    project.SetMustSave(true);
+    project.Save();
+  }
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray text = written.readAll();
+  EXPECT_FALSE(text.contains("topsecret")) << text.toStdString();
+
+  const TGIS_IniProject reopened(nullptr, path);
+  ASSERT_EQ(reopened.PrjLayersCount(), int32_t(std::size(cases)));
+  int n = 0;
+  for (const Case &c : cases) {
+    // A stored "\n" reads back as a line break of the platform's form.
+    const QString expected = QString::fromLatin1(c.reopened).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    EXPECT_EQ(reopened.GetPrjLayerPath(++n), expected) << c.kind;
+  }
 }

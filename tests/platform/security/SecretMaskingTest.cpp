@@ -18,6 +18,7 @@ TEST(SecretMasking, MasksPasswordValuesOfConnectionTexts)
       {"No secrets: Passwords are set elsewhere.", "No secrets: Passwords are set elsewhere."},
       {"https://user:secret@tiles.example/x?a=1", "https://user:***@tiles.example/x?a=1"},
       {"https://user@tiles.example/x", "https://user@tiles.example/x"},
+      {"http://h/wms?USER=bob&PASS=hidden&LAYERS=a", "http://h/wms?USER=bob&PASS=***&LAYERS=a"},
       {"", ""},
   };
   for (const Case &c : cases)
@@ -32,8 +33,19 @@ TEST(SecretMasking, EmptiesPasswordValuesForStoredTexts)
       {"[SQL]\r\nPWD = {a;b}};c}\r\nUID=u", "[SQL]\r\nPWD = {}\r\nUID=u"},
       {"PASSWORD=\"x;y\";pwd=z", "PASSWORD=\"\";pwd="},
       {"Password=;User=u", "Password=;User=u"},
-      // Addresses keep their user part: only key values are stored texts' secrets.
-      {"https://user:secret@tiles.example/x", "https://user:secret@tiles.example/x"},
+      // Addresses lose the password of their user part, and the values of their password
+      // parameters, but keep every other parameter.
+      {"https://user:secret@tiles.example/x", "https://user:@tiles.example/x"},
+      {"http://u:topsecret2@host/wms?LAYERS=a", "http://u:@host/wms?LAYERS=a"},
+      {"https://user@tiles.example/x", "https://user@tiles.example/x"},
+      {"http://h/wms?SERVICE=WMS&USER=bob&PASS=topsecret1", "http://h/wms?SERVICE=WMS&USER=bob&PASS="},
+      {"http://h/wms?PASSWORD=x&LAYERS=countries&FORMAT=image/png",
+       "http://h/wms?PASSWORD=&LAYERS=countries&FORMAT=image/png"},
+      {"http://h/wms?pwd=x;y&LAYERS=a#top", "http://h/wms?pwd=&LAYERS=a#top"},
+      {"Url1=http://h/t?pass=k\nLayer=x", "Url1=http://h/t?pass=\nLayer=x"},
+      // Names that only end in a password key, and "PASS" outside an address, are no secrets.
+      {"http://h/wms?BYPASS=1&COMPASS=n", "http://h/wms?BYPASS=1&COMPASS=n"},
+      {"Pass=kept;Database=gis", "Pass=kept;Database=gis"},
       {"", ""},
   };
   for (const Case &c : cases)
@@ -59,6 +71,8 @@ TEST(SecretMasking, FillsThePasswordsAStoredTextLost)
       {"Password=kept;PWD=", "new", "Password=kept;PWD=new"},
       {"EncryptionPassword=;Database=gis", "k", "EncryptionPassword=;Database=gis"},
       {"Password=;User=u", "", "Password=;User=u"},
+      // Addresses are not filled.
+      {"Url=http://h/wms?PASS=&LAYERS=a\nPassword=", "k", "Url=http://h/wms?PASS=&LAYERS=a\nPassword=k"},
   };
   for (const Case &c : cases) {
     int asked = 0;
