@@ -54,6 +54,13 @@ bool TGIS_DbAbstract::IsUniqueConflict(const Exception &_failure) const
   return integrityState.match(_failure.Message()).hasMatch();
 }
 
+void TGIS_DbAbstract::sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues)
+{
+  if (!_filterValues.isEmpty())
+    throw Exception(QStringLiteral("This engine binds no values to the filter of a table slot."));
+  sqlTableOpenWrite(_id, _query);
+}
+
 QString TGIS_DbAbstract::sqlQueryStepError(int32_t) { return QString(); }
 
 bool TGIS_DbAbstract::sqlTransactBulkStart() { return false; }

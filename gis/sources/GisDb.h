@@ -88,6 +88,10 @@ public:
   virtual void sqlTableOpenRead(int32_t _id, const QString &_query) = 0;
   virtual void sqlTableOpenWrite(int32_t _id, const QString &_query) = 0;
   virtual void sqlTableAppend(int32_t _id, const QString &_query) = 0;
+  // A slot for changing the row that "SELECT * FROM <table> WHERE <filter>" selects, the filter's
+  // "?" markers taking the values in order, when the row is read and when its change is posted.
+  // Only engines that write through rowsets take values; the others refuse any.
+  virtual void sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues);
   virtual bool sqlTablePrepared(int32_t _id) = 0;
   // Runs the query and stands on its first row; the same text on an open cursor rewinds.
   virtual void sqlQueryOpen(const QString &_query, int32_t _cursor) = 0;

@@ -556,7 +556,8 @@ TGIS_AdoRowset *TGIS_DbAdo::Slot(int32_t id)
   return &myTable[std::size_t(id)];
 }
 
-void TGIS_DbAdo::OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_AdoRowset::TMode mode)
+void TGIS_DbAdo::OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_AdoRowset::TMode mode,
+                               const TGIS_DbValues &filterValues)
 {
   QString table;
   QString filter;
@@ -574,12 +575,13 @@ void TGIS_DbAdo::OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_
       command->CloseCursor();
     } else {
       command->PrepareNamed(query);
-      command->Execute();
+      command->Execute(filterValues);
     }
   });
   slot.Mode = mode;
   slot.Table = table;
   slot.Filter = filter;
+  slot.FilterValues = filterValues;
   slot.Columns = command->Columns();
   slot.ClearValues();
   if (mode == TGIS_AdoRowset::Write) {
@@ -606,9 +608,14 @@ void TGIS_DbAdo::sqlTableOpenRead(int32_t _id, const QString &_query)
 
 void TGIS_DbAdo::sqlTableOpenWrite(int32_t _id, const QString &_query)
 {
+  sqlTableOpenWrite(_id, _query, TGIS_DbValues());
+}
+
+void TGIS_DbAdo::sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues)
+{
   TGIS_AdoRowset *slot = Slot(_id);
   sqlTableClose(_id);
-  OpenSlotTable(*slot, _query, TGIS_AdoRowset::Write);
+  OpenSlotTable(*slot, _query, TGIS_AdoRowset::Write, _filterValues);
 }
 
 void TGIS_DbAdo::sqlTableAppend(int32_t _id, const QString &_query)
@@ -648,6 +655,7 @@ void TGIS_DbAdo::sqlTableClose(int32_t _id)
   slot.Rows.reset();
   slot.OnRow = false;
   slot.Columns.clear();
+  slot.FilterValues.clear();
   slot.Mode = TGIS_AdoRowset::Closed;
 }
 
@@ -791,6 +799,9 @@ void TGIS_DbAdo::sqlTablePost(int32_t _id)
   }
   if (slot->Mode == TGIS_AdoRowset::Write && columns.isEmpty())
     return;
+  // The UPDATE's own condition is the slot's: its markers follow those of the changed columns.
+  if (slot->Mode == TGIS_AdoRowset::Write)
+    values += slot->FilterValues;
   const QString statement =
       slot->Mode == TGIS_AdoRowset::Append
           ? GisAdoInsertText(slot->Table, columns, markers, FQuoteLeft, FQuoteRight)

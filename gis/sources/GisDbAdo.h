@@ -57,6 +57,7 @@ public:
   void sqlTablePost(int32_t _id) override;
   void sqlTableOpenRead(int32_t _id, const QString &_query) override;
   void sqlTableOpenWrite(int32_t _id, const QString &_query) override;
+  void sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues) override;
   void sqlTableAppend(int32_t _id, const QString &_query) override;
   bool sqlTablePrepared(int32_t _id) override;
   void sqlQueryOpen(const QString &_query, int32_t _cursor) override;
@@ -119,7 +120,8 @@ private:
   TGIS_AdoCursor *OpenCursor(int32_t cursor) const;
   TGIS_AdoRowset *Slot(int32_t id);
   TADOConnection &Connected() const;
-  void OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_AdoRowset::TMode mode);
+  void OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_AdoRowset::TMode mode,
+                     const TGIS_DbValues &filterValues = {});
   bool AcceptsValues(const TGIS_AdoRowset &slot) const;
   void SetSlotValue(TGIS_AdoRowset &slot, const QString &name, const Variant &value);
   void ReadFirst(TGIS_AdoCursor &cursor);

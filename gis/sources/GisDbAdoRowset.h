@@ -21,6 +21,7 @@ struct TGIS_AdoRowset
   TMode Mode = Closed;
   QString Table;                   // as the query named it
   QString Filter;                  // the WHERE condition of the query
+  QList<Variant> FilterValues;     // bound to the condition's "?" markers, in order
   QList<TOdbcColumn> Columns;      // of the table
   std::unique_ptr<TOdbcCommand> Rows;  // the query's rows (Read, Write)
   bool OnRow = false;              // Rows stands on a row

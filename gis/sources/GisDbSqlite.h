@@ -85,6 +85,7 @@ public:
   void sqlTableClose(int32_t _id) override;
   void sqlTablePost(int32_t _id) override;
   void sqlTableOpenRead(int32_t _id, const QString &_query) override;
+  using TGIS_DbAbstract::sqlTableOpenWrite;
   void sqlTableOpenWrite(int32_t _id, const QString &_query) override;
   void sqlTableAppend(int32_t _id, const QString &_query) override;
   bool sqlTablePrepared(int32_t _id) override;

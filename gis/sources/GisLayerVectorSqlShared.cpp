@@ -162,8 +162,10 @@ void TGIS_LayerVectorSqlAbstract::WriteNamedRow(const TGIS_SqlNamedRowTable &tab
                                   ? FormatSql(selectWhere, {TGIS_SqlArg::AsText(QStringLiteral("IS NULL"))})
                                   : GetSqlCommand(FLastCmdId + table.Insert));
   } else if (throughRecordset) {
-    oGisDb->sqlTableOpenWrite(
-        0, FormatSql(selectWhere, {TGIS_SqlArg::AsText(QLatin1Char('=') + GisSqlStringLiteral(name))}));
+    // The rowset's condition takes the name as a bound value: no quoting can be trusted on every
+    // server (some read a backslash as an escape).
+    oGisDb->sqlTableOpenWrite(0, FormatSql(selectWhere, {TGIS_SqlArg::AsText(QStringLiteral("= ?"))}),
+                              {Variant(name)});
     setName = false;
   } else {
     // The name is bound as a parameter of its own rather than written into the text.

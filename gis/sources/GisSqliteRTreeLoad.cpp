@@ -110,10 +110,16 @@ private:
   TSQLiteStatement FStatement;
 };
 
-// The single integer of a query's first row; -1 without a row.
-std::int64_t RTreeQueryNumber(const TSQLiteApi &api, sqlite3 *db, const std::string &sql)
+// The single integer of a query's first row; -1 without a row. A given text is bound to the
+// query's one "?" marker.
+std::int64_t RTreeQueryNumber(const TSQLiteApi &api, sqlite3 *db, const std::string &sql,
+                              const QString *bound = nullptr)
 {
   TSQLiteStatement statement(api, db, QString::fromStdString(sql));
+  if (bound) {
+    const QByteArray text = bound->toUtf8();
+    api.bind_text(statement.Handle(), 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+  }
   if (api.step(statement.Handle()) != SQLITE_ROW || api.column_type(statement.Handle(), 0) == SQLITE_NULL)
     return -1;
   return api.column_int64(statement.Handle(), 0);
@@ -274,12 +280,12 @@ bool RTreeLoad(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
         RTreeQueryNumber(api, db, "SELECT count(*) FROM " + RTreeShadowName(rtree, "_node"));
     // Two dimensions of floats: the id and four coordinate columns, an engine that stores floats
     // (not one built for whole numbers only) and a table of the float kind.
-    const std::string literal = QString(rtree).replace(QLatin1Char('\''), QStringLiteral("''")).toStdString();
     const std::int64_t columns = RTreeRowCount(api, db, "PRAGMA table_info(" + RTreeShadowName(rtree, "") + ")");
     const std::int64_t floats = RTreeQueryNumber(
         api, db,
         "SELECT NOT sqlite_compileoption_used('RTREE_INT_ONLY') AND upper(sql) LIKE '%USING RTREE(%' "
-        "FROM sqlite_master WHERE type = 'table' AND name = '" + literal + "'");
+        "FROM sqlite_master WHERE type = 'table' AND name = ?",
+        &rtree);
     const std::int64_t capacity = (nodeBytes - RTreeNodeHeaderBytes) / RTreeCellBytes;
     std::vector<TGIS_SqliteRTreeRow> rows;
     if (rowCount == 0 && nodeCount == 1 && columns == 5 && floats == 1 && capacity >= 2 && readRows(rows)) {

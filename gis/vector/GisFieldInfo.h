@@ -8,8 +8,9 @@
 
 class TGIS_FieldRule;
 
-// The type of an attribute field.
-enum TGIS_FieldType {
+// The type of an attribute field. Its storage is a whole int: a value read from a file or a
+// server that names no type here stays a defined value that the readers refuse.
+enum TGIS_FieldType : int {
   gisFieldTypeString,
   gisFieldTypeNumber,
   gisFieldTypeFloat,

@@ -27,17 +27,19 @@ public:
   }
 
   std::size_t Position() const { return pos; }
+  // A position past the window's end is kept, as a reader may jump to a declared offset; every
+  // read from there stops, and nothing is left.
   void SetPosition(std::size_t value) { pos = value; }
   // The window ends here: a nested item is read within the bytes its length gives it.
   std::size_t End() const { return end; }
   void SetEnd(std::size_t value) { end = value; }
-  std::size_t Left() const { return end - pos; }
+  std::size_t Left() const { return pos < end ? end - pos : 0; }
 
   [[noreturn]] static void Stop() { throw TGIS_GeometryBytesEnd{}; }
 
   void Need(std::size_t count) const
   {
-    if (count > end - pos)
+    if (count > Left())
       Stop();
   }
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -47,6 +49,19 @@ QRect InclusiveBox(int left, int top, int right, int bottom)
   if (bottom < top)
     std::swap(top, bottom);
   return QRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+// The platform keeps device coordinates within 27 bits and a sign. A rectangle reaching beyond
+// them (a map zoomed far in fills its background in map pixels) is cut there, so that its width
+// and height stay whole numbers and no surface loses any of it.
+constexpr std::int32_t DeviceCoordinateReach = 1 << 27;
+
+TRect WithinDeviceReach(const TRect &rect)
+{
+  const auto cut = [](std::int32_t value) {
+    return std::clamp(value, -DeviceCoordinateReach, DeviceCoordinateReach);
+  };
+  return {cut(rect.Left), cut(rect.Top), cut(rect.Right), cut(rect.Bottom)};
 }
 
 Qt::FillRule FillRule(HDC dc)
@@ -181,10 +196,11 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom)
   return true;
 }
 
-int FillRect(HDC dc, const TRect &rect, HBRUSH brush)
+int FillRect(HDC dc, const TRect &wanted, HBRUSH brush)
 {
   if (!dc || !brush)
     return 0;
+  const TRect rect = WithinDeviceReach(wanted);
   if (rect.Right <= rect.Left || rect.Bottom <= rect.Top || brush->Brush.lbStyle == BS_NULL)
     return 1;
   QPainter *painter = dc->PrepareBare();
@@ -198,10 +214,11 @@ int FillRect(HDC dc, const TRect &rect, HBRUSH brush)
   return 1;
 }
 
-int FrameRect(HDC dc, const TRect &rect, HBRUSH brush)
+int FrameRect(HDC dc, const TRect &wanted, HBRUSH brush)
 {
   if (!dc || !brush)
     return 0;
+  const TRect rect = WithinDeviceReach(wanted);
   if (rect.Right <= rect.Left || rect.Bottom <= rect.Top)
     return 1;
   const int width = rect.Right - rect.Left;

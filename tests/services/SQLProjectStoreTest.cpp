@@ -243,6 +243,32 @@ TEST_P(SQLProjectStore, NamesAreBoundSoEveryCharacterIsStoredAndFound)
   EXPECT_FALSE(ProjectExistsInSQLStore(Connection.get(), QString(259, QLatin1Char('n'))));
 }
 
+TEST_P(SQLProjectStore, ReplacingARowByAnOddNameLeavesEveryOtherRowAsItWas)
+{
+  MakeStoreTable();
+  const QStringList names{
+      QStringLiteral("x' OR '1'='1"),
+      QStringLiteral("back\\' OR 1=1 -- "),
+      QStringLiteral("ends with a backslash\\"),
+      QStringLiteral("semi'; DELETE FROM zazGISProject; --"),
+      QStringLiteral("block /* comment */ 'end"),
+  };
+  const auto text = [](qsizetype index, const char *version) {
+    return QStringLiteral("[VarovEDE]\r\nTitle=project %1 %2\r\n").arg(index).arg(QLatin1String(version));
+  };
+  voxWriteProjectStoreRow(Connection.get(), false, QStringLiteral("bystander"), QString(), text(-1, "kept"));
+  for (qsizetype i = 0; i < names.size(); ++i)
+    voxWriteProjectStoreRow(Connection.get(), false, names[i], QString(), text(i, "first"));
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_EQ(voxWriteProjectStoreRow(Connection.get(), true, names[i], QStringLiteral("d"), text(i, "second")), 1);
+    EXPECT_EQ(RowCount(), QString::number(names.size() + 1));
+    EXPECT_EQ(StoredText(QStringLiteral("bystander")), text(-1, "kept"));
+    for (qsizetype other = 0; other < names.size(); ++other)
+      EXPECT_EQ(StoredText(names[other]), text(other, other <= i ? "second" : "first")) << other;
+  }
+}
+
 TEST_P(SQLProjectStore, TheStoredTextKeepsNoPassword)
 {
   MakeStoreTable();

@@ -321,6 +321,7 @@ TvoxProjectSettingsForm::~TvoxProjectSettingsForm()
   } catch (const std::exception &error) {
     voxAppHelper().ShowErrorMessage(QStringLiteral("Error: ") + ExceptionMessage(error));
   }
+  DisconnectLegendEvents();
   // The trees are being destroyed: their deletions must not reach the document.
   FProjectFile.reset();
   FProjectModificationLocker.reset();

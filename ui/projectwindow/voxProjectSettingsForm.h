@@ -796,6 +796,9 @@ private:
   void CreateCommands();
   void CreateLegendNavigator();
   void ConnectLegendEvents();
+  // Before the window's parts go: the legend's columns, deleted with it, resize its header, and no
+  // handler may reach the window then.
+  void DisconnectLegendEvents();
   void ShowPopup(QMenu *APopup, QWidget *AWidget, const QPoint &APos);
   // The focused node of the maps-and-views tree when it is a map or a view; nullptr otherwise.
   QTreeWidgetItem *FocusedMapOrViewNode() const;

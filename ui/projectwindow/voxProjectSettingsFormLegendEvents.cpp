@@ -94,6 +94,17 @@ void TvoxProjectSettingsForm::ConnectLegendEvents()
   QObject::connect(gclControlLegend->header(), &QHeaderView::sectionResized, this, columnDragged);
 }
 
+void TvoxProjectSettingsForm::DisconnectLegendEvents()
+{
+  if (!gclControlLegend)
+    return;
+  gclControlLegend->OnLayerActiveChanged = nullptr;
+  gclControlLegend->OnLayerParamsChanged = nullptr;
+  gclControlLegend->OnGetAllowToSetLayerPropertiesForLayer = nullptr;
+  QObject::disconnect(gclControlLegend, nullptr, this, nullptr);
+  QObject::disconnect(gclControlLegend->header(), nullptr, this, nullptr);
+}
+
 void TvoxProjectSettingsForm::gclControlLegendCollapsedExpanded(QObject *, QTreeWidgetItem *ANode)
 {
   QTreeWidgetItem *focused = FocusedMapOrViewNode();
