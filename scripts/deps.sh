@@ -55,6 +55,8 @@ packages=(
   # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
   # in them, and xprop to see the window manager ready (scripts/screenshots.sh)
   xvfb xauth imagemagick xdotool openbox x11-utils
+  # The readers' fuzzers (scripts/fuzz.sh, not CI): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
   plotutils
 )
