@@ -19,7 +19,7 @@ fixtures="$root/tests/fixtures"
 separator=$'\n#next-file#\n'
 bash "$root/scripts/deps.sh" >&2
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARTEVA_SANITIZE=ON -DCARTEVA_FUZZ=ON -DCARTEVA_TESTS=OFF \
   -DCARTEVA_BENCH=OFF >/dev/null
 readers=("$@")
