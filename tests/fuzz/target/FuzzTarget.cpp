@@ -14,11 +14,16 @@ const TFuzzReader *fuzzedReader = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-  // Pictures, fonts and symbols need a GUI application; the offscreen one needs no display.
+  // Pictures, fonts and symbols need a GUI application; the offscreen one needs no display. It gets
+  // arguments of its own: libFuzzer's are not its to read or take away.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(*argc, *argv);
+  static int applicationArgc = 1;
+  static char applicationName[] = "carteva_fuzz";
+  static char *applicationArgv[] = {applicationName, nullptr};
+  static std::unique_ptr<QGuiApplication> application =
+      std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
   FuzzReadersSetUp();
   fuzzedReader = FuzzReaderNamed(QStringLiteral(CARTEVA_FUZZ_READER));
   if (!fuzzedReader)
