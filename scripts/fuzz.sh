@@ -43,11 +43,11 @@ declare -A seed_patterns=(
   [picture]="*.png *.gif"
   [world]="*.pgw *.jgw *.tfw *.gfw *.wld"
   [tab]="*.tab"
-  [trn]="*.trn"
+  [trn]="*.trn *.ini"
   [surfergrid]="*.grd"
   [asciigrid]="*.asc"
-  [wmscapabilities]="*capabilities*.xml"
-  [connector]="*.divez *.dudiz *.ttkls"
+  [wmscapabilities]="*.xml"
+  [connector]="*.divez *.dudiz *.ini"
   [project]="*.dezed *.ttkproject *.ini"
 )
 
@@ -69,6 +69,10 @@ seed() {
       done ;;
     wkt)
       sed -n 's/^\(input\|iso_wkt\|wkt\|ours_wkt\) //p' "$fixtures/wellknown/"*.txt | sort -u | split -l 1 - "$corpus/wkt-" ;;
+    linesymbol)
+      # The programs of the line symbols' tests, one a file.
+      sed -n 's/.*Run(QStringLiteral("\(&[^"]*\)").*/\1/p' "$root/tests/gis/render/SymbolLineExTest.cpp" |
+        split -l 1 - "$corpus/program-" ;;
     wkb)
       sed -n 's/^\(iso_wkb\|flag_wkb\|ours_wkb\) //p' "$fixtures/wellknown/"*.txt | sort -u | while read -r hex; do
         printf '%s' "$hex" | xxd -r -p > "$corpus/wkb-$(printf '%s' "$hex" | md5sum | cut -c1-8)"
