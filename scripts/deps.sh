@@ -57,6 +57,9 @@ packages=(
   # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
   # in them, and xprop to see the window manager ready (scripts/screenshots.sh)
   xvfb xauth imagemagick xdotool openbox x11-utils
+  # The readers' fuzzers (scripts/fuzz.sh, not CI): clang with libFuzzer and the sanitizer runtimes;
+  # 16, the first to take C++20's parenthesised initialisation of aggregates, which the code uses
+  clang-16 libclang-rt-16-dev
   # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
   plotutils
 )

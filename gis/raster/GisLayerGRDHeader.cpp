@@ -168,12 +168,15 @@ bool TGIS_LayerGRD::readSurfer7Header(THeader &_header)
     return false;
   dataPosition = gridStream->Position();
   reversedRowOrder = true;
+  // The counts are checked before anything is computed from them: one less than INT_MIN is no int.
+  if (!GrdCountsUsable(grid.columns, grid.rows))
+    return false;
   _header.columns = grid.columns;
   _header.rows = grid.rows;
   _header.xLow = grid.xLL;
   _header.yLow = grid.yLL;
-  _header.xHigh = grid.xLL + double(grid.columns - 1) * grid.xSize;
-  _header.yHigh = grid.yLL + double(grid.rows - 1) * grid.ySize;
+  _header.xHigh = grid.xLL + double(_header.columns - 1) * grid.xSize;
+  _header.yHigh = grid.yLL + double(_header.rows - 1) * grid.ySize;
   _header.xScale = grid.xSize;
   _header.yScale = -grid.ySize;
   _header.minZ = grid.zMin;

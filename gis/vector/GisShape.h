@@ -522,6 +522,9 @@ protected:
   void AppendPointsLocked(const TGIS_Point *points, std::size_t count);
   template <class PointAt>
   void appendLocked(std::size_t count, const char *operation, PointAt pointAt);
+  // Room for count more points (with their Z and M) in the owned point buffers, growing at least
+  // twofold when they are full.
+  void reservePoints(std::size_t count);
   // Recomputes the box and the Z and M ranges from every point.
   void RecalcExtent();
   bool Shape3D() const { return FShape3D; }

@@ -4,6 +4,7 @@
 #include "gis/core/GisRawBytes.h"
 #include "gis/vector/GisShapeBlock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -54,13 +55,14 @@ std::size_t pointCapacityFor(std::size_t size)
 }
 
 // Grows an owned buffer so that entry more bytes fit after used; wanted is what the growth
-// rule asks for when its threshold is met (0 otherwise).
+// rule asks for when its threshold is met (0 otherwise). A growth at least doubles the buffer, so
+// that a shape built entry by entry reallocates a logarithmic number of times, not once per step.
 void ensureRoom(std::uint8_t *&buffer, std::size_t &capacity, std::size_t used, std::size_t entry,
                 std::size_t wanted)
 {
   std::size_t target = capacity;
   if (wanted > target)
-    target = wanted;
+    target = std::max(wanted, 2 * capacity);
   if (used + entry > target)
     target = used + entry;
   if (target > capacity) {
@@ -266,17 +268,8 @@ void TGIS_Shape::GrowBuffers()
     growValues(FPointsM, pointsMCapacity);
 }
 
-template <class PointAt>
-void TGIS_Shape::appendLocked(std::size_t count, const char *operation, PointAt pointAt)
+void TGIS_Shape::reservePoints(std::size_t count)
 {
-  if (count == 0)
-    return;
-  if (lockMode == gisLockNone || !hasPartTable())
-    RaiseBadCall(operation);
-  GrowBuffers();
-  if (rawNumParts() == 0)
-    RaiseBadCall(operation);
-  // Room grows at least twofold, so that a copy built part by part reallocates rarely.
   const auto makeRoom = [](std::uint8_t *&buffer, std::size_t &capacity, std::size_t used, std::size_t entry) {
     ensureRoom(buffer, capacity, used, entry, used + entry > capacity ? 2 * capacity : 0);
   };
@@ -287,6 +280,19 @@ void TGIS_Shape::appendLocked(std::size_t count, const char *operation, PointAt 
     makeRoom(FPointsZ, pointsZCapacity, values, 8 * count);
   if (FPointsM)
     makeRoom(FPointsM, pointsMCapacity, values, 8 * count);
+}
+
+template <class PointAt>
+void TGIS_Shape::appendLocked(std::size_t count, const char *operation, PointAt pointAt)
+{
+  if (count == 0)
+    return;
+  if (lockMode == gisLockNone || !hasPartTable())
+    RaiseBadCall(operation);
+  GrowBuffers();
+  if (rawNumParts() == 0)
+    RaiseBadCall(operation);
+  reservePoints(count);
   const std::int32_t first = rawNumPoints();
   for (std::size_t i = 0; i < count; ++i)
     storePoint(first + std::int32_t(i), pointAt(i), FShape3D);

@@ -329,32 +329,59 @@ void TGIS_Shape::RecalcExtent()
   }
 }
 
+// Closes every open part in one pass: the closing points are counted first, the buffers grow once,
+// and each part moves up once, from the last part down, by the closing points of the parts before
+// it. Inserting ring by ring moved every later point and offset each time, which made a polygon
+// of many open rings quadratic to read.
 void TGIS_Shape::closeOpenParts()
 {
   const bool polygon = FShapeType == gisShapeTypePolygon;
   if (!polygon && FShapeType != gisShapeTypeArc)
     return;
-  for (std::int32_t part = 0; part < GetNumParts(); ++part) {
-    const std::int32_t size = GetPartSize(part);
+  const std::int32_t parts = GetNumParts();
+  const std::int32_t total = rawNumPoints();
+  // Called while locked against projection: the stored coordinates are the part's, and most
+  // parts are closed, so only their ends are compared.
+  const auto isOpen = [this, polygon](std::int32_t offset, std::int32_t size) {
     if (size == 0)
-      continue;
-    // Called while locked against projection: the stored coordinates are the part's, and most
-    // parts are closed, so only their ends are compared before anything is read in full.
-    bool open = size < 2;
-    if (!open && polygon) {
-      const std::int32_t offset = GetPartOffset(part);
-      const TGIS_Point3D firstStored = storedPoint(offset);
-      const TGIS_Point3D lastStored = storedPoint(offset + size - 1);
-      open = firstStored.X != lastStored.X || firstStored.Y != lastStored.Y;
-    }
-    if (!open)
-      continue;
-    const TGIS_Point3D firstPoint = GetPoint3D(part, 0);
-    if (FShape3D)
-      InsertPoint3D(part, -1, firstPoint);
-    else
-      InsertPoint(part, -1, GisPoint3DTo2D(firstPoint));
+      return false;
+    if (size < 2)
+      return true;
+    if (!polygon)
+      return false;
+    const TGIS_Point3D firstStored = storedPoint(offset);
+    const TGIS_Point3D lastStored = storedPoint(offset + size - 1);
+    return firstStored.X != lastStored.X || firstStored.Y != lastStored.Y;
+  };
+  const auto partEnd = [this, parts, total](std::int32_t part) {
+    return part + 1 < parts ? rawPartOffset(part + 1) : total;
+  };
+  std::int32_t closing = 0;
+  for (std::int32_t part = 0; part < parts; ++part) {
+    const std::int32_t offset = rawPartOffset(part);
+    closing += isOpen(offset, partEnd(part) - offset) ? 1 : 0;
   }
+  if (closing == 0)
+    return;
+  const std::int32_t added = closing;
+  Unmap();
+  reservePoints(std::size_t(added));
+  std::int32_t end = total;
+  for (std::int32_t part = parts - 1; part >= 0 && closing > 0; --part) {
+    const std::int32_t offset = rawPartOffset(part);
+    const std::int32_t size = end - offset;
+    const bool open = isOpen(offset, size);
+    const std::int32_t shift = closing - (open ? 1 : 0);
+    movePoints(offset, offset + shift, size);
+    if (open)
+      storePoint(offset + shift + size, storedPoint(offset + shift), FShape3D);
+    setRawPartOffset(part, offset + shift);
+    closing = shift;
+    end = offset;
+  }
+  setRawNumPoints(total + added);
+  FIsEmpty = false;
+  SetModified(true);
 }
 
 void TGIS_Shape::Unlock()

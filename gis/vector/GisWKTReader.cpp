@@ -80,9 +80,11 @@ struct WktSyntaxStop
 {
 };
 
+// ";" is no blank: it ends the SRID prefix and nothing else, so that "0 0;1 1" cannot read as one
+// tuple of four coordinates.
 bool IsBlank(char16_t c)
 {
-  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';';
+  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
 }
 
 bool EndsWord(char16_t c)
@@ -164,16 +166,15 @@ private:
     }
   }
 
+  // A missing number is a fault at the character found in its place, never a 0.
   double readNumber()
   {
     skipBlanks();
     const qsizetype start = pos;
     while (pos < length && !EndsNumber(text[pos]))
       ++pos;
-    if (pos >= length)
+    if (pos >= length || pos == start)
       stop();
-    if (pos == start)
-      return 0;
     double value;
     if (!GisParseNumberText(QStringView(text + start, pos - start), value)) {
       pos = start;
@@ -190,11 +191,12 @@ private:
     ++pos;
   }
 
-  // After a list item: true at the closing ")", false after any other character (the separator).
+  // After a list item: true at the closing ")", false at the separator ","; anything else is a
+  // fault there (a coordinate too many, a foreign separator).
   bool passSeparatorOrClosing()
   {
     skipBlanks();
-    if (pos >= length)
+    if (pos >= length || (text[pos] != u')' && text[pos] != u','))
       stop();
     return text[pos++] == u')';
   }
@@ -204,6 +206,10 @@ private:
     skipBlanks();
     return pos < length && (text[pos] == u')' || text[pos] == u',');
   }
+
+  // A coordinate the keyword declares (Z or M): one left out at the tuple's end reads as 0, as
+  // "POINT Z (1 2)" is commonly written; any other missing number stays a fault.
+  double readDeclaredCoordinate() { return atTupleEnd() ? 0 : readNumber(); }
 
   [[noreturn]] void raiseUnsupported(const QString &keyword) const
   {
@@ -236,6 +242,10 @@ private:
     }
     if (!sridSeen && keyword == QLatin1String("SRID")) {
       readNumber();
+      skipBlanks();
+      if (pos >= length || text[pos] != u';')
+        stop();
+      ++pos;
       sridSeen = true;
       return readKeyword();
     }
@@ -257,14 +267,14 @@ private:
     TGIS_Point3D point{readNumber(), readNumber(), 0, 0};
     switch (target.Dimension) {
     case gisDimensionXYZ:
-      point.Z = readNumber();
+      point.Z = readDeclaredCoordinate();
       break;
     case gisDimensionXYM:
-      point.M = readNumber();
+      point.M = readDeclaredCoordinate();
       break;
     case gisDimensionXYZM:
-      point.Z = readNumber();
-      point.M = readNumber();
+      point.Z = readDeclaredCoordinate();
+      point.M = readDeclaredCoordinate();
       break;
     case gisDimensionXY:
       break;

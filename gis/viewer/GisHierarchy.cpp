@@ -2,6 +2,7 @@
 
 #include "gis/viewer/GisIni.h"
 #include "gis/viewer/GisIniProject.h"
+#include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisTokenizer.h"
 #include "gis/viewer/GisLayerGroup.h"
@@ -67,7 +68,28 @@ std::unique_ptr<TGIS_HierarchyGroup> takeFromList(std::vector<std::unique_ptr<TG
 
 TGIS_HierarchyGroup::TGIS_HierarchyGroup(const QString &_name) : FName(_name), FCaption(_name) {}
 
-TGIS_HierarchyGroup::~TGIS_HierarchyGroup() { ClearGroups(); }
+TGIS_HierarchyGroup::~TGIS_HierarchyGroup() { freeGroups(FGroups); }
+
+void TGIS_HierarchyGroup::freeGroups(std::vector<std::unique_ptr<TGIS_HierarchyGroup>> &_groups)
+{
+  std::vector<std::unique_ptr<TGIS_HierarchyGroup>> pending = std::move(_groups);
+  _groups.clear();
+  // Each group hands its subgroups over before it goes, so it is destroyed without any.
+  while (!pending.empty()) {
+    std::unique_ptr<TGIS_HierarchyGroup> group = std::move(pending.back());
+    pending.pop_back();
+    for (auto &child : group->FGroups)
+      pending.push_back(std::move(child));
+    group->FGroups.clear();
+  }
+}
+
+void TGIS_HierarchyGroup::freeGroup(std::unique_ptr<TGIS_HierarchyGroup> _group)
+{
+  std::vector<std::unique_ptr<TGIS_HierarchyGroup>> single;
+  single.push_back(std::move(_group));
+  freeGroups(single);
+}
 
 TGIS_HierarchyGroup *TGIS_HierarchyGroup::GetGroup(int32_t _index) const
 {
@@ -148,8 +170,7 @@ void TGIS_HierarchyGroup::InsertLayer(TGIS_LayerAbstract *_layer, int32_t _index
 void TGIS_HierarchyGroup::ClearGroups()
 {
   TGroupLock lock(*this);
-  // Subtrees go first: each group's destructor clears its own subgroups.
-  FGroups.clear();
+  freeGroups(FGroups);
   FIsModified = true;
 }
 
@@ -158,7 +179,9 @@ void TGIS_HierarchyGroup::DeleteGroup(const QString &_name)
   TGroupLock lock(*this);
   for (auto it = FGroups.begin(); it != FGroups.end(); ++it) {
     if ((*it)->Name() == _name) {
+      std::unique_ptr<TGIS_HierarchyGroup> deleted = std::move(*it);
       FGroups.erase(it);
+      freeGroup(std::move(deleted));
       FIsModified = true;
       return;
     }
@@ -229,13 +252,29 @@ bool TGIS_HierarchyGroup::contains(const TGIS_HierarchyGroup *_group) const
   return std::any_of(FGroups.begin(), FGroups.end(), [&](const auto &g) { return g->contains(_group); });
 }
 
+int32_t TGIS_HierarchyGroup::depth() const
+{
+  int32_t levels = 1;
+  for (const TGIS_HierarchyGroup *parent = FParent; parent; parent = parent->FParent)
+    ++levels;
+  return levels;
+}
+
+int32_t TGIS_HierarchyGroup::subtreeHeight() const
+{
+  int32_t height = 0;
+  for (const auto &group : FGroups)
+    height = std::max(height, group->subtreeHeight());
+  return height + 1;
+}
+
 // --- Manager -------------------------------------------------------------------------------------
 
 TGIS_HierarchyManager::TGIS_HierarchyManager() = default;
 
 TGIS_HierarchyManager::~TGIS_HierarchyManager()
 {
-  FGroups.clear();
+  TGIS_HierarchyGroup::freeGroups(FGroups);
   FLayers.clear();
 }
 
@@ -335,7 +374,9 @@ void TGIS_HierarchyManager::DeleteGroup(const QString &_name)
   TGroupLock lock(*this);
   for (auto it = FGroups.begin(); it != FGroups.end(); ++it) {
     if ((*it)->Name() == _name) {
+      std::unique_ptr<TGIS_HierarchyGroup> deleted = std::move(*it);
       FGroups.erase(it);
+      TGIS_HierarchyGroup::freeGroup(std::move(deleted));
       markModified(true);
       return;
     }
@@ -347,7 +388,7 @@ void TGIS_HierarchyManager::DeleteGroup(const QString &_name)
 void TGIS_HierarchyManager::ClearGroups()
 {
   TGroupLock lock(*this);
-  FGroups.clear();
+  TGIS_HierarchyGroup::freeGroups(FGroups);
   FLayers.clear();
   markModified(true);
 }
@@ -394,8 +435,8 @@ void TGIS_HierarchyManager::MoveGroupEx(const QString &_source, const QString &_
   if (!source)
     return;
   TGIS_HierarchyGroup *target = FindGroup(_target);
-  // A group never goes into its own subtree.
-  if (target && source->contains(target))
+  // A group never goes into its own subtree, nor deeper than the tree may nest.
+  if (target && (source->contains(target) || target->depth() + source->subtreeHeight() > GisMaxHierarchyDepth))
     return;
   std::unique_ptr<TGIS_HierarchyGroup> taken = takeGroup(source);
   if (target) {
@@ -461,17 +502,27 @@ void TGIS_HierarchyManager::ParseHierarchy(const QStringList &_lines)
     const qsizetype equals = text.indexOf(QLatin1Char('='));
     if (equals < 0)
       continue;
-    AddHierarchyLine(TrimRight(text.left(equals)), TrimLeft(text.mid(equals + 1)));
+    addHierarchyLine(TrimRight(text.left(equals)), TrimLeft(text.mid(equals + 1)), int32_t(i + 1));
   }
 }
 
 void TGIS_HierarchyManager::AddHierarchyLine(const QString &_path, const QString &_layers)
+{
+  addHierarchyLine(_path, _layers, 0);
+}
+
+void TGIS_HierarchyManager::addHierarchyLine(const QString &_path, const QString &_layers, int32_t _lineNumber)
 {
   const QStringList elements = splitHierarchyElements(_path, QLatin1Char('\\'));
   TGIS_HierarchyGroup *group = nullptr;
   for (const QString &element : elements) {
     if (element.isEmpty())
       continue;
+    if (group && group->depth() >= GisMaxHierarchyDepth && !group->FindGroup(element))
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_TXTFILESTRUCT),
+                           Exception(QStringLiteral("The group hierarchy nests deeper than ") +
+                                     QString::number(GisMaxHierarchyDepth) + QStringLiteral(" levels.")),
+                           FViewer ? FViewer->ProjectName() : QString(), _lineNumber);
     group = group ? group->CreateGroup(element) : CreateGroup(element);
   }
   if (!group || elements.isEmpty() || elements.last().isEmpty() || !FViewer)

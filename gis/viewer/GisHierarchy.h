@@ -14,6 +14,11 @@ class TGIS_LayerAbstract;
 class TGIS_LayerGroup;
 class TGIS_Viewer;
 
+// How deep groups may nest. A project file asking for more is refused on reading, and a move that
+// would nest deeper does nothing, so that every tree the program holds can be saved and read back
+// and every walk over it stays shallow.
+inline constexpr int32_t GisMaxHierarchyDepth = 64;
+
 // A named group of the legend tree: its subgroups (owned) and its layers (not owned; a layer may
 // stand twice). The name is the group's identity, the caption what the legend shows.
 class TGIS_HierarchyGroup : public TGIS_ThreadClass
@@ -56,6 +61,13 @@ private:
   void appendHierarchyLines(const QString &_parentPath, QStringList &_lines) const;
   void collectTree(std::vector<const TGIS_HierarchyGroup *> &_groups) const;
   bool contains(const TGIS_HierarchyGroup *_group) const;
+  // 1 for a top-level group.
+  int32_t depth() const;
+  // 1 for a group without subgroups.
+  int32_t subtreeHeight() const;
+  // Frees the groups and their subtrees one group at a time, never nesting destructors.
+  static void freeGroups(std::vector<std::unique_ptr<TGIS_HierarchyGroup>> &_groups);
+  static void freeGroup(std::unique_ptr<TGIS_HierarchyGroup> _group);
 
   std::vector<std::unique_ptr<TGIS_HierarchyGroup>> FGroups;
   std::vector<TGIS_LayerAbstract *> FLayers;
@@ -119,6 +131,8 @@ private:
   QString captionFromProject(const QString &_name, const QString &_caption) const;
   bool holdsLayer(const TGIS_LayerAbstract *_layer) const;
   std::unique_ptr<TGIS_HierarchyGroup> takeGroup(TGIS_HierarchyGroup *_group);
+  // A line of the hierarchy section; lineNumber names it in the error of a path nesting too deep.
+  void addHierarchyLine(const QString &_path, const QString &_layers, int32_t _lineNumber);
 
   std::vector<std::unique_ptr<TGIS_HierarchyGroup>> FGroups;
   TGIS_Viewer *FViewer = nullptr;

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -318,6 +319,9 @@ TEST(GridLayer, DamagedFilesOpenEmptyOrFailWithReadError)
       {"huge.asc", "ncols 100000\nnrows 100000\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n", true},
       {"section7.grd", brokenSection, true},
       {"data7.grd", Surfer7Bytes(3, 3, 0, 1, {1, 2, 3, 4}), true},
+      // The lowest counts an int holds: nothing may be computed from them before they are checked.
+      {"columns7.grd", Surfer7Bytes(std::numeric_limits<int32_t>::min(), 2, 0, 1, {1, 2, 3, 4}), false},
+      {"rows7.grd", Surfer7Bytes(2, std::numeric_limits<int32_t>::min(), 0, 1, {1, 2, 3, 4}), false},
       {"text.asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n3 abc\n", true},
   };
   for (const TCase &c : cases) {

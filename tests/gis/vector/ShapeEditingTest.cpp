@@ -191,6 +191,47 @@ TEST(ShapeBase, UnlockClosesEveryRingOfA3DPolygonWithItsHeights)
   EXPECT_EQ(polygon.PointsZMax(), 9);
 }
 
+// Open, closed and one-point parts mixed: each open part gains its own first point (with Z and M)
+// and every later part's points and offset move with it.
+TEST(ShapeBase, UnlockClosesOpenPartsAmongClosedOnesInPlace)
+{
+  using Ring = std::vector<TGIS_Point3D>;
+  const std::vector<Ring> rings{
+      {{0, 0, 1, 2}, {4, 0, 3, 4}, {4, 4, 5, 6}},
+      {{10, 10, 0, 0}, {11, 10, 0, 0}, {11, 11, 0, 0}, {10, 10, 0, 0}},
+      {{7, 7, 8, 9}},
+      {{20, 20, 1, 1}, {21, 20, 2, 2}, {21, 21, 3, 3}},
+      {{30, 30, 0, 0}, {31, 30, 0, 0}, {31, 31, 0, 0}, {30, 30, 0, 0}},
+  };
+  TestPolygon polygon(gisDimensionXYZM);
+  polygon.Lock(gisLockExtent);
+  for (const Ring &ring : rings) {
+    polygon.AddPart();
+    for (const TGIS_Point3D &ptg : ring)
+      polygon.AddPoint3D(ptg);
+  }
+  polygon.Unlock();
+  ASSERT_EQ(polygon.GetNumParts(), std::int32_t(rings.size()));
+  std::int32_t offset = 0;
+  for (std::size_t part = 0; part < rings.size(); ++part) {
+    SCOPED_TRACE(part);
+    Ring expected = rings[part];
+    if (expected.size() < 2 || expected.front().X != expected.back().X || expected.front().Y != expected.back().Y)
+      expected.push_back(expected.front());
+    EXPECT_EQ(polygon.GetPartOffset(std::int32_t(part)), offset);
+    const std::vector<TGIS_Point3D> actual = pointsOf(polygon, std::int32_t(part));
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(actual[i].X, expected[i].X) << i;
+      EXPECT_EQ(actual[i].Y, expected[i].Y) << i;
+      EXPECT_EQ(actual[i].Z, expected[i].Z) << i;
+      EXPECT_EQ(actual[i].M, expected[i].M) << i;
+    }
+    offset += std::int32_t(expected.size());
+  }
+  EXPECT_EQ(polygon.GetNumPoints(), offset);
+}
+
 TEST(ShapeBase, UnlockKeepsOnlyTheSecondInternalLevel)
 {
   for (TGIS_Lock level : {gisLockExtent, gisLockProjection, gisLockInternal, gisLockInternal2}) {

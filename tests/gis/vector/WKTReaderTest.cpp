@@ -80,6 +80,9 @@ TEST(GisShapeFromWKT, ReadsEveryKindAndDimension)
     {"POINTM(1 2 3)", "point XYM (1 2 0 3)"},
     {"POINT Z (1 2)", "point XYZ (1 2 0 0)"},
     {"POINT ZM (1 2 3 4)", "point XYZM (1 2 3 4)"},
+    {"POINT ZM (1 2 3)", "point XYZM (1 2 3 0)"},
+    {"SRID=4326 ; POINT ( 1 2 )", "point XY (1 2 0 0)"},
+    {"LINESTRING ( 0 0 , 1 1 )", "arc XY (0 0 0 0,1 1 0 0)"},
     {"POINT EMPTY", "point open empty"},
     {"POINT Z EMPTY", "point XYZ empty"},
     {"\tPOINT\r\n(1.5\t-2e3)", "point XY (1.5 -2000 0 0)"},
@@ -139,6 +142,17 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"CIRCULARSTRING Z(0 0 0,1 1 1,2 0 0)", 17, "0141 Unsupported WKT type \"CIRCULARSTRINGZ\""},
     {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25, "0141 Unsupported WKT type \"LINESTRING\""},
     {"MULTISURFACE(((0 0,0 1,1 1,0 0)))", 15, ""},
+    // Nothing is invented: a missing number, a coordinate too many or a foreign separator stops
+    // the reading where it stands.
+    {"POINT()", 7, ""},
+    {"POLYGON((,,,))", 10, ""},
+    {"LINESTRING(0 0,5 6 77,1 1)", 20, ""},
+    {"LINESTRING(0 0;1 1)", 15, ""},
+    {"POINT(1 2 3 4 5)", 15, ""},
+    {"POINT(1 .)", 9, ""},
+    {"POINT Z(1 2 3 4)", 15, ""},
+    {"MULTILINESTRING((1 2,3 4)(5 6,7 8))", 26, ""},
+    {"SRID=4326 POINT(1 2)", 11, ""},
   };
   for (const FailureCase &c : cases) {
     try {

@@ -185,6 +185,91 @@ TEST(GisHierarchy, MovingGroupsAndLayers)
   EXPECT_EQ(hierarchyTreeText(tree), QStringLiteral("C[] A[] B[roads]"));
 }
 
+namespace {
+
+// "Index<line>=<first>\\G\\G...", the path levels deep.
+QString nestedHierarchyLine(int32_t _line, const QString &_first, int32_t _levels)
+{
+  QString path = _first;
+  for (int32_t level = 1; level < _levels; ++level)
+    path += QStringLiteral("\\G") + QString::number(level);
+  return QStringLiteral("Index") + QString::number(_line) + QLatin1Char('=') + path + QLatin1Char('=');
+}
+
+int32_t deepestLevel(const TGIS_HierarchyManager &_tree)
+{
+  int32_t deepest = 0;
+  for (int32_t i = 0; i < _tree.GroupsCount(); ++i) {
+    int32_t level = 1;
+    for (const TGIS_HierarchyGroup *group = _tree.GetGroup(i); group->GroupsCount() > 0; group = group->GetGroup(0))
+      ++level;
+    deepest = std::max(deepest, level);
+  }
+  return deepest;
+}
+
+} // namespace
+
+// A project's hierarchy may nest groups as deep as the limit and no deeper: a deeper path, written
+// in one line or continued by a later line, is refused naming the line.
+TEST(GisHierarchy, PathsNestingBeyondTheLimitAreRefused)
+{
+  struct TCase
+  {
+    QStringList lines;
+    int32_t refusedLine;  // 0: read
+  };
+  const TCase cases[] = {
+      {{nestedHierarchyLine(1, QStringLiteral("Group1"), GisMaxHierarchyDepth)}, 0},
+      {{nestedHierarchyLine(1, QStringLiteral("Group1"), GisMaxHierarchyDepth + 1)}, 1},
+      {{nestedHierarchyLine(1, QStringLiteral("Group1"), 20000)}, 1},
+      {{nestedHierarchyLine(1, QStringLiteral("Group1"), GisMaxHierarchyDepth),
+        QStringLiteral("Index2=G%1\\X=").arg(GisMaxHierarchyDepth - 1)},
+       2},
+  };
+  THierarchyTestViewer viewer({});
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.lines.join(u'|').left(80).toStdString());
+    viewer.Hierarchy()->ClearGroups();
+    try {
+      viewer.Hierarchy()->ParseHierarchy(c.lines);
+      EXPECT_EQ(c.refusedLine, 0);
+    } catch (const EGIS_Exception &e) {
+      EXPECT_EQ(e.RefCode, c.refusedLine);
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0090 File structure error in file"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("nests deeper than 64 levels"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(deepestLevel(*viewer.Hierarchy()), GisMaxHierarchyDepth);
+  }
+}
+
+TEST(GisHierarchy, MovingAGroupBeyondTheDepthLimitDoesNothing)
+{
+  THierarchyTestViewer viewer({});
+  TGIS_HierarchyManager &tree = *viewer.Hierarchy();
+  tree.ParseHierarchy(QStringList{nestedHierarchyLine(1, QStringLiteral("Deep"), GisMaxHierarchyDepth - 1),
+                                  QStringLiteral("Index2=Pair\\Inner=")});
+  tree.MoveGroup(QStringLiteral("Pair"), QStringLiteral("G%1").arg(GisMaxHierarchyDepth - 2));
+  EXPECT_EQ(tree.GetGroup(1)->Name(), QStringLiteral("Pair"));
+  tree.MoveGroup(QStringLiteral("Inner"), QStringLiteral("G%1").arg(GisMaxHierarchyDepth - 2));
+  EXPECT_EQ(deepestLevel(tree), GisMaxHierarchyDepth);
+  EXPECT_EQ(tree.FindGroup(QStringLiteral("Inner"))->Parent()->Name(), QStringLiteral("G%1").arg(GisMaxHierarchyDepth - 2));
+}
+
+// A tree built deeper in code than any file may ask for still goes without nesting its destructors.
+TEST(GisHierarchy, AVeryDeepTreeIsFreedWithoutNesting)
+{
+  THierarchyTestViewer viewer({});
+  TGIS_HierarchyGroup *group = viewer.Hierarchy()->CreateGroup(QStringLiteral("Top"));
+  for (int32_t level = 0; level < 300000; ++level)
+    group = group->CreateGroup(QStringLiteral("G"));
+  viewer.Hierarchy()->DeleteGroup(QStringLiteral("Top"));
+  EXPECT_EQ(viewer.Hierarchy()->GroupsCount(), 0);
+  group = viewer.Hierarchy()->CreateGroup(QStringLiteral("Again"));
+  for (int32_t level = 0; level < 300000; ++level)
+    group = group->CreateGroup(QStringLiteral("G"));
+}
+
 // Group layers added from outside stand beside those GetGroups makes; GetGroups finds them by name,
 // and removing one frees only its first occurrence.
 TEST(GisHierarchy, GroupLayersAddedAndRemovedFromOutside)
