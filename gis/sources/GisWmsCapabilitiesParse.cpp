@@ -68,6 +68,39 @@ bool QueryableOf(const _xmlNode *_layer)
   }
 }
 
+// A layer answers GetFeatureInfo when it or one of its ancestors is marked queryable.
+bool AnswersFeatureInfo(const T_wmsLayer &_layer)
+{
+  for (const T_wmsLayer *layer = &_layer; layer; layer = layer->parent)
+    if (layer->isqueryable)
+      return true;
+  return false;
+}
+
+// What a layer takes from its parent, as WMS 1.1.1 and 1.3.0 both say: the parent's codes are
+// added to its own, a geographic box or the bounding box of a code it does not state is the
+// parent's, and the parent's styles are its own too (the legend is its first own style's, else the
+// parent's).
+void InheritFromParent(T_wmsLayer &_layer, const T_wmsLayer &_parent, bool _has_own_style)
+{
+  for (const QString &code : _parent.srs)
+    if (!_layer.srs.Lines().contains(code, Qt::CaseInsensitive))
+      _layer.srs.Add(code);
+  if (GisIsNoExtent(_layer.latLonBndBox))
+    _layer.latLonBndBox = _parent.latLonBndBox;
+  const qsizetype ownBoxes = qsizetype(_layer.boundingBox.size());
+  for (const T_wmsBoundingBox &box : _parent.boundingBox) {
+    const auto stated = std::find_if(_layer.boundingBox.begin(), _layer.boundingBox.begin() + ownBoxes,
+                                     [&](const T_wmsBoundingBox &_own) {
+                                       return _own.srs.compare(box.srs, Qt::CaseInsensitive) == 0;
+                                     });
+    if (stated == _layer.boundingBox.begin() + ownBoxes)
+      _layer.boundingBox.push_back(box);
+  }
+  if (!_has_own_style)
+    _layer.legend = _parent.legend;
+}
+
 } // namespace
 
 void T_wmsCapabilities::Parse(TStream *_stream)
@@ -180,11 +213,16 @@ void T_wmsCapabilities::ParseLayer(const _xmlNode *_node, T_wmsLayer *_parent)
     }
   }
 
-  const _xmlNode *legend = TWmsXml::Path(_node, {"Style", "LegendURL"});
+  const _xmlNode *style = TWmsXml::Child(_node, "Style");
+  const _xmlNode *legend = TWmsXml::Child(style, "LegendURL");
   layer->legend.format = TWmsXml::ChildText(legend, "Format");
   layer->legend.url = TWmsXml::Attribute(TWmsXml::Child(legend, "OnlineResource"), "xlink:href");
+  if (_parent)
+    InheritFromParent(*layer, *_parent, style != nullptr);
 
   AddLayerName(*layer);
+  if (!layer->name.isEmpty() && AnswersFeatureInfo(*layer))
+    oQueryableLayers.Add(layer->name);
   // A tree deeper than any service builds is cut rather than followed.
   if (layer->level + 1 >= MaxLayerDepth)
     return;

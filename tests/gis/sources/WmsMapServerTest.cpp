@@ -237,10 +237,12 @@ TEST_P(WmsMapServerVersions, CapabilitiesAsMapServerStatesThem)
   EXPECT_EQ(countries->CRS, QStringLiteral("EPSG:4326"));
   EXPECT_NEAR(countries->LatLonBBox.XMin, -179.9, 1e-9);
   EXPECT_NEAR(countries->LatLonBBox.YMax, 83.634101, 1e-9);
-  // The box as MapServer writes it: latitude first in 1.3.0.
-  const bool latitudeFirst = Version() == QLatin1String("1.3.0");
-  EXPECT_NEAR(countries->CRSBBox.XMin, latitudeFirst ? -89.9 : -179.9, 1e-9);
-  EXPECT_NEAR(countries->CRSBBox.XMax, latitudeFirst ? 83.634101 : 179.9, 1e-9);
+  // The layer's box in its code, longitude first although MapServer writes it latitude first in
+  // 1.3.0.
+  EXPECT_NEAR(countries->CRSBBox.XMin, -179.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.XMax, 179.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.YMin, -89.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.YMax, 83.634101, 1e-9);
   // The service's extent is given longitude first in both.
   const TGIS_Extent extent = wms.GetExtent(QStringLiteral("EPSG:4326"));
   EXPECT_DOUBLE_EQ(extent.XMin, -180);
