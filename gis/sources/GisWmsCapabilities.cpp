@@ -303,10 +303,8 @@ T_wmsLayer *T_wmsCapabilities::FindLayerByName(const QString &_name) const
 
 bool T_wmsCapabilities::IsLayerQueryAble(const QString &_name) const
 {
-  for (const T_wmsLayer *layer = FindLayerByName(_name); layer; layer = layer->parent)
-    if (layer->isqueryable)
-      return true;
-  return false;
+  const T_wmsLayer *layer = FindLayerByName(_name);
+  return layer && layer->AnswersFeatureInfo();
 }
 
 QString T_wmsCapabilities::GetLayerPath(const T_wmsLayer *_layer) const

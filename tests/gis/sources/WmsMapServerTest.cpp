@@ -313,6 +313,33 @@ TEST_P(WmsMapServerVersions, FeatureInfoInFrance)
   EXPECT_TRUE(WmsBodyOf(info).contains("NAME = 'France'")) << WmsBodyOf(info).constData();
 }
 
+// Only queryable layers are asked: disputed_borders has no template, so a question about it alone
+// is not put to the server, and with countries beside it only countries is queried.
+TEST_P(WmsMapServerVersions, FeatureInfoAsksQueryableLayersOnly)
+{
+  TGIS_FileWMS wms(nullptr, nullptr);
+  LoadService(wms, Version());
+  ASSERT_EQ(wms.Error(), QString());
+  EXPECT_EQ(wms.QueryableLayers().Lines(), QStringList({"naturalearth", "world", "countries"}));
+  wms.SetSelectedSRS(QStringLiteral("EPSG:4326"));
+  const QString before = wms.LastUrl();
+  QStringList borders{QStringLiteral("disputed_borders")};
+  const TGIS_HttpResponse none = wms.GetFeatureInfo(kAroundFrance, QStringLiteral("image/png"), kMapWidth, kMapHeight,
+                                                    borders, QStringLiteral("text/plain"), 1, 80, 75);
+  EXPECT_EQ(none.Status, 0);
+  EXPECT_EQ(none.Stream, nullptr);
+  EXPECT_EQ(wms.LastUrl(), before) << "nothing was fetched";
+  EXPECT_TRUE(borders.isEmpty());
+
+  QStringList both{QStringLiteral("countries"), QStringLiteral("disputed_borders")};
+  const TGIS_HttpResponse info = wms.GetFeatureInfo(kAroundFrance, QStringLiteral("image/png"), kMapWidth, kMapHeight,
+                                                    both, QStringLiteral("text/plain"), 1, 80, 75);
+  ASSERT_EQ(info.Status, 200);
+  EXPECT_TRUE(wms.LastUrl().endsWith(QStringLiteral("&LAYERS=countries,disputed_borders&QUERY_LAYERS=countries")))
+      << wms.LastUrl().toStdString();
+  EXPECT_EQ(both, QStringList({"countries"}));
+}
+
 TEST_P(WmsMapServerVersions, UnknownLayersAndAddresses)
 {
   TGIS_FileWMS wms(nullptr, nullptr);
