@@ -53,6 +53,8 @@ packages=(
   # The WMS tests: MapServer's CGI program behind lighttpd (with its TLS module) on 127.0.0.1, a
   # self-signed certificate made by openssl, and curl as an independent client
   cgi-mapserver lighttpd lighttpd-mod-openssl openssl curl
+  # OWSLib reads the real services' capabilities documents the WMS reader is compared with
+  python3-owslib
   # Screenshots of the windows: a virtual X server (xvfb-run), a window manager on it (openbox) that
   # gives the program's windows their frames and focus, ImageMagick's "import", and xdotool to click
   # in them, and xprop to see the window manager ready (scripts/screenshots.sh)

@@ -10,7 +10,6 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewer.h"
-#include "platform/security/SecretMasking.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisViewerLockScope.h"
 #include "services/voxAddLayerFromSQLStore.h"
@@ -63,7 +62,7 @@ void renameChosenLayer(TGIS_LayerAbstract &ALayer, const QString &ANewName)
     return;
   ALayer.SetName(ANewName);
   if (ALayer.Caption().isEmpty())
-    ALayer.SetCaption(MaskSecrets(ALayer.Path()));
+    ALayer.SetCaption(TGIS_LayerAbstractHelper::voxPathCaption(ALayer));
 }
 
 // The layer of the reader's choice in the SQL layer stores added to the map with AUpdate and
@@ -105,8 +104,7 @@ int addChosenSQLStoreLayer(TGIS_Viewer &AViewer, TCustomConnection *AConnection,
         if (!AGenerateNames)
           return;
         ALayer.SetName(voxGeneratedLayerName(ANamePrefix));
-        // The path is a connector: shown with its secrets masked.
-        ALayer.SetCaption(MaskSecrets(ALayer.Path()));
+        ALayer.SetCaption(TGIS_LayerAbstractHelper::voxPathCaption(ALayer));
       },
       added);
   if (added) {
@@ -161,7 +159,7 @@ int addWebServiceLayer(TGIS_Viewer &AViewer, const QString &AAddress, int &ACoun
     if (std::unique_ptr<TGIS_LayerAbstract> layer = openWebServiceLayer(AViewer, AAddress, result)) {
       if (AGenerateNames) {
         layer->SetName(voxGeneratedLayerName(ANamePrefix));
-        layer->SetCaption(layer->Path());
+        layer->SetCaption(TGIS_LayerAbstractHelper::voxPathCaption(*layer));
       }
       TGIS_LayerAbstract *added = AViewer.Add(std::move(layer));
       ++ACounter;

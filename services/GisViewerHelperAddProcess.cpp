@@ -208,7 +208,7 @@ int addSingleLayer(TAddingRun &ARun, TGIS_LayerProject *AProjectLayer, TGIS_Laye
       return mrCancel;
     if (ARun.GenerateNames) {
       layer->SetName(voxGeneratedLayerName(ARun.NamePrefix));
-      layer->SetCaption(ASourceLayer ? ASourceLayer->Caption() : layer->Path());
+      layer->SetCaption(ASourceLayer ? ASourceLayer->Caption() : TGIS_LayerAbstractHelper::voxPathCaption(*layer));
     }
 
     if (AProjectLayer) {

@@ -5,6 +5,7 @@
 #include "gis/raster/GisLayerPixel.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerProject.h"
+#include "platform/security/SecretMasking.h"
 
 #include <array>
 
@@ -131,6 +132,24 @@ QString GetLayerOriginalName(const TGIS_LayerAbstract &ALayer)
       return line.mid(equals + 1);
   }
   return QString();
+}
+
+QString voxPathCaption(const TGIS_LayerAbstract &ALayer)
+{
+  // Only a connector's "\n" is a line break: in a file path a backslash and an n begin a name.
+  if (!voxHasEmbeddedConnector(ALayer))
+    return MaskSecrets(ALayer.Path());
+  const QString name = GetLayerOriginalName(ALayer);
+  if (!name.isEmpty())
+    return name;
+  QString text = ALayer.Path();
+  text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // Each line masked apart: a secret's value ends with its line.
+  QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (QString &line : lines)
+    line = MaskSecrets(line);
+  return lines.join(QLatin1Char(' '));
 }
 
 } // namespace TGIS_LayerAbstractHelper

@@ -121,4 +121,8 @@ bool voxHasEmbeddedConnector(const TGIS_LayerAbstract &ALayer);
 // The layer's name inside its store: the value of the line "Layer" of its path's connector.
 QString GetLayerOriginalName(const TGIS_LayerAbstract &ALayer);
 inline QString LayerOriginalName(const TGIS_LayerAbstract &ALayer) { return GetLayerOriginalName(ALayer); }
+// The caption of a layer that is known by its path: for an embedded connector, the name of the
+// layer inside its store when the connector gives one, else the connector's lines on one line (a
+// legend row shows no line breaks); any other path as it is. Secrets are masked.
+QString voxPathCaption(const TGIS_LayerAbstract &ALayer);
 } // namespace TGIS_LayerAbstractHelper

@@ -6,6 +6,7 @@
 #include "gis/sources/GisFilePixelStore2.h"
 #include "gis/sources/GisLayerPixelStore2.h"
 #include "gis/sources/GisLayerSqlAbstract.h"
+#include "gis/sources/GisSqlNames.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/OdbcConnection.h"
@@ -20,10 +21,80 @@ bool IsStoredKind(TSQLLayerType AType)
   return AType == sltLayerTypeVector || AType == sltLayerTypePixel || AType == sltLayerTypeGrid;
 }
 
-QString CatalogueQuery(TSQLLayerType AType)
+QString CatalogueTable(TSQLLayerType AType)
 {
-  return AType == sltLayerTypeVector ? QStringLiteral("SELECT NAME FROM zazGISLayerSQL WHERE NAME = :prmNAME")
-                                     : QStringLiteral("SELECT NAME FROM zazGISPixelStore2 WHERE NAME = :prmNAME");
+  return AType == sltLayerTypeVector ? QStringLiteral("zazGISLayerSQL") : QStringLiteral("zazGISPixelStore2");
+}
+
+// Where a stored layer's catalogue row lives: the schema of the catalogue table (empty: wherever
+// the server finds unqualified names) and the NAME of its row.
+struct TCatalogueRow
+{
+  QString Schema;
+  QString Name;
+};
+
+// On PostgreSQL a vector layer "roads;gis" is the row "roads" of gis.zazGISLayerSQL; a pixel store
+// is catalogued as "schema.table" in the catalogue of that schema, "public" unless named, whether
+// its name is given as "table;schema" or as the catalogue lists it. Other servers keep one
+// catalogue, whose rows carry the name as it is.
+TCatalogueRow CatalogueRowOf(const QString &AName, TSQLLayerType AType, bool APostgreSql)
+{
+  if (!APostgreSql)
+    return {QString(), AName};
+  const QStringList parts = AName.split(QLatin1Char(';'));
+  if (AType == sltLayerTypeVector)
+    return {parts.value(1), parts.value(0)};
+  if (parts.size() > 1) {
+    const QString schema = parts[1].isEmpty() ? QStringLiteral("public") : parts[1];
+    return {schema, schema + QLatin1Char('.') + parts[0]};
+  }
+  const qsizetype point = AName.indexOf(QLatin1Char('.'));
+  if (point > 0 && point < AName.size() - 1)
+    return {AName.left(point), AName};
+  return {QStringLiteral("public"), QStringLiteral("public.") + AName};
+}
+
+QString CatalogueQuery(const TCatalogueRow &ARow, TSQLLayerType AType)
+{
+  // The schema goes in as the store's own statements write it, so that the server folds it alike.
+  const QString schema = ARow.Schema.isEmpty()
+                             ? QString()
+                             : GisSqlIdentifier(ARow.Schema, QStringLiteral("\""), QStringLiteral("\"")) +
+                                   QLatin1Char('.');
+  return QStringLiteral("SELECT NAME FROM ") + schema + CatalogueTable(AType) +
+         QStringLiteral(" WHERE NAME = :prmNAME");
+}
+
+// The schema in which the server resolves unqualified names (PostgreSQL's search path); empty
+// for other servers, whose catalogue may be in any schema.
+QString DefaultSchemaOf(TOdbcConnection *AConnection, bool APostgreSql)
+{
+  if (!APostgreSql)
+    return QString();
+  TOdbcDataSet dataSet(AConnection);
+  dataSet.SetCommandText(QStringLiteral("SELECT current_schema()"));
+  dataSet.Open();
+  return dataSet.Eof() ? QString() : dataSet.FieldAsString(0);
+}
+
+// A catalogue that does not exist holds no layer (a database nothing was stored in yet); any
+// other failure to read it is the server's answer, which the person must see rather than a
+// layer that seems to be missing.
+bool CatalogueReadFailed(TOdbcConnection *AConnection, const TCatalogueRow &ARow, TSQLLayerType AType,
+                         bool APostgreSql, const QString &AError)
+{
+  QString error = AError;
+  try {
+    const QString schema = ARow.Schema.isEmpty() ? DefaultSchemaOf(AConnection, APostgreSql) : ARow.Schema;
+    if (!AConnection->HasTable(schema, CatalogueTable(AType)))
+      return false;
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  const QString message = MaskSecrets(QStringLiteral("Can't read the list of stored layers! ") + error);
+  voxAppHelper().ShowAndLogErrorMessage(message, message);
+  return false;
 }
 
 } // namespace
@@ -68,13 +139,15 @@ bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName,
   auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection);
   if (!odbc)
     return false;
+  const bool postgreSql = voxSQLDialectOfConnection(AConnection) == QLatin1String("POSTGRESQL");
+  const TCatalogueRow row = CatalogueRowOf(AName, ALayerType, postgreSql);
   TOdbcDataSet dataSet(odbc);
-  dataSet.SetCommandText(CatalogueQuery(ALayerType));
-  dataSet.SetParamValue(QStringLiteral("prmNAME"), AName);
+  dataSet.SetCommandText(CatalogueQuery(row, ALayerType));
+  dataSet.SetParamValue(QStringLiteral("prmNAME"), row.Name);
   try {
     dataSet.Open();
-  } catch (const std::exception &) {
-    return false;
+  } catch (const std::exception &e) {
+    return CatalogueReadFailed(odbc, row, ALayerType, postgreSql, QString::fromUtf8(e.what()));
   }
   return !dataSet.Eof();
 }

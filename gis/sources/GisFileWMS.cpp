@@ -29,19 +29,21 @@ TGIS_CSCoordinateSystem *SystemOfCode(const QString &_code)
   return dynamic_cast<TGIS_CSUnknownCoordinateSystem *>(cs) ? nullptr : cs;
 }
 
-std::unique_ptr<TGIS_WMSLayer> CopyOfLayer(const T_wmsLayer &_layer, bool _with_sub_layers)
+std::unique_ptr<TGIS_WMSLayer> CopyOfLayer(const T_wmsCapabilities &_caps, const T_wmsLayer &_layer,
+                                           bool _with_sub_layers)
 {
   auto copy = std::make_unique<TGIS_WMSLayer>();
   copy->Name = _layer.name;
   copy->Title = _layer.title;
   copy->LatLonBBox = _layer.latLonBndBox;
-  if (_layer.srs.Count() > 0)
+  if (_layer.srs.Count() > 0) {
     copy->CRS = _layer.srs[0];
-  if (!_layer.boundingBox.empty())
-    copy->CRSBBox = _layer.boundingBox.front().boundingBox;
+    // The box stated for that code, with X the easting whatever order the service writes.
+    copy->CRSBBox = _caps.GetMaxBndBox(&_layer, copy->CRS);
+  }
   if (_with_sub_layers)
     for (const auto &sub : _layer.subLayers)
-      copy->SubLayers.push_back(CopyOfLayer(*sub, true));
+      copy->SubLayers.push_back(CopyOfLayer(_caps, *sub, true));
   return copy;
 }
 
@@ -100,12 +102,14 @@ TGIS_HttpResponse TGIS_FileWMS::GetFeatureInfo(const TGIS_Extent &_extent, const
                                          _feature_count, _x, _y);
 }
 
-TGIS_Extent TGIS_FileWMS::GetExtent(const QString &_code) const
+TGIS_Extent TGIS_FileWMS::GetExtent(const QString &_code, const QString &_layer) const
 {
   const T_wmsCapabilities &caps = *wmsCapabilities;
-  TGIS_Extent extent = caps.GetMaxBndBox(caps.oLayers.get(), _code);
+  const T_wmsLayer *named = _layer.isEmpty() ? nullptr : caps.FindLayerByName(_layer);
+  const T_wmsLayer *top = named ? named : caps.oLayers.get();
+  TGIS_Extent extent = caps.GetMaxBndBox(top, _code);
   if (GisIsNoExtent(extent)) {
-    extent = caps.GetMaxLatLonBndBox(caps.oLayers.get());
+    extent = caps.GetMaxLatLonBndBox(top);
     if (TGIS_CSCoordinateSystem *cs = SystemOfCode(_code); cs && !GisIsNoExtent(extent)) {
       try {
         extent = cs->ExtentFromCS(TGIS_CSFactory::ByEPSG(kWgs84Code), extent);
@@ -128,13 +132,13 @@ std::unique_ptr<TGIS_WMSLayer> TGIS_FileWMS::GetLayers() const
 {
   if (!wmsCapabilities->oLayers)
     return nullptr;
-  return CopyOfLayer(*wmsCapabilities->oLayers, true);
+  return CopyOfLayer(*wmsCapabilities, *wmsCapabilities->oLayers, true);
 }
 
 std::unique_ptr<TGIS_WMSLayer> TGIS_FileWMS::FindLayer(const QString &_name) const
 {
   const T_wmsLayer *layer = wmsCapabilities->FindLayerByName(_name);
-  return layer ? CopyOfLayer(*layer, false) : nullptr;
+  return layer ? CopyOfLayer(*wmsCapabilities, *layer, false) : nullptr;
 }
 
 void TGIS_FileWMS::GetHierarchy(TStringList &_hierarchy, TStringList &_layers, TStringList &_categories) const

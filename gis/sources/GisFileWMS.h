@@ -25,8 +25,8 @@ public:
   QString Title;
   TGIS_Extent LatLonBBox = GisNoExtent();
   std::vector<std::unique_ptr<TGIS_WMSLayer>> SubLayers;
-  QString CRS;                          // the layer's first code
-  TGIS_Extent CRSBBox = GisNoExtent();  // the layer's first bounding box
+  QString CRS;                          // the layer's first code (its own, else its parent's)
+  TGIS_Extent CRSBBox = GisNoExtent();  // its box in that code, X the easting; none when not stated
 };
 
 // A WMS service as the WMS layer uses it: its capabilities (or the values of a GetMap address given
@@ -46,12 +46,14 @@ public:
   // The image of the box; the response has no stream when the request equals the last one.
   TGIS_HttpResponse GetMap(const TGIS_Extent &_extent, const QString &_format, int32_t _width, int32_t _height,
                            const QStringList &_layers);
-  // Feature information at pixel (_x, _y); _layers loses the names that are not queryable.
+  // Feature information at pixel (_x, _y); _layers loses the names that are not queryable. Only
+  // queryable layers are asked, and with none nothing is fetched (an empty response).
   TGIS_HttpResponse GetFeatureInfo(const TGIS_Extent &_extent, const QString &_format, int32_t _width,
                                    int32_t _height, QStringList &_layers, const QString &_info_format,
                                    int32_t _feature_count, int32_t _x, int32_t _y);
-  // The service's extent in the coordinates of _code.
-  TGIS_Extent GetExtent(const QString &_code) const;
+  // The service's extent in the coordinates of _code (X the easting); with _layer, that layer's
+  // (the whole service's when no layer has that name).
+  TGIS_Extent GetExtent(const QString &_code, const QString &_layer = QString()) const;
   // Whether some layer states a bounding box for _code.
   bool VerifySRS(const QString &_code) const;
   // A copy of the layer tree (nil without one); the caller owns it.

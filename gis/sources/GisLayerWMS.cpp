@@ -208,12 +208,20 @@ void TGIS_LayerWMS::chooseCoordinateSystem()
 {
   TGIS_CSCoordinateSystem *cs = GisCSUnknownCoordinateSystemInstance();
   const QString forced = FWMS->ForcedSRS();
+  // The layer whose box is the layer's extent: the first used one when its own system is taken,
+  // else the whole service.
+  QString extentLayer;
   if (forced.isEmpty() && FUseLayers.Count() > 0) {
     if (const std::unique_ptr<TGIS_WMSLayer> used = FWMS->FindLayer(FUseLayers[0])) {
-      const int32_t number = WmsCodeNumber(used->CRS.split(QLatin1Char('\n')).value(0));
+      const QString code = used->CRS.split(QLatin1Char('\n')).value(0);
+      const int32_t number = WmsCodeNumber(code);
       if (number >= 0) {
         cs = TGIS_CSFactory::ByEPSG(number > 0 ? number : kWmsWgs84);
-        SetExtent(used->CRSBBox);
+        // The system taken is the one the requests name, and the extent the layer's box in it.
+        if (cs->EPSG() != 0) {
+          FWMS->SetSelectedSRS(code);
+          extentLayer = FUseLayers[0];
+        }
       }
     }
   }
@@ -234,10 +242,10 @@ void TGIS_LayerWMS::chooseCoordinateSystem()
   }
   TGIS_LayerAbstract::SetCS(cs);
 
-  TGIS_Extent extent = FWMS->GetExtent(FWMS->SelectedSRS());
+  TGIS_Extent extent = FWMS->GetExtent(FWMS->SelectedSRS(), extentLayer);
   if (GisIsEmptyExtent(extent) || CS()->EPSG() == 0) {
     FWMS->SetSelectedSRS(QStringLiteral("EPSG:4326"));
-    extent = FWMS->GetExtent(FWMS->SelectedSRS());
+    extent = FWMS->GetExtent(FWMS->SelectedSRS(), extentLayer);
     if (GisIsEmptyExtent(extent))
       extent = TGIS_Extent{-180, -90, 180, 90};
     TGIS_LayerAbstract::SetCS(TGIS_CSFactory::ByEPSG(kWmsWgs84));

@@ -235,11 +235,19 @@ TGIS_HttpResponse T_wmsCapabilities::GetFeatureInfo(const TGIS_Extent &_extent, 
   sVersion = version;
   const QString format = sPredefinedFormat.isEmpty() ? _format : sPredefinedFormat;
   const QString code = _srs.isEmpty() ? QStringLiteral("EPSG:4326") : _srs;
-  const QString layers = GisWmsEncodeLayerList(_layers.isEmpty() ? oAllLayers.Lines() : _layers);
+  const QStringList requested = _layers.isEmpty() ? oAllLayers.Lines() : _layers;
+  const QString layers = GisWmsEncodeLayerList(requested);
   for (qsizetype i = _layers.size() - 1; i >= 0; --i)
     if (!IsLayerQueryAble(_layers[i]))
       _layers.removeAt(i);
-  const QString queryLayers = GisWmsEncodeLayerList(_layers.isEmpty() ? oAllLayers.Lines() : _layers);
+  // Only layers that answer are asked; without one there is no question to put to the server.
+  QStringList queried;
+  for (const QString &name : requested)
+    if (IsLayerQueryAble(name))
+      queried.append(name);
+  if (queried.isEmpty())
+    return TGIS_HttpResponse();
+  const QString queryLayers = GisWmsEncodeLayerList(queried);
   // Version 1.3 names the pixel I and J; servers of that version refuse X and Y.
   const QStringList pixelNames = sSRSName == QLatin1String("CRS") ? QStringList{QStringLiteral("I"), QStringLiteral("J")}
                                                                   : QStringList{QStringLiteral("X"), QStringLiteral("Y")};
@@ -300,10 +308,8 @@ T_wmsLayer *T_wmsCapabilities::FindLayerByName(const QString &_name) const
 
 bool T_wmsCapabilities::IsLayerQueryAble(const QString &_name) const
 {
-  for (const T_wmsLayer *layer = FindLayerByName(_name); layer; layer = layer->parent)
-    if (layer->isqueryable)
-      return true;
-  return false;
+  const T_wmsLayer *layer = FindLayerByName(_name);
+  return layer && layer->AnswersFeatureInfo();
 }
 
 QString T_wmsCapabilities::GetLayerPath(const T_wmsLayer *_layer) const

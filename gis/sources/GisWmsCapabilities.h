@@ -36,6 +36,8 @@ public:
   int32_t level = 0;  // 0 for the root, the parent's level + 1 below
   T_wmsLayer *parent = nullptr;
   bool isqueryable = false;
+  // Whether the layer states the attribute; one that does not takes its parent's answer.
+  bool queryableStated = false;
   QString title;
   QString name;
   TStringList srs;
@@ -43,6 +45,10 @@ public:
   std::vector<std::unique_ptr<T_wmsLayer>> subLayers;
   std::vector<T_wmsBoundingBox> boundingBox;
   T_wmsLayerLegend legend;
+
+  // Whether the layer answers GetFeatureInfo: as the nearest of it and its ancestors that states
+  // "queryable" says (WMS lets a layer replace its parent's value); false when none states it.
+  bool AnswersFeatureInfo() const;
 };
 
 // The client side of one WMS service: its capabilities document and what was read from it (or

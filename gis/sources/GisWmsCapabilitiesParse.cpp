@@ -8,6 +8,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 // Reading the capabilities document into the service fields and the layer tree.
@@ -68,7 +70,43 @@ bool QueryableOf(const _xmlNode *_layer)
   }
 }
 
+// What a layer takes from its parent, as WMS 1.1.1 and 1.3.0 both say: the parent's codes are
+// added to its own, a geographic box or the bounding box of a code it does not state is the
+// parent's, and the parent's styles are its own too (the legend is its first own style's, else the
+// parent's).
+void InheritFromParent(T_wmsLayer &_layer, const T_wmsLayer &_parent, bool _has_own_style)
+{
+  // A service may list thousands of codes at its root, which every layer below inherits.
+  QSet<QString> own;
+  for (const QString &code : _layer.srs)
+    own.insert(code.toUpper());
+  for (const QString &code : _parent.srs)
+    if (!own.contains(code.toUpper()))
+      _layer.srs.Add(code);
+  if (GisIsNoExtent(_layer.latLonBndBox))
+    _layer.latLonBndBox = _parent.latLonBndBox;
+  const qsizetype ownBoxes = qsizetype(_layer.boundingBox.size());
+  for (const T_wmsBoundingBox &box : _parent.boundingBox) {
+    const auto stated = std::find_if(_layer.boundingBox.begin(), _layer.boundingBox.begin() + ownBoxes,
+                                     [&](const T_wmsBoundingBox &_own) {
+                                       return _own.srs.compare(box.srs, Qt::CaseInsensitive) == 0;
+                                     });
+    if (stated == _layer.boundingBox.begin() + ownBoxes)
+      _layer.boundingBox.push_back(box);
+  }
+  if (!_has_own_style)
+    _layer.legend = _parent.legend;
+}
+
 } // namespace
+
+bool T_wmsLayer::AnswersFeatureInfo() const
+{
+  for (const T_wmsLayer *layer = this; layer; layer = layer->parent)
+    if (layer->queryableStated)
+      return layer->isqueryable;
+  return false;
+}
 
 void T_wmsCapabilities::Parse(TStream *_stream)
 {
@@ -156,6 +194,7 @@ void T_wmsCapabilities::ParseLayer(const _xmlNode *_node, T_wmsLayer *_parent)
     oLayers = std::move(made);
 
   layer->isqueryable = QueryableOf(_node);
+  layer->queryableStated = !TWmsXml::Attribute(_node, "queryable").isEmpty();
   layer->title = TWmsXml::ChildText(_node, "Title");
   layer->name = TWmsXml::ChildText(_node, "Name");
   layer->latLonBndBox = LatLonBox(_node);
@@ -180,11 +219,16 @@ void T_wmsCapabilities::ParseLayer(const _xmlNode *_node, T_wmsLayer *_parent)
     }
   }
 
-  const _xmlNode *legend = TWmsXml::Path(_node, {"Style", "LegendURL"});
+  const _xmlNode *style = TWmsXml::Child(_node, "Style");
+  const _xmlNode *legend = TWmsXml::Child(style, "LegendURL");
   layer->legend.format = TWmsXml::ChildText(legend, "Format");
   layer->legend.url = TWmsXml::Attribute(TWmsXml::Child(legend, "OnlineResource"), "xlink:href");
+  if (_parent)
+    InheritFromParent(*layer, *_parent, style != nullptr);
 
   AddLayerName(*layer);
+  if (!layer->name.isEmpty() && layer->AnswersFeatureInfo())
+    oQueryableLayers.Add(layer->name);
   // A tree deeper than any service builds is cut rather than followed.
   if (layer->level + 1 >= MaxLayerDepth)
     return;

@@ -3,6 +3,7 @@
 #include "gis/core/GisTemplate.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/core/GisUtilsUrl.h"
+#include "gis/cs/GisCsAxisOrder.h"
 
 #include <QUrl>
 
@@ -91,8 +92,16 @@ QString GisWmsBoxText(const TGIS_Extent &_extent, bool _swap_axes)
 
 bool GisWmsSwapsAxes(bool _inverse_xy, const QString &_srs_name, const QString &_code)
 {
-  return _inverse_xy || (_srs_name.compare(QLatin1String("CRS"), Qt::CaseInsensitive) == 0 &&
-                         _code.compare(QLatin1String("EPSG:4326"), Qt::CaseInsensitive) == 0);
+  if (_inverse_xy)
+    return true;
+  if (_srs_name.compare(QLatin1String("CRS"), Qt::CaseInsensitive) != 0)
+    return false;
+  const QLatin1String prefix("EPSG:");
+  if (!_code.startsWith(prefix, Qt::CaseInsensitive))
+    return false;
+  bool number = false;
+  const int epsg = _code.mid(prefix.size()).toInt(&number);
+  return number && GisCsEpsgIsNorthFirst(epsg);
 }
 
 bool GisWmsSameOrigin(const QString &_a, const QString &_b)

@@ -37,7 +37,8 @@ QString GisWmsEncodeLayerList(const QStringList &_names);
 QString GisWmsBoxText(const TGIS_Extent &_extent, bool _swap_axes);
 
 // Whether the coordinate order of _code is latitude first in this request: _inverse_xy forces it;
-// otherwise with the 1.3 parameter name ("CRS") and the code EPSG:4326 (without regard to case).
+// otherwise with the 1.3 parameter name ("CRS") and an "EPSG:" code (any case) of a system the
+// EPSG registry orders north first (EPSG:4326, 4269, 4674, ... but not CRS:84 or EPSG:3857).
 bool GisWmsSwapsAxes(bool _inverse_xy, const QString &_srs_name, const QString &_code);
 
 // Whether two addresses share their origin: scheme, host and port (the scheme's default port when

@@ -3,6 +3,8 @@
 #include "platform/db/OdbcConnectionText.h"
 #include "platform/db/OdbcHandles.h"
 
+#include <algorithm>
+
 
 QString OdbcDiagnostics(short AHandleType, void *AHandle)
 {
@@ -140,6 +142,39 @@ QString TOdbcConnection::DbmsName()
 {
   Open();
   return OdbcInfoText(FHandles->Dbc, SQL_DBMS_NAME);
+}
+
+bool TOdbcConnection::HasTable(const QString &ASchema, const QString &ATable)
+{
+  Open();
+  TOdbcStatementHandle statement(FHandles->Dbc);
+  std::u16string schemaText = ASchema.toStdU16String();
+  std::vector<SQLWCHAR> schema(schemaText.begin(), schemaText.end());
+  schema.push_back(0);
+  // Every table of the schema, the names compared here: a name given to the catalogue call would
+  // be a pattern ("_" matches any character) compared in the driver's own case rules.
+  SQLWCHAR *schemaArgument = ASchema.isEmpty() ? nullptr : schema.data();
+  const SQLRETURN rc = SQLTablesW(statement.Handle, nullptr, 0, schemaArgument, schemaArgument ? SQL_NTS : 0,
+                                  nullptr, 0, nullptr, 0);
+  if (!SQL_SUCCEEDED(rc))
+    throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));
+  constexpr SQLUSMALLINT kTableNameColumn = 3;
+  for (;;) {
+    const SQLRETURN fetched = SQLFetch(statement.Handle);
+    if (fetched == SQL_NO_DATA)
+      return false;
+    if (!SQL_SUCCEEDED(fetched))
+      throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));
+    SQLWCHAR name[256] = {};
+    SQLLEN length = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.Handle, kTableNameColumn, SQL_C_WCHAR, name, sizeof(name), &length)))
+      throw EDatabaseError(OdbcDiagnostics(SQL_HANDLE_STMT, statement.Handle));
+    if (length <= 0)
+      continue;
+    const qsizetype units = std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), std::size(name) - 1);
+    if (OdbcWideToString(name, units).compare(ATable, Qt::CaseInsensitive) == 0)
+      return true;
+  }
 }
 
 QString TOdbcConnection::QuotedIdentifier(const QString &AName)

@@ -241,3 +241,28 @@ TEST(LayerKinds, LayerPathsAndTheirStoreName)
   EXPECT_TRUE(voxIsInternetServerBasedWithDirectUrl(layer));
   EXPECT_FALSE(voxIsFileBased(layer));
 }
+
+// A legend row shows one line: a connector is captioned with the name of its layer, or with its
+// lines joined; file paths and addresses stay as they are, and no secret is shown.
+TEST(LayerKinds, PathCaptionsShowOneLineWithoutSecrets)
+{
+  TTestLayer layer;
+  const struct
+  {
+    const char *Path;
+    const char *Caption;
+  } cases[] = {
+      {"[VarovEDE Layer]\\nStorage=Native\\nLayer=roads;other\\nADO=Provider=MSDASQL;PWD=Hidden1;\\n.divez", "roads;other"},
+      {"[VarovEDE Layer]\r\nStorage=PixelStore2\r\nLayer=photo\r\n.dudiz", "photo"},
+      {"[VarovEDE Layer]\\nStorage=WMS\\nUrl1=https://maps.example.org/wms\\nPassword=Hidden1\\n.zazwv",
+       "[VarovEDE Layer] Storage=WMS Url1=https://maps.example.org/wms Password=*** .zazwv"},
+      {"C:\\data\\new\\nations.shp", "C:\\data\\new\\nations.shp"},
+      {"https://maps.example.org/wms?LAYERS=roads", "https://maps.example.org/wms?LAYERS=roads"},
+  };
+  for (const auto &c : cases) {
+    layer.SetPath(QString::fromLatin1(c.Path));
+    const QString caption = TGIS_LayerAbstractHelper::voxPathCaption(layer);
+    EXPECT_EQ(caption, QString::fromLatin1(c.Caption)) << c.Path;
+    EXPECT_FALSE(caption.contains(QLatin1String("Hidden1"))) << c.Path;
+  }
+}

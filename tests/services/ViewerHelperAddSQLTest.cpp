@@ -152,6 +152,24 @@ TEST_P(AddFromSQLStore, TheChosenCountriesAreAddedWithTheShapefilesFeatures)
   EXPECT_TRUE(Recorder.Records().empty()) << RecordedDialogTexts(Recorder).toStdString();
 }
 
+// Both commands caption the stored layer with its name in the store, never with the connector's
+// lines (a legend row would show them as backslash and n).
+TEST_P(AddFromSQLStore, TheAddedLayersAreCaptionedWithTheirStoredName)
+{
+  PickStoredLayer(kStoredCountries);
+  ASSERT_EQ(AddLayers(), mrYes) << RecordedDialogTexts(Recorder).toStdString();
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_EQ(Added.front()->Caption(), kStoredCountries);
+}
+
+TEST_P(AddFromSQLStore, TheRenamedLayerIsCaptionedWithItsStoredName)
+{
+  PickStoredLayer(kStoredGrid);
+  ASSERT_EQ(AddOne(), mrYes) << RecordedDialogTexts(Recorder).toStdString();
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->Caption(), kStoredGrid);
+}
+
 TEST_P(AddFromSQLStore, AChosenGridStoreIsAddedAsAGridLayer)
 {
   PickStoredLayer(kStoredGrid);

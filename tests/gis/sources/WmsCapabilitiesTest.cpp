@@ -244,3 +244,54 @@ TEST(GisFileWMS, AnnouncedAddressesAreFollowedOnlyOverTheWeb)
     EXPECT_EQ(capabilities.ServiceAddress(capabilities.oGetMapMethods), QString::fromLatin1(c.used)) << c.announced;
   }
 }
+
+// A layer takes from its parent what both WMS versions make inheritable: codes are added to its
+// own, a geographic box, the bounding box of a code it does not state and the legend of a style are
+// the parent's when it has none; its queryable attribute replaces the parent's.
+TEST(GisFileWMS, LayersInheritCodesBoxesStylesAndQueryable)
+{
+  const QByteArray xml = CapabilitiesWith("", R"(
+    <Layer queryable="1" xmlns:xlink="http://www.w3.org/1999/xlink"><Title>Root</Title><SRS>EPSG:4326 EPSG:3857</SRS>
+      <LatLonBoundingBox minx="-10" miny="40" maxx="10" maxy="55"/>
+      <BoundingBox SRS="EPSG:4326" minx="-10" miny="40" maxx="10" maxy="55"/>
+      <BoundingBox SRS="EPSG:3857" minx="-1" miny="4" maxx="1" maxy="5"/>
+      <Style><LegendURL><Format>image/png</Format><OnlineResource xlink:href="http://maps.example/root"/></LegendURL></Style>
+      <Layer><Name>a</Name><SRS>EPSG:31370 epsg:4326</SRS>
+        <BoundingBox SRS="EPSG:4326" minx="2" miny="49" maxx="6" maxy="52"/>
+        <Layer queryable="0"><Name>b</Name>
+          <Style><LegendURL><Format>image/gif</Format><OnlineResource xlink:href="http://maps.example/b"/></LegendURL></Style>
+          <Layer><Name>c</Name></Layer>
+        </Layer>
+      </Layer>
+    </Layer>)");
+  TGIS_FileWMS wms(nullptr, nullptr);
+  LoadCapabilitiesText(wms, xml);
+  ASSERT_EQ(wms.Error(), QString());
+  const T_wmsLayer *root = wms.LayerTree();
+  ASSERT_NE(root, nullptr);
+  const T_wmsLayer &a = *root->subLayers.at(0);
+  const T_wmsLayer &b = *a.subLayers.at(0);
+  const T_wmsLayer &c = *b.subLayers.at(0);
+  EXPECT_EQ(a.srs.Lines(), QStringList({"EPSG:31370", "epsg:4326", "EPSG:3857"}));
+  EXPECT_EQ(c.srs.Lines(), a.srs.Lines());
+  EXPECT_EQ(wms.AllSRS().Lines(), QStringList({"EPSG:4326", "EPSG:3857", "EPSG:31370", "epsg:4326"}));
+  EXPECT_DOUBLE_EQ(c.latLonBndBox.XMin, -10);
+  ASSERT_EQ(a.boundingBox.size(), 2u);
+  EXPECT_DOUBLE_EQ(a.boundingBox[0].boundingBox.XMin, 2);  // its own box for EPSG:4326
+  EXPECT_EQ(a.boundingBox[1].srs, QStringLiteral("EPSG:3857"));
+  EXPECT_DOUBLE_EQ(a.boundingBox[1].boundingBox.XMin, -1);
+  EXPECT_EQ(c.boundingBox.size(), 2u);
+  EXPECT_EQ(a.legend.url, QStringLiteral("http://maps.example/root"));
+  EXPECT_EQ(b.legend.url, QStringLiteral("http://maps.example/b"));
+  EXPECT_EQ(c.legend.url, QStringLiteral("http://maps.example/b"));
+  // The first code of a layer is its own; its box there comes from the parent when it states none.
+  const auto found = wms.FindLayer(QStringLiteral("c"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->CRS, QStringLiteral("EPSG:31370"));
+  EXPECT_TRUE(GisIsNoExtent(found->CRSBBox));
+  EXPECT_DOUBLE_EQ(wms.GetExtent(QStringLiteral("EPSG:3857"), QStringLiteral("c")).XMin, -1);
+  EXPECT_DOUBLE_EQ(wms.GetExtent(QStringLiteral("EPSG:4326"), QStringLiteral("a")).XMin, 2);
+  EXPECT_DOUBLE_EQ(wms.GetExtent(QStringLiteral("EPSG:4326")).XMin, -10);
+  // a inherits the root's queryable; b says no, and c inherits b's answer.
+  EXPECT_EQ(wms.QueryableLayers().Lines(), QStringList({"a"}));
+}

@@ -237,10 +237,12 @@ TEST_P(WmsMapServerVersions, CapabilitiesAsMapServerStatesThem)
   EXPECT_EQ(countries->CRS, QStringLiteral("EPSG:4326"));
   EXPECT_NEAR(countries->LatLonBBox.XMin, -179.9, 1e-9);
   EXPECT_NEAR(countries->LatLonBBox.YMax, 83.634101, 1e-9);
-  // The box as MapServer writes it: latitude first in 1.3.0.
-  const bool latitudeFirst = Version() == QLatin1String("1.3.0");
-  EXPECT_NEAR(countries->CRSBBox.XMin, latitudeFirst ? -89.9 : -179.9, 1e-9);
-  EXPECT_NEAR(countries->CRSBBox.XMax, latitudeFirst ? 83.634101 : 179.9, 1e-9);
+  // The layer's box in its code, longitude first although MapServer writes it latitude first in
+  // 1.3.0.
+  EXPECT_NEAR(countries->CRSBBox.XMin, -179.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.XMax, 179.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.YMin, -89.9, 1e-9);
+  EXPECT_NEAR(countries->CRSBBox.YMax, 83.634101, 1e-9);
   // The service's extent is given longitude first in both.
   const TGIS_Extent extent = wms.GetExtent(QStringLiteral("EPSG:4326"));
   EXPECT_DOUBLE_EQ(extent.XMin, -180);
@@ -309,6 +311,33 @@ TEST_P(WmsMapServerVersions, FeatureInfoInFrance)
                                                     kMapHeight, layers, QStringLiteral("text/plain"), 1, 80, 75);
   ASSERT_EQ(info.Status, 200);
   EXPECT_TRUE(WmsBodyOf(info).contains("NAME = 'France'")) << WmsBodyOf(info).constData();
+}
+
+// Only queryable layers are asked: disputed_borders has no template, so a question about it alone
+// is not put to the server, and with countries beside it only countries is queried.
+TEST_P(WmsMapServerVersions, FeatureInfoAsksQueryableLayersOnly)
+{
+  TGIS_FileWMS wms(nullptr, nullptr);
+  LoadService(wms, Version());
+  ASSERT_EQ(wms.Error(), QString());
+  EXPECT_EQ(wms.QueryableLayers().Lines(), QStringList({"naturalearth", "world", "countries"}));
+  wms.SetSelectedSRS(QStringLiteral("EPSG:4326"));
+  const QString before = wms.LastUrl();
+  QStringList borders{QStringLiteral("disputed_borders")};
+  const TGIS_HttpResponse none = wms.GetFeatureInfo(kAroundFrance, QStringLiteral("image/png"), kMapWidth, kMapHeight,
+                                                    borders, QStringLiteral("text/plain"), 1, 80, 75);
+  EXPECT_EQ(none.Status, 0);
+  EXPECT_EQ(none.Stream, nullptr);
+  EXPECT_EQ(wms.LastUrl(), before) << "nothing was fetched";
+  EXPECT_TRUE(borders.isEmpty());
+
+  QStringList both{QStringLiteral("countries"), QStringLiteral("disputed_borders")};
+  const TGIS_HttpResponse info = wms.GetFeatureInfo(kAroundFrance, QStringLiteral("image/png"), kMapWidth, kMapHeight,
+                                                    both, QStringLiteral("text/plain"), 1, 80, 75);
+  ASSERT_EQ(info.Status, 200);
+  EXPECT_TRUE(wms.LastUrl().endsWith(QStringLiteral("&LAYERS=countries,disputed_borders&QUERY_LAYERS=countries")))
+      << wms.LastUrl().toStdString();
+  EXPECT_EQ(both, QStringList({"countries"}));
 }
 
 TEST_P(WmsMapServerVersions, UnknownLayersAndAddresses)

@@ -42,7 +42,15 @@ TEST(GisWmsRequests, WritesBoxesInTheCodesAxisOrder)
   struct Case { bool inverse; const char *name; const char *code; bool swaps; };
   const Case cases[] = {{false, "CRS", "EPSG:4326", true},  {false, "CRS", "epsg:4326", true},
                         {false, "CRS", "EPSG:3857", false}, {false, "SRS", "EPSG:4326", false},
-                        {true, "SRS", "EPSG:3857", true}};
+                        {true, "SRS", "EPSG:3857", true},
+                        // Version 1.3 follows the axis order the EPSG registry gives each system:
+                        // latitude first for geographic systems, north first for some projected ones.
+                        {false, "CRS", "EPSG:4269", true},  {false, "CRS", "EPSG:4267", true},
+                        {false, "CRS", "EPSG:4674", true},  {false, "CRS", "EPSG:4258", true},
+                        {false, "CRS", "EPSG:2180", true},  {false, "CRS", "EPSG:31370", false},
+                        {false, "CRS", "EPSG:26986", false}, {false, "CRS", "CRS:84", false},
+                        {false, "SRS", "EPSG:4269", false}, {false, "CRS", "EPSG:", false},
+                        {false, "CRS", "EPSG:x4326", false}};
   for (const Case &c : cases)
     EXPECT_EQ(GisWmsSwapsAxes(c.inverse, QString::fromLatin1(c.name), QString::fromLatin1(c.code)), c.swaps)
         << c.name << " " << c.code;
