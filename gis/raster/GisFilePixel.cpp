@@ -50,13 +50,10 @@ void GisRaiseBadWriterParam(const QString &_what)
 
 std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_extent, int32_t _width, int32_t _height)
 {
-  const double px = (_extent.XMax - _extent.XMin) / _width;
-  const double py = (_extent.YMax - _extent.YMin) / _height;
-  const double left = _extent.XMin + px / 2;
-  const double right = left + _width * px;
-  const double top = _extent.YMax - py / 2;
-  const double bottom = _extent.YMin - py / 2;
-  return {{{left, top}, 0, 0}, {{right, top}, _width, 0}, {{right, bottom}, _width, _height}};
+  const TGIS_Point topLeft{_extent.XMin, _extent.YMax};
+  const TGIS_Point topRight{_extent.XMax, _extent.YMax};
+  const TGIS_Point bottomRight{_extent.XMax, _extent.YMin};
+  return {{topLeft, 0, 0}, {topRight, _width, 0}, {bottomRight, _width, _height}};
 }
 
 TGIS_FilePixel::TGIS_FilePixel() = default;

@@ -126,9 +126,11 @@ void GisCheckWriterSize(int32_t _width, int32_t _height, int64_t _maxSide, int64
 // GIS_RS_ERR_BADPARAM naming what is out of range.
 [[noreturn]] void GisRaiseBadWriterParam(const QString &_what);
 
-// The three control points of a raster table for an extent and a raster size: map coordinates
-// of the centres of pixels (0, 0), (width, 0) and (width, height) under the world file's
-// convention, paired with those pixel positions. One function for every writer.
+// The three control points of a raster table for an extent and a raster size: the map corners
+// top-left, top-right and bottom-right paired with the pixel positions (0, 0), (width, 0) and
+// (width, height). A raster table counts pixel positions from the picture's top-left corner (pixel
+// (0, 0) is that corner, not the first pixel's centre), as MapInfo and GDAL read it. One function
+// for every writer.
 struct TGIS_RasterTablePoint
 {
   TGIS_Point Map;
