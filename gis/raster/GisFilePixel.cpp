@@ -23,6 +23,19 @@ constexpr int32_t FilePixelMaxTile = 1024;
 // Side files are written in the code page that every reader of them assumes.
 constexpr int32_t SideFileCodePage = 1252;
 
+// Whether both files hold the same bytes; coordinate-system files are small, so files larger than
+// any of them are never read.
+bool SameFileBytes(const QString &_first, const QString &_second)
+{
+  constexpr qint64 LargestPrjFile = 1 << 20;
+  QFile first(_first);
+  QFile second(_second);
+  if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size() ||
+      first.size() > LargestPrjFile)
+    return false;
+  return first.readAll() == second.readAll();
+}
+
 void writeSideFile(const QString &_path, const QString &_text)
 {
   const QByteArray bytes = GisWideToCodePage(_text, SideFileCodePage);
@@ -107,9 +120,22 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
   FCapability = chosen->get();
   FCS = _cs;
-  if (FCS && !GisIsSqlLayerConfig(FPath)) {
-    RecordCreatedFile(FPath + QStringLiteral(".prj"));
-    FCS->SaveAsWKTFile(FPath + QStringLiteral(".prj"));
+  if (FCS && !GisIsSqlLayerConfig(FPath))
+    writeCoordinateSystemFiles();
+}
+
+void TGIS_FilePixel::writeCoordinateSystemFiles()
+{
+  const QString own = FPath + QStringLiteral(".prj");
+  const QString shared = ChangeFileExt(FPath, QStringLiteral(".prj"));
+  // A "<name>.prj" that says what our "<path>.prj" said was written with it and follows it; any
+  // other belongs to someone else (a shapefile of the same name) and stays.
+  const bool sharedIsOurs = !QFile::exists(shared) || SameFileBytes(shared, own);
+  RecordCreatedFile(own);
+  FCS->SaveAsWKTFile(own);
+  if (sharedIsOurs && shared != own && shared != FPath) {
+    RecordCreatedFile(shared);
+    FCS->SaveAsWKTFile(shared);
   }
 }
 

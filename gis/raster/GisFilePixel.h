@@ -38,7 +38,8 @@ public:
   // Compression limited to 0..100, dpi at least 10, 24 bits a pixel; write tiles of the width
   // limited to 1024, square. A sub-format no capability has raises EGIS_Exception 0120 before
   // anything is written; with a coordinate system, its WKT goes to "<path>.prj" unless the path is
-  // a connector text.
+  // a connector text, and to "<name>.prj" (the extension replaced, the name GDAL and ESRI tools
+  // read) where there is none or the one there came with the "<path>.prj" being replaced.
   TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                  int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixel() override;
@@ -102,6 +103,8 @@ private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
                  int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
                  TGIS_CSCoordinateSystem *_cs);
+  // "<path>.prj", and "<name>.prj" where it is free or ours.
+  void writeCoordinateSystemFiles();
 
   QString FPath;
   int32_t FWidth = 0;
