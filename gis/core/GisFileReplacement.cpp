@@ -86,6 +86,8 @@ void GisRecoverReplacedFiles(const QString &_lastTarget)
 
 QString TGIS_FileReplacement::markerName() const
 {
+  if (!anchor.isEmpty())
+    return swapMarkerName(anchor);
   return swapMarkerName(entries.empty() ? QString() : entries.back().Target);
 }
 

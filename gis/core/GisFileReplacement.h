@@ -10,7 +10,8 @@
 // ones, so that readers find the old set or the new one, never a mix. The old files stay aside
 // (as "<target>~old") until the replacement is freed, so that Discard can still undo a switch.
 //
-// While the switch runs, a marker beside the last target ("<last target>~swap") lists the set;
+// While the switch runs, a marker beside the set's anchor ("<anchor>~swap": the main file that its
+// next writer knows, else the last target) lists the set;
 // its removal is the commit point. A process stopped dead before it leaves the marker, and
 // GisRecoverReplacedFiles (run by the next writer of the file) puts the old set back.
 class TGIS_FileReplacement
@@ -35,6 +36,10 @@ public:
   void Discard() noexcept;
 
   bool IsCommitted() const { return state == TState::Committed; }
+  // Names the file beside which the marker is written: the one whose next writer runs the
+  // recovery (a raster, whose side files are registered before and after it).
+  void AnchorMarkerAt(const QString &_anchor) { anchor = _anchor; }
+  QString MarkerName() const { return markerName(); }
 
 private:
   struct TEntry
@@ -51,13 +56,14 @@ private:
   void removeTemporaries() noexcept;
 
   std::vector<TEntry> entries;
+  QString anchor;
   TState state = TState::Open;
 };
 
 // Where the old file of a target waits while its replacement is switched in.
 QString GisReplacedFileName(const QString &_target);
-// Puts back the old files of a switch that a stopped process left unfinished, the last target of
-// its set being _lastTarget: the new files are removed, the old ones renamed back, the marker
+// Puts back the old files of a switch that a stopped process left unfinished, the anchor of its
+// set being _lastTarget: the new files are removed, the old ones renamed back, the marker
 // removed last. Nothing when no marker is there. Never raises; what fails is logged and the marker
 // then stays for the next attempt.
 void GisRecoverReplacedFiles(const QString &_lastTarget);

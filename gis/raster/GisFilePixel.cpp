@@ -13,6 +13,7 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +23,19 @@ namespace {
 constexpr int32_t FilePixelMaxTile = 1024;
 // Side files are written in the code page that every reader of them assumes.
 constexpr int32_t SideFileCodePage = 1252;
+
+// Whether both files hold the same bytes; coordinate-system files are small, so files larger than
+// any of them are never read.
+bool SameFileBytes(const QString &_first, const QString &_second)
+{
+  constexpr qint64 LargestPrjFile = 1 << 20;
+  QFile first(_first);
+  QFile second(_second);
+  if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size() ||
+      first.size() > LargestPrjFile)
+    return false;
+  return first.readAll() == second.readAll();
+}
 
 void writeSideFile(const QString &_path, const QString &_text)
 {
@@ -50,13 +64,10 @@ void GisRaiseBadWriterParam(const QString &_what)
 
 std::vector<TGIS_RasterTablePoint> GisRasterTablePoints(const TGIS_Extent &_extent, int32_t _width, int32_t _height)
 {
-  const double px = (_extent.XMax - _extent.XMin) / _width;
-  const double py = (_extent.YMax - _extent.YMin) / _height;
-  const double left = _extent.XMin + px / 2;
-  const double right = left + _width * px;
-  const double top = _extent.YMax - py / 2;
-  const double bottom = _extent.YMin - py / 2;
-  return {{{left, top}, 0, 0}, {{right, top}, _width, 0}, {{right, bottom}, _width, _height}};
+  const TGIS_Point topLeft{_extent.XMin, _extent.YMax};
+  const TGIS_Point topRight{_extent.XMax, _extent.YMax};
+  const TGIS_Point bottomRight{_extent.XMax, _extent.YMin};
+  return {{topLeft, 0, 0}, {topRight, _width, 0}, {bottomRight, _width, _height}};
 }
 
 TGIS_FilePixel::TGIS_FilePixel() : FReplacement(std::make_unique<TGIS_FileReplacement>()) {}
@@ -113,12 +124,26 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), QString(), 0);
   FCapability = chosen->get();
   FCS = _cs;
-  // A switch of this file that a stopped process left half done is undone before anything new.
-  if (!GisIsSqlLayerConfig(FPath))
+  if (!GisIsSqlLayerConfig(FPath)) {
+    // A switch of this file that a stopped process left half done is undone before anything new.
+    FReplacement->AnchorMarkerAt(FPath);
     GisRecoverReplacedFiles(FPath);
+  }
   // The viewer's unknown system (code 0) is a system all the same, but no file describes it.
   if (FCS && FCS->EPSG() != 0 && !GisIsSqlLayerConfig(FPath))
-    FCS->SaveAsWKTFile(WritePath(FPath + QStringLiteral(".prj")));
+    writeCoordinateSystemFiles();
+}
+
+void TGIS_FilePixel::writeCoordinateSystemFiles()
+{
+  const QString own = FPath + QStringLiteral(".prj");
+  const QString shared = ChangeFileExt(FPath, QStringLiteral(".prj"));
+  // A "<name>.prj" that says what our "<path>.prj" said was written with it and follows it; any
+  // other belongs to someone else (a shapefile of the same name) and stays.
+  const bool sharedIsOurs = !QFile::exists(shared) || SameFileBytes(shared, own);
+  FCS->SaveAsWKTFile(WritePath(own));
+  if (sharedIsOurs && shared != own && shared != FPath)
+    FCS->SaveAsWKTFile(WritePath(shared));
 }
 
 QString TGIS_FilePixel::WritePath(const QString &_target) { return FReplacement->TemporaryFor(_target); }

@@ -44,7 +44,9 @@ public:
   // Compression limited to 0..100, dpi at least 10, 24 bits a pixel; write tiles of the width
   // limited to 1024, square. A sub-format no capability has raises EGIS_Exception 0120 before
   // anything is written; with a coordinate system other than the unknown one, its WKT goes to
-  // "<path>.prj" unless the path is a connector text.
+  // "<path>.prj" unless the path is a connector text, and to "<name>.prj" (the extension replaced,
+  // the name GDAL and ESRI tools read) where there is none or the one there came with the
+  // "<path>.prj" being replaced. All of them are switched in with the raster.
   TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                  int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixel() override;
@@ -114,6 +116,8 @@ private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
                  int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
                  TGIS_CSCoordinateSystem *_cs);
+  // "<path>.prj", and "<name>.prj" where it is free or ours.
+  void writeCoordinateSystemFiles();
 
   QString FPath;
   int32_t FWidth = 0;
@@ -138,9 +142,11 @@ void GisCheckWriterSize(int32_t _width, int32_t _height, int64_t _maxSide, int64
 // GIS_RS_ERR_BADPARAM naming what is out of range.
 [[noreturn]] void GisRaiseBadWriterParam(const QString &_what);
 
-// The three control points of a raster table for an extent and a raster size: map coordinates
-// of the centres of pixels (0, 0), (width, 0) and (width, height) under the world file's
-// convention, paired with those pixel positions. One function for every writer.
+// The three control points of a raster table for an extent and a raster size: the map corners
+// top-left, top-right and bottom-right paired with the pixel positions (0, 0), (width, 0) and
+// (width, height). A raster table counts pixel positions from the picture's top-left corner (pixel
+// (0, 0) is that corner, not the first pixel's centre), as MapInfo and GDAL read it. One function
+// for every writer.
 struct TGIS_RasterTablePoint
 {
   TGIS_Point Map;

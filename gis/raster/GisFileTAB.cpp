@@ -176,7 +176,7 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel *_layer)
         const double value = GisStrToFloatAnySep(tokens[t]);
         if (!std::isfinite(value))
           structureError(lineNumber);
-        values[t] = t < 2 ? value : std::nearbyint(value);
+        values[t] = value;
       }
       transform.AddPoint(TGIS_Point{values[2], values[3]}, TGIS_Point{values[0], values[1]}, lineNumber);
     }
@@ -195,7 +195,9 @@ void TGIS_FileTAB::ReadRaster(TGIS_LayerPixel *_layer)
   const TGIS_Point centre = transform.Transform(TGIS_Point{w / 2, h / 2});
   const double b = h != 0 ? (centre.X - (a * w / 2 + origin.X)) / (h / 2) : 0;
   const double d = w != 0 ? (centre.Y - (e * h / 2 + origin.Y)) / (w / 2) : 0;
-  _layer->SetWorld(a, d, b, e, origin.X, origin.Y);
+  // The world file's origin is the first pixel's centre, half a pixel in from the corner (0, 0).
+  const TGIS_Point firstPixelCentre = transform.Transform(TGIS_Point{0.5, 0.5});
+  _layer->SetWorld(a, d, b, e, firstPixelCentre.X, firstPixelCentre.Y);
 
   try {
     _layer->SetCS(GisCSFromMapInfoCoordSys(tabCoordSys));

@@ -20,7 +20,9 @@ enum : int32_t {
 
 // The header of a MapInfo table file (".tab"): which kind of table it is, the file it names, its
 // code page and CoordSys clause; for a raster table the control points that pair map coordinates
-// with pixel positions (pixel centres), which place the raster it names. No path read from the
+// with pixel positions, which place the raster it names. Pixel positions count from the picture's
+// top-left corner: (0, 0) is that corner and (0.5, 0.5) the first pixel's centre, as MapInfo and
+// GDAL read them; they are taken as written, fractions included. No path read from the
 // table is opened here: the File entry is only handed out.
 //
 //   TGIS_FileTAB tab(path);
@@ -36,9 +38,10 @@ public:
   // Reads the header; the kind of table (GIS_TAB_...), GIS_TAB_NONE for a missing file.
   int32_t Prerecognize();
   // After Prerecognize gave GIS_TAB_RASTER: the world of the layer fitted (first order) to the
-  // control points, and its coordinate system from the CoordSys clause (the unknown system, and
+  // control points (its origin the fitted position of the first pixel's centre), and its coordinate system from the CoordSys clause (the unknown system, and
   // the structure error, when the clause cannot be read). Fewer than three points, or points in
-  // a line, give the world 1, 0, 0, 1 at the origin.
+  // a line, give the world 1, 0, 0, 1 with pixel positions as map coordinates (the first pixel's
+  // centre at (0.5, 0.5)).
   void ReadRaster(TGIS_LayerPixel *_layer);
 
   // The File entry as written (folder included).

@@ -40,13 +40,14 @@ struct T_stDecoder
   int arHorzSampling[4] = {};
   int arVertSampling[4] = {};
   uint8_t nQuantTableSel[4] = {};
-  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2; 3 all 1x1.
+  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2; 3 all 1x1; 4 four
+  // components, stored whole.
   int imageFormat = 0;
   int nHorzMcu = 0;
   int nVertMcu = 0;
-  int nMcuSize = 0;  // coefficients per MCU kept in the coefficient buffer (three components)
-  int arRows = 8;    // MCU height in samples
-  int arCols = 8;    // MCU width in samples
+  int nMcuSize = 0;  // coefficients per MCU kept in the coefficient buffer (every block)
+  int arRows = 8;    // MCU height in samples: 8 times the largest vertical factor
+  int arCols = 8;    // MCU width in samples: 8 times the largest horizontal factor
   int nBlocksInMcu = 0;          // blocks of an interleaved MCU, all components
   int arBlockFirst[4] = {};      // first block of each component within an MCU
 
@@ -67,7 +68,14 @@ struct T_stDecoder
   int arLdc[4] = {};
   int iEobrun = 0;
   bool bDetectedSOF = false;
+  T_jpegColorMarkers colorMarkers;
 };
+
+// What the frame's components mean (GisJpegColorSpace.h).
+inline T_jpegColorSpace JpegColorSpaceOf(const T_stDecoder &d)
+{
+  return JpegColorSpaceOf(d.nComponentsFrame, d.arComponent, d.colorMarkers);
+}
 
 // The sample layout of the frame.
 T_jpegLayout JpegLayoutOf(const T_stDecoder &d);
@@ -153,6 +161,8 @@ private:
   uint16_t ReadRestartInterval();
   uint16_t ReadScanHeader();
   uint16_t SkipSegment();
+  // An APP0 or APP14 segment: its colour marker noted, the rest skipped.
+  uint16_t ReadColorMarkerSegment(int marker);
   void PeekFirstScan();
   uint16_t SetUpStrips();
   uint16_t AllocateBuffers();
@@ -172,6 +182,8 @@ private:
   void DecodeStrip(int strip);
   bool DecodeStripRow(int strip, bool render);
   void GreyRest(int fromMcu);
+  // The decoded MCU (arMcuPixels) into the slot at dst, every step-th sample.
+  void WriteMcu(uint8_t *dst, int step);
 
   void ResumeParse();
   void ChooseAndDecode(int strip);

@@ -212,8 +212,8 @@ int T_jpegDecoder::ConvertRow(uint8_t *buffer, int row, int skip, int count)
   T_jpegLineFormat format;
   format.Layout = JpegLayoutOf(d);
   format.ComponentsJpeg = FComponentsJpeg;
-  format.FourComponents = d.nComponentsFrame == 4;
-  format.OnlyBlue = FDecodeMode == 3 && !JpegThreeBytesPerSample(format.Layout);
+  format.ColorSpace = JpegColorSpaceOf(d);
+  format.OnlyBlue = FDecodeMode == 3 && JpegPackedPairs(format.Layout);
   format.Step = CurrentScale();
   const uint8_t *samples = arImage.data() + nPartOffset + int64_t(row) * bytesPerLine;
   return JpegConvertRow(format, samples, skip, count, buffer);

@@ -3,6 +3,7 @@
 #include "gis/raster/GisJpegTables.h"
 #include "platform/rtl/Stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -81,6 +82,21 @@ uint16_t T_jpegDecoder::SkipSegment()
   return 0;
 }
 
+uint16_t T_jpegDecoder::ReadColorMarkerSegment(int marker)
+{
+  const int64_t start = oStream->Position();
+  const int length = ReadWord();
+  if (length < 2)
+    return 83;
+  uint8_t body[16] = {};
+  const int size = std::min(length - 2, int(sizeof(body)));
+  if (!ReadBytes(body, size))
+    return 83;
+  JpegNoteColorMarker(marker, body, size, stDecoder.colorMarkers);
+  oStream->Seek(start, soBeginning);
+  return SkipSegment();
+}
+
 uint16_t T_jpegDecoder::ParseHeaders(bool checkSOI)
 {
   if (!oStream)
@@ -125,7 +141,9 @@ uint16_t T_jpegDecoder::ParseHeaders(bool checkSOI)
     case 0xD9:
       return 0;
     default:
-      if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)
+      if (marker == 0xE0 || marker == 0xEE)
+        result = ReadColorMarkerSegment(marker);
+      else if ((marker >= 0xE1 && marker <= 0xEF) || marker == 0xFE)
         result = SkipSegment();
       else
         return RefusalOf(marker);
@@ -183,12 +201,23 @@ uint16_t T_jpegDecoder::ReadFrameHeader(int marker)
   d.iHeight = height;
   d.iWidth = width;
   d.nComponentsFrame = count;
-  const int h = d.arHorzSampling[0];
-  const int v = d.arVertSampling[0];
+  int h = d.arHorzSampling[0];
+  int v = d.arVertSampling[0];
   if (count == 1) {
     if (h != 1 || v != 1)
       return 14;
     d.imageFormat = 0;
+  } else if (count == 4) {
+    // Four components are stored whole, each sample with its four values: any layout whose
+    // factors divide the largest ones (each component then covers whole samples) will do.
+    for (int c = 1; c < count; ++c) {
+      h = std::max(h, d.arHorzSampling[c]);
+      v = std::max(v, d.arVertSampling[c]);
+    }
+    for (int c = 0; c < count; ++c)
+      if (h % d.arHorzSampling[c] != 0 || v % d.arVertSampling[c] != 0)
+        return 14;
+    d.imageFormat = 4;
   } else {
     for (int c = 1; c < 3; ++c)
       if (d.arHorzSampling[c] != 1 || d.arVertSampling[c] != 1)
@@ -210,7 +239,7 @@ uint16_t T_jpegDecoder::ReadFrameHeader(int marker)
   d.iWidthR = (width + d.arCols - 1) / d.arCols * d.arCols;
   d.nHorzMcu = d.iWidthR / d.arCols;
   d.nVertMcu = (height + d.arRows - 1) / d.arRows;
-  d.nMcuSize = 64 * (count == 1 ? 1 : h * v + 2);
+  d.nMcuSize = 64 * blocks;
   coefficientPath = isProgressive;
   if (!coefficientPath && count > 1)
     PeekFirstScan();
@@ -241,7 +270,7 @@ void T_jpegDecoder::PeekFirstScan()
 uint16_t T_jpegDecoder::SetUpStrips()
 {
   const T_stDecoder &d = stDecoder;
-  bytesPerPixel = JpegThreeBytesPerSample(JpegLayoutOf(d)) ? 3 : 2;
+  bytesPerPixel = JpegBytesPerSample(JpegLayoutOf(d));
   bytesPerLine = int64_t(d.iWidthR) * bytesPerPixel;
   if (coefficientPath) {
     stripHeight = d.iHeight;

@@ -379,9 +379,6 @@ int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip,
       out[1] = s[1];
       out[2] = s[reverse ? 0 : 2];
     }
-  } else if (format.FourComponents && format.Layout == jpegLayout444) {
-    for (int i = 0; i < count; ++i, s += advance, out += 3)
-      JpegConvertFourComponents(s[0], s[1], s[2], out);
   } else {
     int i = 0;
 #ifdef CARTEVA_JPEG_SSE2
@@ -541,6 +538,65 @@ template <int Step> void WriteMcuAtStepOf(T_jpegLayout layout, const uint8_t (*b
   }
 }
 
+// The stored components of pixel i of a slot row: packed pairs give each pixel its own first
+// component and its pair's other two.
+struct StoredSample
+{
+  int C0, C1, C2, C3;
+};
+
+StoredSample StoredSampleAt(const T_jpegLineFormat &format, const uint8_t *row, int x)
+{
+  const int64_t step = std::max(format.Step, 1);
+  if (JpegPackedPairs(format.Layout)) {
+    if (step > 1) {
+      const uint8_t *pair = row + 2 * step * x;
+      return {pair[0], pair[1], pair[3], 255};
+    }
+    const uint8_t *pair = row + 4 * int64_t(x >> 1);
+    return {pair[(x & 1) * 2], pair[1], pair[3], 255};
+  }
+  const uint8_t *sample = row + JpegBytesPerSample(format.Layout) * step * x;
+  return {sample[0], sample[1], sample[2], format.Layout == jpegLayoutFour ? sample[3] : 255};
+}
+
+// Frames that are not YCbCr (RGB, CMYK, YCCK), and four-component frames stored as they are, one
+// pixel at a time.
+int ConvertStoredComponents(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
+{
+  const bool copy = format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2;
+  const bool onlyBlue = format.OnlyBlue && !copy;
+  for (int i = 0; i < count; ++i) {
+    const StoredSample s = StoredSampleAt(format, row, skip + i);
+    if (copy) {
+      const bool reverse = format.ComponentsJpeg == 2;
+      out[0] = uint8_t(reverse ? s.C2 : s.C0);
+      out[1] = uint8_t(s.C1);
+      out[2] = uint8_t(reverse ? s.C0 : s.C2);
+      out += 3;
+      continue;
+    }
+    uint8_t bgr[3];
+    switch (format.ColorSpace) {
+    case jpegColorCMYK: JpegConvertCmyk(s.C0, s.C1, s.C2, s.C3, bgr); break;
+    case jpegColorYCCK: JpegConvertYcck(s.C0, s.C1, s.C2, s.C3, bgr); break;
+    case jpegColorRGB:
+      bgr[0] = uint8_t(s.C2);
+      bgr[1] = uint8_t(s.C1);
+      bgr[2] = uint8_t(s.C0);
+      break;
+    default: StorePixel(s.C0, TermsOf(s.C1, s.C2), bgr); break;
+    }
+    if (onlyBlue) {
+      *out++ = bgr[0];
+      continue;
+    }
+    std::memcpy(out, bgr, 3);
+    out += 3;
+  }
+  return onlyBlue ? count : 3 * count;
+}
+
 } // namespace
 
 void JpegWriteMcuAtStep(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride, int step)
@@ -557,22 +613,41 @@ int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip,
 {
   if (count <= 0)
     return 0;
+  if (format.Layout == jpegLayoutFour || format.ColorSpace == jpegColorRGB)
+    return ConvertStoredComponents(format, row, skip, count, out);
   if (JpegThreeBytesPerSample(format.Layout))
     return ConvertSamples(format, row, skip, count, out);
   return format.Step > 1 ? ConvertPairsAtStep(format, row, skip, count, out)
                          : ConvertPairs(format, row, skip, count, out);
 }
 
-void JpegConvertFourComponents(int y, int cb, int cr, uint8_t *bgr)
+void JpegConvertCmyk(int c, int m, int y, int k, uint8_t *bgr)
 {
-  cb -= 128;
-  cr -= 128;
-  const int b = (1024 * y + 1815 * cb) / 1024;
-  const int g = (1024 * y - 352 * cb - 731 * cr) / 1024;
-  const int r = (1024 * y + 1436 * cr) / 1024;
-  int w = std::min({b, g, r});
-  w -= w / 3;
-  bgr[0] = ClampSample(255 - b - w);
-  bgr[1] = ClampSample(255 - g - w);
-  bgr[2] = ClampSample(255 - r - w);
+  bgr[0] = uint8_t((y * k + 127) / 255);
+  bgr[1] = uint8_t((m * k + 127) / 255);
+  bgr[2] = uint8_t((c * k + 127) / 255);
+}
+
+void JpegConvertYcck(int y, int cb, int cr, int k, uint8_t *bgr)
+{
+  uint8_t rgb[3];
+  StorePixel(y, TermsOf(cb, cr), rgb);
+  JpegConvertCmyk(255 - rgb[2], 255 - rgb[1], 255 - rgb[0], k, bgr);
+}
+
+void JpegWriteFourComponentMcu(const T_jpegSampling &sampling, const uint8_t (*blocks)[64], uint8_t *dst,
+                               int64_t stride, int step)
+{
+  step = std::max(step, 1);
+  const int rows = 8 * sampling.VMax;
+  const int columns = 8 * sampling.HMax;
+  for (int row = 0; row < rows; row += step) {
+    uint8_t *sample = dst + row * stride;
+    for (int column = 0; column < columns; column += step, sample += 4 * step)
+      for (int c = 0; c < 4; ++c) {
+        const int y = row * sampling.V[c] / sampling.VMax;
+        const int x = column * sampling.H[c] / sampling.HMax;
+        sample[c] = blocks[sampling.First[c] + (y / 8) * sampling.H[c] + x / 8][(y % 8) * 8 + x % 8];
+      }
+  }
 }

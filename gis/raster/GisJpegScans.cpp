@@ -32,6 +32,7 @@ T_jpegLayout JpegLayoutOf(const T_stDecoder &d)
   case 0: return jpegLayoutGrey;
   case 1: return jpegLayout420;
   case 2: return d.arHorzSampling[0] == 2 ? jpegLayout422 : jpegLayout440;
+  case 4: return jpegLayoutFour;
   default: return jpegLayout444;
   }
 }
@@ -70,11 +71,6 @@ void T_jpegDecoder::SkipScanData()
 uint16_t T_jpegDecoder::DecodeCoefficientScan()
 {
   T_stDecoder &d = stDecoder;
-  // The fourth component is never shown: its own scans are passed over.
-  if (d.nComponentsScan == 1 && d.nCurrComponent[0] == 3) {
-    SkipScanData();
-    return 0;
-  }
   if (arCoefficient.empty()) {
     SkipScanData();
     return 0;
@@ -90,7 +86,6 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
   const int ah = d.nApproxBitHi;
   const int al = d.nApproxBitLo;
   uint16_t result = 0;
-  int16_t scratch[64];
   int32_t sequential[65] = {};
 
   // One block of component slot i of the scan.
@@ -142,10 +137,7 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
         const int c = d.nCurrComponent[i];
         const int blocks = d.arHorzSampling[c] * d.arVertSampling[c];
         for (int b = 0; b < blocks && ok; ++b) {
-          int16_t *block = c < 3 ? mcu + (d.arBlockFirst[c] + b) * 64 : scratch;
-          if (c == 3)
-            std::memset(scratch, 0, sizeof(scratch));
-          ok = decodeBlock(i, block);
+          ok = decodeBlock(i, mcu + (d.arBlockFirst[c] + b) * 64);
         }
       }
       if (!ok || !afterUnit(m == mcus - 1))
@@ -155,8 +147,8 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
     const int c = d.nCurrComponent[0];
     const int h = d.arHorzSampling[c];
     const int v = d.arVertSampling[c];
-    const int hMax = d.arHorzSampling[0];
-    const int vMax = d.arVertSampling[0];
+    const int hMax = d.arCols / 8;
+    const int vMax = d.arRows / 8;
     const int64_t columns = ((int64_t(d.iWidth) * h + hMax - 1) / hMax + 7) / 8;
     const int64_t rows = ((int64_t(d.iHeight) * v + vMax - 1) / vMax + 7) / 8;
     bool ok = true;
@@ -177,8 +169,7 @@ void T_jpegDecoder::RenderCoefficients()
   const T_stDecoder &d = stDecoder;
   if (arCoefficient.empty() || arImage.empty())
     return;
-  const T_jpegLayout layout = JpegLayoutOf(d);
-  const int shown = std::min(d.nComponentsFrame, 3);
+  const int shown = d.nComponentsFrame;
   int32_t block[64];
   uint8_t *slot = arImage.data() + nPartOffset;
   for (int my = 0; my < d.nVertMcu; ++my)
@@ -202,8 +193,6 @@ void T_jpegDecoder::RenderCoefficients()
           JpegIdct8x8(block, arMcuPixels[index], 8);
         }
       }
-      JpegWriteMcu(layout, arMcuPixels,
-                   slot + int64_t(my) * d.arRows * bytesPerLine + int64_t(mx) * d.arCols * bytesPerPixel,
-                   bytesPerLine);
+      WriteMcu(slot + int64_t(my) * d.arRows * bytesPerLine + int64_t(mx) * d.arCols * bytesPerPixel, 1);
     }
 }

@@ -22,11 +22,29 @@ void T_jpegDecoder::GreyRest(int fromMcu)
     std::memset(slot + row * bytesPerLine + from, 128, size_t(bytesPerLine - from));
 }
 
+void T_jpegDecoder::WriteMcu(uint8_t *dst, int step)
+{
+  const T_stDecoder &d = stDecoder;
+  const T_jpegLayout layout = JpegLayoutOf(d);
+  if (layout != jpegLayoutFour) {
+    JpegWriteMcuAtStep(layout, arMcuPixels, dst, bytesPerLine, step);
+    return;
+  }
+  T_jpegSampling sampling;
+  for (int c = 0; c < 4; ++c) {
+    sampling.H[c] = d.arHorzSampling[c];
+    sampling.V[c] = d.arVertSampling[c];
+    sampling.First[c] = d.arBlockFirst[c];
+  }
+  sampling.HMax = d.arCols / 8;
+  sampling.VMax = d.arRows / 8;
+  JpegWriteFourComponentMcu(sampling, arMcuPixels, dst, bytesPerLine, step);
+}
+
 bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
 {
   T_stDecoder &d = stDecoder;
   ++StripReads;
-  const T_jpegLayout layout = JpegLayoutOf(d);
   const int components = d.nComponentsFrame;
   const T_stHuffman *dcTables[4];
   const T_stHuffman *acTables[4];
@@ -40,17 +58,24 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
   }
   // The transform keeps the samples the writer stores: the first component's every scale-th,
   // and so the others' in the 1x1 layout; in the others their chroma covers two columns or rows,
-  // and half the step keeps what the writer takes of it.
+  // and half the step keeps what the writer takes of it. A four-component frame's component
+  // covers the largest factors over its own, and its step shrinks by the larger ratio.
   const int scale = CurrentScale();
   int steps[4];
-  for (int c = 0; c < components; ++c)
-    steps[c] = c == 0 || d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
+  for (int c = 0; c < components; ++c) {
+    if (d.imageFormat == 4) {
+      const int ratio = std::max(d.arCols / 8 / d.arHorzSampling[c], d.arRows / 8 / d.arVertSampling[c]);
+      steps[c] = std::max(scale / ratio, 1);
+    } else {
+      steps[c] = c == 0 || d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
+    }
+  }
   alignas(16) int32_t block[65] = {};
   uint8_t *slot = arImage.data() + nPartOffset;
   const bool lastStrip = strip == stripNo - 1;
   for (int m = 0; m < d.nHorzMcu; ++m) {
     for (int c = 0; c < components; ++c) {
-      const bool shown = render && c < 3;
+      const bool shown = render;
       for (int b = 0; b < blocks[c]; ++b) {
         if (!shown) {
           JpegDecodeSequentialBlock<false>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
@@ -67,7 +92,7 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
       }
     }
     if (render)
-      JpegWriteMcuAtStep(layout, arMcuPixels, slot + int64_t(m) * d.arCols * bytesPerPixel, bytesPerLine, scale);
+      WriteMcu(slot + int64_t(m) * d.arCols * bytesPerPixel, scale);
     if (reader.RanDry()) {
       if (render)
         GreyRest(m);

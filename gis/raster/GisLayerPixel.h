@@ -155,6 +155,9 @@ public:
   void WriteConfigOptions() override;
   // "Dem" for a raster of grid values, else "Off".
   TGIS_3DLayerType Default3DLayerType() const override;
+  // The base's opening; then, where the raster has no "<path>.prj" of its own, the "<name>.prj"
+  // beside it (its extension replaced, as GDAL and ESRI tools name it) gives its system.
+  void Open() override;
   void Paint() override;
   bool Draw() override;
   void DrawEditingPoints() override {}
@@ -522,6 +525,8 @@ private:
   // A tile that needs the transformation grid: drawn by DrawExtent with the layer re-described as
   // the tile alone, then restored.
   bool drawTransformedTile(const TGIS_Extent &_extent);
+  // The system from "<name>.prj" when the raster is a file without a "<path>.prj".
+  void readSharedPrjFile();
   // The georeference state from the six numbers, without the negligible-rotation check.
   void setWorldState(double _a, double _d, double _b, double _e, double _c, double _f);
   // Clears baseRotation when the world file's rotation moves the raster by less than a quarter cell.

@@ -4,6 +4,7 @@
 
 #include "gis/raster/GisLayerPixel.h"
 
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
@@ -132,6 +133,25 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
   scaleXFactor = 1;
   scaleYFactor = 1;
   SetExtent(TGIS_Extent{0, 0, 0, 0});
+}
+
+// --- Coordinate-system file -------------------------------------------------------------------
+
+void TGIS_LayerPixel::Open()
+{
+  const bool opening = !IsOpened();
+  TGIS_LayerAbstract::Open();
+  if (opening)
+    readSharedPrjFile();
+}
+
+void TGIS_LayerPixel::readSharedPrjFile()
+{
+  if (Path().isEmpty() || GisIsSqlLayerConfig(Path()) || Stream() || GisFileExists(Path() + QStringLiteral(".prj")))
+    return;
+  const QString shared = GisLocateFile(ChangeFileExt(Path(), QStringLiteral(".prj")));
+  if (!SameText(shared, Path()) && GisFileExists(shared))
+    SetCSByWKTFile(shared);
 }
 
 void TGIS_LayerPixel::ReadWorldFiles(const QStringList &_exts)

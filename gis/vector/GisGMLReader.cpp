@@ -4,6 +4,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/core/GisXmlParseOptions.h"
 #include "gis/vector/GisCircularArc.h"
+#include "gis/vector/GisGMLSrsName.h"
 #include "gis/vector/GisGeometryReading.h"
 #include "gis/vector/GisNumberText.h"
 #include "gis/vector/GisShapeComplex.h"
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,15 +104,24 @@ double GmlNumber(QStringView text)
   return value;
 }
 
+std::optional<QString> GmlAttribute(GmlNode node, const char *name)
+{
+  xmlChar *attribute = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
+  if (!attribute)
+    return std::nullopt;
+  QString text = QString::fromUtf8(reinterpret_cast<const char *>(attribute));
+  xmlFree(attribute);
+  return text;
+}
+
 // srsDimension of an element, 0 when it has none; a value outside 2..4 is refused, as groups of
 // another size would read no vertex or never advance.
 int GmlSrsDimension(GmlNode node)
 {
-  xmlChar *attribute = xmlGetProp(node, reinterpret_cast<const xmlChar *>("srsDimension"));
+  const std::optional<QString> attribute = GmlAttribute(node, "srsDimension");
   if (!attribute)
     return 0;
-  const QString text = QString::fromUtf8(reinterpret_cast<const char *>(attribute)).trimmed();
-  xmlFree(attribute);
+  const QString text = attribute->trimmed();
   bool ok = false;
   const int value = text.toInt(&ok);
   if (!ok || value < 2 || value > 4)
@@ -117,26 +129,33 @@ int GmlSrsDimension(GmlNode node)
   return value;
 }
 
-void AddGmlVertex(TGIS_Shape &shape, const std::vector<QStringView> &values, std::size_t first, int count)
+// The vertex of the values from first on; with northFirst the first two values are the northing
+// (latitude) and the easting (longitude), and go to Y and X.
+void AddGmlVertex(TGIS_Shape &shape, const std::vector<QStringView> &values, std::size_t first, int count,
+                  bool northFirst)
 {
+  const double a = GmlNumber(values[first]);
+  const double b = GmlNumber(values[first + 1]);
+  const double x = northFirst ? b : a;
+  const double y = northFirst ? a : b;
   if (count <= 2) {
-    shape.AddPoint(TGIS_Point{GmlNumber(values[first]), GmlNumber(values[first + 1])});
+    shape.AddPoint(TGIS_Point{x, y});
     return;
   }
-  TGIS_Point3D point{GmlNumber(values[first]), GmlNumber(values[first + 1]), GmlNumber(values[first + 2]), 0};
+  TGIS_Point3D point{x, y, GmlNumber(values[first + 2]), 0};
   if (count > 3)
     point.M = GmlNumber(values[first + 3]);
   shape.AddPoint3D(point);
 }
 
-void AddGmlVertexGroups(TGIS_Shape &shape, const std::vector<QStringView> &values, int count)
+void AddGmlVertexGroups(TGIS_Shape &shape, const std::vector<QStringView> &values, int count, bool northFirst)
 {
   for (std::size_t i = 0; i + std::size_t(count) <= values.size(); i += std::size_t(count))
-    AddGmlVertex(shape, values, i, count);
+    AddGmlVertex(shape, values, i, count, northFirst);
 }
 
 // GML 2 "x,y[,z] x,y[,z] ...": the first tuple says how many values each one has.
-int ReadGmlCoordinatesText(QStringView text, TGIS_Shape &shape)
+int ReadGmlCoordinatesText(QStringView text, TGIS_Shape &shape, bool northFirst)
 {
   qsizetype start = 0;
   while (start < text.size() && IsGmlBlank(text[start]))
@@ -151,7 +170,7 @@ int ReadGmlCoordinatesText(QStringView text, TGIS_Shape &shape)
     firstCount = SplitGmlValues(comma < 0 ? text : text.left(comma), false).size();
   }
   const int count = firstCount > 2 ? int(std::min<std::size_t>(firstCount, 4)) : 2;
-  AddGmlVertexGroups(shape, SplitGmlValues(text, true), count);
+  AddGmlVertexGroups(shape, SplitGmlValues(text, true), count, northFirst);
   return count;
 }
 
@@ -279,6 +298,8 @@ private:
   std::int32_t uid;
   int srsDimension = 0;
   int valuesPerCoordinate = 2;
+  // From the srsName of the innermost element read that has one.
+  bool northFirst = false;
 
   void coordinates(GmlNode node, TGIS_Shape &shape)
   {
@@ -289,7 +310,7 @@ private:
       if (own > 0)
         srsDimension = own;
     }
-    valuesPerCoordinate = GisGMLReadCoordinates(node, shape, srsDimension);
+    valuesPerCoordinate = GisGMLReadCoordinates(node, shape, srsDimension, northFirst);
   }
 
   GmlShapePtr read(GmlNode node, int depth)
@@ -303,7 +324,11 @@ private:
       if (!GmlNameIs(node, row.Name))
         continue;
       GmlShapePtr work = GisNewReadShape(GmlShapeType(row.Kind), gisDimensionXYZM, layer, uid);
+      const bool outerNorthFirst = northFirst;
+      if (const std::optional<QString> srsName = GmlAttribute(node, "srsName"))
+        northFirst = GisGMLSrsNameIsNorthFirst(*srsName);
       readRule(node, row.Rule, *work, depth);
+      northFirst = outerNorthFirst;
       return work;
     }
     return nullptr;
@@ -550,15 +575,15 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
 
 } // namespace
 
-int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDimension)
+int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDimension, bool northFirst)
 {
   if (GmlNode coordinates = GmlChild(element, "coordinates"))
-    return ReadGmlCoordinatesText(GmlText(coordinates), shape);
+    return ReadGmlCoordinatesText(GmlText(coordinates), shape, northFirst);
   if (GmlNode posList = GmlChild(element, "posList")) {
     const int own = GmlSrsDimension(posList);
     const int count = own > 0 ? own : srsDimension >= 2 && srsDimension <= 4 ? srsDimension : 2;
     const QString text = GmlText(posList);
-    AddGmlVertexGroups(shape, SplitGmlValues(text, true), count);
+    AddGmlVertexGroups(shape, SplitGmlValues(text, true), count, northFirst);
     return count;
   }
   int count = 2;
@@ -570,7 +595,7 @@ int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDim
     if (values.size() < 2)
       return;
     count = int(std::min<std::size_t>(values.size(), 4));
-    AddGmlVertex(shape, values, 0, count);
+    AddGmlVertex(shape, values, 0, count, northFirst);
   });
   if (anyPos)
     return count;
@@ -580,6 +605,8 @@ int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDim
     GmlNode z = GmlChild(coord, "Z");
     if (!x || !y)
       return;
+    if (northFirst)
+      std::swap(x, y);
     const QString xText = GmlText(x).trimmed();
     const QString yText = GmlText(y).trimmed();
     if (z) {

@@ -66,3 +66,17 @@ TEST(FileReplacement, ACommittedSetKeepsNothingBeside)
   GisRecoverReplacedFiles(target);
   EXPECT_EQ(ReadText(target), QByteArray("new")) << "no marker: nothing to put back";
 }
+
+// The marker stands where the next writer's recovery looks: beside the anchor, whatever order the
+// set's files were registered in (a raster's .prj before it, its world file after it).
+TEST(FileReplacement, TheMarkerStandsBesideTheAnchor)
+{
+  QTemporaryDir dir;
+  const QString raster = dir.filePath(QStringLiteral("map.bmp"));
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(raster);
+  WriteText(replacement.TemporaryFor(raster + QStringLiteral(".prj")), "prj");
+  WriteText(replacement.TemporaryFor(raster), "raster");
+  WriteText(replacement.TemporaryFor(dir.filePath(QStringLiteral("map.BPW"))), "world");
+  EXPECT_EQ(replacement.MarkerName(), raster + QStringLiteral("~swap"));
+}

@@ -479,7 +479,8 @@ TEST(GisExportWriters, DiscardingAGridRemovesItsFiles)
   TGIS_CSCoordinateSystem *cs = TGIS_CSFactory::ByEPSG(4326);
   TGIS_FileFLT flt(folder.Path(QStringLiteral("gone.flt")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
   TGIS_FileGRD grd(folder.Path(QStringLiteral("gone.grd")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
-  EXPECT_EQ(FilesIn(folder).size(), 5);
+  // Each writer's data, header and "<path>.prj", and the "gone.prj" the first one made.
+  EXPECT_EQ(FilesIn(folder).size(), 6);
   flt.DiscardWrite();
   grd.DiscardWrite();
   EXPECT_EQ(FilesIn(folder), QStringList());

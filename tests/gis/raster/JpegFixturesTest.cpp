@@ -14,6 +14,7 @@ const char *const ReferencedFixtures[] = {
     "rose_444",         "rose_422",         "rose_420",     "rose_440",       "rose_grey",
     "rose_restart_row", "rose_restart_mcu", "rose_progressive", "rose_optimized", "rose_q100",
     "rose_scans",       "earth_ocean",      "earth_desert", "earth_coast",    "earth_coast_grey",
+    "rose_cmyk",
 };
 
 } // namespace

@@ -234,29 +234,20 @@ TEST(JpegStrips, SkipAndCountAreCutToTheRow)
   }
 }
 
-TEST(JpegStrips, FourComponentsFollowTheFixedRuleOnTheStoredComponents)
+// Four-component lines read bottom up (each strip decoded from its checkpoint) give libjpeg-turbo's
+// colours: the inverted CMYK with the black applied.
+TEST(JpegStrips, FourComponentLinesReadInAnyOrderGiveTheReferenceColours)
 {
-  const QByteArray bytes = JpegFixture(QStringLiteral("rose_cmyk.jpg"));
-  auto converted = JpegDecoderOver(bytes);
-  auto stored = JpegDecoderOver(bytes);
-  ASSERT_EQ(converted->Initialize(gisLayerDormantOff), 0);
-  ASSERT_EQ(stored->Initialize(gisLayerDormantOff), 0);
-  stored->SetComponentsJpeg(1);
-  for (int line = 0; line < converted->Height(); line += 5) {
-    const std::vector<uint8_t> out = JpegLine(*converted, line);
-    const std::vector<uint8_t> in = JpegLine(*stored, line);
-    ASSERT_EQ(out.size(), in.size());
-    for (size_t x = 0; x < in.size(); x += 3) {
-      const int cb = in[x + 1] - 128;
-      const int cr = in[x + 2] - 128;
-      const int b = (1024 * in[x] + 1815 * cb) / 1024;
-      const int g = (1024 * in[x] - 352 * cb - 731 * cr) / 1024;
-      const int r = (1024 * in[x] + 1436 * cr) / 1024;
-      int w = std::min({b, g, r});
-      w -= w / 3;
-      EXPECT_EQ(out[x], std::clamp(255 - b - w, 0, 255));
-      EXPECT_EQ(out[x + 1], std::clamp(255 - g - w, 0, 255));
-      EXPECT_EQ(out[x + 2], std::clamp(255 - r - w, 0, 255));
-    }
+  auto decoder = JpegDecoderOver(JpegFixture(QStringLiteral("rose_cmyk.jpg")));
+  ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
+  const QImage reference =
+      QImage(JpegFixturePath(QStringLiteral("rose_cmyk.png"))).convertToFormat(QImage::Format_BGR888);
+  ASSERT_EQ(reference.height(), decoder->Height());
+  for (int line = decoder->Height() - 1; line >= 0; line -= 3) {
+    const std::vector<uint8_t> out = JpegLine(*decoder, line);
+    ASSERT_EQ(out.size(), size_t(reference.width() * 3));
+    const uchar *expected = reference.constScanLine(line);
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_LE(std::abs(int(out[i]) - int(expected[i])), 4) << "line " << line << " byte " << i;
   }
 }

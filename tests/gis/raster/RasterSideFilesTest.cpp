@@ -166,8 +166,11 @@ TEST(RasterSideFiles, SavingTheLayerWritesAChangedTransformBack)
 TEST(RasterSideFiles, FourControlPointsOfAnAffineImageGiveTheExactWorld)
 {
   PixelFolder folder;
-  // World: A 2, D 0.5, B 0.25, E -3, first pixel centre (1000, 5000).
-  auto map = [](double c, double r) { return TGIS_Point{1000 + 2 * c + 0.25 * r, 5000 + 0.5 * c - 3 * r}; };
+  // World: A 2, D 0.5, B 0.25, E -3, first pixel centre (1000, 5000); the table's pixel positions
+  // count from the picture's top-left corner, half a pixel before that centre.
+  auto map = [](double c, double r) {
+    return TGIS_Point{1000 + 2 * (c - 0.5) + 0.25 * (r - 0.5), 5000 + 0.5 * (c - 0.5) - 3 * (r - 0.5)};
+  };
   QByteArray points;
   const int corners[4][2] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
   for (const auto &c : corners) {
@@ -254,13 +257,16 @@ TEST(RasterSideFiles, TablesThatDoNotPlaceTheRaster)
     SCOPED_TRACE(c.Name);
     PixelFolder folder;
     auto layer = OpenWithTable(folder, c.Table, 10, 10);
-    // Either way the first pixel's centre is the origin, in pixel units.
-    EXPECT_EQ(layer->Extent().XMin, -0.5);
-    EXPECT_EQ(layer->Extent().XMax, 9.5);
     if (c.ScaleX == 0) {
+      // Unplaced: the first pixel's centre is the origin, in pixel units.
+      EXPECT_EQ(layer->Extent().XMin, -0.5);
+      EXPECT_EQ(layer->Extent().XMax, 9.5);
       EXPECT_EQ(layer->scaleYFactor, 1) << "no table world";
     } else {
-      // The world 1, 0, 0, 1 at the origin: a positive E mirrors the raster upwards.
+      // The world 1, 0, 0, 1 with pixel positions as map coordinates: the picture's corner at the
+      // origin, and a positive E mirrors the raster upwards.
+      EXPECT_EQ(layer->Extent().XMin, 0);
+      EXPECT_EQ(layer->Extent().XMax, 10);
       EXPECT_EQ(layer->scaleX, 1);
       EXPECT_EQ(layer->scaleXFactor, 1);
       EXPECT_EQ(layer->scaleYFactor, -1);
@@ -390,9 +396,10 @@ TEST(RasterSideFiles, GeoreferenceFilesOfTheEdgeCase)
   writer.FinalizeWrite();
   EXPECT_EQ(ReadSideFile(folder.Path(QStringLiteral("writer100x50.jgw"))), "1\r\n0\r\n0\r\n-1\r\n0.5\r\n49.5\r\n");
   const QByteArray table = ReadSideFile(folder.Path(QStringLiteral("writer100x50.tab")));
-  EXPECT_TRUE(table.contains("  (0.5,49.5) (0,0) Label \"Pt1\",\r\n"));
-  EXPECT_TRUE(table.contains("  (100.5,49.5) (100,0) Label \"Pt2\",\r\n"));
-  EXPECT_TRUE(table.contains("  (100.5,-0.5) (100,50) Label \"Pt3\"\r\n"));
+  // The table's pixel positions are the picture's corners.
+  EXPECT_TRUE(table.contains("  (0,50) (0,0) Label \"Pt1\",\r\n"));
+  EXPECT_TRUE(table.contains("  (100,50) (100,0) Label \"Pt2\",\r\n"));
+  EXPECT_TRUE(table.contains("  (100,0) (100,50) Label \"Pt3\"\r\n"));
   EXPECT_EQ(table, ReadSideFile(PixelFixture(QStringLiteral("writer100x50.tab"))));
   EXPECT_EQ(ReadSideFile(folder.Path(QStringLiteral("writer100x50.jpg.prj"))),
             ReadSideFile(PixelFixture(QStringLiteral("writer100x50.jpg.prj"))));
@@ -408,7 +415,7 @@ TEST(RasterSideFiles, AnUnwritableFolderRaisesTheFileSystemError)
 }
 
 // A raster beside a table the writer wrote, without a world file, lands on the writer's extent;
-// GDAL reads the same table half a pixel right and down (it takes the positions as corners).
+// GDAL reads the same table onto the same extent.
 TEST(RasterSideFiles, TheWrittenTableReadsBackToTheWritersExtent)
 {
   struct TCase
@@ -437,7 +444,7 @@ TEST(RasterSideFiles, TheWrittenTableReadsBackToTheWritersExtent)
   ASSERT_EQ(gt.size(), 6);
   EXPECT_DOUBLE_EQ(gt[1].toDouble(), 1);
   EXPECT_DOUBLE_EQ(gt[5].toDouble(), -1);
-  // GDAL's origin is the corner it reads at pixel (0, 0): our first pixel's centre.
-  EXPECT_DOUBLE_EQ(gt[0].toDouble(), 0.5);
-  EXPECT_DOUBLE_EQ(gt[3].toDouble(), 49.5);
+  // GDAL's origin is the corner it reads at pixel (0, 0): the extent's top-left corner.
+  EXPECT_DOUBLE_EQ(gt[0].toDouble(), 0);
+  EXPECT_DOUBLE_EQ(gt[3].toDouble(), 50);
 }
