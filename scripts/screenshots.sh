@@ -16,6 +16,13 @@
 # START_TIMEOUT seconds, default 120). A step that runs out of time
 # or fails ends the run with a message naming it.
 #
+# A scenario finds what it clicks from the running program, not from fixed pixels: the program
+# answers questions about its visible widgets through a folder named in CARTEVA_SCENARIO_FOLDER
+# ("click_on TEXT" clicks the row, button, command or tab that reads TEXT, "click_check_of TEXT" the
+# check box of a row). A step whose outcome does not come fails the run: "expect_window PATTERN" (a
+# window by its title), "expect_current TEXT" (the focused list's current row) and
+# "expect_change FIRST SECOND" (two pictures taken with shot must differ).
+#
 # A scenario for a window that no command of the program reaches yet names a probe program of the
 # build's tests/ folder in its header, run in place of carteva, and the title of its first window:
 #   # probe: ui_pickers_probe symbol:star.svg font:Wingdings:225:NORMAL
@@ -108,9 +115,11 @@ ln -s "$build_dir/data" "$work/data"
 if [ -n "$database_script" ]; then
   sqlite3 -bail "$work/bin/carteva.db" ".read $root/tools/screenshots/$database_script"
 fi
-mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/tmp"
+mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/tmp" "$work/questions"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
+# The folder through which the program answers where things are (see "ask" below).
+export CARTEVA_SCENARIO_FOLDER="$work/questions"
 
 # A display number nobody uses.
 display=90
@@ -182,6 +191,81 @@ fill_screen() {
   settle 1
 }
 settle() { sleep "${1:-2}"; }
+
+# Asks the running program a question (find TEXT, check TEXT, current, title) and prints its answer;
+# the program answers within a tenth of a second unless it is busy, so the wait is bounded by
+# STEP_TIMEOUT and a question left unanswered fails the run.
+ask() {
+  local answer_file="$CARTEVA_SCENARIO_FOLDER/answer"
+  rm -f "$answer_file"
+  printf '%s\n' "$*" >"$CARTEVA_SCENARIO_FOLDER/question.tmp"
+  mv "$CARTEVA_SCENARIO_FOLDER/question.tmp" "$CARTEVA_SCENARIO_FOLDER/question"
+  local waited=0
+  while [ ! -f "$answer_file" ]; do
+    if [ "$waited" -ge $((step_timeout * 10)) ]; then
+      echo "$0: the program did not answer '$*' within $step_timeout s" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  cat "$answer_file"
+  rm -f "$answer_file"
+}
+# The screen place of what reads TEXT (a row, a button, a command's button, a tab, an object name);
+# the run fails when the program shows no such thing within STEP_TIMEOUT seconds.
+place_of() {
+  local answer waited=0
+  while :; do
+    answer="$(ask "$@")" || exit 1
+    [ "$answer" != none ] && break
+    if [ "$waited" -ge "$step_timeout" ]; then
+      echo "$0: the program shows nothing that answers '$*'" >&2
+      exit 1
+    fi
+    sleep 1
+    waited=$((waited + 1))
+  done
+  echo "$answer"
+}
+# Clicks what reads TEXT, found in the running program.
+click_on() {
+  local place
+  place="$(place_of find "$*")" || exit 1
+  # shellcheck disable=SC2086
+  xdo mousemove $place click 1
+}
+# Clicks the check box of the row that reads TEXT.
+click_check_of() {
+  local place
+  place="$(place_of check "$*")" || exit 1
+  # shellcheck disable=SC2086
+  xdo mousemove $place click 1
+}
+# Fails the run unless the focused list's current row reads TEXT.
+expect_current() {
+  local current
+  current="$(ask current)" || exit 1
+  if [ "$current" != "$*" ]; then
+    echo "$0: the current row reads '$current', not '$*'" >&2
+    exit 1
+  fi
+}
+# Waits for a visible window whose title matches PATTERN and prints its id; the run fails when it
+# does not come within STEP_TIMEOUT seconds.
+expect_window() {
+  xdo search --sync --onlyvisible --name "$1" | head -n 1
+}
+# Fails the run when the pictures FIRST and SECOND (names given to shot) are the same: the step
+# between them was to change what the screen shows.
+expect_change() {
+  local differing
+  differing="$(compare -metric AE "$out/$scenario-$1.png" "$out/$scenario-$2.png" null: 2>&1 >/dev/null || true)"
+  if [ "${differing%% *}" = 0 ]; then
+    echo "$0: nothing changed on the screen between '$1' and '$2'" >&2
+    exit 1
+  fi
+}
 
 settle 3
 # shellcheck source=/dev/null

@@ -4,10 +4,14 @@
 #include "services/GisViewerHelper.h"
 
 #include "app/voxAppHelper.h"
+#include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisViewer.h"
 #include "gis/viewer/GisViewerBmp.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisViewerLockScope.h"
 #include "services/voxAddLayerReport.h"
@@ -21,6 +25,7 @@ namespace {
 
 // The registry's filter of the project kinds.
 constexpr std::uint8_t ProjectFilterMask = 2;
+const QString IniProjectExtension = QStringLiteral(".ini");
 
 // A project file that could not be read: a warning that lets the others go on, or an error.
 void reportUnreadableProject(const QString &APath, const std::exception &AError, bool AWarningOnly)
@@ -36,6 +41,19 @@ void reportUnreadableProject(const QString &APath, const std::exception &AError,
   }
 }
 
+// A project file in INI form: a ".dezed" one, or the same sections kept under the name ".ini", which
+// the viewer by itself would take for a single layer. A file that holds no layer says so instead of
+// adding nothing without a word.
+void openProjectFile(TGIS_ViewerBmp &ASource, const QString &APath)
+{
+  if (SameText(GisExtractFileExt(APath), IniProjectExtension))
+    ASource.OpenEx(std::make_unique<TGIS_IniProject>(nullptr, APath), APath);
+  else
+    ASource.Open(APath);
+  if (ASource.Items().empty())
+    throw Exception(QStringLiteral("The file holds no layer of a project."));
+}
+
 // The layers of one project file, from its last to its first: 6, or the child's 2, or its 7
 // without AWarningOnly. A missing file gives 7; one that cannot be read is reported and gives 6.
 int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACounter, bool AWarningOnly,
@@ -45,7 +63,7 @@ int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACou
     return mrNo;
   try {
     TGIS_ViewerBmp source;
-    source.Open(APath);
+    openProjectFile(source, APath);
     const auto &layers = source.Items();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
       const int added = AddAndProcessLayer(AViewer, nullptr, layer->get(), (*layer)->PathWithDriver(), ACounter,

@@ -42,6 +42,17 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
   return problems;
 }
 
+std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer)
+{
+  std::vector<TvoxLayerOpenProblem> damaged;
+  for (const auto &layer : AViewer.Items())
+    if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer.get());
+        shapefile && !shapefile->DamageNote().isEmpty())
+      damaged.push_back({layer->Name(), GisPathForDisplay(layer->Path().section(QLatin1Char('?'), 0, 0)),
+                         shapefile->DamageNote(), true});
+  return damaged;
+}
+
 QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName)
 {
   if (AProblem.Opened)

@@ -23,5 +23,9 @@ struct TvoxLayerOpenProblem
 // from damaged files.
 std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewer);
 
+// The layers the viewer holds from damaged files, however they were opened (with the project's map,
+// added by the reader, reset or reconciled), in the viewer's order.
+std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer);
+
 // The text that tells the reader about one such layer of the map AMapName.
 QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName);

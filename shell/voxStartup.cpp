@@ -8,6 +8,7 @@
 #include "app/voxFileVersionInfo.h"
 #include "app/voxMainDataModul.h"
 #include "app/voxResourceReaders.h"
+#include "app/voxScenarioLocator.h"
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/render/GisGdipObjects.h"
 #include "gis/render/GisSymbols.h"
@@ -122,6 +123,7 @@ int RunProgram()
   SetApplicationMainForm(form.get());
   voxMainDataModul() = std::make_unique<TvoxMainDataModul>();
   form->show();
+  voxServeScenarioQuestions(form.get());
   const int loopResult = QApplication::exec();
   // A window that closed because no project opened is a failed start, which a script must see.
   const int result = loopResult != 0 ? loopResult : form->ExitStatus();

@@ -11,6 +11,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -313,6 +314,25 @@ TEST_F(AddInteractive, AProjectFileThatCannotBeReadIsReportedAndTheOthersGoOn)
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Can't open project '") + missingMember + QStringLiteral("'!")});
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().startsWith(BoxTexts().front() + QStringLiteral(" (")));
+}
+
+// A project kept under the name ".ini" opens as the same project would as ".dezed"; an INI file that
+// holds no project layer is reported with the reason, where it once added nothing without a word.
+TEST_F(AddInteractive, AnIniProjectFileIsAddedAndOneWithoutLayersIsReported)
+{
+  const QString kept = WriteProject(QStringLiteral("kept.ini"), {{QStringLiteral("b"), BordersShp(), {}}});
+  const QString empty = Folder.filePath(QStringLiteral("settings.ini"));
+  QFile file(empty);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Window]\r\nLeft=10\r\n");
+  file.close();
+  PickFiles({empty, kept});
+  EXPECT_EQ(AddFromProjects(true), mrYes);
+  EXPECT_EQ(Viewer->Items().size(), 1u);
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Can't open project '") + empty + QStringLiteral("'!")});
+  ASSERT_EQ(LogTexts().size(), 1);
+  EXPECT_TRUE(LogTexts().front().contains(QStringLiteral("The file holds no layer of a project.")))
+      << LogTexts().front().toStdString();
 }
 
 TEST_F(AddInteractive, OneChosenFileIsAddedRenamedAndHandedBack)

@@ -7,7 +7,7 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
-choose_chapter "${CHAPTER_WORLD_Y:-129}"
+choose_chapter "World"
 shot countries
 CHOOSER_SHOT=chooser FILES_SHOT=file-dialog add_layer_file data/naturalearth/disputed_borders.shp
 shot added

@@ -1,20 +1,19 @@
 # The map "Geoid" of the sample collection: the EGM96 geoid grid coloured by altitude zones under the
 # countries' outlines, with one legend row per labelled zone; then the same map with the grid
-# switched off in the legend. Run by scripts/screenshots.sh, which provides $window, shot, settle,
-# xdo and fill_screen; positions are window-relative on its 1600 x 1000 screen (the main window
-# maximised).
+# switched off in the legend. The chapter and the grid's row are found by their captions in the
+# running program. Run by scripts/screenshots.sh, which provides $window, shot, settle, click_on and
+# the checks.
 
 fill_screen "$window"
 settle 4
+shot world
 
-# The chapter tree lies at the left of the project window: "World" on its first row, its chapters
-# "Europe" and "South America" below it, then the chapter "Geoid heights".
-xdotool mousemove --window "$window" "${CHAPTER_GEOID_X:-60}" "${CHAPTER_GEOID_Y:-146}" click 1
+click_on "Geoid heights"
 settle 6
 shot geoid
+expect_change world geoid
 
-# The grid is the map's first layer: its row is the lower of the two layer rows of the legend at the
-# right; its check box switches it off.
-xdotool mousemove --window "$window" "${GRID_SWITCH_X:-1375}" "${GRID_SWITCH_Y:-117}" click 1
+click_check_of "geoid"
 settle 4
 shot geoid-grid-off
+expect_change geoid geoid-grid-off

@@ -6,8 +6,8 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
-choose_chapter "${CHAPTER_GEOID_Y:-171}" 8
-choose_legend_row "${LEGEND_GRID_Y:-144}"
+choose_chapter "Geoid heights" 8
+choose_legend_row "geoid"
 dialog="$(open_layer_properties '^Raster: ')"
 choose_page "$dialog" "${TAB_GRID_X:-161}"
 shot grid-page
@@ -31,8 +31,8 @@ xdotool key Return
 settle 8
 shot result
 
-choose_chapter "${CHAPTER_EARTH_Y:-185}" 8
+choose_chapter "Earth from space" 8
 shot earth
-choose_legend_row "${LEGEND_PICTURE_Y:-221}"
+choose_legend_row "earth"
 open_layer_properties '^Raster: ' >/dev/null
 shot pixel-page

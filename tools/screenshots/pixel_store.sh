@@ -8,11 +8,11 @@
 source "$root/tools/screenshots/lib/program.sh"
 relief="$("$build_dir/relief_store" "$work/data/geoid/egm96.grd" "$work/bin/voxDB.so" "$work/tmp")"
 program_fill_screen
-choose_chapter "${CHAPTER_WORLD_Y:-129}"
+choose_chapter "World"
 FILES_SHOT=file-dialog add_layer_file "$relief" 10
 shot added
 # The new layer heads the legend; two moves down put it under both vector layers.
-choose_legend_row "${LEGEND_FIRST_Y:-129}"
+choose_legend_row "$(basename "${relief%.*}")"
 xdotool key alt+Down
 settle 3
 xdotool key alt+Down

@@ -7,8 +7,8 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
-choose_chapter "${CHAPTER_WORLD_Y:-129}"
-choose_legend_row "${LEGEND_COUNTRIES_Y:-175}"
+choose_chapter "World"
+choose_legend_row "countries"
 dialog="$(open_layer_properties '^Vector: ')"
 choose_page "$dialog" "${TAB_LAYER_X:-38}"
 shot layer

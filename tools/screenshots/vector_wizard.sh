@@ -6,8 +6,8 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
-choose_chapter "${CHAPTER_EUROPE_Y:-144}"
-choose_legend_row "${LEGEND_COUNTRIES_Y:-175}"
+choose_chapter "Europe"
+choose_legend_row "countries"
 dialog="$(open_layer_properties '^Vector: ')"
 choose_page "$dialog" "${TAB_LABEL_X:-296}"
 shot label

@@ -45,3 +45,25 @@ void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProbl
   ANotice->setText(lines.join(QLatin1Char('\n')));
   ANotice->setVisible(!lines.isEmpty());
 }
+
+void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
+                          const QString &AMapName)
+{
+  QStringList lines;
+  if (ANotice && !ANotice->text().isEmpty())
+    lines = ANotice->text().split(QLatin1Char('\n'));
+  bool added = false;
+  for (const TvoxLayerOpenProblem &problem : AProblems) {
+    const QString text = voxLayerOpenProblemText(problem, AMapName);
+    if (lines.contains(text))
+      continue;
+    lines << text;
+    added = true;
+    if (problem.Opened)
+      voxAppHelper().LogWarningMessage(text);
+  }
+  if (!ANotice || !added)
+    return;
+  ANotice->setText(lines.join(QLatin1Char('\n')));
+  ANotice->show();
+}

@@ -18,3 +18,7 @@ QLabel *FindLayerOpenNotice(const QWidget &AWindow);
 // layer is logged here, once a map opening: a layer that failed is logged where its opening failed.
 void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
                            const QString &AMapName);
+// Adds to the notice the problems of the map AMapName it does not tell yet, and logs those that are
+// incomplete layers; what it tells already stays, as it is neither logged again.
+void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
+                          const QString &AMapName);

@@ -427,6 +427,13 @@ public:
   void gvwMapBusy(TGIS_Object *_sender, int _pos, int _end, bool &_abort);
   void gvwMapExtentChange();
   void gvwMapLayerAdd(TGIS_LayerAbstract *_layer);
+  // Tells the damage of the layers the viewer holds in the notice above the map and in the log, once
+  // the adding that queued it has ended (a layer is opened after the viewer announces it).
+  void TellDamagedLayers();
+  // Shows an error box once the window is complete: a box over a window still being built shows
+  // its half-made controls and menus. Before that the text waits, in order.
+  void ShowErrorOnCompleteWindow(const QString &AText);
+  void ShowErrorsAwaitingWindow();
   void gvwMapLayerDelete(TGIS_LayerAbstract *_layer);
   void gvwMapModeChange();
   void gvwMapMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
@@ -775,6 +782,9 @@ public:
   bool MultipleProject = false;
   bool FProjectModified = false;
   bool FClosed = false;
+  bool FDamagedLayersCheckQueued = false;
+  bool FWindowComplete = false;
+  QStringList FErrorsAwaitingWindow;
 
   TCloseEvent OnClose;
   TNotifyEvent OnAfterChange() const { return FOnAfterChange; }

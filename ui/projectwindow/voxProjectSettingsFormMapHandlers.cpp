@@ -16,6 +16,7 @@
 #include "ui/mapcontrol/GisViewerWnd.h"
 #include "ui/projectwindow/voxCollapsibleGroup.h"
 #include "ui/projectwindow/voxInfoForm.h"
+#include "ui/projectwindow/voxLayerOpenNotice.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxPointerCoordinateDisplay.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -102,6 +104,19 @@ void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)
   // The layer's own password event knows the layer asking. The viewer's event stays unset: the
   // viewer would hand it to the layer after this and replace this one.
   _layer->OnPassword = [this, _layer](TGIS_Object *, const QString &AKey) { return OnPasswordEvent(_layer, AKey); };
+  // Every way a layer comes (the map's opening, "Add layers", a reset, a reconciliation) passes here.
+  if (!FDamagedLayersCheckQueued) {
+    FDamagedLayersCheckQueued = true;
+    QTimer::singleShot(0, this, [this] { TellDamagedLayers(); });
+  }
+}
+
+void TvoxProjectSettingsForm::TellDamagedLayers()
+{
+  FDamagedLayersCheckQueued = false;
+  if (FActiveMapOrViewName.isEmpty())
+    return;
+  AddLayerOpenProblems(FindLayerOpenNotice(*this), voxDamagedLayers(*gvwMap), FActiveMapOrViewName);
 }
 
 void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)

@@ -26,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 const QString CantOpenProject = QStringLiteral("Can't open project. Please see the event log!");
@@ -204,6 +206,24 @@ void TvoxProjectSettingsForm::WMLoadProject()
     }
     QMetaObject::invokeMethod(this, [this] { CloseProject(true); }, Qt::QueuedConnection);
   }
+  FWindowComplete = true;
+  // Queued behind the window's pending paints, so that the box stands over the finished window.
+  QMetaObject::invokeMethod(this, [this] { ShowErrorsAwaitingWindow(); }, Qt::QueuedConnection);
+}
+
+void TvoxProjectSettingsForm::ShowErrorOnCompleteWindow(const QString &AText)
+{
+  if (FWindowComplete)
+    voxAppHelper().ShowErrorMessage(AText);
+  else
+    FErrorsAwaitingWindow << AText;
+}
+
+void TvoxProjectSettingsForm::ShowErrorsAwaitingWindow()
+{
+  const QStringList texts = std::exchange(FErrorsAwaitingWindow, {});
+  for (const QString &text : texts)
+    voxAppHelper().ShowErrorMessage(text);
 }
 
 void TvoxProjectSettingsForm::LoadProjectFile(const QString &AProjectID)

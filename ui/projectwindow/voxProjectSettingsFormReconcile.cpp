@@ -5,6 +5,7 @@
 
 #include "app/voxAppHelper.h"
 #include "app/voxBasicFunctions.h"
+#include "app/voxFailureBoxText.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerPaths.h"
@@ -296,8 +297,10 @@ bool TvoxProjectSettingsForm::CreateMissingLayers(TGIS_LayerAbstract *AParentLay
       layer = level.Get(name);
     }
     if (!layer) {
-      voxAppHelper().ShowErrorMessage(QStringLiteral("Can't open layer: ") + SectionCaption(ini, section) +
-                                      QStringLiteral(". Please see the event log!"));
+      // The box names the log by its file, as the notice above the map does.
+      ShowErrorOnCompleteWindow(voxFailureBoxText(QStringLiteral("Can't open layer: ") + SectionCaption(ini, section) +
+                                                      QStringLiteral(". Please see the log file!"),
+                                                  QString()));
       failed = true;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
+#include "app/voxFailureBoxText.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -170,7 +171,42 @@ TEST_F(ProjectWindowActivation, AMapWithoutLayersShowsAnEmptyMap)
     EXPECT_FALSE(project->actMapShowScale->isEnabled());
   }
   // The layer whose file is not there is tried once more after the map opened, and reported.
-  EXPECT_EQ(BoxTexts(), QStringList{"Can't open layer: no_such_layer. Please see the event log!"});
+  // The box names the log by its file, as the notice above the map does.
+  EXPECT_EQ(BoxTexts(), QStringList{voxFailureBoxText(QStringLiteral("Can't open layer: no_such_layer. Please see the log file!"),
+                                                      QString())});
+  EXPECT_TRUE(BoxTexts().value(0).endsWith(QStringLiteral("Log file: ") + voxLogFileName()));
+}
+
+// A missing layer of the map the window opens with is reported once the window is complete: its
+// legend holds the layers that opened and its title names the project when the box shows.
+TEST_F(ProjectWindowActivation, AMissingLayerOfTheFirstMapIsReportedOverTheFinishedWindow)
+{
+  const QString maps =
+      ActivationMap(QStringLiteral("World"), {QStringLiteral("countries"), QStringLiteral("no_such_layer")},
+                    QStringLiteral(R"({"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"})"),
+                    QStringLiteral(R"({"Map.ShowScale":"True"})"));
+  const QString document =
+      ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), maps);
+  struct TWindowAtTheBox
+  {
+    int LegendRows = -1;
+    QString Title;
+  };
+  std::vector<TWindowAtTheBox> seen;
+  Boxes.OnRecord = [&](const TvoxRecordedDialog &) {
+    auto *project = MainForm->findChild<TvoxProjectSettingsForm *>();
+    seen.push_back({project ? project->gclControlLegend->topLevelItemCount() : -1, project ? project->windowTitle() : QString()});
+  };
+  TvoxProjectSettingsForm *project = OpenActivationProject(document);
+  ASSERT_NE(project, nullptr);
+  Settle();
+  Boxes.OnRecord = nullptr;
+  ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(BoxTexts()[0].startsWith(QStringLiteral("Can't open layer: no_such_layer. Please see the log file!")));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GE(seen[0].LegendRows, 1);
+  EXPECT_EQ(seen[0].Title, project->windowTitle());
+  EXPECT_FALSE(seen[0].Title.isEmpty());
 }
 
 TEST_F(ProjectWindowActivation, UnreadableSettingsAreReported)

@@ -6,6 +6,9 @@
 #include "platform/rtl/Exception.h"
 #include "services/voxCoordinateSystemUtils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QTreeWidget>
 
 namespace {
@@ -313,6 +316,45 @@ TEST_F(LayerUpkeepTest, TheCommandsAddAndRemoveLayers)
   project->actRemoveSelectedLayers->trigger();
   EXPECT_EQ(project->gvwMap->Items().size(), 2u);
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+}
+
+// A shapefile cut to 60% that the reader adds is drawn with what could be read, and its damage is
+// told as for a stored layer: in the notice above the map and once in the log, also when another
+// layer is added after it.
+TEST_F(LayerUpkeepTest, DamageInAnAddedLayerIsToldInTheNoticeAndTheLogOnce)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const QString folder = Folder.filePath(QStringLiteral("cut/"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char *extension : {".shp", ".shx", ".dbf", ".prj"})
+    QFile::copy(SampleDataFile(QStringLiteral("countries") + QLatin1String(extension)),
+                folder + QStringLiteral("countries") + QLatin1String(extension));
+  QFile shapes(folder + QStringLiteral("countries.shp"));
+  ASSERT_TRUE(shapes.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(shapes.resize(shapes.size() * 6 / 10));
+  shapes.close();
+  auto *notice = project->findChild<QLabel *>(QStringLiteral("lblLayerOpenNotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->isVisible());
+  ProjectWindowEventLog().Entries.clear();
+
+  for (const QString &path : {folder + QStringLiteral("countries.shp"), SampleDataFile(QStringLiteral("disputed_borders.shp"))}) {
+    project->AddLayersFunction = ScriptedFileChoice({path});
+    project->UpdateActions();
+    project->actAddLayers->trigger();
+    Settle();
+  }
+
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("of map \"World\" is incomplete"))) << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains(folder + QStringLiteral("countries.shp"))) << notice->text().toStdString();
+  EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 0) << notice->text().toStdString();
+  int warnings = 0;
+  for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
+    if (entry.Message.contains(QStringLiteral("is incomplete")) && entry.Message.contains(folder))
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
 }
 
 // Without the stored project nothing is known to be safe: nothing goes.

@@ -1,5 +1,6 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
+#include "app/voxFailureBoxText.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/vector/GisLayerVector.h"
@@ -161,7 +162,7 @@ TEST_F(ProjectWindowReconcile, MissingLayersAreOpenedOrReported)
                                   "disputed_borders=disputed_borders.shp"}),
       list, {}));
   EXPECT_EQ(BoxTexts(), (QStringList{"Can't open layer: ghost caption",
-                                     "Can't open layer: gone caption. Please see the event log!"}));
+                                     voxFailureBoxText(QStringLiteral("Can't open layer: gone caption. Please see the log file!"), QString())}));
   EXPECT_TRUE(Logged(QStringLiteral("Can't open layer: ghost caption")));
   EXPECT_TRUE(Logged(QStringLiteral("Can't open layer: gone. ")));
   EXPECT_EQ(LayerNames(*project->gvwMap), (QStringList{"countries", "disputed_borders"}));
@@ -206,7 +207,7 @@ TEST_F(ProjectWindowReconcile, AMapWithALayerGoneOpensWithTheOthers)
   ASSERT_EQ(Open(QStringLiteral("P"), project), 6);
   ASSERT_TRUE(project);
   EXPECT_EQ(LayerNames(*project->gvwMap), QStringList{"countries"});
-  EXPECT_TRUE(BoxTexts().contains(QStringLiteral("Can't open layer: disputed_borders. Please see the event log!")))
+  EXPECT_TRUE(BoxTexts().contains(voxFailureBoxText(QStringLiteral("Can't open layer: disputed_borders. Please see the log file!"), QString())))
       << BoxTexts().join(u'|').toStdString();
   EXPECT_TRUE(Logged(QStringLiteral("Can't open layer: disputed_borders. ")));
 }

@@ -1,7 +1,8 @@
 # Steps shared by the scenarios that drive the program itself on the sample collection (sourced by
-# them; scripts/screenshots.sh provides $window, $work, shot, settle, xdo and fill_screen). Positions
-# are relative to the window they name, on the script's 1600 x 1000 screen with the main window
-# filling it; each has a default and may be set from outside when the layout moves.
+# them; scripts/screenshots.sh provides $window, $work, shot, settle, xdo, fill_screen, click_on and
+# the checks). Chapters and legend rows are found by their captions in the running program; the
+# positions left are relative to the window they name, on the script's 1600 x 1000 screen with the
+# main window filling it.
 
 # The main window fills the screen, so that the table of contents, the map and the legend sit where
 # the positions below expect them.
@@ -10,18 +11,19 @@ program_fill_screen() {
   settle 4
 }
 
-# Clicks a chapter of the table of contents (at the left), given the height of its row, and waits
+# Clicks a chapter of the table of contents by its caption, found in the running program, and waits
 # for its map.
 choose_chapter() {
-  xdotool mousemove --window "$window" "${CHAPTER_X:-80}" "$1" click 1
+  click_on "$1"
   settle "${2:-5}"
 }
 
-# Clicks a layer row of the legend (at the right), given its height, so that the layer commands act
-# on that layer.
+# Clicks a layer row of the legend by its caption, so that the layer commands act on that layer;
+# the run fails unless the row then is the legend's current one.
 choose_legend_row() {
-  xdotool mousemove --window "$window" "${LEGEND_X:-1460}" "$1" click 1
+  click_on "$1"
   settle 2
+  expect_current "$1"
 }
 
 # Waits for a window by the pattern of its title, activates it and prints its id.

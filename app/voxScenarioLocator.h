@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Where a scripted run of the program (the screenshot scenarios) finds what it clicks: a question
+// names a thing by the text the reader sees, and the answer is its centre in screen pixels, so a
+// script follows the program's layout instead of fixed positions.
+//
+// Questions, one line each:
+//   find TEXT   the centre of a visible row of a list or tree, a button, a tool button (by its
+//               command's caption or tooltip, "&" marks dropped), a tab or a widget (by object name)
+//               that reads TEXT
+//   check TEXT  the check box of the visible row that reads TEXT
+//   current     the text of the current row of the list or tree that has the focus
+//   title       the title of the active window
+// The answer is "X Y" for a place, the text for "current" and "title", and "none" when nothing fits.
+QString voxAnswerScenarioQuestion(const QString &question);
+
+// Answers questions through files of FOLDER while the program runs: a question written to
+// FOLDER/question (renamed there whole) is read and removed, and its answer written whole to
+// FOLDER/answer. The program does this only when its environment names the folder in
+// CARTEVA_SCENARIO_FOLDER, so an ordinary run never polls. The timer belongs to PARENT.
+void voxServeScenarioQuestions(QObject *parent);
