@@ -1,5 +1,7 @@
 #include "services/voxSQLLayerDialog.h"
 
+#include "services/voxSQLLayerCatalogues.h"
+
 #include "platform/db/AdoConnection.h"
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/SqlConnection.h"
@@ -142,6 +144,13 @@ bool TvoxSQLLayerDialog::PrepareListQuery(QString &AQuery)
   // A connection that failed has been reported once: the list stays closed.
   if (!ActiveConnection()->Connected())
     return false;
+  FListedSchemas.clear();
+  if (voxSQLDialectOfConnection(SQLConnection()) == QLatin1String("POSTGRESQL")) {
+    // A server with schemas keeps a catalogue in every schema a layer was stored in.
+    FListedSchemas = voxReadableLayerCatalogues(ActiveConnection());
+    AQuery = voxSQLLayerListQueryOfSchemas(projects, FListedSchemas);
+    return true;
+  }
   const bool vectorLayers = TableExists(kLayerCatalogueTable);
   AQuery = voxSQLLayerListQuery(projects, vectorLayers, TableExists(kPixelStoreCatalogueTable));
   return true;
@@ -149,7 +158,10 @@ bool TvoxSQLLayerDialog::PrepareListQuery(QString &AQuery)
 
 TvoxSQLStoreParameters TvoxSQLLayerDialog::ListParameters() const
 {
-  return voxSQLLayerListParameters(DefaultExt());
+  TvoxSQLStoreParameters parameters = voxSQLLayerListParameters(DefaultExt());
+  for (const auto &[name, value] : voxSQLLayerListSchemaParameters(FListedSchemas))
+    parameters.append({name, Variant(value)});
+  return parameters;
 }
 
 void TvoxSQLLayerDialog::RowTaken(const TvoxSQLStoreList::TRow &ARow)

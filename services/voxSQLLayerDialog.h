@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/voxLayerKinds.h"
+#include "services/voxSQLLayerCatalogues.h"
 #include "services/voxSQLStoreDialog.h"
 
 class QComboBox;
@@ -63,4 +64,6 @@ private:
   // The kind as the person confirmed, kept while the list closes.
   TSQLLayerType FConfirmedKind = sltLayerTypeUnknown;
   TSQLLayerTypes FFilter{sltLayerTypeUnknown};
+  // The schemas the list query reads, on servers with schemas.
+  QList<TvoxLayerCatalogues> FListedSchemas;
 };

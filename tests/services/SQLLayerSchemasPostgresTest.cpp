@@ -1,7 +1,13 @@
 #include "services/voxLayerKinds.h"
 
 #include "app/voxMessageDialog.h"
+#include "services/voxOpenLayerFromSQLDialogUnit.h"
 #include "tests/services/SQLLayerPostgresFixture.h"
+#include "tests/services/SQLProjectStoreTestSupport.h"
+#include "tests/support/CsDialogTestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +17,37 @@
 
 namespace {
 
-using SQLLayerSchemasPostgres = SQLLayerPostgres;
+// The schemas the tests make go with them: the list of stored layers reads every schema.
+class SQLLayerSchemasPostgres : public SQLLayerPostgres
+{
+protected:
+  void TearDown() override { Server().Psql(QStringLiteral("DROP SCHEMA IF EXISTS other, broken CASCADE")); }
+};
+
+// The names of the open dialog's list as it shows them over the connection, every kind listed.
+QStringList ListedNames(bool AOverADO, const TSQLConnection &ADbx)
+{
+  TvoxOpenLayerFromSQLDialog open(nullptr);
+  if (AOverADO) {
+    open.SetUseADOConnection(true);
+    open.SetADOConnectionString(TPostgresServerEnvironment::Get().AdoConnectionText());
+  } else {
+    open.SetCallerSQLConnection(ADbx);
+  }
+  open.SetFilter({sltLayerTypeAll, sltLayerTypeVector, sltLayerTypePixel, sltLayerTypeGrid});
+  open.SetDefaultExt(sltLayerTypeAll);
+  QStringList names;
+  CsWhenModal([&names](QDialog &AShown) {
+    auto &dialog = static_cast<TvoxOpenLayerFromSQLDialog &>(AShown);
+    ActivateShownDialog(dialog);
+    const QAbstractItemModel *model = dialog.cxGrid1->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      names << model->index(row, 0).data().toString();
+    dialog.btnCancel->click();
+  });
+  open.Execute();
+  return names;
+}
 
 } // namespace
 
@@ -69,5 +105,44 @@ TEST_F(SQLLayerSchemasPostgres, ACatalogueThatCannotBeReadIsReported)
     boxes.Clear();
     EXPECT_FALSE(LayerExistsInSQLStore(connection, QStringLiteral("photo;broken"), sltLayerTypePixel));
     EXPECT_TRUE(boxes.Records().empty());
+  }
+}
+
+TEST_F(SQLLayerSchemasPostgres, LayersOfEverySchemaAreListedAndOpenFromTheirListedName)
+{
+  Server().Psql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS other"));
+  MakeLayers(QStringLiteral("roads;other"), QStringLiteral("photo;other"));
+  MakeLayers(QStringLiteral("rivers"), QStringLiteral("relief"));
+  // A catalogue the list cannot read is reported; the others are listed still.
+  Server().Psql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS broken"));
+  Server().Psql(QStringLiteral("CREATE TABLE IF NOT EXISTS broken.zazgislayersql (label text)"));
+  for (const bool overADO : {true, false}) {
+    SCOPED_TRACE(overADO ? "ADO" : "dbExpress");
+    TvoxMessageDialogRecorder boxes;
+    const QStringList names = ListedNames(overADO, dbx);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("other.photo"), QStringLiteral("public.relief"),
+                                  QStringLiteral("rivers"), QStringLiteral("roads;other")}));
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_TRUE(boxes.Records().front().Text.startsWith(
+        QStringLiteral("Can't read the list of stored layers! broken.zazGISLayerSQL")))
+        << boxes.Records().front().Text.toStdString();
+  }
+  // Each listed name opens as the "Add layers" command opens it.
+  struct TListedLayer
+  {
+    const char *Name;
+    TSQLLayerType Kind;
+  } const listed[] = {{"roads;other", sltLayerTypeVector}, {"other.photo", sltLayerTypePixel}};
+  for (const TListedLayer &layer : listed) {
+    const QString name = QString::fromUtf8(layer.Name);
+    SCOPED_TRACE(layer.Name);
+    ASSERT_TRUE(LayerExistsInSQLStore(&ado, name, layer.Kind));
+    const QString path = ComposeSQLLayerConnector(layer.Kind, StoredLayerEntry(&ado, name, layer.Kind),
+                                                  voxSQLDialectOfConnection(&ado), QString(), QString(), &ado,
+                                                  QString());
+    std::unique_ptr<TGIS_LayerAbstract> opened = CreateLayerForPath(name, path);
+    ASSERT_TRUE(opened);
+    EXPECT_NO_THROW(opened->Open());
+    EXPECT_TRUE(opened->IsOpened());
   }
 }

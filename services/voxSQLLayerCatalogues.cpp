@@ -1,0 +1,124 @@
+// Where a PostgreSQL database keeps its stored layers: a catalogue pair in every schema a layer
+// was stored in.
+
+#include "services/voxSQLLayerCatalogues.h"
+
+#include "app/voxAppHelper.h"
+#include "gis/sources/GisSqlNames.h"
+#include "platform/db/OdbcConnection.h"
+#include "platform/db/OdbcDataSet.h"
+#include "platform/security/SecretMasking.h"
+
+#include <QPair>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString kVectorCatalogue = QStringLiteral("zazGISLayerSQL");
+const QString kPixelCatalogue = QStringLiteral("zazGISPixelStore2");
+
+QString QuotedSchema(const QString &ASchema)
+{
+  return GisSqlIdentifier(ASchema, QStringLiteral("\""), QStringLiteral("\""));
+}
+
+// The tables are made with unquoted names, which the server folds to lower case; the information
+// schema lists only the tables the connection has some right on.
+const QString kCatalogueTablesQuery = QStringLiteral(
+    "SELECT table_schema, lower(table_name), current_schema() FROM information_schema.tables "
+    "WHERE lower(table_name) IN (lower(:prmVector), lower(:prmPixel)) ORDER BY table_schema");
+
+// Reads nothing, but fails as the list would where the catalogue cannot be read.
+bool CatalogueReadable(TOdbcConnection *AConnection, const QString &ASchema, const QString &ATable)
+{
+  TOdbcDataSet probe(AConnection);
+  probe.SetCommandText(QStringLiteral("SELECT NAME FROM ") + QuotedSchema(ASchema) + QLatin1Char('.') + ATable +
+                       QStringLiteral(" WHERE 1 = 2"));
+  try {
+    probe.Open();
+    return true;
+  } catch (const std::exception &error) {
+    const QString message = MaskSecrets(QStringLiteral("Can't read the list of stored layers! ") + ASchema +
+                                        QLatin1Char('.') + ATable + QStringLiteral(": ") +
+                                        QString::fromUtf8(error.what()));
+    voxAppHelper().ShowAndLogErrorMessage(message, message);
+    return false;
+  }
+}
+
+const QString kSchemaVectorLine = QStringLiteral("SELECT NAME || COALESCE(:%1, '') AS NAME, 'vector' AS TYPE FROM %2.zazGISLayerSQL "
+                                           "where 'vector' = :prmType2");
+const QString kSchemaImageLine =
+    QStringLiteral("SELECT NAME, 'pixel' AS TYPE FROM %1.zazGISPixelStore2 where IMAGETYPE = :prmType%2");
+const QString kSchemaGridLine =
+    QStringLiteral("SELECT NAME, 'grid' AS TYPE FROM %1.zazGISPixelStore2 where IMAGETYPE = :prmType9");
+const QString kSchemaProjectLine =
+    QStringLiteral("SELECT SzazDenomination AS NAME, 'project' AS TYPE FROM zazGISProject where 'project' = :prmType1");
+constexpr int kFirstSchemaImageParameter = 3;
+constexpr int kSchemaImageKindCount = 6;
+
+QString SchemaParameterName(int ANumber)
+{
+  return QStringLiteral("prmSchema") + QString::number(ANumber);
+}
+
+} // namespace
+
+QList<TvoxLayerCatalogues> voxReadableLayerCatalogues(TOdbcConnection *AConnection)
+{
+  QList<TvoxLayerCatalogues> schemas;
+  TOdbcDataSet tables(AConnection);
+  tables.SetCommandText(kCatalogueTablesQuery);
+  tables.SetParamValue(QStringLiteral("prmVector"), kVectorCatalogue);
+  tables.SetParamValue(QStringLiteral("prmPixel"), kPixelCatalogue);
+  tables.Open();
+  for (; !tables.Eof(); tables.Next()) {
+    const QString schema = tables.FieldAsString(0);
+    if (schemas.isEmpty() || schemas.last().Schema != schema)
+      schemas.append({schema, false, false, schema == tables.FieldAsString(2)});
+    const bool vector = tables.FieldAsString(1) == kVectorCatalogue.toLower();
+    (vector ? schemas.last().VectorLayers : schemas.last().PixelStores) = true;
+  }
+  for (TvoxLayerCatalogues &schema : schemas) {
+    schema.VectorLayers = schema.VectorLayers && CatalogueReadable(AConnection, schema.Schema, kVectorCatalogue);
+    schema.PixelStores = schema.PixelStores && CatalogueReadable(AConnection, schema.Schema, kPixelCatalogue);
+  }
+  std::stable_partition(schemas.begin(), schemas.end(), [](const TvoxLayerCatalogues &A) { return A.Default; });
+  return schemas;
+}
+
+QString voxSQLLayerListQueryOfSchemas(bool AProjects, const QList<TvoxLayerCatalogues> &ASchemas)
+{
+  QStringList lines;
+  if (AProjects)
+    lines << kSchemaProjectLine;
+  int schemaParameter = 0;
+  for (const TvoxLayerCatalogues &schema : ASchemas) {
+    const QString quoted = QuotedSchema(schema.Schema);
+    if (schema.VectorLayers)
+      lines << kSchemaVectorLine.arg(SchemaParameterName(++schemaParameter), quoted);
+    if (schema.PixelStores) {
+      for (int image = 0; image < kSchemaImageKindCount; ++image)
+        lines << kSchemaImageLine.arg(quoted, QString::number(kFirstSchemaImageParameter + image));
+      lines << kSchemaGridLine.arg(quoted);
+    }
+  }
+  if (lines.isEmpty())
+    return QString();
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+    lines[i] += QStringLiteral(" UNION");
+  lines.last() += QStringLiteral(" ORDER BY NAME");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QList<QPair<QString, QString>> voxSQLLayerListSchemaParameters(const QList<TvoxLayerCatalogues> &ASchemas)
+{
+  QList<QPair<QString, QString>> parameters;
+  for (const TvoxLayerCatalogues &schema : ASchemas)
+    if (schema.VectorLayers)
+      parameters.append({SchemaParameterName(parameters.size() + 1),
+                         schema.Default ? QString() : QLatin1Char(';') + schema.Schema});
+  return parameters;
+}
