@@ -17,7 +17,9 @@ class TGIS_Viewer;
 // How deep groups may nest. A project file asking for more is refused on reading, and a move that
 // would nest deeper does nothing, so that every tree the program holds can be saved and read back
 // and every walk over it stays shallow.
-inline constexpr int32_t GisMaxHierarchyDepth = 64;
+// Deep enough for any tree a person builds (the legend is tested a hundred deep), shallow enough
+// that the recursive walks of the legend and the hierarchy stay far from the stack's end.
+inline constexpr int32_t GisMaxHierarchyDepth = 256;
 
 // A named group of the legend tree: its subgroups (owned) and its layers (not owned; a layer may
 // stand twice). The name is the group's identity, the caption what the legend shows.

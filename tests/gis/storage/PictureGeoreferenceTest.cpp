@@ -82,6 +82,8 @@ TEST(PictureGeoreference, RasterTableOfTheWriterPlacesThePicture)
   {
     TSideFilesPictureWriter writer(path, WholeEarth, 2048, 1024);
     writer.WriteGeoreferenceFiles(WholeEarth, QStringLiteral(".jgw"), nullptr);
+    // Side files are switched in with the picture when the writer finishes.
+    writer.FinalizeWrite();
   }
   ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("earth.jgw"))));
   ASSERT_TRUE(QFile::exists(folder.Path(QStringLiteral("earth.tab"))));
