@@ -237,7 +237,7 @@ TEST(GisHierarchy, PathsNestingBeyondTheLimitAreRefused)
     } catch (const EGIS_Exception &e) {
       EXPECT_EQ(e.RefCode, c.refusedLine);
       EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0090 File structure error in file"))) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("nests deeper than 64 levels"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("nests deeper than %1 levels").arg(GisMaxHierarchyDepth))) << e.Message().toStdString();
     }
     EXPECT_EQ(deepestLevel(*viewer.Hierarchy()), GisMaxHierarchyDepth);
   }
