@@ -1,6 +1,5 @@
 #include "gis/core/GisFileFetch.h"
 
-#include "gis/core/GisMemoryStream.h"
 #include "gis/core/GisUtilsFiles.h"
 
 #include <QFile>
@@ -68,12 +67,7 @@ TGIS_HttpResponse GisFileFetch(const QString &_path, TStream *_stream, int64_t _
   TGIS_HttpResponse response;
   if (_path.isEmpty())
     return response;
-  if (_stream) {
-    response.Stream = _stream;
-  } else {
-    response.OwnedStream = std::make_unique<TGIS_MemoryStream>();
-    response.Stream = response.OwnedStream.get();
-  }
+  GisSetResponseStream(response, _stream);
   try {
     FileFetchCopy(_path, _max_size, response);
   } catch (...) {

@@ -433,6 +433,16 @@ int32_t GisHttpDefaultConnectTimeout()
   return DefaultConnectTimeout.load();
 }
 
+void GisSetResponseStream(TGIS_HttpResponse &_response, TStream *_stream)
+{
+  if (_stream) {
+    _response.Stream = _stream;
+    return;
+  }
+  _response.OwnedStream = std::make_unique<TGIS_MemoryStream>();
+  _response.Stream = _response.OwnedStream.get();
+}
+
 int32_t GisHttpDefaultTotalTimeout()
 {
   return DefaultTotalTimeout.load();
@@ -445,12 +455,7 @@ TGIS_HttpResponse GisHttpFetch(const QString &_url, TStream *_stream, bool, cons
   TGIS_HttpResponse response;
   if (_url.isEmpty())
     return response;
-  if (_stream) {
-    response.Stream = _stream;
-  } else {
-    response.OwnedStream = std::make_unique<TGIS_MemoryStream>();
-    response.Stream = response.OwnedStream.get();
-  }
+  GisSetResponseStream(response, _stream);
   try {
     FetchUrl(_url, _busy, _timeout, _agent, _user, _password, _max_size, response);
   } catch (...) {

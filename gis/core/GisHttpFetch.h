@@ -36,6 +36,10 @@ struct TGIS_HttpResponse
   std::unique_ptr<TStream> OwnedStream;  // the stream the fetch made when none was given
 };
 
+// Points the response at _stream, or at a memory stream it owns when _stream is null: where every
+// fetch, over the web or from a file, puts what it reads.
+void GisSetResponseStream(TGIS_HttpResponse &_response, TStream *_stream);
+
 // Bodies are refused beyond this size unless the caller asks for less.
 inline constexpr int64_t GIS_HTTP_MAX_BODY = 64 * 1024 * 1024;
 
