@@ -10,8 +10,8 @@
 #include "bench/BenchApplication.h"
 #include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisFilePixelStoreSqlite2.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreSqlite2.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <QDir>

@@ -14,8 +14,8 @@
 #include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
 #include "bench/OgrCellsShapefile.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/sqllayer/GisLayerSqlSqlite.h"
 #include "gis/vector/GisShape.h"
 
 #include <QDir>

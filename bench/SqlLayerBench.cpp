@@ -15,9 +15,9 @@
 #include "bench/BenchRuns.h"
 #include "bench/LoadedSqlite.h"
 #include "bench/OgrCellsShapefile.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisLayerSqlSqlite.h"
-#include "gis/sources/GisSqlFormat.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/sqllayer/GisLayerSqlSqlite.h"
+#include "gis/sources/sql/GisSqlFormat.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 

@@ -7,8 +7,8 @@
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchRuns.h"
-#include "gis/sources/GisLayerWebTiles.h"
-#include "gis/sources/GisWebTileCache.h"
+#include "gis/sources/web/GisLayerWebTiles.h"
+#include "gis/sources/web/GisWebTileCache.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "tests/support/TestServerProcess.h"
 

@@ -75,10 +75,16 @@ function(carteva_unity_build target)
   endif()
 endfunction()
 
-# One GoogleTest program per source folder: tests/<folder> becomes test_<folder with _>.
+# One GoogleTest program per source folder: tests/<folder> becomes test_<folder with _>. With
+# WITH_SUBFOLDERS the program also takes the tests of the folders below (but for "probe" programs).
 function(carteva_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "WITH_SUBFOLDERS" "" "LINK;LABELS" ${ARGN})
+  if(ARG_WITH_SUBFOLDERS)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/probe/")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

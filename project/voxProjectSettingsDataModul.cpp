@@ -2,7 +2,7 @@
 
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"

@@ -10,7 +10,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/raster/GisLayerPixel.h"
-#include "gis/sources/GisLayerWMS.h"
+#include "gis/sources/web/GisLayerWMS.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisPaintException.h"

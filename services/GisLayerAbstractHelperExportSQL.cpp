@@ -4,7 +4,7 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/sources/GisSqlNames.h"
+#include "gis/sources/sql/GisSqlNames.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"

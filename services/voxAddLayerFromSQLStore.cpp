@@ -1,7 +1,7 @@
 #include "services/voxAddLayerFromSQLStore.h"
 
 #include "gis/core/GisUtilsFileNames.h"
-#include "gis/sources/GisLayerSqlAbstract.h"
+#include "gis/sources/sqllayer/GisLayerSqlAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"

@@ -4,7 +4,7 @@
 #include "services/voxSQLLayerCatalogues.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/sources/GisSqlNames.h"
+#include "gis/sources/sql/GisSqlNames.h"
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/OdbcDataSet.h"
 #include "platform/security/SecretMasking.h"

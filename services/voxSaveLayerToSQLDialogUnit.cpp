@@ -1,7 +1,7 @@
 #include "services/voxSaveLayerToSQLDialogUnit.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/sources/GisSqlNames.h"
+#include "gis/sources/sql/GisSqlNames.h"
 
 #include <QApplication>
 #include <QComboBox>

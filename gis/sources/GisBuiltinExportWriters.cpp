@@ -1,8 +1,8 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/raster/GisRasterExportWriters.h"
-#include "gis/sources/GisFilePixelStore2.h"
-#include "gis/sources/GisPixelStoreWriters.h"
+#include "gis/sources/pixelstore/GisFilePixelStore2.h"
+#include "gis/sources/pixelstore/GisPixelStoreWriters.h"
 #include "gis/viewer/GisExportWriter.h"
 
 #include <algorithm>

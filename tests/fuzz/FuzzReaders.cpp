@@ -13,7 +13,7 @@
 #include "gis/render/GisFileSVG.h"
 #include "gis/render/GisSymbolCGM.h"
 #include "gis/render/GisSymbolLineEx.h"
-#include "gis/sources/GisFileWMS.h"
+#include "gis/sources/web/GisFileWMS.h"
 #include "gis/storage/GisDecodedPicture.h"
 #include "gis/vector/GisGDOReader.h"
 #include "gis/vector/GisGMLReader.h"

@@ -3,7 +3,7 @@
 #include "app/voxFileLogger.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/sqlite/SQLiteLibrary.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 

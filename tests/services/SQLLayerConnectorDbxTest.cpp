@@ -1,7 +1,7 @@
 #include "services/voxLayerKinds.h"
 
 #include "gis/core/GisLayerConnector.h"
-#include "gis/sources/GisDbDbx.h"
+#include "gis/sources/sql/GisDbDbx.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/StringList.h"
 

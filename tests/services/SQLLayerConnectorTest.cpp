@@ -6,9 +6,9 @@
 #include "platform/db/AdConnection.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisFilePixelStoreSqlite2.h"
-#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreSqlite2.h"
+#include "gis/sources/sqllayer/GisLayerSqlSqlite.h"
 #include "platform/vcl/Bitmap.h"
 #include "gis/viewer/GisLayerRegistry.h"
 

@@ -2,8 +2,8 @@
 
 #include "services/voxLayerKinds.h"
 
-#include "gis/sources/GisFilePixelStoreAdo2.h"
-#include "gis/sources/GisLayerSqlAdo.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreAdo2.h"
+#include "gis/sources/sqllayer/GisLayerSqlAdo.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/SqlConnection.h"

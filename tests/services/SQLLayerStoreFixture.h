@@ -7,7 +7,7 @@
 #include "SQLLayerStoreWriter.h"
 #include "SQLProjectStoreTestSupport.h"
 
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "tests/support/SharedFixtureFolder.h"
 
 #include <QCryptographicHash>

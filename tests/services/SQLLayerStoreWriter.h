@@ -5,10 +5,10 @@
 // native SQL vector layer, a small image store and a small grid store. Shared by the tests and the
 // probes; failures raise.
 
-#include "gis/sources/GisFilePixelStore2.h"
-#include "gis/sources/GisFilePixelStoreAdo2.h"
-#include "gis/sources/GisLayerSqlAbstract.h"
-#include "gis/sources/GisPixelStoreWriters.h"
+#include "gis/sources/pixelstore/GisFilePixelStore2.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreAdo2.h"
+#include "gis/sources/sqllayer/GisLayerSqlAbstract.h"
+#include "gis/sources/pixelstore/GisPixelStoreWriters.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisLayerRegistry.h"

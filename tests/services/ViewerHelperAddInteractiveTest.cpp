@@ -3,7 +3,7 @@
 #include "tests/support/MapServerEnvironment.h"
 
 #include "app/voxOpenDialog.h"
-#include "gis/sources/GisLayerWMS.h"
+#include "gis/sources/web/GisLayerWMS.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/vcl/Bitmap.h"
 #include "services/voxAddLayerSources.h"

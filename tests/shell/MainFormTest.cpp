@@ -12,7 +12,7 @@
 #include "app/voxMessageDialog.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/registry/RegistrySettings.h"
 #include "platform/rtl/Exception.h"
 #include "platform/sqlite/SQLiteDatabase.h"

@@ -10,8 +10,8 @@
 
 #include "gis/cs/GisCsFactory.h"
 #include "gis/raster/GisLayerGRD.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisFilePixelStoreSqlite2.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreSqlite2.h"
 
 #include <QDir>
 #include <QFile>

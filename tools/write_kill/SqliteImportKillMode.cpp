@@ -2,8 +2,8 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisVariant.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
-#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
+#include "gis/sources/sqllayer/GisLayerSqlSqlite.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
 #include "ui/legend/voxLegendWebLayers.h"
 
-#include "gis/sources/GisLayerWMS.h"
-#include "gis/sources/GisLayerWebTiles.h"
+#include "gis/sources/web/GisLayerWMS.h"
+#include "gis/sources/web/GisLayerWebTiles.h"
 
 bool LegendIsWebLayer(const TGIS_LayerAbstract &ALayer)
 {

@@ -7,7 +7,7 @@
 //   savefile:NAME        "Save project file as..." proposing the name, in the current folder
 //   openlayer            "Add layer..." listing a vector layer, an image store and a grid store of an
 //                        SQLite file that the kernel's writers made
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/AdoConnection.h"
 #include "services/voxADOConnectionEditorFormUnit.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
 #include "tests/support/RasterTestKinds.h"
-#include "gis/sources/GisLayerWebTiles.h"
+#include "gis/sources/web/GisLayerWebTiles.h"
 #include "ui/legend/voxLegendItems.h"
 
 #include <QTemporaryDir>

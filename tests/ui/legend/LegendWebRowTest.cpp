@@ -1,6 +1,6 @@
 #include "tests/ui/legend/LegendTestSupport.h"
 
-#include "gis/sources/GisLayerWMS.h"
+#include "gis/sources/web/GisLayerWMS.h"
 #include "ui/legend/voxLegendItems.h"
 #include "ui/legend/voxLegendWebLayers.h"
 

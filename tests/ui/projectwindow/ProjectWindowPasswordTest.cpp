@@ -3,7 +3,7 @@
 #include "gis/core/GisPasswordList.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsSystem.h"
-#include "gis/sources/GisLayerSqlSqlite.h"
+#include "gis/sources/sqllayer/GisLayerSqlSqlite.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"

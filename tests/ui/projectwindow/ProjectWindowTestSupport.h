@@ -5,7 +5,7 @@
 #include "app/voxMessageDialog.h"
 #include "app/voxProgramFile.h"
 #include "gis/core/GisUtilsSystem.h"
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/sqlite/SQLiteDatabase.h"
 #include "project/voxProjectFile.h"

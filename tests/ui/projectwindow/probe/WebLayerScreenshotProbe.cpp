@@ -12,7 +12,7 @@
 
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
-#include "gis/sources/GisDbSqliteLibrary.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "services/GisViewerHelper.h"

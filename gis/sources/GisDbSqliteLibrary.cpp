@@ -1,7 +1,0 @@
-#include "gis/sources/GisDbSqliteLibrary.h"
-
-QString &GisSqliteLibraryName()
-{
-  static QString name = QStringLiteral("sqlite3.so");
-  return name;
-}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gis/sources/pixelstore/GisLayerPixelStore2.h"
+
+// The pixel store layer over the dbExpress engine: ".dudiz" connectors of dbExpress kind with the
+// storage PixelStore2, as files or embedded in a layer path.
+class TGIS_LayerPixelStoreDbx2 : public TGIS_LayerPixelStoreAbstract2
+{
+public:
+  TGIS_LayerPixelStoreDbx2();
+  ~TGIS_LayerPixelStoreDbx2() override;
+
+  // The store's answer for the connector; the path is kept.
+  bool PreRecognize(const QString &_path, QString &_replacement) override;
+};
