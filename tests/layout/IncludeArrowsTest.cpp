@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The libraries in the order of the arrows; a library may include its own and earlier ones.
@@ -29,18 +31,45 @@ const QHash<QString, QString> OtherFolders = {{QStringLiteral("bench"), QStringL
 // The kernel's folders, lowest rung first; a kernel file includes only headers of its own rung or
 // lower ones. Canvases and styles, shapes and the viewer share a rung: shapes draw themselves
 // through the viewer and style sections ask their layer about it, so the three are one design.
+// The sources have a rung per sub-folder: the SQL engines and SQL text, and the web sources, stand
+// below the SQL vector layer and the pixel store, which both talk SQL; the files of "sources"
+// itself register every kind, so they stand on top. A folder below a ranked one takes its rung
+// (cs/projections), unless its parent ranks its sub-folders one by one (sources/<new folder>).
 // Test programs link the whole kernel and are ranked by their library alone.
 const QHash<QString, int> KernelRungs = {
-    {QStringLiteral("core"), 0},   {QStringLiteral("cs"), 1},      {QStringLiteral("render"), 2},
-    {QStringLiteral("vector"), 2}, {QStringLiteral("viewer"), 2},  {QStringLiteral("raster"), 3},
-    {QStringLiteral("storage"), 4}, {QStringLiteral("sources"), 5}};
+    {QStringLiteral("core"), 0},           {QStringLiteral("cs"), 1},
+    {QStringLiteral("render"), 2},         {QStringLiteral("vector"), 2},
+    {QStringLiteral("viewer"), 2},         {QStringLiteral("raster"), 3},
+    {QStringLiteral("storage"), 4},        {QStringLiteral("sources/sql"), 5},
+    {QStringLiteral("sources/web"), 5},    {QStringLiteral("sources/sqllayer"), 6},
+    {QStringLiteral("sources/pixelstore"), 6}, {QStringLiteral("sources"), 7}};
+
+// Whether a ranked folder ranks its sub-folders one by one.
+bool RanksItsSubfolders(const QString &folder)
+{
+  const QString prefix = folder + QLatin1Char('/');
+  return std::any_of(KernelRungs.keyBegin(), KernelRungs.keyEnd(),
+                     [&prefix](const QString &key) { return key.startsWith(prefix); });
+}
+
+// The rung of a folder below gis/ ("sources/sql", "cs/projections"); -1 where it has none.
+int KernelFolderRung(const QString &folder)
+{
+  if (KernelRungs.contains(folder))
+    return KernelRungs.value(folder);
+  const int slash = int(folder.lastIndexOf(QLatin1Char('/')));
+  if (slash < 0)
+    return -1;
+  const QString parent = folder.left(slash);
+  return RanksItsSubfolders(parent) ? -1 : KernelFolderRung(parent);
+}
 
 // The rung of a kernel path ("gis/<folder>/..."); -1 for any other path.
 int KernelRungOf(const QString &relativePath)
 {
   if (relativePath.section(QLatin1Char('/'), 0, 0) != QLatin1String("gis"))
     return -1;
-  return KernelRungs.value(relativePath.section(QLatin1Char('/'), 1, 1), -1);
+  return KernelFolderRung(relativePath.section(QLatin1Char('/'), 1, -2));
 }
 
 QString TopFolder(const QString &relativePath)
@@ -77,13 +106,27 @@ public:
     QStringList folders = Libraries;
     folders << OtherFolders.keys() << QStringLiteral("tests");
     for (const QString &folder : folders) {
-      QDirIterator it(FRoot + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+      QDirIterator it(FRoot + QLatin1Char('/') + folder,
+                      {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.inc")},
                       QDir::Files, QDirIterator::Subdirectories);
       while (it.hasNext())
         files << QDir(FRoot).relativeFilePath(it.next());
     }
     files.sort();
     return files;
+  }
+
+  // The folders below gis/ that hold code but have no rung, so that nothing would check them.
+  QStringList UnrankedKernelFolders() const
+  {
+    QStringList unranked;
+    for (const QString &file : SourceFiles()) {
+      const QString folder = file.section(QLatin1Char('/'), 1, -2);
+      if (TopFolder(file) == QLatin1String("gis") && !folder.isEmpty() && KernelFolderRung(folder) < 0 &&
+          !unranked.contains(folder))
+        unranked << folder;
+    }
+    return unranked;
   }
 
 private:
@@ -196,4 +239,38 @@ TEST(Layout, EveryTopFolderSaysWhatLivesThere)
     if (!QFile::exists(QStringLiteral(CARTEVA_SOURCE_DIR "/gis/") + folder + QStringLiteral("/README.md")))
       missing << QStringLiteral("gis/") + folder;
   EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+}
+
+// Every folder of the kernel with code has a rung; a new one fails here until it is given one.
+TEST(Layout, EveryKernelFolderHasARung)
+{
+  const QStringList unranked = IncludeArrows(QStringLiteral(CARTEVA_SOURCE_DIR)).UnrankedKernelFolders();
+  EXPECT_TRUE(unranked.isEmpty()) << unranked.join(QLatin1Char(' ')).toStdString();
+}
+
+// The sources' sub-folders: the SQL layer and the pixel store may use the SQL engines, not the other
+// way; the web sources stand beside the engines; the included table files count as sources; a new
+// folder of the kernel, also one below the sources, is reported as unranked while one below a folder
+// ranked as a whole is not.
+TEST(Layout, TheSourcesRungsFindClimbingIncludesAndNewFolders)
+{
+  QTemporaryDir root;
+  WriteFile(root.filePath(QStringLiteral("gis/sources/sql/Engine.h")),
+            "#include \"gis/sources/sqllayer/Layer.h\"\n#include \"gis/raster/Pixel.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/sql/Table.inc")),
+            "#include \"gis/sources/web/Wms.h\"\n#include \"gis/sources/pixelstore/Store.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/sqllayer/Layer.h")), "#include \"gis/sources/sql/Engine.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/pixelstore/Store.h")),
+            "#include \"gis/sources/sql/Engine.h\"\n#include \"gis/sources/Kinds.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/Kinds.h")),
+            "#include \"gis/sources/pixelstore/Store.h\"\n#include \"gis/sources/sqllayer/Layer.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/web/Wms.h")), "#include \"gis/core/Base.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/sources/cloud/Bucket.h")), "#include \"gis/core/Base.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/cs/projections/Proj.h")), "#include \"gis/core/Base.h\"\n");
+  WriteFile(root.filePath(QStringLiteral("gis/topology/Graph.h")), "#include \"gis/core/Base.h\"\n");
+  const IncludeArrows arrows(root.path());
+  EXPECT_EQ(arrows.Wrong(), (QStringList{QStringLiteral("gis/sources/pixelstore/Store.h -> gis/sources/Kinds.h"),
+                                         QStringLiteral("gis/sources/sql/Engine.h -> gis/sources/sqllayer/Layer.h"),
+                                         QStringLiteral("gis/sources/sql/Table.inc -> gis/sources/pixelstore/Store.h")}));
+  EXPECT_EQ(arrows.UnrankedKernelFolders(), (QStringList{QStringLiteral("sources/cloud"), QStringLiteral("topology")}));
 }
