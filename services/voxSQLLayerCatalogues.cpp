@@ -4,7 +4,7 @@
 #include "services/voxSQLLayerCatalogues.h"
 
 #include "app/voxAppHelper.h"
-#include "gis/sources/sql/GisSqlNames.h"
+#include "gis/sources/sql/GisSqlFormat.h"
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/OdbcDataSet.h"
 #include "platform/security/SecretMasking.h"
@@ -19,10 +19,6 @@ namespace {
 const QString kVectorCatalogue = QStringLiteral("zazGISLayerSQL");
 const QString kPixelCatalogue = QStringLiteral("zazGISPixelStore2");
 
-QString QuotedSchema(const QString &ASchema)
-{
-  return GisSqlIdentifier(ASchema, QStringLiteral("\""), QStringLiteral("\""));
-}
 
 // The tables are made with unquoted names, which the server folds to lower case; the information
 // schema lists only the tables the connection has some right on.
@@ -34,8 +30,9 @@ const QString kCatalogueTablesQuery = QStringLiteral(
 bool CatalogueReadable(TOdbcConnection *AConnection, const QString &ASchema, const QString &ATable)
 {
   TOdbcDataSet probe(AConnection);
-  probe.SetCommandText(QStringLiteral("SELECT NAME FROM ") + QuotedSchema(ASchema) + QLatin1Char('.') + ATable +
-                       QStringLiteral(" WHERE 1 = 2"));
+  const QString quote = QStringLiteral("\"");
+  probe.SetCommandText(GisSqlFormat(QStringLiteral("SELECT NAME FROM %s.%s WHERE 1 = 2"),
+                                    {TGIS_SqlArg::AsName(ASchema), TGIS_SqlArg::AsName(ATable)}, quote, quote, nullptr));
   try {
     probe.Open();
     return true;
@@ -48,16 +45,23 @@ bool CatalogueReadable(TOdbcConnection *AConnection, const QString &ASchema, con
   }
 }
 
-const QString kSchemaVectorLine = QStringLiteral("SELECT NAME || COALESCE(:%1, '') AS NAME, 'vector' AS TYPE FROM %2.zazGISLayerSQL "
+const QString kSchemaVectorLine = QStringLiteral("SELECT NAME || COALESCE(%s, '') AS NAME, 'vector' AS TYPE FROM %s.zazGISLayerSQL "
                                            "where 'vector' = :prmType2");
 const QString kSchemaImageLine =
-    QStringLiteral("SELECT NAME, 'pixel' AS TYPE FROM %1.zazGISPixelStore2 where IMAGETYPE = :prmType%2");
+    QStringLiteral("SELECT NAME, 'pixel' AS TYPE FROM %s.zazGISPixelStore2 where IMAGETYPE = :prmType%d");
 const QString kSchemaGridLine =
-    QStringLiteral("SELECT NAME, 'grid' AS TYPE FROM %1.zazGISPixelStore2 where IMAGETYPE = :prmType9");
+    QStringLiteral("SELECT NAME, 'grid' AS TYPE FROM %s.zazGISPixelStore2 where IMAGETYPE = :prmType9");
 const QString kSchemaProjectLine =
     QStringLiteral("SELECT SzazDenomination AS NAME, 'project' AS TYPE FROM zazGISProject where 'project' = :prmType1");
 constexpr int kFirstSchemaImageParameter = 3;
 constexpr int kSchemaImageKindCount = 6;
+
+// A line of the list's query with its schema quoted as the stores' own statements write it.
+QString SchemaLine(const QString &ATemplate, std::initializer_list<TGIS_SqlArg> AArgs)
+{
+  const QString quote = QStringLiteral("\"");
+  return GisSqlFormat(ATemplate, AArgs, quote, quote, nullptr);
+}
 
 QString SchemaParameterName(int ANumber)
 {
@@ -96,13 +100,14 @@ QString voxSQLLayerListQueryOfSchemas(bool AProjects, const QList<TvoxLayerCatal
     lines << kSchemaProjectLine;
   int schemaParameter = 0;
   for (const TvoxLayerCatalogues &schema : ASchemas) {
-    const QString quoted = QuotedSchema(schema.Schema);
+    const TGIS_SqlArg schemaName = TGIS_SqlArg::AsName(schema.Schema);
     if (schema.VectorLayers)
-      lines << kSchemaVectorLine.arg(SchemaParameterName(++schemaParameter), quoted);
+      lines << SchemaLine(kSchemaVectorLine,
+                          {TGIS_SqlArg::AsMarker(QLatin1Char(':') + SchemaParameterName(++schemaParameter)), schemaName});
     if (schema.PixelStores) {
       for (int image = 0; image < kSchemaImageKindCount; ++image)
-        lines << kSchemaImageLine.arg(quoted, QString::number(kFirstSchemaImageParameter + image));
-      lines << kSchemaGridLine.arg(quoted);
+        lines << SchemaLine(kSchemaImageLine, {schemaName, TGIS_SqlArg::AsNumber(kFirstSchemaImageParameter + image)});
+      lines << SchemaLine(kSchemaGridLine, {schemaName});
     }
   }
   if (lines.isEmpty())

@@ -6,7 +6,7 @@
 #include "gis/sources/pixelstore/GisFilePixelStore2.h"
 #include "gis/sources/pixelstore/GisLayerPixelStore2.h"
 #include "gis/sources/sqllayer/GisLayerSqlAbstract.h"
-#include "gis/sources/sql/GisSqlNames.h"
+#include "gis/sources/sql/GisSqlFormat.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/db/OdbcConnection.h"
@@ -58,12 +58,12 @@ TCatalogueRow CatalogueRowOf(const QString &AName, TSQLLayerType AType, bool APo
 QString CatalogueQuery(const TCatalogueRow &ARow, TSQLLayerType AType)
 {
   // The schema goes in as the store's own statements write it, so that the server folds it alike.
-  const QString schema = ARow.Schema.isEmpty()
-                             ? QString()
-                             : GisSqlIdentifier(ARow.Schema, QStringLiteral("\""), QStringLiteral("\"")) +
-                                   QLatin1Char('.');
-  return QStringLiteral("SELECT NAME FROM ") + schema + CatalogueTable(AType) +
-         QStringLiteral(" WHERE NAME = :prmNAME");
+  const QString quote = QStringLiteral("\"");
+  const TGIS_SqlArg table = TGIS_SqlArg::AsName(CatalogueTable(AType));
+  if (ARow.Schema.isEmpty())
+    return GisSqlFormat(QStringLiteral("SELECT NAME FROM %s WHERE NAME = :prmNAME"), {table}, quote, quote, nullptr);
+  return GisSqlFormat(QStringLiteral("SELECT NAME FROM %s.%s WHERE NAME = :prmNAME"),
+                      {TGIS_SqlArg::AsName(ARow.Schema), table}, quote, quote, nullptr);
 }
 
 // The schema in which the server resolves unqualified names (PostgreSQL's search path); empty

@@ -3,25 +3,13 @@
 #include "services/voxConnectionUtils.h"
 
 #include "app/voxAppHelper.h"
+#include "gis/sources/sql/GisSqlFormat.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/OdbcDataSet.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/security/SecretMasking.h"
 
 namespace {
-
-// A name of letters, digits and underscores that does not begin with a digit: it can neither end
-// the statement nor add one, and unquoted it resolves as the store's own unquoted statements do
-// (PostgreSQL folds such names to lower case).
-bool IsPlainTableName(const QString &AName)
-{
-  if (AName.isEmpty() || AName.front().isDigit())
-    return false;
-  for (const QChar c : AName)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
-      return false;
-  return true;
-}
 
 bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName)
 {
@@ -37,10 +25,14 @@ bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName
   }
   TOdbcDataSet dataSet(AConnection);
   try {
-    // Any other name is quoted as the database quotes identifiers, so that it cannot end the
+    // A plain name resolves as the store's own unquoted statements do (PostgreSQL folds it to lower
+    // case); any other is quoted as the database quotes identifiers, so that it cannot end the
     // statement or add one.
-    const QString table = IsPlainTableName(ATableName) ? ATableName : AConnection->QuotedIdentifier(ATableName);
-    dataSet.SetCommandText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 2"));
+    QString quoteLeft;
+    QString quoteRight;
+    AConnection->IdentifierQuotes(quoteLeft, quoteRight);
+    dataSet.SetCommandText(GisSqlFormat(QStringLiteral("SELECT * FROM %s WHERE 1 = 2"),
+                                        {TGIS_SqlArg::AsName(ATableName)}, quoteLeft, quoteRight, nullptr));
     dataSet.Open();
     return true;
   } catch (const std::exception &) {

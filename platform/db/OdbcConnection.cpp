@@ -177,19 +177,24 @@ bool TOdbcConnection::HasTable(const QString &ASchema, const QString &ATable)
   }
 }
 
+void TOdbcConnection::IdentifierQuotes(QString &AOpen, QString &AClose)
+{
+  if (DbmsName().contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)) {
+    AOpen = QStringLiteral("[");
+    AClose = QStringLiteral("]");
+  } else {
+    AOpen = AClose = OdbcInfoText(FHandles->Dbc, SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+    // A driver without quoting: the standard's double quote.
+    if (AOpen.isEmpty())
+      AOpen = AClose = QStringLiteral("\"");
+  }
+}
+
 QString TOdbcConnection::QuotedIdentifier(const QString &AName)
 {
   QString open;
   QString close;
-  if (DbmsName().contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)) {
-    open = QStringLiteral("[");
-    close = QStringLiteral("]");
-  } else {
-    open = close = OdbcInfoText(FHandles->Dbc, SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
-    // A driver without quoting: the standard's double quote.
-    if (open.isEmpty())
-      open = close = QStringLiteral("\"");
-  }
+  IdentifierQuotes(open, close);
   QString escaped = AName;
   escaped.replace(close, close + close);
   return open + escaped + close;

@@ -29,6 +29,8 @@ public:
   // The name as one quoted identifier of this database, so that no name can end a statement:
   // brackets for SQL Server, else the driver's quote character, doubled inside the name.
   QString QuotedIdentifier(const QString &AName);
+  // The quotes that QuotedIdentifier puts around a name, for the kernel's SQL names to use.
+  void IdentifierQuotes(QString &AOpen, QString &AClose);
   // Whether the database holds a table of this name (compared without regard to case, as servers
   // fold unquoted names) in the schema; an empty schema looks in every schema. Asked through the
   // driver's own catalogue, so that a table that is missing is told apart from a statement that

@@ -1,5 +1,7 @@
 #include "gis/sources/sql/GisSqliteRTreeLoad.h"
 
+#include "gis/sources/sql/GisSqlFormat.h"
+
 #include "platform/sqlite/SQLiteApi.h"
 #include "platform/sqlite/SQLiteError.h"
 #include "platform/sqlite/SQLiteStatement.h"
@@ -67,11 +69,13 @@ void RTreeTileOrder(std::vector<TGIS_SqliteRTreeRow> &items, std::size_t capacit
   }
 }
 
-std::string RTreeShadowName(const QString &rtree, const char *suffix)
+// A statement on the R-tree or one of its shadow tables: the template's "%s" names the R-tree, joined
+// with the suffix written after it ("%s_node").
+std::string RTreeStatement(const char *sqlTemplate, const QString &rtree)
 {
-  QString name = rtree + QLatin1String(suffix);
-  name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return (QLatin1Char('"') + name + QLatin1Char('"')).toStdString();
+  const QString quote = QStringLiteral("\"");
+  return GisSqlFormat(QString::fromLatin1(sqlTemplate), {TGIS_SqlArg::AsName(rtree)}, quote, quote, nullptr)
+      .toStdString();
 }
 
 // A statement prepared on the connection, run row by row with bound values.
@@ -162,9 +166,9 @@ bool RTreeReadRows(const TSQLiteApi &api, sqlite3 *db, const QString &boxQuery, 
 void RTreeWriteNodes(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
                      const std::vector<TGIS_SqliteRTreeNode> &nodes, std::size_t nodeBytes)
 {
-  TRTreeWriter nodeRows(api, db, "INSERT OR REPLACE INTO " + RTreeShadowName(rtree, "_node") + "(nodeno, data) VALUES (?, ?)");
-  TRTreeWriter parentRows(api, db, "INSERT INTO " + RTreeShadowName(rtree, "_parent") + "(nodeno, parentnode) VALUES (?, ?)");
-  TRTreeWriter leafRows(api, db, "INSERT INTO " + RTreeShadowName(rtree, "_rowid") + "(rowid, nodeno) VALUES (?, ?)");
+  TRTreeWriter nodeRows(api, db, RTreeStatement("INSERT OR REPLACE INTO %s_node(nodeno, data) VALUES (?, ?)", rtree));
+  TRTreeWriter parentRows(api, db, RTreeStatement("INSERT INTO %s_parent(nodeno, parentnode) VALUES (?, ?)", rtree));
+  TRTreeWriter leafRows(api, db, RTreeStatement("INSERT INTO %s_rowid(rowid, nodeno) VALUES (?, ?)", rtree));
   std::vector<unsigned char> blob(nodeBytes);
   // Rows of a leaf go in by id, so the map's B-tree grows at its end.
   std::vector<std::pair<std::int64_t, std::int64_t>> leafOf;
@@ -273,14 +277,14 @@ bool RTreeLoad(const TSQLiteApi &api, sqlite3 *db, const QString &rtree,
   try {
     // The root node's length is the table's node size; an R-tree with rows is filled row by row.
     const std::int64_t nodeBytes = RTreeQueryNumber(
-        api, db, "SELECT length(data) FROM " + RTreeShadowName(rtree, "_node") + " WHERE nodeno = 1");
+        api, db, RTreeStatement("SELECT length(data) FROM %s_node WHERE nodeno = 1", rtree));
     const std::int64_t rowCount =
-        RTreeQueryNumber(api, db, "SELECT count(*) FROM " + RTreeShadowName(rtree, "_rowid"));
+        RTreeQueryNumber(api, db, RTreeStatement("SELECT count(*) FROM %s_rowid", rtree));
     const std::int64_t nodeCount =
-        RTreeQueryNumber(api, db, "SELECT count(*) FROM " + RTreeShadowName(rtree, "_node"));
+        RTreeQueryNumber(api, db, RTreeStatement("SELECT count(*) FROM %s_node", rtree));
     // Two dimensions of floats: the id and four coordinate columns, an engine that stores floats
     // (not one built for whole numbers only) and a table of the float kind.
-    const std::int64_t columns = RTreeRowCount(api, db, "PRAGMA table_info(" + RTreeShadowName(rtree, "") + ")");
+    const std::int64_t columns = RTreeRowCount(api, db, RTreeStatement("PRAGMA table_info(%s)", rtree));
     const std::int64_t floats = RTreeQueryNumber(
         api, db,
         "SELECT NOT sqlite_compileoption_used('RTREE_INT_ONLY') AND upper(sql) LIKE '%USING RTREE(%' "

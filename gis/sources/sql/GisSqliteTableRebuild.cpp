@@ -3,6 +3,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/sources/sql/GisDb.h"
+#include "gis/sources/sql/GisSqlFormat.h"
 #include "gis/sources/sql/GisSqlNames.h"
 #include "platform/rtl/Exception.h"
 
@@ -104,11 +105,19 @@ void RebuildInTransaction(TGIS_DbAbstract &_db, const QString &_table, const TGI
     throw Exception(QStringLiteral("a table keeps at least one column"));
 
   const QString building = _table + QStringLiteral("~rebuild");
-  _db.sqlExec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(building), definitions.join(QStringLiteral(", "))));
-  _db.sqlExec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                  .arg(Quoted(building), kept.join(QStringLiteral(", ")), Quoted(_table)));
-  _db.sqlExec(QStringLiteral("DROP TABLE %1").arg(Quoted(_table)));
-  _db.sqlExec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(building), Quoted(_table)));
+  const QString quote = QStringLiteral("\"");
+  const auto statement = [&quote](const char *sqlTemplate, std::initializer_list<TGIS_SqlArg> args) {
+    return GisSqlFormat(QString::fromLatin1(sqlTemplate), args, quote, quote, nullptr);
+  };
+  // The definitions and the kept column names are the table's own, read from its schema and quoted.
+  const QString columns = kept.join(QStringLiteral(", "));
+  _db.sqlExec(statement("CREATE TABLE %s (%s)",
+                        {TGIS_SqlArg::AsName(building), TGIS_SqlArg::AsText(definitions.join(QStringLiteral(", ")))}));
+  _db.sqlExec(statement("INSERT INTO %s (%s) SELECT %s FROM %s",
+                        {TGIS_SqlArg::AsName(building), TGIS_SqlArg::AsText(columns), TGIS_SqlArg::AsText(columns),
+                         TGIS_SqlArg::AsName(_table)}));
+  _db.sqlExec(statement("DROP TABLE %s", {TGIS_SqlArg::AsName(_table)}));
+  _db.sqlExec(statement("ALTER TABLE %s RENAME TO %s", {TGIS_SqlArg::AsName(building), TGIS_SqlArg::AsName(_table)}));
   for (const QString &sql : dependents)
     _db.sqlExec(sql);
 }
