@@ -6,7 +6,6 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,21 +51,8 @@ TGIS_ControlLegendBMP::TGIS_ControlLegendBMP(QWidget *_parent)
   btnCancel = standard.Cancel;
   btnHelp = standard.Help;
 
-  dlgOpen = new QFileDialog(this);
-  dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-  dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
-  dlgOpen->setFileMode(QFileDialog::ExistingFile);
-  dlgOpen->setNameFilters(GisDialogNameFilters(GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER)));
-
-  auto *side = new QVBoxLayout;
-  side->addWidget(btnSelect);
-  side->addStretch();
-  side->addWidget(btnReset);
-  auto *layout = new QGridLayout(this);
-  layout->addWidget(pnlMain, 0, 0);
-  layout->addLayout(side, 0, 1);
-  layout->addWidget(buttons, 1, 0, 1, 2);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  dlgOpen = MakeOpenFileDialog(GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER));
+  LayOutPicker(pnlMain, {btnSelect}, btnReset, buttons);
   ShowBitmap();
 }
 

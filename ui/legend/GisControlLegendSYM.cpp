@@ -17,11 +17,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -94,23 +92,8 @@ TGIS_ControlLegendSYM::TGIS_ControlLegendSYM(QWidget *_parent)
   btnCancel = standard.Cancel;
   btnHelp = standard.Help;
 
-  dlgOpen = new QFileDialog(this);
-  dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-  dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
-  dlgOpen->setFileMode(QFileDialog::ExistingFile);
-  dlgOpen->setNameFilters(GisDialogNameFilters(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER)));
-
-  auto *side = new QVBoxLayout;
-  side->addWidget(btnFont);
-  side->addWidget(btnFile);
-  side->addWidget(chkTransparent);
-  side->addStretch();
-  side->addWidget(btnReset);
-  auto *layout = new QGridLayout(this);
-  layout->addWidget(pnlMain, 0, 0);
-  layout->addLayout(side, 0, 1);
-  layout->addWidget(buttons, 1, 0, 1, 2);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  dlgOpen = MakeOpenFileDialog(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER));
+  LayOutPicker(pnlMain, {btnFont, btnFile, chkTransparent}, btnReset, buttons);
 
   BuildPreview();
   ShowState();

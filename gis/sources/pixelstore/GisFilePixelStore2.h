@@ -152,13 +152,15 @@ public:
   // Rebuilds the 40 expanded templates.
   virtual void ApplyDialect();
   // The blob of the column in the current row of query cursor 0; the caller owns the stream.
-  virtual std::unique_ptr<TGIS_MemoryStream> QueryGetBlob(const QString &_column) = 0;
-  // Prepares write cursor 0 to update the row the filter selects.
-  virtual void TableOpenWrite(const QString &_table, const QString &_filter) = 0;
+  virtual std::unique_ptr<TGIS_MemoryStream> QueryGetBlob(const QString &_column);
+  // Prepares write cursor 0 to update the row the filter selects. Here, and in TableAppend and
+  // TableSetBlob, as the engines whose write cursors take a statement with named parameters
+  // (SQLite, dbExpress) do it; the ADO store writes through a rowset of the table instead.
+  virtual void TableOpenWrite(const QString &_table, const QString &_filter);
   // Prepares write cursor 0 to insert a row.
-  virtual void TableAppend(const QString &_table) = 0;
+  virtual void TableAppend(const QString &_table);
   // The stream's bytes into the blob column of the row being written.
-  virtual void TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream) = 0;
+  virtual void TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream);
   virtual void Connect();
   virtual void Disconnect();
   // Master table (templates 0 and 3), a store's tile table with its indexes and master row

@@ -1,5 +1,6 @@
 #include "gis/sources/pixelstore/GisFilePixelStore2.h"
 
+#include "gis/core/GisMemoryStream.h"
 #include "gis/sources/sql/GisSqlFormat.h"
 #include "platform/rtl/Exception.h"
 
@@ -201,4 +202,25 @@ QString TGIS_FilePixelStoreAbstract2::BuildTileInsertSql(const QString &_table) 
   const QString returning = oGisDB->IsOracle() ? GetSqlTemplate(23) : QString();
   return FormatSql(19, {TGIS_SqlArg::AsText(SqlTableName(_table)), TGIS_SqlArg::AsText(GetSqlTemplate(17)),
                         TGIS_SqlArg::AsText(GetSqlTemplate(18)), TGIS_SqlArg::AsText(returning)});
+}
+
+std::unique_ptr<TGIS_MemoryStream> TGIS_FilePixelStoreAbstract2::QueryGetBlob(const QString &_column)
+{
+  return oGisDB->sqlQueryGetBlob(_column, 0);
+}
+
+void TGIS_FilePixelStoreAbstract2::TableOpenWrite(const QString &_table, const QString &_filter)
+{
+  oGisDB->sqlUpdateStart(0, BuildSqlText(_table, _filter));
+  oGisDB->sqlTableOpenWrite(0, BuildTileUpdateSql(_table, _filter));
+}
+
+void TGIS_FilePixelStoreAbstract2::TableAppend(const QString &_table)
+{
+  oGisDB->sqlTableAppend(0, BuildTileInsertSql(_table));
+}
+
+void TGIS_FilePixelStoreAbstract2::TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream)
+{
+  oGisDB->sqlTableSetGeometry(0, _column, Variant(), &_stream);
 }

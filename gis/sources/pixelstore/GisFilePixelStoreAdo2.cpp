@@ -41,11 +41,6 @@ std::unique_ptr<TGIS_FilePixelStoreAbstract2> TGIS_FilePixelStoreAdo2::CreateOfS
   return std::make_unique<TGIS_FilePixelStoreAdo2>();
 }
 
-std::unique_ptr<TGIS_MemoryStream> TGIS_FilePixelStoreAdo2::QueryGetBlob(const QString &_column)
-{
-  return oGisDB->sqlQueryGetBlob(_column, 0);
-}
-
 void TGIS_FilePixelStoreAdo2::TableOpenWrite(const QString &_table, const QString &_filter)
 {
   oGisDB->sqlTableOpenWrite(0, BuildSqlText(_table, _filter));

@@ -1,7 +1,6 @@
 #include "gis/sources/pixelstore/GisFilePixelStoreDbx2.h"
 
 #include "gis/core/GisLayerConnector.h"
-#include "gis/core/GisMemoryStream.h"
 #include "gis/sources/sql/GisDbDbx.h"
 
 TGIS_FilePixelStoreDbx2::TGIS_FilePixelStoreDbx2() { oGisDB = std::make_unique<TGIS_DbDbx>(); }
@@ -32,27 +31,6 @@ TSQLConnection *TGIS_FilePixelStoreDbx2::SharedConnection() const
 void TGIS_FilePixelStoreDbx2::SetSharedConnection(TSQLConnection *_value)
 {
   static_cast<TGIS_DbDbx *>(oGisDB.get())->SetSharedConnection(_value);
-}
-
-std::unique_ptr<TGIS_MemoryStream> TGIS_FilePixelStoreDbx2::QueryGetBlob(const QString &_column)
-{
-  return oGisDB->sqlQueryGetBlob(_column, 0);
-}
-
-void TGIS_FilePixelStoreDbx2::TableOpenWrite(const QString &_table, const QString &_filter)
-{
-  oGisDB->sqlUpdateStart(0, BuildSqlText(_table, _filter));
-  oGisDB->sqlTableOpenWrite(0, BuildTileUpdateSql(_table, _filter));
-}
-
-void TGIS_FilePixelStoreDbx2::TableAppend(const QString &_table)
-{
-  oGisDB->sqlTableAppend(0, BuildTileInsertSql(_table));
-}
-
-void TGIS_FilePixelStoreDbx2::TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream)
-{
-  oGisDB->sqlTableSetGeometry(0, _column, Variant(), &_stream);
 }
 
 bool TGIS_FilePixelStoreDbx2::Prerecognize(const QString &_path)

@@ -1,7 +1,6 @@
 #include "gis/sources/pixelstore/GisFilePixelStoreSqlite2.h"
 
 #include "gis/core/GisLayerConnector.h"
-#include "gis/core/GisMemoryStream.h"
 #include "gis/sources/sql/GisDbSqlite.h"
 
 TGIS_FilePixelStoreSqlite2::TGIS_FilePixelStoreSqlite2()
@@ -23,27 +22,6 @@ TGIS_FilePixelStoreSqlite2::~TGIS_FilePixelStoreSqlite2() = default;
 std::unique_ptr<TGIS_FilePixelStoreAbstract2> TGIS_FilePixelStoreSqlite2::CreateOfSameKind() const
 {
   return std::make_unique<TGIS_FilePixelStoreSqlite2>();
-}
-
-std::unique_ptr<TGIS_MemoryStream> TGIS_FilePixelStoreSqlite2::QueryGetBlob(const QString &_column)
-{
-  return oGisDB->sqlQueryGetBlob(_column, 0);
-}
-
-void TGIS_FilePixelStoreSqlite2::TableOpenWrite(const QString &_table, const QString &_filter)
-{
-  oGisDB->sqlUpdateStart(0, BuildSqlText(_table, _filter));
-  oGisDB->sqlTableOpenWrite(0, BuildTileUpdateSql(_table, _filter));
-}
-
-void TGIS_FilePixelStoreSqlite2::TableAppend(const QString &_table)
-{
-  oGisDB->sqlTableAppend(0, BuildTileInsertSql(_table));
-}
-
-void TGIS_FilePixelStoreSqlite2::TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream)
-{
-  oGisDB->sqlTableSetGeometry(0, _column, Variant(), &_stream);
 }
 
 bool TGIS_FilePixelStoreSqlite2::Prerecognize(const QString &_path)

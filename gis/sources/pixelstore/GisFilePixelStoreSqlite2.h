@@ -15,10 +15,6 @@ public:
                              int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreSqlite2() override;
 
-  std::unique_ptr<TGIS_MemoryStream> QueryGetBlob(const QString &_column) override;
-  void TableOpenWrite(const QString &_table, const QString &_filter) override;
-  void TableAppend(const QString &_table) override;
-  void TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream) override;
   // Whether DetectStorage answers 3 (SQLite).
   bool Prerecognize(const QString &_path) override;
 
