@@ -114,13 +114,15 @@ endfunction()
 
 # ctest entries for a test program's tests, one per group of at most CARTEVA_TEST_GROUP_SIZE tests
 # of one suite, listed from the program each time it is linked (cmake/CartevaTestGroups.cmake).
+# Each entry runs in an empty folder of its own under CARTEVA_TEST_WORK_ROOT/<program>.
 set(CARTEVA_TEST_GROUP_SIZE 16 CACHE STRING "Most tests of one suite that one ctest entry runs")
+set(CARTEVA_TEST_WORK_ROOT ${CMAKE_BINARY_DIR}/test-folders)
 function(carteva_add_test_groups target labels)
   set(groups ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${groups}
               -D GROUP_SIZE=${CARTEVA_TEST_GROUP_SIZE} -D ENVIRONMENT=QT_QPA_PLATFORM=offscreen
-              "-D LABELS=${labels}" -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=60
+              "-D LABELS=${labels}" -D WORK_ROOT=${CARTEVA_TEST_WORK_ROOT}/${target} -D TIMEOUT=60
               -P ${CMAKE_SOURCE_DIR}/cmake/CartevaTestGroups.cmake
       BYPRODUCTS ${groups}
       VERBATIM)

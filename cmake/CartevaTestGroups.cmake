@@ -2,10 +2,15 @@
 # run them, one entry per group of at most GROUP_SIZE tests of one suite. Each entry starts the
 # program once with --carteva_fork_each, which runs every test of the group in a child of its own
 # (tests/support/ForkingTestMain.cpp). An entry is named after its suite, with "#2", "#3"... when
-# the suite needs several groups, so `ctest -R Suite` still picks a suite's tests.
+# the suite needs several groups, so `ctest -R Suite` still picks a suite's tests. Every entry runs
+# in an empty working folder of its own under WORK_ROOT, which must still be empty after the tests
+# (cmake/CartevaTestFolderEntries.cmake).
 #
 # Expects: PROGRAM (the test program), OUTPUT (the ctest file to write), GROUP_SIZE, ENVIRONMENT,
-# LABELS (may be empty), TIMEOUT (seconds the listing may take).
+# LABELS (may be empty), WORK_ROOT, TIMEOUT (seconds the listing may take).
+
+include(${CMAKE_CURRENT_LIST_DIR}/CartevaTestFolderEntries.cmake)
+get_filename_component(fixture "${PROGRAM}" NAME_WE)
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT ${TIMEOUT})
@@ -18,6 +23,7 @@ endif()
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(entries "")
+set(folders "")
 set(label_property "")
 if(LABELS)
   set(label_property " LABELS [=[${LABELS}]=]")
@@ -40,9 +46,11 @@ macro(carteva_flush_group)
     else()
       set(filter "${suite}.*")
     endif()
+    carteva_test_folder_name(folder "${name}")
+    list(APPEND folders "${folder}")
     string(APPEND entries "add_test([=[${name}]=] [=[${PROGRAM}]=] --carteva_fork_each [=[--gtest_filter=${filter}]=])\n"
            "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[${ENVIRONMENT}]=]"
-           " WORKING_DIRECTORY [=[${WORKING_DIRECTORY}]=]${label_property})\n")
+           " WORKING_DIRECTORY [=[${WORK_ROOT}/${folder}]=] FIXTURES_REQUIRED [=[${fixture}]=]${label_property})\n")
     set(group "")
     set(group_count 0)
   endif()
@@ -84,4 +92,7 @@ foreach(suite IN LISTS suites)
   carteva_flush_group()
 endforeach()
 
+if(folders)
+  carteva_test_folder_steps(entries "${fixture}" "${WORK_ROOT}" "${folders}")
+endif()
 file(WRITE "${OUTPUT}" "${entries}")

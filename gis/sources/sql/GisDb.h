@@ -160,6 +160,10 @@ public:
   // statements commit as before. sqlTransactRollback ends it after a failed commit.
   virtual bool sqlTransactBulkStart();
   virtual void sqlTransactBulkCommit();
+  // Whether a rollback undoes the tables made and dropped in the transaction too (PostgreSQL,
+  // SQLite). Elsewhere a schema change commits on its own or is not known here to be undone, so
+  // a bulk write through another engine there holds no transaction.
+  bool UndoesSchemaChanges() const { return FisPostgreSql || FisSqlite; }
 
   // With values bound in order to the statement's "?" markers; OnSQLExecute gets the text with
   // its markers, never the values. A rewind needs the same text and the same values.

@@ -223,6 +223,16 @@ void TGIS_DbAdo::sqlTransactRestructCommit()
     Commit();
 }
 
+bool TGIS_DbAdo::sqlTransactBulkStart()
+{
+  if (!UndoesSchemaChanges())
+    return false;
+  Begin();
+  return true;
+}
+
+void TGIS_DbAdo::sqlTransactBulkCommit() { Commit(); }
+
 void TGIS_DbAdo::sqlTransactRollback()
 {
   AdoGuarded([&] { Connected().Rollback(); });

@@ -52,6 +52,8 @@ public:
   void sqlTransactRestructStart() override;
   void sqlTransactRestructCommit() override;
   void sqlTransactRollback() override;
+  bool sqlTransactBulkStart() override;
+  void sqlTransactBulkCommit() override;
   void sqlQueryClose(int32_t _cursor) override;
   void sqlTableClose(int32_t _id) override;
   void sqlTablePost(int32_t _id) override;

@@ -294,6 +294,17 @@ void TGIS_DbDbx::sqlTransactRestructCommit()
   Transact(EngineOptions().RestructTransact, false);
 }
 
+bool TGIS_DbDbx::sqlTransactBulkStart()
+{
+  // A connection lent by another layer takes no transaction of this one's.
+  if (FSharedConnection || !UndoesSchemaChanges())
+    return false;
+  Transact(true, true);
+  return true;
+}
+
+void TGIS_DbDbx::sqlTransactBulkCommit() { Transact(true, false); }
+
 void TGIS_DbDbx::sqlTransactRollback()
 {
   if (FSharedConnection || !myConnection)
