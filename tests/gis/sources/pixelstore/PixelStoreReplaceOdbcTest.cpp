@@ -2,11 +2,11 @@
 // on the test PostgreSQL server): the old store stays whole until the new one is complete,
 // whatever statement fails on the way and when the export is given up, as on the SQLite engine.
 
-#include "tests/gis/sources/PixelStoreWriterFixture.h"
-#include "tests/gis/sources/SqlTargetsFixture.h"
+#include "tests/gis/sources/pixelstore/PixelStoreWriterFixture.h"
+#include "tests/gis/sources/sqllayer/SqlTargetsFixture.h"
 
-#include "gis/sources/GisFilePixelStoreAdo2.h"
-#include "gis/sources/GisFilePixelStoreDbx2.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreAdo2.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreDbx2.h"
 #include "platform/system/FaultInjection.h"
 
 namespace {

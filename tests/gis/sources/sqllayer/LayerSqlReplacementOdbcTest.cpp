@@ -2,7 +2,7 @@
 // and on the test PostgreSQL server): complete, or the tables row for row as they were, whatever
 // statement fails; the layer in memory then reads what the database holds.
 
-#include "tests/gis/sources/SqlTargetsFixture.h"
+#include "tests/gis/sources/sqllayer/SqlTargetsFixture.h"
 
 #include "platform/system/FaultInjection.h"
 
