@@ -347,6 +347,72 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   ConvertEightLanes(SpreadTriples(head), SpreadTriples(rest), 16, out);
 }
 
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+// Where byte k of one channel of sixteen 3-byte samples (Y, Cb, Cr) comes from within the 16
+// bytes of one part of their 48: byte 3k + channel when it lies in that part, else nothing.
+struct T_jpegTripleMasks
+{
+  alignas(16) uint8_t Masks[3][3][16]; // [16-byte part of the input][channel][sample]
+  constexpr T_jpegTripleMasks() : Masks()
+  {
+    for (int part = 0; part < 3; ++part)
+      for (int channel = 0; channel < 3; ++channel)
+        for (int k = 0; k < 16; ++k) {
+          const int j = 3 * k + channel;
+          Masks[part][channel][k] = uint8_t(j / 16 == part ? j % 16 : 0x80);
+        }
+  }
+};
+constexpr T_jpegTripleMasks JpegTripleShuffles;
+
+// groups x 16 samples of 3 bytes (each with its own chroma) split into their channels with the
+// byte shuffle, converted eight at a time in the arithmetic of ConvertEightLanes and laid out as
+// B, G, R with the shuffle again.
+[[gnu::target("ssse3")]] void ConvertSampleGroupsSsse3(const uint8_t *samples, int groups, uint8_t *out)
+{
+  __m128i split[3][3];
+  __m128i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel) {
+      split[part][channel] =
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegTripleShuffles.Masks[part][channel]));
+      join[part][channel] = _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel]));
+    }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i factorB = _mm_set1_epi32(1815);
+  const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
+  for (int g = 0; g < groups; ++g, samples += 48, out += 48) {
+    const __m128i part[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 16)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 32))};
+    __m128i channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(part[0], split[0][c]), _mm_shuffle_epi8(part[1], split[1][c])),
+                                _mm_shuffle_epi8(part[2], split[2][c]));
+    const __m128i yLo = _mm_unpacklo_epi8(channel[0], zero);
+    const __m128i yHi = _mm_unpackhi_epi8(channel[0], zero);
+    const __m128i cbLo = _mm_sub_epi16(_mm_unpacklo_epi8(channel[1], zero), bias);
+    const __m128i cbHi = _mm_sub_epi16(_mm_unpackhi_epi8(channel[1], zero), bias);
+    const __m128i crLo = _mm_sub_epi16(_mm_unpacklo_epi8(channel[2], zero), bias);
+    const __m128i crHi = _mm_sub_epi16(_mm_unpackhi_epi8(channel[2], zero), bias);
+    // (Cb, Cr) couples of samples 0-3, 4-7, 8-11 and 12-15.
+    const __m128i couples[4] = {_mm_unpacklo_epi16(cbLo, crLo), _mm_unpackhi_epi16(cbLo, crLo),
+                                _mm_unpacklo_epi16(cbHi, crHi), _mm_unpackhi_epi16(cbHi, crHi)};
+    auto convert = [&](__m128i factors) {
+      return _mm_packus_epi16(_mm_add_epi16(yLo, TermsOfPairs(couples[0], couples[1], factors)),
+                              _mm_add_epi16(yHi, TermsOfPairs(couples[2], couples[3], factors)));
+    };
+    const __m128i bgr[3] = {convert(factorB), convert(factorG), convert(factorR)};
+    for (int p = 0; p < 3; ++p)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p),
+                       _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(bgr[0], join[p][0]), _mm_shuffle_epi8(bgr[1], join[p][1])),
+                                    _mm_shuffle_epi8(bgr[2], join[p][2])));
+  }
+}
+#endif
+
 // Eight pixels at half scale from eight packed pairs: the even column's Y and the pair's chroma.
 void ConvertEightPairFirsts(const uint8_t *pairs, uint8_t *out)
 {
@@ -382,9 +448,19 @@ int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip,
   } else {
     int i = 0;
 #ifdef CARTEVA_JPEG_SSE2
-    if (!format.Portable && step == 1)
+    if (!format.Portable && step == 1) {
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+      if (!format.PlainSse2 && ProcessorHasSsse3()) {
+        const int groups = count / 16;
+        ConvertSampleGroupsSsse3(s, groups, out);
+        i = 16 * groups;
+        s += 48 * groups;
+        out += 48 * groups;
+      }
+#endif
       for (; i + 8 <= count; i += 8, s += 24, out += 24)
         ConvertEightSamples(s, out);
+    }
 #endif
     for (; i < count; ++i, s += advance, out += 3)
       StorePixel(s[0], TermsOf(s[1], s[2]), out);
