@@ -208,6 +208,19 @@ struct T_jpegSixteenPixels
   __m128i B, G, R;
 };
 
+// The blue and red terms of 16-bit chroma lanes c (biased to -128..127): (1815 c) >> 10 and
+// (1436 c) >> 10 are the high halves of (c << 6) x 1815 and x 1436, with no rounding between.
+[[gnu::always_inline]] inline __m128i SingleFactorTerms(__m128i chroma, __m128i factors)
+{
+  return _mm_mulhi_epi16(_mm_slli_epi16(chroma, 6), factors);
+}
+
+// One term of each 32-bit lane's couple (Pick 0xA0 the low, 0xF5 the high) in both its halves.
+template <int Pick> [[gnu::always_inline]] inline __m128i SpreadTerms(__m128i terms)
+{
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(terms, Pick), Pick);
+}
+
 [[gnu::always_inline]] inline T_jpegSixteenPixels ChannelsOfSixteenPixels(const uint8_t *pairs)
 {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
@@ -218,12 +231,18 @@ struct T_jpegSixteenPixels
   const __m128i yHi = _mm_and_si128(hi, low8);
   const __m128i chromaLo = _mm_sub_epi16(_mm_srli_epi16(lo, 8), bias);
   const __m128i chromaHi = _mm_sub_epi16(_mm_srli_epi16(hi, 8), bias);
-  // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
-  const __m128i factorB = _mm_set1_epi32(1815);
+  // The green factors: the Cb multiplier in each 32-bit lane's low half, the Cr one in its high.
   const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
-  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
-  return {ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorB), ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG),
-          ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorR)};
+  // Blue and red from the single-factor terms of each (Cb, Cr) couple: each pair's term spread
+  // over its two pixels. Green sums two products before its shift and keeps the multiply-adds.
+  const __m128i blueRed = _mm_set1_epi32(int32_t((uint32_t(1436) << 16) | 1815));
+  const __m128i termsLo = SingleFactorTerms(chromaLo, blueRed);
+  const __m128i termsHi = SingleFactorTerms(chromaHi, blueRed);
+  constexpr int Blue = 0xA0; // lanes 0, 0, 2, 2 of each half
+  constexpr int Red = 0xF5;  // lanes 1, 1, 3, 3
+  const __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, SpreadTerms<Blue>(termsLo)), _mm_add_epi16(yHi, SpreadTerms<Blue>(termsHi)));
+  const __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, SpreadTerms<Red>(termsLo)), _mm_add_epi16(yHi, SpreadTerms<Red>(termsHi)));
+  return {b, ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG), r};
 }
 
 // Sixteen pixels stored as 48 bytes B, G, R, with SSE2 alone.
@@ -366,8 +385,8 @@ struct T_jpegTripleMasks
 constexpr T_jpegTripleMasks JpegTripleShuffles;
 
 // groups x 16 samples of 3 bytes (each with its own chroma) split into their channels with the
-// byte shuffle, converted eight at a time in the arithmetic of ConvertEightLanes and laid out as
-// B, G, R with the shuffle again.
+// byte shuffle, converted in the arithmetic of ConvertEightLanes (blue and red as single-factor
+// terms, SingleFactorTerms) and laid out as B, G, R with the shuffle again.
 [[gnu::target("ssse3")]] void ConvertSampleGroupsSsse3(const uint8_t *samples, int groups, uint8_t *out)
 {
   __m128i split[3][3];
@@ -380,9 +399,9 @@ constexpr T_jpegTripleMasks JpegTripleShuffles;
     }
   const __m128i zero = _mm_setzero_si128();
   const __m128i bias = _mm_set1_epi16(128);
-  const __m128i factorB = _mm_set1_epi32(1815);
+  const __m128i blueFactor = _mm_set1_epi16(1815);
+  const __m128i redFactor = _mm_set1_epi16(1436);
   const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
-  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
   for (int g = 0; g < groups; ++g, samples += 48, out += 48) {
     const __m128i part[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples)),
                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 16)),
@@ -404,7 +423,11 @@ constexpr T_jpegTripleMasks JpegTripleShuffles;
       return _mm_packus_epi16(_mm_add_epi16(yLo, TermsOfPairs(couples[0], couples[1], factors)),
                               _mm_add_epi16(yHi, TermsOfPairs(couples[2], couples[3], factors)));
     };
-    const __m128i bgr[3] = {convert(factorB), convert(factorG), convert(factorR)};
+    const __m128i blue = _mm_packus_epi16(_mm_add_epi16(yLo, SingleFactorTerms(cbLo, blueFactor)),
+                                          _mm_add_epi16(yHi, SingleFactorTerms(cbHi, blueFactor)));
+    const __m128i red = _mm_packus_epi16(_mm_add_epi16(yLo, SingleFactorTerms(crLo, redFactor)),
+                                         _mm_add_epi16(yHi, SingleFactorTerms(crHi, redFactor)));
+    const __m128i bgr[3] = {blue, convert(factorG), red};
     for (int p = 0; p < 3; ++p)
       _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p),
                        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(bgr[0], join[p][0]), _mm_shuffle_epi8(bgr[1], join[p][1])),
