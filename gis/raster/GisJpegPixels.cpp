@@ -10,6 +10,8 @@
 #if defined(__GNUC__) && !defined(__SSSE3__)
 #include <tmmintrin.h>
 #define CARTEVA_JPEG_SSSE3_DISPATCH 1
+// And AVX2's 256-bit lanes for the 3-byte layouts.
+#include <immintrin.h>
 #endif
 #endif
 
@@ -434,6 +436,76 @@ constexpr T_jpegTripleMasks JpegTripleShuffles;
                                     _mm_shuffle_epi8(bgr[2], join[p][2])));
   }
 }
+// SingleFactorTerms in 256 bits.
+[[gnu::target("avx2")]] inline __m256i SingleFactorTerms256(__m256i chroma, __m256i factors)
+{
+  return _mm256_mulhi_epi16(_mm256_slli_epi16(chroma, 6), factors);
+}
+
+// TermsOfPairs in 256 bits: the green terms of two vectors of (Cb, Cr) couples, lane by lane.
+[[gnu::target("avx2")]] inline __m256i TermsOfPairs256(__m256i first, __m256i second, __m256i factors)
+{
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(first, factors), 10),
+                            _mm256_srai_epi32(_mm256_madd_epi16(second, factors), 10));
+}
+
+// Two groups of sixteen samples at once, one in each 128-bit lane: every step of
+// ConvertSampleGroupsSsse3 stays within its lane, so each lane gives its group's bytes.
+[[gnu::target("avx2")]] void ConvertSampleGroupPairsAvx2(const uint8_t *samples, int pairs, uint8_t *out)
+{
+  __m256i split[3][3];
+  __m256i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel) {
+      split[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegTripleShuffles.Masks[part][channel])));
+      join[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel])));
+    }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i blueFactor = _mm256_set1_epi16(1815);
+  const __m256i redFactor = _mm256_set1_epi16(1436);
+  const __m256i factorG = _mm256_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  for (int g = 0; g < pairs; ++g, samples += 96, out += 96) {
+    __m256i part[3];
+    for (int p = 0; p < 3; ++p)
+      part[p] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 16 * p))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 48 + 16 * p)), 1);
+    __m256i channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(part[0], split[0][c]), _mm256_shuffle_epi8(part[1], split[1][c])),
+          _mm256_shuffle_epi8(part[2], split[2][c]));
+    const __m256i yLo = _mm256_unpacklo_epi8(channel[0], zero);
+    const __m256i yHi = _mm256_unpackhi_epi8(channel[0], zero);
+    const __m256i cbLo = _mm256_sub_epi16(_mm256_unpacklo_epi8(channel[1], zero), bias);
+    const __m256i cbHi = _mm256_sub_epi16(_mm256_unpackhi_epi8(channel[1], zero), bias);
+    const __m256i crLo = _mm256_sub_epi16(_mm256_unpacklo_epi8(channel[2], zero), bias);
+    const __m256i crHi = _mm256_sub_epi16(_mm256_unpackhi_epi8(channel[2], zero), bias);
+    const __m256i blue = _mm256_packus_epi16(_mm256_add_epi16(yLo, SingleFactorTerms256(cbLo, blueFactor)),
+                                             _mm256_add_epi16(yHi, SingleFactorTerms256(cbHi, blueFactor)));
+    const __m256i red = _mm256_packus_epi16(_mm256_add_epi16(yLo, SingleFactorTerms256(crLo, redFactor)),
+                                            _mm256_add_epi16(yHi, SingleFactorTerms256(crHi, redFactor)));
+    const __m256i green = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, TermsOfPairs256(_mm256_unpacklo_epi16(cbLo, crLo), _mm256_unpackhi_epi16(cbLo, crLo), factorG)),
+        _mm256_add_epi16(yHi, TermsOfPairs256(_mm256_unpacklo_epi16(cbHi, crHi), _mm256_unpackhi_epi16(cbHi, crHi), factorG)));
+    for (int p = 0; p < 3; ++p) {
+      const __m256i bytes = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(blue, join[p][0]), _mm256_shuffle_epi8(green, join[p][1])),
+          _mm256_shuffle_epi8(red, join[p][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 48 + 16 * p), _mm256_extracti128_si256(bytes, 1));
+    }
+  }
+}
+
+bool ProcessorHasAvx2()
+{
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 #endif
 
 // Eight pixels at half scale from eight packed pairs: the even column's Y and the pair's chroma.
@@ -473,10 +545,17 @@ int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip,
 #ifdef CARTEVA_JPEG_SSE2
     if (!format.Portable && step == 1) {
 #ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+      if (!format.PlainSse2 && !format.NoAvx2 && ProcessorHasAvx2()) {
+        const int pairs = count / 32;
+        ConvertSampleGroupPairsAvx2(s, pairs, out);
+        i = 32 * pairs;
+        s += 96 * pairs;
+        out += 96 * pairs;
+      }
       if (!format.PlainSse2 && ProcessorHasSsse3()) {
-        const int groups = count / 16;
+        const int groups = (count - i) / 16;
         ConvertSampleGroupsSsse3(s, groups, out);
-        i = 16 * groups;
+        i += 16 * groups;
         s += 48 * groups;
         out += 48 * groups;
       }
