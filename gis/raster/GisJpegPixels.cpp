@@ -314,10 +314,23 @@ bool ProcessorHasSsse3()
 }
 #endif
 
-// groups x 16 pixels from packed pairs, with the byte shuffle where the format and processor allow.
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+void ConvertPairGroupPairsAvx2(const uint8_t *pairs, int count, uint8_t *out);
+bool ProcessorHasAvx2();
+#endif
+
+// groups x 16 pixels from packed pairs, with AVX2 or the byte shuffle where the format and
+// processor allow.
 void ConvertPairGroups(const T_jpegLineFormat &format, const uint8_t *pairs, int groups, uint8_t *out)
 {
 #ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+  if (!format.PlainSse2 && !format.NoAvx2 && ProcessorHasAvx2()) {
+    const int doubled = groups / 2;
+    ConvertPairGroupPairsAvx2(pairs, doubled, out);
+    pairs += 64 * doubled;
+    out += 96 * doubled;
+    groups -= 2 * doubled;
+  }
   if (!format.PlainSse2 && ProcessorHasSsse3()) {
     ConvertPairGroupsSsse3(pairs, groups, out);
     return;
@@ -491,6 +504,51 @@ constexpr T_jpegTripleMasks JpegTripleShuffles;
     const __m256i green = _mm256_packus_epi16(
         _mm256_add_epi16(yLo, TermsOfPairs256(_mm256_unpacklo_epi16(cbLo, crLo), _mm256_unpackhi_epi16(cbLo, crLo), factorG)),
         _mm256_add_epi16(yHi, TermsOfPairs256(_mm256_unpacklo_epi16(cbHi, crHi), _mm256_unpackhi_epi16(cbHi, crHi), factorG)));
+    for (int p = 0; p < 3; ++p) {
+      const __m256i bytes = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(blue, join[p][0]), _mm256_shuffle_epi8(green, join[p][1])),
+          _mm256_shuffle_epi8(red, join[p][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 48 + 16 * p), _mm256_extracti128_si256(bytes, 1));
+    }
+  }
+}
+
+// Two groups of eight packed pairs at once, one in each 128-bit lane, in the steps of
+// ChannelsOfSixteenPixels and ConvertPairGroupsSsse3, all within their lanes.
+[[gnu::target("avx2")]] void ConvertPairGroupPairsAvx2(const uint8_t *pairs, int count, uint8_t *out)
+{
+  __m256i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel)
+      join[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel])));
+  const __m256i low8 = _mm256_set1_epi16(0xFF);
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i blueRed = _mm256_set1_epi32(int32_t((uint32_t(1436) << 16) | 1815));
+  const __m256i factorG = _mm256_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  for (int g = 0; g < count; ++g, pairs += 64, out += 96) {
+    const __m256i lo = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 32)), 1);
+    const __m256i hi = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 48)), 1);
+    const __m256i yLo = _mm256_and_si256(lo, low8);
+    const __m256i yHi = _mm256_and_si256(hi, low8);
+    const __m256i chromaLo = _mm256_sub_epi16(_mm256_srli_epi16(lo, 8), bias);
+    const __m256i chromaHi = _mm256_sub_epi16(_mm256_srli_epi16(hi, 8), bias);
+    const __m256i termsLo = SingleFactorTerms256(chromaLo, blueRed);
+    const __m256i termsHi = SingleFactorTerms256(chromaHi, blueRed);
+    const __m256i blue = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsLo, 0xA0), 0xA0)),
+        _mm256_add_epi16(yHi, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsHi, 0xA0), 0xA0)));
+    const __m256i red = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsLo, 0xF5), 0xF5)),
+        _mm256_add_epi16(yHi, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsHi, 0xF5), 0xF5)));
+    const __m256i greenTerms = TermsOfPairs256(chromaLo, chromaHi, factorG);
+    const __m256i green = _mm256_packus_epi16(_mm256_add_epi16(yLo, _mm256_unpacklo_epi16(greenTerms, greenTerms)),
+                                              _mm256_add_epi16(yHi, _mm256_unpackhi_epi16(greenTerms, greenTerms)));
     for (int p = 0; p < 3; ++p) {
       const __m256i bytes = _mm256_or_si256(
           _mm256_or_si256(_mm256_shuffle_epi8(blue, join[p][0]), _mm256_shuffle_epi8(green, join[p][1])),
