@@ -1,5 +1,6 @@
-// Our JPEG decoder against libjpeg-turbo on 16-megapixel pictures made at start from the
-// enlarged sample picture: 4:2:0 and 4:4:4 baseline at quality 90 and a progressive copy. Ours
+// Our JPEG decoder against libjpeg-turbo on 16- and 48-megapixel pictures made at start from the
+// enlarged sample picture: 4:2:0 and 4:4:4 baseline at quality 90 and (16 megapixels) a
+// progressive copy. Ours
 // reads every line with DecodeLine; libjpeg-turbo decodes the same bytes with the accurate
 // integer transform, no fancy upsampling and BGR output.
 
@@ -76,23 +77,46 @@ struct JpegBenchFiles
   std::vector<uint8_t> Baseline420, Baseline444, Progressive420;
 };
 
+std::vector<uint8_t> JpegBenchSampleBytes()
+{
+  std::vector<uint8_t> sample;
+  if (FILE *file = std::fopen(JpegBenchSample, "rb")) {
+    std::fseek(file, 0, SEEK_END);
+    sample.resize(size_t(std::ftell(file)));
+    std::fseek(file, 0, SEEK_SET);
+    sample.resize(std::fread(sample.data(), 1, sample.size(), file));
+    std::fclose(file);
+  }
+  return sample;
+}
+
+// The sample picture enlarged to width x height and encoded; the progressive copy only when asked.
+JpegBenchFiles MakeBenchFiles(int width, int height, bool progressive)
+{
+  const QImage enlarged = DecodeWithLibjpeg(JpegBenchSampleBytes())
+                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  JpegBenchFiles files{EncodeWithLibjpeg(enlarged, true, false), EncodeWithLibjpeg(enlarged, false, false), {}};
+  if (progressive)
+    files.Progressive420 = EncodeWithLibjpeg(enlarged, true, true);
+  return files;
+}
+
+// 5664 x 2832: 16.0 megapixels.
+constexpr int MediumWidth = 5664;
+constexpr int MediumHeight = 2832;
+// 8000 x 6000: 48 megapixels, a large camera's picture.
+constexpr int LargeWidth = 8000;
+constexpr int LargeHeight = 6000;
+
 const JpegBenchFiles &BenchFiles()
 {
-  static const JpegBenchFiles files = [] {
-    std::vector<uint8_t> sample;
-    if (FILE *file = std::fopen(JpegBenchSample, "rb")) {
-      std::fseek(file, 0, SEEK_END);
-      sample.resize(size_t(std::ftell(file)));
-      std::fseek(file, 0, SEEK_SET);
-      sample.resize(std::fread(sample.data(), 1, sample.size(), file));
-      std::fclose(file);
-    }
-    // 5664 x 2832: 16.0 megapixels.
-    const QImage enlarged =
-        DecodeWithLibjpeg(sample).scaled(5664, 2832, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return JpegBenchFiles{EncodeWithLibjpeg(enlarged, true, false), EncodeWithLibjpeg(enlarged, false, false),
-                          EncodeWithLibjpeg(enlarged, true, true)};
-  }();
+  static const JpegBenchFiles files = MakeBenchFiles(MediumWidth, MediumHeight, true);
+  return files;
+}
+
+const JpegBenchFiles &LargeBenchFiles()
+{
+  static const JpegBenchFiles files = MakeBenchFiles(LargeWidth, LargeHeight, false);
   return files;
 }
 
@@ -122,7 +146,16 @@ void JpegDecodeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t
                               int scale = 1)
 {
   const std::vector<uint8_t> &bytes = BenchFiles().*file;
-  AgainstReference(state, 5664 * 2832, [&] { return ReadWithOurs(bytes, scale); },
+  AgainstReference(state, MediumWidth * MediumHeight, [&] { return ReadWithOurs(bytes, scale); },
+                   [&] { return ReadWithLibjpeg(bytes, scale); });
+}
+
+// The 8000 x 6000 picture at 1/scale (the argument).
+void JpegDecodeLargeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file)
+{
+  const std::vector<uint8_t> &bytes = LargeBenchFiles().*file;
+  const int scale = int(state.range(0));
+  AgainstReference(state, int64_t(LargeWidth) * LargeHeight, [&] { return ReadWithOurs(bytes, scale); },
                    [&] { return ReadWithLibjpeg(bytes, scale); });
 }
 
@@ -152,6 +185,16 @@ void Jpeg_DecodeScaled444(benchmark::State &state)
   JpegDecodeAgainstLibjpeg(state, &JpegBenchFiles::Baseline444, int(state.range(0)));
 }
 
+void Jpeg_DecodeLarge420(benchmark::State &state)
+{
+  JpegDecodeLargeAgainstLibjpeg(state, &JpegBenchFiles::Baseline420);
+}
+
+void Jpeg_DecodeLarge444(benchmark::State &state)
+{
+  JpegDecodeLargeAgainstLibjpeg(state, &JpegBenchFiles::Baseline444);
+}
+
 } // namespace
 
 BENCHMARK(Jpeg_Decode420)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -159,3 +202,6 @@ BENCHMARK(Jpeg_Decode444)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Jpeg_DecodeProgressive)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Jpeg_DecodeScaled420)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Jpeg_DecodeScaled444)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The 8000 x 6000 picture, full size and at 1/8.
+BENCHMARK(Jpeg_DecodeLarge420)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Jpeg_DecodeLarge444)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -10,6 +10,8 @@
 #if defined(__GNUC__) && !defined(__SSSE3__)
 #include <tmmintrin.h>
 #define CARTEVA_JPEG_SSSE3_DISPATCH 1
+// And AVX2's 256-bit lanes for the 3-byte layouts.
+#include <immintrin.h>
 #endif
 #endif
 
@@ -208,6 +210,19 @@ struct T_jpegSixteenPixels
   __m128i B, G, R;
 };
 
+// The blue and red terms of 16-bit chroma lanes c (biased to -128..127): (1815 c) >> 10 and
+// (1436 c) >> 10 are the high halves of (c << 6) x 1815 and x 1436, with no rounding between.
+[[gnu::always_inline]] inline __m128i SingleFactorTerms(__m128i chroma, __m128i factors)
+{
+  return _mm_mulhi_epi16(_mm_slli_epi16(chroma, 6), factors);
+}
+
+// One term of each 32-bit lane's couple (Pick 0xA0 the low, 0xF5 the high) in both its halves.
+template <int Pick> [[gnu::always_inline]] inline __m128i SpreadTerms(__m128i terms)
+{
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(terms, Pick), Pick);
+}
+
 [[gnu::always_inline]] inline T_jpegSixteenPixels ChannelsOfSixteenPixels(const uint8_t *pairs)
 {
   const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs));
@@ -218,12 +233,18 @@ struct T_jpegSixteenPixels
   const __m128i yHi = _mm_and_si128(hi, low8);
   const __m128i chromaLo = _mm_sub_epi16(_mm_srli_epi16(lo, 8), bias);
   const __m128i chromaHi = _mm_sub_epi16(_mm_srli_epi16(hi, 8), bias);
-  // Each 32-bit factor: the Cb multiplier in its low half, the Cr multiplier in its high half.
-  const __m128i factorB = _mm_set1_epi32(1815);
+  // The green factors: the Cb multiplier in each 32-bit lane's low half, the Cr one in its high.
   const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
-  const __m128i factorR = _mm_set1_epi32(int32_t(uint32_t(1436) << 16));
-  return {ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorB), ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG),
-          ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorR)};
+  // Blue and red from the single-factor terms of each (Cb, Cr) couple: each pair's term spread
+  // over its two pixels. Green sums two products before its shift and keeps the multiply-adds.
+  const __m128i blueRed = _mm_set1_epi32(int32_t((uint32_t(1436) << 16) | 1815));
+  const __m128i termsLo = SingleFactorTerms(chromaLo, blueRed);
+  const __m128i termsHi = SingleFactorTerms(chromaHi, blueRed);
+  constexpr int Blue = 0xA0; // lanes 0, 0, 2, 2 of each half
+  constexpr int Red = 0xF5;  // lanes 1, 1, 3, 3
+  const __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, SpreadTerms<Blue>(termsLo)), _mm_add_epi16(yHi, SpreadTerms<Blue>(termsHi)));
+  const __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, SpreadTerms<Red>(termsLo)), _mm_add_epi16(yHi, SpreadTerms<Red>(termsHi)));
+  return {b, ChannelOfPairs(yLo, yHi, chromaLo, chromaHi, factorG), r};
 }
 
 // Sixteen pixels stored as 48 bytes B, G, R, with SSE2 alone.
@@ -293,10 +314,23 @@ bool ProcessorHasSsse3()
 }
 #endif
 
-// groups x 16 pixels from packed pairs, with the byte shuffle where the format and processor allow.
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+void ConvertPairGroupPairsAvx2(const uint8_t *pairs, int count, uint8_t *out);
+bool ProcessorHasAvx2();
+#endif
+
+// groups x 16 pixels from packed pairs, with AVX2 or the byte shuffle where the format and
+// processor allow.
 void ConvertPairGroups(const T_jpegLineFormat &format, const uint8_t *pairs, int groups, uint8_t *out)
 {
 #ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+  if (!format.PlainSse2 && !format.NoAvx2 && ProcessorHasAvx2()) {
+    const int doubled = groups / 2;
+    ConvertPairGroupPairsAvx2(pairs, doubled, out);
+    pairs += 64 * doubled;
+    out += 96 * doubled;
+    groups -= 2 * doubled;
+  }
   if (!format.PlainSse2 && ProcessorHasSsse3()) {
     ConvertPairGroupsSsse3(pairs, groups, out);
     return;
@@ -347,6 +381,191 @@ void ConvertEightSamples(const uint8_t *samples, uint8_t *out)
   ConvertEightLanes(SpreadTriples(head), SpreadTriples(rest), 16, out);
 }
 
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+// Where byte k of one channel of sixteen 3-byte samples (Y, Cb, Cr) comes from within the 16
+// bytes of one part of their 48: byte 3k + channel when it lies in that part, else nothing.
+struct T_jpegTripleMasks
+{
+  alignas(16) uint8_t Masks[3][3][16]; // [16-byte part of the input][channel][sample]
+  constexpr T_jpegTripleMasks() : Masks()
+  {
+    for (int part = 0; part < 3; ++part)
+      for (int channel = 0; channel < 3; ++channel)
+        for (int k = 0; k < 16; ++k) {
+          const int j = 3 * k + channel;
+          Masks[part][channel][k] = uint8_t(j / 16 == part ? j % 16 : 0x80);
+        }
+  }
+};
+constexpr T_jpegTripleMasks JpegTripleShuffles;
+
+// groups x 16 samples of 3 bytes (each with its own chroma) split into their channels with the
+// byte shuffle, converted in the arithmetic of ConvertEightLanes (blue and red as single-factor
+// terms, SingleFactorTerms) and laid out as B, G, R with the shuffle again.
+[[gnu::target("ssse3")]] void ConvertSampleGroupsSsse3(const uint8_t *samples, int groups, uint8_t *out)
+{
+  __m128i split[3][3];
+  __m128i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel) {
+      split[part][channel] =
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegTripleShuffles.Masks[part][channel]));
+      join[part][channel] = _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel]));
+    }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(128);
+  const __m128i blueFactor = _mm_set1_epi16(1815);
+  const __m128i redFactor = _mm_set1_epi16(1436);
+  const __m128i factorG = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  for (int g = 0; g < groups; ++g, samples += 48, out += 48) {
+    const __m128i part[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 16)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 32))};
+    __m128i channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(part[0], split[0][c]), _mm_shuffle_epi8(part[1], split[1][c])),
+                                _mm_shuffle_epi8(part[2], split[2][c]));
+    const __m128i yLo = _mm_unpacklo_epi8(channel[0], zero);
+    const __m128i yHi = _mm_unpackhi_epi8(channel[0], zero);
+    const __m128i cbLo = _mm_sub_epi16(_mm_unpacklo_epi8(channel[1], zero), bias);
+    const __m128i cbHi = _mm_sub_epi16(_mm_unpackhi_epi8(channel[1], zero), bias);
+    const __m128i crLo = _mm_sub_epi16(_mm_unpacklo_epi8(channel[2], zero), bias);
+    const __m128i crHi = _mm_sub_epi16(_mm_unpackhi_epi8(channel[2], zero), bias);
+    // (Cb, Cr) couples of samples 0-3, 4-7, 8-11 and 12-15.
+    const __m128i couples[4] = {_mm_unpacklo_epi16(cbLo, crLo), _mm_unpackhi_epi16(cbLo, crLo),
+                                _mm_unpacklo_epi16(cbHi, crHi), _mm_unpackhi_epi16(cbHi, crHi)};
+    auto convert = [&](__m128i factors) {
+      return _mm_packus_epi16(_mm_add_epi16(yLo, TermsOfPairs(couples[0], couples[1], factors)),
+                              _mm_add_epi16(yHi, TermsOfPairs(couples[2], couples[3], factors)));
+    };
+    const __m128i blue = _mm_packus_epi16(_mm_add_epi16(yLo, SingleFactorTerms(cbLo, blueFactor)),
+                                          _mm_add_epi16(yHi, SingleFactorTerms(cbHi, blueFactor)));
+    const __m128i red = _mm_packus_epi16(_mm_add_epi16(yLo, SingleFactorTerms(crLo, redFactor)),
+                                         _mm_add_epi16(yHi, SingleFactorTerms(crHi, redFactor)));
+    const __m128i bgr[3] = {blue, convert(factorG), red};
+    for (int p = 0; p < 3; ++p)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p),
+                       _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(bgr[0], join[p][0]), _mm_shuffle_epi8(bgr[1], join[p][1])),
+                                    _mm_shuffle_epi8(bgr[2], join[p][2])));
+  }
+}
+// SingleFactorTerms in 256 bits.
+[[gnu::target("avx2")]] inline __m256i SingleFactorTerms256(__m256i chroma, __m256i factors)
+{
+  return _mm256_mulhi_epi16(_mm256_slli_epi16(chroma, 6), factors);
+}
+
+// TermsOfPairs in 256 bits: the green terms of two vectors of (Cb, Cr) couples, lane by lane.
+[[gnu::target("avx2")]] inline __m256i TermsOfPairs256(__m256i first, __m256i second, __m256i factors)
+{
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(first, factors), 10),
+                            _mm256_srai_epi32(_mm256_madd_epi16(second, factors), 10));
+}
+
+// Two groups of sixteen samples at once, one in each 128-bit lane: every step of
+// ConvertSampleGroupsSsse3 stays within its lane, so each lane gives its group's bytes.
+[[gnu::target("avx2")]] void ConvertSampleGroupPairsAvx2(const uint8_t *samples, int pairs, uint8_t *out)
+{
+  __m256i split[3][3];
+  __m256i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel) {
+      split[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegTripleShuffles.Masks[part][channel])));
+      join[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel])));
+    }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i blueFactor = _mm256_set1_epi16(1815);
+  const __m256i redFactor = _mm256_set1_epi16(1436);
+  const __m256i factorG = _mm256_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  for (int g = 0; g < pairs; ++g, samples += 96, out += 96) {
+    __m256i part[3];
+    for (int p = 0; p < 3; ++p)
+      part[p] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 16 * p))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + 48 + 16 * p)), 1);
+    __m256i channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(part[0], split[0][c]), _mm256_shuffle_epi8(part[1], split[1][c])),
+          _mm256_shuffle_epi8(part[2], split[2][c]));
+    const __m256i yLo = _mm256_unpacklo_epi8(channel[0], zero);
+    const __m256i yHi = _mm256_unpackhi_epi8(channel[0], zero);
+    const __m256i cbLo = _mm256_sub_epi16(_mm256_unpacklo_epi8(channel[1], zero), bias);
+    const __m256i cbHi = _mm256_sub_epi16(_mm256_unpackhi_epi8(channel[1], zero), bias);
+    const __m256i crLo = _mm256_sub_epi16(_mm256_unpacklo_epi8(channel[2], zero), bias);
+    const __m256i crHi = _mm256_sub_epi16(_mm256_unpackhi_epi8(channel[2], zero), bias);
+    const __m256i blue = _mm256_packus_epi16(_mm256_add_epi16(yLo, SingleFactorTerms256(cbLo, blueFactor)),
+                                             _mm256_add_epi16(yHi, SingleFactorTerms256(cbHi, blueFactor)));
+    const __m256i red = _mm256_packus_epi16(_mm256_add_epi16(yLo, SingleFactorTerms256(crLo, redFactor)),
+                                            _mm256_add_epi16(yHi, SingleFactorTerms256(crHi, redFactor)));
+    const __m256i green = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, TermsOfPairs256(_mm256_unpacklo_epi16(cbLo, crLo), _mm256_unpackhi_epi16(cbLo, crLo), factorG)),
+        _mm256_add_epi16(yHi, TermsOfPairs256(_mm256_unpacklo_epi16(cbHi, crHi), _mm256_unpackhi_epi16(cbHi, crHi), factorG)));
+    for (int p = 0; p < 3; ++p) {
+      const __m256i bytes = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(blue, join[p][0]), _mm256_shuffle_epi8(green, join[p][1])),
+          _mm256_shuffle_epi8(red, join[p][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 48 + 16 * p), _mm256_extracti128_si256(bytes, 1));
+    }
+  }
+}
+
+// Two groups of eight packed pairs at once, one in each 128-bit lane, in the steps of
+// ChannelsOfSixteenPixels and ConvertPairGroupsSsse3, all within their lanes.
+[[gnu::target("avx2")]] void ConvertPairGroupPairsAvx2(const uint8_t *pairs, int count, uint8_t *out)
+{
+  __m256i join[3][3];
+  for (int part = 0; part < 3; ++part)
+    for (int channel = 0; channel < 3; ++channel)
+      join[part][channel] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(JpegBgrShuffles.Masks[part][channel])));
+  const __m256i low8 = _mm256_set1_epi16(0xFF);
+  const __m256i bias = _mm256_set1_epi16(128);
+  const __m256i blueRed = _mm256_set1_epi32(int32_t((uint32_t(1436) << 16) | 1815));
+  const __m256i factorG = _mm256_set1_epi32(int32_t((uint32_t(uint16_t(-731)) << 16) | uint16_t(-352)));
+  for (int g = 0; g < count; ++g, pairs += 64, out += 96) {
+    const __m256i lo = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 32)), 1);
+    const __m256i hi = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(pairs + 48)), 1);
+    const __m256i yLo = _mm256_and_si256(lo, low8);
+    const __m256i yHi = _mm256_and_si256(hi, low8);
+    const __m256i chromaLo = _mm256_sub_epi16(_mm256_srli_epi16(lo, 8), bias);
+    const __m256i chromaHi = _mm256_sub_epi16(_mm256_srli_epi16(hi, 8), bias);
+    const __m256i termsLo = SingleFactorTerms256(chromaLo, blueRed);
+    const __m256i termsHi = SingleFactorTerms256(chromaHi, blueRed);
+    const __m256i blue = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsLo, 0xA0), 0xA0)),
+        _mm256_add_epi16(yHi, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsHi, 0xA0), 0xA0)));
+    const __m256i red = _mm256_packus_epi16(
+        _mm256_add_epi16(yLo, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsLo, 0xF5), 0xF5)),
+        _mm256_add_epi16(yHi, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(termsHi, 0xF5), 0xF5)));
+    const __m256i greenTerms = TermsOfPairs256(chromaLo, chromaHi, factorG);
+    const __m256i green = _mm256_packus_epi16(_mm256_add_epi16(yLo, _mm256_unpacklo_epi16(greenTerms, greenTerms)),
+                                              _mm256_add_epi16(yHi, _mm256_unpackhi_epi16(greenTerms, greenTerms)));
+    for (int p = 0; p < 3; ++p) {
+      const __m256i bytes = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(blue, join[p][0]), _mm256_shuffle_epi8(green, join[p][1])),
+          _mm256_shuffle_epi8(red, join[p][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16 * p), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 48 + 16 * p), _mm256_extracti128_si256(bytes, 1));
+    }
+  }
+}
+
+bool ProcessorHasAvx2()
+{
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Eight pixels at half scale from eight packed pairs: the even column's Y and the pair's chroma.
 void ConvertEightPairFirsts(const uint8_t *pairs, uint8_t *out)
 {
@@ -382,9 +601,26 @@ int ConvertSamples(const T_jpegLineFormat &format, const uint8_t *row, int skip,
   } else {
     int i = 0;
 #ifdef CARTEVA_JPEG_SSE2
-    if (!format.Portable && step == 1)
+    if (!format.Portable && step == 1) {
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+      if (!format.PlainSse2 && !format.NoAvx2 && ProcessorHasAvx2()) {
+        const int pairs = count / 32;
+        ConvertSampleGroupPairsAvx2(s, pairs, out);
+        i = 32 * pairs;
+        s += 96 * pairs;
+        out += 96 * pairs;
+      }
+      if (!format.PlainSse2 && ProcessorHasSsse3()) {
+        const int groups = (count - i) / 16;
+        ConvertSampleGroupsSsse3(s, groups, out);
+        i += 16 * groups;
+        s += 48 * groups;
+        out += 48 * groups;
+      }
+#endif
       for (; i + 8 <= count; i += 8, s += 24, out += 24)
         ConvertEightSamples(s, out);
+    }
 #endif
     for (; i < count; ++i, s += advance, out += 3)
       StorePixel(s[0], TermsOf(s[1], s[2]), out);

@@ -68,6 +68,7 @@ struct T_jpegLineFormat
   bool OnlyBlue = false;  // one byte per pixel (packed layouts, decode mode 3)
   bool Portable = false;  // the plain C++ path even where a vector one is built
   bool PlainSse2 = false; // SSE2 alone even where the processor has the byte shuffle of SSSE3
+  bool NoAvx2 = false;    // 128-bit vectors alone even where the processor has AVX2
   int Step = 1;           // sample columns per pixel: the scale (pixels of a packed layout then
                           // take the Y of their pair's even column)
 };

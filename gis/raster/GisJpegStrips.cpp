@@ -5,6 +5,7 @@
 
 #include "gis/raster/GisJpegEntropy.h"
 #include "gis/raster/GisJpegIdct.h"
+#include "gis/raster/GisJpegIdctFirstSample.h"
 #include "gis/raster/GisJpegPixels.h"
 
 #include <algorithm>
@@ -84,9 +85,11 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         uint8_t *out = arMcuPixels[d.arBlockFirst[c] + b];
         const int extent =
             JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
-        if (extent > 1)
+        // At 1/8 the commonest blocks give their one kept sample here, without a call.
+        const bool sampled = steps[c] == 8 && extent <= 3 && JpegIdctFirstSampleOfCorner(block, out);
+        if (!sampled && extent > 1)
           JpegIdctSequential(block, out, 8, steps[c], extent);
-        else
+        else if (!sampled)
           JpegIdctDcOnly(block[0], out, 8, steps[c]);
         JpegClearBlock(block, extent);
       }

@@ -3,12 +3,14 @@
 // outgrow 16 bits) and 32-bit extremes from damaged data.
 
 #include "gis/raster/GisJpegIdct.h"
+#include "gis/raster/GisJpegIdctFirstSample.h"
 #include "gis/raster/GisJpegTables.h"
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -190,5 +192,31 @@ TEST(JpegIdct, ReducedTransformsGiveTheFullTransformsSamplesAtTheirPlaces)
           }
         }
     }
+  }
+}
+
+TEST(JpegIdct, TheInlineFirstSampleOfACornerBlockIsTheFullTransformsSample)
+{
+  std::mt19937 random(141);
+  for (const BlockKind &kind : ZigZagBlockKinds()) {
+    int computed = 0;
+    for (int trial = 0; trial < 6000; ++trial) {
+      Block block{};
+      const int extent = 1 + trial % 3;
+      for (int k = 0; k < extent; ++k)
+        block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
+      uint8_t full[64];
+      JpegIdct8x8Portable(block.data(), full, 8);
+      uint8_t sample = 0x5A;
+      if (JpegIdctFirstSampleOfCorner(block.data(), &sample)) {
+        ++computed;
+        ASSERT_EQ(sample, full[0]) << kind.Name << ", extent " << extent << ", trial " << trial;
+      } else {
+        ASSERT_EQ(sample, 0x5A) << kind.Name << ": written though refused";
+      }
+    }
+    // A picture's blocks are computed inline, not left to the general transforms.
+    if (std::string(kind.Name) == "typical")
+      EXPECT_EQ(computed, 6000);
   }
 }

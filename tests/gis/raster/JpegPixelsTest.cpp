@@ -31,7 +31,7 @@ TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
       T_jpegLineFormat plain = vector;
       plain.Portable = true;
       for (int skip : {0, 1, 2, 15, 16, 17})
-        for (int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 150}) {
+        for (int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 150}) {
           const int fitting = std::min(count, (samples - 2) / step + 1 - skip);
           std::vector<uint8_t> a(size_t(fitting) * 3 + 8, 0xAA);
           std::vector<uint8_t> b(a.size(), 0xAA);
@@ -43,6 +43,12 @@ TEST(JpegPixels, TheVectorConversionEqualsThePlainOne)
           ASSERT_EQ(JpegConvertRow(sse2Only, row.data(), skip, fitting, sse2.data()), fitting * 3);
           EXPECT_EQ(a, b) << "layout " << int(layout) << " step " << step << " skip " << skip << " count " << count;
           EXPECT_EQ(sse2, b) << "SSE2 alone: layout " << int(layout) << " step " << step << " skip " << skip;
+          T_jpegLineFormat narrow = vector;
+          narrow.NoAvx2 = true;
+          std::vector<uint8_t> narrowBytes(a.size(), 0xAA);
+          ASSERT_EQ(JpegConvertRow(narrow, row.data(), skip, fitting, narrowBytes.data()), fitting * 3);
+          EXPECT_EQ(narrowBytes, b) << "128-bit vectors alone: layout " << int(layout) << " step " << step
+                                    << " skip " << skip << " count " << count;
           // At a scale pixel i is the full-size conversion of sample (skip + i) x step.
           if (step > 1 && !JpegThreeBytesPerSample(layout))
             for (int i = 0; i < fitting; ++i) {
