@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +23,29 @@ TvoxFloatSpinEdit::TvoxFloatSpinEdit(QWidget *AParent) : QDoubleSpinBox(AParent)
   setAccelerated(true);
   setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
   setKeyboardTracking(false);
+  // A longer value asks the layout for more room.
+  connect(this, &QDoubleSpinBox::textChanged, this, [this] { updateGeometry(); });
+}
+
+QSize TvoxFloatSpinEdit::sizeHint() const
+{
+  return WidenedToValue(QDoubleSpinBox::sizeHint());
+}
+
+QSize TvoxFloatSpinEdit::minimumSizeHint() const
+{
+  return WidenedToValue(QDoubleSpinBox::minimumSizeHint());
+}
+
+QSize TvoxFloatSpinEdit::WidenedToValue(const QSize &AHint) const
+{
+  // Measured as the spin box measures its limits: the text and a space, room for the cursor, and
+  // the frame and arrows the style adds.
+  const int textWidth = fontMetrics().horizontalAdvance(text() + QLatin1Char(' ')) + 2;
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  const QSize fitted = style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(textWidth, AHint.height()), this);
+  return {std::max(AHint.width(), fitted.width()), AHint.height()};
 }
 
 QString TvoxFloatSpinEdit::textFromValue(double AValue) const
@@ -56,16 +81,21 @@ QValidator::State TvoxFloatSpinEdit::validate(QString &AText, int &APos) const
   return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
+namespace {
+const QSize DialogMinimumSize(500, 270);
+} // namespace
+
 TvoxSet2DExtentDialog::TvoxSet2DExtentDialog(QWidget *AOwner) : QDialog(AOwner)
 {
   setWindowTitle(QStringLiteral("Set 2D extent"));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setMinimumSize(500, 270);
+  setMinimumSize(DialogMinimumSize);
 
   auto makeEdit = [this](const QString &hint) {
     auto *edit = new TvoxFloatSpinEdit(this);
     edit->setObjectName(QStringLiteral("spe") + hint);
     edit->setToolTip(hint);
+    connect(edit, &QDoubleSpinBox::textChanged, this, [this] { FitMinimumSizeToEditors(); });
     return edit;
   };
   speXMin = makeEdit(QStringLiteral("XMin"));
@@ -77,14 +107,14 @@ TvoxSet2DExtentDialog::TvoxSet2DExtentDialog(QWidget *AOwner) : QDialog(AOwner)
   frmMapExtent->setToolTip(QStringLiteral("Map extent"));
   frmMapExtent->setMinimumSize(120, 60);
 
-  auto *grid = new QGridLayout;
-  grid->addWidget(speYMax, 0, 1);
-  grid->addWidget(speXMin, 1, 0);
-  grid->addWidget(frmMapExtent, 1, 1);
-  grid->addWidget(speXMax, 1, 2);
-  grid->addWidget(speYMin, 2, 1);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(1, 1);
+  FSides = new QGridLayout;
+  FSides->addWidget(speYMax, 0, 1);
+  FSides->addWidget(speXMin, 1, 0);
+  FSides->addWidget(frmMapExtent, 1, 1);
+  FSides->addWidget(speXMax, 1, 2);
+  FSides->addWidget(speYMin, 2, 1);
+  FSides->setRowStretch(1, 1);
+  FSides->setColumnStretch(1, 1);
 
   btnSet = new QPushButton(QStringLiteral("Set"), this);
   btnSet->setToolTip(QStringLiteral("Set"));
@@ -99,7 +129,7 @@ TvoxSet2DExtentDialog::TvoxSet2DExtentDialog(QWidget *AOwner) : QDialog(AOwner)
   buttons->addWidget(btnCancel);
 
   auto *layout = new QVBoxLayout(this);
-  layout->addLayout(grid, 1);
+  layout->addLayout(FSides, 1);
   layout->addLayout(buttons);
 
   // Each side's new value bounds the opposite side, so the reader cannot cross min over max.
@@ -110,6 +140,19 @@ TvoxSet2DExtentDialog::TvoxSet2DExtentDialog(QWidget *AOwner) : QDialog(AOwner)
 
   setVoxGisMaxExtent(GisWholeWorldExtent());
   setVoxGisExtent(DefaultDialogExtent());
+}
+
+void TvoxSet2DExtentDialog::FitMinimumSizeToEditors()
+{
+  // The dialog's own minimum stands, so its layout would not stop it at the editors' widths: the
+  // minimum grows with them instead.
+  // Layouts keep what they measured until they are laid out again, which a hidden dialog is not.
+  QLayout *whole = layout();
+  if (!whole || !FSides)
+    return;
+  FSides->invalidate();
+  whole->invalidate();
+  setMinimumSize(whole->minimumSize().expandedTo(DialogMinimumSize));
 }
 
 bool TvoxSet2DExtentDialog::Execute()

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 
 class QFrame;
+class QGridLayout;
 class QPushButton;
 
 // A floating-point editor showing up to 15 significant digits in the reader's locale; its minimum and
@@ -19,6 +20,12 @@ public:
   QString textFromValue(double AValue) const override;
   double valueFromText(const QString &AText) const override;
   QValidator::State validate(QString &AText, int &APos) const override;
+  // Wide enough for the whole value shown, not only for the limits as a spin box measures itself.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+private:
+  QSize WidenedToValue(const QSize &AHint) const;
 };
 
 // Lets the reader enter a two-dimensional extent within a maximum extent. The four editors stand like
@@ -50,6 +57,9 @@ public:
 
 private:
   void SetCrossLimitsFromValues();
+  void FitMinimumSizeToEditors();
 
   TGIS_Extent FMaxExtent = GisWholeWorldExtent();
+  // The editors around the map frame.
+  QGridLayout *FSides = nullptr;
 };

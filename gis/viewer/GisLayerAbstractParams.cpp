@@ -17,7 +17,8 @@ namespace {
 // one a ZoomEx.
 bool InZoomRange(const TGIS_ParamsSection &_section, const TGIS_Viewer &_viewer)
 {
-  const double zoom = _viewer.Zoom();
+  // In screen pixels also while a pass draws in device pixels.
+  const double zoom = _viewer.Zoom() / _viewer.PixelScale();
   const double zoomEx = _viewer.ZoomEx();
   const double minZoom = _section.MinZoom();
   const double maxZoom = _section.MaxZoom();

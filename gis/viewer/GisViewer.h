@@ -205,6 +205,10 @@ public:
   TGIS_Point Center() const { return FCenter; }
   TGIS_Point CenterPtg() const { return FCenter; }
   double Zoom() const { return FZoom; }
+  // Device pixels per screen pixel while the layers of a window on a high-density screen are drawn
+  // at the screen's own resolution: for that pass the zoom, the client size and the sizes of styles
+  // count in device pixels. 1 at every other time, so hit tests and overlays count in screen pixels.
+  double PixelScale() const { return FPixelScale; }
   double ZoomEx() const { return GetZoomEx(); }
   double ScaleAsFloat() const { return GetScaleAsFloat(); }
   double Scale() const { return GetScaleAsFloat(); }
@@ -524,6 +528,12 @@ protected:
   template <typename Step> void RunLayerStep(TGIS_LayerAbstract &_layer, Step _step);
   // During a cached paint on a window: the ghost as drawn so far, copied to the window.
   void ShowPartlyPaintedCache();
+  // The cached pass of a window whose screen has more device pixels than screen pixels counts in
+  // device pixels (PixelScale); the end puts the screen's counting back. Nothing at a ratio of 1.
+  void BeginDevicePixelPass(double _ratio);
+  void EndDevicePixelPass();
+  // A window rectangle as the ghost's pixels (scaled by the ratio the ghost was drawn at).
+  TRect GhostRectOfWindowRect(const TRect &_rect) const;
 
   int32_t FInPaint = 0;
   struct TBusyEntry
@@ -581,6 +591,14 @@ protected:
   double FRotationAngle = 0;
   TGIS_Point FRotationPoint{0, 0};
   double FZoom = GIS_VIEWER_INITIAL_ZOOM;
+  double FPixelScale = 1;
+  // What a device-pixel pass changed, to be put back exactly; the ratio the ghost holds.
+  struct
+  {
+    double Zoom = 0;
+    int32_t GhostPpi = GIS_VIEWER_PPI;
+    double GhostRatio = 1;
+  } devicePixelPass;
   TColor FColor = TColor(0xFFFFFF);
   bool FParentColor = false;
   QImage FTilePicture;

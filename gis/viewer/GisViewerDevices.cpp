@@ -8,6 +8,8 @@
 #include "gis/render/GisGdiFactories.h"
 #include "gis/viewer/GisPaintTileTarget.h"
 
+#include <cmath>
+
 namespace {
 
 bool IsCacheDevice(TGIS_Device _device)
@@ -75,7 +77,10 @@ TPoint TGIS_Viewer::DeviceClientSize(TGIS_Device _device) const
   case gisDeviceWindow:
   case gisDeviceUnknown: break;
   }
-  return {ControlClientWidth(), ControlClientHeight()};
+  if (FPixelScale == 1)
+    return {ControlClientWidth(), ControlClientHeight()};
+  // A pass in device pixels: the window's surface holds its client size times the ratio.
+  return {int32_t(std::lround(ControlClientWidth() * FPixelScale)), int32_t(std::lround(ControlClientHeight() * FPixelScale))};
 }
 
 int32_t TGIS_Viewer::GetClientWidth() const

@@ -6,6 +6,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisGdi.h"
+#include "gis/render/GisGdiPixelRatio.h"
 #include "gis/render/GisLabelsArea.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisPaintTileTarget.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <cmath>
 
 void TGIS_Viewer::PaintMinimum()
 {
@@ -89,6 +91,7 @@ void TGIS_Viewer::PaintFull()
     FInDirectPaint = false;
     FDeviceOld = gisDeviceUnknown;
     FViewport = originalViewport;
+    EndDevicePixelPass();
   };
   const auto releaseCanvas = [&] {
     if (canvas && !bigImage)
@@ -98,8 +101,13 @@ void TGIS_Viewer::PaintFull()
 
   try {
     if (device == gisDeviceWindow && FCachedPaint) {
-      if (FDeviceGhost->PrepareGhostDevice(canvas, GetClientWidth(), GetClientHeight(), fullDrawExtent,
-                                           oldGhostExtent))
+      // On a high-density screen the cache is made of the screen's device pixels, one for one (a
+      // ghost prepared without a window takes its size as given), and the layers are drawn in them,
+      // so that lines and edges fall between screen pixels rather than in blocks of them.
+      const double ratio = GisCanvasPixelRatio(canvas);
+      BeginDevicePixelPass(ratio);
+      if (FDeviceGhost->PrepareGhostDevice(FPixelScale == 1 ? canvas : nullptr, GetClientWidth(), GetClientHeight(),
+                                           fullDrawExtent, oldGhostExtent))
         FInDirectPaint = true;
       FDeviceOld = gisDeviceWindow;
       FDevice = gisDeviceGhost;
@@ -143,9 +151,10 @@ void TGIS_Viewer::PaintFull()
         FDrawMode = gisDrawAll;
         topDrawn = true;
       }
+      EndDevicePixelPass();
       FDevice = gisDeviceWindow;
       const TRect rect = GetDeviceRect();
-      canvas->DrawCache(rect, FDeviceGhost.get(), rect, true, FColor);
+      canvas->DrawCache(rect, FDeviceGhost.get(), GhostRectOfWindowRect(rect), true, FColor);
       FDeviceGhost->AssignCopyCache(topDrawn);
     }
   } catch (...) {
@@ -170,4 +179,36 @@ void TGIS_Viewer::PaintFull()
   }
   releaseCanvas();
   NotifySubscribers(1, nullptr);
+}
+
+void TGIS_Viewer::BeginDevicePixelPass(double _ratio)
+{
+  devicePixelPass.GhostRatio = 1;
+  if (FPixelScale != 1 || _ratio == 1 || !(_ratio > 0) || !FDeviceGhost)
+    return;
+  devicePixelPass.Zoom = FZoom;
+  devicePixelPass.GhostPpi = FDeviceGhost->Font()->PixelsPerInch();
+  devicePixelPass.GhostRatio = _ratio;
+  FPixelScale = _ratio;
+  FZoom = devicePixelPass.Zoom * _ratio;
+  FDeviceGhost->Font()->SetPixelsPerInch(int32_t(Round(devicePixelPass.GhostPpi * _ratio)));
+}
+
+void TGIS_Viewer::EndDevicePixelPass()
+{
+  if (FPixelScale == 1)
+    return;
+  FPixelScale = 1;
+  FZoom = devicePixelPass.Zoom;
+  if (FDeviceGhost)
+    FDeviceGhost->Font()->SetPixelsPerInch(devicePixelPass.GhostPpi);
+}
+
+TRect TGIS_Viewer::GhostRectOfWindowRect(const TRect &_rect) const
+{
+  const double ratio = devicePixelPass.GhostRatio;
+  if (ratio == 1)
+    return _rect;
+  const auto scaled = [ratio](int32_t _value) { return int32_t(std::lround(_value * ratio)); };
+  return {scaled(_rect.Left), scaled(_rect.Top), scaled(_rect.Right), scaled(_rect.Bottom)};
 }

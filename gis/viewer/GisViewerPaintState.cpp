@@ -64,6 +64,6 @@ void TGIS_Viewer::ShowPartlyPaintedCache()
   if (FInPaint <= 0 || FDeviceOld != gisDeviceWindow || !FCachedPaint || FOldCachedPaint || !FCanvas || !FDeviceGhost)
     return;
   const TRect rect = FCanvas->ClipRect();
-  FCanvas->DrawCache(rect, FDeviceGhost.get(), rect, false, FColor);
+  FCanvas->DrawCache(rect, FDeviceGhost.get(), GhostRectOfWindowRect(rect), false, FColor);
   ControlShowSurface();
 }

@@ -49,7 +49,7 @@ const TGIS_CSEllipsoid *EllipsoidOf(TGIS_CSCoordinateSystem *_cs)
 
 double TGIS_Viewer::GetZoomEx() const
 {
-  return FZoom / GIS_VIEWER_PPI * TwipsPerInch;
+  return FZoom / (GIS_VIEWER_PPI * FPixelScale) * TwipsPerInch;
 }
 
 void TGIS_Viewer::SetZoomEx(double _value)
@@ -179,18 +179,20 @@ int32_t TGIS_Viewer::TwipsToPixels(int32_t _size) const
     const int64_t pixels = std::abs(Round(double(size + ZoomBand) * 100 * FZoom));
     return ToInt32(std::max<int64_t>(pixels, 1));
   }
+  // Pixel and twip sizes are screen pixels; a pass in device pixels draws them that much larger.
+  const double ppi = GIS_VIEWER_PPI * FPixelScale;
   if (size < 0)
-    return ToInt32(-size);
+    return FPixelScale == 1 ? ToInt32(-size) : ToInt32(Round(double(-size) * FPixelScale));
   if (size == 0)
     return 0;
   if (size < ZoomBand) {
-    const double x = double(GIS_VIEWER_PPI) * double(size);
+    const double x = ppi * double(size);
     return x > TwipsPerInch ? ToInt32(Round(x / TwipsPerInch)) : 1;
   }
-  return ToInt32(Round(GIS_VIEWER_PPI * GetScaleAsFloat() * double(size - ZoomBand) / TwipsPerInch));
+  return ToInt32(Round(ppi * GetScaleAsFloat() * double(size - ZoomBand) / TwipsPerInch));
 }
 
 int32_t TGIS_Viewer::PixelsToTwips(int32_t _size) const
 {
-  return ToInt32(Round(double(_size) * TwipsPerInch / GIS_VIEWER_PPI));
+  return ToInt32(Round(double(_size) * TwipsPerInch / (GIS_VIEWER_PPI * FPixelScale)));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -174,5 +175,28 @@ TEST(Set2DExtentDialog, SetConfirmsAndCancelDoesNot)
     });
     EXPECT_EQ(dialog.Execute(), confirm);
     EXPECT_EQ(dialog.voxGisExtent().XMin, -7);
+  }
+}
+
+// Values of fifteen significant digits are shown whole in every editor, at the dialog's own size and
+// at its smallest, on both sides of the map and above and below it.
+TEST(Set2DExtentDialog, EveryEditorShowsItsWholeValue)
+{
+  TvoxSet2DExtentDialog dialog(nullptr);
+  dialog.setVoxGisExtent({-179.999999999999, -1.23456789012345e-05, 15.0421600000001, 72.1234567890123});
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (const QSize size : {dialog.size(), dialog.minimumSize()}) {
+    dialog.resize(size);
+    QCoreApplication::processEvents();
+    for (const TvoxFloatSpinEdit *edit : {dialog.speXMin, dialog.speYMin, dialog.speXMax, dialog.speYMax}) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " at " + std::to_string(dialog.width()));
+      const QLineEdit *field = edit->findChild<QLineEdit *>();
+      ASSERT_NE(field, nullptr);
+      ASSERT_GE(field->text().size(), 16) << field->text().toStdString();
+      // The line edit keeps two pixels of margin on either side of its text.
+      EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, field->contentsRect().width())
+          << field->text().toStdString();
+    }
   }
 }

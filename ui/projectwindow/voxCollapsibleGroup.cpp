@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TvoxCollapsibleGroup::TvoxCollapsibleGroup(const QString &AName, const QString &ACaption, QWidget *AContent,
                                            QWidget *AParent)
   : QWidget(AParent), FHeader(new QToolButton(this)), FContent(AContent)
@@ -38,24 +40,36 @@ void TvoxCollapsibleGroup::SetExpanded(bool AValue)
     return;
   FExpanded = AValue;
   FHeader->setArrowType(AValue ? Qt::DownArrow : Qt::RightArrow);
+  auto *splitter = qobject_cast<QSplitter *>(parentWidget());
+  if (splitter && splitter->orientation() != Qt::Horizontal)
+    splitter = nullptr;
+  if (!AValue && splitter)
+    FUnfoldedWidth = width();
   if (FContent)
     FContent->setVisible(AValue);
-  // Folded in a row of panels, the group keeps only its header's width and the others take the rest.
-  if (auto *splitter = qobject_cast<QSplitter *>(parentWidget()); splitter && splitter->orientation() == Qt::Horizontal) {
-    const int header = FHeader->sizeHint().width();
-    setMaximumWidth(AValue ? QWIDGETSIZE_MAX : header);
-    QList<int> sizes = splitter->sizes();
-    const int at = splitter->indexOf(this);
-    if (!AValue && sizes.size() == 2 && at >= 0) {
-      sizes[1 - at] += sizes[at] - header;
-      sizes[at] = header;
-      splitter->setSizes(sizes);
-    }
-  }
+  if (splitter)
+    setMaximumWidth(AValue ? QWIDGETSIZE_MAX : FHeader->sizeHint().width());
   if (AValue) {
     if (OnExpanded)
       OnExpanded(this);
   } else if (OnCollapsed) {
     OnCollapsed(this);
   }
+  if (splitter)
+    GiveWidthInSplitter(*splitter, AValue ? FUnfoldedWidth : FHeader->sizeHint().width());
+}
+
+void TvoxCollapsibleGroup::GiveWidthInSplitter(QSplitter &ASplitter, int AWidth)
+{
+  // Folded in a row of two panels, the group keeps only its header's width and the other takes the
+  // rest; unfolded, it takes back the width it had.
+  QList<int> sizes = ASplitter.sizes();
+  const int at = ASplitter.indexOf(this);
+  if (sizes.size() != 2 || at < 0 || AWidth <= 0)
+    return;
+  const int total = sizes[0] + sizes[1];
+  const int width = std::clamp(AWidth, 0, total);
+  sizes[1 - at] = total - width;
+  sizes[at] = width;
+  ASplitter.setSizes(sizes);
 }

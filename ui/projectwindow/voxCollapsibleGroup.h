@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QSplitter;
 class QToolButton;
 
 // A layout group that folds: a header button with the caption and an arrow, over its content.
@@ -25,7 +26,11 @@ public:
   std::function<void(TvoxCollapsibleGroup *Sender)> OnExpanded;
 
 private:
+  void GiveWidthInSplitter(QSplitter &ASplitter, int AWidth);
+
   QToolButton *FHeader;
   QWidget *FContent;
   bool FExpanded = true;
+  // The width the group had before it was folded in a row of panels, given back when it unfolds.
+  int FUnfoldedWidth = 0;
 };

@@ -5,6 +5,7 @@
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include "app/voxAppHelper.h"
+#include "app/voxFlowLayout.h"
 #include "gis/vector/GisDataSet.h"
 #include "gis/vector/GisDataSetModel.h"
 #include "gis/vector/GisLayerVector.h"
@@ -18,7 +19,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -107,7 +107,8 @@ QWidget *TvoxProjectSettingsForm::CreateByDataButtons()
 
   dxLayoutGroup3 = new QWidget();
   dxLayoutGroup3->setObjectName(QStringLiteral("dxLayoutGroup3"));
-  auto *row = new QHBoxLayout(dxLayoutGroup3);
+  // The buttons wrap to a second row in a narrow window rather than cutting their captions.
+  auto *row = new TvoxFlowLayout(dxLayoutGroup3);
   row->setContentsMargins(0, 2, 0, 0);
   const std::pair<const char *, QAction *> buttons[] = {
       {"bSelectByData", actSelectByData}, {"bCenterByData", actCenterByData}, {"bZoomToByData", actZoomToByData},
@@ -120,7 +121,6 @@ QWidget *TvoxProjectSettingsForm::CreateByDataButtons()
     button->setDefaultAction(action);
     row->addWidget(button);
   }
-  row->addStretch(1);
   FByDataTypingTimer = new QTimer(this);
   FByDataTypingTimer->setSingleShot(true);
   QObject::connect(FByDataTypingTimer, &QTimer::timeout, this, [this] { gvDataSelectionChanged(); });

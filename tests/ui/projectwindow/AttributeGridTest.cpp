@@ -34,6 +34,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <string>
+#include <utility>
+
 // The attribute grid under the map: the legend's vector layer as a table, shown and hidden with the
 // legend's selection and "Show data".
 
@@ -696,5 +699,61 @@ TEST_F(AttributeGridTest, FlashElementsShowsThePickedShapeOnTheWindowInBothPhase
     EXPECT_GE(now, 8 * 100);
     Settle();
     EXPECT_EQ(countOf(map->Surface(), qRgb(255, 255, 0)), yellowBefore) << "the map is drawn again after the flash";
+  }
+}
+
+// Showing and hiding the grid under the map takes no width from the panels beside the map.
+TEST_F(AttributeGridTest, TheSidePanelsKeepTheirWidthsWhileTheGridShowsAndHides)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  const auto widths = [project] {
+    return std::pair{project->logChaptersTreeList->width(), project->logMapOrViewLayers->width()};
+  };
+  // The first time by a click in the legend, then by "Show data".
+  MainForm->resize(1280, 800);
+  Settle();
+  auto before = widths();
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+  EXPECT_EQ(widths(), before) << "grid shown by the legend";
+  for (const QSize frame : {QSize(1280, 800), QSize(800, 560)}) {
+    SCOPED_TRACE(std::to_string(frame.width()) + " x " + std::to_string(frame.height()));
+    project->actShowData->trigger();
+    MainForm->resize(frame);
+    Settle();
+    ASSERT_FALSE(GridShown(project));
+    before = widths();
+    for (const bool shown : {true, false, true}) {
+      project->actShowData->trigger();
+      Settle();
+      ASSERT_EQ(GridShown(project), shown);
+      EXPECT_EQ(widths(), before) << (shown ? "grid shown" : "grid hidden");
+    }
+  }
+}
+
+// In a small window the by-data buttons wrap rather than cut their captions: each button is as
+// wide as its caption asks and lies wholly inside the grid's part of the window.
+TEST_F(AttributeGridTest, EveryByDataButtonShowsItsWholeCaptionInASmallWindow)
+{
+  TvoxProjectSettingsForm *project = OpenWorld();
+  ASSERT_NE(project, nullptr);
+  MainForm->resize(800, 560);
+  Settle();
+  ClickLegendRow(project, QStringLiteral("countries"));
+  ASSERT_TRUE(GridShown(project));
+  const QRect gridPart(project->lgLayerData->mapTo(project, QPoint(0, 0)), project->lgLayerData->size());
+  const QList<QToolButton *> buttons = project->dxLayoutGroup3->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 6);
+  for (const QToolButton *button : buttons) {
+    SCOPED_TRACE(button->text().toStdString());
+    ASSERT_TRUE(button->isVisible());
+    // The style's margins around a tool button's caption are in its size hint.
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width());
+    const QRect inWindow(button->mapTo(project, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(gridPart.contains(inWindow)) << "button at " << inWindow.x() << "," << inWindow.y() << " "
+                                             << inWindow.width() << "x" << inWindow.height();
   }
 }

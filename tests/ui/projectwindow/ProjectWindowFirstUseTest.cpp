@@ -5,6 +5,7 @@
 #include "gis/viewer/GisViewer.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxCollapsibleGroup.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 // What a reader meets first on the sample collection and on damaged data: the chapters, the
 // pointer read-out, the layout of the window and the notice about layers that could not be read.
@@ -219,6 +221,37 @@ TEST_F(ProjectWindowFirstUse, TheMapTakesTheRoomAndFoldedPanelsGiveTheirsAway)
   Settle();
   EXPECT_GT(project->gclControlLegend->width(), 50);
   EXPECT_GT(project->trlChapters->width(), 50);
+}
+
+// A folded panel comes back at the width it had, with its caption whole, and the panels beside the
+// map keep their widths through folding and unfolding the other.
+TEST_F(ProjectWindowFirstUse, UnfoldedPanelsComeBackAtTheirWidths)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  ResizeFrame(1280, 800);
+  TvoxCollapsibleGroup *const panels[] = {project->logChaptersTreeList, project->logMapOrViewLayers};
+  const auto widths = [&panels] { return std::pair{panels[0]->width(), panels[1]->width()}; };
+  const auto before = widths();
+  for (TvoxCollapsibleGroup *panel : panels) {
+    SCOPED_TRACE(panel->objectName().toStdString());
+    panel->SetExpanded(false);
+    Settle();
+    ASSERT_LT(panel->width(), panel == panels[0] ? before.first : before.second);
+    panel->SetExpanded(true);
+    Settle();
+    EXPECT_EQ(widths(), before);
+    const QToolButton *header = panel->HeaderButton();
+    EXPECT_GE(header->width(), header->sizeHint().width()) << "the caption is whole";
+  }
+  // Both folded, then both unfolded in the other order.
+  panels[0]->SetExpanded(false);
+  panels[1]->SetExpanded(false);
+  Settle();
+  panels[1]->SetExpanded(true);
+  panels[0]->SetExpanded(true);
+  Settle();
+  EXPECT_EQ(widths(), before);
 }
 
 // A layer whose files are damaged or missing is named, with its map and file, in a notice above

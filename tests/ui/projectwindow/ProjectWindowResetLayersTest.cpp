@@ -99,12 +99,20 @@ TEST_F(ResetLayersTest, TheStoredCaptionAndLookReturn)
   Repaint(*project);
   project->gvwMap->FullExtent();
   Repaint(*project);
-  // A pixel of a country in its stored fill.
+  // A pixel of a country in its stored fill, away from its borders: the place is found again by a
+  // map point, which may round to a pixel's neighbour.
   const QImage surface = project->gvwMap->Surface().convertToFormat(QImage::Format_RGB32);
+  const auto filledAround = [&surface](int AX, int AY) {
+    for (int y = AY - 2; y <= AY + 2; ++y)
+      for (int x = AX - 2; x <= AX + 2; ++x)
+        if (!surface.valid(x, y) || surface.pixel(x, y) != RgbOfResetTest(StoredCountryFill))
+          return false;
+    return true;
+  };
   QPoint inside(-1, -1);
   for (int y = 0; y < surface.height() && inside.x() < 0; ++y)
     for (int x = 0; x < surface.width() && inside.x() < 0; ++x)
-      if (surface.pixel(x, y) == RgbOfResetTest(StoredCountryFill))
+      if (filledAround(x, y))
         inside = QPoint(x, y);
   ASSERT_GE(inside.x(), 0) << "the countries are drawn in their stored fill";
   // The reset shows the kept extent cut to the map's: the place is found again by its map point.

@@ -1,9 +1,15 @@
 #include "tests/ui/mapcontrol/MapControlTestSupport.h"
 
+#include "gis/render/GisParamsFeature.h"
+#include "gis/render/GisParamsSection.h"
+#include "gis/vector/GisLayerVector.h"
+#include "gis/vector/GisShape.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The map control on a screen of device-pixel ratio 2: the viewer and the mouse count in logical
 // pixels, the surface holds the physical ones, and what the window shows lines up with both.
@@ -193,3 +199,107 @@ TEST_F(MapControlPixelRatioTest, ASemiTransparentLayerOnTheAntialiasedCanvasIsDr
   EXPECT_GT(qGreen(inside), 64) << "half transparent over the white paper";
 }
 
+
+namespace {
+
+// A line of many short segments rising slowly to the right, one vertex per map unit: drawn in
+// screen pixels its vertices fall on every second device row, drawn in device pixels on every one.
+constexpr double LineRiseForPixelRatioTest = 0.05;
+constexpr double LineStartForPixelRatioTest = 150.25;
+
+TGIS_LayerVector *AddSlopedLineForPixelRatioTest(TGIS_ViewerWnd &_wnd)
+{
+  auto *layer = static_cast<TGIS_LayerVector *>(_wnd.Add(std::make_unique<TGIS_LayerVector>()));
+  layer->Params()->Line()->SetColor(clBlack);
+  layer->Params()->Line()->SetWidth(-1);
+  TGIS_Shape *shape = layer->CreateShape(gisShapeTypeArc);
+  shape->Lock(gisLockExtent);
+  shape->AddPart();
+  for (int x = -10; x <= 410; ++x)
+    shape->AddPoint(TGIS_Point{double(x), LineStartForPixelRatioTest + LineRiseForPixelRatioTest * x});
+  shape->Unlock();
+  layer->RecalcExtent();
+  return layer;
+}
+
+// How much of a white pixel the black line covers, 0 to 1.
+double CoverageForPixelRatioTest(QRgb _pixel)
+{
+  return (255.0 - qGray(_pixel)) / 255.0;
+}
+
+} // namespace
+
+// The antialiased canvas (the project window's) on a screen of ratio 2: the line lies where the
+// map puts it to within the rounding of one device pixel, with partly covered pixels along it,
+// rather than moving in steps of two device rows.
+TEST_F(MapControlPixelRatioTest, ASlopedLineFollowsTheMapInDevicePixels)
+{
+  Wnd->SetGDIType(gisGDIPLUS);
+  AddSlopedLineForPixelRatioTest(*Wnd);
+  Wnd->SetVisibleExtent({0, 0, 400, 300});
+  Settle();
+  ASSERT_DOUBLE_EQ(Wnd->Zoom(), 1.0);
+  const QImage &surface = Wnd->Surface();
+  ASSERT_EQ(surface.size(), QSize(800, 600));
+  // Per device column, the line's centre (coverage-weighted row middle) less the map's straight
+  // line through the device pixels; the constant part is how the pen sits on its coordinate.
+  std::vector<double> offsets;
+  int partlyCoveredOnOddRows = 0;
+  for (int x = 20; x < 780; ++x) {
+    double weight = 0;
+    double moment = 0;
+    for (int y = 0; y < surface.height(); ++y) {
+      const double coverage = CoverageForPixelRatioTest(surface.pixel(x, y));
+      weight += coverage;
+      moment += coverage * (y + 0.5);
+      if (coverage > 0.1 && coverage < 0.9 && y % 2 == 1)
+        ++partlyCoveredOnOddRows;
+    }
+    ASSERT_GT(weight, 0.5) << "the line crosses device column " << x;
+    const double mapX = (x + 0.5) / RatioForPixelRatioTest;
+    const double deviceY = (300 - (LineStartForPixelRatioTest + LineRiseForPixelRatioTest * mapX)) * RatioForPixelRatioTest;
+    offsets.push_back(moment / weight - deviceY);
+  }
+  const auto [low, high] = std::minmax_element(offsets.begin(), offsets.end());
+  // Vertices rounded to device pixels stray within one device row (0.85 here); rounded to screen
+  // pixels, within two (1.85).
+  EXPECT_LT(*high - *low, 1.35);
+  EXPECT_GT(partlyCoveredOnOddRows, 100) << "the line is antialiased at the device resolution";
+}
+
+// Identifying a feature counts in screen pixels after a paint in device pixels, as at ratio 1.
+TEST_F(MapControlPixelRatioTest, AClickIdentifiesTheFeatureUnderItsScreenPoint)
+{
+  Wnd->SetGDIType(gisGDIPLUS);
+  auto *layer = static_cast<TGIS_LayerVector *>(Wnd->Add(std::make_unique<TGIS_LayerVector>()));
+  const auto addSquare = [layer](double _left, double _right) {
+    TGIS_Shape *shape = layer->CreateShape(gisShapeTypePolygon);
+    shape->Lock(gisLockExtent);
+    shape->AddPart();
+    for (const TGIS_Point &corner : {TGIS_Point{_left, 0}, TGIS_Point{_right, 0}, TGIS_Point{_right, 300},
+                                     TGIS_Point{_left, 300}})
+      shape->AddPoint(corner);
+    shape->Unlock();
+    return shape->Uid();
+  };
+  const int32_t left = addSquare(0, 200);
+  const int32_t right = addSquare(200, 400);
+  layer->RecalcExtent();
+  Wnd->SetVisibleExtent({0, 0, 400, 300});
+  Settle();
+  ASSERT_EQ(Wnd->Surface().size(), QSize(800, 600));
+  ASSERT_DOUBLE_EQ(Wnd->Zoom(), 1.0);
+  ASSERT_DOUBLE_EQ(Wnd->PixelScale(), 1.0);
+  struct Click
+  {
+    TPoint at;
+    int32_t uid;
+  };
+  for (const Click &click : {Click{{50, 150}, left}, Click{{198, 20}, left}, Click{{202, 280}, right},
+                             Click{{390, 150}, right}}) {
+    TGIS_Shape *shape = Wnd->Locate(Wnd->ScreenToMap(click.at), 0.5 / Wnd->Zoom());
+    ASSERT_NE(shape, nullptr) << click.at.X;
+    EXPECT_EQ(shape->Uid(), click.uid) << click.at.X;
+  }
+}
