@@ -282,6 +282,32 @@ void TGIS_Shape::reservePoints(std::size_t count)
     makeRoom(FPointsM, pointsMCapacity, values, 8 * count);
 }
 
+TGIS_GeometryFill TGIS_Shape::BeginGeometryFill(std::int32_t parts, std::int32_t points)
+{
+  if (!hasPartTable() || GisDimensionHasZ(FDimension) || GisDimensionHasM(FDimension) || FParts || FPoints ||
+      parts < 1 || points < 1)
+    RaiseBadCall("BeginGeometryFill");
+  // The capacities an owned copy of the same geometry would get.
+  partsCapacity = headerCapacityFor(GisBlockPartTableStart + 4 * std::size_t(parts));
+  FParts = resized(nullptr, 0, partsCapacity);
+  pointsCapacity = pointCapacityFor(16 * std::size_t(points));
+  FPoints = resized(nullptr, 0, pointsCapacity);
+  setRawNumParts(parts);
+  setRawNumPoints(points);
+  return TGIS_GeometryFill{FParts + GisBlockPartTableStart, FPoints};
+}
+
+void TGIS_Shape::EndGeometryFill()
+{
+  FIsEmpty = false;
+  FIsFixed = false;
+  FIsModified = true;
+  FGeometryChanged = true;
+  lockMode = gisLockNone;
+  lockModified = false;
+  RecalcExtent();
+}
+
 template <class PointAt>
 void TGIS_Shape::appendLocked(std::size_t count, const char *operation, PointAt pointAt)
 {
