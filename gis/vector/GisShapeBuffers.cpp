@@ -191,11 +191,11 @@ void TGIS_Shape::ownGeometry()
 void TGIS_Shape::freeOwnedGeometry()
 {
   if (!FIsMapped) {
-    std::free(FParts);
-    std::free(FPartTypes);
-    std::free(FPoints);
-    std::free(FPointsZ);
-    std::free(FPointsM);
+    // Most shapes own two or three of the five: a call each for the missing ones would cost as
+    // much as freeing a small shape's buffers.
+    for (std::uint8_t *buffer : {FParts, FPartTypes, FPoints, FPointsZ, FPointsM})
+      if (buffer)
+        std::free(buffer);
   }
   clearGeometryPointers();
 }
