@@ -8,14 +8,35 @@
 namespace {
 // Constant-initialised, so objects made during static initialisation already draw from it.
 std::atomic<uint64_t> LastBaseObjectSerial{0};
+
+// Each thread takes serials from the counter a block at a time, so that objects made one after
+// another (a reader's stream of shapes) cost no atomic operation each: serials stay unique and
+// rise on each thread, though not in the order threads make their objects.
+constexpr uint64_t SerialBlockSize = 256;
+
+struct TSerialBlock
+{
+  uint64_t Next = 0;
+  uint64_t End = 0;
+};
+
+// Constant-initialised too.
+thread_local TSerialBlock ThreadSerials;
+
+uint64_t NextSerial()
+{
+  TSerialBlock &block = ThreadSerials;
+  if (block.Next == block.End) {
+    block.Next = LastBaseObjectSerial.fetch_add(SerialBlockSize, std::memory_order_relaxed) + 1;
+    block.End = block.Next + SerialBlockSize;
+  }
+  return block.Next++;
+}
 } // namespace
 
 TGIS_Object::~TGIS_Object() = default;
 
-TGIS_BaseObject::TGIS_BaseObject()
-    : FSerial(LastBaseObjectSerial.fetch_add(1, std::memory_order_relaxed) + 1)
-{
-}
+TGIS_BaseObject::TGIS_BaseObject() : FSerial(NextSerial()) {}
 
 TGIS_BaseObject::~TGIS_BaseObject() = default;
 

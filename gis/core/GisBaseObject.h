@@ -28,9 +28,10 @@ public:
   TGIS_BaseObject &operator=(const TGIS_BaseObject &) = delete;
   virtual ~TGIS_BaseObject();
 
-  // Drawn from a process-wide counter at construction (from 1, so 0 can stand for no object) and
-  // never changed: it tells this object from any other, also from a later one made at the address
-  // of a freed one.
+  // Drawn from a process-wide counter at construction (from 1, so 0 can stand for no object; each
+  // thread takes a block of them at a time, so they rise on each thread but not across threads)
+  // and never changed: it tells this object from any other, also from a later one made at the
+  // address of a freed one.
   uint64_t Serial() const { return FSerial; }
 
 private:

@@ -312,7 +312,10 @@ void TGIS_FileDBF::AddRecord(TGIS_Shape &_shape)
   SetOutCodePage(FLayer->OutCodePage());
   QByteArray record(1, ' ');
   appendRecordTexts(record, FLayer, [&_shape](const TGIS_FieldInfo &field) { return _shape.GetFieldEx(field.NewName()); });
-  Seek(0, soEnd);
+  // Records written one after another are already at the end; a seek would send the buffered
+  // record to the file, one system call per record.
+  if (Position() != Size())
+    Seek(0, soEnd);
   WriteBuffer(record.constData(), record.size());
   ++fileHeader.RecordsCount;
 }

@@ -47,7 +47,10 @@ std::vector<TGIS_RingGroup> GisGroupRings(const TGIS_Shape &shape)
   return groups;
 }
 
-double GisRingSignedSum(std::span<const TGIS_Point3D> ring, double originX, double originY)
+namespace {
+
+template <class Point>
+double ringSignedSum(std::span<const Point> ring, double originX, double originY)
 {
   double sum = 0;
   for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
@@ -58,6 +61,18 @@ double GisRingSignedSum(std::span<const TGIS_Point3D> ring, double originX, doub
     sum += x0 * y1 - x1 * y0;
   }
   return sum;
+}
+
+} // namespace
+
+double GisRingSignedSum(std::span<const TGIS_Point3D> ring, double originX, double originY)
+{
+  return ringSignedSum(ring, originX, originY);
+}
+
+double GisRingSignedSum(std::span<const TGIS_Point> ring, double originX, double originY)
+{
+  return ringSignedSum(ring, originX, originY);
 }
 
 bool GisRingIsClockwise(const TGIS_Shape &shape, std::int32_t ring)

@@ -30,3 +30,4 @@ bool GisRingIsClockwise(const TGIS_Shape &shape, std::int32_t ring);
 // Twice the signed area of a stored (closed) ring relative to an origin: the sum of
 // x[i]*y[i+1] - x[i+1]*y[i] over consecutive vertices, no closing pair added.
 double GisRingSignedSum(std::span<const TGIS_Point3D> ring, double originX, double originY);
+double GisRingSignedSum(std::span<const TGIS_Point> ring, double originX, double originY);

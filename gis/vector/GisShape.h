@@ -56,6 +56,15 @@ struct TGIS_GeometryBlock
   bool IsEmpty() const { return Bytes.data() == nullptr; }
 };
 
+// Where a reader puts a new shape's geometry that it knows whole before storing it
+// (TGIS_Shape::BeginGeometryFill): a 32-bit offset per part and an X, Y pair of doubles per point,
+// little-endian, as a geometry block lays them out.
+struct TGIS_GeometryFill
+{
+  std::uint8_t *PartOffsets;
+  std::uint8_t *Points;
+};
+
 // Raises a shape's lock level for a scope (never lowers it) and puts the previous level back at
 // its end, also when an exception passes; nothing else of the lock protocol runs. Measures use it
 // to read stored coordinates.
@@ -503,6 +512,14 @@ public:
   // and M only where the shape has heights), growing the buffers once; reversed appends the last
   // point first. The box is left to Unlock.
   void AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool reversed = false);
+  // For a reader that knows a new shape's whole geometry (its parts already closed where the kind
+  // closes them, in stored coordinates): sizes the part table and the point array once, for parts
+  // parts and points points, and hands them over to be filled. Only for a new shape of a kind with
+  // a part table and without Z or M, with at least one part and one point. EndGeometryFill then
+  // gathers the box and leaves the shape as building it part by part under a lock and unlocking
+  // would have: unlocked, modified, not fixed.
+  TGIS_GeometryFill BeginGeometryFill(std::int32_t parts, std::int32_t points);
+  void EndGeometryFill();
 
 protected:
   friend class TGIS_ShapeLockLevel;

@@ -191,11 +191,11 @@ void TGIS_Shape::ownGeometry()
 void TGIS_Shape::freeOwnedGeometry()
 {
   if (!FIsMapped) {
-    std::free(FParts);
-    std::free(FPartTypes);
-    std::free(FPoints);
-    std::free(FPointsZ);
-    std::free(FPointsM);
+    // Most shapes own two or three of the five: a call each for the missing ones would cost as
+    // much as freeing a small shape's buffers.
+    for (std::uint8_t *buffer : {FParts, FPartTypes, FPoints, FPointsZ, FPointsM})
+      if (buffer)
+        std::free(buffer);
   }
   clearGeometryPointers();
 }
@@ -280,6 +280,32 @@ void TGIS_Shape::reservePoints(std::size_t count)
     makeRoom(FPointsZ, pointsZCapacity, values, 8 * count);
   if (FPointsM)
     makeRoom(FPointsM, pointsMCapacity, values, 8 * count);
+}
+
+TGIS_GeometryFill TGIS_Shape::BeginGeometryFill(std::int32_t parts, std::int32_t points)
+{
+  if (!hasPartTable() || GisDimensionHasZ(FDimension) || GisDimensionHasM(FDimension) || FParts || FPoints ||
+      parts < 1 || points < 1)
+    RaiseBadCall("BeginGeometryFill");
+  // The capacities an owned copy of the same geometry would get.
+  partsCapacity = headerCapacityFor(GisBlockPartTableStart + 4 * std::size_t(parts));
+  FParts = resized(nullptr, 0, partsCapacity);
+  pointsCapacity = pointCapacityFor(16 * std::size_t(points));
+  FPoints = resized(nullptr, 0, pointsCapacity);
+  setRawNumParts(parts);
+  setRawNumPoints(points);
+  return TGIS_GeometryFill{FParts + GisBlockPartTableStart, FPoints};
+}
+
+void TGIS_Shape::EndGeometryFill()
+{
+  FIsEmpty = false;
+  FIsFixed = false;
+  FIsModified = true;
+  FGeometryChanged = true;
+  lockMode = gisLockNone;
+  lockModified = false;
+  RecalcExtent();
 }
 
 template <class PointAt>

@@ -1,14 +1,18 @@
 #include "gis/vector/GisWKBReader.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisRawBytes.h"
 #include "gis/core/GisResource.h"
 #include "gis/vector/GisGeometryBytes.h"
 #include "gis/vector/GisGeometryParseError.h"
 #include "gis/vector/GisGeometryReading.h"
 #include "gis/vector/GisRingGrouping.h"
-#include "gis/vector/GisWKBFormat.h"
+#include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeComplex.h"
+#include "gis/vector/GisWKBFormat.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -204,6 +208,83 @@ private:
     }
   }
 
+  // Whether a ring of count vertices starting at the position is closed only by the unlock: fewer
+  // than two vertices, or a last vertex that is not the first.
+  bool ringIsOpen(std::size_t at, std::uint32_t count, bool bigEndian) const
+  {
+    if (count < 2)
+      return true;
+    const std::size_t last = at + 16 * std::size_t(count - 1);
+    return in.DoubleAt(at, bigEndian) != in.DoubleAt(last, bigEndian) ||
+           in.DoubleAt(at + 8, bigEndian) != in.DoubleAt(last + 8, bigEndian);
+  }
+
+  // A polygon of X and Y alone whose rings all have vertices, as nearly every stored polygon is:
+  // its rings are measured first (every count checked where readPolygonBody checks it), then read
+  // once into buffers of their final size, turned and closed as readPolygonBody and the unlock
+  // would, without the shape's point-by-point upkeep. Any other polygon (no rings, an empty ring)
+  // is left to readPolygonBody: nil, the position back at the body's start.
+  std::unique_ptr<TGIS_Shape> readFlatPolygon(const WkbHeader &header)
+  {
+    const bool big = header.BigEndian;
+    const std::size_t bodyStart = in.Position();
+    const std::uint32_t rings = in.Count(4, big);
+    std::size_t points = 0;
+    bool everyRingHasVertices = rings > 0;
+    for (std::uint32_t r = 0; r < rings && everyRingHasVertices; ++r) {
+      const std::uint32_t count = in.Count(16, big);
+      everyRingHasVertices = count > 0;
+      points += count + (ringIsOpen(in.Position(), count, big) ? 1 : 0);
+      in.Skip(16 * std::size_t(count));
+    }
+    in.SetPosition(bodyStart);
+    // The part offsets and counts are 32-bit.
+    if (!everyRingHasVertices || points > std::size_t(INT32_MAX))
+      return nullptr;
+    in.Skip(4);
+
+    std::unique_ptr<TGIS_Shape> shape = GisNewReadShape(gisShapeTypePolygon, gisDimensionXY, layer, uid);
+    const TGIS_GeometryFill fill = shape->BeginGeometryFill(std::int32_t(rings), std::int32_t(points));
+    std::vector<TGIS_Point> &flat = flatRingScratch();
+    std::int32_t stored = 0;
+    for (std::uint32_t r = 0; r < rings; ++r) {
+      const std::uint32_t count = in.UInt32(big);
+      // The rule the measuring counted by, so that the points fit as counted.
+      const bool open = ringIsOpen(in.Position(), count, big);
+      flat.resize(count);
+      double minX = 1e308;
+      double minY = 1e308;
+      for (std::uint32_t i = 0; i < count; ++i, in.Skip(16)) {
+        flat[i] = TGIS_Point{in.DoubleAt(in.Position(), big), in.DoubleAt(in.Position() + 8, big)};
+        minX = std::min(minX, flat[i].X);
+        minY = std::min(minY, flat[i].Y);
+      }
+      const double sum = GisRingSignedSum(std::span<const TGIS_Point>(flat), minX, minY);
+      if (r == 0 ? sum >= 0 : sum < 0)
+        std::reverse(flat.begin(), flat.end());
+      if (open)
+        flat.push_back(flat.front());
+      GisSetRawInt32(fill.PartOffsets + 4 * std::size_t(r), stored);
+      std::uint8_t *to = fill.Points + 16 * std::size_t(stored);
+      for (const TGIS_Point &point : flat) {
+        GisSetRawDouble(to, point.X);
+        GisSetRawDouble(to + 8, point.Y);
+        to += 16;
+      }
+      stored += std::int32_t(flat.size());
+      if (flat.capacity() > LargeRingScratch)
+        std::vector<TGIS_Point>().swap(flat);
+    }
+    shape->EndGeometryFill();
+    return shape;
+  }
+
+  static std::vector<TGIS_Point> &flatRingScratch()
+  {
+    thread_local std::vector<TGIS_Point> scratch;
+    return scratch;
+  }
+
   void readBody(TGIS_Shape &shape, const WkbHeader &header)
   {
     switch (header.Base()) {
@@ -256,6 +337,10 @@ private:
     if (depth > GisMaxGeometryNesting)
       TGIS_GeometryByteCursor::Stop();
     const WkbHeader header = readHeader();
+    if (header.Base() == gisWkbPolygon && header.Dimension() == gisDimensionXY) {
+      if (std::unique_ptr<TGIS_Shape> polygon = readFlatPolygon(header))
+        return polygon;
+    }
     std::unique_ptr<TGIS_Shape> shape =
         GisNewReadShape(ShapeTypeOf(header.Base()), header.Dimension(), layer, uid);
     if (header.Base() == gisWkbGeometryCollection)

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -268,3 +270,126 @@ TEST(GisShapeToWKB, TwoPartArcMembersAreLineStrings)
 }
 
 } // namespace
+
+namespace {
+
+struct FlatPolygonCase
+{
+  const char *Name;
+  std::vector<std::vector<double>> Rings;  // X, Y pairs
+};
+
+// A polygon of the rings, its type word as given (an SRID follows the extended flag).
+QByteArray flatPolygonBytes(const FlatPolygonCase &test, bool bigEndian, std::uint32_t type = 3)
+{
+  WkbTestBytes bytes(bigEndian);
+  bytes.header(type);
+  if (type & 0x20000000)
+    bytes.uint32(4326);
+  bytes.uint32(std::uint32_t(test.Rings.size()));
+  for (const std::vector<double> &ring : test.Rings) {
+    bytes.uint32(std::uint32_t(ring.size() / 2));
+    for (double value : ring)
+      bytes.reals({value});
+  }
+  return bytes.bytes;
+}
+
+// The same polygon as the one member of a multipolygon, which the reader takes ring by ring.
+QByteArray asMultiPolygon(const QByteArray &polygon, bool bigEndian)
+{
+  return WkbTestBytes(bigEndian).header(6).uint32(1).bytes + polygon;
+}
+
+QByteArray bytesOf(const std::uint8_t *data, std::int32_t size)
+{
+  return data ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
+}
+
+void expectSameShape(const TGIS_Shape &read, const TGIS_Shape &expected)
+{
+  EXPECT_EQ(read.ShapeType(), expected.ShapeType());
+  EXPECT_EQ(read.Dimension(), expected.Dimension());
+  EXPECT_EQ(read.IsEmpty(), expected.IsEmpty());
+  EXPECT_EQ(read.IsModified(), expected.IsModified());
+  EXPECT_EQ(read.GeometryChanged(), expected.GeometryChanged());
+  EXPECT_EQ(read.IsFixed(), expected.IsFixed());
+  EXPECT_EQ(read.LockLevel(), expected.LockLevel());
+  EXPECT_EQ(read.GetNumParts(), expected.GetNumParts());
+  EXPECT_EQ(read.GetNumPoints(), expected.GetNumPoints());
+  // The header bytes hold the box (NaN included, bit for bit), the counts and the part offsets.
+  EXPECT_EQ(bytesOf(read.Parts(), read.PartsSize()), bytesOf(expected.Parts(), expected.PartsSize()));
+  EXPECT_EQ(bytesOf(read.Points(), read.PointsSize()), bytesOf(expected.Points(), expected.PointsSize()));
+  EXPECT_EQ(read.PointsZMin(), expected.PointsZMin());
+  EXPECT_EQ(read.PointsMMax(), expected.PointsMMax());
+}
+
+int parseErrorPosition(const QString &failure)
+{
+  const qsizetype at = failure.indexOf(QStringLiteral("position "));
+  return at < 0 ? -1 : failure.mid(at + 9).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const FlatPolygonCase flatPolygonCases[] = {
+    {"counter-clockwise square", {{0, 0, 1, 0, 1, 1, 0, 1, 0, 0}}},
+    {"clockwise square", {{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}}},
+    {"holes of both turns", {{0, 0, 0, 9, 9, 9, 9, 0, 0, 0}, {1, 1, 1, 2, 2, 2, 1, 1}, {5, 5, 6, 5, 6, 6, 5, 5}}},
+    {"open rings", {{0, 0, 4, 0, 4, 4, 0, 4}, {1, 1, 2, 1, 2, 2}}},
+    {"rings of one and two vertices", {{3, 4}, {1, 1, 2, 2}, {7, 7}}},
+    {"a vertex of NaN", {{0, 0, nan, 1, 1, 1, 0, 0}}},
+    {"a ring on one spot", {{2, 2, 2, 2, 2, 2}}},
+    {"a ring without area", {{0, 0, 1, 1, 3, 3, 0, 0}}},
+    {"large and small magnitudes", {{1e300, -1e-300, -1e300, 5, 3.5, 1e300, 1e300, -1e-300}}},
+    {"an empty ring between others", {{0, 0, 0, 1, 1, 1, 0, 0}, {}, {5, 5, 6, 5, 6, 6, 5, 5}}},
+    {"an empty first ring", {{}, {0, 0, 0, 1, 1, 1, 0, 0}}},
+    {"no rings", {}},
+};
+
+} // namespace
+
+TEST(GisShapeFromWKB, FlatPolygonsReadAsTheSameShapesAsMultiPolygonMembers)
+{
+  for (const FlatPolygonCase &test : flatPolygonCases) {
+    for (const bool bigEndian : {false, true}) {
+      for (const std::uint32_t type : {3u, 0x20000003u}) {
+        SCOPED_TRACE(std::string(test.Name) + (bigEndian ? ", big-endian" : "") + (type != 3 ? ", with SRID" : ""));
+        const QByteArray polygon = flatPolygonBytes(test, bigEndian, type);
+        const auto read = GisShapeFromWKB(polygon);
+        const auto member = GisShapeFromWKB(asMultiPolygon(flatPolygonBytes(test, bigEndian), bigEndian));
+        ASSERT_TRUE(read && member);
+        expectSameShape(*read, *member);
+      }
+    }
+  }
+}
+
+TEST(GisShapeFromWKB, TruncatedFlatPolygonsFailWhereTheirMultiPolygonMembersFail)
+{
+  for (const FlatPolygonCase &test : flatPolygonCases) {
+    SCOPED_TRACE(test.Name);
+    const QByteArray polygon = flatPolygonBytes(test, false);
+    const QByteArray multi = asMultiPolygon(polygon, false);
+    const int memberStart = int(multi.size() - polygon.size());
+    for (qsizetype length = 1; length < polygon.size(); ++length) {
+      const QString failure = wkbFailure(polygon.left(length));
+      const QString memberFailure = wkbFailure(multi.left(memberStart + length));
+      ASSERT_NE(failure, QStringLiteral("read")) << length;
+      EXPECT_EQ(parseErrorPosition(failure) + memberStart, parseErrorPosition(memberFailure)) << length;
+    }
+  }
+}
+
+TEST(GisShapeFromWKB, FlatPolygonsInACollectionKeepTheirLayerAndUid)
+{
+  const FlatPolygonCase square{"square", {{0, 0, 1, 0, 1, 1, 0, 1, 0, 0}}};
+  const auto read = GisShapeFromWKB(flatPolygonBytes(square, false), nullptr, 17);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Uid(), 17);
+  EXPECT_EQ(read->ExportToWKT(), QStringLiteral("POLYGON((0 0,0 1,1 1,1 0,0 0))"));
+  const auto collection =
+      GisShapeFromWKB(WkbTestBytes().header(7).uint32(1).bytes + flatPolygonBytes(square, false));
+  ASSERT_TRUE(collection);
+  EXPECT_EQ(collection->ExportToWKT(), QStringLiteral("GEOMETRYCOLLECTION(POLYGON((0 0,0 1,1 1,1 0,0 0)))"));
+}
