@@ -39,7 +39,10 @@ TEST_F(FuzzFixtures, EveryFoundInputReadsOrIsRefused)
       SCOPED_TRACE(std::string(reader.Name) + "/" + name.toStdString());
       QFile file(folder.filePath(name));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_NO_THROW(FuzzRead(reader, file.readAll()));
+      // Handed over as the fuzzers hand an input: in a block of exactly its size (a read gives
+      // spare room), so that the sanitizers see a read past its end.
+      const QByteArray read = file.readAll();
+      EXPECT_NO_THROW(FuzzRead(reader, QByteArray(read.constData(), read.size())));
       ++inputs;
     }
   }

@@ -803,7 +803,7 @@ void TGIS_DbAdo::sqlTablePost(int32_t _id)
   QStringList markers;
   TGIS_DbValues values;
   for (const auto &[name, value] : slot->Values) {
-    columns << name;
+    columns << slot->ColumnName(name);
     values << value;
     markers << (UseTextParameters() ? slot->Params.Values(name) : QStringLiteral("?"));
   }

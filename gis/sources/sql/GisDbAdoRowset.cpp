@@ -18,6 +18,12 @@ int TGIS_AdoRowset::ColumnIndex(const QString &name) const
   return -1;
 }
 
+QString TGIS_AdoRowset::ColumnName(const QString &name) const
+{
+  const int column = ColumnIndex(name);
+  return column < 0 ? name : Columns.at(column).Name;
+}
+
 void TGIS_AdoRowset::SetValue(const QString &name, const Variant &value)
 {
   for (auto &entry : Values)

@@ -33,6 +33,10 @@ struct TGIS_AdoRowset
   void ClearValues();
   // The column of that name (without regard to case); -1 when the table has none.
   int ColumnIndex(const QString &name) const;
+  // The table's own spelling of a column found without regard to case, so that a quoted name
+  // matches a server that folded the table's unquoted names; the name as given when the table
+  // has no such column.
+  QString ColumnName(const QString &name) const;
   // Sets (or replaces) a gathered value.
   void SetValue(const QString &name, const Variant &value);
   // The gathered value of a column, or nullptr.

@@ -264,3 +264,27 @@ TEST_F(GisDbAdoPostgres, BadValuesGiveClearErrors)
   engine->sqlTableClose(0);
   EXPECT_EQ(server().Psql(QStringLiteral("SELECT count(*) FROM ado_bad")), QStringLiteral("0"));
 }
+
+TEST_F(GisDbAdoPostgres, ColumnsNamedInAnyCaseAreWrittenUnderTheTablesOwnSpelling)
+{
+  // The server folded the unquoted names to lower case and kept the quoted one as written; the
+  // caller names them in upper case, as the layer's templates do.
+  for (const QString &dialect : {QStringLiteral("POSTGRESQL"), QString()}) {
+    SCOPED_TRACE(dialect.toStdString());
+    server().Psql(QStringLiteral("DROP TABLE IF EXISTS ado_case; CREATE TABLE ado_case "
+                                 "(ROW_NAME varchar(64), \"MixedData\" text); "
+                                 "INSERT INTO ado_case VALUES ('bystander', 'kept')"));
+    std::unique_ptr<TGIS_DbAdo> engine = Engine(dialect);
+    engine->sqlTableAppend(0, QStringLiteral("SELECT * FROM ado_case WHERE ROW_NAME IS NULL"));
+    engine->sqlTableSetField(0, QStringLiteral("ROW_NAME"), Variant(QStringLiteral("named")), 0);
+    engine->sqlTableSetField(0, QStringLiteral("MIXEDDATA"), Variant(QStringLiteral("first")), 0);
+    engine->sqlTablePost(0);
+    engine->sqlTableOpenWrite(0, QStringLiteral("SELECT * FROM ado_case WHERE ROW_NAME = ?"),
+                              {Variant(QStringLiteral("named"))});
+    engine->sqlTableSetField(0, QStringLiteral("MIXEDDATA"), Variant(QStringLiteral("second")), 0);
+    engine->sqlTablePost(0);
+    engine->sqlTableClose(0);
+    EXPECT_EQ(server().Psql(QStringLiteral("SELECT row_name, \"MixedData\" FROM ado_case ORDER BY row_name")),
+              QStringLiteral("bystander|kept\nnamed|second"));
+  }
+}

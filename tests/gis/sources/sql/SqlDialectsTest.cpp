@@ -35,7 +35,7 @@ const DialectKeyRow kDialectKeys[] = {
   {"BIGINT", {"DOUBLE", X, X, "DOUBLE PRECISION", X, X, "NUMERIC(18,0)", "INTEGER", X, X, X, "DOUBLE PRECISION", "INTEGER", "BIGINT", "DOUBLE"}},
   {"LOGICAL", {"CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "CHAR(1)", "BOOL", "CHAR(1)", "CHAR(1)"}},
   {"BLOB", {"LONGBINARY", "IMAGE", "IMAGE", X, "MEDIUMBLOB", "BLOB(50 K)", X, "BYTE", X, "LONG BYTE", "BYTEA", "VARBINARY", X, "LONG BINARY", "IMAGE"}},
-  {"CLOB", {"TEXT", "NVARCHAR(MAX)", "NVARCHAR(MAX)", "BLOB SUB_TYPE TEXT", X, X, X, "TEXT", X, X, X, "VARCHAR", "TEXT", "LONG VARCHAR", "TEXT"}},
+  {"CLOB", {"TEXT", "NVARCHAR(MAX)", "NVARCHAR(MAX)", "BLOB SUB_TYPE TEXT", X, X, X, "TEXT", X, X, "TEXT", "VARCHAR", "TEXT", "LONG VARCHAR", "TEXT"}},
   {"AS", {"AS", "AS", "AS", " ", " ", " ", " ", "AS", " ", " ", "AS", " ", " ", "AS", "AS"}},
   {"DESC_IB", {"", "", "", "DESC", "", "", "", "", "", "", "", "", "", "", ""}},
   {"MAX_NAMELENGTH", {"64", "64", "64", "32", "64", "18", "30", "18", "32", "32", "63", "32", "32", "29", "64"}},

@@ -48,23 +48,12 @@ QString HostileProjectText(qsizetype index, const QString &version)
 class SqlHostileNames : public SqlTargetsFixture
 {
 protected:
-  // The ADO rowset names the columns it writes as the layer spells them (STYLE_NAME), quoted,
-  // while PostgreSQL folded the unquoted names of the table it made to lower case: that target
-  // writes no named row at all yet.
-  static bool HoldsNamedRows(const TSqlTarget &target)
-  {
-    return !(target.Postgres && target.Engine == TSqlTargetEngine::Ado);
-  }
-
   // A layer of the target connected, its style and project tables named for the target (the
   // PostgreSQL targets share one database), every statement text recorded.
   std::unique_ptr<TGIS_LayerSqlAbstract> ConnectedLayer(const TSqlTarget &target)
   {
-    QStringList entries{QStringLiteral("zazGISStyle=") + TargetTable(target, QStringLiteral("styles")),
-                        QStringLiteral("zazGISProject=") + TargetTable(target, QStringLiteral("projects"))};
-    // The PostgreSQL dialect names no text type for the style and project texts.
-    if (target.Postgres)
-      entries << QStringLiteral("CLOB=TEXT");
+    const QStringList entries{QStringLiteral("zazGISStyle=") + TargetTable(target, QStringLiteral("styles")),
+                              QStringLiteral("zazGISProject=") + TargetTable(target, QStringLiteral("projects"))};
     const QString path = TargetConnector(target, TargetTable(target, QStringLiteral("roads")), entries);
     std::unique_ptr<TGIS_LayerSqlAbstract> layer = TargetLayer(path);
     if (!layer)
@@ -94,7 +83,7 @@ TEST_F(SqlHostileNames, StylesWrittenTwiceChangeOnlyTheirOwnRow)
 {
   for (const TSqlTarget &target : kSqlTargets) {
     SCOPED_TRACE(target.Name);
-    if (!Reach(target) || !HoldsNamedRows(target))
+    if (!Reach(target))
       continue;
     Executed.clear();
     std::unique_ptr<TGIS_LayerSqlAbstract> layer = ConnectedLayer(target);
@@ -119,7 +108,7 @@ TEST_F(SqlHostileNames, ProjectsWrittenTwiceChangeOnlyTheirOwnRow)
 {
   for (const TSqlTarget &target : kSqlTargets) {
     SCOPED_TRACE(target.Name);
-    if (!Reach(target) || !HoldsNamedRows(target))
+    if (!Reach(target))
       continue;
     Executed.clear();
     std::unique_ptr<TGIS_LayerSqlAbstract> layer = ConnectedLayer(target);
