@@ -151,6 +151,26 @@ std::optional<QString> FindCheckBox(const QString &text)
   return place;
 }
 
+std::optional<QString> FindMapPlace(const QString &coordinates)
+{
+  const QStringList parts = coordinates.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  bool longitudeRead = false;
+  bool latitudeRead = false;
+  const double longitude = parts.size() == 2 ? parts[0].toDouble(&longitudeRead) : 0.0;
+  const double latitude = parts.size() == 2 ? parts[1].toDouble(&latitudeRead) : 0.0;
+  if (!longitudeRead || !latitudeRead)
+    return std::nullopt;
+  for (QWidget *widget : ShownWidgets()) {
+    const auto *map = dynamic_cast<const TvoxScenarioMapPlaces *>(widget);
+    if (!map)
+      continue;
+    const std::optional<QPoint> point = map->ScenarioPointOfPlace(longitude, latitude);
+    if (point && widget->visibleRegion().contains(*point))
+      return ScreenPlace(widget, *point);
+  }
+  return std::nullopt;
+}
+
 QString CurrentRow()
 {
   auto *view = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
@@ -200,6 +220,8 @@ QString voxAnswerScenarioQuestion(const QString &question)
   }
   if (verb == QLatin1String("check"))
     return FindCheckBox(text).value_or(NoAnswer);
+  if (verb == QLatin1String("map"))
+    return FindMapPlace(text).value_or(NoAnswer);
   if (verb == QLatin1String("current"))
     return CurrentRow();
   if (verb == QLatin1String("title"))
