@@ -177,7 +177,10 @@ QString CurrentRow()
   const QModelIndex current = view ? view->currentIndex() : QModelIndex();
   if (!current.isValid())
     return NoAnswer;
-  // The row's text: its current cell may be one without text (a check box's or a symbol's column).
+  // The current cell's text (a grid's row is known by the column the reader searches in), or the
+  // row's first text when that cell has none (a check box's or a symbol's column).
+  if (const QString text = current.data(Qt::DisplayRole).toString(); !text.isEmpty())
+    return text;
   for (int column = 0; column < view->model()->columnCount(current.parent()); ++column) {
     const QString text = current.siblingAtColumn(column).data(Qt::DisplayRole).toString();
     if (!text.isEmpty())

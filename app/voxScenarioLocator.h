@@ -29,7 +29,8 @@ public:
 //   check TEXT  the check box of the visible row that reads TEXT
 //   map LON LAT the place of a visible map (a widget that is a TvoxScenarioMapPlaces) where the
 //               place of WGS 84 longitude LON and latitude LAT (degrees) lies
-//   current     the text of the current row of the list or tree that has the focus
+//   current     the text of the current cell of the list, tree or grid that has the focus (the
+//               row's first text when that cell has none)
 //   title       the title of the active window
 // The answer is "X Y" for a place, the text for "current" and "title", and "none" when nothing fits.
 QString voxAnswerScenarioQuestion(const QString &question);
