@@ -151,13 +151,36 @@ std::optional<QString> FindCheckBox(const QString &text)
   return place;
 }
 
+std::optional<QString> FindMapPlace(const QString &coordinates)
+{
+  const QStringList parts = coordinates.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  bool longitudeRead = false;
+  bool latitudeRead = false;
+  const double longitude = parts.size() == 2 ? parts[0].toDouble(&longitudeRead) : 0.0;
+  const double latitude = parts.size() == 2 ? parts[1].toDouble(&latitudeRead) : 0.0;
+  if (!longitudeRead || !latitudeRead)
+    return std::nullopt;
+  for (QWidget *widget : ShownWidgets()) {
+    const auto *map = dynamic_cast<const TvoxScenarioMapPlaces *>(widget);
+    if (!map)
+      continue;
+    const std::optional<QPoint> point = map->ScenarioPointOfPlace(longitude, latitude);
+    if (point && widget->visibleRegion().contains(*point))
+      return ScreenPlace(widget, *point);
+  }
+  return std::nullopt;
+}
+
 QString CurrentRow()
 {
   auto *view = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
   const QModelIndex current = view ? view->currentIndex() : QModelIndex();
   if (!current.isValid())
     return NoAnswer;
-  // The row's text: its current cell may be one without text (a check box's or a symbol's column).
+  // The current cell's text (a grid's row is known by the column the reader searches in), or the
+  // row's first text when that cell has none (a check box's or a symbol's column).
+  if (const QString text = current.data(Qt::DisplayRole).toString(); !text.isEmpty())
+    return text;
   for (int column = 0; column < view->model()->columnCount(current.parent()); ++column) {
     const QString text = current.siblingAtColumn(column).data(Qt::DisplayRole).toString();
     if (!text.isEmpty())
@@ -200,6 +223,8 @@ QString voxAnswerScenarioQuestion(const QString &question)
   }
   if (verb == QLatin1String("check"))
     return FindCheckBox(text).value_or(NoAnswer);
+  if (verb == QLatin1String("map"))
+    return FindMapPlace(text).value_or(NoAnswer);
   if (verb == QLatin1String("current"))
     return CurrentRow();
   if (verb == QLatin1String("title"))

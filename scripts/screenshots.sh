@@ -19,7 +19,8 @@
 # A scenario finds what it clicks from the running program, not from fixed pixels: the program
 # answers questions about its visible widgets through a folder named in CARTEVA_SCENARIO_FOLDER
 # ("click_on TEXT" clicks the row, button, command or tab that reads TEXT, "click_check_of TEXT" the
-# check box of a row). A step whose outcome does not come fails the run: "expect_window PATTERN" (a
+# check box of a row, "click_map LON LAT" the map where it shows that place of the Earth, and
+# "place_of find TEXT" and "map_place LON LAT" print such a place for steps of the scenario's own). A step whose outcome does not come fails the run: "expect_window PATTERN" (a
 # window by its title), "expect_current TEXT" (the focused list's current row) and
 # "expect_change FIRST SECOND" (two pictures taken with shot must differ).
 #
@@ -239,6 +240,18 @@ click_on() {
 click_check_of() {
   local place
   place="$(place_of check "$*")" || exit 1
+  # shellcheck disable=SC2086
+  xdo mousemove $place click 1
+}
+# The screen place of the map's point at longitude LON and latitude LAT (WGS 84 degrees, brought
+# into the map's own coordinate system by the program); the run fails when no map shows it.
+map_place() {
+  place_of map "$1" "$2"
+}
+# Clicks the map where it shows longitude LON and latitude LAT, whatever the window's size.
+click_map() {
+  local place
+  place="$(map_place "$1" "$2")" || exit 1
   # shellcheck disable=SC2086
   xdo mousemove $place click 1
 }

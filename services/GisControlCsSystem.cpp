@@ -118,7 +118,18 @@ int TGIS_ControlCSSystem::Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpE
   } else {
     rdbUNKNOWN->setChecked(true);
   }
+  OfferPreviousSystem();
   return exec();
+}
+
+void TGIS_ControlCSSystem::OfferPreviousSystem()
+{
+  if (!PreviousCS || PreviousCS->EPSG() <= 0 || PreviousCS->IsSame(FCS))
+    return;
+  if (dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(PreviousCS) && !rdbGEOGCS->isChecked())
+    FHlpGEOGCS->ByEPSG(PreviousCS->EPSG());
+  else if (dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(PreviousCS) && !rdbPROJCS->isChecked())
+    FHlpPROJCS->ByEPSG(PreviousCS->EPSG());
 }
 
 void TGIS_ControlCSSystem::reject()

@@ -27,6 +27,10 @@ public:
   // The same, with a Help button that calls _onhelp.
   int Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpEvent &_onhelp);
   TGIS_CSCoordinateSystem *CS() const { return FCS; }
+  // The system the map had before its current one (nil for none): the list of its kind offers it
+  // first, so that a way back (from a projected system to the geographic one it came from) starts
+  // there and not at the current system's base. Set before Execute.
+  TGIS_CSCoordinateSystem *PreviousCS = nullptr;
 
   TGIS_CSAbstractListHelper &hlpGEOGCS() const { return *FHlpGEOGCS; }
   TGIS_CSAbstractListHelper &hlpPROJCS() const { return *FHlpPROJCS; }
@@ -46,6 +50,8 @@ public:
 
 private:
   void rdbClick();
+  // The list of PreviousCS's kind shows it, unless that kind is the checked choice.
+  void OfferPreviousSystem();
   // The "..." controls: the setup dialog on the checked choice's system; only its OK changes the
   // choice.
   void btnGEOGCSClick();

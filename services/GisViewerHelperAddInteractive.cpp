@@ -26,9 +26,6 @@ namespace TGIS_ViewerHelper {
 
 namespace {
 
-// The registry's filter of every layer kind.
-constexpr std::uint8_t AddLayerFilterMask = 1;
-
 // The log suffix of an address no kind takes; the file branches' has no full stop.
 QString unknownWebServiceSuffix()
 {
@@ -41,7 +38,7 @@ std::unique_ptr<TGIS_LayerAbstract> openWebServiceLayer(TGIS_Viewer &AViewer, co
 {
   std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QString(), AAddress);
   if (!layer) {
-    voxReportCantAddLayer(AAddress, unknownWebServiceSuffix(), false);
+    voxReportCantAddWebServiceLayer(AAddress, unknownWebServiceSuffix());
     AResult = mrNo;
     return nullptr;
   }
@@ -167,7 +164,7 @@ int addWebServiceLayer(TGIS_Viewer &AViewer, const QString &AAddress, int &ACoun
         AList->push_back(added);
     }
   } catch (const std::exception &e) {
-    voxReportCantAddLayer(AAddress, voxExceptionSuffix(e), false);
+    voxReportCantAddWebServiceLayer(AAddress, voxExceptionSuffix(e));
     result = mrNo;
   }
   if (ACounter > 0) {
@@ -223,7 +220,7 @@ int addOneWebServiceLayer(TGIS_Viewer &AViewer, const QString &AAddress, TGIS_La
       AViewer.Update();
     }
   } catch (const std::exception &e) {
-    voxReportCantAddLayer(AAddress, voxExceptionSuffix(e), false);
+    voxReportCantAddWebServiceLayer(AAddress, voxExceptionSuffix(e));
     result = mrNo;
   }
   return result;
@@ -246,7 +243,7 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), AddLayerFilterMask, QStringLiteral("shp"),
+    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
                                                true);
     if (!files.isEmpty())
       result = addChosenFiles(AViewer, files, counter, AWarningOnly, AList, AUseConfig, AUpdate, ARecalcExtent,
@@ -286,7 +283,7 @@ int voxAddLayer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), AddLayerFilterMask, QStringLiteral("shp"),
+    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
                                                false);
     if (!files.isEmpty())
       result = addOneChosenFile(AViewer, files.front(), ALayer, AUseConfig, AUpdate, ARecalcExtent, ANewName);

@@ -23,8 +23,6 @@ namespace TGIS_ViewerHelper {
 
 namespace {
 
-// The registry's filter of the project kinds.
-constexpr std::uint8_t ProjectFilterMask = 2;
 const QString IniProjectExtension = QStringLiteral(".ini");
 
 // A project file that could not be read: a warning that lets the others go on, or an error.
@@ -91,7 +89,7 @@ int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWa
     return check.Apply(mrNo, AChanged);
 
   const QStringList files =
-      voxAskFilesToAdd(QStringLiteral("Add layers from projects..."), ProjectFilterMask, QStringLiteral("dezed"), true);
+      voxAskFilesToAdd(QStringLiteral("Add layers from projects..."), voxProjectFilesFilter(), QStringLiteral("dezed"), true);
   if (files.isEmpty())
     return check.Apply(mrNo, AChanged);
 

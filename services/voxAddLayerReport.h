@@ -15,6 +15,10 @@ QString voxLayerPathForMessage(const QString &APath);
 // " (<message>)", or nothing): a warning when AWarningOnly, else an error.
 void voxReportCantAddLayer(const QString &APath, const QString &ALogSuffix, bool AWarningOnly);
 
+// The same for a web service address, as an error whose box also gives the reason the log has: a
+// service that does not answer leaves nothing else for the reader to look at.
+void voxReportCantAddWebServiceLayer(const QString &AAddress, const QString &ALogSuffix);
+
 // The log suffixes of the two usual causes: no layer kind takes the path, and a failure (its
 // message in parentheses).
 QString voxUnknownTypeSuffix();

@@ -19,15 +19,13 @@ TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bo
   return voxChooseTarget(voxUsableTargets(AConnection, AAllowed), texts, ACancelled);
 }
 
-QStringList voxAskFilesToAdd(const QString &ATitle, std::uint8_t AFilterMask, const QString &ADefaultExt,
+QStringList voxAskFilesToAdd(const QString &ATitle, const QString &AFilter, const QString &ADefaultExt,
                              bool AMultiSelect)
 {
   TOpenDialog dialog(QApplication::activeWindow());
   QFileDialog &files = dialog.Dialog();
   files.setWindowTitle(ATitle);
-  QString filter;
-  BuildLayerFileFilter(AFilterMask, false, false, filter);
-  dialog.SetFilter(filter);
+  dialog.SetFilter(AFilter);
   dialog.SetFileMustExist(true);
   files.setFileMode(AMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   files.setFilter(files.filter() | QDir::Hidden);
@@ -39,6 +37,20 @@ QStringList voxAskFilesToAdd(const QString &ATitle, std::uint8_t AFilterMask, co
   if (!dialog.Execute())
     return {};
   return dialog.Files();
+}
+
+QString voxLayerFilesFilter()
+{
+  // The registry's filter of every layer kind.
+  constexpr std::uint8_t everyKind = 1;
+  QString filter;
+  BuildLayerFileFilter(everyKind, false, false, filter);
+  return filter;
+}
+
+QString voxProjectFilesFilter()
+{
+  return QStringLiteral("Project files (*.dezed)|*.dezed|All Files (*.*)|*.*|");
 }
 
 namespace {

@@ -18,12 +18,17 @@ class TCustomConnection;
 // that one, without asking; none: taUnknown.
 TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bool &ACancelled);
 
-// The file-open dialog of the adding commands: the registry's filter for the kinds of AFilterMask
-// (as BuildLayerFileFilter takes it), existing files only, hidden files shown, the default
+// The file-open dialog of the adding commands: AFilter ("description|patterns|" pairs, as
+// BuildLayerFileFilter writes them), existing files only, hidden files shown, the default
 // extension's entry selected and followed by the type change, starting in the current folder.
 // The chosen files in the dialog's order; empty when cancelled.
-QStringList voxAskFilesToAdd(const QString &ATitle, std::uint8_t AFilterMask, const QString &ADefaultExt,
+QStringList voxAskFilesToAdd(const QString &ATitle, const QString &AFilter, const QString &ADefaultExt,
                              bool AMultiSelect);
+
+// The filters of the two file dialogs: the registry's layer kinds, and project files named in the
+// program's own words.
+QString voxLayerFilesFilter();
+QString voxProjectFilesFilter();
 
 // The web service address typed by the reader; false when cancelled. Asked through one replaceable
 // function: by default the text input dialog ("Add layer...", "Web service address: ", no length

@@ -11,12 +11,15 @@
 
 namespace {
 
+TGIS_CSCoordinateSystem *PreviousCoordinateSystem = nullptr;
+
 // The chooser dialog over the active window; the chosen system only after OK.
 int ShowChooserDialog(TGIS_CSCoordinateSystem *ACS, const QString &ACaptionSuffix, TGIS_CSCoordinateSystem *&AChosen)
 {
   AChosen = nullptr;
   TGIS_ControlCSSystem dialog(QApplication::activeWindow());
   dialog.setWindowTitle(dialog.windowTitle() + ACaptionSuffix);
+  dialog.PreviousCS = TvoxPreviousCoordinateSystemScope::Current();
   const int result = dialog.Execute(ACS);
   if (result == mrOk)
     AChosen = dialog.CS();
@@ -42,6 +45,22 @@ int RunChooser(TGIS_CSCoordinateSystem *ACurrent, const QString &AConfirmMessage
 }
 
 } // namespace
+
+TvoxPreviousCoordinateSystemScope::TvoxPreviousCoordinateSystemScope(TGIS_CSCoordinateSystem *APrevious)
+    : FOuter(PreviousCoordinateSystem)
+{
+  PreviousCoordinateSystem = APrevious;
+}
+
+TvoxPreviousCoordinateSystemScope::~TvoxPreviousCoordinateSystemScope()
+{
+  PreviousCoordinateSystem = FOuter;
+}
+
+TGIS_CSCoordinateSystem *TvoxPreviousCoordinateSystemScope::Current()
+{
+  return PreviousCoordinateSystem;
+}
 
 TvoxCoordinateSystemChooser &voxCoordinateSystemChooser()
 {

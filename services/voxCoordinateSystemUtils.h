@@ -35,6 +35,23 @@ using TvoxCoordinateSystemChooser = std::function<int(TGIS_CSCoordinateSystem *A
                                                       TGIS_CSCoordinateSystem *&AChosen)>;
 TvoxCoordinateSystemChooser &voxCoordinateSystemChooser();
 
+// The system a map had before its current one, which the chooser offers first in the list of its
+// kind while the scope lives (the project window's coordinate-system command opens one); scopes
+// nest, the innermost counts.
+class TvoxPreviousCoordinateSystemScope
+{
+public:
+  explicit TvoxPreviousCoordinateSystemScope(TGIS_CSCoordinateSystem *APrevious);
+  ~TvoxPreviousCoordinateSystemScope();
+  TvoxPreviousCoordinateSystemScope(const TvoxPreviousCoordinateSystemScope &) = delete;
+  TvoxPreviousCoordinateSystemScope &operator=(const TvoxPreviousCoordinateSystemScope &) = delete;
+  // Nil outside every scope.
+  static TGIS_CSCoordinateSystem *Current();
+
+private:
+  TGIS_CSCoordinateSystem *FOuter;
+};
+
 // Lets the person choose a map's system: 2 for no system, for a cancelled choice, for the same
 // system and for a declined confirmation; 1 with ACS set to the chosen system. With a confirmation
 // message the change is asked for first in a warning box (OK, Cancel; Cancel the default).

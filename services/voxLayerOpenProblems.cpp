@@ -19,6 +19,12 @@ const TGIS_LayerAbstract *HeldLayer(const TGIS_Viewer &AViewer, const QString &A
   return nullptr;
 }
 
+// A held layer as the legend names it: by its caption, by its name when it has none.
+QString ShownName(const TGIS_LayerAbstract &ALayer)
+{
+  return ALayer.Caption().isEmpty() ? ALayer.Name() : ALayer.Caption();
+}
+
 } // namespace
 
 std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewer)
@@ -37,7 +43,7 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
       problems.push_back({name, shown, QString(), false});
     else if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer);
              shapefile && !shapefile->DamageNote().isEmpty())
-      problems.push_back({layer->Name(), shown, shapefile->DamageNote(), true});
+      problems.push_back({ShownName(*layer), shown, shapefile->DamageNote(), true});
   }
   return problems;
 }
@@ -48,7 +54,7 @@ std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer)
   for (const auto &layer : AViewer.Items())
     if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer.get());
         shapefile && !shapefile->DamageNote().isEmpty())
-      damaged.push_back({layer->Name(), GisPathForDisplay(layer->Path().section(QLatin1Char('?'), 0, 0)),
+      damaged.push_back({ShownName(*layer), GisPathForDisplay(layer->Path().section(QLatin1Char('?'), 0, 0)),
                          shapefile->DamageNote(), true});
   return damaged;
 }

@@ -10,6 +10,7 @@ class TGIS_Viewer;
 // files and shows only what could be read.
 struct TvoxLayerOpenProblem
 {
+  // The layer as the reader knows it: a held layer's caption, else its name in the project.
   QString Name;
   // The layer's file or source as it may be shown (secrets masked).
   QString Path;

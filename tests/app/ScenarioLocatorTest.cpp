@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -121,6 +122,25 @@ TEST(ScenarioLocator, TellsTheFocusedRowAndTheActiveTitle)
   SettleEvents();
   EXPECT_EQ(voxAnswerScenarioQuestion(QStringLiteral("current")), QStringLiteral("Countries"));
   EXPECT_EQ(voxAnswerScenarioQuestion(QStringLiteral("title")), QStringLiteral("Chapters"));
+}
+
+// In a grid the current cell tells: a search in the names' column answers the name, not the
+// row's first column; a current cell without text answers the row's first text.
+TEST(ScenarioLocator, TellsTheCurrentCellOfAGrid)
+{
+  QTableWidget grid(2, 3);
+  const char *const rows[2][3] = {{"NO", "Norway", ""}, {"BR", "Brazil", ""}};
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column)
+      grid.setItem(row, column, new QTableWidgetItem(QLatin1String(rows[row][column])));
+  grid.show();
+  grid.activateWindow();
+  grid.setFocus();
+  SettleEvents();
+  grid.setCurrentCell(1, 1);
+  EXPECT_EQ(voxAnswerScenarioQuestion(QStringLiteral("current")), QStringLiteral("Brazil"));
+  grid.setCurrentCell(0, 2);
+  EXPECT_EQ(voxAnswerScenarioQuestion(QStringLiteral("current")), QStringLiteral("NO"));
 }
 
 TEST(ScenarioLocator, AnswersAQuestionFileWithAnAnswerFile)

@@ -205,6 +205,49 @@ TEST(CsChooser, HelpIsOfferedOnlyWithAHelpEvent)
   EXPECT_EQ(asked, (QStringList{QStringLiteral("TGIS_ControlCSSystem"), QStringLiteral("TGIS_ControlCSSystem")}));
 }
 
+// The system the map had before is offered first in the list of its kind: the way back from a
+// projected system starts at the geographic system it came from, not at the projection's base.
+TEST(CsChooser, ThePreviousSystemIsOfferedFirstInTheListOfItsKind)
+{
+  struct TCase
+  {
+    int32_t Current;
+    int32_t Previous;  // 0: none
+    int32_t Geographic;
+    int32_t Projected;
+  };
+  const TCase cases[] = {
+      {3035, 0, 4258, 3035},
+      {3035, 4326, 4326, 3035},
+      {4326, 3035, 4326, 3035},
+      {3035, 25833, 4258, 3035},  // the checked kind keeps the current system
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Current << " after " << c.Previous);
+    TGIS_ControlCSSystem chooser(nullptr);
+    chooser.PreviousCS = c.Previous ? TGIS_CSFactory::ByEPSG(c.Previous) : nullptr;
+    RunChooser(chooser, TGIS_CSFactory::ByEPSG(c.Current), [&](TGIS_ControlCSSystem &d) {
+      EXPECT_EQ(d.hlpGEOGCS().SelectedEPSG(), c.Geographic);
+      EXPECT_EQ(d.hlpPROJCS().SelectedEPSG(), c.Projected);
+      d.btnCancel->click();
+    });
+  }
+  // Through the seam, while the scope of the map's previous system lives.
+  int offered = 0;
+  CsWhenModal([&offered](QDialog &_dialog) {
+    auto &chooser = dynamic_cast<TGIS_ControlCSSystem &>(_dialog);
+    offered = chooser.hlpGEOGCS().SelectedEPSG();
+    chooser.btnCancel->click();
+  });
+  TGIS_CSCoordinateSystem *chosen = nullptr;
+  {
+    const TvoxPreviousCoordinateSystemScope previous(TGIS_CSFactory::ByEPSG(4326));
+    voxCoordinateSystemChooser()(TGIS_CSFactory::ByEPSG(3035), QString(), chosen);
+  }
+  EXPECT_EQ(offered, 4326);
+  EXPECT_EQ(TvoxPreviousCoordinateSystemScope::Current(), nullptr);
+}
+
 TEST(CsChooser, TheSeamShowsTheChooserWithTheCaptionSuffix)
 {
   TGIS_CSCoordinateSystem *chosen = nullptr;

@@ -259,6 +259,7 @@ TEST_F(AddInteractive, AnAddressNoKindTakesIsReportedWithAFullStopAndItsPassword
   EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't add layer 'ftp://reader:")));
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().endsWith(QStringLiteral("'! - Unknown type."))) << LogTexts().front().toStdString();
+  EXPECT_EQ(BoxTexts().front(), LogTexts().front());
   EXPECT_FALSE(LogTexts().front().contains(QStringLiteral("topsecret")));
   ASSERT_EQ(BoxTypes().size(), 1u);
   EXPECT_EQ(BoxTypes().front(), mtError);
@@ -274,6 +275,7 @@ TEST_F(AddInteractive, AServiceThatDoesNotAnswerIsReportedWithItsFailure)
   EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't add layer 'https://reader:")));
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().contains(QStringLiteral("0084"))) << LogTexts().front().toStdString();
+  EXPECT_EQ(BoxTexts().front(), LogTexts().front()) << "the box gives the reason the log has";
   for (const QString &text : BoxTexts() + LogTexts())
     EXPECT_FALSE(text.contains(QStringLiteral("topsecret"))) << text.toStdString();
 }
@@ -298,6 +300,12 @@ TEST_F(AddInteractive, TheLayersOfAProjectFileAreAddedFromTheLastToTheFirst)
   PickFiles({project});
   EXPECT_EQ(AddFromProjects(), mrYes);
   EXPECT_EQ(FileDialogTitle(), QStringLiteral("Add layers from projects..."));
+  // Project files are named in the program's own words, not by the kernel's name for the format.
+  EXPECT_EQ(FileDialogFilters(), FilterToNameFilters(voxProjectFilesFilter()));
+  EXPECT_TRUE(FileDialogFilters().value(0).startsWith(QStringLiteral("Project files (*.dezed)")))
+      << FileDialogFilters().value(0).toStdString();
+  for (const QString &filter : FileDialogFilters())
+    EXPECT_FALSE(filter.contains(QStringLiteral("VarovEDE"))) << filter.toStdString();
   EXPECT_EQ(AddedCaptions(), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
   EXPECT_EQ(Viewer->Items().size(), 3u);
   EXPECT_FALSE(Changed);

@@ -102,7 +102,8 @@ TEST_F(ViewerHelperRemoval, TheQuestionDecidesAndTheLegendLetsGo)
   Legend.SetGIS_Layer(Layer("plain"));
   // The question's default is No.
   EXPECT_EQ(RemoveOne("plain", false, false, false, {}, true), 7);
-  ASSERT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+  ASSERT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?\n\nplain")})
+      << "the question names the layer";
   EXPECT_EQ(Boxes.Records()[0].DefaultButton, TMsgDlgButtons(mbNo));
   EXPECT_NE(Layer("plain"), nullptr);
   EXPECT_EQ(Legend.GIS_Layer(), Layer("plain"));
@@ -132,7 +133,7 @@ TEST_F(ViewerHelperRemoval, ListedRemovalAsksOnceAndSkipsRefusedLayers)
   EXPECT_TRUE(Boxes.Records().empty()) << "nothing to remove, nothing to ask";
 
   EXPECT_EQ(voxRemoveLayersEx(*Viewer, &Owners, listed, QString(), false, false, false, {}, &Legend, true, true), 7);
-  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layers?")});
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layers?\n\ninternal\ngenerated")});
   EXPECT_EQ(Viewer->Items().size(), 4u);
 
   Boxes.Clear();
@@ -141,7 +142,8 @@ TEST_F(ViewerHelperRemoval, ListedRemovalAsksOnceAndSkipsRefusedLayers)
                               &Legend, true, true),
             6)
     << "the removal ran, though every layer was refused";
-  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Remove both?")}) << "refusals inside are silent";
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Remove both?\n\ninternal\ngenerated")})
+      << "refusals inside are silent";
   EXPECT_EQ(Viewer->Items().size(), 4u);
 
   Boxes.Clear();

@@ -2,7 +2,7 @@
 # the screen's): the whole window, then the map zoomed in, where coastlines and borders show that
 # they are drawn at the screen's own resolution (smooth, not in steps of two screen pixels).
 # environment: QT_SCALE_FACTOR=2
-# Run by scripts/screenshots.sh, which provides $window, shot, settle, click_on and the checks; the
+# Run by scripts/screenshots.sh, which provides $window, shot, settle, fill_screen, click_on and the checks; the
 # chapter is found by its caption in the running program.
 
 fill_screen "$window"

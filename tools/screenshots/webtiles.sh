@@ -1,7 +1,7 @@
 # The World map in web Mercator with MapServer's tiles (the tests' MapServer behind lighttpd, started
 # by the probe as the web-tile tests start it, ended with it by process id) added by "Add layers..."
 # under the shapefile countries. Run by scripts/screenshots.sh, which provides $window, shot, settle,
-# xdo and fill_screen.
+# xdo, click_check_of and fill_screen.
 # probe: ui_projectwindow_web_probe --gtest_filter=*WebTiles*
 # window: ^Carteva
 
@@ -9,8 +9,9 @@ xdo windowactivate --sync "$window"
 # The chooser answers itself, then the tiles come, one download each.
 settle 20
 shot world
-# The countries switched off in the legend (their row's check box): the tiles alone under the
-# disputed borders.
-xdo mousemove --sync 1370 232 click 1
+# The countries switched off in the legend (their row's check box, found in the running probe):
+# the tiles alone under the disputed borders.
+click_check_of "countries"
 settle 10
 shot tiles
+expect_change world tiles

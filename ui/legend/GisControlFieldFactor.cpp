@@ -96,7 +96,8 @@ void TGIS_ControlFieldFactor::FillUnits()
   };
   std::vector<UnitEntry> entries;
   TGIS_CSUnitsList units;
-  for (int i = 0; i < units.Count(); ++i) {
+  // A native value (a colour) is taken as the field holds it: no unit fits it, so none is offered.
+  for (int i = 0; !IsNative && i < units.Count(); ++i) {
     const auto *unit = dynamic_cast<const TGIS_CSUnits *>(units.GetItem(i));
     if (!unit || unit->MasterEPSG() != 0 || unit->UnitsType() != UnitsType)
       continue;

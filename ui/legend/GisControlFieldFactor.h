@@ -19,7 +19,8 @@ public:
   // An empty first entry (no field), then the names, sorted.
   void FillFields(const QStringList &_list);
   // An empty first entry, then the catalogue's units of UnitsType that are no aliases, by name;
-  // Scalable is enabled when there is such a unit. IsNative disables factor, units and Scalable.
+  // Scalable is enabled when there is such a unit. IsNative offers the empty entry alone and
+  // disables factor, units and Scalable.
   void FillUnits();
   // Shows Help only with a handler; the modal result.
   int Execute(const TGIS_HelpEvent &_onhelp = {});

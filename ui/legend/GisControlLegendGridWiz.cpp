@@ -21,6 +21,8 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+#include <array>
+#include <charconv>
 #include <initializer_list>
 
 namespace {
@@ -115,6 +117,17 @@ TGIS_SpinEdit *MakeGridWizSpin(QWidget *_parent, const char *_name)
   spin->SetMinVal(-1e308);
   spin->SetMaxVal(1e308);
   return spin;
+}
+
+// A grid keeps its values in single precision: the wizard shows the shortest decimal that reads
+// back into the same single value (-999.3, not the -999.299987792969 of its exact double).
+double GridPrecisionValue(float _value)
+{
+  std::array<char, 32> digits{};
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), _value);
+  double value = _value;
+  std::from_chars(digits.data(), written.ptr, value);
+  return value;
 }
 
 template <class T> T *NamedGridWizControl(T *_control, const char *_name)
@@ -241,9 +254,9 @@ void TGIS_ControlLegendGridWiz::Prepare(TGIS_LayerPixel *_layer, TGIS_ParamsSect
   FPageNumber = 0;
   SetHelpHandler(_onhelp);
   btnHelp->setVisible(bool(_onhelp));
-  // The grid's value range, in single precision as the layer keeps it.
-  const double minimum = _layer ? double(_layer->MinHeight()) : 0;
-  const double maximum = _layer ? double(_layer->MaxHeight()) : 0;
+  // The grid's value range, at the precision the layer keeps it.
+  const double minimum = _layer ? GridPrecisionValue(_layer->MinHeight()) : 0;
+  const double maximum = _layer ? GridPrecisionValue(_layer->MaxHeight()) : 0;
   edtMin->SetValue(minimum);
   edtMid->SetValue(minimum + (maximum - minimum) / 2);
   edtMax->SetValue(maximum);

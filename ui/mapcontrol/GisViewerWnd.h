@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/voxScenarioLocator.h"
 #include "gis/viewer/GisViewer.h"
 
 #include <QImage>
@@ -36,7 +37,7 @@ using TGIS_EditorChangeEvent = std::function<void(TGIS_Object *_sender)>;
 // The map is drawn into an image surface of the client size; paintEvent only copies it. An
 // invalidation marks the surface stale and queues a render that runs the paint handler (outside
 // paintEvent, so the busy pumping of a long paint cannot recurse into it).
-class TGIS_ViewerWnd : public QWidget, public TGIS_Viewer
+class TGIS_ViewerWnd : public QWidget, public TGIS_Viewer, public TvoxScenarioMapPlaces
 {
 public:
   explicit TGIS_ViewerWnd(QWidget *_parent = nullptr);
@@ -131,6 +132,8 @@ protected:
   void contextMenuEvent(QContextMenuEvent *_event) override;
   bool focusNextPrevChild(bool _next) override;
   bool event(QEvent *_event) override;
+  // The widget point where the map shows the place (WGS 84 degrees), nothing when out of sight.
+  std::optional<QPoint> ScenarioPointOfPlace(double ALongitude, double ALatitude) const override;
 
 private:
   // Mode actions of the mode mouse key.
@@ -140,6 +143,8 @@ private:
   bool IsModeButton(Qt::MouseButton _button) const;
   bool AcceptsModeAction() const;
   TPoint ClientPoint(const QPointF &_pos) const;
+  // The widget point of a viewer point: the inverse of ClientPoint.
+  QPoint WidgetPoint(const TPoint &_pt) const;
   // Zoom-box feedback and the zoom gestures' ends.
   bool IsZoomBox() const { return FMode == gisZoom || (FMode == gisZoomEx && !FCachedPaint); }
   void DrawZoomFrame(const TPoint &_from, const TPoint &_to);

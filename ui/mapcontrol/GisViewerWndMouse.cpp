@@ -3,8 +3,10 @@
 
 #include "ui/mapcontrol/GisViewerWnd.h"
 
+#include "gis/core/GisAngles.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisSubscribe.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/render/GisGdi.h"
 #include "platform/rtl/Math.h"
 
@@ -48,6 +50,27 @@ TPoint TGIS_ViewerWnd::ClientPoint(const QPointF &_pos) const
 {
   const QPoint origin = ClientRect().topLeft();
   return {int32_t(std::floor(_pos.x())) - origin.x(), int32_t(std::floor(_pos.y())) - origin.y()};
+}
+
+QPoint TGIS_ViewerWnd::WidgetPoint(const TPoint &_pt) const
+{
+  return ClientRect().topLeft() + QPoint(_pt.X, _pt.Y);
+}
+
+std::optional<QPoint> TGIS_ViewerWnd::ScenarioPointOfPlace(double ALongitude, double ALatitude) const
+{
+  if (IsEmpty() || Zoom() <= 0)
+    return std::nullopt;
+  // The systems take WGS 84 in radians; a map without a system holds degrees as they are.
+  TGIS_Point place{ALongitude, ALatitude};
+  if (CS() && CS()->EPSG() != 0)
+    place = CS()->FromWGS({ALongitude * DegToRad, ALatitude * DegToRad});
+  if (!std::isfinite(place.X) || !std::isfinite(place.Y))
+    return std::nullopt;
+  const QPoint point = WidgetPoint(MapToScreen(place));
+  if (!ClientRect().contains(point))
+    return std::nullopt;
+  return point;
 }
 
 bool TGIS_ViewerWnd::IsModeButton(Qt::MouseButton _button) const

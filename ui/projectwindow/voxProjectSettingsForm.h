@@ -878,6 +878,8 @@ private:
   QString FActiveMapOrViewName;
   QString FActiveChapterName;
   TGIS_Extent FMapCSValidityExtent{};
+  // The system the map had before the reader last changed it here: the chooser offers it first.
+  TGIS_CSCoordinateSystem *FPreviousMapCS = nullptr;
   bool FTreeListCtrlLeftMouse = false;
   bool FCaptionColumnHandlersDetached = false;
   bool FLoadProjectPosted = false;

@@ -347,9 +347,16 @@ void TvoxProjectSettingsForm::SychronizeMapSettings()
 int TvoxProjectSettingsForm::ChangeMapCoordinateSystem()
 {
   TGIS_CSCoordinateSystem *cs = gvwMap->CS() ? gvwMap->CS() : GisCSUnknownCoordinateSystemInstance();
-  const int result = ChooseCoordinateSystem(cs, QString());
-  if (result == 1)
+  TGIS_CSCoordinateSystem *const before = cs;
+  int result = 0;
+  {
+    const TvoxPreviousCoordinateSystemScope previous(FPreviousMapCS);
+    result = ChooseCoordinateSystem(cs, QString());
+  }
+  if (result == 1) {
+    FPreviousMapCS = before;
     SetMapOrViewCommonSettingsMapCoordinateSystem(CoordinateSystemToString(cs));
+  }
   return result;
 }
 

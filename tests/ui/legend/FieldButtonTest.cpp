@@ -188,6 +188,35 @@ TEST(FieldButton, NativeValuesDisableFactorUnitsAndScalable)
   QTest::mouseClick(f.button, Qt::LeftButton);
 }
 
+// A colour's field is read as the colour it holds: the dialog offers no unit (no "Radian"), as
+// the colour pages bind it (angular and native).
+TEST(FieldButton, AColourOffersNoUnits)
+{
+  FieldButtonForm f;
+  const auto bound = f.Bound(QStringLiteral("NAME"));
+  f.button->CheckField(bound.get(), false, true);
+  bool shown = false;
+  OnModalDialog(QStringLiteral("GIS_ControlFieldFactor"), [&](QDialog *d) {
+    shown = true;
+    auto *dialog = static_cast<TGIS_ControlFieldFactor *>(d);
+    EXPECT_EQ(dialog->cmbUnits->count(), 1);
+    EXPECT_EQ(dialog->cmbUnits->currentText(), QString());
+    EXPECT_FALSE(dialog->cmbUnits->isEnabled());
+    dialog->reject();
+  });
+  QTest::mouseClick(f.button, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+
+  // An angle keeps the angular units.
+  f.button->CheckField(bound.get(), false);
+  OnModalDialog(QStringLiteral("GIS_ControlFieldFactor"), [](QDialog *d) {
+    auto *dialog = static_cast<TGIS_ControlFieldFactor *>(d);
+    EXPECT_NE(dialog->cmbUnits->findText(QStringLiteral("Radian")), -1);
+    dialog->reject();
+  });
+  QTest::mouseClick(f.button, Qt::LeftButton);
+}
+
 TEST(FieldFactorDialog, ListsUnitsOfItsKindWithoutAliases)
 {
   TGIS_ControlFieldFactor dialog;

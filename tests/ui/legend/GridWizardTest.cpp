@@ -305,3 +305,35 @@ TEST(GridWizard, StepsOfZeroKeepApplyOff)
   wizard.rbRampSelect->setChecked(true);
   EXPECT_TRUE(wizard.btnApply->isEnabled());
 }
+
+// A grid keeps single-precision values: its range shows as the decimals it was written with, not
+// the noise of their exact doubles, in each of the wizard's fields.
+TEST(GridWizard, ShowsTheRangeAtTheGridsPrecision)
+{
+  QTemporaryDir folder;
+  struct RangeCase
+  {
+    float Low;
+    float High;
+    const char *LowText;
+    const char *HighText;
+  };
+  const RangeCase cases[] = {
+      {-999.3f, 1234.5f, "-999.3", "1234.5"},
+      {0.1f, 0.7f, "0.1", "0.7"},
+      {-12.25f, 3.2e6f, "-12.25", "3200000"},
+  };
+  for (const RangeCase &range : cases) {
+    TGIS_GridArray values(2, TGIS_SingleArray(2, range.Low));
+    values[1][1] = range.High;
+    auto layer = TTestRasterLayer::Grid(folder.filePath(QStringLiteral("range.grd")), values);
+    layer->Open();
+    TGIS_ParamsSectionPixel section;
+    TGIS_ControlLegendGridWiz wizard;
+    wizard.Prepare(layer.get(), &section);
+    EXPECT_EQ(wizard.edtMin->text(), QLatin1String(range.LowText));
+    EXPECT_EQ(wizard.edtMax->text(), QLatin1String(range.HighText));
+    for (TGIS_SpinEdit *field : {wizard.edtMid, wizard.edtStep, wizard.edtLegend})
+      EXPECT_LE(field->text().size(), 12) << field->objectName().toStdString() << " " << field->text().toStdString();
+  }
+}

@@ -259,6 +259,54 @@ TEST(LayerPropertiesForm, StyleEditsTickIgnoreShapeParametersAndOkWithoutChanges
   EXPECT_TRUE(scene.Layer->IgnoreShapeParams());
 }
 
+// Apply writes what the dialog holds; it is no style edit of its own, so "Ignore shape parameters"
+// stays as it was, on the Layer page and on the style pages that are read afterwards.
+TEST(LayerPropertiesForm, ApplyLeavesIgnoreShapeParametersAsItWas)
+{
+  VectorFormScene scene(ShapesOf({gisShapeTypePolygon}));
+  ASSERT_TRUE(scene.Form.Prepare(scene.Layer, nullptr));
+  scene.Form.show();
+  scene.Form.pagMain->setCurrentWidget(scene.Form.tabLayer);
+  scene.Form.edtLayerCaption->setText(QStringLiteral("Applied"));
+  scene.Form.btnApplyClick();
+  QTest::qWait(700);
+  EXPECT_FALSE(scene.Form.chkLayerIgnoreShapeParams->isChecked());
+  for (QWidget *page : {scene.Form.tabSection, scene.Form.tabArea, scene.Form.tabLayer}) {
+    scene.Form.pagMain->setCurrentWidget(page);
+    QTest::qWait(100);
+    EXPECT_FALSE(scene.Form.chkLayerIgnoreShapeParams->isChecked()) << page->objectName().toStdString();
+  }
+  scene.Form.btnApplyClick();
+  EXPECT_FALSE(scene.Layer->IgnoreShapeParams());
+  scene.Form.btnOKClick();
+  EXPECT_FALSE(scene.Layer->IgnoreShapeParams());
+}
+
+// The same when the dialog opens on its style page, as for a layer of countries, and each of the
+// page's fields had the focus before the Apply button took it.
+TEST(LayerPropertiesForm, FocusPassingThroughAStylePageToApplyTicksNothing)
+{
+  VectorFormScene scene(ShapesOf({gisShapeTypePolygon}), gisShapeTypePolygon);
+  auto *area = dynamic_cast<TGIS_ParamsSectionVector *>(scene.Layer->ParamsList()->GetItem(0));
+  ASSERT_NE(area, nullptr);
+  area->Area()->SetOutlineWidth(1);
+  area->Area()->SetColor(TColor(0xD5E8EE));
+  ASSERT_TRUE(scene.Form.Prepare(scene.Layer, nullptr));
+  scene.Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.Form));
+  ASSERT_EQ(scene.Form.pagMain->currentWidget(), scene.Form.tabArea);
+  for (QWidget *field : scene.Form.tabArea->findChildren<QWidget *>()) {
+    if (!field->isVisible() || field->focusPolicy() == Qt::NoFocus)
+      continue;
+    field->setFocus();
+    QTest::qWait(10);
+  }
+  QTest::mouseClick(scene.Form.btnApply, Qt::LeftButton);
+  QTest::qWait(700);
+  EXPECT_FALSE(scene.Form.chkLayerIgnoreShapeParams->isChecked());
+  EXPECT_FALSE(scene.Layer->IgnoreShapeParams());
+}
+
 TEST(LayerPropertiesForm, ApplyThenCancelKeepsTheAppliedValuesAndEnterInTheCommentsBreaksTheLine)
 {
   VectorFormScene scene(ShapesOf({gisShapeTypePolygon}));

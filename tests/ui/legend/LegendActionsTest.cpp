@@ -211,7 +211,7 @@ TEST(LegendRemoval, ASelectedSubLayerIsLeftOutAndTheQuestionIsForOneLayer)
   TvoxLayerListOwners owners;
   EXPECT_EQ(form.Legend->voxRemoveSelectedLayers(&owners), mrYes);
   ASSERT_EQ(boxes.Records().size(), 1u);
-  EXPECT_EQ(boxes.Records().front().Text, QStringLiteral("Are you sure you want to remove layer?"));
+  EXPECT_EQ(boxes.Records().front().Text, QStringLiteral("Are you sure you want to remove layer?\n\nother"));
   EXPECT_EQ(form.Viewer.Get(QStringLiteral("other")), nullptr);
   ASSERT_EQ(form.Viewer.Items().size(), 1u);
   EXPECT_EQ(parent->SubLayers()->size(), 1u);
@@ -228,11 +228,11 @@ TEST(LegendRemoval, RemovalsAskTheirQuestionAndADeclineRemovesNothing)
   };
   const Case cases[] = {
       {"one layer", [](TvoxGISControlLegend &l, TGIS_LayerAbstract *a, TvoxLayerListOwners *o) { return l.voxRemoveLayer(a, o); }, 1,
-       "Are you sure you want to remove layer?"},
+       "Are you sure you want to remove layer?\n\nA"},
       {"two selected", [](TvoxGISControlLegend &l, TGIS_LayerAbstract *, TvoxLayerListOwners *o) { return l.voxRemoveSelectedLayers(o); },
-       2, "Are you sure you want to remove layers?"},
+       2, "Are you sure you want to remove layers?\n\nA\nB"},
       {"the current one", [](TvoxGISControlLegend &l, TGIS_LayerAbstract *, TvoxLayerListOwners *o) { return l.voxRemoveSelectedLayer(o); },
-       1, "Are you sure you want to remove layer?"},
+       1, "Are you sure you want to remove layer?\n\nA"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);

@@ -35,22 +35,35 @@ TGIS_LayerAbstract *ChooserTestLayer(TGIS_Viewer &AViewer, const QString &AFileN
 
 } // namespace
 
-TEST_F(ProjectWindowTest, ChoosingUtmZone33NInTheChooserReprojectsTheEuropeView)
+// The sample collection as the built program database holds it, over the sample's files where the
+// build put them (the test program's folder is not the program's).
+class MapChooserTest : public ProjectWindowTest
 {
-  // The sample collection as the built program database holds it, over the sample's files where
-  // the build put them (the test program's folder is not the program's).
-  RegisterBuiltinLayerKinds();
-  TSQLiteDatabase db;
-  db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
-  db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
-  db.Open();
-  QString sample = db.ExecSQLScalar(QStringLiteral("SELECT Project FROM voxProject WHERE ExtID = 'World'")).AsString();
-  db.Close();
-  ASSERT_TRUE(sample.contains(QStringLiteral("\"data/naturalearth\"")));
-  sample.replace(QStringLiteral("\"data/naturalearth\""), QStringLiteral("\"" CARTEVA_BIN_DIR "/../data/naturalearth\""));
-  SetProject(QStringLiteral("World"), QStringLiteral("World"), sample);
-  TvoxProjectSettingsForm *project = nullptr;
-  ASSERT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+protected:
+  TvoxProjectSettingsForm *OpenSampleWorld()
+  {
+    RegisterBuiltinLayerKinds();
+    TSQLiteDatabase db;
+    db.SetVendorLib(QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so"));
+    db.Params().Add(QStringLiteral("Database=") + DatabaseFile);
+    db.Open();
+    QString sample =
+        db.ExecSQLScalar(QStringLiteral("SELECT Project FROM voxProject WHERE ExtID = 'World'")).AsString();
+    db.Close();
+    EXPECT_TRUE(sample.contains(QStringLiteral("\"data/naturalearth\"")));
+    sample.replace(QStringLiteral("\"data/naturalearth\""),
+                   QStringLiteral("\"" CARTEVA_BIN_DIR "/../data/naturalearth\""));
+    SetProject(QStringLiteral("World"), QStringLiteral("World"), sample);
+    TvoxProjectSettingsForm *project = nullptr;
+    EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
+    return project;
+  }
+};
+
+TEST_F(MapChooserTest, ChoosingUtmZone33NInTheChooserReprojectsTheEuropeView)
+{
+  TvoxProjectSettingsForm *project = OpenSampleWorld();
+  ASSERT_NE(project, nullptr);
   QTreeWidgetItem *europe = project->ChapterNode(QStringLiteral("Europe"));
   ASSERT_NE(europe, nullptr);
   QTest::mouseClick(project->trlChapters->viewport(), Qt::LeftButton, {},
@@ -97,4 +110,36 @@ TEST_F(ProjectWindowTest, ChoosingUtmZone33NInTheChooserReprojectsTheEuropeView)
   const TGIS_Extent shown = map.VisibleExtent();
   const double metresPerPixel = (shown.XMax - shown.XMin) / map.width();
   EXPECT_NEAR(map.ScaleAsFloat() * metresPerPixel / (0.0254 / 96), 1, 0.05);
+}
+
+// On the way back from a projected system the geographic list offers the system the map came
+// from (WGS 84), not the projection's base (ETRS89 for EPSG 3035).
+TEST_F(MapChooserTest, TheWayBackOffersTheMapsPreviousSystem)
+{
+  TvoxProjectSettingsForm *project = OpenSampleWorld();
+  ASSERT_NE(project, nullptr);
+  TGIS_ViewerWnd &map = *project->gvwMap;
+  ASSERT_EQ(map.CS()->EPSG(), 4326);
+  CsWhenModal([](QDialog &ADialog) {
+    auto &chooser = dynamic_cast<TGIS_ControlCSSystem &>(ADialog);
+    chooser.rdbPROJCS->click();
+    chooser.hlpPROJCS().ByEPSG(3035);
+    chooser.btnOK->click();
+  });
+  EXPECT_EQ(project->ChangeMapCoordinateSystem(), 1);
+  Settle();
+  ASSERT_EQ(map.CS()->EPSG(), 3035);
+
+  int offered = 0;
+  CsWhenModal([&offered](QDialog &ADialog) {
+    auto &chooser = dynamic_cast<TGIS_ControlCSSystem &>(ADialog);
+    EXPECT_TRUE(chooser.rdbPROJCS->isChecked());
+    offered = chooser.hlpGEOGCS().SelectedEPSG();
+    chooser.rdbGEOGCS->click();
+    chooser.btnOK->click();
+  });
+  EXPECT_EQ(project->ChangeMapCoordinateSystem(), 1);
+  Settle();
+  EXPECT_EQ(offered, 4326);
+  EXPECT_EQ(map.CS()->EPSG(), 4326);
 }

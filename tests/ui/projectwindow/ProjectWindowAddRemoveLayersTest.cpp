@@ -274,6 +274,7 @@ TEST_F(LayerUpkeepTest, OnlyLayersAddedInTheWindowAreRemoved)
 
   Repaint(*project);
   SelectInLegend(*project, {project->gvwMap->Get(addedName)});
+  const QString addedCaption = project->gvwMap->Get(addedName)->Caption();
   Boxes.Clear();
   Boxes.Answers = {mrYes};
   EXPECT_EQ(project->RemoveSelectedLayers(), mrYes);
@@ -281,7 +282,7 @@ TEST_F(LayerUpkeepTest, OnlyLayersAddedInTheWindowAreRemoved)
   EXPECT_EQ(project->gvwMap->Items().size(), 2u);
   EXPECT_FALSE(MapProjectText(*project).contains(addedName));
   EXPECT_TRUE(MapProjectText(*project).contains(QStringLiteral("countries")));
-  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?\n\n") + addedCaption});
 }
 
 // The window's commands run these operations: "Add layers..." adds the chosen file, "Remove
@@ -311,11 +312,12 @@ TEST_F(LayerUpkeepTest, TheCommandsAddAndRemoveLayers)
   SelectInLegend(*project, added);
   project->UpdateActions();
   EXPECT_TRUE(project->actResetSelectedLayers->isEnabled());
+  const QString addedCaption = added.front()->Caption();
   Boxes.Clear();
   Boxes.Answers = {mrYes};
   project->actRemoveSelectedLayers->trigger();
   EXPECT_EQ(project->gvwMap->Items().size(), 2u);
-  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?")});
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Are you sure you want to remove layer?\n\n") + addedCaption});
 }
 
 // A shapefile cut to 60% that the reader adds is drawn with what could be read, and its damage is
@@ -347,8 +349,10 @@ TEST_F(LayerUpkeepTest, DamageInAnAddedLayerIsToldInTheNoticeAndTheLogOnce)
   }
 
   EXPECT_TRUE(notice->isVisible());
-  EXPECT_TRUE(notice->text().contains(QStringLiteral("of map \"World\" is incomplete"))) << notice->text().toStdString();
-  EXPECT_TRUE(notice->text().contains(folder + QStringLiteral("countries.shp"))) << notice->text().toStdString();
+  // Named as the legend names it (the file's name), not by the generated name, and with its file.
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("Layer \"countries.shp\" of map \"World\" is incomplete (") +
+                                      folder + QStringLiteral("countries.shp)")))
+      << notice->text().toStdString();
   EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 0) << notice->text().toStdString();
   int warnings = 0;
   for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
@@ -371,7 +375,8 @@ TEST_F(LayerUpkeepTest, AnUnreadableStoredProjectRemovesNothing)
   EXPECT_EQ(project->RemoveSelectedLayers(), 7);
   EXPECT_EQ(project->gvwMap->Items().size(), 3u);
   ASSERT_FALSE(BoxTexts().isEmpty());
-  EXPECT_FALSE(BoxTexts().contains(QStringLiteral("Are you sure you want to remove layer?")));
+  for (const QString &text : BoxTexts())
+    EXPECT_FALSE(text.startsWith(QStringLiteral("Are you sure you want to remove layer"))) << text.toStdString();
 }
 
 // --- Deleting chapters ----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
+#include "app/voxScenarioLocator.h"
 #include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerRegistry.h"
@@ -68,6 +69,8 @@ TvoxProjectSettingsForm *WebLayerProbe::OpenSampleWorld(const std::function<void
   EXPECT_EQ(Open(QStringLiteral("World"), project, QStringLiteral("World")), 6);
   if (project) {
     project->showMaximized();
+    // The screenshot scenario asks where the legend's rows are, as it asks the program.
+    voxServeScenarioQuestions(project);
     QTest::qWait(1500);
   }
   return project;
