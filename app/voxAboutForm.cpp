@@ -336,6 +336,14 @@ void TvoxAboutForm::Lock()
 void TvoxAboutForm::Unlock()
 {
   FLocker->Unlock();
+  if (!FPictureRefreshPending || Locked())
+    return;
+  // Rebuilt still under the lock, as the setters' own rebuilds were: the window is initialised
+  // where it was before, when it is shown.
+  FLocker->Lock();
+  FPictureRefreshPending = false;
+  RebuildPicture();
+  FLocker->Unlock();
 }
 
 bool TvoxAboutForm::Locked() const
@@ -983,6 +991,16 @@ void TvoxAboutForm::UpdateLayeredWindow()
 }
 
 void TvoxAboutForm::RefreshPicture()
+{
+  // Start-up sets the texts and the options one after another under a lock; each rebuilt the
+  // whole picture, which only the last state decides.
+  if (Locked())
+    FPictureRefreshPending = true;
+  else
+    RebuildPicture();
+}
+
+void TvoxAboutForm::RebuildPicture()
 {
   if (NewStyle())
     lcoNewStyleTextLayout->RestoreFromText(FNewStyleTextLayoutText);

@@ -69,7 +69,8 @@ public:
   static TvoxAboutForm *CreateEmbedded(QWidget *AOwner, TvoxAboutForm **AAddrOfSelfRefVar, QWidget *AParent);
   ~TvoxAboutForm() override;
 
-  // While locked, InitializePicture does nothing. Locks nest.
+  // While locked, InitializePicture does nothing and the setters leave the picture to be refreshed
+  // once at the last Unlock. Locks nest.
   void Lock();
   void Unlock();
   bool Locked() const;
@@ -255,6 +256,7 @@ private:
   void SizeToActualImage();
   void SizeToPicture(const QImage *picture);
   void RefreshPicture();
+  void RebuildPicture();
   bool BuildNewStyleReadyImage();
   void DrawTextsOnPicture(QImage &picture);
   void DrawLabelOnPicture(QImage &picture, const QLabel *label);
@@ -305,6 +307,8 @@ private:
   QString FNewStyleFileName;
   // Against picture updates while settings are applied.
   std::unique_ptr<TLocker> FLocker;
+  // A setter asked for the picture while locked: Unlock refreshes it once for all of them.
+  bool FPictureRefreshPending = false;
   bool FInitializingPicture = false;
   std::vector<QPointer<QWidget>> FDisabledWindowList;
   bool FHasDisabledWindowList = false;

@@ -5,8 +5,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -17,14 +20,29 @@ void ToStraightArgb(QImage &picture)
     picture = picture.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Draws the text with the top left of its line at (x, y).
-void DrawTextAt(QImage &target, const QFont &font, const QColor &color, int x, int y, const QString &text)
+// Draws the text with the top left of its line at (x, y) into a scratch that starts at origin in
+// the picture: the whole-pixel shift leaves every glyph's pixels as they are at the picture's size.
+void DrawTextAt(QImage &target, QPoint origin, const QFont &font, const QColor &color, int x, int y,
+                const QString &text)
 {
   QPainter painter(&target);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(font);
   painter.setPen(color);
+  painter.translate(-origin.x(), -origin.y());
   painter.drawText(x, y + QFontMetrics(font).ascent(), text);
+}
+
+// The part of the picture the text drawn at (x, y) can touch: its line and its ink, widened by a
+// line's height on every side for the smoothing and for glyphs reaching past their metrics. The
+// pictures are window-sized and the texts a line each, so the scratch work shrinks to the texts.
+QRect TextReach(const QImage &picture, const QFont &font, int x, int y, const QString &text)
+{
+  const QFontMetrics metrics(font);
+  const QRect line(0, 0, metrics.horizontalAdvance(text), metrics.height());
+  const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+  const int margin = metrics.height();
+  return (line | ink).translated(x, y).adjusted(-margin, -margin, margin, margin) & picture.rect();
 }
 
 } // namespace
@@ -37,15 +55,18 @@ bool IsOpaqueWICPicture(const QByteArray &format, bool pixelsHaveAlpha)
 void DrawTextKeepingAlpha(QImage &picture, const QFont &font, const QColor &color, int x, int y, const QString &text)
 {
   ToStraightArgb(picture);
+  const QRect reach = TextReach(picture, font, x, y, text);
+  if (reach.isEmpty())
+    return;
   // The text's coverage, drawn on its own, then mixed into the colour channels.
-  QImage coverage(picture.size(), QImage::Format_ARGB32);
+  QImage coverage(reach.size(), QImage::Format_ARGB32);
   coverage.fill(Qt::transparent);
-  DrawTextAt(coverage, font, Qt::white, x, y, text);
+  DrawTextAt(coverage, reach.topLeft(), font, Qt::white, x, y, text);
   const int red = color.red(), green = color.green(), blue = color.blue();
-  for (int row = 0; row < picture.height(); ++row) {
+  for (int row = 0; row < reach.height(); ++row) {
     const QRgb *cover = reinterpret_cast<const QRgb *>(coverage.constScanLine(row));
-    QRgb *pixel = reinterpret_cast<QRgb *>(picture.scanLine(row));
-    for (int column = 0; column < picture.width(); ++column) {
+    QRgb *pixel = reinterpret_cast<QRgb *>(picture.scanLine(reach.top() + row)) + reach.left();
+    for (int column = 0; column < reach.width(); ++column) {
       const int a = qAlpha(cover[column]);
       if (a == 0)
         continue;
@@ -61,13 +82,16 @@ void ApplyTextOpacity(QImage &picture, const QFont &font, int x, int y, const QS
   if (alpha < 0 || alpha > 255)
     return;
   ToStraightArgb(picture);
-  QImage scratch(picture.size(), QImage::Format_ARGB32);
+  const QRect reach = TextReach(picture, font, x, y, text);
+  if (reach.isEmpty())
+    return;
+  QImage scratch(reach.size(), QImage::Format_ARGB32);
   scratch.fill(qRgb(1, 0, 0));
-  DrawTextAt(scratch, font, Qt::black, x, y, text);
-  for (int row = 0; row < picture.height(); ++row) {
+  DrawTextAt(scratch, reach.topLeft(), font, Qt::black, x, y, text);
+  for (int row = 0; row < reach.height(); ++row) {
     const QRgb *mark = reinterpret_cast<const QRgb *>(scratch.constScanLine(row));
-    QRgb *pixel = reinterpret_cast<QRgb *>(picture.scanLine(row));
-    for (int column = 0; column < picture.width(); ++column)
+    QRgb *pixel = reinterpret_cast<QRgb *>(picture.scanLine(reach.top() + row)) + reach.left();
+    for (int column = 0; column < reach.width(); ++column)
       if ((mark[column] & 0x00FFFFFFu) == 0)
         pixel[column] = (pixel[column] & 0x00FFFFFFu) | (QRgb(alpha) << 24);
   }
@@ -92,8 +116,10 @@ QImage AboutFormDefaultImage()
 
 QImage AboutFormTransparentBackgroundTile()
 {
+  constexpr int Square = 5;
   QImage tile(520, 391, QImage::Format_RGB32);
   const int height = tile.height();
+  const int width = tile.width();
   for (int y = 0; y < height; ++y) {
     // 0 in the middle row, 1 at the top and bottom rows.
     const double edge = std::abs(2.0 * y - (height - 1)) / (height - 1);
@@ -101,8 +127,12 @@ QImage AboutFormTransparentBackgroundTile()
     const QRgb light = qRgb(200 + contrast / 2, 200 + contrast / 2, 200 + contrast / 2);
     const QRgb dark = qRgb(200 - contrast, 200 - contrast, 200 - contrast);
     QRgb *pixel = reinterpret_cast<QRgb *>(tile.scanLine(y));
-    for (int x = 0; x < tile.width(); ++x)
-      pixel[x] = ((x / 5 + y / 5) % 2 == 0) ? light : dark;
+    // The squares of a row, each filled whole: a division per pixel made this tile a tenth of
+    // the splash's start-up work.
+    for (int left = 0; left < width; left += Square) {
+      const QRgb colour = ((left / Square + y / Square) % 2 == 0) ? light : dark;
+      std::fill(pixel + left, pixel + std::min(left + Square, width), colour);
+    }
   }
   return tile;
 }

@@ -19,8 +19,8 @@ bool IsOpaqueWICPicture(const QByteArray &format, bool pixelsHaveAlpha);
 // the picture's colour channels only: every pixel keeps the alpha it had.
 void DrawTextKeepingAlpha(QImage &picture, const QFont &font, const QColor &color, int x, int y, const QString &text);
 
-// Gives the text drawn at (x, y) in the font an opacity of its own: a scratch picture of the
-// picture's size, filled with red 1, green 0, blue 0, takes the text in black at (x, y); every pixel
+// Gives the text drawn at (x, y) in the font an opacity of its own: a scratch picture over the
+// text's part of the picture, filled with red 1, green 0, blue 0, takes the text in black; every pixel
 // that is pure black there gets the alpha in the picture. Edge pixels that the smoothing did not
 // paint pure black keep their alpha. Nothing for an alpha outside 0..255.
 void ApplyTextOpacity(QImage &picture, const QFont &font, int x, int y, const QString &text, int alpha);

@@ -7,6 +7,9 @@
 // that repaint has ended. The reference: the same 200,000 polygons, read once with OGR and turned
 // into device points through the map's transform before anything is timed, drawn with QPainter on
 // an image of the same size, then the 10,000 again in the selection colour.
+//
+// The sample's countries (240 rows, a few with thousands of vertices) all selected at once, as a
+// reader selects every row of the grid, measure the same repaint on the program's own data.
 
 #include "bench/AgainstReference.h"
 #include "bench/BenchApplication.h"
@@ -38,20 +41,20 @@ constexpr int SelectedRowStep = 20;
 
 struct TGridSelectionScene
 {
-  TGridSelectionScene()
+  TGridSelectionScene(const QString &AShapefile, int ARowStep)
   {
     map.SetBorderStyle(gisBorderNone);
     map.resize(SelectionMapWidth, SelectionMapHeight);
     map.show();
     auto owned = std::make_unique<TGIS_LayerSHP>();
-    owned->SetPath(NamedCellsShapefile());
+    owned->SetPath(AShapefile);
     owned->Open();
     layer = static_cast<TGIS_LayerSHP *>(map.Add(std::move(owned)));
     map.FullExtent();
     map.OnAfterPaint = [this](TGIS_Object *) { ++Repaints; };
     QCoreApplication::processEvents();
     set.Open(layer, layer->Extent(), QStringLiteral("1 = 1"), nullptr, QString(), true, -1);
-    for (int row = 0; row < set.RecordCount(); row += SelectedRowStep)
+    for (int row = 0; row < set.RecordCount(); row += ARowStep)
       SelectedRows.push_back(row);
   }
 
@@ -125,7 +128,7 @@ struct TGridSelectionReference
 void GridSelection_SelectModeRepaint(benchmark::State &state)
 {
   EnsureApplication();
-  TGridSelectionScene scene;
+  TGridSelectionScene scene(NamedCellsShapefile(), SelectedRowStep);
   TGridSelectionReference reference(TGIS_DrawTransform::FromViewer(scene.map), scene.SelectedRows,
                                     GisQtColorOf(scene.map.SelectionColor()));
   // The first selection fills the caches both ways; each measured one repaints the whole map.
@@ -137,5 +140,18 @@ void GridSelection_SelectModeRepaint(benchmark::State &state)
   state.counters["selected_rows"] = double(scene.SelectedRows.size());
 }
 BENCHMARK(GridSelection_SelectModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
+
+void GridSelection_SampleCountriesSelectAll(benchmark::State &state)
+{
+  EnsureApplication();
+  TGridSelectionScene scene(QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp"), 1);
+  scene.SelectRows();
+  const int repaintsBefore = scene.Repaints;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scene.SelectRows());
+  state.counters["repaints_per_change"] = double(scene.Repaints - repaintsBefore) / double(state.iterations());
+  state.counters["selected_rows"] = double(scene.SelectedRows.size());
+}
+BENCHMARK(GridSelection_SampleCountriesSelectAll)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
 
 } // namespace

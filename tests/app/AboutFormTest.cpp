@@ -411,6 +411,44 @@ TEST_F(AboutForm, AnUnchangedTextDoesNotRebuildThePicture)
   EXPECT_EQ(form->lblNewStyleMessage->text(), QStringLiteral("Press ESC to close..."));
 }
 
+// Start-up sets the version block and the options under a lock: the picture is built once, at the
+// last unlock, and is the one the same settings give one after another on an unlocked window.
+TEST_F(AboutForm, SettingsUnderALockBuildThePictureOnceAtTheLastUnlock)
+{
+  const auto configure = [](TvoxAboutForm *form) {
+    form->SetFileVersionText(QStringLiteral("Ver. 9.8.7.6"));
+    form->SetCommentsText(QStringLiteral("Browse the maps"));
+    form->SetLegalCopyrightText(QStringLiteral("Legal notice"));
+    form->SetMessageText(QStringLiteral("Please wait..."));
+    form->SetColorOfTexts(clYellow);
+    form->SetIndependentTextOpacity(true);
+    form->SetTextOpacityValue(180);
+  };
+  TvoxAboutForm *unlocked = Make(true);
+  ASSERT_TRUE(unlocked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+  configure(unlocked);
+
+  TvoxAboutForm *locked = Make(true);
+  locked->Lock();
+  locked->Lock();
+  ASSERT_TRUE(locked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+  const qint64 loaded = locked->NewStyleReadyBitmap().cacheKey();
+  configure(locked);
+  EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), loaded) << "no picture built while locked";
+  locked->Unlock();
+  EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), loaded) << "still locked once";
+  locked->Unlock();
+  EXPECT_FALSE(locked->Locked());
+  const qint64 built = locked->NewStyleReadyBitmap().cacheKey();
+  EXPECT_NE(built, loaded);
+  EXPECT_EQ(locked->NewStyleReadyBitmap(), unlocked->NewStyleReadyBitmap());
+  EXPECT_EQ(locked->size(), unlocked->size());
+  EXPECT_EQ(PictureOf(locked->imgNewStyleImage), PictureOf(unlocked->imgNewStyleImage));
+  locked->Lock();
+  locked->Unlock();
+  EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), built) << "nothing asked for since";
+}
+
 TEST_F(AboutForm, EnterAndEscapeCloseOnlyWhenCloseActionsAreAllowed)
 {
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
