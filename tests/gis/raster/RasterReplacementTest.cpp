@@ -1,3 +1,4 @@
+#include "tests/support/FailureMessage.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RasterExportRuns.h"
 
@@ -35,16 +36,6 @@ TVersions VersionsOf(const TRasterWriterKind &_kind)
   return versions;
 }
 
-QString FailureOf(const std::function<void()> &_run)
-{
-  try {
-    _run();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return {};
-}
-
 } // namespace
 
 TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
@@ -62,7 +53,7 @@ TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
         bool struck = false;
         {
           const TArmedFault armed(fault, nth);
-          failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+          failure = FailureMessageOf([&] { RunRasterExport(kind, path, 2); });
           struck = FaultStruck();
         }
         const QMap<QString, QByteArray> after = FolderSnapshot(dir.path());
@@ -103,7 +94,7 @@ TEST(RasterReplacement, AFullDiskLeavesTheOldFilesAndNamesTheFile)
     QString failure;
     {
       const TFileSizeLimit limit(8);
-      failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+      failure = FailureMessageOf([&] { RunRasterExport(kind, path, 2); });
     }
     EXPECT_FALSE(failure.isEmpty()) << kind.Name;
     EXPECT_TRUE(failure.contains(QStringLiteral("map."))) << kind.Name << ": " << failure.toStdString();
@@ -123,7 +114,7 @@ TEST(RasterReplacement, AFolderInPlaceOfASideFileLeavesTheOldFiles)
     ASSERT_TRUE(QFile::remove(side)) << kind.Name;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(side).fileName())) << kind.Name;
     const QMap<QString, QByteArray> before = FolderSnapshot(dir.path());
-    const QString failure = FailureOf([&] { RunRasterExport(kind, path, 2); });
+    const QString failure = FailureMessageOf([&] { RunRasterExport(kind, path, 2); });
     EXPECT_TRUE(failure.contains(QFileInfo(side).fileName())) << kind.Name << ": " << failure.toStdString();
     EXPECT_EQ(FolderSnapshot(dir.path()), before) << kind.Name;
   }
@@ -148,7 +139,7 @@ TEST(RasterReplacement, AGridValueThatFitsNoCellNamesTheFile)
   const QString path = dir.filePath(QStringLiteral("wide.grd"));
   TGIS_FileGRD writer(path, GisMakeExtent(0, 0, 2, 1), 2, 1, 90, 0, 300, nullptr);
   const QString failure =
-      FailureOf([&] { writer.WriteGrid(0, 0, TGIS_GridArray(1, TGIS_SingleArray{1.0f, 1e9f})); });
+      FailureMessageOf([&] { writer.WriteGrid(0, 0, TGIS_GridArray(1, TGIS_SingleArray{1.0f, 1e9f})); });
   EXPECT_TRUE(failure.contains(QStringLiteral("\"") + QDir::toNativeSeparators(path) + QStringLiteral("\"")) ||
               failure.contains(QStringLiteral("wide.grd\"")))
       << failure.toStdString();

@@ -3,6 +3,8 @@
 // statement fails; the layer in memory then reads what the database holds.
 
 #include "tests/gis/sources/sqllayer/SqlTargetsFixture.h"
+#include "tests/gis/sources/sqllayer/SquaresSource.h"
+#include "tests/support/FailureMessage.h"
 
 #include "platform/system/FaultInjection.h"
 
@@ -11,34 +13,6 @@ namespace {
 constexpr int MaxOdbcImportFaults = 1000;
 
 const TSqlTarget kOdbcImportTargets[] = {kSqlTargets[1], kSqlTargets[2], kSqlTargets[3], kSqlTargets[4]};
-
-// A small source of squares along the x axis from the given start, each with its TITLE.
-std::unique_ptr<TGIS_LayerVector> SquaresFrom(double start, int count)
-{
-  auto source = std::make_unique<TGIS_LayerVector>();
-  source->SetName(QStringLiteral("squares"));
-  source->AddField(QStringLiteral("TITLE"), gisFieldTypeString, 12, 0);
-  for (int i = 0; i < count; ++i) {
-    TGIS_Shape *shape = source->CreateShape(gisShapeTypePolygon);
-    shape->AddPart();
-    const double x = start + i;
-    for (const TGIS_Point &point : {TGIS_Point{x, 50}, TGIS_Point{x + 1, 50}, TGIS_Point{x + 1, 51}, TGIS_Point{x, 50}})
-      shape->AddPoint(point);
-    shape->SetField(QStringLiteral("TITLE"), Variant(QStringLiteral("square %1").arg(x)));
-  }
-  source->RecalcExtent();
-  return source;
-}
-
-QString ImportFailureOf(const std::function<void()> &call)
-{
-  try {
-    call();
-  } catch (const Exception &e) {
-    return e.Message().isEmpty() ? QStringLiteral("(no message)") : e.Message();
-  }
-  return {};
-}
 
 } // namespace
 
@@ -124,7 +98,7 @@ TEST_F(LayerSqlReplacementOdbc, EveryFailingStatementOfAnImportLeavesTheOldLayer
       bool struck = false;
       {
         const TArmedFault fault(TFaultKind::Statement, nth);
-        failure = ImportFailureOf([&] {
+        failure = FailureMessageOf([&] {
           layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
         });
         struck = FaultStruck();

@@ -1,4 +1,6 @@
 #include "tests/gis/sources/sqllayer/SqlImportFixture.h"
+#include "tests/gis/sources/sqllayer/SquaresSource.h"
+#include "tests/support/FailureMessage.h"
 
 #include "platform/system/FaultInjection.h"
 
@@ -11,34 +13,6 @@
 namespace {
 
 constexpr int MaxStatementFaults = 2000;
-
-// A second source, other in every row than the fixture's mixed source.
-std::unique_ptr<TGIS_LayerVector> SquaresSource()
-{
-  auto source = std::make_unique<TGIS_LayerVector>();
-  source->SetName(QStringLiteral("squares"));
-  source->AddField(QStringLiteral("TITLE"), gisFieldTypeString, 12, 0);
-  for (int i = 0; i < 3; ++i) {
-    TGIS_Shape *shape = source->CreateShape(gisShapeTypePolygon);
-    shape->AddPart();
-    for (const TGIS_Point &point : {TGIS_Point{100.0 + i, 50}, TGIS_Point{101.0 + i, 50}, TGIS_Point{101.0 + i, 51},
-                                    TGIS_Point{100.0 + i, 50}})
-      shape->AddPoint(point);
-    shape->SetField(QStringLiteral("TITLE"), Variant(QStringLiteral("square %1").arg(i)));
-  }
-  source->RecalcExtent();
-  return source;
-}
-
-QString FailureOf(const std::function<void()> &call)
-{
-  try {
-    call();
-  } catch (const Exception &e) {
-    return e.Message().isEmpty() ? QStringLiteral("(no message)") : e.Message();
-  }
-  return {};
-}
 
 } // namespace
 
@@ -100,7 +74,7 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
   ASSERT_TRUE(QFile::copy(Database(), oldFile));
   {
     auto layer = TargetLayer(connector, QStringLiteral("lakes"));
-    layer->ImportLayer(SquaresSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+    layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
   }
   const QString fresh = Rows(QStringLiteral("lakes"));
   ASSERT_NE(Rows(QStringLiteral("lakes")), QString());
@@ -115,8 +89,8 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
     bool struck = false;
     {
       const TArmedFault fault(TFaultKind::Statement, nth);
-      failure = FailureOf(
-          [&] { layer->ImportLayer(SquaresSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false); });
+      failure = FailureMessageOf(
+          [&] { layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false); });
       struck = FaultStruck();
     }
     if (failure.isEmpty())
@@ -188,7 +162,7 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAFieldChangeIsReportedAndLeav
     bool struck = false;
     {
       const TArmedFault fault(TFaultKind::Statement, nth);
-      failure = FailureOf([&] { layer->SaveData(); });
+      failure = FailureMessageOf([&] { layer->SaveData(); });
       struck = FaultStruck();
     }
     const QString columns = Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(name || ' ' || type, ', ') FROM "
@@ -223,7 +197,7 @@ TEST_F(LayerSqlReplacement, ALockedDatabaseReportsTheTableAndKeepsIt)
   ASSERT_TRUE(holder.waitForStarted(30000));
   holder.write("BEGIN IMMEDIATE; SELECT 'held';\n");
   ASSERT_TRUE(holder.waitForReadyRead(30000));
-  const QString failure = FailureOf([&] { layer->SaveData(); });
+  const QString failure = FailureMessageOf([&] { layer->SaveData(); });
   holder.write("COMMIT;\n.quit\n");
   holder.closeWriteChannel();
   ASSERT_TRUE(holder.waitForFinished(30000));
@@ -246,8 +220,8 @@ TEST_F(LayerSqlReplacement, AnImportIntoALockedDatabaseKeepsTheOldLayer)
   ASSERT_TRUE(holder.waitForStarted(30000));
   holder.write("BEGIN IMMEDIATE; SELECT 'held';\n");
   ASSERT_TRUE(holder.waitForReadyRead(30000));
-  const QString failure = FailureOf(
-      [&] { layer->ImportLayer(SquaresSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false); });
+  const QString failure = FailureMessageOf(
+      [&] { layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false); });
   holder.write("COMMIT;\n.quit\n");
   holder.closeWriteChannel();
   ASSERT_TRUE(holder.waitForFinished(30000));
