@@ -18,6 +18,7 @@
 #include "gis/vector/GisShape.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -226,7 +227,14 @@ TEST_F(AttributeGridTest, ALargeLayerFillsInSlicesThatAnotherSelectionOrTheLayer
   EXPECT_LT(project->grData->model()->rowCount(), 200000) << "the first rows show before the fill ends";
   ASSERT_FALSE(busy.empty());
   EXPECT_EQ(busy.front(), std::make_pair(0, -1));
-  EXPECT_NE(std::find(busy.begin(), busy.end(), std::make_pair(50, 100)), busy.end()) << "progress at uid 1000";
+  // The slices are measured in time, so how far the fill is when the grid first shows depends on the
+  // machine's speed: the progress at uid 1000 comes while the window runs.
+  const auto progressAt1000 = [&] { return std::find(busy.begin(), busy.end(), std::make_pair(50, 100)) != busy.end(); };
+  QDeadlineTimer deadline(30000);
+  while (!progressAt1000() && project->gdseGISDataSet->IsBusy() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(progressAt1000()) << "progress at uid 1000";
+  ASSERT_TRUE(project->gdseGISDataSet->IsBusy()) << "the fill is still running";
 
   // Another layer chosen mid-fill ends it: the busy level closes and no progress follows.
   ClickLegendRow(project, QStringLiteral("countries"));
