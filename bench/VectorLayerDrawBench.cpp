@@ -169,7 +169,9 @@ struct TReference
 void Drawing_VectorLayerPolygonsThroughViewer(benchmark::State &state)
 {
   EnsureApplication();
-  static TLayerScene scene;
+  // Kept to the end of the process: a viewer destroyed among the static objects at exit would close
+  // after the kernel's own statics it uses are gone.
+  static TLayerScene &scene = *new TLayerScene;
   scene.Paint();
   TReference reference(TGIS_DrawTransform::FromViewer(scene.viewer), scene.viewer.Color());
   reference.Paint();
@@ -212,7 +214,9 @@ struct TCachedLayerScene
 void Drawing_VectorLayerPolygonsThroughCache(benchmark::State &state)
 {
   EnsureApplication();
-  static TCachedLayerScene scene;
+  // Kept to the end of the process: a viewer destroyed among the static objects at exit would close
+  // after the kernel's own statics it uses are gone.
+  static TCachedLayerScene &scene = *new TCachedLayerScene;
   scene.Paint();
   TReference reference(TGIS_DrawTransform::FromViewer(scene.viewer), scene.viewer.Color());
   reference.image = QImage(MapWidth, MapHeight, QImage::Format_RGB32);
