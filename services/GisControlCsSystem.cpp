@@ -12,11 +12,8 @@
 #include "platform/vcl/Dialogs.h"
 #include "services/GisControlCsSystemSetup.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -36,7 +33,7 @@ QToolButton *MakeEllipsisButton(QWidget *_parent, const QString &_name)
 
 } // namespace
 
-TGIS_ControlCSSystem::TGIS_ControlCSSystem(QWidget *_owner) : QDialog(_owner)
+TGIS_ControlCSSystem::TGIS_ControlCSSystem(QWidget *_owner) : TGIS_ControlCSDialog(_owner)
 {
   setObjectName(QStringLiteral("TGIS_ControlCSSystem"));
   setWindowTitle(GisLocalizedText(GIS_RS_CS_DLG));
@@ -55,14 +52,7 @@ TGIS_ControlCSSystem::TGIS_ControlCSSystem(QWidget *_owner) : QDialog(_owner)
   cmbGEOGCS->setMinimumContentsLength(45);
   cmbPROJCS->setMinimumContentsLength(45);
 
-  auto *buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  btnHelp = buttons->addButton(GisLocalizedText(GIS_RS_BTN_HELP), QDialogButtonBox::HelpRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
-  btnOK->setDefault(true);
+  QDialogButtonBox *buttons = MakeButtons();
 
   auto *layout = new QGridLayout(this);
   layout->addWidget(rdbGEOGCS, 0, 0, 1, 2);
@@ -85,26 +75,15 @@ TGIS_ControlCSSystem::TGIS_ControlCSSystem(QWidget *_owner) : QDialog(_owner)
   connect(rdbPROJCS, &QRadioButton::clicked, cmbPROJCS, [this] { cmbPROJCS->setFocus(); });
   connect(btnGEOGCS, &QToolButton::clicked, this, [this] { btnGEOGCSClick(); });
   connect(btnPROJCS, &QToolButton::clicked, this, [this] { btnPROJCSClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
   rdbPROJCS->setChecked(true);
   rdbClick();
-  GisCSInstallKeyPreview(this, [this](QObject *, QKeyEvent *_event) { return frmKeyDown(_event); });
+  InstallKeyPreview();
 }
 
 TGIS_ControlCSSystem::~TGIS_ControlCSSystem() = default;
 
-int TGIS_ControlCSSystem::Execute(TGIS_CSCoordinateSystem *_cs)
+void TGIS_ControlCSSystem::ShowCS()
 {
-  return Execute(_cs, TGIS_HelpEvent());
-}
-
-int TGIS_ControlCSSystem::Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpEvent &_onhelp)
-{
-  pOnHelp = _onhelp;
-  btnHelp->setVisible(bool(pOnHelp));
-  FCS = _cs ? _cs : GisCSUnknownCoordinateSystemInstance();
   FHlpGEOGCS->ByEPSG(ChooserDefaultGeographic);
   FHlpPROJCS->ByEPSG(ChooserDefaultProjected);
   if (dynamic_cast<TGIS_CSGeographicCoordinateSystem *>(FCS)) {
@@ -119,7 +98,6 @@ int TGIS_ControlCSSystem::Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpE
     rdbUNKNOWN->setChecked(true);
   }
   OfferPreviousSystem();
-  return exec();
 }
 
 void TGIS_ControlCSSystem::OfferPreviousSystem()
@@ -130,11 +108,6 @@ void TGIS_ControlCSSystem::OfferPreviousSystem()
     FHlpGEOGCS->ByEPSG(PreviousCS->EPSG());
   else if (dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(PreviousCS) && !rdbPROJCS->isChecked())
     FHlpPROJCS->ByEPSG(PreviousCS->EPSG());
-}
-
-void TGIS_ControlCSSystem::reject()
-{
-  done(mrCancel);
 }
 
 void TGIS_ControlCSSystem::rdbClick()
@@ -191,32 +164,4 @@ void TGIS_ControlCSSystem::btnOKClick()
   // An alias entry gives the system it stands for.
   FCS = TGIS_CSFactory::ByEPSG(code);
   done(mrOk);
-}
-
-void TGIS_ControlCSSystem::btnHelpClick()
-{
-  if (pOnHelp)
-    pOnHelp(this, objectName());
-}
-
-bool TGIS_ControlCSSystem::frmKeyDown(QKeyEvent *_event)
-{
-  // An open drop-down takes its own keys.
-  if (QApplication::activePopupWidget())
-    return false;
-  switch (_event->key()) {
-  case Qt::Key_Escape:
-    btnCancel->click();
-    return true;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (btnOK->isEnabled())
-      btnOK->click();
-    return true;
-  case Qt::Key_F1:
-    btnHelpClick();
-    return true;
-  default:
-    return false;
-  }
 }

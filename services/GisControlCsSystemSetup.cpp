@@ -16,14 +16,12 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Dialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,7 +52,7 @@ QLabel *MakeSetupLabel(TGIS_MessageId _text, QWidget *_buddy, const QString &_na
 
 } // namespace
 
-TGIS_ControlCSSystemSetup::TGIS_ControlCSSystemSetup(QWidget *_owner) : QDialog(_owner)
+TGIS_ControlCSSystemSetup::TGIS_ControlCSSystemSetup(QWidget *_owner) : TGIS_ControlCSDialog(_owner)
 {
   setObjectName(QStringLiteral("TGIS_ControlCSSystemSetup"));
   setWindowTitle(GisLocalizedText(GIS_RS_CSSETUP_DLG));
@@ -67,14 +65,7 @@ TGIS_ControlCSSystemSetup::TGIS_ControlCSSystemSetup(QWidget *_owner) : QDialog(
   BuildProjectedPage();
   BuildWktPage();
 
-  auto *buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  btnCancel = buttons->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  btnHelp = buttons->addButton(GisLocalizedText(GIS_RS_BTN_HELP), QDialogButtonBox::HelpRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
-  btnOK->setDefault(true);
+  QDialogButtonBox *buttons = MakeButtons();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(pagMain);
   layout->addWidget(buttons);
@@ -105,14 +96,11 @@ TGIS_ControlCSSystemSetup::TGIS_ControlCSSystemSetup(QWidget *_owner) : QDialog(
     connect(edtProjcs[std::size_t(row)], &QLineEdit::textChanged, this, [this] { doProjcsVerify(); });
   }
   connect(btnGeocs, &QToolButton::clicked, this, [this] { btnGeocsClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
   connect(pagMain, &QTabWidget::currentChanged, this, [this](int _page) {
     if (_page == spWkt)
       tabWktShow();
   });
-  GisCSInstallKeyPreview(this, [this](QObject *_target, QKeyEvent *_event) { return frmKeyDown(_target, _event); });
+  InstallKeyPreview();
 }
 
 TGIS_ControlCSSystemSetup::~TGIS_ControlCSSystemSetup() = default;
@@ -217,24 +205,10 @@ void TGIS_ControlCSSystemSetup::BuildWktPage()
   connect(btnSaveWkt, &QPushButton::clicked, this, [this] { btnSaveWktClick(); });
 }
 
-int TGIS_ControlCSSystemSetup::Execute(TGIS_CSCoordinateSystem *_cs)
-{
-  return Execute(_cs, TGIS_HelpEvent());
-}
-
-int TGIS_ControlCSSystemSetup::Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpEvent &_onhelp)
+void TGIS_ControlCSSystemSetup::ShowCS()
 {
   pagMain->setCurrentIndex(spGeocs);
-  pOnHelp = _onhelp;
-  btnHelp->setVisible(bool(pOnHelp));
-  FCS = _cs ? _cs : GisCSUnknownCoordinateSystemInstance();
   LoadFromCS();
-  return exec();
-}
-
-void TGIS_ControlCSSystemSetup::reject()
-{
-  done(mrCancel);
 }
 
 void TGIS_ControlCSSystemSetup::LoadFromCS()
@@ -317,32 +291,7 @@ void TGIS_ControlCSSystemSetup::btnOKClick()
   done(mrOk);
 }
 
-void TGIS_ControlCSSystemSetup::btnHelpClick()
+bool TGIS_ControlCSSystemSetup::KeepsEnter(QObject *_target) const
 {
-  if (pOnHelp)
-    pOnHelp(this, objectName());
-}
-
-bool TGIS_ControlCSSystemSetup::frmKeyDown(QObject *_target, QKeyEvent *_event)
-{
-  if (QApplication::activePopupWidget())
-    return false;
-  switch (_event->key()) {
-  case Qt::Key_Escape:
-    btnCancel->click();
-    return true;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    // Enter in the WKT text starts a new line.
-    if (_target == memWkt || _target == memWkt->viewport())
-      return false;
-    if (btnOK->isEnabled())
-      btnOK->click();
-    return true;
-  case Qt::Key_F1:
-    btnHelpClick();
-    return true;
-  default:
-    return false;
-  }
+  return _target == memWkt || _target == memWkt->viewport();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "gis/cs/GisCsProjParameters.h"
-#include "services/GisControlCsHelper.h"
-
-#include <QDialog>
+#include "services/GisControlCsDialog.h"
 
 #include <array>
 #include <memory>
@@ -30,16 +28,11 @@ inline constexpr int GIS_CS_SETUP_CENTRAL_PARALLEL = GIS_CS_PROJ_PARAMETER_COUNT
 // and unit; a projected system from a geographic system, a projection with its parameters and a
 // unit; or either from WKT text, which can be imported from and exported to .prj files. OK puts
 // the system built (a catalogue system, added with an automatic code when it is new) into CS.
-class TGIS_ControlCSSystemSetup : public QDialog
+class TGIS_ControlCSSystemSetup : public TGIS_ControlCSDialog
 {
 public:
   explicit TGIS_ControlCSSystemSetup(QWidget *_owner);
   ~TGIS_ControlCSSystemSetup() override;
-
-  // Shows the dialog for the system and answers the modal result (1 OK, 2 Cancel).
-  int Execute(TGIS_CSCoordinateSystem *_cs);
-  int Execute(TGIS_CSCoordinateSystem *_cs, const TGIS_HelpEvent &_onhelp);
-  TGIS_CSCoordinateSystem *CS() const { return FCS; }
 
   // Runs the import and export file dialogs: the chosen path, empty when cancelled. Replaceable,
   // so that a test can answer for a person.
@@ -77,11 +70,12 @@ public:
   QCheckBox *chkPretty;
   QFileDialog *dlgOpenWkt;
   QFileDialog *dlgSaveWkt;
-  QPushButton *btnOK;
-  QPushButton *btnCancel;
-  QPushButton *btnHelp;
-
-  void reject() override;
+protected:
+  // The system's pages, from the first.
+  void ShowCS() override;
+  void btnOKClick() override;
+  // Enter in the WKT text starts a new line.
+  bool KeepsEnter(QObject *_target) const override;
 
 private:
   void BuildGeographicPage();
@@ -98,9 +92,6 @@ private:
   void cmbProjcsProjChange(TGIS_CSAbstractListHelper &_sender);
   void doProjcsVerify();
   void btnGeocsClick();
-  void btnOKClick();
-  void btnHelpClick();
-  bool frmKeyDown(QObject *_target, QKeyEvent *_event);
 
   // Parameter rows (GisControlCsSystemSetupParams.cpp).
   TGIS_CSProjAbstract *SelectedProjection() const;
@@ -119,8 +110,6 @@ private:
   // Red text and OK, Pretty and Export off, or black text and them on.
   void SetWktValid(bool _valid);
 
-  TGIS_CSCoordinateSystem *FCS = nullptr;
-  TGIS_HelpEvent pOnHelp;
   // The projection whose parameters the verification reads while hlpProjcsProj is being made.
   TGIS_CSProjAbstract *FProjectionBeingMade = nullptr;
   bool FShowingWkt = false;

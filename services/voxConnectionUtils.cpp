@@ -153,6 +153,15 @@ int TCustomConnectionHelper::CheckConnected(TCustomConnection *AConnection, bool
   return result;
 }
 
+bool TCustomConnectionHelper::CheckConnectedShowingFailure(TCustomConnection *AConnection)
+{
+  QString message;
+  const int checked = CheckConnected(AConnection, false, message);
+  if (checked == voxConnectionFailed)
+    voxAppHelper().ShowErrorMessage(MaskSecrets(QStringLiteral("Can't connect to database! ") + message));
+  return checked != voxConnectionAborted && checked != voxConnectionFailed;
+}
+
 TCustomConnectionOpenThread::TCustomConnectionOpenThread(TCustomConnection *AConnection)
     : FCustomConnection(AConnection)
 {

@@ -23,6 +23,9 @@ int voxOpen(TCustomConnection *AConnection, bool AShowPleaseWait);
 // Probes whether the connection is alive, with one retry: 6 alive, 7 failed (AErrorMessage tells
 // why, the connection closed), 3 aborted in the please-wait window ("User abort.").
 int CheckConnected(TCustomConnection *AConnection, bool AShowPleaseWait, QString &AErrorMessage);
+// CheckConnected without the please-wait window, for a caller about to read over the connection:
+// true when alive; a failure shows "Can't connect to database! " and the error (masked).
+bool CheckConnectedShowingFailure(TCustomConnection *AConnection);
 } // namespace TCustomConnectionHelper
 
 // The workers behind the please-wait window. Each hands its call to the user-interface thread and

@@ -3,25 +3,10 @@
 #include "app/voxAppHelper.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
-TvoxOpenLayerFromSQLDialog::TvoxOpenLayerFromSQLDialog(QWidget *AOwner) : TvoxSQLLayerDialog(AOwner, sltLayerTypeAll)
+TvoxOpenLayerFromSQLDialog::TvoxOpenLayerFromSQLDialog(QWidget *AOwner) : TvoxSQLOpenDialog(AOwner, sltLayerTypeAll)
 {
-  setWindowTitle(QStringLiteral("Open"));
-  edtvoxDenomination = new QLineEdit(this);
-  edtvoxDenomination->setEnabled(false);
-  connect(edtvoxDenomination, &QLineEdit::textChanged, this, [this] { NameFieldChanged(); });
-  BuildForm(edtvoxDenomination, QStringLiteral("Open"), edtFilter);
-}
-
-QString TvoxOpenLayerFromSQLDialog::NameFieldText() const
-{
-  return edtvoxDenomination->text();
-}
-
-void TvoxOpenLayerFromSQLDialog::SetNameFieldText(const QString &AValue)
-{
-  edtvoxDenomination->setText(AValue);
+  BuildOpenForm(edtFilter);
 }
 
 QString TvoxOpenLayerFromSQLDialog::MissingNameWarning() const
@@ -36,12 +21,6 @@ void TvoxOpenLayerFromSQLDialog::ShowMissingServer()
 
 void TvoxOpenLayerFromSQLDialog::PrepareNameField()
 {
-  SetNameFieldText(QString());
+  TvoxSQLOpenDialog::PrepareNameField();
   FSQLLayerType = sltLayerTypeUnknown;
-}
-
-void TvoxOpenLayerFromSQLDialog::NoFocusedRow()
-{
-  TvoxSQLLayerDialog::NoFocusedRow();
-  SetNameFieldText(QString());
 }

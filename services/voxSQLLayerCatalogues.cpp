@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kVectorCatalogue = QStringLiteral("zazGISLayerSQL");
-const QString kPixelCatalogue = QStringLiteral("zazGISPixelStore2");
 
 
 // The tables are made with unquoted names, which the server folds to lower case; the information
@@ -51,10 +49,6 @@ const QString kSchemaImageLine =
     QStringLiteral("SELECT NAME, 'pixel' AS TYPE FROM %s.zazGISPixelStore2 where IMAGETYPE = :prmType%d");
 const QString kSchemaGridLine =
     QStringLiteral("SELECT NAME, 'grid' AS TYPE FROM %s.zazGISPixelStore2 where IMAGETYPE = :prmType9");
-const QString kSchemaProjectLine =
-    QStringLiteral("SELECT SzazDenomination AS NAME, 'project' AS TYPE FROM zazGISProject where 'project' = :prmType1");
-constexpr int kFirstSchemaImageParameter = 3;
-constexpr int kSchemaImageKindCount = 6;
 
 // A line of the list's query with its schema quoted as the stores' own statements write it.
 QString SchemaLine(const QString &ATemplate, std::initializer_list<TGIS_SqlArg> AArgs)
@@ -75,29 +69,39 @@ QList<TvoxLayerCatalogues> voxReadableLayerCatalogues(TOdbcConnection *AConnecti
   QList<TvoxLayerCatalogues> schemas;
   TOdbcDataSet tables(AConnection);
   tables.SetCommandText(kCatalogueTablesQuery);
-  tables.SetParamValue(QStringLiteral("prmVector"), kVectorCatalogue);
-  tables.SetParamValue(QStringLiteral("prmPixel"), kPixelCatalogue);
+  tables.SetParamValue(QStringLiteral("prmVector"), voxVectorLayerCatalogue);
+  tables.SetParamValue(QStringLiteral("prmPixel"), voxPixelStoreCatalogue);
   tables.Open();
   for (; !tables.Eof(); tables.Next()) {
     const QString schema = tables.FieldAsString(0);
     if (schemas.isEmpty() || schemas.last().Schema != schema)
       schemas.append({schema, false, false, schema == tables.FieldAsString(2)});
-    const bool vector = tables.FieldAsString(1) == kVectorCatalogue.toLower();
+    const bool vector = tables.FieldAsString(1) == voxVectorLayerCatalogue.toLower();
     (vector ? schemas.last().VectorLayers : schemas.last().PixelStores) = true;
   }
   for (TvoxLayerCatalogues &schema : schemas) {
-    schema.VectorLayers = schema.VectorLayers && CatalogueReadable(AConnection, schema.Schema, kVectorCatalogue);
-    schema.PixelStores = schema.PixelStores && CatalogueReadable(AConnection, schema.Schema, kPixelCatalogue);
+    schema.VectorLayers = schema.VectorLayers && CatalogueReadable(AConnection, schema.Schema, voxVectorLayerCatalogue);
+    schema.PixelStores = schema.PixelStores && CatalogueReadable(AConnection, schema.Schema, voxPixelStoreCatalogue);
   }
   std::stable_partition(schemas.begin(), schemas.end(), [](const TvoxLayerCatalogues &A) { return A.Default; });
   return schemas;
+}
+
+QString voxJoinLayerListLines(QStringList ALines)
+{
+  if (ALines.isEmpty())
+    return QString();
+  for (qsizetype i = 0; i + 1 < ALines.size(); ++i)
+    ALines[i] += QStringLiteral(" UNION");
+  ALines.last() += QStringLiteral(" ORDER BY NAME");
+  return ALines.join(QStringLiteral("\r\n"));
 }
 
 QString voxSQLLayerListQueryOfSchemas(bool AProjects, const QList<TvoxLayerCatalogues> &ASchemas)
 {
   QStringList lines;
   if (AProjects)
-    lines << kSchemaProjectLine;
+    lines << voxProjectListLine;
   int schemaParameter = 0;
   for (const TvoxLayerCatalogues &schema : ASchemas) {
     const TGIS_SqlArg schemaName = TGIS_SqlArg::AsName(schema.Schema);
@@ -105,17 +109,12 @@ QString voxSQLLayerListQueryOfSchemas(bool AProjects, const QList<TvoxLayerCatal
       lines << SchemaLine(kSchemaVectorLine,
                           {TGIS_SqlArg::AsMarker(QLatin1Char(':') + SchemaParameterName(++schemaParameter)), schemaName});
     if (schema.PixelStores) {
-      for (int image = 0; image < kSchemaImageKindCount; ++image)
-        lines << SchemaLine(kSchemaImageLine, {schemaName, TGIS_SqlArg::AsNumber(kFirstSchemaImageParameter + image)});
+      for (int image = 0; image < voxImageKindCount; ++image)
+        lines << SchemaLine(kSchemaImageLine, {schemaName, TGIS_SqlArg::AsNumber(voxFirstImageKindParameter + image)});
       lines << SchemaLine(kSchemaGridLine, {schemaName});
     }
   }
-  if (lines.isEmpty())
-    return QString();
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-    lines[i] += QStringLiteral(" UNION");
-  lines.last() += QStringLiteral(" ORDER BY NAME");
-  return lines.join(QStringLiteral("\r\n"));
+  return voxJoinLayerListLines(lines);
 }
 
 QList<QPair<QString, QString>> voxSQLLayerListSchemaParameters(const QList<TvoxLayerCatalogues> &ASchemas)

@@ -2,8 +2,24 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TOdbcConnection;
+
+// The catalogue tables of the layer stores: the vector layers' and the pixel stores'.
+inline const QString voxVectorLayerCatalogue = QStringLiteral("zazGISLayerSQL");
+inline const QString voxPixelStoreCatalogue = QStringLiteral("zazGISPixelStore2");
+
+// The line of the stored projects in every list query of the layer stores.
+inline const QString voxProjectListLine =
+    QStringLiteral("SELECT SzazDenomination AS NAME, 'project' AS TYPE FROM zazGISProject where 'project' = :prmType1");
+// The image kinds of the pixel store are 0 to 5, listed by the parameters prmType3 to prmType8.
+inline constexpr int voxFirstImageKindParameter = 3;
+inline constexpr int voxImageKindCount = 6;
+
+// The SELECT lines of a list query joined into one: UNION ending every line but the last, which
+// ends in ORDER BY NAME, and CR LF between them; empty without a line.
+QString voxJoinLayerListLines(QStringList ALines);
 
 // The layer catalogues of one PostgreSQL schema: whether it holds the vector layer catalogue
 // (zazGISLayerSQL) and the pixel store catalogue (zazGISPixelStore2) and can read them.

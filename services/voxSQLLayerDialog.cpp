@@ -13,13 +13,9 @@
 
 namespace {
 
-const QString kLayerCatalogueTable = QStringLiteral("zazGISLayerSQL");
-const QString kPixelStoreCatalogueTable = QStringLiteral("zazGISPixelStore2");
 const QString kProjectStoreTable = QStringLiteral("zazGISProject");
 
 // The SELECT lines of the list, without the UNION or ORDER BY that ends each.
-const QString kProjectListLine =
-    QStringLiteral("SELECT SzazDenomination AS NAME, 'project' AS TYPE FROM zazGISProject where 'project' = :prmType1");
 const QString kVectorListLine =
     QStringLiteral("SELECT NAME, 'vector' AS TYPE FROM zazGISLayerSQL where 'vector' = :prmType2");
 const QString kImageListLine =
@@ -27,9 +23,7 @@ const QString kImageListLine =
 const QString kGridListLine =
     QStringLiteral("SELECT NAME, 'grid' AS TYPE FROM zazGISPixelStore2 where IMAGETYPE = :prmType9");
 
-// The image kinds of the pixel store are 0 to 5 (prmType3 to prmType8), its grid kind 6 (prmType9).
-constexpr int kFirstImageParameter = 3;
-constexpr int kImageKindCount = 6;
+// The grid kind of the pixel store is 6 (prmType9).
 constexpr int kGridKind = 6;
 constexpr int kNoKind = -1;
 const QString kNoKindText = QStringLiteral("unknown");
@@ -45,20 +39,15 @@ QString voxSQLLayerListQuery(bool AProjects, bool AVectorLayers, bool APixelStor
 {
   QStringList lines;
   if (AProjects)
-    lines << kProjectListLine;
+    lines << voxProjectListLine;
   if (AVectorLayers)
     lines << kVectorListLine;
   if (APixelStores) {
-    for (int image = 0; image < kImageKindCount; ++image)
-      lines << kImageListLine.arg(kFirstImageParameter + image);
+    for (int image = 0; image < voxImageKindCount; ++image)
+      lines << kImageListLine.arg(voxFirstImageKindParameter + image);
     lines << kGridListLine;
   }
-  if (lines.isEmpty())
-    return QString();
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-    lines[i] += QStringLiteral(" UNION");
-  lines.last() += QStringLiteral(" ORDER BY NAME");
-  return lines.join(QStringLiteral("\r\n"));
+  return voxJoinLayerListLines(lines);
 }
 
 TvoxSQLStoreParameters voxSQLLayerListParameters(TSQLLayerType AKind)
@@ -69,8 +58,8 @@ TvoxSQLStoreParameters voxSQLLayerListParameters(TSQLLayerType AKind)
   TvoxSQLStoreParameters parameters;
   parameters.append({LayerListParameterName(1), Variant(kNoKindText)});
   parameters.append({LayerListParameterName(2), Variant(vectors ? SQLLayerTypeToText(sltLayerTypeVector) : kNoKindText)});
-  for (int image = 0; image < kImageKindCount; ++image)
-    parameters.append({LayerListParameterName(kFirstImageParameter + image), Variant(images ? image : kNoKind)});
+  for (int image = 0; image < voxImageKindCount; ++image)
+    parameters.append({LayerListParameterName(voxFirstImageKindParameter + image), Variant(images ? image : kNoKind)});
   parameters.append({LayerListParameterName(9), Variant(grids ? kGridKind : kNoKind)});
   return parameters;
 }
@@ -151,8 +140,8 @@ bool TvoxSQLLayerDialog::PrepareListQuery(QString &AQuery)
     AQuery = voxSQLLayerListQueryOfSchemas(projects, FListedSchemas);
     return true;
   }
-  const bool vectorLayers = TableExists(kLayerCatalogueTable);
-  AQuery = voxSQLLayerListQuery(projects, vectorLayers, TableExists(kPixelStoreCatalogueTable));
+  const bool vectorLayers = TableExists(voxVectorLayerCatalogue);
+  AQuery = voxSQLLayerListQuery(projects, vectorLayers, TableExists(voxPixelStoreCatalogue));
   return true;
 }
 

@@ -127,14 +127,8 @@ bool LayerExistsInSQLStore(TCustomConnection *AConnection, const QString &AName,
 {
   if (!AConnection || AName.isEmpty() || !IsStoredKind(ALayerType))
     return false;
-  QString message;
-  const int checked = TCustomConnectionHelper::CheckConnected(AConnection, false, message);
-  if (checked == voxConnectionAborted)
+  if (!TCustomConnectionHelper::CheckConnectedShowingFailure(AConnection))
     return false;
-  if (checked == voxConnectionFailed) {
-    voxAppHelper().ShowErrorMessage(MaskSecrets(QStringLiteral("Can't connect to database! ") + message));
-    return false;
-  }
   // The catalogue is read over the ADO and dbExpress connections only.
   auto *odbc = dynamic_cast<TOdbcConnection *>(AConnection);
   if (!odbc)

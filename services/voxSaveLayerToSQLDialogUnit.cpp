@@ -1,12 +1,7 @@
 #include "services/voxSaveLayerToSQLDialogUnit.h"
 
-#include "app/voxAppHelper.h"
 #include "gis/sources/sql/GisSqlNames.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include <functional>
@@ -42,13 +37,8 @@ public:
 
 } // namespace
 
-TvoxSaveLayerToSQLDialog::TvoxSaveLayerToSQLDialog(QWidget *AOwner) : TvoxSQLLayerDialog(AOwner, sltLayerTypeVector)
+TvoxSaveLayerToSQLDialog::TvoxSaveLayerToSQLDialog(QWidget *AOwner) : TvoxSQLSaveDialog(AOwner, sltLayerTypeVector)
 {
-  setWindowTitle(QStringLiteral("Save as..."));
-  cbxvoxDenomination = new QComboBox(this);
-  cbxvoxDenomination->setEditable(true);
-  cbxvoxDenomination->setInsertPolicy(QComboBox::NoInsert);
-  cbxvoxDenomination->lineEdit()->setPlaceholderText(QStringLiteral("<Enter unique Name>"));
   auto *validator = new TvoxLayerNameValidator(this);
   validator->OnRejected = [this](const QString &ARejected) {
     // Names the dialog puts in the field itself are made safe when read; the person's edits are
@@ -59,10 +49,7 @@ TvoxSaveLayerToSQLDialog::TvoxSaveLayerToSQLDialog(QWidget *AOwner) : TvoxSQLLay
         this, [this, ARejected] { cbxvoxDenominationPropertiesValidate(ARejected); }, Qt::QueuedConnection);
   };
   cbxvoxDenomination->setValidator(validator);
-  cbxvoxDenomination->setEnabled(false);
-  connect(cbxvoxDenomination, &QComboBox::currentTextChanged, this, [this] { NameFieldChanged(); });
-  BuildForm(cbxvoxDenomination, QStringLiteral("Save"), edtFilter);
-  setTabOrder(cbxvoxDenomination, btnConfirm);
+  BuildSaveForm(edtFilter);
 }
 
 QString TvoxSaveLayerToSQLDialog::Denomination() const
@@ -73,14 +60,7 @@ QString TvoxSaveLayerToSQLDialog::Denomination() const
 void TvoxSaveLayerToSQLDialog::SetDenomination(const QString &AValue)
 {
   SetNameFieldText(SafeLayerName(AValue));
-  const QString text = NameFieldText();
-  if (cbxvoxDenomination->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-    cbxvoxDenomination->addItem(text);
-}
-
-QString TvoxSaveLayerToSQLDialog::NameFieldText() const
-{
-  return cbxvoxDenomination->currentText();
+  AddToNameList(NameFieldText());
 }
 
 void TvoxSaveLayerToSQLDialog::SetNameFieldText(const QString &AValue)
@@ -91,35 +71,14 @@ void TvoxSaveLayerToSQLDialog::SetNameFieldText(const QString &AValue)
   FSettingName = setting;
 }
 
-QString TvoxSaveLayerToSQLDialog::MissingNameWarning() const
-{
-  return QStringLiteral("Please enter a name!");
-}
-
-void TvoxSaveLayerToSQLDialog::ShowMissingServer()
-{
-  voxAppHelper().ShowErrorMessage(QStringLiteral("Missing DB server!"));
-}
-
 void TvoxSaveLayerToSQLDialog::PrepareNameField()
 {
-  if (cbxvoxDenomination->count() > 0)
-    SetNameFieldText(cbxvoxDenomination->itemText(0));
-  else
+  if (cbxvoxDenomination->count() == 0)
     FSQLLayerType = sltLayerTypeUnknown;
-}
-
-void TvoxSaveLayerToSQLDialog::ListOpenedChanged(bool AOpen)
-{
-  cbxvoxDenomination->setEnabled(AOpen);
+  TvoxSQLSaveDialog::PrepareNameField();
 }
 
 void TvoxSaveLayerToSQLDialog::cbxvoxDenominationPropertiesValidate(const QString &ARejected)
 {
-  voxAppHelper().ShowErrorMessage(QStringLiteral("Invalid input!"));
-  if (!QApplication::closingDown())
-    cbxvoxDenomination->setFocus();
-  QLineEdit *field = cbxvoxDenomination->lineEdit();
-  field->setText(SafeLayerName(ARejected));
-  field->selectAll();
+  RefuseTypedName(SafeLayerName(ARejected));
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "services/voxSQLLayerDialog.h"
+#include "services/voxSQLStoreNameDialogs.h"
 
 // Picks the name under which a layer is exported into the SQL layer stores: a name of letters,
 // digits and "_" that does not begin with a digit, proposed by the caller or taken from the list
 // of stored layers of the offered kinds (the filter never offers "all"). Any name read back is
 // the safe form (GisSqlSafeNameEx with the prefix "LAYER") of the field's text. Execute does not
 // demand a kind: a store that holds no layer of the offered kinds is still a target.
-class TvoxSaveLayerToSQLDialog : public TvoxSQLLayerDialog
+class TvoxSaveLayerToSQLDialog : public TvoxSQLSaveDialog<TvoxSQLLayerDialog>
 {
 public:
   explicit TvoxSaveLayerToSQLDialog(QWidget *AOwner);
@@ -17,15 +18,10 @@ public:
   // The safe form of the value into the name field, and into its list when not there yet.
   void SetDenomination(const QString &AValue);
 
-  QComboBox *cbxvoxDenomination;
-
 protected:
-  QString NameFieldText() const override;
   void SetNameFieldText(const QString &AValue) override;
-  QString MissingNameWarning() const override;
-  void ShowMissingServer() override;
+  // The list's first name; without one, no kind.
   void PrepareNameField() override;
-  void ListOpenedChanged(bool AOpen) override;
 
 private:
   // A typed or pasted text the name mask refuses: "Invalid input!", and its safe form in its place,

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "services/voxSQLProjectDialog.h"
-
-class QComboBox;
+#include "services/voxSQLStoreNameDialogs.h"
 
 // Picks the name under which a GIS project is stored in the SQL project store: an editable name (at
 // most 260 characters) proposed by the caller or taken from the list. The store's table is made
 // when missing.
-class TvoxSaveProjectToSQLDialog : public TvoxSQLProjectDialog
+class TvoxSaveProjectToSQLDialog : public TvoxSQLSaveDialog<TvoxSQLProjectDialog>
 {
 public:
   explicit TvoxSaveProjectToSQLDialog(QWidget *AOwner);
@@ -15,17 +14,11 @@ public:
   // Sets the name field and adds the name to the field's list when it is not there yet.
   void SetDenomination(const QString &AValue);
 
-  QComboBox *cbxvoxDenomination;
-
 protected:
-  QString NameFieldText() const override;
   void SetNameFieldText(const QString &AValue) override;
   QString ListQuery() const override;
   bool CreatesMissingTable() const override { return true; }
-  QString MissingNameWarning() const override;
-  void ShowMissingServer() override;
-  void PrepareNameField() override;
-  void ListOpenedChanged(bool AOpen) override;
+  void NameTextChanged(const QString &AText) override;
 
 private:
   // A name with a control character (a line break, a tab), typed or pasted, is refused: "Invalid

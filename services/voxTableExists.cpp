@@ -2,12 +2,10 @@
 
 #include "services/voxConnectionUtils.h"
 
-#include "app/voxAppHelper.h"
 #include "gis/sources/sql/GisSqlFormat.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/OdbcDataSet.h"
 #include "platform/db/SqlConnection.h"
-#include "platform/security/SecretMasking.h"
 
 namespace {
 
@@ -15,14 +13,8 @@ bool TableExistsOverOdbc(TOdbcConnection *AConnection, const QString &ATableName
 {
   if (!AConnection || ATableName.isEmpty())
     return false;
-  QString message;
-  const int checked = TCustomConnectionHelper::CheckConnected(AConnection, false, message);
-  if (checked == voxConnectionAborted)
+  if (!TCustomConnectionHelper::CheckConnectedShowingFailure(AConnection))
     return false;
-  if (checked == voxConnectionFailed) {
-    voxAppHelper().ShowErrorMessage(MaskSecrets(QStringLiteral("Can't connect to database! ") + message));
-    return false;
-  }
   TOdbcDataSet dataSet(AConnection);
   try {
     // A plain name resolves as the store's own unquoted statements do (PostgreSQL folds it to lower

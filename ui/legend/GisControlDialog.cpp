@@ -3,13 +3,10 @@
 #include "gis/core/GisResource.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 TGIS_ControlDialog::TGIS_ControlDialog(QWidget *_parent, const QString &_name) : QDialog(_parent)
 {
@@ -81,29 +78,4 @@ QStringList GisDialogNameFilters(const QString &_filter)
     filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
   }
   return filters;
-}
-
-QFileDialog *TGIS_ControlDialog::MakeOpenFileDialog(const QString &_filter)
-{
-  auto *dialog = new QFileDialog(this);
-  dialog->setObjectName(QStringLiteral("dlgOpen"));
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilters(GisDialogNameFilters(_filter));
-  return dialog;
-}
-
-void TGIS_ControlDialog::LayOutPicker(QWidget *_preview, const QList<QWidget *> &_sideTop, QWidget *_sideBottom,
-                                      QWidget *_buttons)
-{
-  auto *side = new QVBoxLayout;
-  for (QWidget *widget : _sideTop)
-    side->addWidget(widget);
-  side->addStretch();
-  side->addWidget(_sideBottom);
-  auto *layout = new QGridLayout(this);
-  layout->addWidget(_preview, 0, 0);
-  layout->addLayout(side, 0, 1);
-  layout->addWidget(_buttons, 1, 0, 1, 2);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QDialogButtonBox;
-class QFileDialog;
 class QPushButton;
 
 // Asks for help on a dialog: the sender and the dialog's name.
@@ -39,12 +38,6 @@ protected:
     QPushButton *Help;
   };
   TStandardButtons MakeStandardButtons(Qt::Orientation _orientation = Qt::Horizontal);
-  // The open dialog of a picker: one existing file, named dlgOpen, with the name filters of the
-  // filter text (GisDialogNameFilters).
-  QFileDialog *MakeOpenFileDialog(const QString &_filter);
-  // The layout of a picker: the preview, at its right the side buttons from the top and the last one
-  // at the bottom, the standard buttons below both; the dialog keeps the size of its contents.
-  void LayOutPicker(QWidget *_preview, const QList<QWidget *> &_sideTop, QWidget *_sideBottom, QWidget *_buttons);
   void DoHelp();
 
 private:

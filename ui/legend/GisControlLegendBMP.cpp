@@ -4,7 +4,6 @@
 #include "gis/core/GisResource.h"
 #include "platform/rtl/Exception.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
@@ -18,41 +17,23 @@ constexpr int BitmapPreviewSize = 160;
 } // namespace
 
 TGIS_ControlLegendBMP::TGIS_ControlLegendBMP(QWidget *_parent)
-    : TGIS_ControlDialog(_parent, QStringLiteral("GIS_ControlLegendBMP"))
+    : TGIS_ControlPicker(_parent, QStringLiteral("GIS_ControlLegendBMP"))
 {
   setWindowTitle(GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP));
-  pnlMain = new QFrame(this);
-  pnlMain->setObjectName(QStringLiteral("pnlMain"));
-  pnlMain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   imgBitmap = new QLabel(pnlMain);
   imgBitmap->setObjectName(QStringLiteral("imgBitmap"));
   imgBitmap->setAlignment(Qt::AlignCenter);
   imgBitmap->setFixedSize(BitmapPreviewSize, BitmapPreviewSize);
   auto *panelLayout = new QVBoxLayout(pnlMain);
-  panelLayout->setContentsMargins(pnlMain->frameWidth(), pnlMain->frameWidth(), pnlMain->frameWidth(),
-                                  pnlMain->frameWidth());
+  FitIntoPanel(panelLayout);
   panelLayout->addWidget(imgBitmap);
 
-  btnSelect = new QPushButton(GisLocalizedText(GIS_RS_BTN_SELECT), this);
-  btnSelect->setObjectName(QStringLiteral("btnSelect"));
-  btnSelect->setAutoDefault(false);
-  btnReset = new QPushButton(GisLocalizedText(GIS_RS_BTN_RESET), this);
-  btnReset->setObjectName(QStringLiteral("btnReset"));
-  btnReset->setAutoDefault(false);
+  btnSelect = MakeSideButton(GIS_RS_BTN_SELECT, "btnSelect");
   connect(btnSelect, &QPushButton::clicked, this, [this] { ChooseFile(); });
-  connect(btnReset, &QPushButton::clicked, this, [this] {
+  FinishPicker({btnSelect}, GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER), [this] {
     SetBitmap(nullptr);
     FChanged = true;
   });
-
-  const TStandardButtons standard = MakeStandardButtons();
-  auto *buttons = standard.Box;
-  btnOK = standard.OK;
-  btnCancel = standard.Cancel;
-  btnHelp = standard.Help;
-
-  dlgOpen = MakeOpenFileDialog(GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER));
-  LayOutPicker(pnlMain, {btnSelect}, btnReset, buttons);
   ShowBitmap();
 }
 
@@ -121,8 +102,9 @@ void TGIS_ControlLegendBMP::ShowBitmap()
 
 void TGIS_ControlLegendBMP::ChooseFile()
 {
-  if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+  const QString path = RunOpenDialog();
+  if (path.isEmpty())
     return;
-  LoadBitmap(dlgOpen->selectedFiles().constFirst());
+  LoadBitmap(path);
   FChanged = true;
 }

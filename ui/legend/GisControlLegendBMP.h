@@ -1,19 +1,16 @@
 #pragma once
 
-#include "ui/legend/GisControlDialog.h"
+#include "ui/legend/GisControlPicker.h"
 
 #include <memory>
 
-class QFileDialog;
 class QImage;
-class QFrame;
 class QLabel;
-class QPushButton;
 class TGIS_Bitmap;
 
 // Chooses a bitmap (a fill or outline pattern) from a file. A file that does not load gives no
 // bitmap, shown as "None"; no message is shown.
-class TGIS_ControlLegendBMP : public TGIS_ControlDialog
+class TGIS_ControlLegendBMP : public TGIS_ControlPicker
 {
 public:
   explicit TGIS_ControlLegendBMP(QWidget *_parent = nullptr);
@@ -34,14 +31,8 @@ public:
   // Loads the file into a new bitmap; a failure gives none.
   void LoadBitmap(const QString &_path);
 
-  QFrame *pnlMain = nullptr;
   QLabel *imgBitmap = nullptr;
   QPushButton *btnSelect = nullptr;
-  QPushButton *btnReset = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
-  QFileDialog *dlgOpen = nullptr;
 
 private:
   void ShowBitmap();

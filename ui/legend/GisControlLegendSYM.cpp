@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -36,26 +35,15 @@ QString SymbolNameBase(const QString &_name)
   return mark < 0 ? _name : _name.left(mark);
 }
 
-QPushButton *MakeSymbolButton(QWidget *_parent, TGIS_MessageId _caption, const char *_name)
-{
-  auto *button = new QPushButton(GisLocalizedText(_caption), _parent);
-  button->setObjectName(QLatin1String(_name));
-  button->setAutoDefault(false);
-  return button;
-}
-
 } // namespace
 
 TGIS_ControlLegendSYM::TGIS_ControlLegendSYM(QWidget *_parent)
-    : TGIS_ControlDialog(_parent, QStringLiteral("GIS_ControlLegendSYM"))
+    : TGIS_ControlPicker(_parent, QStringLiteral("GIS_ControlLegendSYM"))
 {
   setWindowTitle(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL));
-  pnlMain = new QFrame(this);
-  pnlMain->setObjectName(QStringLiteral("pnlMain"));
-  pnlMain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlMain->setFixedSize(SymbolPreviewSize + 2 * pnlMain->frameWidth(), SymbolPreviewSize + 2 * pnlMain->frameWidth());
   auto *stack = new QStackedLayout(pnlMain);
-  stack->setContentsMargins(pnlMain->frameWidth(), pnlMain->frameWidth(), pnlMain->frameWidth(), pnlMain->frameWidth());
+  FitIntoPanel(stack);
   lblNone = new QLabel(GisLocalizedText(GIS_RS_LEGEND_NONE), pnlMain);
   lblNone->setObjectName(QStringLiteral("lblNone"));
   lblNone->setAlignment(Qt::AlignCenter);
@@ -79,21 +67,12 @@ TGIS_ControlLegendSYM::TGIS_ControlLegendSYM(QWidget *_parent)
       SetSymbolByName(FSymbol->Name());
   });
 
-  btnFont = MakeSymbolButton(this, GIS_RS_LEGEND_DLGSYMBOL_FONT, "btnFont");
-  btnFile = MakeSymbolButton(this, GIS_RS_LEGEND_DLGSYMBOL_FILE, "btnFile");
-  btnReset = MakeSymbolButton(this, GIS_RS_BTN_RESET, "btnReset");
+  btnFont = MakeSideButton(GIS_RS_LEGEND_DLGSYMBOL_FONT, "btnFont");
+  btnFile = MakeSideButton(GIS_RS_LEGEND_DLGSYMBOL_FILE, "btnFile");
   connect(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
   connect(btnFile, &QPushButton::clicked, this, [this] { ChooseFile(); });
-  connect(btnReset, &QPushButton::clicked, this, [this] { ResetSymbol(); });
-
-  const TStandardButtons standard = MakeStandardButtons();
-  auto *buttons = standard.Box;
-  btnOK = standard.OK;
-  btnCancel = standard.Cancel;
-  btnHelp = standard.Help;
-
-  dlgOpen = MakeOpenFileDialog(GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER));
-  LayOutPicker(pnlMain, {btnFont, btnFile, chkTransparent}, btnReset, buttons);
+  FinishPicker({btnFont, btnFile, chkTransparent}, GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER),
+               [this] { ResetSymbol(); });
 
   BuildPreview();
   ShowState();
@@ -177,9 +156,10 @@ void TGIS_ControlLegendSYM::ChooseFont()
 void TGIS_ControlLegendSYM::ChooseFile()
 {
   dlgOpen->selectFile(FSymbol && FSymbol->IsFileBased() ? SymbolNameBase(FSymbol->Name()) : QString());
-  if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+  const QString path = RunOpenDialog();
+  if (path.isEmpty())
     return;
-  SetSymbolByName(dlgOpen->selectedFiles().constFirst());
+  SetSymbolByName(path);
 }
 
 void TGIS_ControlLegendSYM::ToggleTransparent()

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "ui/legend/GisControlDialog.h"
+#include "ui/legend/GisControlPicker.h"
 
 class QAction;
 class QCheckBox;
-class QFileDialog;
-class QFrame;
 class QLabel;
-class QPushButton;
 class TGIS_SymbolAbstract;
 class TGIS_ViewerWnd;
 
 // Chooses a symbol: a file symbol (picture, drawing, line program), optionally transparent, or a
 // font character, shown on a small preview map. Symbols come from the process-wide symbol list,
 // which keeps them; the dialog only points at one.
-class TGIS_ControlLegendSYM : public TGIS_ControlDialog
+class TGIS_ControlLegendSYM : public TGIS_ControlPicker
 {
 public:
   explicit TGIS_ControlLegendSYM(QWidget *_parent = nullptr);
@@ -27,18 +24,12 @@ public:
   // Takes the symbol of the name up to its first "?", transparent while Transparent is checked.
   void SetSymbolByName(const QString &_name);
 
-  QFrame *pnlMain = nullptr;
   TGIS_ViewerWnd *GIS = nullptr;
   QLabel *lblNone = nullptr;
   QCheckBox *chkTransparent = nullptr;
   QAction *actTransparent = nullptr;
   QPushButton *btnFont = nullptr;
   QPushButton *btnFile = nullptr;
-  QPushButton *btnReset = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
-  QFileDialog *dlgOpen = nullptr;
 
 private:
   // A preview map of the symbol: a line for line symbols, else a marker half the preview wide.
