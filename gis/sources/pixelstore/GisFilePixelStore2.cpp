@@ -80,16 +80,20 @@ TGIS_MemoryStream &TGIS_PixelStoreCell2::Stream() const
   return stream;
 }
 
-TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2()
+TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2(std::unique_ptr<TGIS_DbAbstract> _engine,
+                                                           int32_t _connectionKind)
+    : oGisDB(std::move(_engine)), FConnectionKind(_connectionKind)
 {
   PrepareObjects();
 }
 
-TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2(const QString &_path, const TGIS_Extent &_extent,
-                                                           int32_t _width, int32_t _height, int32_t _compression,
-                                                           int32_t _subformat, int32_t _dpi,
-                                                           TGIS_CSCoordinateSystem *_cs)
-    : TGIS_FilePixel(PrepareCapabilities, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs)
+TGIS_FilePixelStoreAbstract2::TGIS_FilePixelStoreAbstract2(std::unique_ptr<TGIS_DbAbstract> _engine,
+                                                           int32_t _connectionKind, const QString &_path,
+                                                           const TGIS_Extent &_extent, int32_t _width,
+                                                           int32_t _height, int32_t _compression, int32_t _subformat,
+                                                           int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
+    : TGIS_FilePixel(PrepareCapabilities, _path, _extent, _width, _height, _compression, _subformat, _dpi, _cs),
+      oGisDB(std::move(_engine)), FConnectionKind(_connectionKind)
 {
   strName.clear();
   strSchema.clear();

@@ -83,11 +83,13 @@ public:
   // Pixels per tile side.
   static constexpr int32_t CellSize = 512;
 
-  // A reader: no target; the tile bitmap (512 x 512, 24 bits), the tile grid, the cell, the cache.
-  TGIS_FilePixelStoreAbstract2();
+  // A reader over the engine, for the connectors of the connection kind (gisSqlConnection...): no
+  // target; the tile bitmap (512 x 512, 24 bits), the tile grid, the cell, the cache.
+  TGIS_FilePixelStoreAbstract2(std::unique_ptr<TGIS_DbAbstract> _engine, int32_t _connectionKind);
   // A writer: the writer base over the store's capabilities (a sub-format none has raises 0120),
-  // no schema. The engine classes then create their engine and call PrepareNewStore.
-  TGIS_FilePixelStoreAbstract2(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
+  // no schema. The engine classes then call PrepareNewStore.
+  TGIS_FilePixelStoreAbstract2(std::unique_ptr<TGIS_DbAbstract> _engine, int32_t _connectionKind,
+                               const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                                int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreAbstract2() override;
 
@@ -169,7 +171,8 @@ public:
   virtual void CreateStoreTables(const TGIS_Extent &_extent, TGIS_PixelStoreType2 _type, int32_t _compression,
                                  double _pixelSize, const QString &_wkt);
   virtual void DeleteStoreTables();
-  virtual bool Prerecognize(const QString &_path) = 0;
+  // Whether DetectStorage answers the store's connection kind.
+  virtual bool Prerecognize(const QString &_path);
 
   // --- Names and texts ----------------------------------------------------------------------
   // The expanded template of that index; empty outside 0 to 39.
@@ -274,7 +277,7 @@ protected:
   TStringList FSQLCommands;
   QString FRelativePath;
   bool isReadOnly = false;
-  // Created by the engine class.
+  // Given by the engine class.
   std::unique_ptr<TGIS_DbAbstract> oGisDB;
   std::unique_ptr<T_lruList> lruList;
   std::unique_ptr<TBitmap> objBmp;
@@ -287,6 +290,8 @@ protected:
   std::unique_ptr<TGIS_PasswordList> tmpPasswords;
 
 private:
+  int32_t FConnectionKind;
+
   friend class T_lruList;
   // The layer logs the tiles it refuses to present as the store logs the ones it cannot decode.
   friend class TGIS_LayerPixelStoreAbstract2;

@@ -74,6 +74,11 @@ void TGIS_FilePixelStoreAbstract2::SetSQLParameter(const QString &_name, const Q
   FSQLParameters.SetValues(_name, _value);
 }
 
+bool TGIS_FilePixelStoreAbstract2::Prerecognize(const QString &_path)
+{
+  return DetectStorage(_path) == FConnectionKind;
+}
+
 int32_t TGIS_FilePixelStoreAbstract2::DetectStorage(const QString &_path)
 {
   QString storage;

@@ -6,14 +6,17 @@
 
 #include <exception>
 
-TGIS_FilePixelStoreAdo2::TGIS_FilePixelStoreAdo2() { oGisDB = std::make_unique<TGIS_DbAdo>(); }
+TGIS_FilePixelStoreAdo2::TGIS_FilePixelStoreAdo2()
+    : TGIS_FilePixelStoreAbstract2(std::make_unique<TGIS_DbAdo>(), gisSqlConnectionAdo)
+{
+}
 
 TGIS_FilePixelStoreAdo2::TGIS_FilePixelStoreAdo2(const QString &_path, const TGIS_Extent &_extent, int32_t _width,
                                                  int32_t _height, int32_t _compression, int32_t _subformat,
                                                  int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
-    : TGIS_FilePixelStoreAbstract2(_path, _extent, _width, _height, _compression, _subformat, _dpi, _cs)
+    : TGIS_FilePixelStoreAbstract2(std::make_unique<TGIS_DbAdo>(), gisSqlConnectionAdo, _path, _extent, _width,
+                                   _height, _compression, _subformat, _dpi, _cs)
 {
-  oGisDB = std::make_unique<TGIS_DbAdo>();
   // A new connector: its database and the connector file (nothing when the connector exists).
   std::exception_ptr failure;
   try {
@@ -55,9 +58,4 @@ void TGIS_FilePixelStoreAdo2::TableSetBlob(const QString &_column, TGIS_MemorySt
 {
   const QByteArray bytes(static_cast<const char *>(_stream.Memory()), qsizetype(_stream.Size()));
   oGisDB->sqlTableSetGeometry(0, _column, Variant::FromBytes(bytes), nullptr);
-}
-
-bool TGIS_FilePixelStoreAdo2::Prerecognize(const QString &_path)
-{
-  return DetectStorage(_path) == gisSqlConnectionAdo;
 }

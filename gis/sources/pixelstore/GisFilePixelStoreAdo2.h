@@ -20,8 +20,6 @@ public:
   void TableOpenWrite(const QString &_table, const QString &_filter) override;
   void TableAppend(const QString &_table) override;
   void TableSetBlob(const QString &_column, TGIS_MemoryStream &_stream) override;
-  // Whether DetectStorage answers 1 (ADO, ADO64, or a connector file still to be made).
-  bool Prerecognize(const QString &_path) override;
 
 protected:
   std::unique_ptr<TGIS_FilePixelStoreAbstract2> CreateOfSameKind() const override;

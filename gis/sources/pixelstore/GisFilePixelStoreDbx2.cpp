@@ -3,14 +3,17 @@
 #include "gis/core/GisLayerConnector.h"
 #include "gis/sources/sql/GisDbDbx.h"
 
-TGIS_FilePixelStoreDbx2::TGIS_FilePixelStoreDbx2() { oGisDB = std::make_unique<TGIS_DbDbx>(); }
+TGIS_FilePixelStoreDbx2::TGIS_FilePixelStoreDbx2()
+    : TGIS_FilePixelStoreAbstract2(std::make_unique<TGIS_DbDbx>(), gisSqlConnectionDbx)
+{
+}
 
 TGIS_FilePixelStoreDbx2::TGIS_FilePixelStoreDbx2(const QString &_path, const TGIS_Extent &_extent, int32_t _width,
                                                  int32_t _height, int32_t _compression, int32_t _subformat,
                                                  int32_t _dpi, TGIS_CSCoordinateSystem *_cs)
-    : TGIS_FilePixelStoreAbstract2(_path, _extent, _width, _height, _compression, _subformat, _dpi, _cs)
+    : TGIS_FilePixelStoreAbstract2(std::make_unique<TGIS_DbDbx>(), gisSqlConnectionDbx, _path, _extent, _width,
+                                   _height, _compression, _subformat, _dpi, _cs)
 {
-  oGisDB = std::make_unique<TGIS_DbDbx>();
   PrepareNewStore(_path, _extent, _width, _height, _compression, _subformat, _dpi, _cs);
 }
 
@@ -31,9 +34,4 @@ TSQLConnection *TGIS_FilePixelStoreDbx2::SharedConnection() const
 void TGIS_FilePixelStoreDbx2::SetSharedConnection(TSQLConnection *_value)
 {
   static_cast<TGIS_DbDbx *>(oGisDB.get())->SetSharedConnection(_value);
-}
-
-bool TGIS_FilePixelStoreDbx2::Prerecognize(const QString &_path)
-{
-  return DetectStorage(_path) == gisSqlConnectionDbx;
 }

@@ -18,9 +18,6 @@ public:
                           int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreDbx2() override;
 
-  // Whether DetectStorage answers 2 (DriverName).
-  bool Prerecognize(const QString &_path) override;
-
   // A connection of the application the store uses as it is (nil: the shared list's).
   TSQLConnection *SharedConnection() const;
   void SetSharedConnection(TSQLConnection *_value);

@@ -15,9 +15,6 @@ public:
                              int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixelStoreSqlite2() override;
 
-  // Whether DetectStorage answers 3 (SQLite).
-  bool Prerecognize(const QString &_path) override;
-
 protected:
   std::unique_ptr<TGIS_FilePixelStoreAbstract2> CreateOfSameKind() const override;
 };

@@ -63,9 +63,65 @@ void TGIS_DbAbstract::sqlTableOpenWrite(int32_t _id, const QString &_query, cons
 
 QString TGIS_DbAbstract::sqlQueryStepError(int32_t) { return QString(); }
 
-bool TGIS_DbAbstract::sqlTransactBulkStart() { return false; }
+// The brackets of the engine options: each acts only when its option is set.
+void TGIS_DbAbstract::sqlTransactUpdateStart() { if (FEngineOptions.UpdateTransact) TransactBegin(); }
 
-void TGIS_DbAbstract::sqlTransactBulkCommit() {}
+void TGIS_DbAbstract::sqlTransactUpdateCommit() { if (FEngineOptions.UpdateTransact) TransactCommit(); }
+
+void TGIS_DbAbstract::sqlTransactGlobalUpdateStart() { if (FEngineOptions.GlobalUpdateTransact) TransactBegin(); }
+
+void TGIS_DbAbstract::sqlTransactGlobalUpdateCommit() { if (FEngineOptions.GlobalUpdateTransact) TransactCommit(); }
+
+void TGIS_DbAbstract::sqlTransactRestructStart() { if (FEngineOptions.RestructTransact) TransactBegin(); }
+
+void TGIS_DbAbstract::sqlTransactRestructCommit() { if (FEngineOptions.RestructTransact) TransactCommit(); }
+
+bool TGIS_DbAbstract::sqlTransactBulkStart()
+{
+  if (!UndoesSchemaChanges())
+    return false;
+  TransactBegin();
+  return true;
+}
+
+void TGIS_DbAbstract::sqlTransactBulkCommit() { TransactCommit(); }
+
+void TGIS_DbAbstract::sqlQueryOpen(const QString &_query, int32_t _cursor)
+{
+  sqlQueryOpen(_query, _cursor, TGIS_DbValues());
+}
+
+void TGIS_DbAbstract::sqlExec(const QString &_command) { sqlExec(_command, TGIS_DbValues()); }
+
+Variant TGIS_DbAbstract::sqlQueryGetField(const QString &_name, int32_t _cursor)
+{
+  const int32_t index = sqlQueryGetFieldIndex(_name, _cursor);
+  return index < 0 ? Variant() : sqlQueryGetFieldById(index, _cursor);
+}
+
+TGIS_Object *TGIS_DbAbstract::sqlQueryGetGeomObj(const QString &, int32_t) { return nullptr; }
+
+void TGIS_DbAbstract::sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
+                                          TGIS_MemoryStream *_blob)
+{
+  sqlTableSetBlob(_id, _name, _data, _blob);
+}
+
+void TGIS_DbAbstract::sqlTableSetGeometry(int32_t, const QString &, TGIS_Object *) {}
+
+void TGIS_DbAbstract::sqlQueryUnPrepareGetGeom() {}
+
+void TGIS_DbAbstract::sqlBuild(const QString &, const TGIS_Extent &, TGIS_ShapeType, const QString &, const QString &)
+{
+}
+
+void TGIS_DbAbstract::sqlUpdateStart(int32_t, const QString &) {}
+
+TStringList *TGIS_DbAbstract::sqlGetParams(int32_t) { return nullptr; }
+
+void TGIS_DbAbstract::sqlTableCreateParam(int32_t, const QString &, TGIS_DataType, TGIS_SubDataType, int32_t) {}
+
+bool TGIS_DbAbstract::sqlQueryGeometryIsText(int32_t) { return false; }
 
 bool TGIS_DbAbstract::PreRecognize(const QString &_path, const QString &_storage, int32_t _sqlType)
 {

@@ -75,12 +75,14 @@ public:
   virtual void sqlInitialize(const TStringList &_sqlParameters, const TStringList &_sqlDialectList);
   virtual void sqlConnect(const TStringList &_sqlParameters) = 0;
   virtual void sqlDisconnect() = 0;
-  virtual void sqlTransactUpdateStart() = 0;
-  virtual void sqlTransactUpdateCommit() = 0;
-  virtual void sqlTransactGlobalUpdateStart() = 0;
-  virtual void sqlTransactGlobalUpdateCommit() = 0;
-  virtual void sqlTransactRestructStart() = 0;
-  virtual void sqlTransactRestructCommit() = 0;
+  // The brackets the connector's engine options ask for (UpdateTransact, GlobalUpdateTransact,
+  // RestructTransact); each starts or commits the engine's transaction when its option is set.
+  virtual void sqlTransactUpdateStart();
+  virtual void sqlTransactUpdateCommit();
+  virtual void sqlTransactGlobalUpdateStart();
+  virtual void sqlTransactGlobalUpdateCommit();
+  virtual void sqlTransactRestructStart();
+  virtual void sqlTransactRestructCommit();
   virtual void sqlTransactRollback() = 0;
   virtual void sqlQueryClose(int32_t _cursor) = 0;
   virtual void sqlTableClose(int32_t _id) = 0;
@@ -94,15 +96,16 @@ public:
   virtual void sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues);
   virtual bool sqlTablePrepared(int32_t _id) = 0;
   // Runs the query and stands on its first row; the same text on an open cursor rewinds.
-  virtual void sqlQueryOpen(const QString &_query, int32_t _cursor) = 0;
+  virtual void sqlQueryOpen(const QString &_query, int32_t _cursor);
   virtual void sqlQueryReset(int32_t _cursor) = 0;
-  virtual void sqlExec(const QString &_command) = 0;
+  virtual void sqlExec(const QString &_command);
   virtual void sqlQueryMoveFirst(int32_t _cursor) = 0;
   virtual void sqlQueryMoveNext(int32_t _cursor) = 0;
   virtual bool sqlQueryEof(int32_t _cursor) = 0;
   virtual bool sqlTableEof(int32_t _id) = 0;
   virtual int32_t sqlQueryGetFieldIndex(const QString &_name, int32_t _cursor) = 0;
-  virtual Variant sqlQueryGetField(const QString &_name, int32_t _cursor) = 0;
+  // The column of that name (sqlQueryGetFieldIndex) read by sqlQueryGetFieldById; empty when none.
+  virtual Variant sqlQueryGetField(const QString &_name, int32_t _cursor);
   virtual Variant sqlQueryGetFieldById(int32_t _id, int32_t _cursor) = 0;
   virtual Variant sqlTableGetField(int32_t _id, const QString &_name) = 0;
   virtual void sqlTableSetField(int32_t _id, const QString &_name, const Variant &_val, int32_t _defSize) = 0;
@@ -122,22 +125,28 @@ public:
   // Valid until sqlQueryUnPrepareGetGeom, the next geometry read or the next move of the cursor.
   virtual const uint8_t *sqlQueryGetGeomPtr(const QString &_field, const QString &_fieldEx, int32_t _cursor,
                                             int32_t &_size) = 0;
-  virtual TGIS_Object *sqlQueryGetGeomObj(const QString &_field, int32_t _cursor) = 0;
+  // No engine here reads or writes geometry as objects: nil, and nothing written.
+  virtual TGIS_Object *sqlQueryGetGeomObj(const QString &_field, int32_t _cursor);
+  // Geometry bytes go in as any blob does (sqlTableSetBlob).
   virtual void sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                                   TGIS_MemoryStream *_blob) = 0;
-  virtual void sqlTableSetGeometry(int32_t _id, const QString &_name, TGIS_Object *_data) = 0;
+                                   TGIS_MemoryStream *_blob);
+  virtual void sqlTableSetGeometry(int32_t _id, const QString &_name, TGIS_Object *_data);
   virtual void sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data,
                                TGIS_MemoryStream *_blob) = 0;
-  virtual void sqlQueryUnPrepareGetGeom() = 0;
+  virtual void sqlQueryUnPrepareGetGeom();
   virtual int32_t sqlBindField(const QString &_field, int32_t _cursor) = 0;
+  // Makes the database and connector file a new layer's path names; the base makes nothing.
   virtual void sqlBuild(const QString &_path, const TGIS_Extent &_extent, TGIS_ShapeType _type,
-                        const QString &_storage, const QString &_layerName) = 0;
-  virtual void sqlUpdateStart(int32_t _id, const QString &_table) = 0;
+                        const QString &_storage, const QString &_layerName);
+  // Prepares a slot's parameters from the columns of a table; the base needs none.
+  virtual void sqlUpdateStart(int32_t _id, const QString &_table);
   // The text-parameter list of a slot; nil where the engine keeps none.
-  virtual TStringList *sqlGetParams(int32_t _idx) = 0;
+  virtual TStringList *sqlGetParams(int32_t _idx);
+  // Declared parameter types are not needed by the engines here: values carry their own.
   virtual void sqlTableCreateParam(int32_t _id, const QString &_name, TGIS_DataType _type,
-                                   TGIS_SubDataType _subtype, int32_t _size) = 0;
-  virtual bool sqlQueryGeometryIsText(int32_t _cursor) = 0;
+                                   TGIS_SubDataType _subtype, int32_t _size);
+  // Whether the geometry column of the cursor holds text; false where the engine cannot tell.
+  virtual bool sqlQueryGeometryIsText(int32_t _cursor);
   virtual void cursorOpen(int32_t _cursor) = 0;
   virtual void cursorClose(int32_t _cursor) = 0;
   // The prefixed parameter name, cut to NameMaxLength characters.
@@ -157,7 +166,8 @@ public:
   // levels): one transaction whatever the connector's options, so that the database syncs once
   // instead of once per statement. Nested in (and nesting) the update transactions of the same
   // connection. True when a transaction was started; engines without it start nothing and their
-  // statements commit as before. sqlTransactRollback ends it after a failed commit.
+  // statements commit as before. sqlTransactRollback ends it after a failed commit. The base
+  // starts one where a rollback undoes schema changes.
   virtual bool sqlTransactBulkStart();
   virtual void sqlTransactBulkCommit();
   // Whether a rollback undoes the tables made and dropped in the transaction too (PostgreSQL,
@@ -205,6 +215,9 @@ public:
 protected:
   // Tells OnSQLExecute, when assigned, of a text about to run.
   void NotifySQLExecute(const QString &_text) const;
+  // The engine's transaction on its connection, which every bracket above starts and commits.
+  virtual void TransactBegin() = 0;
+  virtual void TransactCommit() = 0;
 
 private:
   QString FDialect;

@@ -6,10 +6,10 @@
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisMemoryStream.h"
-#include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/core/GisVariant.h"
+#include "gis/sources/sql/GisDbDriverErrors.h"
 #include "gis/sources/sql/GisDbFields.h"
 #include "gis/sources/sql/GisSharedConnections.h"
 #include "gis/sources/sql/GisSqlConnectorFile.h"
@@ -29,27 +29,6 @@
 #include <cmath>
 
 namespace {
-
-EGIS_Exception AdoServerError(const QString &text)
-{
-  return EGIS_Exception(GisLocalizedText(GIS_RS_ERR_SERVER_ERROR), MaskSecrets(text), 0);
-}
-
-EGIS_Exception AdoConnectError(const QString &text)
-{
-  return EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERSQLERROR), MaskSecrets(text), 0);
-}
-
-// Runs a call of the driver layer; its failure becomes the engine's 0171.
-template <typename TCall>
-auto AdoGuarded(TCall call) -> decltype(call())
-{
-  try {
-    return call();
-  } catch (const EDatabaseError &error) {
-    throw AdoServerError(error.Message());
-  }
-}
 
 // How a column of each ADO type enters a layer's structure; width -1 takes the column's size.
 struct TAdoStructureRow
@@ -129,7 +108,7 @@ void TGIS_DbAdo::sqlInitialize(const TStringList &_sqlParameters, const TStringL
 TADOConnection &TGIS_DbAdo::Connected() const
 {
   if (!myConnection)
-    throw AdoServerError(QStringLiteral("not connected"));
+    throw GisDbServerError(QStringLiteral("not connected"));
   return *myConnection;
 }
 
@@ -143,7 +122,7 @@ void TGIS_DbAdo::sqlConnect(const TStringList &_sqlParameters)
   // Refused before the shared list is asked, so that nothing (no file either) is made for them.
   const QString problem = AdoConnectionProblem(text);
   if (!problem.isEmpty())
-    throw AdoConnectError(problem);
+    throw GisDbConnectError(problem);
   // The driver options this engine relies on go into the text, and so into the shared key:
   // engines asking for another cursor mode get a connection of their own.
   const QString options = AdoDriverOptions(text, EngineOptions().ServerCursor);
@@ -156,7 +135,7 @@ void TGIS_DbAdo::sqlConnect(const TStringList &_sqlParameters)
     myConnection = GisSharedConnectionsInstance().OpenADO(text, QString(), QString(), 0);
   } catch (const Exception &error) {
     myConnection = nullptr;
-    throw AdoConnectError(error.Message());
+    throw GisDbConnectError(error.Message());
   }
 }
 
@@ -173,69 +152,23 @@ void TGIS_DbAdo::sqlDisconnect()
   try {
     GisSharedConnectionsInstance().CloseADO(connection);
   } catch (const Exception &error) {
-    throw AdoServerError(error.Message());
+    throw GisDbServerError(error.Message());
   }
 }
 
-void TGIS_DbAdo::Begin()
+void TGIS_DbAdo::TransactBegin()
 {
-  AdoGuarded([&] { Connected().StartTransaction(); });
+  GisDbDriverGuarded([&] { Connected().StartTransaction(); });
 }
 
-void TGIS_DbAdo::Commit()
+void TGIS_DbAdo::TransactCommit()
 {
-  AdoGuarded([&] { Connected().Commit(); });
+  GisDbDriverGuarded([&] { Connected().Commit(); });
 }
-
-void TGIS_DbAdo::sqlTransactUpdateStart()
-{
-  if (EngineOptions().UpdateTransact)
-    Begin();
-}
-
-void TGIS_DbAdo::sqlTransactUpdateCommit()
-{
-  if (EngineOptions().UpdateTransact)
-    Commit();
-}
-
-void TGIS_DbAdo::sqlTransactGlobalUpdateStart()
-{
-  if (EngineOptions().GlobalUpdateTransact)
-    Begin();
-}
-
-void TGIS_DbAdo::sqlTransactGlobalUpdateCommit()
-{
-  if (EngineOptions().GlobalUpdateTransact)
-    Commit();
-}
-
-void TGIS_DbAdo::sqlTransactRestructStart()
-{
-  if (EngineOptions().RestructTransact)
-    Begin();
-}
-
-void TGIS_DbAdo::sqlTransactRestructCommit()
-{
-  if (EngineOptions().RestructTransact)
-    Commit();
-}
-
-bool TGIS_DbAdo::sqlTransactBulkStart()
-{
-  if (!UndoesSchemaChanges())
-    return false;
-  Begin();
-  return true;
-}
-
-void TGIS_DbAdo::sqlTransactBulkCommit() { Commit(); }
 
 void TGIS_DbAdo::sqlTransactRollback()
 {
-  AdoGuarded([&] { Connected().Rollback(); });
+  GisDbDriverGuarded([&] { Connected().Rollback(); });
 }
 
 // Read cursors
@@ -246,7 +179,7 @@ TGIS_AdoCursor &TGIS_DbAdo::Cursor(int32_t cursor)
     cursorOpen(cursor);
   TGIS_AdoCursor *record = cursorDB.Find(cursor);
   if (!record)
-    throw AdoServerError(QStringLiteral("no cursor %1").arg(cursor));
+    throw GisDbServerError(QStringLiteral("no cursor %1").arg(cursor));
   return *record;
 }
 
@@ -258,20 +191,15 @@ TGIS_AdoCursor *TGIS_DbAdo::OpenCursor(int32_t cursor) const
 
 void TGIS_DbAdo::ReadFirst(TGIS_AdoCursor &cursor)
 {
-  cursor.eof = !AdoGuarded([&] { return cursor.myQuery->Fetch(); });
+  cursor.eof = !GisDbDriverGuarded([&] { return cursor.myQuery->Fetch(); });
   cursor.bof = true;
-}
-
-void TGIS_DbAdo::sqlQueryOpen(const QString &_query, int32_t _cursor)
-{
-  sqlQueryOpen(_query, _cursor, TGIS_DbValues());
 }
 
 void TGIS_DbAdo::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values)
 {
   TGIS_AdoCursor &cursor = Cursor(_cursor);
   if (cursor.myQuery) {
-    if (cursor.oldQuery != _query || cursor.oldValues != _values) {
+    if (!cursor.RunsQuery(_query, _values)) {
       sqlQueryClose(_cursor);
     } else if (!cursor.bof) {
       // The same query again: back to its first row, without announcing it again.
@@ -287,7 +215,7 @@ void TGIS_DbAdo::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS
   if (!current.myQuery) {
     NotifySQLExecute(_query);
     auto command = std::make_unique<TOdbcCommand>(Connected());
-    AdoGuarded([&] {
+    GisDbDriverGuarded([&] {
       command->PrepareNamed(_query);
       command->Execute(_values);
     });
@@ -296,7 +224,7 @@ void TGIS_DbAdo::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS
   }
   current.oldQuery = _query;
   current.oldValues = _values;
-  current.fldUID = current.fldSHAPETYPE = current.fldXMIN = current.fldYMIN = current.fldGEOMETRY = -1;
+  current.ForgetColumns();
 }
 
 void TGIS_DbAdo::sqlQueryReset(int32_t _cursor)
@@ -321,7 +249,7 @@ void TGIS_DbAdo::sqlQueryMoveFirst(int32_t _cursor)
   TGIS_AdoCursor *cursor = OpenCursor(_cursor);
   if (!cursor || cursor->bof)
     return;
-  AdoGuarded([&] { cursor->myQuery->Reexecute(); });
+  GisDbDriverGuarded([&] { cursor->myQuery->Reexecute(); });
   ReadFirst(*cursor);
 }
 
@@ -331,7 +259,7 @@ void TGIS_DbAdo::sqlQueryMoveNext(int32_t _cursor)
   if (!cursor || cursor->eof)
     return;
   cursor->bof = false;
-  cursor->eof = !AdoGuarded([&] { return cursor->myQuery->Fetch(); });
+  cursor->eof = !GisDbDriverGuarded([&] { return cursor->myQuery->Fetch(); });
 }
 
 bool TGIS_DbAdo::sqlQueryEof(int32_t _cursor)
@@ -340,18 +268,13 @@ bool TGIS_DbAdo::sqlQueryEof(int32_t _cursor)
   return !cursor || cursor->eof;
 }
 
-void TGIS_DbAdo::sqlExec(const QString &_command)
-{
-  sqlExec(_command, TGIS_DbValues());
-}
-
 void TGIS_DbAdo::sqlExec(const QString &_command, const TGIS_DbValues &_values)
 {
   if (_command.isEmpty())
     return;
   NotifySQLExecute(_command);
   TOdbcCommand command(Connected());
-  AdoGuarded([&] {
+  GisDbDriverGuarded([&] {
     command.PrepareNamed(_command);
     command.Execute(_values);
   });
@@ -369,11 +292,6 @@ int32_t TGIS_DbAdo::sqlQueryGetFieldIndex(const QString &_name, int32_t _cursor)
 {
   const TGIS_AdoCursor *cursor = OpenCursor(_cursor);
   return cursor ? cursor->myQuery->ColumnIndex(_name) : -1;
-}
-
-Variant TGIS_DbAdo::sqlQueryGetField(const QString &_name, int32_t _cursor)
-{
-  return sqlQueryGetFieldById(sqlQueryGetFieldIndex(_name, _cursor), _cursor);
 }
 
 Variant TGIS_DbAdo::sqlQueryGetFieldById(int32_t _id, int32_t _cursor)
@@ -436,7 +354,7 @@ int32_t TGIS_DbAdo::CachedColumn(TGIS_AdoCursor &cursor, int32_t &cache, const Q
   if (cache < 0 && cursor.myQuery)
     cache = cursor.myQuery->ColumnIndex(name);
   if (cache < 0)
-    throw AdoServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
+    throw GisDbServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
   return cache;
 }
 
@@ -495,7 +413,7 @@ Variant TGIS_DbAdo::sqlQueryGetGeomVAR(const QString &_field, const QString &_fi
 {
   TGIS_AdoCursor &cursor = Cursor(_cursor);
   if (!cursor.myQuery)
-    throw AdoServerError(QStringLiteral("Operation is not allowed when the object is closed."));
+    throw GisDbServerError(QStringLiteral("Operation is not allowed when the object is closed."));
   if (cursor.fldGEOMETRY < 0) {
     if (_fieldEx.isEmpty() || cursor.myQuery->ColumnIndex(_field) >= 0)
       CachedColumn(cursor, cursor.fldGEOMETRY, _field);
@@ -522,14 +440,12 @@ const uint8_t *TGIS_DbAdo::sqlQueryGetGeomPtr(const QString &_field, const QStri
   return reinterpret_cast<const uint8_t *>(varStore.Bytes().constData());
 }
 
-void TGIS_DbAdo::sqlQueryUnPrepareGetGeom() {}
-
 std::unique_ptr<TGIS_MemoryStream> TGIS_DbAdo::sqlQueryGetBlob(const QString &_name, int32_t _cursor)
 {
   auto stream = std::make_unique<TGIS_MemoryStream>();
   TGIS_AdoCursor &cursor = Cursor(_cursor);
   if (!cursor.myQuery)
-    throw AdoServerError(QStringLiteral("Operation is not allowed when the object is closed."));
+    throw GisDbServerError(QStringLiteral("Operation is not allowed when the object is closed."));
   int32_t column = -1;
   CachedColumn(cursor, column, _name);
   const Variant value = !IsMySql() && cursor.myQuery->ActualSize(column) < 1 ? Variant::Null()
@@ -542,11 +458,6 @@ std::unique_ptr<TGIS_MemoryStream> TGIS_DbAdo::sqlQueryGetBlob(const QString &_n
   }
   stream->SetPosition(0);
   return stream;
-}
-
-TGIS_Object *TGIS_DbAdo::sqlQueryGetGeomObj(const QString &, int32_t)
-{
-  return nullptr;
 }
 
 bool TGIS_DbAdo::sqlQueryGeometryIsText(int32_t _cursor)
@@ -562,7 +473,7 @@ bool TGIS_DbAdo::sqlQueryGeometryIsText(int32_t _cursor)
 TGIS_AdoRowset *TGIS_DbAdo::Slot(int32_t id)
 {
   if (id < 0 || std::size_t(id) >= myTable.size())
-    throw AdoServerError(QStringLiteral("no table slot %1").arg(id));
+    throw GisDbServerError(QStringLiteral("no table slot %1").arg(id));
   return &myTable[std::size_t(id)];
 }
 
@@ -572,13 +483,13 @@ void TGIS_DbAdo::OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_
   QString table;
   QString filter;
   if (!GisAdoSplitTableQuery(query, table, filter))
-    throw AdoServerError(
+    throw GisDbServerError(
         QStringLiteral("a table slot takes \"SELECT * FROM <table> WHERE <filter>\", not: %1").arg(query.left(200)));
   NotifySQLExecute(query);
   TADOConnection &connection = Connected();
   // The columns of the table; for a change, also the row it changes.
   auto command = std::make_unique<TOdbcCommand>(connection);
-  AdoGuarded([&] {
+  GisDbDriverGuarded([&] {
     if (mode == TGIS_AdoRowset::Append) {
       command->Prepare(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table));
       command->Execute();
@@ -595,7 +506,7 @@ void TGIS_DbAdo::OpenSlotTable(TGIS_AdoRowset &slot, const QString &query, TGIS_
   slot.Columns = command->Columns();
   slot.ClearValues();
   if (mode == TGIS_AdoRowset::Write) {
-    slot.OnRow = AdoGuarded([&] { return command->Fetch(); });
+    slot.OnRow = GisDbDriverGuarded([&] { return command->Fetch(); });
     slot.Rows = std::move(command);
   }
 }
@@ -606,13 +517,13 @@ void TGIS_DbAdo::sqlTableOpenRead(int32_t _id, const QString &_query)
   sqlTableClose(_id);
   NotifySQLExecute(_query);
   auto command = std::make_unique<TOdbcCommand>(Connected());
-  AdoGuarded([&] {
+  GisDbDriverGuarded([&] {
     command->PrepareNamed(_query);
     command->Execute();
   });
   slot->Mode = TGIS_AdoRowset::Read;
   slot->Columns = command->Columns();
-  slot->OnRow = AdoGuarded([&] { return command->Fetch(); });
+  slot->OnRow = GisDbDriverGuarded([&] { return command->Fetch(); });
   slot->Rows = std::move(command);
 }
 
@@ -679,10 +590,10 @@ Variant TGIS_DbAdo::sqlTableGetField(int32_t _id, const QString &_name)
     value = *set;
   } else {
     if (!slot->Rows || !slot->OnRow)
-      throw AdoServerError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+      throw GisDbServerError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     const int column = slot->Rows->ColumnIndex(_name);
     if (column < 0)
-      throw AdoServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(_name));
+      throw GisDbServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(_name));
     value = slot->Rows->Value(column);
     type = OdbcSqlTypeToAdoType(slot->Rows->Columns().at(column).SqlType);
     scale = slot->Rows->Columns().at(column).Digits;
@@ -718,7 +629,7 @@ void TGIS_DbAdo::SetSlotValue(TGIS_AdoRowset &slot, const QString &name, const V
     else if (slot.Params.ValueFromIndex(at).isEmpty())
       slot.Params.SetValueFromIndex(at, GisAdoParamMarker(name, int(at) + 1));
   } else if (slot.ColumnIndex(name) < 0) {
-    throw AdoServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
+    throw GisDbServerError(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
   }
   slot.SetValue(name, value);
 }
@@ -729,7 +640,7 @@ void TGIS_DbAdo::sqlTableSetField(int32_t _id, const QString &_name, const Varia
     return;
   TGIS_AdoRowset *slot = Slot(_id);
   if (!AcceptsValues(*slot))
-    throw AdoServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
+    throw GisDbServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
   const bool textMode = UseTextParameters();
   const int column = slot->ColumnIndex(_name);
   const TOdbcColumn *info = column >= 0 ? &slot->Columns.at(column) : nullptr;
@@ -770,19 +681,11 @@ void TGIS_DbAdo::sqlTableSetField(int32_t _id, const QString &_name, const Varia
   }
 }
 
-void TGIS_DbAdo::sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                                     TGIS_MemoryStream *_blob)
-{
-  sqlTableSetBlob(_id, _name, _data, _blob);
-}
-
-void TGIS_DbAdo::sqlTableSetGeometry(int32_t, const QString &, TGIS_Object *) {}
-
 void TGIS_DbAdo::sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob)
 {
   TGIS_AdoRowset *slot = Slot(_id);
   if (!AcceptsValues(*slot))
-    throw AdoServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
+    throw GisDbServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
   Variant value = _data;
   // Bytes travel as bytes (never as a text literal); a caller holding them in a stream alone
   // gives the stream.
@@ -798,7 +701,7 @@ void TGIS_DbAdo::sqlTablePost(int32_t _id)
   NotifySQLExecute(QStringLiteral(" Post table ") + QString::number(_id));
   TGIS_AdoRowset *slot = Slot(_id);
   if (!slot->IsOpen() || slot->Mode == TGIS_AdoRowset::Read)
-    throw AdoServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
+    throw GisDbServerError(QStringLiteral("The table slot %1 is not open for a change.").arg(_id));
   QStringList columns;
   QStringList markers;
   TGIS_DbValues values;
@@ -825,7 +728,7 @@ void TGIS_DbAdo::sqlTablePost(int32_t _id)
     return;
   }
   TOdbcCommand command(Connected());
-  AdoGuarded([&] {
+  GisDbDriverGuarded([&] {
     command.Prepare(statement);
     command.Execute(values);
   });
@@ -862,16 +765,14 @@ void TGIS_DbAdo::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_ShapeT
     connection.Open();
     connection.Close();
   } catch (const Exception &error) {
-    throw AdoConnectError(error.Message());
+    throw GisDbConnectError(error.Message());
   }
   if (!QFileInfo::exists(database))
-    throw AdoConnectError(QStringLiteral("the database %1 was not made").arg(FileName(database)));
+    throw GisDbConnectError(QStringLiteral("the database %1 was not made").arg(FileName(database)));
   GisWriteSqlConnectorFile(path, {QStringLiteral("Storage=") + _storage, QStringLiteral("Layer=") + layer,
                                   QStringLiteral("Dialect=SQLITE"), QStringLiteral("ADO=") + text,
                                   QStringLiteral("ADO64=") + text});
 }
-
-void TGIS_DbAdo::sqlUpdateStart(int32_t, const QString &) {}
 
 TStringList *TGIS_DbAdo::sqlGetParams(int32_t _idx)
 {
@@ -879,8 +780,6 @@ TStringList *TGIS_DbAdo::sqlGetParams(int32_t _idx)
     return nullptr;
   return &myTable[std::size_t(_idx)].Params;
 }
-
-void TGIS_DbAdo::sqlTableCreateParam(int32_t, const QString &, TGIS_DataType, TGIS_SubDataType, int32_t) {}
 
 void TGIS_DbAdo::cursorOpen(int32_t _cursor)
 {

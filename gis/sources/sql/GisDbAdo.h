@@ -12,7 +12,7 @@ class TADOConnection;
 class TOdbcCommand;
 
 // One read cursor of the ADO engine.
-struct TGIS_AdoCursor
+struct TGIS_AdoCursor : TGIS_DbCursorQuery
 {
   TGIS_AdoCursor();
   ~TGIS_AdoCursor();
@@ -22,13 +22,6 @@ struct TGIS_AdoCursor
   bool bof = false;     // on the first row, not moved since the query ran
   bool eof = true;      // no current row
   std::vector<QString> bindedFields;  // column number -> name, for sqlGetBindedField
-  QString oldQuery;
-  TGIS_DbValues oldValues;
-  int32_t fldUID = -1;
-  int32_t fldSHAPETYPE = -1;
-  int32_t fldXMIN = -1;
-  int32_t fldYMIN = -1;
-  int32_t fldGEOMETRY = -1;
 };
 
 // The engine of databases reached through ADO connectors (SQL Server behind FreeTDS, and any ODBC
@@ -42,73 +35,18 @@ public:
   TGIS_DbAdo();
   ~TGIS_DbAdo() override;
 
+  // The operations every engine carries out in its own way, then those of this engine alone.
+#include "gis/sources/sql/GisDbEngineOperations.inc"
+
   void sqlInitialize(const TStringList &_sqlParameters, const TStringList &_sqlDialectList) override;
-  void sqlConnect(const TStringList &_sqlParameters) override;
-  void sqlDisconnect() override;
-  void sqlTransactUpdateStart() override;
-  void sqlTransactUpdateCommit() override;
-  void sqlTransactGlobalUpdateStart() override;
-  void sqlTransactGlobalUpdateCommit() override;
-  void sqlTransactRestructStart() override;
-  void sqlTransactRestructCommit() override;
-  void sqlTransactRollback() override;
-  bool sqlTransactBulkStart() override;
-  void sqlTransactBulkCommit() override;
-  void sqlQueryClose(int32_t _cursor) override;
-  void sqlTableClose(int32_t _id) override;
-  void sqlTablePost(int32_t _id) override;
-  void sqlTableOpenRead(int32_t _id, const QString &_query) override;
-  void sqlTableOpenWrite(int32_t _id, const QString &_query) override;
   void sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues) override;
-  void sqlTableAppend(int32_t _id, const QString &_query) override;
-  bool sqlTablePrepared(int32_t _id) override;
-  void sqlQueryOpen(const QString &_query, int32_t _cursor) override;
-  void sqlQueryReset(int32_t _cursor) override;
-  void sqlExec(const QString &_command) override;
-  void sqlQueryMoveFirst(int32_t _cursor) override;
-  void sqlQueryMoveNext(int32_t _cursor) override;
-  bool sqlQueryEof(int32_t _cursor) override;
-  bool sqlTableEof(int32_t _id) override;
-  int32_t sqlQueryGetFieldIndex(const QString &_name, int32_t _cursor) override;
-  Variant sqlQueryGetField(const QString &_name, int32_t _cursor) override;
-  Variant sqlQueryGetFieldById(int32_t _id, int32_t _cursor) override;
-  Variant sqlTableGetField(int32_t _id, const QString &_name) override;
-  void sqlTableSetField(int32_t _id, const QString &_name, const Variant &_val, int32_t _defSize) override;
-  Variant sqlGetBindedField(int32_t _field, bool _rebindFields, int32_t _cursor) override;
-  void sqlQueryStructure(const QString &_tableName, const QString &_uidName,
-                         const TGIS_OnLayerAddField &_OnAddField) override;
-  int32_t sqlQueryNameGEOUID(const QString &_field, const QString &_fieldEx, int32_t _cursor) override;
-  Variant sqlQueryGetGEOUID(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetGEOUID(int32_t _index, int32_t _cursor) override;
-  Variant sqlQueryGetSHAPETYPE(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetXMIN(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetYMIN(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetGeomVAR(const QString &_field, const QString &_fieldEx, int32_t _cursor,
-                             bool _forceValue) override;
-  std::unique_ptr<TGIS_MemoryStream> sqlQueryGetBlob(const QString &_name, int32_t _cursor) override;
-  const uint8_t *sqlQueryGetGeomPtr(const QString &_field, const QString &_fieldEx, int32_t _cursor,
-                                    int32_t &_size) override;
-  TGIS_Object *sqlQueryGetGeomObj(const QString &_field, int32_t _cursor) override;
-  void sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                           TGIS_MemoryStream *_blob) override;
-  void sqlTableSetGeometry(int32_t _id, const QString &_name, TGIS_Object *_data) override;
-  void sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob) override;
-  void sqlQueryUnPrepareGetGeom() override;
-  int32_t sqlBindField(const QString &_field, int32_t _cursor) override;
   // For a connector file still to be made: an SQLite database "Layers.sqlite" beside it and the
   // connector (Dialect SQLITE, ADO and ADO64 the SQLite ODBC driver's text for it); nothing when
   // the file exists or the path is not such a connector.
   void sqlBuild(const QString &_path, const TGIS_Extent &_extent, TGIS_ShapeType _type, const QString &_storage,
                 const QString &_layerName) override;
-  void sqlUpdateStart(int32_t _id, const QString &_table) override;
   TStringList *sqlGetParams(int32_t _idx) override;
-  void sqlTableCreateParam(int32_t _id, const QString &_name, TGIS_DataType _type, TGIS_SubDataType _subtype,
-                           int32_t _size) override;
   bool sqlQueryGeometryIsText(int32_t _cursor) override;
-  void cursorOpen(int32_t _cursor) override;
-  void cursorClose(int32_t _cursor) override;
-  void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
-  void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;
 
   // The text of a value as a statement would show it: in text-parameter mode quoted, with every
   // single quote doubled, never cut; otherwise cut to _width characters (whole when negative).
@@ -129,8 +67,8 @@ private:
   void ReadFirst(TGIS_AdoCursor &cursor);
   int32_t CachedColumn(TGIS_AdoCursor &cursor, int32_t &cache, const QString &name) const;
   Variant ColumnValue(const TOdbcCommand &command, int column) const;
-  void Begin();
-  void Commit();
+  void TransactBegin() override;
+  void TransactCommit() override;
 
   TADOConnection *myConnection = nullptr;
   TGIS_DbCursorList<TGIS_AdoCursor> cursorDB;

@@ -1,8 +1,32 @@
 #pragma once
 
+#include "gis/sources/sql/GisDb.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// What a cursor of an engine that prepares its statements keeps of its query: the text and values
+// it ran (the same again rewinds instead of running anew), and the numbers of the columns the
+// layer reads on every row, found once per opening (-1 until then).
+struct TGIS_DbCursorQuery
+{
+  QString oldQuery;
+  TGIS_DbValues oldValues;
+  int32_t fldUID = -1;
+  int32_t fldSHAPETYPE = -1;
+  int32_t fldXMIN = -1;
+  int32_t fldYMIN = -1;
+  int32_t fldGEOMETRY = -1;
+
+  bool RunsQuery(const QString &query, const TGIS_DbValues &values) const
+  {
+    return oldQuery == query && oldValues == values;
+  }
+  void ForgetColumns() { fldUID = fldSHAPETYPE = fldXMIN = fldYMIN = fldGEOMETRY = -1; }
+};
 
 // The numbered read cursors of an engine. A cursor record is any type with a Boolean curInUse;
 // opening gives the number a fresh record (growing the list with unused ones as needed), closing

@@ -3,9 +3,9 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisMemoryStream.h"
-#include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/core/GisVariant.h"
+#include "gis/sources/sql/GisDbDriverErrors.h"
 #include "gis/sources/sql/GisDbFields.h"
 #include "gis/sources/sql/GisSharedConnections.h"
 #include "platform/db/OdbcConnectionText.h"
@@ -18,27 +18,15 @@
 
 namespace {
 
-EGIS_Exception DbxServerError(const QString &text)
-{
-  return EGIS_Exception(GisLocalizedText(GIS_RS_ERR_SERVER_ERROR), MaskSecrets(text), 0);
-}
-
-EGIS_Exception DbxConnectError(const QString &text)
-{
-  return EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERSQLERROR), MaskSecrets(text), 0);
-}
-
-// Runs a call of the dbExpress layer; its failure (or a value its parameter cannot take) becomes
-// the engine's 0171.
+// A driver call, as every engine over a driver guards it; a value its parameter cannot take fails
+// the same way.
 template <typename TCall>
 auto DbxGuarded(TCall call) -> decltype(call())
 {
   try {
-    return call();
-  } catch (const EDatabaseError &error) {
-    throw DbxServerError(error.Message());
+    return GisDbDriverGuarded(call);
   } catch (const EVariantError &error) {
-    throw DbxServerError(error.Message());
+    throw GisDbServerError(error.Message());
   }
 }
 
@@ -157,14 +145,14 @@ TSQLConnection *TGIS_DbDbx::Connection() const
 TParams &TGIS_DbDbx::SlotParams(int32_t _id)
 {
   if (_id < 0 || std::size_t(_id) >= myParams.size())
-    throw DbxServerError(QStringLiteral("no table slot %1").arg(_id));
+    throw GisDbServerError(QStringLiteral("no table slot %1").arg(_id));
   return *myParams[std::size_t(_id)];
 }
 
 TSQLQuery &TGIS_DbDbx::SlotQuery(int32_t _id)
 {
   if (_id < 0 || std::size_t(_id) >= myTable.size())
-    throw DbxServerError(QStringLiteral("no table slot %1").arg(_id));
+    throw GisDbServerError(QStringLiteral("no table slot %1").arg(_id));
   TSQLQuery &query = *myTable[std::size_t(_id)];
   query.SetSQLConnection(Connection());
   return query;
@@ -176,7 +164,7 @@ TGIS_DbxCursor &TGIS_DbDbx::Cursor(int32_t cursor)
     cursorOpen(cursor);
   TGIS_DbxCursor *record = cursorDB.Find(cursor);
   if (!record)
-    throw DbxServerError(QStringLiteral("no cursor %1").arg(cursor));
+    throw GisDbServerError(QStringLiteral("no cursor %1").arg(cursor));
   return *record;
 }
 
@@ -219,7 +207,7 @@ void TGIS_DbDbx::sqlConnect(const TStringList &_sqlParameters)
           params);
     } catch (const Exception &error) {
       myConnection = nullptr;
-      throw DbxConnectError(error.Message());
+      throw GisDbConnectError(error.Message());
     }
     if (loginPrompt && GisSharedConnectionsInstance().RefCount(myConnection) == 1)
       qCWarning(GisLog) << "dbExpress connector asks for a login prompt; none is shown here, the connector's "
@@ -251,59 +239,37 @@ void TGIS_DbDbx::sqlDisconnect()
   try {
     GisSharedConnectionsInstance().CloseDBX(connection);
   } catch (const Exception &error) {
-    throw DbxServerError(error.Message());
+    throw GisDbServerError(error.Message());
   }
 }
 
-void TGIS_DbDbx::Transact(bool gate, bool start)
+TSQLConnection *TGIS_DbDbx::TransactedConnection() const
 {
-  if (!gate || FSharedConnection)
-    return;
+  // A connection of the application takes no transaction of this engine's.
+  if (FSharedConnection)
+    return nullptr;
   if (!myConnection)
-    throw DbxServerError(QStringLiteral("not connected"));
-  DbxGuarded([&] { start ? myConnection->StartTransaction() : myConnection->Commit(); });
+    throw GisDbServerError(QStringLiteral("not connected"));
+  return myConnection;
 }
 
-void TGIS_DbDbx::sqlTransactUpdateStart()
+void TGIS_DbDbx::TransactBegin()
 {
-  Transact(EngineOptions().UpdateTransact, true);
+  if (TSQLConnection *connection = TransactedConnection())
+    DbxGuarded([&] { connection->StartTransaction(); });
 }
 
-void TGIS_DbDbx::sqlTransactUpdateCommit()
+void TGIS_DbDbx::TransactCommit()
 {
-  Transact(EngineOptions().UpdateTransact, false);
-}
-
-void TGIS_DbDbx::sqlTransactGlobalUpdateStart()
-{
-  Transact(EngineOptions().GlobalUpdateTransact, true);
-}
-
-void TGIS_DbDbx::sqlTransactGlobalUpdateCommit()
-{
-  Transact(EngineOptions().GlobalUpdateTransact, false);
-}
-
-void TGIS_DbDbx::sqlTransactRestructStart()
-{
-  Transact(EngineOptions().RestructTransact, true);
-}
-
-void TGIS_DbDbx::sqlTransactRestructCommit()
-{
-  Transact(EngineOptions().RestructTransact, false);
+  if (TSQLConnection *connection = TransactedConnection())
+    DbxGuarded([&] { connection->Commit(); });
 }
 
 bool TGIS_DbDbx::sqlTransactBulkStart()
 {
   // A connection lent by another layer takes no transaction of this one's.
-  if (FSharedConnection || !UndoesSchemaChanges())
-    return false;
-  Transact(true, true);
-  return true;
+  return !FSharedConnection && TGIS_DbAbstract::sqlTransactBulkStart();
 }
-
-void TGIS_DbDbx::sqlTransactBulkCommit() { Transact(true, false); }
 
 void TGIS_DbDbx::sqlTransactRollback()
 {
@@ -313,11 +279,6 @@ void TGIS_DbDbx::sqlTransactRollback()
 }
 
 // Read cursors
-
-void TGIS_DbDbx::sqlQueryOpen(const QString &_query, int32_t _cursor)
-{
-  sqlQueryOpen(_query, _cursor, TGIS_DbValues());
-}
 
 void TGIS_DbDbx::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values)
 {
@@ -379,11 +340,7 @@ bool TGIS_DbDbx::sqlQueryEof(int32_t _cursor)
   return !cursor || !cursor->myQuery->Active() || cursor->myQuery->Eof();
 }
 
-void TGIS_DbDbx::sqlExec(const QString &_command)
-{
-  sqlExec(_command, TGIS_DbValues());
-}
-
+// Statements with "?" markers are not this engine's: values travel as named parameters.
 void TGIS_DbDbx::sqlExec(const QString &_command, const TGIS_DbValues &_values)
 {
   if (_command.isEmpty())
@@ -391,7 +348,7 @@ void TGIS_DbDbx::sqlExec(const QString &_command, const TGIS_DbValues &_values)
   NotifySQLExecute(_command);
   TSQLConnection *connection = Connection();
   if (!connection)
-    throw DbxServerError(QStringLiteral("not connected"));
+    throw GisDbServerError(QStringLiteral("not connected"));
   if (_values.isEmpty()) {
     DbxGuarded([&] { connection->ExecuteDirect(_command); });
     return;
@@ -561,6 +518,7 @@ Variant TGIS_DbDbx::sqlQueryGetGeomVAR(const QString &_field, const QString &_fi
   return varStore;
 }
 
+// The bytes stay in an engine-owned buffer until the next geometry read or the engine's end.
 const uint8_t *TGIS_DbDbx::sqlQueryGetGeomPtr(const QString &_field, const QString &_fieldEx, int32_t _cursor,
                                               int32_t &_size)
 {
@@ -580,13 +538,6 @@ std::unique_ptr<TGIS_MemoryStream> TGIS_DbDbx::sqlQueryGetBlob(const QString &_n
   stream->SetPosition(0);
   return stream;
 }
-
-TGIS_Object *TGIS_DbDbx::sqlQueryGetGeomObj(const QString &, int32_t)
-{
-  return nullptr;
-}
-
-void TGIS_DbDbx::sqlQueryUnPrepareGetGeom() {}
 
 bool TGIS_DbDbx::sqlQueryGeometryIsText(int32_t _cursor)
 {
@@ -779,14 +730,6 @@ void TGIS_DbDbx::sqlTableSetField(int32_t _id, const QString &_name, const Varia
   });
 }
 
-void TGIS_DbDbx::sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                                     TGIS_MemoryStream *_blob)
-{
-  sqlTableSetBlob(_id, _name, _data, _blob);
-}
-
-void TGIS_DbDbx::sqlTableSetGeometry(int32_t, const QString &, TGIS_Object *) {}
-
 void TGIS_DbDbx::sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob)
 {
   TSQLQuery &slot = SlotQuery(_id);
@@ -834,15 +777,6 @@ void TGIS_DbDbx::sqlUpdateStart(int32_t _id, const QString &_table)
   }
   sqlTableClose(_id);
 }
-
-TStringList *TGIS_DbDbx::sqlGetParams(int32_t)
-{
-  return nullptr;
-}
-
-void TGIS_DbDbx::sqlTableCreateParam(int32_t, const QString &, TGIS_DataType, TGIS_SubDataType, int32_t) {}
-
-void TGIS_DbDbx::sqlBuild(const QString &, const TGIS_Extent &, TGIS_ShapeType, const QString &, const QString &) {}
 
 void TGIS_DbDbx::cursorOpen(int32_t _cursor)
 {

@@ -54,71 +54,14 @@ public:
   TGIS_DbDbx();
   ~TGIS_DbDbx() override;
 
-  void sqlConnect(const TStringList &_sqlParameters) override;
-  void sqlDisconnect() override;
-  void sqlTransactUpdateStart() override;
-  void sqlTransactUpdateCommit() override;
-  void sqlTransactGlobalUpdateStart() override;
-  void sqlTransactGlobalUpdateCommit() override;
-  void sqlTransactRestructStart() override;
-  void sqlTransactRestructCommit() override;
-  void sqlTransactRollback() override;
-  bool sqlTransactBulkStart() override;
-  void sqlTransactBulkCommit() override;
-  void sqlQueryClose(int32_t _cursor) override;
-  void sqlTableClose(int32_t _id) override;
-  void sqlTablePost(int32_t _id) override;
-  void sqlTableOpenRead(int32_t _id, const QString &_query) override;
-  using TGIS_DbAbstract::sqlTableOpenWrite;
-  void sqlTableOpenWrite(int32_t _id, const QString &_query) override;
-  void sqlTableAppend(int32_t _id, const QString &_query) override;
-  bool sqlTablePrepared(int32_t _id) override;
-  void sqlQueryOpen(const QString &_query, int32_t _cursor) override;
-  void sqlQueryReset(int32_t _cursor) override;
-  void sqlExec(const QString &_command) override;
-  void sqlQueryMoveFirst(int32_t _cursor) override;
-  void sqlQueryMoveNext(int32_t _cursor) override;
-  bool sqlQueryEof(int32_t _cursor) override;
-  bool sqlTableEof(int32_t _id) override;
-  int32_t sqlQueryGetFieldIndex(const QString &_name, int32_t _cursor) override;
+  // The operations every engine carries out in its own way, then those of this engine alone.
+#include "gis/sources/sql/GisDbEngineOperations.inc"
+
   Variant sqlQueryGetField(const QString &_name, int32_t _cursor) override;
-  Variant sqlQueryGetFieldById(int32_t _id, int32_t _cursor) override;
-  Variant sqlTableGetField(int32_t _id, const QString &_name) override;
-  void sqlTableSetField(int32_t _id, const QString &_name, const Variant &_val, int32_t _defSize) override;
-  Variant sqlGetBindedField(int32_t _field, bool _rebindFields, int32_t _cursor) override;
-  void sqlQueryStructure(const QString &_tableName, const QString &_uidName,
-                         const TGIS_OnLayerAddField &_OnAddField) override;
-  int32_t sqlQueryNameGEOUID(const QString &_field, const QString &_fieldEx, int32_t _cursor) override;
-  Variant sqlQueryGetGEOUID(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetGEOUID(int32_t _index, int32_t _cursor) override;
-  Variant sqlQueryGetSHAPETYPE(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetXMIN(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetYMIN(const QString &_field, int32_t _cursor) override;
-  Variant sqlQueryGetGeomVAR(const QString &_field, const QString &_fieldEx, int32_t _cursor,
-                             bool _forceValue) override;
-  std::unique_ptr<TGIS_MemoryStream> sqlQueryGetBlob(const QString &_name, int32_t _cursor) override;
-  // The bytes stay in an engine-owned buffer until the next geometry read or the engine's end.
-  const uint8_t *sqlQueryGetGeomPtr(const QString &_field, const QString &_fieldEx, int32_t _cursor,
-                                    int32_t &_size) override;
-  TGIS_Object *sqlQueryGetGeomObj(const QString &_field, int32_t _cursor) override;
-  void sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                           TGIS_MemoryStream *_blob) override;
-  void sqlTableSetGeometry(int32_t _id, const QString &_name, TGIS_Object *_data) override;
-  void sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob) override;
-  void sqlQueryUnPrepareGetGeom() override;
-  int32_t sqlBindField(const QString &_field, int32_t _cursor) override;
-  void sqlBuild(const QString &_path, const TGIS_Extent &_extent, TGIS_ShapeType _type, const QString &_storage,
-                const QString &_layerName) override;
+  // None on a connection of the application.
+  bool sqlTransactBulkStart() override;
   void sqlUpdateStart(int32_t _id, const QString &_table) override;
-  TStringList *sqlGetParams(int32_t _idx) override;
-  void sqlTableCreateParam(int32_t _id, const QString &_name, TGIS_DataType _type, TGIS_SubDataType _subtype,
-                           int32_t _size) override;
   bool sqlQueryGeometryIsText(int32_t _cursor) override;
-  void cursorOpen(int32_t _cursor) override;
-  void cursorClose(int32_t _cursor) override;
-  // Statements with "?" markers are not this engine's: values travel as named parameters.
-  void sqlExec(const QString &_command, const TGIS_DbValues &_values) override;
-  void sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values) override;
 
   // The text of a value as a statement would show it: in text-parameter mode every single quote
   // doubled (no enclosing quotes, never cut); otherwise cut to _width characters (whole when
@@ -144,7 +87,10 @@ private:
   void PrepareSlotText(int32_t id, const QString &query, bool missingRaises);
   std::shared_ptr<TField> GeometryField(TGIS_DbxCursor &cursor, const QString &field, const QString &fieldEx);
   Variant FieldVariant(const TField &field) const;
-  void Transact(bool gate, bool start);
+  // The connection a transaction bracket acts on: nil for the application's.
+  TSQLConnection *TransactedConnection() const;
+  void TransactBegin() override;
+  void TransactCommit() override;
 
   TSQLConnection *FSharedConnection = nullptr;
   TSQLConnection *myConnection = nullptr;

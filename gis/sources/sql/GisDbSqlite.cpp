@@ -220,7 +220,7 @@ void TGIS_DbSqlite::sqlDisconnect()
   GisSharedConnectionsInstance().CloseAny(connection);
 }
 
-void TGIS_DbSqlite::Begin()
+void TGIS_DbSqlite::TransactBegin()
 {
   if (!FSqliteConnection)
     Raise(QStringLiteral("Not connected"));
@@ -229,7 +229,7 @@ void TGIS_DbSqlite::Begin()
   ++FSqliteConnection->TransactionDepth;
 }
 
-void TGIS_DbSqlite::Commit()
+void TGIS_DbSqlite::TransactCommit()
 {
   if (!FSqliteConnection)
     Raise(QStringLiteral("Not connected"));
@@ -241,49 +241,11 @@ void TGIS_DbSqlite::Commit()
   FSqliteConnection->TransactionDepth = 0;
 }
 
-void TGIS_DbSqlite::sqlTransactUpdateStart()
-{
-  if (EngineOptions().UpdateTransact)
-    Begin();
-}
-
-void TGIS_DbSqlite::sqlTransactUpdateCommit()
-{
-  if (EngineOptions().UpdateTransact)
-    Commit();
-}
-
-void TGIS_DbSqlite::sqlTransactGlobalUpdateStart()
-{
-  if (EngineOptions().GlobalUpdateTransact)
-    Begin();
-}
-
-void TGIS_DbSqlite::sqlTransactGlobalUpdateCommit()
-{
-  if (EngineOptions().GlobalUpdateTransact)
-    Commit();
-}
-
-void TGIS_DbSqlite::sqlTransactRestructStart()
-{
-  if (EngineOptions().RestructTransact)
-    Begin();
-}
-
-void TGIS_DbSqlite::sqlTransactRestructCommit()
-{
-  if (EngineOptions().RestructTransact)
-    Commit();
-}
-
 bool TGIS_DbSqlite::sqlTransactBulkStart()
 {
-  Begin();
+  TransactBegin();
   return true;
 }
-
-void TGIS_DbSqlite::sqlTransactBulkCommit() { Commit(); }
 
 void TGIS_DbSqlite::sqlTransactRollback()
 {
@@ -318,11 +280,6 @@ void TGIS_DbSqlite::BindValues(TSQLiteStatement &statement, const TGIS_DbValues 
   }
 }
 
-void TGIS_DbSqlite::sqlExec(const QString &_command)
-{
-  sqlExec(_command, TGIS_DbValues());
-}
-
 void TGIS_DbSqlite::sqlExec(const QString &_command, const TGIS_DbValues &_values)
 {
   if (_command.isEmpty())
@@ -354,16 +311,11 @@ TGIS_SqliteCursor *TGIS_DbSqlite::OpenCursor(int32_t cursor) const
   return record && record->myQuery ? record : nullptr;
 }
 
-void TGIS_DbSqlite::sqlQueryOpen(const QString &_query, int32_t _cursor)
-{
-  sqlQueryOpen(_query, _cursor, TGIS_DbValues());
-}
-
 void TGIS_DbSqlite::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values)
 {
   TGIS_SqliteCursor &cursor = Cursor(_cursor);
   if (cursor.myQuery && cursor.lastStep != 0) {
-    if (cursor.oldQuery == _query && cursor.oldValues == _values) {
+    if (cursor.RunsQuery(_query, _values)) {
       try {
         sqlQueryMoveFirst(_cursor);
         return;
@@ -413,7 +365,7 @@ void TGIS_DbSqlite::DescribeColumns(TGIS_SqliteCursor &cursor)
     const char *name = api.column_name(statement, c);
     cursor.names.append(name ? QString::fromUtf8(name) : QString());
   }
-  cursor.fldUID = cursor.fldGEOMETRY = cursor.fldSHAPETYPE = cursor.fldXMIN = cursor.fldYMIN = -1;
+  cursor.ForgetColumns();
 }
 
 void TGIS_DbSqlite::sqlQueryReset(int32_t _cursor)
@@ -492,12 +444,6 @@ int32_t TGIS_DbSqlite::sqlQueryGetFieldIndex(const QString &_name, int32_t _curs
 int32_t TGIS_DbSqlite::sqlBindField(const QString &_field, int32_t _cursor)
 {
   return sqlQueryGetFieldIndex(_field, _cursor);
-}
-
-Variant TGIS_DbSqlite::sqlQueryGetField(const QString &_name, int32_t _cursor)
-{
-  const int32_t index = sqlQueryGetFieldIndex(_name, _cursor);
-  return index < 0 ? Variant() : sqlQueryGetFieldById(index, _cursor);
 }
 
 Variant TGIS_DbSqlite::sqlGetBindedField(int32_t _field, bool, int32_t _cursor)
@@ -677,13 +623,6 @@ std::unique_ptr<TGIS_MemoryStream> TGIS_DbSqlite::sqlQueryGetBlob(const QString 
   return stream;
 }
 
-TGIS_Object *TGIS_DbSqlite::sqlQueryGetGeomObj(const QString &, int32_t)
-{
-  return nullptr;
-}
-
-void TGIS_DbSqlite::sqlQueryUnPrepareGetGeom() {}
-
 int TGIS_SqliteWriteSlot::MarkerIndex(const TSQLiteApi &api, const QString &name)
 {
   for (const auto &[marker, index] : markers)
@@ -805,38 +744,25 @@ void TGIS_DbSqlite::sqlTableSetField(int32_t _id, const QString &_name, const Va
   Check(result, QString());
 }
 
-void TGIS_DbSqlite::BindBlob(int32_t id, const QString &name, const Variant &data, TGIS_MemoryStream *blob)
+void TGIS_DbSqlite::sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob)
 {
-  TGIS_SqliteWriteSlot *slot = WriteSlot(id);
+  TGIS_SqliteWriteSlot *slot = WriteSlot(_id);
   if (!slot)
     throw ServerError(QStringLiteral("Failed to prepare table for append"));
   const TSQLiteApi &api = FLibrary->Api();
   sqlite3_stmt *handle = slot->statement->Handle();
-  const int index = slot->MarkerIndex(api, name);
+  const int index = slot->MarkerIndex(api, _name);
   int result;
-  if (blob) {
-    result = api.bind_blob(handle, index, blob->Memory(), int(blob->Size()), SQLITE_TRANSIENT);
-  } else if (!data.IsEmpty() && !data.IsNull()) {
+  if (_blob) {
+    result = api.bind_blob(handle, index, _blob->Memory(), int(_blob->Size()), SQLITE_TRANSIENT);
+  } else if (!_data.IsEmpty() && !_data.IsNull()) {
     // A shared copy of the bytes keeps them alive while bound; the engine reads them in place.
-    slot->heldBlobs.push_back(data.Bytes());
+    slot->heldBlobs.push_back(_data.Bytes());
     const QByteArray &bytes = slot->heldBlobs.back();
     result = api.bind_blob(handle, index, bytes.constData(), int(bytes.size()), SqliteStatic);
   } else
     result = api.bind_null(handle, index);
   Check(result, QString());
-}
-
-void TGIS_DbSqlite::sqlTableSetGeometry(int32_t _id, const QString &_name, const Variant &_data,
-                                        TGIS_MemoryStream *_blob)
-{
-  BindBlob(_id, _name, _data, _blob);
-}
-
-void TGIS_DbSqlite::sqlTableSetGeometry(int32_t, const QString &, TGIS_Object *) {}
-
-void TGIS_DbSqlite::sqlTableSetBlob(int32_t _id, const QString &_name, const Variant &_data, TGIS_MemoryStream *_blob)
-{
-  BindBlob(_id, _name, _data, _blob);
 }
 
 void TGIS_DbSqlite::sqlTablePost(int32_t _id)
@@ -904,20 +830,6 @@ void TGIS_DbSqlite::sqlBuild(const QString &_path, const TGIS_Extent &, TGIS_Sha
   GisWriteSqlConnectorFile(path, {QStringLiteral("Storage=") + _storage, QStringLiteral("Layer=") + layer,
                                   QStringLiteral("Dialect=SQLITE"), QStringLiteral("Sqlite=") + database,
                                   QStringLiteral("ENGINEOPTIONS=16")});
-}
-
-void TGIS_DbSqlite::sqlUpdateStart(int32_t, const QString &) {}
-
-TStringList *TGIS_DbSqlite::sqlGetParams(int32_t)
-{
-  return nullptr;
-}
-
-void TGIS_DbSqlite::sqlTableCreateParam(int32_t, const QString &, TGIS_DataType, TGIS_SubDataType, int32_t) {}
-
-bool TGIS_DbSqlite::sqlQueryGeometryIsText(int32_t)
-{
-  return false;
 }
 
 void TGIS_DbSqlite::cursorOpen(int32_t _cursor)

@@ -2,17 +2,13 @@
 
 #include "gis/core/GisLayerConnector.h"
 #include "gis/sources/sql/GisDbAdo.h"
-#include "gis/vector/GisShape.h"
 #include "platform/db/OdbcDataSet.h"
 #include "platform/rtl/StringList.h"
 
 #include <QHash>
 
-#include <exception>
-
-TGIS_LayerSqlAdo::TGIS_LayerSqlAdo()
+TGIS_LayerSqlAdo::TGIS_LayerSqlAdo() : TGIS_LayerSqlBinding(std::make_unique<TGIS_DbAdo>(), gisSqlConnectionAdo)
 {
-  oGisDb = std::make_unique<TGIS_DbAdo>();
   canSkipField = true;
 }
 
@@ -21,25 +17,6 @@ TGIS_LayerSqlAdo::~TGIS_LayerSqlAdo() = default;
 std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlAdo::CreateLayerOfKind() const
 {
   return std::make_unique<TGIS_LayerSqlAdo>();
-}
-
-bool TGIS_LayerSqlAdo::PreRecognize(const QString &path, QString &)
-{
-  return oGisDb->PreRecognize(path, QStringLiteral("Native"), gisSqlConnectionAdo);
-}
-
-void TGIS_LayerSqlAdo::Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
-                             TGIS_DimensionType dim)
-{
-  std::exception_ptr failure;
-  try {
-    oGisDb->sqlBuild(path, extent, type, QStringLiteral("Native"), Name());
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  TGIS_LayerSqlAbstract::Build(path, extent, type, dim);
-  if (failure)
-    std::rethrow_exception(failure);
 }
 
 void TGIS_LayerSqlAdo::PrepareTextSlot(int32_t id, const QString &table, bool append)
@@ -69,15 +46,6 @@ void TGIS_LayerSqlAdo::TableOpenWrite(int32_t id, const QString &table, const QS
   }
   isAppendMode = false;
   oGisDb->sqlTableOpenWrite(id, BuildSelectSql(table, BuildUidFilter(uid)));
-}
-
-void TGIS_LayerSqlAdo::TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape)
-{
-  // Also in text-parameter mode the bytes are bound as binary, never written into the text.
-  QByteArray bytes;
-  if (shape)
-    shape->ExportToVAR(bytes);
-  oGisDb->sqlTableSetGeometry(id, column, Variant::FromBytes(bytes), nullptr);
 }
 
 void TGIS_LayerSqlAdo::TablePost(int32_t id)

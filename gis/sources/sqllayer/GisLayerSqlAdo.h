@@ -14,16 +14,10 @@ public:
   TGIS_LayerSqlAdo();
   ~TGIS_LayerSqlAdo() override;
 
-  bool PreRecognize(const QString &path, QString &replacement) override;
   std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const override;
-  // For a connector file still to be made: an SQLite database beside it and the connector, then
-  // the layer's tables (also when the first step failed, whose error then reaches the caller).
-  void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim) override;
-  using TGIS_LayerSqlBinding::Build;
 
   void TableAppend(int32_t id, const QString &table) override;
   void TableOpenWrite(int32_t id, const QString &table, const QString &uidColumn, int32_t uid) override;
-  void TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape) override;
   void TablePost(int32_t id) override;
 
 private:

@@ -2,11 +2,45 @@
 
 #include "gis/vector/GisShape.h"
 
+#include <exception>
 #include <span>
 
-TGIS_LayerSqlBinding::TGIS_LayerSqlBinding() = default;
+TGIS_LayerSqlBinding::TGIS_LayerSqlBinding(std::unique_ptr<TGIS_DbAbstract> engine, int32_t connectionKind)
+    : FConnectionKind(connectionKind)
+{
+  oGisDb = std::move(engine);
+}
 
 TGIS_LayerSqlBinding::~TGIS_LayerSqlBinding() = default;
+
+bool TGIS_LayerSqlBinding::PreRecognize(const QString &path, QString &)
+{
+  return oGisDb->PreRecognize(path, QStringLiteral("Native"), FConnectionKind);
+}
+
+void TGIS_LayerSqlBinding::Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
+                                 TGIS_DimensionType dim)
+{
+  std::exception_ptr failure;
+  try {
+    oGisDb->sqlBuild(path, extent, type, QStringLiteral("Native"), Name());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  TGIS_LayerSqlAbstract::Build(path, extent, type, dim);
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+void TGIS_LayerSqlBinding::TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape)
+{
+  QByteArray bytes;
+  if (shape)
+    shape->ExportToVAR(bytes);
+  oGisDb->sqlTableSetGeometry(id, column, Variant::FromBytes(bytes), nullptr);
+}
+
+void TGIS_LayerSqlBinding::TablePost(int32_t id) { oGisDb->sqlTablePost(id); }
 
 std::int32_t TGIS_LayerSqlBinding::BindField(const QString &name, std::int32_t cursor)
 {

@@ -2,11 +2,9 @@
 
 #include "gis/core/GisLayerConnector.h"
 #include "gis/sources/sql/GisDbDbx.h"
-#include "gis/vector/GisShape.h"
 
-TGIS_LayerSqlDbx::TGIS_LayerSqlDbx()
+TGIS_LayerSqlDbx::TGIS_LayerSqlDbx() : TGIS_LayerSqlBinding(std::make_unique<TGIS_DbDbx>(), gisSqlConnectionDbx)
 {
-  oGisDb = std::make_unique<TGIS_DbDbx>();
   // The query's fields move on with the cursor: the shape is built from the current row always.
   rebuildCurrentShape = true;
 }
@@ -16,11 +14,6 @@ TGIS_LayerSqlDbx::~TGIS_LayerSqlDbx() = default;
 std::unique_ptr<TGIS_LayerSqlAbstract> TGIS_LayerSqlDbx::CreateLayerOfKind() const
 {
   return std::make_unique<TGIS_LayerSqlDbx>();
-}
-
-bool TGIS_LayerSqlDbx::PreRecognize(const QString &path, QString &)
-{
-  return oGisDb->PreRecognize(path, QStringLiteral("Native"), gisSqlConnectionDbx);
 }
 
 TSQLConnection *TGIS_LayerSqlDbx::SharedConnection() const
@@ -50,12 +43,3 @@ void TGIS_LayerSqlDbx::TableOpenWrite(int32_t id, const QString &table, const QS
   oGisDb->sqlTableOpenWrite(id, BuildUpdateSql(table, uidColumn));
   oGisDb->sqlTableSetField(id, uidColumn, Variant(uid), 1);
 }
-
-void TGIS_LayerSqlDbx::TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape)
-{
-  QByteArray bytes;
-  shape->ExportToVAR(bytes);
-  oGisDb->sqlTableSetGeometry(id, column, Variant::FromBytes(bytes), nullptr);
-}
-
-void TGIS_LayerSqlDbx::TablePost(int32_t id) { oGisDb->sqlTablePost(id); }

@@ -13,15 +13,12 @@ public:
   TGIS_LayerSqlDbx();
   ~TGIS_LayerSqlDbx() override;
 
-  bool PreRecognize(const QString &path, QString &replacement) override;
   std::unique_ptr<TGIS_LayerSqlAbstract> CreateLayerOfKind() const override;
   // Both write slots learn their tables' columns before rows are written.
   void BeginGlobalUpdate() override;
 
   void TableAppend(int32_t id, const QString &table) override;
   void TableOpenWrite(int32_t id, const QString &table, const QString &uidColumn, int32_t uid) override;
-  void TableSetGeometry(int32_t id, const QString &column, TGIS_Shape *shape) override;
-  void TablePost(int32_t id) override;
 
   // A connection of the application the layer uses as it is (nil: the shared list's).
   TSQLConnection *SharedConnection() const;

@@ -84,6 +84,10 @@ public:
   void sqlExec(const QString &, const TGIS_DbValues &) override {}
   void sqlQueryOpen(const QString &, int32_t, const TGIS_DbValues &) override {}
 
+protected:
+  void TransactBegin() override {}
+  void TransactCommit() override {}
+
 private:
   TGIS_DbCursorList<TDbTestCursor> FCursors;
 };
