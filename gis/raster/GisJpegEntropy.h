@@ -86,15 +86,14 @@ public:
     FCode <<= bits;
     FSize -= bits;
   }
+  // The extension of a negative value without a branch: its sign is as unpredictable as the data.
   inline int Receive(int bits)
   {
     if (bits == 0)
       return 0;
-    int value = int(FCode >> (64 - bits));
+    const int value = int(FCode >> (64 - bits));
     Skip(bits);
-    if (value < (1 << (bits - 1)))
-      value -= (1 << bits) - 1;
-    return value;
+    return value + (((value - (1 << (bits - 1))) >> 31) & (int(~0u << bits) + 1));
   }
   [[gnu::always_inline]] inline int Decode(const T_stHuffman &table)
   {
@@ -143,8 +142,8 @@ template <bool Store>
   const int32_t fastDc = dc.FastValue[bits.Peek(T_stHuffman::FastBits)];
   int difference;
   if (fastDc) {
-    bits.Skip(fastDc & 15);
-    difference = fastDc >> 8;
+    bits.Skip(fastDc & 63);
+    difference = fastDc >> 16;
   } else {
     difference = bits.Receive(JpegLimitSize(bits.Decode(dc)));
   }
@@ -157,12 +156,12 @@ template <bool Store>
     bits.Ensure(32);
     const int32_t fast = ac.FastValue[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
-      bits.Skip(fast & 15);
-      if ((fast >> 8) == 0)
+      bits.Skip(fast & 63);
+      if ((fast >> 16) == 0)
         break; // the end of the block
-      k += (fast >> 4) & 15;
+      k += (fast >> 8) & 15;
       if constexpr (Store)
-        block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 8) * quant[k]);
+        block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 16) * quant[k]);
       extent = ++k;
       continue;
     }

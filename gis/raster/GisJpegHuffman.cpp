@@ -55,6 +55,6 @@ void T_stHuffman::Build(const uint8_t *counts, const uint8_t *symbols, bool ac)
     int value = int((bits << length) & ((1u << FastBits) - 1)) >> (FastBits - size);
     if (value < (1 << (size - 1)))
       value -= (1 << size) - 1;
-    FastValue[bits] = int32_t(uint32_t(value) << 8) | (run << 4) | (length + size);
+    FastValue[bits] = int32_t(uint32_t(value) << 16) | (run << 8) | (length + size);
   }
 }

@@ -12,9 +12,11 @@ struct T_stHuffman
   uint8_t cSize[17] = {};    // entry L: number of codes of length L
   uint8_t cVal[256] = {};    // the symbols in code order
   uint16_t Fast[1 << FastBits] = {}; // (length << 8) | symbol; 0 when the code is longer
-  // A code and its extra bits within 9 bits, in one step: (value << 8) | (run << 4) | bits used
+  // A code and its extra bits within 9 bits, in one step: (value << 16) | (run << 8) | bits used
   // (run 0 in DC tables); AC tables give the end-of-block code as its length alone (value 0,
-  // which no coefficient has). 0 when they do not fit.
+  // which no coefficient has). 0 when they do not fit. The bits used sit alone in the low six
+  // bits, so that the shift dropping them takes the entry as its count with no mask: the shift
+  // is on the decoder's critical path from one code to the next.
   int32_t FastValue[1 << FastBits] = {};
   int32_t MaxCode[18] = {};  // the largest code of each length, -1 when none
   int32_t ValOffset[18] = {}; // index into cVal of a code of that length, minus the code

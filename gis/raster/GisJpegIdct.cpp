@@ -127,7 +127,7 @@ void JpegIdctAtStep(const int32_t *in, uint8_t *out, int stride, int step)
 #if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
   // Eight lanes at once do the whole block in less time than the scalar half.
   if (step <= 2) {
-    JpegIdct8x8Sse2(in, out, stride);
+    JpegIdct8x8(in, out, stride);
     return;
   }
   JpegIdctPointsSse2(in, out, stride, step, 8);
@@ -144,6 +144,10 @@ void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, i
     JpegIdctPointsSse2(in, out, stride, step, side);
     return;
   }
+  if (side == 4 && JpegIdctHasAvx2()) {
+    JpegIdct8x8Avx2Corner(in, out, stride);
+    return;
+  }
   if (side <= 4) {
     JpegIdct8x8Sse2Corner(in, out, stride, side);
     return;
@@ -157,7 +161,10 @@ void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, i
 void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
 {
 #if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
-  JpegIdct8x8Sse2(in, out, stride);
+  if (JpegIdctHasAvx2())
+    JpegIdct8x8Avx2(in, out, stride);
+  else
+    JpegIdct8x8Sse2(in, out, stride);
 #else
   JpegIdct8x8Portable(in, out, stride);
 #endif

@@ -20,6 +20,15 @@ void JpegIdct8x8Sse2(const int32_t *coefficients, uint8_t *out, int stride);
 // side is 2 or less) are zero, leaving out the products of the zero ones.
 void JpegIdct8x8Sse2Corner(const int32_t *coefficients, uint8_t *out, int stride, int side);
 
+// Whether the processor has AVX2, which the two transforms below need.
+bool JpegIdctHasAvx2();
+
+// The same bytes as the portable transform with 256-bit vectors; only where JpegIdctHasAvx2.
+void JpegIdct8x8Avx2(const int32_t *coefficients, uint8_t *out, int stride);
+
+// The same for a block whose coefficients outside the first four rows and columns are zero.
+void JpegIdct8x8Avx2Corner(const int32_t *coefficients, uint8_t *out, int stride);
+
 // JpegIdctReduced's samples at step 2, 4 or 8 for a block whose coefficients outside the first
 // side rows and columns (2, 4 or 8) are zero: only those samples are computed (at step 2 with
 // side 8, the whole block). At steps 4 and 8 only they are written; at step 2 the kept rows are

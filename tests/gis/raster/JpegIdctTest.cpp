@@ -50,6 +50,35 @@ std::vector<BlockKind> ZigZagBlockKinds()
 } // namespace
 
 #ifdef __SSE2__
+namespace {
+
+using BlockTransform = void (*)(const int32_t *, uint8_t *, int);
+
+struct VectorTransform
+{
+  const char *Name;
+  BlockTransform Full;
+  BlockTransform Corner; // blocks with coefficients in the first four rows and columns alone
+};
+
+// The vector transforms this processor runs: SSE2 always, AVX2 where it has it.
+std::vector<VectorTransform> VectorTransforms()
+{
+  std::vector<VectorTransform> transforms = {
+      {"SSE2", JpegIdct8x8Sse2, [](const int32_t *in, uint8_t *out, int stride) { JpegIdct8x8Sse2Corner(in, out, stride, 4); }}};
+  if (JpegIdctHasAvx2())
+    transforms.push_back({"AVX2", JpegIdct8x8Avx2, JpegIdct8x8Avx2Corner});
+  return transforms;
+}
+
+} // namespace
+
+TEST(JpegIdct, TheVectorTransformsRunHereIncludeAvx2WhereTheProcessorHasIt)
+{
+  EXPECT_EQ(JpegIdctHasAvx2() ? 2u : 1u, VectorTransforms().size());
+  EXPECT_EQ(bool(__builtin_cpu_supports("avx2")), JpegIdctHasAvx2());
+}
+
 TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
 {
   const BlockKind kinds[] = {
@@ -72,22 +101,51 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
        }},
       {"any 32-bit value", [](std::mt19937 &r, int) { return int32_t(r()); }},
   };
-  std::mt19937 random(88);
-  for (const BlockKind &kind : kinds)
-    for (int trial = 0; trial < 20000; ++trial) {
-      Block block;
-      for (int k = 0; k < 64; ++k)
-        block[k] = kind.Value(random, k);
-      // A stride wider than the block, with guard bytes that must stay untouched.
-      constexpr int stride = 11;
-      uint8_t portable[8 * stride];
-      uint8_t vector[8 * stride];
-      std::memset(portable, 0x5A, sizeof(portable));
-      std::memset(vector, 0x5A, sizeof(vector));
-      JpegIdct8x8Portable(block.data(), portable, stride);
-      JpegIdct8x8Sse2(block.data(), vector, stride);
-      ASSERT_EQ(0, std::memcmp(portable, vector, sizeof(portable))) << kind.Name << ", trial " << trial;
-    }
+  for (const VectorTransform &transform : VectorTransforms()) {
+    std::mt19937 random(88);
+    for (const BlockKind &kind : kinds)
+      for (int trial = 0; trial < 20000; ++trial) {
+        Block block;
+        for (int k = 0; k < 64; ++k)
+          block[k] = kind.Value(random, k);
+        // A stride wider than the block, with guard bytes that must stay untouched.
+        constexpr int stride = 11;
+        uint8_t portable[8 * stride];
+        uint8_t vector[8 * stride];
+        std::memset(portable, 0x5A, sizeof(portable));
+        std::memset(vector, 0x5A, sizeof(vector));
+        JpegIdct8x8Portable(block.data(), portable, stride);
+        transform.Full(block.data(), vector, stride);
+        ASSERT_EQ(0, std::memcmp(portable, vector, sizeof(portable)))
+            << transform.Name << ", " << kind.Name << ", trial " << trial;
+      }
+  }
+}
+
+// Blocks whose coefficients lie in the first four rows and columns, anywhere in them (not only
+// the zig-zag's first ten), through each vector form's transform of those rows and columns.
+TEST(JpegIdct, TheFourByFourCornerTransformsEqualThePortableOne)
+{
+  const std::vector<BlockKind> kinds = ZigZagBlockKinds();
+  for (const VectorTransform &transform : VectorTransforms()) {
+    std::mt19937 random(91);
+    for (const BlockKind &kind : kinds)
+      for (int trial = 0; trial < 20000; ++trial) {
+        Block block{};
+        for (int row = 0; row < 4; ++row)
+          for (int column = 0; column < 4; ++column)
+            block[size_t(row * 8 + column)] = kind.Value(random, row + column);
+        constexpr int stride = 11;
+        uint8_t portable[8 * stride];
+        uint8_t corner[8 * stride];
+        std::memset(portable, 0x5A, sizeof(portable));
+        std::memset(corner, 0x5A, sizeof(corner));
+        JpegIdct8x8Portable(block.data(), portable, stride);
+        transform.Corner(block.data(), corner, stride);
+        ASSERT_EQ(0, std::memcmp(portable, corner, sizeof(portable)))
+            << transform.Name << ", " << kind.Name << ", trial " << trial;
+      }
+  }
 }
 
 // Sequential blocks whose last coefficient has a zig-zag index below 10 take the transform of the
