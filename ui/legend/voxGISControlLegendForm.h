@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/legend/voxLegendStyleGroups.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -363,6 +365,39 @@ private:
   // The Label page's enabling (T, F and A of the page's rules).
   void EnableLabelControls();
   void ConnectChartPage();
+  // The groups of controls the feature pages share, as views of the pages' widgets above.
+  TLegendPaintControls LinePaint() { return {btnLineColor, chkLineColor, fbLineColor, btnLineBitmap, cmbLinePattern}; }
+  TLegendOutlineControls LineOutline()
+  {
+    return {cmbLineOutlineStyle, spnLineOutlineWidth, chkLineOutlineWidth, fbLineOutlineWidth,
+            {btnLineOutlineColor, chkLineOutlineColor, fbLineOutlineColor, btnLineOutlineBitmap, cmbLineOutlinePattern}};
+  }
+  TLegendSmartSizeControls LineSmartSize() { return {spnLineSmartSize, cmbLineSmartField}; }
+  TLegendPaintControls AreaPaint() { return {btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern}; }
+  TLegendOutlineControls AreaOutline()
+  {
+    return {cmbAreaOutlineStyle, spnAreaOutlineWidth, chkAreaOutlineWidth, fbAreaOutlineWidth,
+            {btnAreaOutlineColor, chkAreaOutlineColor, fbAreaOutlineColor, btnAreaOutlineBitmap, cmbAreaOutlinePattern}};
+  }
+  TLegendSmartSizeControls AreaSmartSize() { return {spnAreaSmartSize, cmbAreaSmartField}; }
+  TLegendPaintControls MarkerPaint()
+  {
+    return {btnMarkerColor, chkMarkerColor, fbMarkerColor, btnMarkerBitmap, cmbMarkerPattern};
+  }
+  TLegendOutlineControls MarkerOutline()
+  {
+    return {cmbMarkerOutlineStyle, spnMarkerOutlineWidth, chkMarkerOutlineWidth, fbMarkerOutlineWidth,
+            {btnMarkerOutlineColor, chkMarkerOutlineColor, fbMarkerOutlineColor, btnMarkerOutlineBitmap,
+             cmbMarkerOutlinePattern}};
+  }
+  TLegendSmartSizeControls MarkerSmartSize() { return {spnMarkerSmartSize, cmbMarkerSmartField}; }
+  TLegendPaintControls LabelPaint() { return {btnLabelColor, chkLabelColor, fbLabelColor, btnLabelBitmap, cmbLabelPattern}; }
+  TLegendOutlineControls LabelOutline()
+  {
+    return {cmbLabelOutlineStyle, spnLabelOutlineWidth, chkLabelOutlineWidth, fbLabelOutlineWidth,
+            {btnLabelOutlineColor, chkLabelOutlineColor, fbLabelOutlineColor, btnLabelOutlineBitmap, cmbLabelOutlinePattern}};
+  }
+  TLegendSmartSizeControls LabelSmartSize() { return {spnLabelSmartSize, cmbLabelSmartField}; }
   // Runs the page's Update after every edit of its controls and opens the pickers of its colour,
   // bitmap and symbol buttons (by their names).
   void ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)());
@@ -382,6 +417,9 @@ private:
   // while a section's query does not prepare.
   bool WriteToLayer();
   bool QueriesPrepare();
+  // Warns (and logs) that the text (a query or a renderer expression) of the index-th section does
+  // not prepare.
+  void WarnSectionDoesNotPrepare(int32_t _index, const QString &_text);
   void ReadWithBlock(const std::function<void()> &_read, const std::function<void()> &_update);
   void OnSectionQueryChanged();
   void PreviewTimerFired();

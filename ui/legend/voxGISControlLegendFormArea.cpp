@@ -18,24 +18,11 @@
 QWidget *TvoxGISControlLegendForm::BuildAreaPage()
 {
   auto *page = new QWidget;
-  pagArea = new QTabWidget(page);
-  pagArea->setObjectName(QStringLiteral("pagArea"));
-  auto *fill = new QWidget;
-  auto *outline = new QWidget;
-  auto *smart = new QWidget;
-  fill->setObjectName(QStringLiteral("tabAreaArea"));
-  outline->setObjectName(QStringLiteral("tabAreaOutline"));
-  smart->setObjectName(QStringLiteral("tabAreaSmart"));
-  pagArea->addTab(fill, QString());
-  pagArea->addTab(outline, QString());
-  pagArea->addTab(smart, QString());
-  (new QVBoxLayout(page))->addWidget(pagArea);
+  pagArea = MakeLegendPageTabs(page, "Area", {"Area", "Outline", "Smart"});
+  QWidget *fill = pagArea->widget(0);
+  QWidget *outline = pagArea->widget(1);
 
-  btnAreaColor = MakeLegendStyleButton(fill, "btnAreaColor");
-  chkAreaColor = MakeLegendUseRendererBox(fill, "chkAreaColor");
-  fbAreaColor = MakeLegendFieldButton(fill, "fbAreaColor");
-  btnAreaBitmap = MakeLegendStyleButton(fill, "btnAreaBitmap");
-  cmbAreaPattern = MakeLegendPatternCombo(fill, "cmbAreaPattern");
+  AreaPaint().Make(fill, "Area");
   btnAreaSymbol = MakeLegendStyleButton(fill, "btnAreaSymbol");
   spnAreaSymbolGap = MakeLegendSizeSpin(fill, "spnAreaSymbolGap");
   spnAreaSymbolRotate = MakeLegendAngleSpin(fill, "spnAreaSymbolRotate");
@@ -43,9 +30,7 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   spnAreaSymbolSize = MakeLegendSizeSpin(fill, "spnAreaSymbolSize");
   chkAreaInLegend = MakeLegendInLegendBox(fill, "chkAreaInLegend");
   TLegendStyleGrid fillGrid(fill);
-  fillGrid.Row("lblAreaColor", GIS_RS_LEGEND_PRM_COLOR, btnAreaColor, chkAreaColor, fbAreaColor);
-  fillGrid.Row("lblAreaBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnAreaBitmap);
-  fillGrid.Row("lblAreaPattern", GIS_RS_LEGEND_PRM_PATTERN, cmbAreaPattern);
+  AreaPaint().AddRows(fillGrid, "Area");
   fillGrid.Row("lblAreaSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaSymbol);
   fillGrid.Row("lblAreaSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaSymbolGap);
   fillGrid.Row("lblAreaSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaSymbolRotate, nullptr, fbAreaSymbolRotate);
@@ -53,35 +38,19 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   fillGrid.Wide(chkAreaInLegend);
   fillGrid.Finish();
 
-  cmbAreaOutlineStyle = MakeLegendPenStyleCombo(outline, "cmbAreaOutlineStyle");
-  spnAreaOutlineWidth = MakeLegendSizeSpin(outline, "spnAreaOutlineWidth");
-  chkAreaOutlineWidth = MakeLegendUseRendererBox(outline, "chkAreaOutlineWidth");
-  fbAreaOutlineWidth = MakeLegendFieldButton(outline, "fbAreaOutlineWidth");
-  btnAreaOutlineColor = MakeLegendStyleButton(outline, "btnAreaOutlineColor");
-  chkAreaOutlineColor = MakeLegendUseRendererBox(outline, "chkAreaOutlineColor");
-  fbAreaOutlineColor = MakeLegendFieldButton(outline, "fbAreaOutlineColor");
-  btnAreaOutlineBitmap = MakeLegendStyleButton(outline, "btnAreaOutlineBitmap");
-  cmbAreaOutlinePattern = MakeLegendPatternCombo(outline, "cmbAreaOutlinePattern");
+  // The area's outline may be drawn with a symbol too.
+  AreaOutline().Make(outline, "Area");
   btnAreaOutlineSymbol = MakeLegendStyleButton(outline, "btnAreaOutlineSymbol");
   spnAreaOutlineSymbolGap = MakeLegendSizeSpin(outline, "spnAreaOutlineSymbolGap");
   spnAreaOutlineSymbolRotate = MakeLegendAngleSpin(outline, "spnAreaOutlineSymbolRotate");
   TLegendStyleGrid outlineGrid(outline);
-  outlineGrid.Row("lblAreaOutlineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbAreaOutlineStyle);
-  outlineGrid.Row("lblAreaOutlineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnAreaOutlineWidth, chkAreaOutlineWidth, fbAreaOutlineWidth);
-  outlineGrid.Row("lblAreaOutlineColor", GIS_RS_LEGEND_PRM_COLOR, btnAreaOutlineColor, chkAreaOutlineColor, fbAreaOutlineColor);
-  outlineGrid.Row("lblAreaOutlineBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnAreaOutlineBitmap);
-  outlineGrid.Row("lblAreaOutlinePattern", GIS_RS_LEGEND_PRM_PATTERN, cmbAreaOutlinePattern);
+  AreaOutline().AddRows(outlineGrid, "Area");
   outlineGrid.Row("lblAreaOutlineSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaOutlineSymbol);
   outlineGrid.Row("lblAreaOutlineSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaOutlineSymbolGap);
   outlineGrid.Row("lblAreaOutlineSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaOutlineSymbolRotate);
   outlineGrid.Finish();
 
-  spnAreaSmartSize = MakeLegendSizeSpin(smart, "spnAreaSmartSize");
-  cmbAreaSmartField = MakeLegendFieldCombo(smart, "cmbAreaSmartField");
-  TLegendStyleGrid smartGrid(smart);
-  smartGrid.Row("lblAreaSmartSize", GIS_RS_LEGEND_PRM_SIZE, spnAreaSmartSize);
-  smartGrid.Row("lblAreaSmartField", GIS_RS_LEGEND_PRM_FIELD, cmbAreaSmartField);
-  smartGrid.Finish();
+  AreaSmartSize().Make(pagArea->widget(2), "Area");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actAreaUpdate);
   ConnectLegendFieldButtons(page, LegendAreaFieldButtons, [this] { return pParamsVec; }, [this] { actAreaUpdate(); });
@@ -90,9 +59,7 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
 
 void TvoxGISControlLegendForm::actAreaSetup()
 {
-  pagArea->setTabText(0, GisLocalizedText(GIS_RS_LEGEND_TAB_AREA));
-  pagArea->setTabText(1, GisLocalizedText(GIS_RS_LEGEND_TAB_OUTLINE));
-  pagArea->setTabText(2, GisLocalizedText(GIS_RS_LEGEND_TAB_SMART));
+  SetLegendTabTexts(pagArea, {GIS_RS_LEGEND_TAB_AREA, GIS_RS_LEGEND_TAB_OUTLINE, GIS_RS_LEGEND_TAB_SMART});
 }
 
 void TvoxGISControlLegendForm::actAreaRead()
@@ -101,23 +68,16 @@ void TvoxGISControlLegendForm::actAreaRead()
     return;
   BeginUpdateBlock();
   TGIS_ParamsArea &area = *pParamsVec->Area();
-  ShowLegendColor(btnAreaColor, chkAreaColor, area.Color());
-  SetBitmapButton(btnAreaBitmap, area.Bitmap());
-  ShowLegendComboIndex(cmbAreaPattern, area.Pattern());
+  AreaPaint().Read(area, LegendFillPaint);
   SetSymbolButton(btnAreaSymbol, area.Symbol());
   ShowLegendSize(spnAreaSymbolGap, area.SymbolGap());
   ShowLegendAngle(spnAreaSymbolRotate, area.SymbolRotate());
   ShowLegendSize(spnAreaSymbolSize, area.SymbolSize());
-  ShowLegendComboIndex(cmbAreaOutlineStyle, area.OutlineStyle());
-  ShowLegendSize(spnAreaOutlineWidth, chkAreaOutlineWidth, area.OutlineWidth());
-  ShowLegendColor(btnAreaOutlineColor, chkAreaOutlineColor, area.OutlineColor());
-  SetBitmapButton(btnAreaOutlineBitmap, area.OutlineBitmap());
-  ShowLegendComboIndex(cmbAreaOutlinePattern, area.OutlinePattern());
+  AreaOutline().Read(area);
   SetSymbolButton(btnAreaOutlineSymbol, area.OutlineSymbol());
   ShowLegendSize(spnAreaOutlineSymbolGap, area.OutlineSymbolGap());
   ShowLegendAngle(spnAreaOutlineSymbolRotate, area.OutlineSymbolRotate());
-  ShowLegendSize(spnAreaSmartSize, area.SmartSize());
-  cmbAreaSmartField->setEditText(area.SmartSizeField());
+  AreaSmartSize().Read(area);
   chkAreaInLegend->setChecked(area.ShowLegend());
   actAreaUpdate();
   EndUpdateBlock();
@@ -129,13 +89,7 @@ void TvoxGISControlLegendForm::actAreaUpdate()
     return;
   TGIS_ParamsArea &area = *pParamsVec->Area();
   if (!IsUpdateBlocked()) {
-    area.SetColor(LegendColorOf(btnAreaColor, chkAreaColor));
-    UpdateLegendBitmap(btnAreaBitmap, [&](const TGIS_Bitmap *_new) {
-      area.SetBitmap(_new);
-      return area.Bitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbAreaPattern))
-      area.SetPattern(TBrushStyle(*pattern));
+    AreaPaint().Update(area, LegendFillPaint);
     area.SetSymbol(LegendSymbolOf(btnAreaSymbol, area.Symbol()));
     if (const auto gap = LegendSizeOf(spnAreaSymbolGap))
       area.SetSymbolGap(*gap);
@@ -143,29 +97,17 @@ void TvoxGISControlLegendForm::actAreaUpdate()
       area.SetSymbolRotate(*rotate);
     if (const auto size = LegendSizeOf(spnAreaSymbolSize))
       area.SetSymbolSize(*size);
-    if (const auto style = LegendComboIndex(cmbAreaOutlineStyle))
-      area.SetOutlineStyle(TPenStyle(*style));
-    if (const auto width = LegendSizeOf(spnAreaOutlineWidth, chkAreaOutlineWidth))
-      area.SetOutlineWidth(*width);
-    area.SetOutlineColor(LegendColorOf(btnAreaOutlineColor, chkAreaOutlineColor));
-    UpdateLegendBitmap(btnAreaOutlineBitmap, [&](const TGIS_Bitmap *_new) {
-      area.SetOutlineBitmap(_new);
-      return area.OutlineBitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbAreaOutlinePattern))
-      area.SetOutlinePattern(TBrushStyle(*pattern));
+    AreaOutline().Update(area);
     area.SetOutlineSymbol(LegendSymbolOf(btnAreaOutlineSymbol, area.OutlineSymbol()));
     if (const auto gap = LegendSizeOf(spnAreaOutlineSymbolGap))
       area.SetOutlineSymbolGap(*gap);
     if (const auto rotate = LegendAngleOf(spnAreaOutlineSymbolRotate))
       area.SetOutlineSymbolRotate(*rotate);
-    if (const auto size = LegendSizeOf(spnAreaSmartSize))
-      area.SetSmartSize(*size);
-    area.SetSmartSizeField(cmbAreaSmartField->currentText());
+    AreaSmartSize().Update(area);
     area.SetShowLegend(chkAreaInLegend->isChecked());
   }
   CheckLegendFieldButtons(tabArea, LegendAreaFieldButtons, *pParamsVec);
-  spnAreaSmartSize->setEnabled(cmbAreaSmartField->currentText().isEmpty());
+  spnAreaSmartSize->setEnabled(AreaSmartSize().SizeApplies());
   ApplyLegendEnabling(tabArea, LegendAreaFillEnabling, LegendStyleClassOf(area.Symbol(), area.Bitmap()), false);
   ApplyLegendEnabling(tabArea, LegendAreaOutlineEnabling, LegendStyleClassOf(area.OutlineSymbol(), area.OutlineBitmap()), false);
   actPreviewUpdate();

@@ -26,29 +26,15 @@ const char *const MarkerStyleNames[] = {"BOX",        "CIRCLE",       "CROSS",  
 QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
 {
   auto *page = new QWidget;
-  pagMarker = new QTabWidget(page);
-  pagMarker->setObjectName(QStringLiteral("pagMarker"));
-  auto *fill = new QWidget;
-  auto *outline = new QWidget;
-  auto *smart = new QWidget;
-  fill->setObjectName(QStringLiteral("tabMarkerMarker"));
-  outline->setObjectName(QStringLiteral("tabMarkerOutline"));
-  smart->setObjectName(QStringLiteral("tabMarkerSmart"));
-  pagMarker->addTab(fill, QString());
-  pagMarker->addTab(outline, QString());
-  pagMarker->addTab(smart, QString());
-  (new QVBoxLayout(page))->addWidget(pagMarker);
+  pagMarker = MakeLegendPageTabs(page, "Marker", {"Marker", "Outline", "Smart"});
+  QWidget *fill = pagMarker->widget(0);
 
   cmbMarkerStyle = new QComboBox(fill);
   cmbMarkerStyle->setObjectName(QStringLiteral("cmbMarkerStyle"));
   spnMarkerSize = MakeLegendSizeSpin(fill, "spnMarkerSize");
   chkMarkerSize = MakeLegendUseRendererBox(fill, "chkMarkerSize");
   fbMarkerSize = MakeLegendFieldButton(fill, "fbMarkerSize");
-  btnMarkerColor = MakeLegendStyleButton(fill, "btnMarkerColor");
-  chkMarkerColor = MakeLegendUseRendererBox(fill, "chkMarkerColor");
-  fbMarkerColor = MakeLegendFieldButton(fill, "fbMarkerColor");
-  btnMarkerBitmap = MakeLegendStyleButton(fill, "btnMarkerBitmap");
-  cmbMarkerPattern = MakeLegendPatternCombo(fill, "cmbMarkerPattern");
+  MarkerPaint().Make(fill, "Marker");
   btnMarkerSymbol = MakeLegendStyleButton(fill, "btnMarkerSymbol");
   spnMarkerSymbolRotate = MakeLegendAngleSpin(fill, "spnMarkerSymbolRotate");
   fbMarkerSymbolRotate = MakeLegendFieldButton(fill, "fbMarkerSymbolRotate");
@@ -56,39 +42,14 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblMarkerStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerStyle);
   fillGrid.Row("lblMarkerSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSize, chkMarkerSize, fbMarkerSize);
-  fillGrid.Row("lblMarkerColor", GIS_RS_LEGEND_PRM_COLOR, btnMarkerColor, chkMarkerColor, fbMarkerColor);
-  fillGrid.Row("lblMarkerBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnMarkerBitmap);
-  fillGrid.Row("lblMarkerPattern", GIS_RS_LEGEND_PRM_PATTERN, cmbMarkerPattern);
+  MarkerPaint().AddRows(fillGrid, "Marker");
   fillGrid.Row("lblMarkerSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnMarkerSymbol);
   fillGrid.Row("lblMarkerSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnMarkerSymbolRotate, nullptr, fbMarkerSymbolRotate);
   fillGrid.Wide(chkMarkerInLegend);
   fillGrid.Finish();
 
-  cmbMarkerOutlineStyle = MakeLegendPenStyleCombo(outline, "cmbMarkerOutlineStyle");
-  spnMarkerOutlineWidth = MakeLegendSizeSpin(outline, "spnMarkerOutlineWidth");
-  chkMarkerOutlineWidth = MakeLegendUseRendererBox(outline, "chkMarkerOutlineWidth");
-  fbMarkerOutlineWidth = MakeLegendFieldButton(outline, "fbMarkerOutlineWidth");
-  btnMarkerOutlineColor = MakeLegendStyleButton(outline, "btnMarkerOutlineColor");
-  chkMarkerOutlineColor = MakeLegendUseRendererBox(outline, "chkMarkerOutlineColor");
-  fbMarkerOutlineColor = MakeLegendFieldButton(outline, "fbMarkerOutlineColor");
-  btnMarkerOutlineBitmap = MakeLegendStyleButton(outline, "btnMarkerOutlineBitmap");
-  cmbMarkerOutlinePattern = MakeLegendPatternCombo(outline, "cmbMarkerOutlinePattern");
-  TLegendStyleGrid outlineGrid(outline);
-  outlineGrid.Row("lblMarkerOutlineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerOutlineStyle);
-  outlineGrid.Row("lblMarkerOutlineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnMarkerOutlineWidth, chkMarkerOutlineWidth,
-                  fbMarkerOutlineWidth);
-  outlineGrid.Row("lblMarkerOutlineColor", GIS_RS_LEGEND_PRM_COLOR, btnMarkerOutlineColor, chkMarkerOutlineColor,
-                  fbMarkerOutlineColor);
-  outlineGrid.Row("lblMarkerOutlineBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnMarkerOutlineBitmap);
-  outlineGrid.Row("lblMarkerOutlinePattern", GIS_RS_LEGEND_PRM_PATTERN, cmbMarkerOutlinePattern);
-  outlineGrid.Finish();
-
-  spnMarkerSmartSize = MakeLegendSizeSpin(smart, "spnMarkerSmartSize");
-  cmbMarkerSmartField = MakeLegendFieldCombo(smart, "cmbMarkerSmartField");
-  TLegendStyleGrid smartGrid(smart);
-  smartGrid.Row("lblMarkerSmartSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSmartSize);
-  smartGrid.Row("lblMarkerSmartField", GIS_RS_LEGEND_PRM_FIELD, cmbMarkerSmartField);
-  smartGrid.Finish();
+  MarkerOutline().Build(pagMarker->widget(1), "Marker");
+  MarkerSmartSize().Make(pagMarker->widget(2), "Marker");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actMarkerUpdate);
   ConnectLegendFieldButtons(page, LegendMarkerFieldButtons, [this] { return pParamsVec; }, [this] { actMarkerUpdate(); });
@@ -97,9 +58,7 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
 
 void TvoxGISControlLegendForm::actMarkerSetup()
 {
-  pagMarker->setTabText(0, GisLocalizedText(GIS_RS_LEGEND_TAB_MARKER));
-  pagMarker->setTabText(1, GisLocalizedText(GIS_RS_LEGEND_TAB_OUTLINE));
-  pagMarker->setTabText(2, GisLocalizedText(GIS_RS_LEGEND_TAB_SMART));
+  SetLegendTabTexts(pagMarker, {GIS_RS_LEGEND_TAB_MARKER, GIS_RS_LEGEND_TAB_OUTLINE, GIS_RS_LEGEND_TAB_SMART});
   const QSignalBlocker blocker(cmbMarkerStyle);
   cmbMarkerStyle->clear();
   for (const char *name : MarkerStyleNames)
@@ -114,18 +73,11 @@ void TvoxGISControlLegendForm::actMarkerRead()
   TGIS_ParamsMarker &marker = *pParamsVec->Marker();
   ShowLegendComboIndex(cmbMarkerStyle, marker.Style());
   ShowLegendSize(spnMarkerSize, chkMarkerSize, marker.Size());
-  ShowLegendColor(btnMarkerColor, chkMarkerColor, marker.Color());
-  SetBitmapButton(btnMarkerBitmap, marker.Bitmap());
-  ShowLegendComboIndex(cmbMarkerPattern, marker.Pattern());
+  MarkerPaint().Read(marker, LegendFillPaint);
   SetSymbolButton(btnMarkerSymbol, marker.Symbol());
   ShowLegendAngle(spnMarkerSymbolRotate, marker.SymbolRotate());
-  ShowLegendComboIndex(cmbMarkerOutlineStyle, marker.OutlineStyle());
-  ShowLegendSize(spnMarkerOutlineWidth, chkMarkerOutlineWidth, marker.OutlineWidth());
-  ShowLegendColor(btnMarkerOutlineColor, chkMarkerOutlineColor, marker.OutlineColor());
-  SetBitmapButton(btnMarkerOutlineBitmap, marker.OutlineBitmap());
-  ShowLegendComboIndex(cmbMarkerOutlinePattern, marker.OutlinePattern());
-  ShowLegendSize(spnMarkerSmartSize, marker.SmartSize());
-  cmbMarkerSmartField->setEditText(marker.SmartSizeField());
+  MarkerOutline().Read(marker);
+  MarkerSmartSize().Read(marker);
   chkMarkerInLegend->setChecked(marker.ShowLegend());
   actMarkerUpdate();
   EndUpdateBlock();
@@ -141,34 +93,16 @@ void TvoxGISControlLegendForm::actMarkerUpdate()
       marker.SetStyle(TGIS_MarkerStyle(*style));
     if (const auto size = LegendSizeOf(spnMarkerSize, chkMarkerSize))
       marker.SetSize(*size);
-    marker.SetColor(LegendColorOf(btnMarkerColor, chkMarkerColor));
-    UpdateLegendBitmap(btnMarkerBitmap, [&](const TGIS_Bitmap *_new) {
-      marker.SetBitmap(_new);
-      return marker.Bitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbMarkerPattern))
-      marker.SetPattern(TBrushStyle(*pattern));
+    MarkerPaint().Update(marker, LegendFillPaint);
     marker.SetSymbol(LegendSymbolOf(btnMarkerSymbol, marker.Symbol()));
     if (const auto rotate = LegendAngleOf(spnMarkerSymbolRotate))
       marker.SetSymbolRotate(*rotate);
-    if (const auto style = LegendComboIndex(cmbMarkerOutlineStyle))
-      marker.SetOutlineStyle(TPenStyle(*style));
-    if (const auto width = LegendSizeOf(spnMarkerOutlineWidth, chkMarkerOutlineWidth))
-      marker.SetOutlineWidth(*width);
-    marker.SetOutlineColor(LegendColorOf(btnMarkerOutlineColor, chkMarkerOutlineColor));
-    UpdateLegendBitmap(btnMarkerOutlineBitmap, [&](const TGIS_Bitmap *_new) {
-      marker.SetOutlineBitmap(_new);
-      return marker.OutlineBitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbMarkerOutlinePattern))
-      marker.SetOutlinePattern(TBrushStyle(*pattern));
-    if (const auto size = LegendSizeOf(spnMarkerSmartSize))
-      marker.SetSmartSize(*size);
-    marker.SetSmartSizeField(cmbMarkerSmartField->currentText());
+    MarkerOutline().Update(marker);
+    MarkerSmartSize().Update(marker);
     marker.SetShowLegend(chkMarkerInLegend->isChecked());
   }
   CheckLegendFieldButtons(tabMarker, LegendMarkerFieldButtons, *pParamsVec);
-  spnMarkerSmartSize->setEnabled(cmbMarkerSmartField->currentText().isEmpty());
+  spnMarkerSmartSize->setEnabled(MarkerSmartSize().SizeApplies());
   ApplyLegendEnabling(tabMarker, LegendMarkerEnabling, LegendStyleClassOf(marker.Symbol(), marker.Bitmap()),
                       marker.OutlineBitmap() != nullptr);
   actPreviewUpdate();
