@@ -365,39 +365,39 @@ private:
   // The Label page's enabling (T, F and A of the page's rules).
   void EnableLabelControls();
   void ConnectChartPage();
-  // The groups of controls the feature pages share, as views of the pages' widgets above.
-  TLegendPaintControls LinePaint() { return {btnLineColor, chkLineColor, fbLineColor, btnLineBitmap, cmbLinePattern}; }
-  TLegendOutlineControls LineOutline()
+  // The controls the feature pages share, as views of the pages' widgets above.
+  TLegendFeatureControls LineControls()
   {
-    return {cmbLineOutlineStyle, spnLineOutlineWidth, chkLineOutlineWidth, fbLineOutlineWidth,
-            {btnLineOutlineColor, chkLineOutlineColor, fbLineOutlineColor, btnLineOutlineBitmap, cmbLineOutlinePattern}};
+    return {{btnLineColor, chkLineColor, fbLineColor, btnLineBitmap, cmbLinePattern},
+            {cmbLineOutlineStyle, spnLineOutlineWidth, chkLineOutlineWidth, fbLineOutlineWidth,
+             {btnLineOutlineColor, chkLineOutlineColor, fbLineOutlineColor, btnLineOutlineBitmap, cmbLineOutlinePattern}},
+            {spnLineSmartSize, cmbLineSmartField},
+            chkLineInLegend};
   }
-  TLegendSmartSizeControls LineSmartSize() { return {spnLineSmartSize, cmbLineSmartField}; }
-  TLegendPaintControls AreaPaint() { return {btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern}; }
-  TLegendOutlineControls AreaOutline()
+  TLegendFeatureControls AreaControls()
   {
-    return {cmbAreaOutlineStyle, spnAreaOutlineWidth, chkAreaOutlineWidth, fbAreaOutlineWidth,
-            {btnAreaOutlineColor, chkAreaOutlineColor, fbAreaOutlineColor, btnAreaOutlineBitmap, cmbAreaOutlinePattern}};
+    return {{btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern},
+            {cmbAreaOutlineStyle, spnAreaOutlineWidth, chkAreaOutlineWidth, fbAreaOutlineWidth,
+             {btnAreaOutlineColor, chkAreaOutlineColor, fbAreaOutlineColor, btnAreaOutlineBitmap, cmbAreaOutlinePattern}},
+            {spnAreaSmartSize, cmbAreaSmartField},
+            chkAreaInLegend};
   }
-  TLegendSmartSizeControls AreaSmartSize() { return {spnAreaSmartSize, cmbAreaSmartField}; }
-  TLegendPaintControls MarkerPaint()
+  TLegendFeatureControls MarkerControls()
   {
-    return {btnMarkerColor, chkMarkerColor, fbMarkerColor, btnMarkerBitmap, cmbMarkerPattern};
+    return {{btnMarkerColor, chkMarkerColor, fbMarkerColor, btnMarkerBitmap, cmbMarkerPattern},
+            {cmbMarkerOutlineStyle, spnMarkerOutlineWidth, chkMarkerOutlineWidth, fbMarkerOutlineWidth,
+             {btnMarkerOutlineColor, chkMarkerOutlineColor, fbMarkerOutlineColor, btnMarkerOutlineBitmap, cmbMarkerOutlinePattern}},
+            {spnMarkerSmartSize, cmbMarkerSmartField},
+            chkMarkerInLegend};
   }
-  TLegendOutlineControls MarkerOutline()
+  TLegendFeatureControls LabelControls()
   {
-    return {cmbMarkerOutlineStyle, spnMarkerOutlineWidth, chkMarkerOutlineWidth, fbMarkerOutlineWidth,
-            {btnMarkerOutlineColor, chkMarkerOutlineColor, fbMarkerOutlineColor, btnMarkerOutlineBitmap,
-             cmbMarkerOutlinePattern}};
+    return {{btnLabelColor, chkLabelColor, fbLabelColor, btnLabelBitmap, cmbLabelPattern},
+            {cmbLabelOutlineStyle, spnLabelOutlineWidth, chkLabelOutlineWidth, fbLabelOutlineWidth,
+             {btnLabelOutlineColor, chkLabelOutlineColor, fbLabelOutlineColor, btnLabelOutlineBitmap, cmbLabelOutlinePattern}},
+            {spnLabelSmartSize, cmbLabelSmartField},
+            chkLabelInLegend};
   }
-  TLegendSmartSizeControls MarkerSmartSize() { return {spnMarkerSmartSize, cmbMarkerSmartField}; }
-  TLegendPaintControls LabelPaint() { return {btnLabelColor, chkLabelColor, fbLabelColor, btnLabelBitmap, cmbLabelPattern}; }
-  TLegendOutlineControls LabelOutline()
-  {
-    return {cmbLabelOutlineStyle, spnLabelOutlineWidth, chkLabelOutlineWidth, fbLabelOutlineWidth,
-            {btnLabelOutlineColor, chkLabelOutlineColor, fbLabelOutlineColor, btnLabelOutlineBitmap, cmbLabelOutlinePattern}};
-  }
-  TLegendSmartSizeControls LabelSmartSize() { return {spnLabelSmartSize, cmbLabelSmartField}; }
   // Runs the page's Update after every edit of its controls and opens the pickers of its colour,
   // bitmap and symbol buttons (by their names).
   void ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)());

@@ -15,6 +15,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+const TLegendSymbolParams<TGIS_ParamsArea> AreaFillSymbol = {&TGIS_ParamsArea::Symbol, &TGIS_ParamsArea::SetSymbol,
+                                                &TGIS_ParamsArea::SymbolGap, &TGIS_ParamsArea::SetSymbolGap,
+                                                &TGIS_ParamsArea::SymbolRotate, &TGIS_ParamsArea::SetSymbolRotate};
+const TLegendSymbolParams<TGIS_ParamsArea> AreaOutlineSymbol = {&TGIS_ParamsArea::OutlineSymbol, &TGIS_ParamsArea::SetOutlineSymbol,
+                                                &TGIS_ParamsArea::OutlineSymbolGap, &TGIS_ParamsArea::SetOutlineSymbolGap,
+                                                &TGIS_ParamsArea::OutlineSymbolRotate, &TGIS_ParamsArea::SetOutlineSymbolRotate};
+
+} // namespace
+
 QWidget *TvoxGISControlLegendForm::BuildAreaPage()
 {
   auto *page = new QWidget;
@@ -22,7 +33,7 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   QWidget *fill = pagArea->widget(0);
   QWidget *outline = pagArea->widget(1);
 
-  AreaPaint().Make(fill, "Area");
+  AreaControls().Paint.Make(fill, "Area");
   btnAreaSymbol = MakeLegendStyleButton(fill, "btnAreaSymbol");
   spnAreaSymbolGap = MakeLegendSizeSpin(fill, "spnAreaSymbolGap");
   spnAreaSymbolRotate = MakeLegendAngleSpin(fill, "spnAreaSymbolRotate");
@@ -30,7 +41,7 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   spnAreaSymbolSize = MakeLegendSizeSpin(fill, "spnAreaSymbolSize");
   chkAreaInLegend = MakeLegendInLegendBox(fill, "chkAreaInLegend");
   TLegendStyleGrid fillGrid(fill);
-  AreaPaint().AddRows(fillGrid, "Area");
+  AreaControls().Paint.AddRows(fillGrid, "Area");
   fillGrid.Row("lblAreaSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaSymbol);
   fillGrid.Row("lblAreaSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaSymbolGap);
   fillGrid.Row("lblAreaSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaSymbolRotate, nullptr, fbAreaSymbolRotate);
@@ -39,18 +50,18 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   fillGrid.Finish();
 
   // The area's outline may be drawn with a symbol too.
-  AreaOutline().Make(outline, "Area");
+  AreaControls().Outline.Make(outline, "Area");
   btnAreaOutlineSymbol = MakeLegendStyleButton(outline, "btnAreaOutlineSymbol");
   spnAreaOutlineSymbolGap = MakeLegendSizeSpin(outline, "spnAreaOutlineSymbolGap");
   spnAreaOutlineSymbolRotate = MakeLegendAngleSpin(outline, "spnAreaOutlineSymbolRotate");
   TLegendStyleGrid outlineGrid(outline);
-  AreaOutline().AddRows(outlineGrid, "Area");
+  AreaControls().Outline.AddRows(outlineGrid, "Area");
   outlineGrid.Row("lblAreaOutlineSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaOutlineSymbol);
   outlineGrid.Row("lblAreaOutlineSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaOutlineSymbolGap);
   outlineGrid.Row("lblAreaOutlineSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaOutlineSymbolRotate);
   outlineGrid.Finish();
 
-  AreaSmartSize().Make(pagArea->widget(2), "Area");
+  AreaControls().SmartSize.Make(pagArea->widget(2), "Area");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actAreaUpdate);
   ConnectLegendFieldButtons(page, LegendAreaFieldButtons, [this] { return pParamsVec; }, [this] { actAreaUpdate(); });
@@ -68,17 +79,10 @@ void TvoxGISControlLegendForm::actAreaRead()
     return;
   BeginUpdateBlock();
   TGIS_ParamsArea &area = *pParamsVec->Area();
-  AreaPaint().Read(area, LegendFillPaint);
-  SetSymbolButton(btnAreaSymbol, area.Symbol());
-  ShowLegendSize(spnAreaSymbolGap, area.SymbolGap());
-  ShowLegendAngle(spnAreaSymbolRotate, area.SymbolRotate());
+  AreaControls().Read(area);
+  TLegendSymbolControls{btnAreaSymbol, spnAreaSymbolGap, spnAreaSymbolRotate}.Read(area, AreaFillSymbol);
   ShowLegendSize(spnAreaSymbolSize, area.SymbolSize());
-  AreaOutline().Read(area);
-  SetSymbolButton(btnAreaOutlineSymbol, area.OutlineSymbol());
-  ShowLegendSize(spnAreaOutlineSymbolGap, area.OutlineSymbolGap());
-  ShowLegendAngle(spnAreaOutlineSymbolRotate, area.OutlineSymbolRotate());
-  AreaSmartSize().Read(area);
-  chkAreaInLegend->setChecked(area.ShowLegend());
+  TLegendSymbolControls{btnAreaOutlineSymbol, spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate}.Read(area, AreaOutlineSymbol);
   actAreaUpdate();
   EndUpdateBlock();
 }
@@ -89,25 +93,15 @@ void TvoxGISControlLegendForm::actAreaUpdate()
     return;
   TGIS_ParamsArea &area = *pParamsVec->Area();
   if (!IsUpdateBlocked()) {
-    AreaPaint().Update(area, LegendFillPaint);
-    area.SetSymbol(LegendSymbolOf(btnAreaSymbol, area.Symbol()));
-    if (const auto gap = LegendSizeOf(spnAreaSymbolGap))
-      area.SetSymbolGap(*gap);
-    if (const auto rotate = LegendAngleOf(spnAreaSymbolRotate))
-      area.SetSymbolRotate(*rotate);
+    AreaControls().Update(area);
+    TLegendSymbolControls{btnAreaSymbol, spnAreaSymbolGap, spnAreaSymbolRotate}.Update(area, AreaFillSymbol);
     if (const auto size = LegendSizeOf(spnAreaSymbolSize))
       area.SetSymbolSize(*size);
-    AreaOutline().Update(area);
-    area.SetOutlineSymbol(LegendSymbolOf(btnAreaOutlineSymbol, area.OutlineSymbol()));
-    if (const auto gap = LegendSizeOf(spnAreaOutlineSymbolGap))
-      area.SetOutlineSymbolGap(*gap);
-    if (const auto rotate = LegendAngleOf(spnAreaOutlineSymbolRotate))
-      area.SetOutlineSymbolRotate(*rotate);
-    AreaSmartSize().Update(area);
-    area.SetShowLegend(chkAreaInLegend->isChecked());
+    TLegendSymbolControls{btnAreaOutlineSymbol, spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate}.Update(
+        area, AreaOutlineSymbol);
   }
   CheckLegendFieldButtons(tabArea, LegendAreaFieldButtons, *pParamsVec);
-  spnAreaSmartSize->setEnabled(AreaSmartSize().SizeApplies());
+  AreaControls().SmartSize.EnableSize();
   ApplyLegendEnabling(tabArea, LegendAreaFillEnabling, LegendStyleClassOf(area.Symbol(), area.Bitmap()), false);
   ApplyLegendEnabling(tabArea, LegendAreaOutlineEnabling, LegendStyleClassOf(area.OutlineSymbol(), area.OutlineBitmap()), false);
   actPreviewUpdate();

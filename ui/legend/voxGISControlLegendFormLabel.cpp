@@ -97,7 +97,7 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   fbLabelFontColor = MakeLegendFieldButton(label, "fbLabelFontColor");
   spnLabelWidth = MakeLegendSizeSpin(label, "spnLabelWidth");
   spnLabelHeight = MakeLegendSizeSpin(label, "spnLabelHeight");
-  LabelPaint().Make(label, "Label");
+  LabelControls().Paint.Make(label, "Label");
   spnLabelRotate = MakeLegendAngleSpin(label, "spnLabelRotate");
   fbLabelRotate = MakeLegendFieldButton(label, "fbLabelRotate");
   chkLabelAllocator = new QCheckBox(label);
@@ -113,7 +113,7 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   labelGrid.Row("lblLabelFont", GIS_RS_LEGEND_PRM_FONT, btnLabelFont, nullptr, fbLabelFontColor);
   labelGrid.Row("lblLabelWidth", GIS_RS_LEGEND_PRM_WIDTH, spnLabelWidth);
   labelGrid.Row("lblLabelHeight", GIS_RS_LEGEND_PRM_HEIGHT, spnLabelHeight);
-  LabelPaint().AddRows(labelGrid, "Label");
+  LabelControls().Paint.AddRows(labelGrid, "Label");
   labelGrid.Row("lblLabelRotate", GIS_RS_LEGEND_PRM_LABELROTATE, spnLabelRotate, nullptr, fbLabelRotate);
   labelGrid.Wide(chkLabelAllocator);
   labelGrid.Wide(chkLabelDuplicates);
@@ -151,8 +151,8 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   positionLayout->setRowStretch(2, 1);
   positionLayout->setColumnStretch(2, 1);
 
-  LabelOutline().Build(pagLabel->widget(2), "Label");
-  LabelSmartSize().Make(pagLabel->widget(3), "Label");
+  LabelControls().Outline.Build(pagLabel->widget(2), "Label");
+  LabelControls().SmartSize.Make(pagLabel->widget(3), "Label");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actLabelUpdate);
   ConnectLegendFieldButtons(page, LegendLabelFieldButtons, [this] { return pParamsVec; }, [this] { actLabelUpdate(); });
@@ -181,7 +181,7 @@ void TvoxGISControlLegendForm::actLabelRead()
   TGIS_ParamsLabel &labels = *pParamsVec->Labels();
   ShowLegendSize(spnLabelWidth, labels.Width());
   ShowLegendSize(spnLabelHeight, labels.Height());
-  LabelPaint().Read(labels, LegendFillPaint);
+  LabelControls().Read(labels);
   const TFont &font = labels.Font();
   SetFontButton(btnLabelFont, LabelQFontOf(font));
   btnLabelFont->setProperty("styleFontColor", qulonglong(font.Color() == 0 ? LabelFontBlack : font.Color()));
@@ -197,9 +197,6 @@ void TvoxGISControlLegendForm::actLabelRead()
     rdbLabelAlignment[alignment]->setChecked(true);
   chkLabelAllocator->setChecked(labels.Allocator());
   chkLabelDuplicates->setChecked(!labels.Duplicates());
-  LabelOutline().Read(labels);
-  LabelSmartSize().Read(labels);
-  chkLabelInLegend->setChecked(labels.ShowLegend());
   chkLabelVisible->setChecked(labels.Visible());
   actLabelUpdate();
   EndUpdateBlock();
@@ -215,7 +212,7 @@ void TvoxGISControlLegendForm::actLabelUpdate()
       labels.SetWidth(*width);
     if (const auto height = LegendSizeOf(spnLabelHeight))
       labels.SetHeight(*height);
-    LabelPaint().Update(labels, LegendFillPaint);
+    LabelControls().Update(labels);
     const QVariant fontColor = btnLabelFont->property("styleFontColor");
     labels.SetFont(LabelTFontOf(FontOfButton(btnLabelFont),
                                 fontColor.isValid() ? TColor(fontColor.toULongLong()) : LabelFontBlack, labels.Font()));
@@ -237,9 +234,6 @@ void TvoxGISControlLegendForm::actLabelUpdate()
       }
     labels.SetAllocator(chkLabelAllocator->isChecked());
     labels.SetDuplicates(!chkLabelDuplicates->isChecked());
-    LabelOutline().Update(labels);
-    LabelSmartSize().Update(labels);
-    labels.SetShowLegend(chkLabelInLegend->isChecked());
     labels.SetVisible(chkLabelVisible->isChecked());
   }
   CheckLegendFieldButtons(tabLabel, LegendLabelFieldButtons, *pParamsVec);
@@ -283,5 +277,5 @@ void TvoxGISControlLegendForm::EnableLabelControls()
   enable("lblLabelOutlineWidth spnLabelOutlineWidth", text && !chkLabelOutlineWidth->isChecked());
   enable("lblLabelOutlineColor btnLabelOutlineColor", text && noOutlineBitmap && !chkLabelOutlineColor->isChecked());
   enable("chkLabelOutlineColor lblLabelOutlinePattern cmbLabelOutlinePattern", text && noOutlineBitmap);
-  enable("lblLabelSmartSize spnLabelSmartSize", text && LabelSmartSize().SizeApplies());
+  enable("lblLabelSmartSize spnLabelSmartSize", text && LabelControls().SmartSize.SizeApplies());
 }

@@ -15,6 +15,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+const TLegendSymbolParams<TGIS_ParamsLine> LineSymbol = {&TGIS_ParamsLine::Symbol, &TGIS_ParamsLine::SetSymbol,
+                                                &TGIS_ParamsLine::SymbolGap, &TGIS_ParamsLine::SetSymbolGap,
+                                                &TGIS_ParamsLine::SymbolRotate, &TGIS_ParamsLine::SetSymbolRotate};
+
+} // namespace
+
 QWidget *TvoxGISControlLegendForm::BuildLinePage()
 {
   auto *page = new QWidget;
@@ -25,7 +33,7 @@ QWidget *TvoxGISControlLegendForm::BuildLinePage()
   spnLineWidth = MakeLegendSizeSpin(fill, "spnLineWidth");
   chkLineWidth = MakeLegendUseRendererBox(fill, "chkLineWidth");
   fbLineWidth = MakeLegendFieldButton(fill, "fbLineWidth");
-  LinePaint().Make(fill, "Line");
+  LineControls().Paint.Make(fill, "Line");
   btnLineSymbol = MakeLegendStyleButton(fill, "btnLineSymbol");
   spnLineSymbolGap = MakeLegendSizeSpin(fill, "spnLineSymbolGap");
   spnLineSymbolRotate = MakeLegendAngleSpin(fill, "spnLineSymbolRotate");
@@ -34,15 +42,15 @@ QWidget *TvoxGISControlLegendForm::BuildLinePage()
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblLineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbLineStyle);
   fillGrid.Row("lblLineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnLineWidth, chkLineWidth, fbLineWidth);
-  LinePaint().AddRows(fillGrid, "Line");
+  LineControls().Paint.AddRows(fillGrid, "Line");
   fillGrid.Row("lblLineSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnLineSymbol);
   fillGrid.Row("lblLineSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnLineSymbolGap);
   fillGrid.Row("lblLineSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnLineSymbolRotate, nullptr, fbLineSymbolRotate);
   fillGrid.Wide(chkLineInLegend);
   fillGrid.Finish();
 
-  LineOutline().Build(pagLine->widget(1), "Line");
-  LineSmartSize().Make(pagLine->widget(2), "Line");
+  LineControls().Outline.Build(pagLine->widget(1), "Line");
+  LineControls().SmartSize.Make(pagLine->widget(2), "Line");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actLineUpdate);
   ConnectLegendFieldButtons(page, LegendLineFieldButtons, [this] { return pParamsVec; }, [this] { actLineUpdate(); });
@@ -62,13 +70,8 @@ void TvoxGISControlLegendForm::actLineRead()
   TGIS_ParamsLine &line = *pParamsVec->Line();
   ShowLegendComboIndex(cmbLineStyle, line.Style());
   ShowLegendSize(spnLineWidth, chkLineWidth, line.Width());
-  LinePaint().Read(line, LegendFillPaint);
-  SetSymbolButton(btnLineSymbol, line.Symbol());
-  ShowLegendSize(spnLineSymbolGap, line.SymbolGap());
-  ShowLegendAngle(spnLineSymbolRotate, line.SymbolRotate());
-  LineOutline().Read(line);
-  LineSmartSize().Read(line);
-  chkLineInLegend->setChecked(line.ShowLegend());
+  LineControls().Read(line);
+  TLegendSymbolControls{btnLineSymbol, spnLineSymbolGap, spnLineSymbolRotate}.Read(line, LineSymbol);
   actLineUpdate();
   EndUpdateBlock();
 }
@@ -83,18 +86,11 @@ void TvoxGISControlLegendForm::actLineUpdate()
       line.SetStyle(TPenStyle(*style));
     if (const auto width = LegendSizeOf(spnLineWidth, chkLineWidth))
       line.SetWidth(*width);
-    LinePaint().Update(line, LegendFillPaint);
-    line.SetSymbol(LegendSymbolOf(btnLineSymbol, line.Symbol()));
-    if (const auto gap = LegendSizeOf(spnLineSymbolGap))
-      line.SetSymbolGap(*gap);
-    if (const auto rotate = LegendAngleOf(spnLineSymbolRotate))
-      line.SetSymbolRotate(*rotate);
-    LineOutline().Update(line);
-    LineSmartSize().Update(line);
-    line.SetShowLegend(chkLineInLegend->isChecked());
+    LineControls().Update(line);
+    TLegendSymbolControls{btnLineSymbol, spnLineSymbolGap, spnLineSymbolRotate}.Update(line, LineSymbol);
   }
   CheckLegendFieldButtons(tabLine, LegendLineFieldButtons, *pParamsVec);
-  spnLineSmartSize->setEnabled(LineSmartSize().SizeApplies());
+  LineControls().SmartSize.EnableSize();
   ApplyLegendEnabling(tabLine, LegendLineEnabling, LegendStyleClassOf(line.Symbol(), line.Bitmap()), line.OutlineBitmap() != nullptr);
   actPreviewUpdate();
   actLayerIgnoreShapeParamsUpdate();

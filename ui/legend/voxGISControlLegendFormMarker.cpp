@@ -21,6 +21,11 @@ namespace {
 const char *const MarkerStyleNames[] = {"BOX",        "CIRCLE",       "CROSS",        "DIAGCROSS",
                                         "TRIANGLEUP", "TRIANGLEDOWN", "TRIANGLELEFT", "TRIANGLERIGHT"};
 
+
+const TLegendSymbolParams<TGIS_ParamsMarker> MarkerSymbol = {&TGIS_ParamsMarker::Symbol, &TGIS_ParamsMarker::SetSymbol,
+                                                nullptr, nullptr,
+                                                &TGIS_ParamsMarker::SymbolRotate, &TGIS_ParamsMarker::SetSymbolRotate};
+
 } // namespace
 
 QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
@@ -34,7 +39,7 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
   spnMarkerSize = MakeLegendSizeSpin(fill, "spnMarkerSize");
   chkMarkerSize = MakeLegendUseRendererBox(fill, "chkMarkerSize");
   fbMarkerSize = MakeLegendFieldButton(fill, "fbMarkerSize");
-  MarkerPaint().Make(fill, "Marker");
+  MarkerControls().Paint.Make(fill, "Marker");
   btnMarkerSymbol = MakeLegendStyleButton(fill, "btnMarkerSymbol");
   spnMarkerSymbolRotate = MakeLegendAngleSpin(fill, "spnMarkerSymbolRotate");
   fbMarkerSymbolRotate = MakeLegendFieldButton(fill, "fbMarkerSymbolRotate");
@@ -42,14 +47,14 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblMarkerStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerStyle);
   fillGrid.Row("lblMarkerSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSize, chkMarkerSize, fbMarkerSize);
-  MarkerPaint().AddRows(fillGrid, "Marker");
+  MarkerControls().Paint.AddRows(fillGrid, "Marker");
   fillGrid.Row("lblMarkerSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnMarkerSymbol);
   fillGrid.Row("lblMarkerSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnMarkerSymbolRotate, nullptr, fbMarkerSymbolRotate);
   fillGrid.Wide(chkMarkerInLegend);
   fillGrid.Finish();
 
-  MarkerOutline().Build(pagMarker->widget(1), "Marker");
-  MarkerSmartSize().Make(pagMarker->widget(2), "Marker");
+  MarkerControls().Outline.Build(pagMarker->widget(1), "Marker");
+  MarkerControls().SmartSize.Make(pagMarker->widget(2), "Marker");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actMarkerUpdate);
   ConnectLegendFieldButtons(page, LegendMarkerFieldButtons, [this] { return pParamsVec; }, [this] { actMarkerUpdate(); });
@@ -73,12 +78,8 @@ void TvoxGISControlLegendForm::actMarkerRead()
   TGIS_ParamsMarker &marker = *pParamsVec->Marker();
   ShowLegendComboIndex(cmbMarkerStyle, marker.Style());
   ShowLegendSize(spnMarkerSize, chkMarkerSize, marker.Size());
-  MarkerPaint().Read(marker, LegendFillPaint);
-  SetSymbolButton(btnMarkerSymbol, marker.Symbol());
-  ShowLegendAngle(spnMarkerSymbolRotate, marker.SymbolRotate());
-  MarkerOutline().Read(marker);
-  MarkerSmartSize().Read(marker);
-  chkMarkerInLegend->setChecked(marker.ShowLegend());
+  MarkerControls().Read(marker);
+  TLegendSymbolControls{btnMarkerSymbol, nullptr, spnMarkerSymbolRotate}.Read(marker, MarkerSymbol);
   actMarkerUpdate();
   EndUpdateBlock();
 }
@@ -93,16 +94,11 @@ void TvoxGISControlLegendForm::actMarkerUpdate()
       marker.SetStyle(TGIS_MarkerStyle(*style));
     if (const auto size = LegendSizeOf(spnMarkerSize, chkMarkerSize))
       marker.SetSize(*size);
-    MarkerPaint().Update(marker, LegendFillPaint);
-    marker.SetSymbol(LegendSymbolOf(btnMarkerSymbol, marker.Symbol()));
-    if (const auto rotate = LegendAngleOf(spnMarkerSymbolRotate))
-      marker.SetSymbolRotate(*rotate);
-    MarkerOutline().Update(marker);
-    MarkerSmartSize().Update(marker);
-    marker.SetShowLegend(chkMarkerInLegend->isChecked());
+    MarkerControls().Update(marker);
+    TLegendSymbolControls{btnMarkerSymbol, nullptr, spnMarkerSymbolRotate}.Update(marker, MarkerSymbol);
   }
   CheckLegendFieldButtons(tabMarker, LegendMarkerFieldButtons, *pParamsVec);
-  spnMarkerSmartSize->setEnabled(MarkerSmartSize().SizeApplies());
+  MarkerControls().SmartSize.EnableSize();
   ApplyLegendEnabling(tabMarker, LegendMarkerEnabling, LegendStyleClassOf(marker.Symbol(), marker.Bitmap()),
                       marker.OutlineBitmap() != nullptr);
   actPreviewUpdate();

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 // A control's or label's object name: its kind, then the page and the group, then its part
@@ -136,4 +138,55 @@ void TLegendSmartSizeControls::Update(TGIS_ParamsFeature &_params) const
 bool TLegendSmartSizeControls::SizeApplies() const
 {
   return Field->currentText().isEmpty();
+}
+
+void TLegendSmartSizeControls::EnableSize() const
+{
+  Size->setEnabled(SizeApplies());
+}
+
+// --- Symbol -----------------------------------------------------------------------------------------
+
+template <class TParams>
+void TLegendSymbolControls::Read(const TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const
+{
+  TvoxGISControlLegendForm::SetSymbolButton(Symbol, (_params.*_symbol.Symbol)());
+  if (Gap)
+    ShowLegendSize(Gap, (_params.*_symbol.Gap)());
+  ShowLegendAngle(Rotate, (_params.*_symbol.Rotate)());
+}
+
+template <class TParams>
+void TLegendSymbolControls::Update(TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const
+{
+  (_params.*_symbol.SetSymbol)(LegendSymbolOf(Symbol, (_params.*_symbol.Symbol)()));
+  if (const auto gap = Gap ? LegendSizeOf(Gap) : std::nullopt)
+    (_params.*_symbol.SetGap)(*gap);
+  if (const auto rotate = LegendAngleOf(Rotate))
+    (_params.*_symbol.SetRotate)(*rotate);
+}
+
+template void TLegendSymbolControls::Read(const TGIS_ParamsLine &, const TLegendSymbolParams<TGIS_ParamsLine> &) const;
+template void TLegendSymbolControls::Update(TGIS_ParamsLine &, const TLegendSymbolParams<TGIS_ParamsLine> &) const;
+template void TLegendSymbolControls::Read(const TGIS_ParamsArea &, const TLegendSymbolParams<TGIS_ParamsArea> &) const;
+template void TLegendSymbolControls::Update(TGIS_ParamsArea &, const TLegendSymbolParams<TGIS_ParamsArea> &) const;
+template void TLegendSymbolControls::Read(const TGIS_ParamsMarker &, const TLegendSymbolParams<TGIS_ParamsMarker> &) const;
+template void TLegendSymbolControls::Update(TGIS_ParamsMarker &, const TLegendSymbolParams<TGIS_ParamsMarker> &) const;
+
+// --- A feature page's common controls -----------------------------------------------------------------
+
+void TLegendFeatureControls::Read(const TGIS_ParamsFeature &_params) const
+{
+  Paint.Read(_params, LegendFillPaint);
+  Outline.Read(_params);
+  SmartSize.Read(_params);
+  InLegend->setChecked(_params.ShowLegend());
+}
+
+void TLegendFeatureControls::Update(TGIS_ParamsFeature &_params) const
+{
+  Paint.Update(_params, LegendFillPaint);
+  Outline.Update(_params);
+  SmartSize.Update(_params);
+  _params.SetShowLegend(InLegend->isChecked());
 }

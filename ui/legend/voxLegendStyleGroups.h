@@ -2,7 +2,7 @@
 
 // The groups of controls the feature pages of the layer-properties dialog (Line, Area, Marker,
 // Label) show alike for the same parameters of every feature style: a paint (colour, bitmap,
-// pattern), the outline and the smart size.
+// pattern), the outline, the smart size and the "in legend" box.
 //
 // A group is a view of the dialog's own widget members: the dialog keeps its named widgets, and the
 // group makes, reads and writes them the same way on every page. Controls are named after the page
@@ -10,6 +10,8 @@
 
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Graphics.h"
+
+#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,7 @@ class TGIS_Bitmap;
 class TGIS_FieldButton;
 class TGIS_ParamsFeature;
 class TGIS_SpinEdit;
+class TGIS_SymbolAbstract;
 class TLegendStyleGrid;
 
 // Which paint of a feature a paint group edits: the fill's or the outline's.
@@ -80,4 +83,41 @@ struct TLegendSmartSizeControls
   void Update(TGIS_ParamsFeature &_params) const;
   // The size counts only while no field gives it.
   bool SizeApplies() const;
+  void EnableSize() const;
+};
+
+// Which symbol of a feature a symbol group edits, by the feature's accessors: the symbol, its gap
+// (none where the feature has none) and its rotation.
+template <class TParams> struct TLegendSymbolParams
+{
+  TGIS_SymbolAbstract *(TParams::*Symbol)() const;
+  void (TParams::*SetSymbol)(TGIS_SymbolAbstract *);
+  int32_t (TParams::*Gap)() const;
+  void (TParams::*SetGap)(int32_t);
+  double (TParams::*Rotate)() const;
+  void (TParams::*SetRotate)(double);
+};
+
+// The symbol button, the gap's spin edit (none where the page has none) and the rotation's. The
+// pages make them, as their rows differ around them. For the line, area and marker parameters.
+struct TLegendSymbolControls
+{
+  QPushButton *Symbol;
+  TGIS_SpinEdit *Gap;
+  TGIS_SpinEdit *Rotate;
+
+  template <class TParams> void Read(const TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const;
+  template <class TParams> void Update(TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const;
+};
+
+// What every feature page has: the feature's paint, outline, smart size and its "in legend" box.
+struct TLegendFeatureControls
+{
+  TLegendPaintControls Paint;
+  TLegendOutlineControls Outline;
+  TLegendSmartSizeControls SmartSize;
+  QCheckBox *&InLegend;
+
+  void Read(const TGIS_ParamsFeature &_params) const;
+  void Update(TGIS_ParamsFeature &_params) const;
 };
