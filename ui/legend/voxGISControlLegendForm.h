@@ -366,6 +366,13 @@ private:
   void EnableLabelControls();
   void ConnectChartPage();
   // The controls the feature pages share, as views of the pages' widgets above.
+  TLegendSymbolControls LineSymbol() { return {btnLineSymbol, &spnLineSymbolGap, spnLineSymbolRotate, &fbLineSymbolRotate}; }
+  TLegendSymbolControls MarkerSymbol() { return {btnMarkerSymbol, nullptr, spnMarkerSymbolRotate, &fbMarkerSymbolRotate}; }
+  TLegendSymbolControls AreaSymbol() { return {btnAreaSymbol, &spnAreaSymbolGap, spnAreaSymbolRotate, &fbAreaSymbolRotate}; }
+  TLegendSymbolControls AreaOutlineSymbol()
+  {
+    return {btnAreaOutlineSymbol, &spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate, nullptr};
+  }
   TLegendFeatureControls LineControls()
   {
     return {{btnLineColor, chkLineColor, fbLineColor, btnLineBitmap, cmbLinePattern},

@@ -17,10 +17,10 @@
 
 namespace {
 
-const TLegendSymbolParams<TGIS_ParamsArea> AreaFillSymbol = {&TGIS_ParamsArea::Symbol, &TGIS_ParamsArea::SetSymbol,
+const TLegendSymbolParams<TGIS_ParamsArea> AreaSymbolParams = {&TGIS_ParamsArea::Symbol, &TGIS_ParamsArea::SetSymbol,
                                                 &TGIS_ParamsArea::SymbolGap, &TGIS_ParamsArea::SetSymbolGap,
                                                 &TGIS_ParamsArea::SymbolRotate, &TGIS_ParamsArea::SetSymbolRotate};
-const TLegendSymbolParams<TGIS_ParamsArea> AreaOutlineSymbol = {&TGIS_ParamsArea::OutlineSymbol, &TGIS_ParamsArea::SetOutlineSymbol,
+const TLegendSymbolParams<TGIS_ParamsArea> AreaOutlineSymbolParams = {&TGIS_ParamsArea::OutlineSymbol, &TGIS_ParamsArea::SetOutlineSymbol,
                                                 &TGIS_ParamsArea::OutlineSymbolGap, &TGIS_ParamsArea::SetOutlineSymbolGap,
                                                 &TGIS_ParamsArea::OutlineSymbolRotate, &TGIS_ParamsArea::SetOutlineSymbolRotate};
 
@@ -34,31 +34,22 @@ QWidget *TvoxGISControlLegendForm::BuildAreaPage()
   QWidget *outline = pagArea->widget(1);
 
   AreaControls().Paint.Make(fill, "Area");
-  btnAreaSymbol = MakeLegendStyleButton(fill, "btnAreaSymbol");
-  spnAreaSymbolGap = MakeLegendSizeSpin(fill, "spnAreaSymbolGap");
-  spnAreaSymbolRotate = MakeLegendAngleSpin(fill, "spnAreaSymbolRotate");
-  fbAreaSymbolRotate = MakeLegendFieldButton(fill, "fbAreaSymbolRotate");
+  AreaSymbol().Make(fill, "Area");
   spnAreaSymbolSize = MakeLegendSizeSpin(fill, "spnAreaSymbolSize");
   chkAreaInLegend = MakeLegendInLegendBox(fill, "chkAreaInLegend");
   TLegendStyleGrid fillGrid(fill);
   AreaControls().Paint.AddRows(fillGrid, "Area");
-  fillGrid.Row("lblAreaSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaSymbol);
-  fillGrid.Row("lblAreaSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaSymbolGap);
-  fillGrid.Row("lblAreaSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaSymbolRotate, nullptr, fbAreaSymbolRotate);
+  AreaSymbol().AddRows(fillGrid, "Area");
   fillGrid.Row("lblAreaSymbolSize", GIS_RS_LEGEND_PRM_SYMBOLSIZE, spnAreaSymbolSize);
   fillGrid.Wide(chkAreaInLegend);
   fillGrid.Finish();
 
   // The area's outline may be drawn with a symbol too.
   AreaControls().Outline.Make(outline, "Area");
-  btnAreaOutlineSymbol = MakeLegendStyleButton(outline, "btnAreaOutlineSymbol");
-  spnAreaOutlineSymbolGap = MakeLegendSizeSpin(outline, "spnAreaOutlineSymbolGap");
-  spnAreaOutlineSymbolRotate = MakeLegendAngleSpin(outline, "spnAreaOutlineSymbolRotate");
+  AreaOutlineSymbol().Make(outline, "AreaOutline");
   TLegendStyleGrid outlineGrid(outline);
   AreaControls().Outline.AddRows(outlineGrid, "Area");
-  outlineGrid.Row("lblAreaOutlineSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnAreaOutlineSymbol);
-  outlineGrid.Row("lblAreaOutlineSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnAreaOutlineSymbolGap);
-  outlineGrid.Row("lblAreaOutlineSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnAreaOutlineSymbolRotate);
+  AreaOutlineSymbol().AddRows(outlineGrid, "AreaOutline");
   outlineGrid.Finish();
 
   AreaControls().SmartSize.Make(pagArea->widget(2), "Area");
@@ -80,9 +71,9 @@ void TvoxGISControlLegendForm::actAreaRead()
   BeginUpdateBlock();
   TGIS_ParamsArea &area = *pParamsVec->Area();
   AreaControls().Read(area);
-  TLegendSymbolControls{btnAreaSymbol, spnAreaSymbolGap, spnAreaSymbolRotate}.Read(area, AreaFillSymbol);
+  AreaSymbol().Read(area, AreaSymbolParams);
   ShowLegendSize(spnAreaSymbolSize, area.SymbolSize());
-  TLegendSymbolControls{btnAreaOutlineSymbol, spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate}.Read(area, AreaOutlineSymbol);
+  AreaOutlineSymbol().Read(area, AreaOutlineSymbolParams);
   actAreaUpdate();
   EndUpdateBlock();
 }
@@ -94,11 +85,10 @@ void TvoxGISControlLegendForm::actAreaUpdate()
   TGIS_ParamsArea &area = *pParamsVec->Area();
   if (!IsUpdateBlocked()) {
     AreaControls().Update(area);
-    TLegendSymbolControls{btnAreaSymbol, spnAreaSymbolGap, spnAreaSymbolRotate}.Update(area, AreaFillSymbol);
+    AreaSymbol().Update(area, AreaSymbolParams);
     if (const auto size = LegendSizeOf(spnAreaSymbolSize))
       area.SetSymbolSize(*size);
-    TLegendSymbolControls{btnAreaOutlineSymbol, spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate}.Update(
-        area, AreaOutlineSymbol);
+    AreaOutlineSymbol().Update(area, AreaOutlineSymbolParams);
   }
   CheckLegendFieldButtons(tabArea, LegendAreaFieldButtons, *pParamsVec);
   AreaControls().SmartSize.EnableSize();

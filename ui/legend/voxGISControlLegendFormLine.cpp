@@ -17,7 +17,7 @@
 
 namespace {
 
-const TLegendSymbolParams<TGIS_ParamsLine> LineSymbol = {&TGIS_ParamsLine::Symbol, &TGIS_ParamsLine::SetSymbol,
+const TLegendSymbolParams<TGIS_ParamsLine> LineSymbolParams = {&TGIS_ParamsLine::Symbol, &TGIS_ParamsLine::SetSymbol,
                                                 &TGIS_ParamsLine::SymbolGap, &TGIS_ParamsLine::SetSymbolGap,
                                                 &TGIS_ParamsLine::SymbolRotate, &TGIS_ParamsLine::SetSymbolRotate};
 
@@ -34,18 +34,13 @@ QWidget *TvoxGISControlLegendForm::BuildLinePage()
   chkLineWidth = MakeLegendUseRendererBox(fill, "chkLineWidth");
   fbLineWidth = MakeLegendFieldButton(fill, "fbLineWidth");
   LineControls().Paint.Make(fill, "Line");
-  btnLineSymbol = MakeLegendStyleButton(fill, "btnLineSymbol");
-  spnLineSymbolGap = MakeLegendSizeSpin(fill, "spnLineSymbolGap");
-  spnLineSymbolRotate = MakeLegendAngleSpin(fill, "spnLineSymbolRotate");
-  fbLineSymbolRotate = MakeLegendFieldButton(fill, "fbLineSymbolRotate");
+  LineSymbol().Make(fill, "Line");
   chkLineInLegend = MakeLegendInLegendBox(fill, "chkLineInLegend");
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblLineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbLineStyle);
   fillGrid.Row("lblLineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnLineWidth, chkLineWidth, fbLineWidth);
   LineControls().Paint.AddRows(fillGrid, "Line");
-  fillGrid.Row("lblLineSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnLineSymbol);
-  fillGrid.Row("lblLineSymbolGap", GIS_RS_LEGEND_PRM_SYMBOLGAP, spnLineSymbolGap);
-  fillGrid.Row("lblLineSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnLineSymbolRotate, nullptr, fbLineSymbolRotate);
+  LineSymbol().AddRows(fillGrid, "Line");
   fillGrid.Wide(chkLineInLegend);
   fillGrid.Finish();
 
@@ -71,7 +66,7 @@ void TvoxGISControlLegendForm::actLineRead()
   ShowLegendComboIndex(cmbLineStyle, line.Style());
   ShowLegendSize(spnLineWidth, chkLineWidth, line.Width());
   LineControls().Read(line);
-  TLegendSymbolControls{btnLineSymbol, spnLineSymbolGap, spnLineSymbolRotate}.Read(line, LineSymbol);
+  LineSymbol().Read(line, LineSymbolParams);
   actLineUpdate();
   EndUpdateBlock();
 }
@@ -87,7 +82,7 @@ void TvoxGISControlLegendForm::actLineUpdate()
     if (const auto width = LegendSizeOf(spnLineWidth, chkLineWidth))
       line.SetWidth(*width);
     LineControls().Update(line);
-    TLegendSymbolControls{btnLineSymbol, spnLineSymbolGap, spnLineSymbolRotate}.Update(line, LineSymbol);
+    LineSymbol().Update(line, LineSymbolParams);
   }
   CheckLegendFieldButtons(tabLine, LegendLineFieldButtons, *pParamsVec);
   LineControls().SmartSize.EnableSize();

@@ -22,7 +22,7 @@ const char *const MarkerStyleNames[] = {"BOX",        "CIRCLE",       "CROSS",  
                                         "TRIANGLEUP", "TRIANGLEDOWN", "TRIANGLELEFT", "TRIANGLERIGHT"};
 
 
-const TLegendSymbolParams<TGIS_ParamsMarker> MarkerSymbol = {&TGIS_ParamsMarker::Symbol, &TGIS_ParamsMarker::SetSymbol,
+const TLegendSymbolParams<TGIS_ParamsMarker> MarkerSymbolParams = {&TGIS_ParamsMarker::Symbol, &TGIS_ParamsMarker::SetSymbol,
                                                 nullptr, nullptr,
                                                 &TGIS_ParamsMarker::SymbolRotate, &TGIS_ParamsMarker::SetSymbolRotate};
 
@@ -40,16 +40,13 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
   chkMarkerSize = MakeLegendUseRendererBox(fill, "chkMarkerSize");
   fbMarkerSize = MakeLegendFieldButton(fill, "fbMarkerSize");
   MarkerControls().Paint.Make(fill, "Marker");
-  btnMarkerSymbol = MakeLegendStyleButton(fill, "btnMarkerSymbol");
-  spnMarkerSymbolRotate = MakeLegendAngleSpin(fill, "spnMarkerSymbolRotate");
-  fbMarkerSymbolRotate = MakeLegendFieldButton(fill, "fbMarkerSymbolRotate");
+  MarkerSymbol().Make(fill, "Marker");
   chkMarkerInLegend = MakeLegendInLegendBox(fill, "chkMarkerInLegend");
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblMarkerStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerStyle);
   fillGrid.Row("lblMarkerSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSize, chkMarkerSize, fbMarkerSize);
   MarkerControls().Paint.AddRows(fillGrid, "Marker");
-  fillGrid.Row("lblMarkerSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnMarkerSymbol);
-  fillGrid.Row("lblMarkerSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnMarkerSymbolRotate, nullptr, fbMarkerSymbolRotate);
+  MarkerSymbol().AddRows(fillGrid, "Marker");
   fillGrid.Wide(chkMarkerInLegend);
   fillGrid.Finish();
 
@@ -79,7 +76,7 @@ void TvoxGISControlLegendForm::actMarkerRead()
   ShowLegendComboIndex(cmbMarkerStyle, marker.Style());
   ShowLegendSize(spnMarkerSize, chkMarkerSize, marker.Size());
   MarkerControls().Read(marker);
-  TLegendSymbolControls{btnMarkerSymbol, nullptr, spnMarkerSymbolRotate}.Read(marker, MarkerSymbol);
+  MarkerSymbol().Read(marker, MarkerSymbolParams);
   actMarkerUpdate();
   EndUpdateBlock();
 }
@@ -95,7 +92,7 @@ void TvoxGISControlLegendForm::actMarkerUpdate()
     if (const auto size = LegendSizeOf(spnMarkerSize, chkMarkerSize))
       marker.SetSize(*size);
     MarkerControls().Update(marker);
-    TLegendSymbolControls{btnMarkerSymbol, nullptr, spnMarkerSymbolRotate}.Update(marker, MarkerSymbol);
+    MarkerSymbol().Update(marker, MarkerSymbolParams);
   }
   CheckLegendFieldButtons(tabMarker, LegendMarkerFieldButtons, *pParamsVec);
   MarkerControls().SmartSize.EnableSize();

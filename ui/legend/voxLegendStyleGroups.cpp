@@ -147,12 +147,31 @@ void TLegendSmartSizeControls::EnableSize() const
 
 // --- Symbol -----------------------------------------------------------------------------------------
 
+void TLegendSymbolControls::Make(QWidget *_tab, const char *_name)
+{
+  Symbol = MakeLegendStyleButton(_tab, LegendGroupControlName("btn", _name, "Symbol").constData());
+  if (Gap)
+    *Gap = MakeLegendSizeSpin(_tab, LegendGroupControlName("spn", _name, "SymbolGap").constData());
+  Rotate = MakeLegendAngleSpin(_tab, LegendGroupControlName("spn", _name, "SymbolRotate").constData());
+  if (RotateField)
+    *RotateField = MakeLegendFieldButton(_tab, LegendGroupControlName("fb", _name, "SymbolRotate").constData());
+}
+
+void TLegendSymbolControls::AddRows(TLegendStyleGrid &_grid, const char *_name) const
+{
+  _grid.Row(LegendGroupControlName("lbl", _name, "Symbol").constData(), GIS_RS_LEGEND_PRM_SYMBOL, Symbol);
+  if (Gap)
+    _grid.Row(LegendGroupControlName("lbl", _name, "SymbolGap").constData(), GIS_RS_LEGEND_PRM_SYMBOLGAP, *Gap);
+  _grid.Row(LegendGroupControlName("lbl", _name, "SymbolRotate").constData(), GIS_RS_LEGEND_PRM_SYMBOLROTATE, Rotate,
+            nullptr, RotateField ? *RotateField : nullptr);
+}
+
 template <class TParams>
 void TLegendSymbolControls::Read(const TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const
 {
   TvoxGISControlLegendForm::SetSymbolButton(Symbol, (_params.*_symbol.Symbol)());
   if (Gap)
-    ShowLegendSize(Gap, (_params.*_symbol.Gap)());
+    ShowLegendSize(*Gap, (_params.*_symbol.Gap)());
   ShowLegendAngle(Rotate, (_params.*_symbol.Rotate)());
 }
 
@@ -160,7 +179,7 @@ template <class TParams>
 void TLegendSymbolControls::Update(TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const
 {
   (_params.*_symbol.SetSymbol)(LegendSymbolOf(Symbol, (_params.*_symbol.Symbol)()));
-  if (const auto gap = Gap ? LegendSizeOf(Gap) : std::nullopt)
+  if (const auto gap = Gap ? LegendSizeOf(*Gap) : std::nullopt)
     (_params.*_symbol.SetGap)(*gap);
   if (const auto rotate = LegendAngleOf(Rotate))
     (_params.*_symbol.SetRotate)(*rotate);

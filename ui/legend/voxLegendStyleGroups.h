@@ -98,13 +98,20 @@ template <class TParams> struct TLegendSymbolParams
   void (TParams::*SetRotate)(double);
 };
 
-// The symbol button, the gap's spin edit (none where the page has none) and the rotation's. The
-// pages make them, as their rows differ around them. For the line, area and marker parameters.
+// The symbol button, the gap's spin edit (none where the feature has no gap) and the rotation's
+// with its field button (none where the rotation takes no field). For the line, area and marker
+// parameters.
 struct TLegendSymbolControls
 {
-  QPushButton *Symbol;
-  TGIS_SpinEdit *Gap;
-  TGIS_SpinEdit *Rotate;
+  QPushButton *&Symbol;
+  TGIS_SpinEdit **Gap;
+  TGIS_SpinEdit *&Rotate;
+  TGIS_FieldButton **RotateField;
+
+  // Makes the controls on the tab in their tab order; _name is the page and, for an outline,
+  // "Outline" ("Line", "AreaOutline").
+  void Make(QWidget *_tab, const char *_name);
+  void AddRows(TLegendStyleGrid &_grid, const char *_name) const;
 
   template <class TParams> void Read(const TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const;
   template <class TParams> void Update(TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const;
