@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
