@@ -5,6 +5,7 @@
 #include "ui/legend/GisColorRamps.h"
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxGISControlLegendForm.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -130,12 +131,6 @@ double GridPrecisionValue(float _value)
   return value;
 }
 
-template <class T> T *NamedGridWizControl(T *_control, const char *_name)
-{
-  _control->setObjectName(QLatin1String(_name));
-  return _control;
-}
-
 } // namespace
 
 TGIS_ControlLegendGridWiz::TGIS_ControlLegendGridWiz(QWidget *_parent)
@@ -143,25 +138,25 @@ TGIS_ControlLegendGridWiz::TGIS_ControlLegendGridWiz(QWidget *_parent)
 {
   setWindowTitle(QStringLiteral("Grid Ramp Wizard"));
   OnWarning = [this](const QString &_message) { QMessageBox::warning(this, windowTitle(), _message); };
-  rbRampNew = NamedGridWizControl(new QRadioButton(QStringLiteral("&Create new ramp"), this), "rbRampNew");
-  rbRampAdd = NamedGridWizControl(new QRadioButton(QStringLiteral("&Add new ramp to existing ramp"), this), "rbRampAdd");
-  rbRampSelect = NamedGridWizControl(new QRadioButton(QStringLiteral("&Select ramp from list"), this), "rbRampSelect");
-  lblMin = NamedGridWizControl(new QLabel(QStringLiteral("&Minimal value"), this), "lblMin");
-  lblMax = NamedGridWizControl(new QLabel(QStringLiteral("Ma&ximal value"), this), "lblMax");
-  lblStep = NamedGridWizControl(new QLabel(QStringLiteral("&Level every"), this), "lblStep");
-  lblLegend = NamedGridWizControl(new QLabel(QStringLiteral("&Legend every"), this), "lblLegend");
-  lblRamps = NamedGridWizControl(new QLabel(QStringLiteral("&Ramps"), this), "lblRamps");
-  chkMid = NamedGridWizControl(new QCheckBox(QStringLiteral("&Use &Average value"), this), "chkMid");
+  rbRampNew = NamedLegendControl(new QRadioButton(QStringLiteral("&Create new ramp"), this), "rbRampNew");
+  rbRampAdd = NamedLegendControl(new QRadioButton(QStringLiteral("&Add new ramp to existing ramp"), this), "rbRampAdd");
+  rbRampSelect = NamedLegendControl(new QRadioButton(QStringLiteral("&Select ramp from list"), this), "rbRampSelect");
+  lblMin = NamedLegendControl(new QLabel(QStringLiteral("&Minimal value"), this), "lblMin");
+  lblMax = NamedLegendControl(new QLabel(QStringLiteral("Ma&ximal value"), this), "lblMax");
+  lblStep = NamedLegendControl(new QLabel(QStringLiteral("&Level every"), this), "lblStep");
+  lblLegend = NamedLegendControl(new QLabel(QStringLiteral("&Legend every"), this), "lblLegend");
+  lblRamps = NamedLegendControl(new QLabel(QStringLiteral("&Ramps"), this), "lblRamps");
+  chkMid = NamedLegendControl(new QCheckBox(QStringLiteral("&Use &Average value"), this), "chkMid");
   chkMid->setChecked(true);
   edtMin = MakeGridWizSpin(this, "edtMin");
   edtMid = MakeGridWizSpin(this, "edtMid");
   edtMax = MakeGridWizSpin(this, "edtMax");
   edtStep = MakeGridWizSpin(this, "edtStep");
   edtLegend = MakeGridWizSpin(this, "edtLegend");
-  btnMin = NamedGridWizControl(new QPushButton(this), "btnMin");
-  btnMid = NamedGridWizControl(new QPushButton(this), "btnMid");
-  btnMax = NamedGridWizControl(new QPushButton(this), "btnMax");
-  cbRampList = NamedGridWizControl(new TGridWizRampCombo(*this, this), "cbRampList");
+  btnMin = NamedLegendControl(new QPushButton(this), "btnMin");
+  btnMid = NamedLegendControl(new QPushButton(this), "btnMid");
+  btnMax = NamedLegendControl(new QPushButton(this), "btnMax");
+  cbRampList = NamedLegendControl(new TGridWizRampCombo(*this, this), "cbRampList");
   cbRampList->setItemDelegate(new TGridWizRampDelegate(*this, cbRampList));
   cbRampList->setMinimumWidth(220);
   cbRampList->setMaxVisibleItems(16);
@@ -170,10 +165,10 @@ TGIS_ControlLegendGridWiz::TGIS_ControlLegendGridWiz(QWidget *_parent)
   lblStep->setBuddy(edtStep);
   lblLegend->setBuddy(edtLegend);
   lblRamps->setBuddy(cbRampList);
-  btnNext = NamedGridWizControl(new QPushButton(QStringLiteral("&Next >>"), this), "btnNext");
-  btnApply = NamedGridWizControl(new QPushButton(QStringLiteral("Apply"), this), "btnApply");
-  btnCancel = NamedGridWizControl(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
-  btnHelp = NamedGridWizControl(new QPushButton(QStringLiteral("Help"), this), "btnHelp");
+  btnNext = NamedLegendControl(new QPushButton(QStringLiteral("&Next >>"), this), "btnNext");
+  btnApply = NamedLegendControl(new QPushButton(QStringLiteral("Apply"), this), "btnApply");
+  btnCancel = NamedLegendControl(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+  btnHelp = NamedLegendControl(new QPushButton(QStringLiteral("Help"), this), "btnHelp");
   btnApply->setDefault(true);
   for (QPushButton *button : {btnNext, btnCancel, btnHelp, btnMin, btnMid, btnMax})
     button->setAutoDefault(false);

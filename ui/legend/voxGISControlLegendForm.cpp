@@ -558,16 +558,21 @@ bool TvoxGISControlLegendForm::QueriesPrepare()
       prepared = false;
     }
     if (!prepared) {
-      const QString message = QStringLiteral("%1: %2\n%3")
-                                  .arg(GisLocalizedText(GIS_RS_ERR_SQLQUERY), section->Query(),
-                                       i < lstParams->count() ? lstParams->item(i)->text() : QString::number(i));
-      voxAppHelper().LogWarningMessage(message);
-      if (OnWarning)
-        OnWarning(message);
+      WarnSectionDoesNotPrepare(i, section->Query());
       return false;
     }
   }
   return true;
+}
+
+void TvoxGISControlLegendForm::WarnSectionDoesNotPrepare(int32_t _index, const QString &_text)
+{
+  const QString message = QStringLiteral("%1: %2\n%3")
+                              .arg(GisLocalizedText(GIS_RS_ERR_SQLQUERY), _text,
+                                   _index < lstParams->count() ? lstParams->item(_index)->text() : QString::number(_index));
+  voxAppHelper().LogWarningMessage(message);
+  if (OnWarning)
+    OnWarning(message);
 }
 
 bool TvoxGISControlLegendForm::WriteToLayer()

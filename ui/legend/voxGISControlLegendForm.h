@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/legend/voxLegendStyleGroups.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -363,6 +365,46 @@ private:
   // The Label page's enabling (T, F and A of the page's rules).
   void EnableLabelControls();
   void ConnectChartPage();
+  // The controls the feature pages share, as views of the pages' widgets above.
+  TLegendSymbolControls LineSymbol() { return {btnLineSymbol, &spnLineSymbolGap, spnLineSymbolRotate, &fbLineSymbolRotate}; }
+  TLegendSymbolControls MarkerSymbol() { return {btnMarkerSymbol, nullptr, spnMarkerSymbolRotate, &fbMarkerSymbolRotate}; }
+  TLegendSymbolControls AreaSymbol() { return {btnAreaSymbol, &spnAreaSymbolGap, spnAreaSymbolRotate, &fbAreaSymbolRotate}; }
+  TLegendSymbolControls AreaOutlineSymbol()
+  {
+    return {btnAreaOutlineSymbol, &spnAreaOutlineSymbolGap, spnAreaOutlineSymbolRotate, nullptr};
+  }
+  TLegendFeatureControls LineControls()
+  {
+    return {{btnLineColor, chkLineColor, fbLineColor, btnLineBitmap, cmbLinePattern},
+            {cmbLineOutlineStyle, spnLineOutlineWidth, chkLineOutlineWidth, fbLineOutlineWidth,
+             {btnLineOutlineColor, chkLineOutlineColor, fbLineOutlineColor, btnLineOutlineBitmap, cmbLineOutlinePattern}},
+            {spnLineSmartSize, cmbLineSmartField},
+            chkLineInLegend};
+  }
+  TLegendFeatureControls AreaControls()
+  {
+    return {{btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern},
+            {cmbAreaOutlineStyle, spnAreaOutlineWidth, chkAreaOutlineWidth, fbAreaOutlineWidth,
+             {btnAreaOutlineColor, chkAreaOutlineColor, fbAreaOutlineColor, btnAreaOutlineBitmap, cmbAreaOutlinePattern}},
+            {spnAreaSmartSize, cmbAreaSmartField},
+            chkAreaInLegend};
+  }
+  TLegendFeatureControls MarkerControls()
+  {
+    return {{btnMarkerColor, chkMarkerColor, fbMarkerColor, btnMarkerBitmap, cmbMarkerPattern},
+            {cmbMarkerOutlineStyle, spnMarkerOutlineWidth, chkMarkerOutlineWidth, fbMarkerOutlineWidth,
+             {btnMarkerOutlineColor, chkMarkerOutlineColor, fbMarkerOutlineColor, btnMarkerOutlineBitmap, cmbMarkerOutlinePattern}},
+            {spnMarkerSmartSize, cmbMarkerSmartField},
+            chkMarkerInLegend};
+  }
+  TLegendFeatureControls LabelControls()
+  {
+    return {{btnLabelColor, chkLabelColor, fbLabelColor, btnLabelBitmap, cmbLabelPattern},
+            {cmbLabelOutlineStyle, spnLabelOutlineWidth, chkLabelOutlineWidth, fbLabelOutlineWidth,
+             {btnLabelOutlineColor, chkLabelOutlineColor, fbLabelOutlineColor, btnLabelOutlineBitmap, cmbLabelOutlinePattern}},
+            {spnLabelSmartSize, cmbLabelSmartField},
+            chkLabelInLegend};
+  }
   // Runs the page's Update after every edit of its controls and opens the pickers of its colour,
   // bitmap and symbol buttons (by their names).
   void ConnectStylePage(QWidget *_page, void (TvoxGISControlLegendForm::*_update)());
@@ -382,6 +424,9 @@ private:
   // while a section's query does not prepare.
   bool WriteToLayer();
   bool QueriesPrepare();
+  // Warns (and logs) that the text (a query or a renderer expression) of the index-th section does
+  // not prepare.
+  void WarnSectionDoesNotPrepare(int32_t _index, const QString &_text);
   void ReadWithBlock(const std::function<void()> &_read, const std::function<void()> &_update);
   void OnSectionQueryChanged();
   void PreviewTimerFired();

@@ -9,6 +9,7 @@
 #include "gis/viewer/GisLayerAbstract.h"
 #include "ui/legend/GisFieldButton.h"
 #include "ui/legend/GisSpinEdit.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,15 +20,9 @@
 
 namespace {
 
-template <class T> T *Named3DControl(T *_control, const char *_name)
-{
-  _control->setObjectName(QLatin1String(_name));
-  return _control;
-}
-
 TGIS_SpinEdit *Make3DSpin(QWidget *_parent, const char *_name, double _limit, double _step, int _precision)
 {
-  auto *spin = Named3DControl(new TGIS_SpinEdit(_parent), _name);
+  auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
   spin->SetMinVal(-_limit);
   spin->SetMaxVal(_limit);
   spin->SetIncrement(_step);
@@ -40,23 +35,23 @@ TGIS_SpinEdit *Make3DSpin(QWidget *_parent, const char *_name, double _limit, do
 QWidget *TvoxGISControlLegendForm::Build3DPage()
 {
   auto *page = new QWidget;
-  rdb3DAs2D = Named3DControl(new QRadioButton(page), "rdb3DAs2D");
-  rdb3DAsDEM = Named3DControl(new QRadioButton(page), "rdb3DAsDEM");
-  rdb3DAs3DShapes = Named3DControl(new QRadioButton(page), "rdb3DAs3DShapes");
+  rdb3DAs2D = NamedLegendControl(new QRadioButton(page), "rdb3DAs2D");
+  rdb3DAsDEM = NamedLegendControl(new QRadioButton(page), "rdb3DAsDEM");
+  rdb3DAs3DShapes = NamedLegendControl(new QRadioButton(page), "rdb3DAs3DShapes");
   spn3DScaleZ = Make3DSpin(page, "spn3DScaleZ", 999, 10, 0);
   spn3DScaleM = Make3DSpin(page, "spn3DScaleM", 999, 10, 0);
   spn3DFalseZ = Make3DSpin(page, "spn3DFalseZ", 100000000, 1, 4);
   spn3DFalseM = Make3DSpin(page, "spn3DFalseM", 100000000, 1, 4);
-  cmb3DAdjustZ = Named3DControl(new QComboBox(page), "cmb3DAdjustZ");
-  cmb3DAdjustBasement = Named3DControl(new QComboBox(page), "cmb3DAdjustBasement");
-  lbl3DScaleZ = Named3DControl(new QLabel(page), "lbl3DScaleZ");
-  lbl3DScaleM = Named3DControl(new QLabel(page), "lbl3DScaleM");
-  lbl3DFalseZ = Named3DControl(new QLabel(page), "lbl3DFalseZ");
-  lbl3DFalseM = Named3DControl(new QLabel(page), "lbl3DFalseM");
-  lbl3DAdjustZ = Named3DControl(new QLabel(page), "lbl3DAdjustZ");
-  lbl3DAdjustBasement = Named3DControl(new QLabel(page), "lbl3DAdjustBasement");
-  fbFalseZ = Named3DControl(new TGIS_FieldButton(page), "fbFalseZ");
-  fbFalseM = Named3DControl(new TGIS_FieldButton(page), "fbFalseM");
+  cmb3DAdjustZ = NamedLegendControl(new QComboBox(page), "cmb3DAdjustZ");
+  cmb3DAdjustBasement = NamedLegendControl(new QComboBox(page), "cmb3DAdjustBasement");
+  lbl3DScaleZ = NamedLegendControl(new QLabel(page), "lbl3DScaleZ");
+  lbl3DScaleM = NamedLegendControl(new QLabel(page), "lbl3DScaleM");
+  lbl3DFalseZ = NamedLegendControl(new QLabel(page), "lbl3DFalseZ");
+  lbl3DFalseM = NamedLegendControl(new QLabel(page), "lbl3DFalseM");
+  lbl3DAdjustZ = NamedLegendControl(new QLabel(page), "lbl3DAdjustZ");
+  lbl3DAdjustBasement = NamedLegendControl(new QLabel(page), "lbl3DAdjustBasement");
+  fbFalseZ = NamedLegendControl(new TGIS_FieldButton(page), "fbFalseZ");
+  fbFalseM = NamedLegendControl(new TGIS_FieldButton(page), "fbFalseM");
 
   auto *layout = new QGridLayout(page);
   layout->addWidget(rdb3DAs2D, 0, 0, 1, 3);

@@ -12,6 +12,7 @@
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxGridZoneLine.h"
 #include "ui/legend/voxLegendBandCombo.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,15 +30,9 @@
 
 namespace {
 
-template <class T> T *NamedGridControl(T *_control, const char *_name)
-{
-  _control->setObjectName(QLatin1String(_name));
-  return _control;
-}
-
 TGIS_SpinEdit *MakeGridZoneSpin(QWidget *_parent, const char *_name)
 {
-  auto *spin = NamedGridControl(new TGIS_SpinEdit(_parent), _name);
+  auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
   spin->SetMode(spinVALUE);
   spin->SetMinVal(-1e99);
   spin->SetMaxVal(1e99);
@@ -99,24 +94,24 @@ private:
 QWidget *TvoxGISControlLegendForm::BuildGridPage()
 {
   auto *page = new QWidget;
-  lblGridMin = NamedGridControl(new QLabel(page), "lblGridMin");
-  lblGridMax = NamedGridControl(new QLabel(page), "lblGridMax");
-  lblGridLegend = NamedGridControl(new QLabel(page), "lblGridLegend");
-  lblGridBand = NamedGridControl(new QLabel(page), "lblGridBand");
+  lblGridMin = NamedLegendControl(new QLabel(page), "lblGridMin");
+  lblGridMax = NamedLegendControl(new QLabel(page), "lblGridMax");
+  lblGridLegend = NamedLegendControl(new QLabel(page), "lblGridLegend");
+  lblGridBand = NamedLegendControl(new QLabel(page), "lblGridBand");
   edtGridMin = MakeGridZoneSpin(page, "edtGridMin");
   edtGridMax = MakeGridZoneSpin(page, "edtGridMax");
-  btnGridColor = NamedGridControl(new QPushButton(page), "btnGridColor");
+  btnGridColor = NamedLegendControl(new QPushButton(page), "btnGridColor");
   btnGridColor->setAutoDefault(false);
   btnGridColor->setFixedSize(40, 24);
-  edtGridLegend = NamedGridControl(new QLineEdit(page), "edtGridLegend");
-  lstGrid = NamedGridControl(new QListWidget(page), "lstGrid");
+  edtGridLegend = NamedLegendControl(new QLineEdit(page), "edtGridLegend");
+  lstGrid = NamedLegendControl(new QListWidget(page), "lstGrid");
   lstGrid->setItemDelegate(new TGridZoneDelegate(*this, lstGrid));
   lstGrid->setUniformItemSizes(true);
-  btnGridAdd = NamedGridControl(new QPushButton(QStringLiteral("+"), page), "btnGridAdd");
-  btnGridDelete = NamedGridControl(new QPushButton(QStringLiteral("-"), page), "btnGridDelete");
-  btnGridClear = NamedGridControl(new QPushButton(QStringLiteral("x"), page), "btnGridClear");
-  chkGridShadow = NamedGridControl(new QCheckBox(page), "chkGridShadow");
-  cmbGridBand = NamedGridControl(new QComboBox(page), "cmbGridBand");
+  btnGridAdd = NamedLegendControl(new QPushButton(QStringLiteral("+"), page), "btnGridAdd");
+  btnGridDelete = NamedLegendControl(new QPushButton(QStringLiteral("-"), page), "btnGridDelete");
+  btnGridClear = NamedLegendControl(new QPushButton(QStringLiteral("x"), page), "btnGridClear");
+  chkGridShadow = NamedLegendControl(new QCheckBox(page), "chkGridShadow");
+  cmbGridBand = NamedLegendControl(new QComboBox(page), "cmbGridBand");
   lblGridMin->setBuddy(edtGridMin);
   lblGridMax->setBuddy(edtGridMax);
   lblGridLegend->setBuddy(edtGridLegend);

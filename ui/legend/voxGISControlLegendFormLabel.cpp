@@ -83,19 +83,9 @@ const TColor LabelFontBlack = 0x010101;
 QWidget *TvoxGISControlLegendForm::BuildLabelPage()
 {
   auto *page = new QWidget;
-  pagLabel = new QTabWidget(page);
-  pagLabel->setObjectName(QStringLiteral("pagLabel"));
-  auto *label = new QWidget;
-  auto *position = new QWidget;
-  auto *outline = new QWidget;
-  auto *smart = new QWidget;
-  label->setObjectName(QStringLiteral("tabLabelLabel"));
-  position->setObjectName(QStringLiteral("tabLabelPosition"));
-  outline->setObjectName(QStringLiteral("tabLabelOutline"));
-  smart->setObjectName(QStringLiteral("tabLabelSmart"));
-  for (QWidget *tab : {label, position, outline, smart})
-    pagLabel->addTab(tab, QString());
-  (new QVBoxLayout(page))->addWidget(pagLabel);
+  pagLabel = MakeLegendPageTabs(page, "Label", {"Label", "Position", "Outline", "Smart"});
+  QWidget *label = pagLabel->widget(0);
+  QWidget *position = pagLabel->widget(1);
 
   // The label itself.
   cmbLabelField = MakeLegendFieldCombo(label, "cmbLabelField");
@@ -107,11 +97,7 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   fbLabelFontColor = MakeLegendFieldButton(label, "fbLabelFontColor");
   spnLabelWidth = MakeLegendSizeSpin(label, "spnLabelWidth");
   spnLabelHeight = MakeLegendSizeSpin(label, "spnLabelHeight");
-  btnLabelColor = MakeLegendStyleButton(label, "btnLabelColor");
-  chkLabelColor = MakeLegendUseRendererBox(label, "chkLabelColor");
-  fbLabelColor = MakeLegendFieldButton(label, "fbLabelColor");
-  btnLabelBitmap = MakeLegendStyleButton(label, "btnLabelBitmap");
-  cmbLabelPattern = MakeLegendPatternCombo(label, "cmbLabelPattern");
+  LabelControls().Paint.Make(label, "Label");
   spnLabelRotate = MakeLegendAngleSpin(label, "spnLabelRotate");
   fbLabelRotate = MakeLegendFieldButton(label, "fbLabelRotate");
   chkLabelAllocator = new QCheckBox(label);
@@ -127,9 +113,7 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   labelGrid.Row("lblLabelFont", GIS_RS_LEGEND_PRM_FONT, btnLabelFont, nullptr, fbLabelFontColor);
   labelGrid.Row("lblLabelWidth", GIS_RS_LEGEND_PRM_WIDTH, spnLabelWidth);
   labelGrid.Row("lblLabelHeight", GIS_RS_LEGEND_PRM_HEIGHT, spnLabelHeight);
-  labelGrid.Row("lblLabelColor", GIS_RS_LEGEND_PRM_COLOR, btnLabelColor, chkLabelColor, fbLabelColor);
-  labelGrid.Row("lblLabelBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnLabelBitmap);
-  labelGrid.Row("lblLabelPattern", GIS_RS_LEGEND_PRM_PATTERN, cmbLabelPattern);
+  LabelControls().Paint.AddRows(labelGrid, "Label");
   labelGrid.Row("lblLabelRotate", GIS_RS_LEGEND_PRM_LABELROTATE, spnLabelRotate, nullptr, fbLabelRotate);
   labelGrid.Wide(chkLabelAllocator);
   labelGrid.Wide(chkLabelDuplicates);
@@ -167,31 +151,8 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
   positionLayout->setRowStretch(2, 1);
   positionLayout->setColumnStretch(2, 1);
 
-  cmbLabelOutlineStyle = MakeLegendPenStyleCombo(outline, "cmbLabelOutlineStyle");
-  spnLabelOutlineWidth = MakeLegendSizeSpin(outline, "spnLabelOutlineWidth");
-  chkLabelOutlineWidth = MakeLegendUseRendererBox(outline, "chkLabelOutlineWidth");
-  fbLabelOutlineWidth = MakeLegendFieldButton(outline, "fbLabelOutlineWidth");
-  btnLabelOutlineColor = MakeLegendStyleButton(outline, "btnLabelOutlineColor");
-  chkLabelOutlineColor = MakeLegendUseRendererBox(outline, "chkLabelOutlineColor");
-  fbLabelOutlineColor = MakeLegendFieldButton(outline, "fbLabelOutlineColor");
-  btnLabelOutlineBitmap = MakeLegendStyleButton(outline, "btnLabelOutlineBitmap");
-  cmbLabelOutlinePattern = MakeLegendPatternCombo(outline, "cmbLabelOutlinePattern");
-  TLegendStyleGrid outlineGrid(outline);
-  outlineGrid.Row("lblLabelOutlineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbLabelOutlineStyle);
-  outlineGrid.Row("lblLabelOutlineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnLabelOutlineWidth, chkLabelOutlineWidth,
-                  fbLabelOutlineWidth);
-  outlineGrid.Row("lblLabelOutlineColor", GIS_RS_LEGEND_PRM_COLOR, btnLabelOutlineColor, chkLabelOutlineColor,
-                  fbLabelOutlineColor);
-  outlineGrid.Row("lblLabelOutlineBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnLabelOutlineBitmap);
-  outlineGrid.Row("lblLabelOutlinePattern", GIS_RS_LEGEND_PRM_PATTERN, cmbLabelOutlinePattern);
-  outlineGrid.Finish();
-
-  spnLabelSmartSize = MakeLegendSizeSpin(smart, "spnLabelSmartSize");
-  cmbLabelSmartField = MakeLegendFieldCombo(smart, "cmbLabelSmartField");
-  TLegendStyleGrid smartGrid(smart);
-  smartGrid.Row("lblLabelSmartSize", GIS_RS_LEGEND_PRM_SIZE, spnLabelSmartSize);
-  smartGrid.Row("lblLabelSmartField", GIS_RS_LEGEND_PRM_FIELD, cmbLabelSmartField);
-  smartGrid.Finish();
+  LabelControls().Outline.Build(pagLabel->widget(2), "Label");
+  LabelControls().SmartSize.Make(pagLabel->widget(3), "Label");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actLabelUpdate);
   ConnectLegendFieldButtons(page, LegendLabelFieldButtons, [this] { return pParamsVec; }, [this] { actLabelUpdate(); });
@@ -200,10 +161,8 @@ QWidget *TvoxGISControlLegendForm::BuildLabelPage()
 
 void TvoxGISControlLegendForm::actLabelSetup()
 {
-  const TGIS_MessageId tabs[] = {GIS_RS_LEGEND_TAB_LABEL, GIS_RS_LEGEND_TAB_POSITION, GIS_RS_LEGEND_TAB_OUTLINE,
-                                 GIS_RS_LEGEND_TAB_SMART};
-  for (int i = 0; i < pagLabel->count(); ++i)
-    pagLabel->setTabText(i, GisLocalizedText(tabs[i]));
+  SetLegendTabTexts(pagLabel, {GIS_RS_LEGEND_TAB_LABEL, GIS_RS_LEGEND_TAB_POSITION, GIS_RS_LEGEND_TAB_OUTLINE,
+                               GIS_RS_LEGEND_TAB_SMART});
   static_cast<QGroupBox *>(grpLabelPosition)->setTitle(GisLocalizedText(GIS_RS_LEGEND_PRM_POSITION));
   static_cast<QGroupBox *>(grpLabelAlignment)->setTitle(GisLocalizedText(GIS_RS_LEGEND_PRM_ALIGNMENT));
   chkLabelPositionFLOW->setText(GisLocalizedText(GIS_RS_LEGEND_PRM_FLOW));
@@ -222,9 +181,7 @@ void TvoxGISControlLegendForm::actLabelRead()
   TGIS_ParamsLabel &labels = *pParamsVec->Labels();
   ShowLegendSize(spnLabelWidth, labels.Width());
   ShowLegendSize(spnLabelHeight, labels.Height());
-  ShowLegendColor(btnLabelColor, chkLabelColor, labels.Color());
-  SetBitmapButton(btnLabelBitmap, labels.Bitmap());
-  ShowLegendComboIndex(cmbLabelPattern, labels.Pattern());
+  LabelControls().Read(labels);
   const TFont &font = labels.Font();
   SetFontButton(btnLabelFont, LabelQFontOf(font));
   btnLabelFont->setProperty("styleFontColor", qulonglong(font.Color() == 0 ? LabelFontBlack : font.Color()));
@@ -240,14 +197,6 @@ void TvoxGISControlLegendForm::actLabelRead()
     rdbLabelAlignment[alignment]->setChecked(true);
   chkLabelAllocator->setChecked(labels.Allocator());
   chkLabelDuplicates->setChecked(!labels.Duplicates());
-  ShowLegendComboIndex(cmbLabelOutlineStyle, labels.OutlineStyle());
-  ShowLegendSize(spnLabelOutlineWidth, chkLabelOutlineWidth, labels.OutlineWidth());
-  ShowLegendColor(btnLabelOutlineColor, chkLabelOutlineColor, labels.OutlineColor());
-  SetBitmapButton(btnLabelOutlineBitmap, labels.OutlineBitmap());
-  ShowLegendComboIndex(cmbLabelOutlinePattern, labels.OutlinePattern());
-  ShowLegendSize(spnLabelSmartSize, labels.SmartSize());
-  cmbLabelSmartField->setEditText(labels.SmartSizeField());
-  chkLabelInLegend->setChecked(labels.ShowLegend());
   chkLabelVisible->setChecked(labels.Visible());
   actLabelUpdate();
   EndUpdateBlock();
@@ -263,13 +212,7 @@ void TvoxGISControlLegendForm::actLabelUpdate()
       labels.SetWidth(*width);
     if (const auto height = LegendSizeOf(spnLabelHeight))
       labels.SetHeight(*height);
-    labels.SetColor(LegendColorOf(btnLabelColor, chkLabelColor));
-    UpdateLegendBitmap(btnLabelBitmap, [&](const TGIS_Bitmap *_new) {
-      labels.SetBitmap(_new);
-      return labels.Bitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbLabelPattern))
-      labels.SetPattern(TBrushStyle(*pattern));
+    LabelControls().Update(labels);
     const QVariant fontColor = btnLabelFont->property("styleFontColor");
     labels.SetFont(LabelTFontOf(FontOfButton(btnLabelFont),
                                 fontColor.isValid() ? TColor(fontColor.toULongLong()) : LabelFontBlack, labels.Font()));
@@ -291,21 +234,6 @@ void TvoxGISControlLegendForm::actLabelUpdate()
       }
     labels.SetAllocator(chkLabelAllocator->isChecked());
     labels.SetDuplicates(!chkLabelDuplicates->isChecked());
-    if (const auto style = LegendComboIndex(cmbLabelOutlineStyle))
-      labels.SetOutlineStyle(TPenStyle(*style));
-    if (const auto width = LegendSizeOf(spnLabelOutlineWidth, chkLabelOutlineWidth))
-      labels.SetOutlineWidth(*width);
-    labels.SetOutlineColor(LegendColorOf(btnLabelOutlineColor, chkLabelOutlineColor));
-    UpdateLegendBitmap(btnLabelOutlineBitmap, [&](const TGIS_Bitmap *_new) {
-      labels.SetOutlineBitmap(_new);
-      return labels.OutlineBitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbLabelOutlinePattern))
-      labels.SetOutlinePattern(TBrushStyle(*pattern));
-    if (const auto size = LegendSizeOf(spnLabelSmartSize))
-      labels.SetSmartSize(*size);
-    labels.SetSmartSizeField(cmbLabelSmartField->currentText());
-    labels.SetShowLegend(chkLabelInLegend->isChecked());
     labels.SetVisible(chkLabelVisible->isChecked());
   }
   CheckLegendFieldButtons(tabLabel, LegendLabelFieldButtons, *pParamsVec);
@@ -349,5 +277,5 @@ void TvoxGISControlLegendForm::EnableLabelControls()
   enable("lblLabelOutlineWidth spnLabelOutlineWidth", text && !chkLabelOutlineWidth->isChecked());
   enable("lblLabelOutlineColor btnLabelOutlineColor", text && noOutlineBitmap && !chkLabelOutlineColor->isChecked());
   enable("chkLabelOutlineColor lblLabelOutlinePattern cmbLabelOutlinePattern", text && noOutlineBitmap);
-  enable("lblLabelSmartSize spnLabelSmartSize", text && cmbLabelSmartField->currentText().isEmpty());
+  enable("lblLabelSmartSize spnLabelSmartSize", text && LabelControls().SmartSize.SizeApplies());
 }

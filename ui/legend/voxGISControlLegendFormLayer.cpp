@@ -12,6 +12,7 @@
 #include "gis/viewer/GisViewer.h"
 #include "services/voxCoordinateSystemUtils.h"
 #include "ui/legend/GisSpinEdit.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,22 +32,16 @@ namespace {
 
 const double LegendFormNoLimit = 1.7e308;
 
-template <class T> T *NamedLegendFormControl(T *_control, const char *_name)
-{
-  _control->setObjectName(QLatin1String(_name));
-  return _control;
-}
-
 QLabel *LegendFormLabel(QWidget *_parent, TGIS_MessageId _caption, const char *_name, QWidget *_buddy)
 {
-  auto *label = NamedLegendFormControl(new QLabel(GisLocalizedText(_caption), _parent), _name);
+  auto *label = NamedLegendControl(new QLabel(GisLocalizedText(_caption), _parent), _name);
   label->setBuddy(_buddy);
   return label;
 }
 
 TGIS_SpinEdit *LegendFormSpin(QWidget *_parent, const char *_name, double _min, double _max, double _step, int _precision)
 {
-  auto *spin = NamedLegendFormControl(new TGIS_SpinEdit(_parent), _name);
+  auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
   spin->SetMinVal(_min);
   spin->SetMaxVal(_max);
   spin->SetIncrement(_step);
@@ -56,7 +51,7 @@ TGIS_SpinEdit *LegendFormSpin(QWidget *_parent, const char *_name, double _min, 
 
 QPushButton *LegendFormPageButton(QWidget *_parent, const QString &_caption, const char *_name)
 {
-  auto *button = NamedLegendFormControl(new QPushButton(_caption, _parent), _name);
+  auto *button = NamedLegendControl(new QPushButton(_caption, _parent), _name);
   button->setAutoDefault(false);
   return button;
 }
@@ -68,24 +63,24 @@ QPushButton *LegendFormPageButton(QWidget *_parent, const QString &_caption, con
 QWidget *TvoxGISControlLegendForm::BuildLayerPage()
 {
   auto *page = new QWidget;
-  pagLayer = NamedLegendFormControl(new QTabWidget(page), "pagLayer");
-  tabLayerParams = NamedLegendFormControl(new QWidget, "tabLayerParams");
-  tabLayerInfo = NamedLegendFormControl(new QWidget, "tabLayerInfo");
+  pagLayer = NamedLegendControl(new QTabWidget(page), "pagLayer");
+  tabLayerParams = NamedLegendControl(new QWidget, "tabLayerParams");
+  tabLayerInfo = NamedLegendControl(new QWidget, "tabLayerInfo");
   pagLayer->addTab(tabLayerParams, QString());
   pagLayer->addTab(tabLayerInfo, QString());
   auto *pageLayout = new QVBoxLayout(page);
   pageLayout->addWidget(pagLayer);
 
-  edtLayerPath = NamedLegendFormControl(new QLineEdit(tabLayerParams), "edtLayerPath");
-  edtLayerName = NamedLegendFormControl(new QLineEdit(tabLayerParams), "edtLayerName");
-  edtLayerCaption = NamedLegendFormControl(new QLineEdit(tabLayerParams), "edtLayerCaption");
-  edtLayerCS = NamedLegendFormControl(new QLineEdit(tabLayerParams), "edtLayerCS");
+  edtLayerPath = NamedLegendControl(new QLineEdit(tabLayerParams), "edtLayerPath");
+  edtLayerName = NamedLegendControl(new QLineEdit(tabLayerParams), "edtLayerName");
+  edtLayerCaption = NamedLegendControl(new QLineEdit(tabLayerParams), "edtLayerCaption");
+  edtLayerCS = NamedLegendControl(new QLineEdit(tabLayerParams), "edtLayerCS");
   for (QLineEdit *edit : {edtLayerPath, edtLayerName, edtLayerCS})
     edit->setReadOnly(true);
   btnLayerCS = LegendFormPageButton(tabLayerParams, GisLocalizedText(GIS_RS_LEGEND_PRM_SELECT), "btnLayerCS");
-  chkLayerCachedPaint = NamedLegendFormControl(new QCheckBox(tabLayerParams), "chkLayerCachedPaint");
-  chkLayerIncrementalPaint = NamedLegendFormControl(new QCheckBox(tabLayerParams), "chkLayerIncrementalPaint");
-  chkLayerLabelsOnTop = NamedLegendFormControl(new QCheckBox(tabLayerParams), "chkLayerLabelsOnTop");
+  chkLayerCachedPaint = NamedLegendControl(new QCheckBox(tabLayerParams), "chkLayerCachedPaint");
+  chkLayerIncrementalPaint = NamedLegendControl(new QCheckBox(tabLayerParams), "chkLayerIncrementalPaint");
+  chkLayerLabelsOnTop = NamedLegendControl(new QCheckBox(tabLayerParams), "chkLayerLabelsOnTop");
   spnLayerTransparency = LegendFormSpin(tabLayerParams, "spnLayerTransparency", 0, 100, 10, 0);
   spnLayerAddition = LegendFormSpin(tabLayerParams, "spnLayerAddition", 0, 100, 10, 0);
   auto *params = new QGridLayout(tabLayerParams);
@@ -109,9 +104,9 @@ QWidget *TvoxGISControlLegendForm::BuildLayerPage()
   params->setRowStretch(row, 1);
   params->setColumnStretch(1, 1);
 
-  memLayerInfo = NamedLegendFormControl(new QPlainTextEdit(tabLayerInfo), "memLayerInfo");
+  memLayerInfo = NamedLegendControl(new QPlainTextEdit(tabLayerInfo), "memLayerInfo");
   memLayerInfo->setReadOnly(true);
-  memLayerComments = NamedLegendFormControl(new QPlainTextEdit(tabLayerInfo), "memLayerComments");
+  memLayerComments = NamedLegendControl(new QPlainTextEdit(tabLayerInfo), "memLayerComments");
   edtLayerCodePage = LegendFormSpin(tabLayerInfo, "edtLayerCodePage", 0, 9999999, 1, 0);
   edtLayerOutCodePage = LegendFormSpin(tabLayerInfo, "edtLayerOutCodePage", 0, 9999999, 1, 0);
   auto *info = new QGridLayout(tabLayerInfo);
@@ -208,7 +203,7 @@ void TvoxGISControlLegendForm::ChooseLayerCS()
 QWidget *TvoxGISControlLegendForm::BuildSectionPage()
 {
   auto *page = new QWidget;
-  chkSectionVisible = NamedLegendFormControl(new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_PRM_VISIBLE), page), "chkSectionVisible");
+  chkSectionVisible = NamedLegendControl(new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_PRM_VISIBLE), page), "chkSectionVisible");
   spnSectionMinScale = LegendFormSpin(page, "spnSectionMinScale", 0, LegendFormNoLimit, 0, 0);
   spnSectionMaxScale = LegendFormSpin(page, "spnSectionMaxScale", 0, LegendFormNoLimit, 0, 0);
   for (TGIS_SpinEdit *spin : {spnSectionMinScale, spnSectionMaxScale})
@@ -218,10 +213,10 @@ QWidget *TvoxGISControlLegendForm::BuildSectionPage()
   btnSectionMaxScaleCurrent = LegendFormPageButton(page, current, "btnSectionMaxScaleCurrent");
   btnSectionMinScaleDefault = LegendFormPageButton(page, QStringLiteral("x"), "btnSectionMinScaleDefault");
   btnSectionMaxScaleDefault = LegendFormPageButton(page, QStringLiteral("x"), "btnSectionMaxScaleDefault");
-  cmbSectionQuery = NamedLegendFormControl(new QComboBox(page), "cmbSectionQuery");
+  cmbSectionQuery = NamedLegendControl(new QComboBox(page), "cmbSectionQuery");
   cmbSectionQuery->setEditable(true);
   cmbSectionQuery->setInsertPolicy(QComboBox::NoInsert);
-  edtSectionLegend = NamedLegendFormControl(new QLineEdit(page), "edtSectionLegend");
+  edtSectionLegend = NamedLegendControl(new QLineEdit(page), "edtSectionLegend");
   lblSectionQuery = LegendFormLabel(page, GIS_RS_LEGEND_PRM_QUERY, "lblSectionQuery", cmbSectionQuery);
   lblSectionLegend = LegendFormLabel(page, GIS_RS_LEGEND_PRM_LEGEND, "lblSectionLegend", edtSectionLegend);
 

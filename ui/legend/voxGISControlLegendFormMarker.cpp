@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -21,74 +20,37 @@ namespace {
 const char *const MarkerStyleNames[] = {"BOX",        "CIRCLE",       "CROSS",        "DIAGCROSS",
                                         "TRIANGLEUP", "TRIANGLEDOWN", "TRIANGLELEFT", "TRIANGLERIGHT"};
 
+
+const TLegendSymbolParams<TGIS_ParamsMarker> MarkerSymbolParams = {&TGIS_ParamsMarker::Symbol, &TGIS_ParamsMarker::SetSymbol,
+                                                nullptr, nullptr,
+                                                &TGIS_ParamsMarker::SymbolRotate, &TGIS_ParamsMarker::SetSymbolRotate};
+
 } // namespace
 
 QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
 {
   auto *page = new QWidget;
-  pagMarker = new QTabWidget(page);
-  pagMarker->setObjectName(QStringLiteral("pagMarker"));
-  auto *fill = new QWidget;
-  auto *outline = new QWidget;
-  auto *smart = new QWidget;
-  fill->setObjectName(QStringLiteral("tabMarkerMarker"));
-  outline->setObjectName(QStringLiteral("tabMarkerOutline"));
-  smart->setObjectName(QStringLiteral("tabMarkerSmart"));
-  pagMarker->addTab(fill, QString());
-  pagMarker->addTab(outline, QString());
-  pagMarker->addTab(smart, QString());
-  (new QVBoxLayout(page))->addWidget(pagMarker);
+  pagMarker = MakeLegendPageTabs(page, "Marker", {"Marker", "Outline", "Smart"});
+  QWidget *fill = pagMarker->widget(0);
 
   cmbMarkerStyle = new QComboBox(fill);
   cmbMarkerStyle->setObjectName(QStringLiteral("cmbMarkerStyle"));
   spnMarkerSize = MakeLegendSizeSpin(fill, "spnMarkerSize");
   chkMarkerSize = MakeLegendUseRendererBox(fill, "chkMarkerSize");
   fbMarkerSize = MakeLegendFieldButton(fill, "fbMarkerSize");
-  btnMarkerColor = MakeLegendStyleButton(fill, "btnMarkerColor");
-  chkMarkerColor = MakeLegendUseRendererBox(fill, "chkMarkerColor");
-  fbMarkerColor = MakeLegendFieldButton(fill, "fbMarkerColor");
-  btnMarkerBitmap = MakeLegendStyleButton(fill, "btnMarkerBitmap");
-  cmbMarkerPattern = MakeLegendPatternCombo(fill, "cmbMarkerPattern");
-  btnMarkerSymbol = MakeLegendStyleButton(fill, "btnMarkerSymbol");
-  spnMarkerSymbolRotate = MakeLegendAngleSpin(fill, "spnMarkerSymbolRotate");
-  fbMarkerSymbolRotate = MakeLegendFieldButton(fill, "fbMarkerSymbolRotate");
+  MarkerControls().Paint.Make(fill, "Marker");
+  MarkerSymbol().Make(fill, "Marker");
   chkMarkerInLegend = MakeLegendInLegendBox(fill, "chkMarkerInLegend");
   TLegendStyleGrid fillGrid(fill);
   fillGrid.Row("lblMarkerStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerStyle);
   fillGrid.Row("lblMarkerSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSize, chkMarkerSize, fbMarkerSize);
-  fillGrid.Row("lblMarkerColor", GIS_RS_LEGEND_PRM_COLOR, btnMarkerColor, chkMarkerColor, fbMarkerColor);
-  fillGrid.Row("lblMarkerBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnMarkerBitmap);
-  fillGrid.Row("lblMarkerPattern", GIS_RS_LEGEND_PRM_PATTERN, cmbMarkerPattern);
-  fillGrid.Row("lblMarkerSymbol", GIS_RS_LEGEND_PRM_SYMBOL, btnMarkerSymbol);
-  fillGrid.Row("lblMarkerSymbolRotate", GIS_RS_LEGEND_PRM_SYMBOLROTATE, spnMarkerSymbolRotate, nullptr, fbMarkerSymbolRotate);
+  MarkerControls().Paint.AddRows(fillGrid, "Marker");
+  MarkerSymbol().AddRows(fillGrid, "Marker");
   fillGrid.Wide(chkMarkerInLegend);
   fillGrid.Finish();
 
-  cmbMarkerOutlineStyle = MakeLegendPenStyleCombo(outline, "cmbMarkerOutlineStyle");
-  spnMarkerOutlineWidth = MakeLegendSizeSpin(outline, "spnMarkerOutlineWidth");
-  chkMarkerOutlineWidth = MakeLegendUseRendererBox(outline, "chkMarkerOutlineWidth");
-  fbMarkerOutlineWidth = MakeLegendFieldButton(outline, "fbMarkerOutlineWidth");
-  btnMarkerOutlineColor = MakeLegendStyleButton(outline, "btnMarkerOutlineColor");
-  chkMarkerOutlineColor = MakeLegendUseRendererBox(outline, "chkMarkerOutlineColor");
-  fbMarkerOutlineColor = MakeLegendFieldButton(outline, "fbMarkerOutlineColor");
-  btnMarkerOutlineBitmap = MakeLegendStyleButton(outline, "btnMarkerOutlineBitmap");
-  cmbMarkerOutlinePattern = MakeLegendPatternCombo(outline, "cmbMarkerOutlinePattern");
-  TLegendStyleGrid outlineGrid(outline);
-  outlineGrid.Row("lblMarkerOutlineStyle", GIS_RS_LEGEND_PRM_STYLE, cmbMarkerOutlineStyle);
-  outlineGrid.Row("lblMarkerOutlineWidth", GIS_RS_LEGEND_PRM_WIDTH, spnMarkerOutlineWidth, chkMarkerOutlineWidth,
-                  fbMarkerOutlineWidth);
-  outlineGrid.Row("lblMarkerOutlineColor", GIS_RS_LEGEND_PRM_COLOR, btnMarkerOutlineColor, chkMarkerOutlineColor,
-                  fbMarkerOutlineColor);
-  outlineGrid.Row("lblMarkerOutlineBitmap", GIS_RS_LEGEND_PRM_BITMAP, btnMarkerOutlineBitmap);
-  outlineGrid.Row("lblMarkerOutlinePattern", GIS_RS_LEGEND_PRM_PATTERN, cmbMarkerOutlinePattern);
-  outlineGrid.Finish();
-
-  spnMarkerSmartSize = MakeLegendSizeSpin(smart, "spnMarkerSmartSize");
-  cmbMarkerSmartField = MakeLegendFieldCombo(smart, "cmbMarkerSmartField");
-  TLegendStyleGrid smartGrid(smart);
-  smartGrid.Row("lblMarkerSmartSize", GIS_RS_LEGEND_PRM_SIZE, spnMarkerSmartSize);
-  smartGrid.Row("lblMarkerSmartField", GIS_RS_LEGEND_PRM_FIELD, cmbMarkerSmartField);
-  smartGrid.Finish();
+  MarkerControls().Outline.Build(pagMarker->widget(1), "Marker");
+  MarkerControls().SmartSize.Make(pagMarker->widget(2), "Marker");
 
   ConnectStylePage(page, &TvoxGISControlLegendForm::actMarkerUpdate);
   ConnectLegendFieldButtons(page, LegendMarkerFieldButtons, [this] { return pParamsVec; }, [this] { actMarkerUpdate(); });
@@ -97,9 +59,7 @@ QWidget *TvoxGISControlLegendForm::BuildMarkerPage()
 
 void TvoxGISControlLegendForm::actMarkerSetup()
 {
-  pagMarker->setTabText(0, GisLocalizedText(GIS_RS_LEGEND_TAB_MARKER));
-  pagMarker->setTabText(1, GisLocalizedText(GIS_RS_LEGEND_TAB_OUTLINE));
-  pagMarker->setTabText(2, GisLocalizedText(GIS_RS_LEGEND_TAB_SMART));
+  SetLegendTabTexts(pagMarker, {GIS_RS_LEGEND_TAB_MARKER, GIS_RS_LEGEND_TAB_OUTLINE, GIS_RS_LEGEND_TAB_SMART});
   const QSignalBlocker blocker(cmbMarkerStyle);
   cmbMarkerStyle->clear();
   for (const char *name : MarkerStyleNames)
@@ -114,19 +74,8 @@ void TvoxGISControlLegendForm::actMarkerRead()
   TGIS_ParamsMarker &marker = *pParamsVec->Marker();
   ShowLegendComboIndex(cmbMarkerStyle, marker.Style());
   ShowLegendSize(spnMarkerSize, chkMarkerSize, marker.Size());
-  ShowLegendColor(btnMarkerColor, chkMarkerColor, marker.Color());
-  SetBitmapButton(btnMarkerBitmap, marker.Bitmap());
-  ShowLegendComboIndex(cmbMarkerPattern, marker.Pattern());
-  SetSymbolButton(btnMarkerSymbol, marker.Symbol());
-  ShowLegendAngle(spnMarkerSymbolRotate, marker.SymbolRotate());
-  ShowLegendComboIndex(cmbMarkerOutlineStyle, marker.OutlineStyle());
-  ShowLegendSize(spnMarkerOutlineWidth, chkMarkerOutlineWidth, marker.OutlineWidth());
-  ShowLegendColor(btnMarkerOutlineColor, chkMarkerOutlineColor, marker.OutlineColor());
-  SetBitmapButton(btnMarkerOutlineBitmap, marker.OutlineBitmap());
-  ShowLegendComboIndex(cmbMarkerOutlinePattern, marker.OutlinePattern());
-  ShowLegendSize(spnMarkerSmartSize, marker.SmartSize());
-  cmbMarkerSmartField->setEditText(marker.SmartSizeField());
-  chkMarkerInLegend->setChecked(marker.ShowLegend());
+  MarkerControls().Read(marker);
+  MarkerSymbol().Read(marker, MarkerSymbolParams);
   actMarkerUpdate();
   EndUpdateBlock();
 }
@@ -141,34 +90,11 @@ void TvoxGISControlLegendForm::actMarkerUpdate()
       marker.SetStyle(TGIS_MarkerStyle(*style));
     if (const auto size = LegendSizeOf(spnMarkerSize, chkMarkerSize))
       marker.SetSize(*size);
-    marker.SetColor(LegendColorOf(btnMarkerColor, chkMarkerColor));
-    UpdateLegendBitmap(btnMarkerBitmap, [&](const TGIS_Bitmap *_new) {
-      marker.SetBitmap(_new);
-      return marker.Bitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbMarkerPattern))
-      marker.SetPattern(TBrushStyle(*pattern));
-    marker.SetSymbol(LegendSymbolOf(btnMarkerSymbol, marker.Symbol()));
-    if (const auto rotate = LegendAngleOf(spnMarkerSymbolRotate))
-      marker.SetSymbolRotate(*rotate);
-    if (const auto style = LegendComboIndex(cmbMarkerOutlineStyle))
-      marker.SetOutlineStyle(TPenStyle(*style));
-    if (const auto width = LegendSizeOf(spnMarkerOutlineWidth, chkMarkerOutlineWidth))
-      marker.SetOutlineWidth(*width);
-    marker.SetOutlineColor(LegendColorOf(btnMarkerOutlineColor, chkMarkerOutlineColor));
-    UpdateLegendBitmap(btnMarkerOutlineBitmap, [&](const TGIS_Bitmap *_new) {
-      marker.SetOutlineBitmap(_new);
-      return marker.OutlineBitmap();
-    });
-    if (const auto pattern = LegendComboIndex(cmbMarkerOutlinePattern))
-      marker.SetOutlinePattern(TBrushStyle(*pattern));
-    if (const auto size = LegendSizeOf(spnMarkerSmartSize))
-      marker.SetSmartSize(*size);
-    marker.SetSmartSizeField(cmbMarkerSmartField->currentText());
-    marker.SetShowLegend(chkMarkerInLegend->isChecked());
+    MarkerControls().Update(marker);
+    MarkerSymbol().Update(marker, MarkerSymbolParams);
   }
   CheckLegendFieldButtons(tabMarker, LegendMarkerFieldButtons, *pParamsVec);
-  spnMarkerSmartSize->setEnabled(cmbMarkerSmartField->currentText().isEmpty());
+  MarkerControls().SmartSize.EnableSize();
   ApplyLegendEnabling(tabMarker, LegendMarkerEnabling, LegendStyleClassOf(marker.Symbol(), marker.Bitmap()),
                       marker.OutlineBitmap() != nullptr);
   actPreviewUpdate();

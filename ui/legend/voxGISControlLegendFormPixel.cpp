@@ -8,6 +8,7 @@
 #include "gis/render/GisParamsSection.h"
 #include "ui/legend/GisSpinEdit.h"
 #include "ui/legend/voxLegendBandCombo.h"
+#include "ui/legend/voxLegendStyleControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +22,9 @@
 
 namespace {
 
-template <class T> T *NamedPixelControl(T *_control, const char *_name)
-{
-  _control->setObjectName(QLatin1String(_name));
-  return _control;
-}
-
 TGIS_SpinEdit *MakePixelCorrectionSpin(QWidget *_parent, const char *_name)
 {
-  auto *spin = NamedPixelControl(new TGIS_SpinEdit(_parent), _name);
+  auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
   spin->SetMode(spinVALUE);
   spin->SetPrecision(0);
   spin->SetMinVal(-100);
@@ -58,30 +53,30 @@ QWidget *TvoxGISControlLegendForm::BuildPixelPage()
                                       {"lblPixelContrast", "spnPixelContrast"}};
   int row = 0;
   for (const auto &[label, spin] : spins) {
-    this->*label = NamedPixelControl(new QLabel(page), spinNames[row][0]);
+    this->*label = NamedLegendControl(new QLabel(page), spinNames[row][0]);
     this->*spin = MakePixelCorrectionSpin(page, spinNames[row][1]);
     (this->*label)->setBuddy(this->*spin);
     layout->addWidget(this->*label, row, 0);
     layout->addWidget(this->*spin, row, 1);
     ++row;
   }
-  chkPixelInversion = NamedPixelControl(new QCheckBox(page), "chkPixelInversion");
-  chkPixelGrayScale = NamedPixelControl(new QCheckBox(page), "chkPixelGrayScale");
-  chkPixelHistogram = NamedPixelControl(new QCheckBox(page), "chkPixelHistogram");
-  btnPixelReset = NamedPixelControl(new QPushButton(page), "btnPixelReset");
+  chkPixelInversion = NamedLegendControl(new QCheckBox(page), "chkPixelInversion");
+  chkPixelGrayScale = NamedLegendControl(new QCheckBox(page), "chkPixelGrayScale");
+  chkPixelHistogram = NamedLegendControl(new QCheckBox(page), "chkPixelHistogram");
+  btnPixelReset = NamedLegendControl(new QPushButton(page), "btnPixelReset");
   btnPixelReset->setAutoDefault(false);
   layout->addWidget(chkPixelInversion, 0, 2);
   layout->addWidget(chkPixelGrayScale, 1, 2);
   layout->addWidget(chkPixelHistogram, 2, 2);
   layout->addWidget(btnPixelReset, 4, 2);
-  lblPixelRedBand = NamedPixelControl(new QLabel(page), "lblPixelRedBand");
-  lblPixelGreenBand = NamedPixelControl(new QLabel(page), "lblPixelGreenBand");
-  lblPixelBlueBand = NamedPixelControl(new QLabel(page), "lblPixelBlueBand");
-  lblPixelAlphaBand = NamedPixelControl(new QLabel(page), "lblPixelAlphaBand");
-  cmbPixelRedBand = NamedPixelControl(new QComboBox(page), "cmbPixelRedBand");
-  cmbPixelGreenBand = NamedPixelControl(new QComboBox(page), "cmbPixelGreenBand");
-  cmbPixelBlueBand = NamedPixelControl(new QComboBox(page), "cmbPixelBlueBand");
-  cmbPixelAlphaBand = NamedPixelControl(new QComboBox(page), "cmbPixelAlphaBand");
+  lblPixelRedBand = NamedLegendControl(new QLabel(page), "lblPixelRedBand");
+  lblPixelGreenBand = NamedLegendControl(new QLabel(page), "lblPixelGreenBand");
+  lblPixelBlueBand = NamedLegendControl(new QLabel(page), "lblPixelBlueBand");
+  lblPixelAlphaBand = NamedLegendControl(new QLabel(page), "lblPixelAlphaBand");
+  cmbPixelRedBand = NamedLegendControl(new QComboBox(page), "cmbPixelRedBand");
+  cmbPixelGreenBand = NamedLegendControl(new QComboBox(page), "cmbPixelGreenBand");
+  cmbPixelBlueBand = NamedLegendControl(new QComboBox(page), "cmbPixelBlueBand");
+  cmbPixelAlphaBand = NamedLegendControl(new QComboBox(page), "cmbPixelAlphaBand");
   const std::pair<QLabel *, QComboBox *> bands[] = {{lblPixelRedBand, cmbPixelRedBand},
                                                     {lblPixelGreenBand, cmbPixelGreenBand},
                                                     {lblPixelBlueBand, cmbPixelBlueBand},

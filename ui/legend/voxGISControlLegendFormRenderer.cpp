@@ -2,7 +2,6 @@
 // renderer and its two sets of zones with their colour and size ramps.
 #include "ui/legend/voxGISControlLegendForm.h"
 
-#include "app/voxAppHelper.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisSqlQuery.h"
 #include "gis/render/GisParamsList.h"
@@ -22,15 +21,9 @@
 
 namespace {
 
-template <class T> T *NamedRendererControl(T *_control, const QString &_name)
-{
-  _control->setObjectName(_name);
-  return _control;
-}
-
 TGIS_SpinEdit *MakeRendererValueSpin(QWidget *_parent, const QString &_name, double _limit, int _precision)
 {
-  auto *spin = NamedRendererControl(new TGIS_SpinEdit(_parent), _name);
+  auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
   spin->SetMinVal(-_limit);
   spin->SetMaxVal(_limit);
   spin->SetIncrement(1);
@@ -40,7 +33,7 @@ TGIS_SpinEdit *MakeRendererValueSpin(QWidget *_parent, const QString &_name, dou
 
 QPushButton *MakeRendererColorButton(QWidget *_parent, const QString &_name)
 {
-  auto *button = NamedRendererControl(new QPushButton(_parent), _name);
+  auto *button = NamedLegendControl(new QPushButton(_parent), _name);
   button->setAutoDefault(false);
   return button;
 }
@@ -77,22 +70,22 @@ const RendererCaption RendererCaptions[] = {
 QWidget *TvoxGISControlLegendForm::BuildRendererPage()
 {
   auto *page = new QWidget;
-  lblRendererExpression = NamedRendererControl(new QLabel(page), QStringLiteral("lblRendererExpression"));
-  cmbRendererExpression = NamedRendererControl(new QComboBox(page), QStringLiteral("cmbRendererExpression"));
+  lblRendererExpression = NamedLegendControl(new QLabel(page), QStringLiteral("lblRendererExpression"));
+  cmbRendererExpression = NamedLegendControl(new QComboBox(page), QStringLiteral("cmbRendererExpression"));
   cmbRendererExpression->setEditable(true);
   lblRendererExpression->setBuddy(cmbRendererExpression);
-  lblRendererRound = NamedRendererControl(new QLabel(page), QStringLiteral("lblRendererRound"));
+  lblRendererRound = NamedLegendControl(new QLabel(page), QStringLiteral("lblRendererRound"));
   spnRendererRound = MakeRendererValueSpin(page, QStringLiteral("spnRendererRound"), 10, 0);
   lblRendererRound->setBuddy(spnRendererRound);
-  pagRenderer = NamedRendererControl(new QTabWidget(page), QStringLiteral("pagRenderer"));
-  tabRendererFirst = NamedRendererControl(new QWidget, QStringLiteral("tabRendererFirst"));
-  tabRendererSecond = NamedRendererControl(new QWidget, QStringLiteral("tabRendererSecond"));
+  pagRenderer = NamedLegendControl(new QTabWidget(page), QStringLiteral("pagRenderer"));
+  tabRendererFirst = NamedLegendControl(new QWidget, QStringLiteral("tabRendererFirst"));
+  tabRendererSecond = NamedLegendControl(new QWidget, QStringLiteral("tabRendererSecond"));
   pagRenderer->addTab(tabRendererFirst, QString());
   pagRenderer->addTab(tabRendererSecond, QString());
 
   auto buildTab = [this](QWidget *_tab, bool _ex) {
     const QString infix = _ex ? QStringLiteral("RendererEx") : QStringLiteral("Renderer");
-    auto label = [&](const char *_what) { return NamedRendererControl(new QLabel(_tab), QStringLiteral("lbl") + infix + QLatin1String(_what)); };
+    auto label = [&](const char *_what) { return NamedLegendControl(new QLabel(_tab), QStringLiteral("lbl") + infix + QLatin1String(_what)); };
     auto spin = [&](const char *_what, double _limit, int _precision) {
       return MakeRendererValueSpin(_tab, QStringLiteral("spn") + infix + QLatin1String(_what), _limit, _precision);
     };
@@ -296,12 +289,7 @@ bool TvoxGISControlLegendForm::RendererExpressionsPrepare()
     auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(objParamsList->GetItem(i));
     if (!section || RendererExpressionPrepares(section->Render()->Expression()))
       continue;
-    const QString message = QStringLiteral("%1: %2\n%3")
-                                .arg(GisLocalizedText(GIS_RS_ERR_SQLQUERY), section->Render()->Expression(),
-                                     i < lstParams->count() ? lstParams->item(i)->text() : QString::number(i));
-    voxAppHelper().LogWarningMessage(message);
-    if (OnWarning)
-      OnWarning(message);
+    WarnSectionDoesNotPrepare(i, section->Render()->Expression());
     return false;
   }
   return true;

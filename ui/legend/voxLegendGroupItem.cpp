@@ -110,105 +110,105 @@ TCellTypeEx TLegendGroupItem::GetLabelVisibleCellTypeEx() const
   return SwitchCellType(legend && legend->QuickEditLabelVisible());
 }
 
+void TLegendGroupItem::WriteSummaryCell(
+    int ABuiltInIndex, const std::function<void(TGIS_LayerAbstract &ALayer, const TFlagCount &ACount)> &ACountFlags)
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  TTriStateSummary summary;
+  ACountFlags(*layer, [&summary](bool AOn) { summary.Count(AOn); });
+  LegendWriteSwitchCell(*legend, FNode, ABuiltInIndex, summary.Value());
+}
+
+void TLegendGroupItem::WriteCellToLayer(int ABuiltInIndex,
+                                        const std::function<void(TGIS_LayerAbstract &ALayer, bool AOn)> &AWrite)
+{
+  TvoxGISControlLegend *legend = GetControlLegend();
+  TGIS_LayerAbstract *layer = LiveLayer();
+  if (!legend || !FNode || !layer)
+    return;
+  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, ABuiltInIndex);
+  if (value.isValid())
+    AWrite(*layer, value.toInt() != 0);
+}
+
 // --- Styles to cells ----------------------------------------------------------------------------
 
 void TLegendGroupItem::ActualizeSectionVisible()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!legend || !FNode || !layer)
-    return;
-  TTriStateSummary summary;
-  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) { summary.Count(ASection.Visible()); });
-  LegendWriteSwitchCell(*legend, FNode, bicSectionVisible, summary.Value());
+  WriteSummaryCell(bicSectionVisible, [](TGIS_LayerAbstract &ALayer, const TFlagCount &ACount) {
+    ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) { ACount(ASection.Visible()); });
+  });
 }
 
 void TLegendGroupItem::ActualizeLabelVisible()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!legend || !FNode || !layer)
-    return;
-  TTriStateSummary summary;
-  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
-    if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
-      summary.Count(vector->Labels()->Visible());
+  WriteSummaryCell(bicLabelVisible, [](TGIS_LayerAbstract &ALayer, const TFlagCount &ACount) {
+    ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) {
+      if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+        ACount(vector->Labels()->Visible());
+    });
   });
-  LegendWriteSwitchCell(*legend, FNode, bicLabelVisible, summary.Value());
 }
 
 void TLegendGroupItem::ActualizeIncludeInLegend()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!legend || !FNode || !layer)
-    return;
-  TTriStateSummary summary;
-  // A grid layer with zones that carry legend texts counts as in the legend; any other layer that
-  // is not a vector one counts nothing.
-  if (TGIS_LayerAbstractHelper::voxIsPixelLayer(*layer)) {
-    const QStringList zones = LegendReadLayer(*layer, &LegendGridZoneLines, QStringList());
-    if (std::any_of(zones.begin(), zones.end(), &LegendGridZoneHasText))
-      summary.Count(true);
-  } else if (auto *vector = dynamic_cast<TGIS_LayerVector *>(layer)) {
-    const TGIS_ShapeSet shapes = vector->SupportedShapes();
-    ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
-      auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection);
-      if (!section) {
-        // A section of another kind is always in the legend.
-        summary.Count(true);
-        return;
-      }
-      for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
-        summary.Count(look->ShowLegend());
-    });
-  }
-  LegendWriteSwitchCell(*legend, FNode, bicIncludeInLegend, summary.Value());
+  WriteSummaryCell(bicIncludeInLegend, [](TGIS_LayerAbstract &ALayer, const TFlagCount &ACount) {
+    // A grid layer with zones that carry legend texts counts as in the legend; any other layer that
+    // is not a vector one counts nothing.
+    if (TGIS_LayerAbstractHelper::voxIsPixelLayer(ALayer)) {
+      const QStringList zones = LegendReadLayer(ALayer, &LegendGridZoneLines, QStringList());
+      if (std::any_of(zones.begin(), zones.end(), &LegendGridZoneHasText))
+        ACount(true);
+    } else if (auto *vector = dynamic_cast<TGIS_LayerVector *>(&ALayer)) {
+      const TGIS_ShapeSet shapes = vector->SupportedShapes();
+      ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) {
+        auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection);
+        if (!section) {
+          // A section of another kind is always in the legend.
+          ACount(true);
+          return;
+        }
+        for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
+          ACount(look->ShowLegend());
+      });
+    }
+  });
 }
 
 // --- Cells to styles ----------------------------------------------------------------------------
 
 void TLegendGroupItem::ActualizeValueItemsSectionVisible()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!legend || !FNode || !layer)
-    return;
-  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicSectionVisible);
-  if (!value.isValid())
-    return;
-  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) { ASection.SetVisible(value.toInt() != 0); });
+  WriteCellToLayer(bicSectionVisible, [](TGIS_LayerAbstract &ALayer, bool AOn) {
+    ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) { ASection.SetVisible(AOn); });
+  });
 }
 
 void TLegendGroupItem::ActualizeValueItemsLabelVisible()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  if (!legend || !FNode || !layer)
-    return;
-  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicLabelVisible);
-  if (!value.isValid())
-    return;
-  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
-    if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
-      vector->Labels()->SetVisible(value.toInt() != 0);
+  WriteCellToLayer(bicLabelVisible, [](TGIS_LayerAbstract &ALayer, bool AOn) {
+    ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) {
+      if (auto *vector = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+        vector->Labels()->SetVisible(AOn);
+    });
   });
 }
 
 void TLegendGroupItem::ActualizeValueItemsIncludeInLegend()
 {
-  TvoxGISControlLegend *legend = GetControlLegend();
-  TGIS_LayerAbstract *layer = LiveLayer();
-  auto *vector = dynamic_cast<TGIS_LayerVector *>(layer);
-  if (!legend || !FNode || !vector)
-    return;
-  const QVariant value = LegendSwitchCellValueOf(*legend, FNode, bicIncludeInLegend);
-  if (!value.isValid())
-    return;
-  const TGIS_ShapeSet shapes = vector->SupportedShapes();
-  ForEachSection(*layer, [&](TGIS_ParamsSection &ASection) {
-    if (auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
-      for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
-        look->SetShowLegend(value.toInt() != 0);
+  // Only the looks of a vector layer's sections are written.
+  WriteCellToLayer(bicIncludeInLegend, [](TGIS_LayerAbstract &ALayer, bool AOn) {
+    auto *vector = dynamic_cast<TGIS_LayerVector *>(&ALayer);
+    if (!vector)
+      return;
+    const TGIS_ShapeSet shapes = vector->SupportedShapes();
+    ForEachSection(ALayer, [&](TGIS_ParamsSection &ASection) {
+      if (auto *section = dynamic_cast<TGIS_ParamsSectionVector *>(&ASection))
+        for (TGIS_ParamsFeature *look : LegendLooksOf(*section, shapes))
+          look->SetShowLegend(AOn);
+    });
   });
 }

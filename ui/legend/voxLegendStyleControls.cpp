@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -241,6 +243,28 @@ TGIS_FieldButton *MakeLegendFieldButton(QWidget *_parent, const char *_name)
   auto *button = new TGIS_FieldButton(_parent);
   button->setObjectName(QLatin1String(_name));
   return button;
+}
+
+QTabWidget *MakeLegendPageTabs(QWidget *_page, const char *_name, std::initializer_list<const char *> _tabs)
+{
+  auto *pages = new QTabWidget(_page);
+  pages->setObjectName(QLatin1String("pag") + QLatin1String(_name));
+  QList<QWidget *> tabs;
+  for (const char *tab : _tabs) {
+    tabs << new QWidget;
+    tabs.last()->setObjectName(QLatin1String("tab") + QLatin1String(_name) + QLatin1String(tab));
+  }
+  for (QWidget *tab : tabs)
+    pages->addTab(tab, QString());
+  (new QVBoxLayout(_page))->addWidget(pages);
+  return pages;
+}
+
+void SetLegendTabTexts(QTabWidget *_tabs, std::initializer_list<int> _captions)
+{
+  int index = 0;
+  for (int caption : _captions)
+    _tabs->setTabText(index++, GisLocalizedText(TGIS_MessageId(caption)));
 }
 
 QComboBox *MakeLegendFieldCombo(QWidget *_parent, const char *_name)

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
+#include <QAnyStringView>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -17,6 +19,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class TGIS_FieldButton;
 class TGIS_LayerVector;
 class QString;
@@ -46,6 +49,16 @@ QStringList LegendVirtualFieldNames();
 QStringList LegendQueryFieldNames(TGIS_LayerVector *_layer);
 
 // --- Making the controls ----------------------------------------------------------------------------
+// The control, given its object name.
+template <class T> T *NamedLegendControl(T *_control, QAnyStringView _name)
+{
+  _control->setObjectName(_name);
+  return _control;
+}
+// A style page's inner tabs laid out on the page: "pag<Page>" with the tabs "tab<Page><Tab>" in order.
+QTabWidget *MakeLegendPageTabs(QWidget *_page, const char *_name, std::initializer_list<const char *> _tabs);
+// The captions of the tabs, in order.
+void SetLegendTabTexts(QTabWidget *_tabs, std::initializer_list<int> _captions);
 // Sizes: style sizes with a unit, 0 to 5,000,000,000. Angles: whole degrees, -180 to 360, step 5.
 TGIS_SpinEdit *MakeLegendSizeSpin(QWidget *_parent, const char *_name);
 TGIS_SpinEdit *MakeLegendAngleSpin(QWidget *_parent, const char *_name);
