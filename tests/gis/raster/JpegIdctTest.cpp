@@ -47,6 +47,21 @@ std::vector<BlockKind> ZigZagBlockKinds()
   };
 }
 
+// Whether a transform writes the portable transform's bytes: both write with a stride wider than
+// the block, over guard bytes that must stay untouched.
+template <class Transform>
+bool WritesThePortableBytes(const Block &block, Transform transform)
+{
+  constexpr int stride = 11;
+  uint8_t portable[8 * stride];
+  uint8_t other[8 * stride];
+  std::memset(portable, 0x5A, sizeof(portable));
+  std::memset(other, 0x5A, sizeof(other));
+  JpegIdct8x8Portable(block.data(), portable, stride);
+  transform(block.data(), other, stride);
+  return std::memcmp(portable, other, sizeof(portable)) == 0;
+}
+
 } // namespace
 
 #ifdef __SSE2__
@@ -108,15 +123,7 @@ TEST(JpegIdct, TheVectorTransformEqualsThePortableOne)
         Block block;
         for (int k = 0; k < 64; ++k)
           block[k] = kind.Value(random, k);
-        // A stride wider than the block, with guard bytes that must stay untouched.
-        constexpr int stride = 11;
-        uint8_t portable[8 * stride];
-        uint8_t vector[8 * stride];
-        std::memset(portable, 0x5A, sizeof(portable));
-        std::memset(vector, 0x5A, sizeof(vector));
-        JpegIdct8x8Portable(block.data(), portable, stride);
-        transform.Full(block.data(), vector, stride);
-        ASSERT_EQ(0, std::memcmp(portable, vector, sizeof(portable)))
+        ASSERT_TRUE(WritesThePortableBytes(block, transform.Full))
             << transform.Name << ", " << kind.Name << ", trial " << trial;
       }
   }
@@ -135,14 +142,7 @@ TEST(JpegIdct, TheFourByFourCornerTransformsEqualThePortableOne)
         for (int row = 0; row < 4; ++row)
           for (int column = 0; column < 4; ++column)
             block[size_t(row * 8 + column)] = kind.Value(random, row + column);
-        constexpr int stride = 11;
-        uint8_t portable[8 * stride];
-        uint8_t corner[8 * stride];
-        std::memset(portable, 0x5A, sizeof(portable));
-        std::memset(corner, 0x5A, sizeof(corner));
-        JpegIdct8x8Portable(block.data(), portable, stride);
-        transform.Corner(block.data(), corner, stride);
-        ASSERT_EQ(0, std::memcmp(portable, corner, sizeof(portable)))
+        ASSERT_TRUE(WritesThePortableBytes(block, transform.Corner))
             << transform.Name << ", " << kind.Name << ", trial " << trial;
       }
   }
@@ -160,18 +160,13 @@ TEST(JpegIdct, TheCornerTransformEqualsThePortableOne)
       const int extent = 1 + trial % 10;
       for (int k = 0; k < extent; ++k)
         block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
-      constexpr int stride = 11;
-      uint8_t portable[8 * stride];
-      uint8_t corner[8 * stride];
-      uint8_t sequential[8 * stride];
-      std::memset(portable, 0x5A, sizeof(portable));
-      std::memset(corner, 0x5A, sizeof(corner));
-      std::memset(sequential, 0x5A, sizeof(sequential));
-      JpegIdct8x8Portable(block.data(), portable, stride);
-      JpegIdct8x8Sse2Corner(block.data(), corner, stride, extent <= 3 ? 2 : 4);
-      JpegIdctSequential(block.data(), sequential, stride, 1, extent);
-      ASSERT_EQ(0, std::memcmp(portable, corner, sizeof(portable))) << kind.Name << ", trial " << trial;
-      ASSERT_EQ(0, std::memcmp(portable, sequential, sizeof(portable))) << kind.Name << ", trial " << trial;
+      const int cornerSize = extent <= 3 ? 2 : 4;
+      ASSERT_TRUE(WritesThePortableBytes(block, [&](const int32_t *in, uint8_t *out, int stride) {
+        JpegIdct8x8Sse2Corner(in, out, stride, cornerSize);
+      })) << kind.Name << ", trial " << trial;
+      ASSERT_TRUE(WritesThePortableBytes(block, [&](const int32_t *in, uint8_t *out, int stride) {
+        JpegIdctSequential(in, out, stride, 1, extent);
+      })) << kind.Name << ", trial " << trial;
     }
 }
 #endif
