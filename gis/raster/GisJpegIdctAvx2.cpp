@@ -10,8 +10,13 @@
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <immintrin.h>
 
+// Every function of this file, the lambdas' too, is compiled for AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -138,7 +143,7 @@ template <int Used> void Idct256(const int32_t *coefficients, uint8_t *out, int 
   const __m256i rows2367 = _mm256_unpackhi_epi32(left, right);
   const auto storeTwo = [&](__m128i twoRows, int first) {
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out + first * stride), twoRows);
-    _mm_storeh_pd(reinterpret_cast<double *>(out + (first + 1) * stride), _mm_castsi128_pd(twoRows));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + (first + 1) * stride), _mm_unpackhi_epi64(twoRows, twoRows));
   };
   storeTwo(_mm256_castsi256_si128(rows0145), 0);
   storeTwo(_mm256_castsi256_si128(rows2367), 2);
@@ -158,7 +163,11 @@ void JpegIdct8x8Avx2Corner(const int32_t *coefficients, uint8_t *out, int stride
   Idct256<4>(coefficients, out, stride);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool JpegIdctHasAvx2()
 {
