@@ -135,8 +135,12 @@ void GridSelection_SelectModeRepaint(benchmark::State &state)
   scene.SelectRows();
   reference.Paint();
   const int repaintsBefore = scene.Repaints;
+  const int keptBefore = scene.map.SelectionRepaintsOverKeptLayers();
   AgainstReference(state, NamedCellsPolygonCount, [&] { return scene.SelectRows(); }, [&] { return reference.Paint(); });
   state.counters["repaints_per_change"] = double(scene.Repaints - repaintsBefore) / double(state.iterations());
+  // The repaints that laid the kept picture of the layers back and gathered only the selection.
+  state.counters["over_kept_layers"] =
+      double(scene.map.SelectionRepaintsOverKeptLayers() - keptBefore) / double(state.iterations());
   state.counters["selected_rows"] = double(scene.SelectedRows.size());
 }
 BENCHMARK(GridSelection_SelectModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);
@@ -147,9 +151,12 @@ void GridSelection_SampleCountriesSelectAll(benchmark::State &state)
   TGridSelectionScene scene(QStringLiteral(CARTEVA_SOURCE_DIR "/data/naturalearth/countries.shp"), 1);
   scene.SelectRows();
   const int repaintsBefore = scene.Repaints;
+  const int keptBefore = scene.map.SelectionRepaintsOverKeptLayers();
   for (auto _ : state)
     benchmark::DoNotOptimize(scene.SelectRows());
   state.counters["repaints_per_change"] = double(scene.Repaints - repaintsBefore) / double(state.iterations());
+  state.counters["over_kept_layers"] =
+      double(scene.map.SelectionRepaintsOverKeptLayers() - keptBefore) / double(state.iterations());
   state.counters["selected_rows"] = double(scene.SelectedRows.size());
 }
 BENCHMARK(GridSelection_SampleCountriesSelectAll)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2>);

@@ -335,6 +335,8 @@ public:
   virtual Variant ReadBoundFieldValue(TGIS_Shape *shape, std::int32_t binding, std::int32_t cursor);
   // Whether a shape passes the extent, query and relation filters of a cursor.
   virtual bool ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor);
+  // A painting cursor's answer for an unselected shape below its smart size: false, noted.
+  bool LeaveOutBelowSmartSize(const TGIS_Shape &shape);
   virtual void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type);
   virtual void Build(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type, TGIS_DimensionType dim);
   virtual void InitializeDirectWrite(const QString &path, const TGIS_Extent &extent, TGIS_ShapeType type,
@@ -434,6 +436,10 @@ public:
   void PaintChart() override;
   bool DrawLabel() override;
   bool DrawChart() override;
+  bool PictureIgnoresSelection() override;
+  void PaintSelectionOnly() override;
+  std::uint64_t SelectedFlagReads() const override { return selectedFlagReads; }
+  const std::vector<std::int32_t> *LeftOutBelowSmartSize() const override { return &leftOutBelowSmartSize; }
   // The passes limited to the shapes of a query and drawn with a named style.
   void PaintScope(const QString &query, const QString &style);
   void PaintLabelScope(const QString &query, const QString &style);
@@ -460,6 +466,9 @@ public:
   // Skip a marker drawn within the smart size of the previous one; the last marker and label
   // positions of the current pass (-1000: none yet).
   bool smartSizePointsDrawing = true;
+  // See SelectedFlagReads and LeftOutBelowSmartSize.
+  std::uint64_t selectedFlagReads = 0;
+  std::vector<std::int32_t> leftOutBelowSmartSize;
   bool smartSizeLabelsDrawing = true;
   std::int32_t oldMarkerPointX = -1000;
   std::int32_t oldMarkerPointY = -1000;
@@ -585,6 +594,10 @@ private:
   // Whether the style cache has a visible section (after preparing it for namedStyle).
   bool PrepareDrawing();
   void DrawOneShape(TGIS_Shape *shape);
+  // Whether the style sections in use leave the picture independent of the selection.
+  bool SectionsIgnoreSelection();
+  // Set while PaintSelectionOnly walks the shapes: selected shapes gather their selection only.
+  bool selectionOnlyWalk = false;
   bool RunLabelOrChartPass(bool labels);
   // Whether the chosen section ends the pass: invisible, without query and the only one cached.
   bool EndsPass(const TGIS_ParamsSectionVector &section) const;

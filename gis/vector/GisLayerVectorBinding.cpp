@@ -90,6 +90,8 @@ Variant TGIS_LayerVector::GetBoundFieldValue(TGIS_Shape *shape, std::int32_t bin
   case GIS_BIND_UID:
     return Variant(shape->Uid());
   case GIS_BIND_SELECTED:
+    if (inDraw)
+      ++selectedFlagReads;
     return Variant(shape->IsSelected());
   case GIS_BIND_HIDDEN:
     return Variant(shape->IsHidden());

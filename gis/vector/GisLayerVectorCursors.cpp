@@ -178,6 +178,13 @@ TGIS_Shape *TGIS_LayerVector::CursorShapeInternal(std::int32_t cursor)
   return nullptr;
 }
 
+bool TGIS_LayerVector::LeaveOutBelowSmartSize(const TGIS_Shape &shape)
+{
+  // Selected, the shape would have been drawn: what the pass drew depends on its selection.
+  leftOutBelowSmartSize.push_back(shape.Uid());
+  return false;
+}
+
 bool TGIS_LayerVector::ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor)
 {
   if (!shape || shape->IsEmpty() || !IsCursorValid(cursor))
@@ -209,12 +216,12 @@ bool TGIS_LayerVector::ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor
           (shapeExtent.XMax - shapeExtent.XMin + shapeExtent.YMax - shapeExtent.YMin) * viewer->Zoom() *
                   findSmartSizeFactor <=
               viewer->TwipsToPixels(shape->GetSmartSize()))
-        return false;
+        return LeaveOutBelowSmartSize(*shape);
     } else if (kind != gisShapeTypePoint) {
       if ((shapeExtent.XMax - shapeExtent.XMin + shapeExtent.YMax - shapeExtent.YMin) * viewer->Zoom() *
               findSmartSizeFactor <=
           viewer->TwipsToPixels(shape->GetSmartSize()))
-        return false;
+        return LeaveOutBelowSmartSize(*shape);
     }
   }
 

@@ -113,7 +113,9 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape *shape)
   TGIS_Viewer *viewer = Viewer();
   if (!chartHint)
     chartHint = !shape->Params()->Chart()->Values().isEmpty();
-  if (OnPaintShape)
+  if (selectionOnlyWalk)
+    shape->DrawSelectionOnly();
+  else if (OnPaintShape)
     OnPaintShape(viewer, shape);
   else
     shape->Draw();
@@ -144,6 +146,7 @@ void TGIS_LayerVector::DrawOneShape(TGIS_Shape *shape)
 
 bool TGIS_LayerVector::Draw()
 {
+  leftOutBelowSmartSize.clear();
   TGIS_Viewer *viewer = Viewer();
   if (!ZoomAllowsDrawing(viewer))
     return false;

@@ -275,6 +275,10 @@ public:
   virtual void Reset();
   virtual void RevertParams();
   virtual void Draw();
+  // Whether the kind can gather its selection as Draw does without drawing the rest (and so
+  // without the rest mattering to it); DrawSelectionOnly does so, where it can.
+  virtual bool DrawsSelectionApart() const { return false; }
+  virtual void DrawSelectionOnly() {}
   virtual void DrawEditingPoints();
   virtual void DrawEditingPointsEx();
   virtual double Distance2Part(const TGIS_Point &ptg, double prec, std::int32_t part, TGIS_Point &proj) const;

@@ -47,6 +47,8 @@ public:
   bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
   bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
   void Draw() override;
+  bool DrawsSelectionApart() const override { return true; }
+  void DrawSelectionOnly() override;
   bool DrawLabel() override;
   TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
   // One part into DrawBuf for label placement, without segments shorter than 5 pixels.
@@ -79,4 +81,6 @@ private:
   void addPointRule(const TGIS_Point3D &ptg);
   // The point at a distance along the chain of parts, in the coordinates GetPoint gives.
   TGIS_Point pointAlongLine(double distance) const;
+  // The selection of the shape as drawn (width: its line's in pixels) added to the canvas.
+  void GatherSelection(TGIS_Viewer &viewer, TGIS_Shape &drawable, const TGIS_DrawTransform &tr, std::int32_t width);
 };

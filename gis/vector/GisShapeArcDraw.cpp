@@ -111,23 +111,44 @@ void TGIS_ShapeArc::Draw()
     }
   }
 
-  if (IsSelected()) {
-    std::int32_t placed = 0;
-    drawable->PrepareDrawBuffer(SelectionTolerance(*drawable, tr), placed);
-    const int oldFill = canvas.SetPolyFillMode(WindingFill);
-    const std::int32_t selectionWidth =
-        std::max<std::int32_t>(width + viewer->TwipsToPixels(viewer->SelectionWidth()), 2);
-    canvas.SetSelectionPen(selectionWidth, psSolid);
-    std::int32_t offset = 0;
-    for (std::int32_t index = 0; index < placed; ++index) {
-      const std::int32_t count = viewer->PartsBuf()[std::size_t(index)];
-      if (count > 1)
-        canvas.DrawSelectionPolylineEx(viewer->DrawBuf(), offset, count, selectionWidth);
-      offset += count;
-    }
-    canvas.ResetBrushAndPen();
-    canvas.SetPolyFillMode(oldFill);
+  if (IsSelected())
+    GatherSelection(*viewer, *drawable, tr, width);
+}
+
+void TGIS_ShapeArc::DrawSelectionOnly()
+{
+  if (!IsSelected() || IsHidden() || IsDeleted() || IsEmpty())
+    return;
+  TGIS_Viewer *viewer = Viewer();
+  if (!viewer || !viewer->Canvas())
+    return;
+  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
+  TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
+  if (!drawable)
+    return;
+  SizeDrawBuffers(*viewer, *drawable);
+  const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
+  GatherSelection(*viewer, *drawable, tr, viewer->TwipsToPixels(Params()->Line()->Width()));
+}
+
+void TGIS_ShapeArc::GatherSelection(TGIS_Viewer &viewer, TGIS_Shape &drawable, const TGIS_DrawTransform &tr,
+                                    std::int32_t width)
+{
+  TGIS_GDI &canvas = *viewer.Canvas();
+  std::int32_t placed = 0;
+  drawable.PrepareDrawBuffer(SelectionTolerance(drawable, tr), placed);
+  const int oldFill = canvas.SetPolyFillMode(WindingFill);
+  const std::int32_t selectionWidth = std::max<std::int32_t>(width + viewer.TwipsToPixels(viewer.SelectionWidth()), 2);
+  canvas.SetSelectionPen(selectionWidth, psSolid);
+  std::int32_t offset = 0;
+  for (std::int32_t index = 0; index < placed; ++index) {
+    const std::int32_t count = viewer.PartsBuf()[std::size_t(index)];
+    if (count > 1)
+      canvas.DrawSelectionPolylineEx(viewer.DrawBuf(), offset, count, selectionWidth);
+    offset += count;
   }
+  canvas.ResetBrushAndPen();
+  canvas.SetPolyFillMode(oldFill);
 }
 
 void TGIS_ShapeArc::PrepareDrawBufLabel(std::int32_t part, std::int32_t &pointCount)

@@ -49,6 +49,8 @@ public:
   bool PrepareDrawBuffer(std::int32_t tolerance, std::int32_t &partCount) override;
   bool PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t part, std::int32_t &pointCount) override;
   void Draw() override;
+  bool DrawsSelectionApart() const override { return true; }
+  void DrawSelectionOnly() override;
   TGIS_Point PrepareContour(TBitmap *bmp, std::int32_t margin) const override;
 
   // --- building ----------------------------------------------------------------------------
@@ -70,6 +72,9 @@ protected:
                                             bool wholeParts, OnPart &&onPart) const;
 
 private:
+  // Runs the painter of the shape's drawing on its rings as placed for the viewer.
+  template <class Run>
+  void WithPainter(Run run);
   template <bool With3D, class ClipBox>
   std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;
   template <bool With3D>

@@ -59,11 +59,7 @@ public:
 
   void Run()
   {
-    canvas.ResetClipRgn();
-    savedClip = canvas.ClipRect();
-    TGIS_Shape::SizeDrawBuffers(viewer, drawable);
-    placedAny = drawable.PrepareDrawBuffer(0, placed);
-
+    PlaceRings();
     outlineBitmap = GisCanvasBitmapOf(area.OutlineBitmap());
     firstPass = {area.OutlineColor(), area.OutlineStyle(), outlineBitmap.get(), area.OutlinePattern()};
     if (area.OutlineStyle() != psSolid && area.OutlineBackcolor() != GIS_NO_COLOR)
@@ -86,10 +82,26 @@ public:
       DrawSelection();
   }
 
+  // The selection exactly as Run gathers it, with the fill and outlines left out.
+  void RunSelectionOnly()
+  {
+    PlaceRings();
+    outlineWidth = viewer.TwipsToPixels(area.OutlineWidth());
+    DrawSelection();
+  }
+
   ~TPolygonPainter() { canvas.DeleteClipRgn(); }
 
 private:
   std::span<const TPoint> Buffer() const { return viewer.DrawBuf(); }
+
+  void PlaceRings()
+  {
+    canvas.ResetClipRgn();
+    savedClip = canvas.ClipRect();
+    TGIS_Shape::SizeDrawBuffers(viewer, drawable);
+    placedAny = drawable.PrepareDrawBuffer(0, placed);
+  }
 
   template <class Fn>
   void ForEachRing(Fn fn) const
@@ -337,6 +349,18 @@ bool TGIS_ShapePolygon::PreparePartDrawBuffer(std::int32_t tolerance, std::int32
 
 void TGIS_ShapePolygon::Draw()
 {
+  WithPainter([](TPolygonPainter &painter) { painter.Run(); });
+}
+
+void TGIS_ShapePolygon::DrawSelectionOnly()
+{
+  if (IsSelected())
+    WithPainter([](TPolygonPainter &painter) { painter.RunSelectionOnly(); });
+}
+
+template <class Run>
+void TGIS_ShapePolygon::WithPainter(Run run)
+{
   if (IsHidden() || IsDeleted() || IsEmpty())
     return;
   TGIS_Viewer *viewer = Viewer();
@@ -347,7 +371,8 @@ void TGIS_ShapePolygon::Draw()
   if (!drawable)
     return;
   const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  TPolygonPainter(*this, *drawable, *viewer, tr).Run();
+  TPolygonPainter painter(*this, *drawable, *viewer, tr);
+  run(painter);
 }
 
 TGIS_Point TGIS_ShapePolygon::PrepareContour(TBitmap *bmp, std::int32_t margin) const

@@ -205,6 +205,19 @@ public:
   virtual void PaintChart();
   virtual bool DrawLabel();
   virtual bool DrawChart();
+  // Whether everything the layer draws but its selection stays the same whatever is selected, so
+  // that a kept picture of it holds while only the selection changes; false unless a kind knows.
+  virtual bool PictureIgnoresSelection() { return false; }
+  // Gathers the layer's selection on the canvas as Paint does, drawing nothing else but the labels
+  // and charts Paint puts into the viewer's caches. Only where PictureIgnoresSelection holds.
+  virtual void PaintSelectionOnly() {}
+  // What the layer's drawing takes from the selection besides the selection itself. The reads of
+  // the selected flag as a field while drawing, counted: a pass during which they grow drew a
+  // picture that depends on the selection. And the shapes its last shape pass left out below their
+  // smart size (by uid, in drawing order), which it would have drawn selected: two passes drew the
+  // same picture of the layer only where these are the same.
+  virtual std::uint64_t SelectedFlagReads() const { return 0; }
+  virtual const std::vector<std::int32_t> *LeftOutBelowSmartSize() const { return nullptr; }
   virtual void RevertAll();
   virtual void SaveData() {}
   virtual void SaveAll();

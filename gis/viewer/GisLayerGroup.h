@@ -15,6 +15,7 @@ public:
   bool DrawChart() override { return false; }
   void DrawEditingPoints() override {}
   void Paint() override {}
+  bool PictureIgnoresSelection() override { return true; }
   void PaintLabel() override {}
   void PaintChart() override {}
   void RevertAll() override {}

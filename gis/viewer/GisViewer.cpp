@@ -9,6 +9,7 @@
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/render/GisGdi.h"
 #include "gis/render/GisLabelsArea.h"
+#include "gis/viewer/GisKeptLayersPicture.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisSelectionPattern.h"
 

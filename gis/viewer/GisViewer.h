@@ -32,6 +32,9 @@ class TGIS_LayerAbstract;
 class TGIS_Shape;
 class TGIS_Metafile;
 class TGIS_ViewerHourglassFilter;
+struct TGIS_KeptLayersPicture;
+struct TGIS_LayersPictureView;
+struct TGIS_LayerDrawRange;
 class IGIS_PaintTileTarget;
 class QPaintDevice;
 class TBitmap;
@@ -399,6 +402,13 @@ public:
   void InvalidateExtent(const TGIS_Extent &_extent) { InvalidateExtent(_extent, true); }
   // Drops the off-screen picture of the layers; the painting fills it again.
   void InvalidateCache();
+  // Between these, the changes made are changes of the selection only (the grid's select mode): the
+  // invalidations they make keep the picture of the layers under the selection, and the next paint
+  // lays it back and gathers the selection again where no layer's drawing depends on it. Nested.
+  void BeginSelectionChange();
+  void EndSelectionChange();
+  // How many paints laid the kept picture back and gathered only the selection over it.
+  int32_t SelectionRepaintsOverKeptLayers() const { return selectionRepaints; }
 
   // --- Painting -------------------------------------------------------------------------------
   // One complete paint on the current device; nothing while a paint runs. PaintMinimum is the
@@ -523,6 +533,15 @@ protected:
   void PaintExportTiles();
   // Whether a layer takes part in the pass; the dormant rule after a layer was drawn.
   bool IsLayerDrawable(TGIS_LayerAbstract &_layer) const;
+  // The kept picture of the layers (GisViewerKeptLayers.cpp).
+  TGIS_LayersPictureView LayersPictureView() const;
+  bool MayKeepLayersPicture() const;
+  bool LayersIgnoreSelection(const TGIS_LayerDrawRange &_range);
+  std::vector<std::uint64_t> SelectedFlagReadsOfLayers() const;
+  std::vector<std::vector<std::int32_t>> LeftOutOfLayers() const;
+  void KeepLayersPicture(const TGIS_LayerDrawRange &_range, const std::vector<std::uint64_t> &_readsBefore,
+                         int32_t _failuresBefore);
+  bool RepaintSelectionOverKeptLayers();
   void ApplyDormantRule(TGIS_LayerAbstract &_drawn);
   // Runs one paint step of a layer; a failure is reported and drawing goes on.
   template <typename Step> void RunLayerStep(TGIS_LayerAbstract &_layer, Step _step);
@@ -669,5 +688,14 @@ protected:
   std::vector<int32_t> FPartsBuf;
   std::vector<int32_t> FHolesBuf;
   std::unique_ptr<TGIS_LabelsArea> FLabelsReg;
+  std::unique_ptr<TGIS_KeptLayersPicture> keptLayers;
+  int32_t FSelectionChangeLevel = 0;
+  // Set while a pass gathers the selection over the kept picture; sound cleared when a layer's
+  // drawing took anything else from the selection during it, so that the pass is drawn in full.
+  bool repaintingSelection = false;
+  bool selectionRepaintSound = true;
+  int32_t selectionRepaints = 0;
+  // The layer failures a pass reported, so that a pass with one keeps no picture.
+  int32_t paintFailures = 0;
   std::function<int64_t()> FTickSource;
 };

@@ -42,6 +42,7 @@ private:
 
 void TGIS_Viewer::NotifyPaintException(const QString &_layerName, const Exception &_exception)
 {
+  ++paintFailures;
   if (!OnPaintException)
     return;
   if (const auto *painted = dynamic_cast<const EGIS_PaintException *>(&_exception)) {
@@ -110,6 +111,9 @@ void TGIS_Viewer::Draw()
 
   FChartLabelCache = PrepareCache();
   const bool cachePrepared = FChartLabelCache != 0;
+  const bool mayKeep = MayKeepLayersPicture();
+  const std::vector<std::uint64_t> readsBefore = mayKeep ? SelectedFlagReadsOfLayers() : std::vector<std::uint64_t>();
+  const int32_t failuresBefore = paintFailures;
 
   for (int i = range.First; i <= range.Last; ++i) {
     TGIS_LayerAbstract &layer = *FItems[std::size_t(i)];
@@ -117,6 +121,11 @@ void TGIS_Viewer::Draw()
       if (!FInIncrementalPaint || layer.IncrementalPaint()) {
         const int32_t handle = LockTransparent(layer.Transparency(), layer.Addition());
         RunLayerStep(layer, [&] {
+          if (repaintingSelection) {
+            // Labels and charts drawn between the layers are in the kept picture.
+            layer.PaintSelectionOnly();
+            return;
+          }
           layer.Paint();
           if (!layer.LabelsOnTop()) {
             layer.PaintChart();
@@ -135,6 +144,8 @@ void TGIS_Viewer::Draw()
     }
   }
 
+  if (mayKeep)
+    KeepLayersPicture(range, readsBefore, failuresBefore);
   DrawSelection();
   if (cachePrepared) {
     PostCache(FChartLabelCache);

@@ -5,6 +5,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/render/GisLabelsArea.h"
+#include "gis/viewer/GisKeptLayersPicture.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ void TGIS_Viewer::InvalidateExtent(const TGIS_Extent &_extent, bool _full)
 void TGIS_Viewer::InvalidateCache()
 {
   oldGhostExtent = GisNoExtent();
+  if (FSelectionChangeLevel == 0 && keptLayers)
+    keptLayers->Valid = false;
 }
 
 void TGIS_Viewer::Update()

@@ -28,6 +28,9 @@ void TGIS_Viewer::PaintMinimum()
 
 void TGIS_Viewer::PaintBackgroundAndLayers()
 {
+  FDrawMode = FCachedPaint && FDeviceOld == gisDeviceWindow ? gisDrawAllExceptTop : gisDrawAll;
+  if (RepaintSelectionOverKeptLayers())
+    return;
   TGIS_GDI *canvas = GetCanvas();
   const TRect rect = GetDeviceRect();
   if (FTilePicture.isNull()) {
@@ -42,7 +45,6 @@ void TGIS_Viewer::PaintBackgroundAndLayers()
     GisDrawTiledBackground(*canvas, rect, tile, GisTileOffset(FViewport.X, FZoom), GisTileOffset(FViewport.Y, FZoom));
     canvas->Unlock();
   }
-  FDrawMode = FCachedPaint && FDeviceOld == gisDeviceWindow ? gisDrawAllExceptTop : gisDrawAll;
   if (OnPaint)
     OnPaint(this);
   else

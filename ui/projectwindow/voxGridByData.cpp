@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
+#include "gis/viewer/GisSelectionChangeScope.h"
 #include "gis/viewer/GisViewer.h"
 #include "services/GisViewerLockScope.h"
 
@@ -61,6 +62,8 @@ TGIS_Extent WidenEmptyUnion(const TGIS_Extent &AUnion, const TGIS_Extent &ALayer
 void ApplyByDataSelection(TGIS_Viewer &AViewer, TGIS_LayerVector &ALayer, const std::vector<std::int32_t> &AUids,
                           TvoxByDataMode AMode)
 {
+  // Making the rows' shapes editable and selecting them leaves the layers' picture as it was.
+  const TGIS_SelectionChangeScope selectionOnly(AViewer);
   {
     const TvoxViewerLockScope lock(AViewer);
     ALayer.DeselectAll();

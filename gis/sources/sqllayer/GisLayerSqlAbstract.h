@@ -132,6 +132,8 @@ public:
 
   // A failing cursor statement met while drawing is reported to the viewer once per paint.
   bool Draw() override;
+  // Its cursor matches shapes its own way: a selection change always draws it again.
+  bool PictureIgnoresSelection() override { return false; }
 
   // --- whole layers (GisLayerSqlImport.cpp) ----------------------------------------------------
   using TGIS_LayerVector::Build;
