@@ -218,3 +218,43 @@ TEST_F(GridByDataTest, FlashGoesThroughTheRowsInOrderSkippingFailuresAndStopsOnA
                    [] { return true; });
   EXPECT_EQ(flashed, std::vector<std::int32_t>({6, 3})) << "an earlier abort does not outlive its loop";
 }
+
+// The select mode changes nothing but the selection: the map lays its kept picture of the layers back
+// and gathers the rows' selection over it, with the pixels of a repaint that draws every layer.
+TEST(GridByDataKeptPicture, TheSelectModeRepaintsOverTheKeptLayersWithAFullRepaintsPixels)
+{
+  TGIS_ViewerWnd viewer;
+  viewer.SetBorderStyle(gisBorderNone);
+  viewer.resize(400, 200);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  auto owned = std::make_unique<TGIS_LayerVector>();
+  owned->SetName(QStringLiteral("cells"));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      TGIS_Shape *cell = owned->CreateShape(gisShapeTypePolygon);
+      cell->AddPart();
+      for (const TGIS_Point corner : {TGIS_Point{x + 0.1, y + 0.1}, TGIS_Point{x + 0.9, y + 0.1},
+                                      TGIS_Point{x + 0.9, y + 0.9}, TGIS_Point{x + 0.1, y + 0.9}})
+        cell->AddPoint(corner);
+    }
+  owned->RecalcExtent();
+  auto *layer = static_cast<TGIS_LayerVector *>(viewer.Add(std::move(owned)));
+  viewer.FullExtent();
+  QCoreApplication::processEvents();
+
+  const std::int32_t before = viewer.SelectionRepaintsOverKeptLayers();
+  for (const std::vector<std::int32_t> &rows : {std::vector<std::int32_t>{2, 5, 70, 150}, {5, 71}}) {
+    const QImage previous = viewer.Surface().copy();
+    ApplyByDataSelection(viewer, *layer, rows, TvoxByDataMode::Select);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(viewer.Surface() == previous) << "the new selection shows";
+  }
+  EXPECT_EQ(viewer.SelectionRepaintsOverKeptLayers() - before, 2);
+  const QImage overKept = viewer.Surface().copy();
+
+  viewer.Update();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(viewer.SelectionRepaintsOverKeptLayers() - before, 2) << "an update draws every layer";
+  EXPECT_TRUE(viewer.Surface() == overKept);
+}
