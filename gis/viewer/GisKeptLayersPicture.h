@@ -11,6 +11,20 @@
 
 class TGIS_LayerAbstract;
 
+// How a layer of the list went into the picture: switches that change what it draws without
+// necessarily invalidating the cache.
+struct TGIS_LayerPictureState
+{
+  const TGIS_LayerAbstract *Layer = nullptr;
+  bool Drawable = false;
+  int32_t Transparency = 100;
+  int32_t Addition = 0;
+  bool LabelsOnTop = true;
+  bool CachedPaint = true;
+
+  bool operator==(const TGIS_LayerPictureState &) const = default;
+};
+
 // What a map cache's picture of the layers was drawn for: the view, the canvas, the background and
 // the layers in their order. A kept picture stands for another pass only where all of it is equal.
 struct TGIS_LayersPictureView
@@ -23,7 +37,7 @@ struct TGIS_LayersPictureView
   TGIS_GdiType Gdi = gisGDI32;
   TColor Background = TColor(0);
   qint64 TilePicture = 0;
-  std::vector<const TGIS_LayerAbstract *> Layers;
+  std::vector<TGIS_LayerPictureState> Layers;
 
   bool operator==(const TGIS_LayersPictureView &_other) const
   {

@@ -37,7 +37,8 @@ TGIS_LayersPictureView TGIS_Viewer::LayersPictureView() const
   view.TilePicture = FTilePicture.cacheKey();
   view.Layers.reserve(FItems.size());
   for (const auto &layer : FItems)
-    view.Layers.push_back(layer.get());
+    view.Layers.push_back({layer.get(), IsLayerDrawable(*layer), layer->Transparency(), layer->Addition(),
+                           layer->LabelsOnTop(), layer->CachedPaint()});
   return view;
 }
 

@@ -242,10 +242,9 @@ TEST(GisViewerKeptLayers, AnyOtherChangeDropsTheKeptPicture)
          map.viewer.InvalidateCache();
        }},
       {"the view moved", [](TKeptMap &map) { map.viewer.SetZoom(2); }},
-      {"a layer hidden", [](TKeptMap &map) {
-         map.layers[2]->SetActive(false);
-         map.viewer.InvalidateCache();
-       }},
+      {"a layer switched off", [](TKeptMap &map) { map.layers[2]->SetActive(false); }},
+      {"a layer made transparent", [](TKeptMap &map) { map.layers[1]->SetTransparency(40); }},
+      {"the labels of a layer drawn between the layers", [](TKeptMap &map) { map.layers[1]->SetLabelsOnTop(false); }},
   };
   for (const auto &[name, change] : changes) {
     SCOPED_TRACE(name);
