@@ -12,14 +12,14 @@
 
 namespace {
 
-bool WithoutSmartSize(const TGIS_ParamsFeature &feature)
+bool WithoutSmartSizeField(const TGIS_ParamsFeature &feature)
 {
   // The painting cursor notes the shapes its smart size leaves out (LeftOutBelowSmartSize); sizes
   // taken from a field are not followed.
   return feature.SmartSizeField().isEmpty();
 }
 
-bool MayLabel(TGIS_ParamsSectionVector &section)
+bool SectionMayLabel(TGIS_ParamsSectionVector &section)
 {
   const TGIS_ParamsLabel &label = *section.Labels();
   const TGIS_ParamsChart &chart = *section.Chart();
@@ -38,10 +38,10 @@ bool TGIS_LayerVector::SectionsIgnoreSelection()
     // layers are in the kept picture and would not take their place among the later ones again.
     if (!section.Render()->Expression().isEmpty() || !section.Render()->Chart().isEmpty())
       return false;
-    if (!WithoutSmartSize(*section.Area()) || !WithoutSmartSize(*section.Line()) ||
-        !WithoutSmartSize(*section.Marker()))
+    if (!WithoutSmartSizeField(*section.Area()) || !WithoutSmartSizeField(*section.Line()) ||
+        !WithoutSmartSizeField(*section.Marker()))
       return false;
-    if (!LabelsOnTop() && MayLabel(section))
+    if (!LabelsOnTop() && SectionMayLabel(section))
       return false;
   }
   return true;

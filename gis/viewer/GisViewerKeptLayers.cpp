@@ -16,6 +16,18 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The rows of one picture onto another of the same size and format.
+void CopyKeptPictureRows(const QImage &_from, QImage &_to)
+{
+  const std::size_t rowBytes = std::size_t(std::min(_from.bytesPerLine(), _to.bytesPerLine()));
+  for (int row = 0; row < std::min(_from.height(), _to.height()); ++row)
+    std::memcpy(_to.scanLine(row), _from.constScanLine(row), rowBytes);
+}
+
+} // namespace
+
 void TGIS_Viewer::BeginSelectionChange() { ++FSelectionChangeLevel; }
 
 void TGIS_Viewer::EndSelectionChange()
@@ -97,9 +109,7 @@ void TGIS_Viewer::KeepLayersPicture(const TGIS_LayerDrawRange &_range, const std
   const QImage &ghost = FDeviceGhost->GetBitmap()->Image();
   if (keptLayers->Pixels.size() != ghost.size() || keptLayers->Pixels.format() != ghost.format())
     keptLayers->Pixels = QImage(ghost.size(), ghost.format());
-  const std::size_t rowBytes = std::size_t(std::min(ghost.bytesPerLine(), keptLayers->Pixels.bytesPerLine()));
-  for (int row = 0; row < ghost.height(); ++row)
-    std::memcpy(keptLayers->Pixels.scanLine(row), ghost.constScanLine(row), rowBytes);
+  CopyKeptPictureRows(ghost, keptLayers->Pixels);
   keptLayers->View = LayersPictureView();
   keptLayers->LeftOut = LeftOutOfLayers();
   keptLayers->Valid = true;
@@ -117,10 +127,7 @@ bool TGIS_Viewer::RepaintSelectionOverKeptLayers()
   if (!LayersIgnoreSelection(GisLayerDrawRange(FItems, FDrawMode)))
     return false;
 
-  QImage &pixels = bitmap.ImageForWriting();
-  const std::size_t rowBytes = std::size_t(std::min(pixels.bytesPerLine(), keptLayers->Pixels.bytesPerLine()));
-  for (int row = 0; row < pixels.height(); ++row)
-    std::memcpy(pixels.scanLine(row), keptLayers->Pixels.constScanLine(row), rowBytes);
+  CopyKeptPictureRows(keptLayers->Pixels, bitmap.ImageForWriting());
   bitmap.SetModified(true);
 
   repaintingSelection = true;
