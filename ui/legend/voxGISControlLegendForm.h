@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/legend/voxLegendStyleGroups.h"
+#include "ui/legend/voxLegendShapePage.h"
 
 #include <QDialog>
 #include <QFont>
@@ -381,6 +381,15 @@ private:
             {spnLineSmartSize, cmbLineSmartField},
             chkLineInLegend};
   }
+  TLegendShapePageControls LinePage()
+  {
+    return {tabLine, {cmbLineStyle, spnLineWidth, chkLineWidth}, fbLineWidth, LineControls(), LineSymbol()};
+  }
+  TLegendShapePageControls MarkerPage()
+  {
+    return {tabMarker, {cmbMarkerStyle, spnMarkerSize, chkMarkerSize}, fbMarkerSize, MarkerControls(), MarkerSymbol()};
+  }
+  TLegendStyleSizeControls ChartStyleSize() { return {cmbChartStyle, spnChartSize, chkChartSize}; }
   TLegendFeatureControls AreaControls()
   {
     return {{btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern},
@@ -428,6 +437,14 @@ private:
   // not prepare.
   void WarnSectionDoesNotPrepare(int32_t _index, const QString &_text);
   void ReadWithBlock(const std::function<void()> &_read, const std::function<void()> &_update);
+  // The frame of the Line, Area, Marker, Label and Chart pages' Read and Update, which act on a
+  // vector section only. Read: with updates blocked the page's controls show the section, then the
+  // page's Update enables them. Update: unless a Read is under way the controls are written into
+  // the section; then the page enables its controls, the sample is drawn again and the Layer page's
+  // "ignore shape parameters" box follows.
+  using TStylePageStep = std::function<void(TGIS_ParamsSectionVector &_section)>;
+  void ReadStylePage(const TStylePageStep &_show, void (TvoxGISControlLegendForm::*_update)());
+  void UpdateStylePage(const TStylePageStep &_write, const TStylePageStep &_enable);
   void OnSectionQueryChanged();
   void PreviewTimerFired();
   void ChooseLayerCS();
