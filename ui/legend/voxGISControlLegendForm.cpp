@@ -593,17 +593,24 @@ bool TvoxGISControlLegendForm::WriteToLayer()
   return true;
 }
 
-void TvoxGISControlLegendForm::btnOKClick()
+bool TvoxGISControlLegendForm::ButtonClickMayRun(void (TvoxGISControlLegendForm::*_click)(), bool _writes)
 {
   if (FWriting)
-    return;
+    return false;
   if (iBusy != 0) {
     // Clicked from inside a redraw's own event processing: the redraw ends first.
-    QTimer::singleShot(0, this, [this] { btnOKClick(); });
-    return;
+    QTimer::singleShot(0, this, [this, _click] { (this->*_click)(); });
+    return false;
   }
-  FWriting = true;
+  FWriting = _writes;
   WaitForPreview();
+  return true;
+}
+
+void TvoxGISControlLegendForm::btnOKClick()
+{
+  if (!ButtonClickMayRun(&TvoxGISControlLegendForm::btnOKClick, true))
+    return;
   const bool written = WriteToLayer();
   FWriting = false;
   if (written)
@@ -612,14 +619,8 @@ void TvoxGISControlLegendForm::btnOKClick()
 
 void TvoxGISControlLegendForm::btnApplyClick()
 {
-  if (FWriting)
+  if (!ButtonClickMayRun(&TvoxGISControlLegendForm::btnApplyClick, true))
     return;
-  if (iBusy != 0) {
-    QTimer::singleShot(0, this, [this] { btnApplyClick(); });
-    return;
-  }
-  FWriting = true;
-  WaitForPreview();
   const bool written = WriteToLayer();
   FWriting = false;
   if (!written)
@@ -632,14 +633,8 @@ void TvoxGISControlLegendForm::btnApplyClick()
 
 void TvoxGISControlLegendForm::btnCancelClick()
 {
-  if (FWriting)
-    return;
-  if (iBusy != 0) {
-    QTimer::singleShot(0, this, [this] { btnCancelClick(); });
-    return;
-  }
-  WaitForPreview();
-  done(QDialog::Rejected);
+  if (ButtonClickMayRun(&TvoxGISControlLegendForm::btnCancelClick, false))
+    done(QDialog::Rejected);
 }
 
 void TvoxGISControlLegendForm::WaitForPreview()

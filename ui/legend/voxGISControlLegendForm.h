@@ -432,6 +432,11 @@ private:
   // Writes the working copy and the edited layer properties to the layer; false (with a warning)
   // while a section's query does not prepare.
   bool WriteToLayer();
+  // Whether a click of OK, Apply or Cancel goes on now: not while OK or Apply writes, and not from
+  // inside a redraw's own event processing (the click runs again once the redraw has ended). When
+  // it goes on, a writing click (_writes) is marked as writing, and the sample's pending redraw is
+  // finished; the writing click clears the mark when it is done.
+  bool ButtonClickMayRun(void (TvoxGISControlLegendForm::*_click)(), bool _writes);
   bool QueriesPrepare();
   // Warns (and logs) that the text (a query or a renderer expression) of the index-th section does
   // not prepare.
