@@ -28,12 +28,19 @@ using Values = TvoxTreeListOptionsGISValues;
 using Options = TvoxTreeListOptionsGIS;
 } // namespace
 
+template <int ABuiltInColumn, bool TvoxTreeListOptionsGISValues::*ASwitch>
+void TvoxTreeListOptionsGIS::ApplyQuickEditColumn()
+{
+  ApplyColumnEditable(ABuiltInColumn, FValues.*ASwitch);
+}
+
 const TvoxTreeListOptionsGIS::TSwitchRule TvoxTreeListOptionsGIS::SwitchRules[] = {
     {&Values::AllowActivateLayer, &Options::ApplyCheckGroups, &Options::DoAfterAllowActivateLayerChanged},
     {&Values::AllowCollapseLayer, &Options::ApplyCollapse, &Options::DoAfterAllowCollapseLayerChanged},
     {&Values::AllowMoveLayers, &Options::ApplyMoveLayers, &Options::DoAfterAllowMoveLayersChanged},
     {&Values::AllowSelectLayer, &Options::ApplySelectLayer, &Options::DoAfterAllowSelectLayerChanged},
-    {&Values::AllowSelectMultipleLayers, &Options::ApplySelectMultipleLayers, &Options::DoAfterAllowSelectMultipleLayersChanged},
+    {&Values::AllowSelectMultipleLayers, &Options::ApplySelectMultipleLayers,
+     &Options::DoAfterAllowSelectMultipleLayersChanged},
     {&Values::ShowDefaultLayerItemImages, &Options::ApplyImages, &Options::DoAfterShowDefaultLayerItemImagesChanged},
     {&Values::ShowDefaultValueItemImages, &Options::ApplyImages, &Options::DoAfterShowDefaultValueItemImagesChanged},
     {&Values::ShowHiddenLayers, &Options::Rebuild, &Options::DoAfterShowHiddenLayersChanged},
@@ -41,12 +48,18 @@ const TvoxTreeListOptionsGIS::TSwitchRule TvoxTreeListOptionsGIS::SwitchRules[] 
     {&Values::ShowHiddenSections, &Options::Rebuild, &Options::DoAfterShowHiddenSectionsChanged},
     {&Values::ShowHiddenLabels, &Options::Rebuild, &Options::DoAfterShowHiddenLabelsChanged},
     {&Values::ShowSubLayers, &Options::Rebuild, &Options::DoAfterShowSubLayersChanged},
-    {&Values::QuickEditCaption, &Options::ApplyQuickEditCaption, &Options::DoAfterQuickEditCaptionChanged},
-    {&Values::QuickEditCoordinateSystem, &Options::ApplyQuickEditCoordinateSystem, &Options::DoAfterQuickEditCoordinateSystemChanged},
-    {&Values::QuickEditIncludeInLegend, &Options::ApplyQuickEditIncludeInLegend, &Options::DoAfterQuickEditIncludeInLegendChanged},
-    {&Values::QuickEditSectionVisible, &Options::ApplyQuickEditSectionVisible, &Options::DoAfterQuickEditSectionVisibleChanged},
-    {&Values::QuickEditLabelVisible, &Options::ApplyQuickEditLabelVisible, &Options::DoAfterQuickEditLabelVisibleChanged},
-    {&Values::QuickEditAllowToSetLayerProperties, &Options::ApplyQuickEditAllowToSetLayerProperties, &Options::DoAfterQuickEditAllowToSetLayerPropertiesChanged},
+    {&Values::QuickEditCaption, &Options::ApplyQuickEditColumn<bicCaption, &Values::QuickEditCaption>,
+     &Options::DoAfterQuickEditCaptionChanged},
+    {&Values::QuickEditCoordinateSystem, &Options::ApplyQuickEditColumn<bicCoordinateSystem, &Values::QuickEditCoordinateSystem>,
+     &Options::DoAfterQuickEditCoordinateSystemChanged},
+    {&Values::QuickEditIncludeInLegend, &Options::ApplyQuickEditColumn<bicIncludeInLegend, &Values::QuickEditIncludeInLegend>,
+     &Options::DoAfterQuickEditIncludeInLegendChanged},
+    {&Values::QuickEditSectionVisible, &Options::ApplyQuickEditColumn<bicSectionVisible, &Values::QuickEditSectionVisible>,
+     &Options::DoAfterQuickEditSectionVisibleChanged},
+    {&Values::QuickEditLabelVisible, &Options::ApplyQuickEditColumn<bicLabelVisible, &Values::QuickEditLabelVisible>,
+     &Options::DoAfterQuickEditLabelVisibleChanged},
+    {&Values::QuickEditAllowToSetLayerProperties, &Options::ApplyQuickEditAllowToSetLayerProperties,
+     &Options::DoAfterQuickEditAllowToSetLayerPropertiesChanged},
 };
 
 void TvoxTreeListOptionsGIS::ChangeSwitch(TSwitchId ASwitch, bool AValue)
@@ -174,31 +187,6 @@ void TvoxTreeListOptionsGIS::ApplyColumnEditable(int ABuiltInColumn, bool AEdita
     column->SetReadOnly(!AEditable);
   }
   Rebuild();
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditCaption()
-{
-  ApplyColumnEditable(bicCaption, FValues.QuickEditCaption);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditCoordinateSystem()
-{
-  ApplyColumnEditable(bicCoordinateSystem, FValues.QuickEditCoordinateSystem);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditIncludeInLegend()
-{
-  ApplyColumnEditable(bicIncludeInLegend, FValues.QuickEditIncludeInLegend);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditSectionVisible()
-{
-  ApplyColumnEditable(bicSectionVisible, FValues.QuickEditSectionVisible);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditLabelVisible()
-{
-  ApplyColumnEditable(bicLabelVisible, FValues.QuickEditLabelVisible);
 }
 
 void TvoxTreeListOptionsGIS::ApplyQuickEditAllowToSetLayerProperties()

@@ -195,11 +195,8 @@ private:
   void ApplySelectMultipleLayers();
   void ApplyAllowToSetLayerProperties();
   void ApplyImages();
-  void ApplyQuickEditCaption();
-  void ApplyQuickEditCoordinateSystem();
-  void ApplyQuickEditIncludeInLegend();
-  void ApplyQuickEditSectionVisible();
-  void ApplyQuickEditLabelVisible();
+  // A quick-edit switch makes its built-in column editable or read-only.
+  template <int ABuiltInColumn, bool TvoxTreeListOptionsGISValues::*ASwitch> void ApplyQuickEditColumn();
   void ApplyQuickEditAllowToSetLayerProperties();
   // Makes the built-in column editable or read-only, then rebuilds.
   void ApplyColumnEditable(int ABuiltInColumn, bool AEditable);
