@@ -15,30 +15,30 @@ TGIS_ControlDialog::TGIS_ControlDialog(QWidget *_parent, const QString &_name) :
   setModal(true);
 }
 
-TGIS_ControlDialog::TStandardButtons TGIS_ControlDialog::MakeStandardButtons(Qt::Orientation _orientation)
+QDialogButtonBox *TGIS_ControlDialog::MakeStandardButtons(Qt::Orientation _orientation)
 {
   auto *box = new QDialogButtonBox(_orientation, this);
-  QPushButton *ok = box->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  QPushButton *cancel = box->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  FHelpButton = new QPushButton(GisLocalizedText(GIS_RS_BTN_HELP), this);
-  FHelpButton->setObjectName(QStringLiteral("btnHelp"));
-  FHelpButton->setAutoDefault(false);
-  FHelpButton->setVisible(bool(FOnHelp));
-  connect(FHelpButton, &QPushButton::clicked, this, [this] { DoHelp(); });
-  box->addButton(FHelpButton, QDialogButtonBox::HelpRole);
+  btnOK = box->addButton(GisLocalizedText(GIS_RS_BTN_OK), QDialogButtonBox::AcceptRole);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnCancel = box->addButton(GisLocalizedText(GIS_RS_BTN_CANCEL), QDialogButtonBox::RejectRole);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnHelp = new QPushButton(GisLocalizedText(GIS_RS_BTN_HELP), this);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setAutoDefault(false);
+  btnHelp->setVisible(bool(FOnHelp));
+  connect(btnHelp, &QPushButton::clicked, this, [this] { DoHelp(); });
+  box->addButton(btnHelp, QDialogButtonBox::HelpRole);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  return {box, ok, cancel, FHelpButton};
+  return box;
 }
 
 void TGIS_ControlDialog::SetHelpHandler(const TGIS_HelpEvent &_onhelp)
 {
   FOnHelp = _onhelp;
-  if (FHelpButton)
-    FHelpButton->setVisible(bool(FOnHelp));
+  if (btnHelp)
+    btnHelp->setVisible(bool(FOnHelp));
 }
 
 int TGIS_ControlDialog::ShowModal()

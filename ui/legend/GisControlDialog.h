@@ -26,23 +26,21 @@ public:
   // Centres the dialog on the screen and shows it modally; the modal result.
   int ShowModal();
 
+  // OK, Cancel and Help, as MakeStandardButtons makes them (a dialog that lays out its own buttons
+  // may set Cancel and Help itself); Help shows only while a help handler is given.
+  QPushButton *btnOK = nullptr;
+  QPushButton *btnCancel = nullptr;
+  QPushButton *btnHelp = nullptr;
+
 protected:
   void keyPressEvent(QKeyEvent *_event) override;
-  // The buttons every such dialog has: OK (the default, accepting), Cancel (rejecting) and Help,
-  // named btnOK, btnCancel and btnHelp, in a box laid out along _orientation.
-  struct TStandardButtons
-  {
-    QDialogButtonBox *Box;
-    QPushButton *OK;
-    QPushButton *Cancel;
-    QPushButton *Help;
-  };
-  TStandardButtons MakeStandardButtons(Qt::Orientation _orientation = Qt::Horizontal);
+  // Makes the buttons every such dialog has, btnOK (the default, accepting), btnCancel (rejecting)
+  // and btnHelp, in a box laid out along _orientation; the box.
+  QDialogButtonBox *MakeStandardButtons(Qt::Orientation _orientation = Qt::Horizontal);
   void DoHelp();
 
 private:
   TGIS_HelpEvent FOnHelp;
-  QPushButton *FHelpButton = nullptr;
 };
 
 // The name filters of an open dialog from a filter text "Description|*.a;*.b|...": one

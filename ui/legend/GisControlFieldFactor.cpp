@@ -60,11 +60,7 @@ TGIS_ControlFieldFactor::TGIS_ControlFieldFactor(QWidget *_parent)
   addRow(GIS_RS_FIELDFACTOR_UNITS, cmbUnits);
   form->addRow(QString(), chkScalable);
 
-  const TStandardButtons standard = MakeStandardButtons();
-  auto *buttons = standard.Box;
-  btnOK = standard.OK;
-  btnCancel = standard.Cancel;
-  btnHelp = standard.Help;
+  auto *buttons = MakeStandardButtons();
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
 class TGIS_SpinEdit;
 
 // The dialog that binds a style value to an attribute field: the field, a factor its values are
@@ -32,9 +31,6 @@ public:
   TGIS_SpinEdit *spnFactor = nullptr;
   QComboBox *cmbUnits = nullptr;
   QCheckBox *chkScalable = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
 
 private:
   // The unit chosen puts its factor into the factor edit.

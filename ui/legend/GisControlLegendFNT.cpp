@@ -94,11 +94,7 @@ TGIS_ControlLegendFNT::TGIS_ControlLegendFNT(QWidget *_parent)
   pnlPreview->setTextFormat(Qt::PlainText);
   pnlPreview->setFixedSize(120, 120);
 
-  const TStandardButtons standard = MakeStandardButtons(Qt::Vertical);
-  auto *buttons = standard.Box;
-  btnOK = standard.OK;
-  btnCancel = standard.Cancel;
-  btnHelp = standard.Help;
+  auto *buttons = MakeStandardButtons(Qt::Vertical);
 
   auto *fontsLabel = new QLabel(GisLocalizedText(GIS_RS_LEGEND_DLGFONT_LBLFONTS), this);
   fontsLabel->setBuddy(lstFonts);

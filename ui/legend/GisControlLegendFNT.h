@@ -7,7 +7,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class TGIS_SymbolFont;
 
 // Chooses a font character as a symbol: a face from the installed families and the Windows symbol
@@ -34,9 +33,6 @@ public:
   QCheckBox *chkStrikeout = nullptr;
   QAction *actStyle = nullptr;
   QLabel *pnlPreview = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
 
 protected:
   bool eventFilter(QObject *_watched, QEvent *_event) override;

@@ -248,7 +248,6 @@ void TGIS_ControlLegendGridWiz::Prepare(TGIS_LayerPixel *_layer, TGIS_ParamsSect
   FParams = _params;
   FPageNumber = 0;
   SetHelpHandler(_onhelp);
-  btnHelp->setVisible(bool(_onhelp));
   // The grid's value range, at the precision the layer keeps it.
   const double minimum = _layer ? GridPrecisionValue(_layer->MinHeight()) : 0;
   const double maximum = _layer ? GridPrecisionValue(_layer->MaxHeight()) : 0;

@@ -56,7 +56,7 @@ public:
   TGIS_SpinEdit *edtMin = nullptr, *edtMid = nullptr, *edtMax = nullptr, *edtStep = nullptr, *edtLegend = nullptr;
   QCheckBox *chkMid = nullptr;
   QPushButton *btnMin = nullptr, *btnMid = nullptr, *btnMax = nullptr;
-  QPushButton *btnNext = nullptr, *btnApply = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
+  QPushButton *btnNext = nullptr, *btnApply = nullptr;
   QColorDialog *dlgColor = nullptr;
 
 protected:

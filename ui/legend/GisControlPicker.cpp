@@ -32,12 +32,9 @@ void TGIS_ControlPicker::FinishPicker(const QList<QWidget *> &_sideTop, const QS
 {
   btnReset = MakeSideButton(GIS_RS_BTN_RESET, "btnReset");
   connect(btnReset, &QPushButton::clicked, this, std::move(_onReset));
-  const TStandardButtons standard = MakeStandardButtons();
-  btnOK = standard.OK;
-  btnCancel = standard.Cancel;
-  btnHelp = standard.Help;
+  QDialogButtonBox *buttons = MakeStandardButtons();
   dlgOpen = MakeOpenFileDialog(_filter);
-  LayOutPicker(_sideTop, standard.Box);
+  LayOutPicker(_sideTop, buttons);
 }
 
 QString TGIS_ControlPicker::RunOpenDialog()

@@ -19,9 +19,6 @@ class TGIS_ControlPicker : public TGIS_ControlDialog
 public:
   QFrame *pnlMain = nullptr;
   QPushButton *btnReset = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
   QFileDialog *dlgOpen = nullptr;
 
 protected:

@@ -40,28 +40,6 @@
 
 namespace {
 
-// The tabs of the main page control with their captions, in their order.
-struct TLegendFormTab
-{
-  QWidget *TvoxGISControlLegendForm::*Tab;
-  const char *Name;
-  TGIS_MessageId Caption;
-};
-
-const TLegendFormTab LegendFormTabs[] = {
-    {&TvoxGISControlLegendForm::tabLayer, "tabLayer", GIS_RS_LEGEND_PAG_LAYER},
-    {&TvoxGISControlLegendForm::tabSection, "tabSection", GIS_RS_LEGEND_PAG_SECTION},
-    {&TvoxGISControlLegendForm::tabRenderer, "tabRenderer", GIS_RS_LEGEND_PAG_RENDERER},
-    {&TvoxGISControlLegendForm::tabLine, "tabLine", GIS_RS_LEGEND_PAG_LINE},
-    {&TvoxGISControlLegendForm::tabArea, "tabArea", GIS_RS_LEGEND_PAG_AREA},
-    {&TvoxGISControlLegendForm::tabMarker, "tabMarker", GIS_RS_LEGEND_PAG_MARKER},
-    {&TvoxGISControlLegendForm::tabLabel, "tabLabel", GIS_RS_LEGEND_PAG_LABEL},
-    {&TvoxGISControlLegendForm::tabChart, "tabChart", GIS_RS_LEGEND_PAG_CHART},
-    {&TvoxGISControlLegendForm::tabPixel, "tabPixel", GIS_RS_LEGEND_PAG_PIXEL},
-    {&TvoxGISControlLegendForm::tabGrid, "tabGrid", GIS_RS_LEGEND_PAG_GRID},
-    {&TvoxGISControlLegendForm::tab3D, "tab3D", GIS_RS_LEGEND_PAG_3D},
-};
-
 QPushButton *MakeLegendFormButton(QWidget *_parent, const QString &_caption, const char *_name)
 {
   auto *button = new QPushButton(_caption, _parent);
@@ -106,32 +84,30 @@ void TvoxGISControlLegendForm::BuildFrame()
 {
   pagMain = new QTabWidget(this);
   pagMain->setObjectName(QStringLiteral("pagMain"));
-  for (const TLegendFormTab &entry : LegendFormTabs) {
-    QWidget *tab = nullptr;
-    if (entry.Tab == &TvoxGISControlLegendForm::tabLayer)
-      tab = BuildLayerPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabSection)
-      tab = BuildSectionPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tab3D)
-      tab = Build3DPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabRenderer)
-      tab = BuildRendererPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabLine)
-      tab = BuildLinePage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabArea)
-      tab = BuildAreaPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabMarker)
-      tab = BuildMarkerPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabLabel)
-      tab = BuildLabelPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabChart)
-      tab = BuildChartPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabPixel)
-      tab = BuildPixelPage();
-    else if (entry.Tab == &TvoxGISControlLegendForm::tabGrid)
-      tab = BuildGridPage();
-    else
-      tab = new QWidget;
+  // The tabs of the main page control in their order, each with its caption and the page it holds.
+  struct TFormTab
+  {
+    QWidget *TvoxGISControlLegendForm::*Tab;
+    const char *Name;
+    TGIS_MessageId Caption;
+    QWidget *(TvoxGISControlLegendForm::*Build)();
+  };
+  using F = TvoxGISControlLegendForm;
+  static const TFormTab Tabs[] = {
+      {&F::tabLayer, "tabLayer", GIS_RS_LEGEND_PAG_LAYER, &F::BuildLayerPage},
+      {&F::tabSection, "tabSection", GIS_RS_LEGEND_PAG_SECTION, &F::BuildSectionPage},
+      {&F::tabRenderer, "tabRenderer", GIS_RS_LEGEND_PAG_RENDERER, &F::BuildRendererPage},
+      {&F::tabLine, "tabLine", GIS_RS_LEGEND_PAG_LINE, &F::BuildLinePage},
+      {&F::tabArea, "tabArea", GIS_RS_LEGEND_PAG_AREA, &F::BuildAreaPage},
+      {&F::tabMarker, "tabMarker", GIS_RS_LEGEND_PAG_MARKER, &F::BuildMarkerPage},
+      {&F::tabLabel, "tabLabel", GIS_RS_LEGEND_PAG_LABEL, &F::BuildLabelPage},
+      {&F::tabChart, "tabChart", GIS_RS_LEGEND_PAG_CHART, &F::BuildChartPage},
+      {&F::tabPixel, "tabPixel", GIS_RS_LEGEND_PAG_PIXEL, &F::BuildPixelPage},
+      {&F::tabGrid, "tabGrid", GIS_RS_LEGEND_PAG_GRID, &F::BuildGridPage},
+      {&F::tab3D, "tab3D", GIS_RS_LEGEND_PAG_3D, &F::Build3DPage},
+  };
+  for (const TFormTab &entry : Tabs) {
+    QWidget *tab = (this->*entry.Build)();
     tab->setObjectName(QLatin1String(entry.Name));
     this->*entry.Tab = tab;
     pagMain->addTab(tab, GisLocalizedText(entry.Caption));
@@ -228,6 +204,27 @@ void TvoxGISControlLegendForm::ReadWithBlock(const std::function<void()> &_read,
   }
   EndUpdateBlock();
   _update();
+}
+
+void TvoxGISControlLegendForm::ReadStylePage(const TStylePageStep &_show, void (TvoxGISControlLegendForm::*_update)())
+{
+  if (!pParamsVec)
+    return;
+  BeginUpdateBlock();
+  _show(*pParamsVec);
+  (this->*_update)();
+  EndUpdateBlock();
+}
+
+void TvoxGISControlLegendForm::UpdateStylePage(const TStylePageStep &_write, const TStylePageStep &_enable)
+{
+  if (!pParamsVec)
+    return;
+  if (!IsUpdateBlocked())
+    _write(*pParamsVec);
+  _enable(*pParamsVec);
+  actPreviewUpdate();
+  actLayerIgnoreShapeParamsUpdate();
 }
 
 // --- Opening ------------------------------------------------------------------------------------
@@ -596,17 +593,24 @@ bool TvoxGISControlLegendForm::WriteToLayer()
   return true;
 }
 
-void TvoxGISControlLegendForm::btnOKClick()
+bool TvoxGISControlLegendForm::ButtonClickMayRun(void (TvoxGISControlLegendForm::*_click)(), bool _writes)
 {
   if (FWriting)
-    return;
+    return false;
   if (iBusy != 0) {
     // Clicked from inside a redraw's own event processing: the redraw ends first.
-    QTimer::singleShot(0, this, [this] { btnOKClick(); });
-    return;
+    QTimer::singleShot(0, this, [this, _click] { (this->*_click)(); });
+    return false;
   }
-  FWriting = true;
+  FWriting = _writes;
   WaitForPreview();
+  return true;
+}
+
+void TvoxGISControlLegendForm::btnOKClick()
+{
+  if (!ButtonClickMayRun(&TvoxGISControlLegendForm::btnOKClick, true))
+    return;
   const bool written = WriteToLayer();
   FWriting = false;
   if (written)
@@ -615,14 +619,8 @@ void TvoxGISControlLegendForm::btnOKClick()
 
 void TvoxGISControlLegendForm::btnApplyClick()
 {
-  if (FWriting)
+  if (!ButtonClickMayRun(&TvoxGISControlLegendForm::btnApplyClick, true))
     return;
-  if (iBusy != 0) {
-    QTimer::singleShot(0, this, [this] { btnApplyClick(); });
-    return;
-  }
-  FWriting = true;
-  WaitForPreview();
   const bool written = WriteToLayer();
   FWriting = false;
   if (!written)
@@ -635,14 +633,8 @@ void TvoxGISControlLegendForm::btnApplyClick()
 
 void TvoxGISControlLegendForm::btnCancelClick()
 {
-  if (FWriting)
-    return;
-  if (iBusy != 0) {
-    QTimer::singleShot(0, this, [this] { btnCancelClick(); });
-    return;
-  }
-  WaitForPreview();
-  done(QDialog::Rejected);
+  if (ButtonClickMayRun(&TvoxGISControlLegendForm::btnCancelClick, false))
+    done(QDialog::Rejected);
 }
 
 void TvoxGISControlLegendForm::WaitForPreview()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/legend/voxLegendStyleGroups.h"
+#include "ui/legend/voxLegendShapePage.h"
 
 #include <QDialog>
 #include <QFont>
@@ -381,6 +381,15 @@ private:
             {spnLineSmartSize, cmbLineSmartField},
             chkLineInLegend};
   }
+  TLegendShapePageControls LinePage()
+  {
+    return {tabLine, {cmbLineStyle, spnLineWidth, chkLineWidth}, fbLineWidth, LineControls(), LineSymbol()};
+  }
+  TLegendShapePageControls MarkerPage()
+  {
+    return {tabMarker, {cmbMarkerStyle, spnMarkerSize, chkMarkerSize}, fbMarkerSize, MarkerControls(), MarkerSymbol()};
+  }
+  TLegendStyleSizeControls ChartStyleSize() { return {cmbChartStyle, spnChartSize, chkChartSize}; }
   TLegendFeatureControls AreaControls()
   {
     return {{btnAreaColor, chkAreaColor, fbAreaColor, btnAreaBitmap, cmbAreaPattern},
@@ -423,11 +432,24 @@ private:
   // Writes the working copy and the edited layer properties to the layer; false (with a warning)
   // while a section's query does not prepare.
   bool WriteToLayer();
+  // Whether a click of OK, Apply or Cancel goes on now: not while OK or Apply writes, and not from
+  // inside a redraw's own event processing (the click runs again once the redraw has ended). When
+  // it goes on, a writing click (_writes) is marked as writing, and the sample's pending redraw is
+  // finished; the writing click clears the mark when it is done.
+  bool ButtonClickMayRun(void (TvoxGISControlLegendForm::*_click)(), bool _writes);
   bool QueriesPrepare();
   // Warns (and logs) that the text (a query or a renderer expression) of the index-th section does
   // not prepare.
   void WarnSectionDoesNotPrepare(int32_t _index, const QString &_text);
   void ReadWithBlock(const std::function<void()> &_read, const std::function<void()> &_update);
+  // The frame of the Line, Area, Marker, Label and Chart pages' Read and Update, which act on a
+  // vector section only. Read: with updates blocked the page's controls show the section, then the
+  // page's Update enables them. Update: unless a Read is under way the controls are written into
+  // the section; then the page enables its controls, the sample is drawn again and the Layer page's
+  // "ignore shape parameters" box follows.
+  using TStylePageStep = std::function<void(TGIS_ParamsSectionVector &_section)>;
+  void ReadStylePage(const TStylePageStep &_show, void (TvoxGISControlLegendForm::*_update)());
+  void UpdateStylePage(const TStylePageStep &_write, const TStylePageStep &_enable);
   void OnSectionQueryChanged();
   void PreviewTimerFired();
   void ChooseLayerCS();

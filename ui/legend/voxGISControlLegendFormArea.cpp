@@ -65,34 +65,34 @@ void TvoxGISControlLegendForm::actAreaSetup()
 
 void TvoxGISControlLegendForm::actAreaRead()
 {
-  if (!pParamsVec)
-    return;
-  BeginUpdateBlock();
-  TGIS_ParamsArea &area = *pParamsVec->Area();
-  AreaControls().Read(area);
-  AreaSymbol().Read(area, AreaSymbolParams);
-  ShowLegendSize(spnAreaSymbolSize, area.SymbolSize());
-  AreaOutlineSymbol().Read(area, AreaOutlineSymbolParams);
-  actAreaUpdate();
-  EndUpdateBlock();
+  ReadStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        const TGIS_ParamsArea &area = *_section.Area();
+        AreaControls().Read(area);
+        AreaSymbol().Read(area, AreaSymbolParams);
+        ShowLegendSize(spnAreaSymbolSize, area.SymbolSize());
+        AreaOutlineSymbol().Read(area, AreaOutlineSymbolParams);
+      },
+      &TvoxGISControlLegendForm::actAreaUpdate);
 }
 
 void TvoxGISControlLegendForm::actAreaUpdate()
 {
-  if (!pParamsVec)
-    return;
-  TGIS_ParamsArea &area = *pParamsVec->Area();
-  if (!IsUpdateBlocked()) {
-    AreaControls().Update(area);
-    AreaSymbol().Update(area, AreaSymbolParams);
-    if (const auto size = LegendSizeOf(spnAreaSymbolSize))
-      area.SetSymbolSize(*size);
-    AreaOutlineSymbol().Update(area, AreaOutlineSymbolParams);
-  }
-  CheckLegendFieldButtons(tabArea, LegendAreaFieldButtons, *pParamsVec);
-  AreaControls().SmartSize.EnableSize();
-  ApplyLegendEnabling(tabArea, LegendAreaFillEnabling, LegendStyleClassOf(area.Symbol(), area.Bitmap()), false);
-  ApplyLegendEnabling(tabArea, LegendAreaOutlineEnabling, LegendStyleClassOf(area.OutlineSymbol(), area.OutlineBitmap()), false);
-  actPreviewUpdate();
-  actLayerIgnoreShapeParamsUpdate();
+  UpdateStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        TGIS_ParamsArea &area = *_section.Area();
+        AreaControls().Update(area);
+        AreaSymbol().Update(area, AreaSymbolParams);
+        if (const auto size = LegendSizeOf(spnAreaSymbolSize))
+          area.SetSymbolSize(*size);
+        AreaOutlineSymbol().Update(area, AreaOutlineSymbolParams);
+      },
+      [this](TGIS_ParamsSectionVector &_section) {
+        const TGIS_ParamsArea &area = *_section.Area();
+        CheckLegendFieldButtons(tabArea, LegendAreaFieldButtons, _section);
+        AreaControls().SmartSize.EnableSize();
+        ApplyLegendEnabling(tabArea, LegendAreaFillEnabling, LegendStyleClassOf(area.Symbol(), area.Bitmap()), false);
+        ApplyLegendEnabling(tabArea, LegendAreaOutlineEnabling,
+                            LegendStyleClassOf(area.OutlineSymbol(), area.OutlineBitmap()), false);
+      });
 }

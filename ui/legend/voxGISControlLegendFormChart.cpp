@@ -30,6 +30,8 @@ const char *const ChartSwatchColors[] = {"#FF0000", "#00FF00", "#0000FF", "#FF00
                                          "#00FFFF", "#008000", "#FFFFFF", "#000000"};
 const int ChartValueSlots = 8;
 const QChar ChartSeparator = QLatin1Char(':');
+const TLegendStyleSizeParams<TGIS_ParamsChart, TGIS_ChartStyle> ChartStyleSizeParams = {
+    &TGIS_ParamsChart::Style, &TGIS_ParamsChart::SetStyle, &TGIS_ParamsChart::Size, &TGIS_ParamsChart::SetSize};
 
 // An edit of a part of a colon-separated chart text: the separator key is refused, and a text that
 // holds one anyway (pasted) shows red.
@@ -179,58 +181,54 @@ void TvoxGISControlLegendForm::actChartSetup()
 
 void TvoxGISControlLegendForm::actChartRead()
 {
-  if (!pParamsVec)
-    return;
-  BeginUpdateBlock();
-  TGIS_ParamsChart &chart = *pParamsVec->Chart();
-  const QString values = pParamsVec->Render()->Chart();
-  const QString legends = chart.Legend();
-  ShowLegendComboIndex(cmbChartStyle, chart.Style());
-  ShowLegendSize(spnChartSize, chkChartSize, chart.Size());
-  chkChartInLegend->setChecked(chart.ShowLegend());
-  edtChartMinVal->setText(ChartTextPart(values, 0));
-  edtChartMaxVal->setText(ChartTextPart(values, 1));
-  for (int slot = 0; slot < ChartValueSlots; ++slot) {
-    cmbChartValue[slot]->setEditText(ChartTextPart(values, slot + 2));
-    edtChartLegend[slot]->setText(ChartTextPart(legends, slot + 2));
-    // A stored legend that differs from its value was typed by the reader.
-    edtChartLegend[slot]->setProperty("legendEdited", edtChartLegend[slot]->text() != cmbChartValue[slot]->currentText() ? 1 : 0);
-  }
-  actChartUpdate();
-  EndUpdateBlock();
+  ReadStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        const TGIS_ParamsChart &chart = *_section.Chart();
+        const QString values = _section.Render()->Chart();
+        const QString legends = chart.Legend();
+        ChartStyleSize().Read(chart, ChartStyleSizeParams);
+        chkChartInLegend->setChecked(chart.ShowLegend());
+        edtChartMinVal->setText(ChartTextPart(values, 0));
+        edtChartMaxVal->setText(ChartTextPart(values, 1));
+        for (int slot = 0; slot < ChartValueSlots; ++slot) {
+          cmbChartValue[slot]->setEditText(ChartTextPart(values, slot + 2));
+          edtChartLegend[slot]->setText(ChartTextPart(legends, slot + 2));
+          // A stored legend that differs from its value was typed by the reader.
+          edtChartLegend[slot]->setProperty("legendEdited",
+                                            edtChartLegend[slot]->text() != cmbChartValue[slot]->currentText() ? 1 : 0);
+        }
+      },
+      &TvoxGISControlLegendForm::actChartUpdate);
 }
 
 void TvoxGISControlLegendForm::actChartUpdate()
 {
-  if (!pParamsVec)
-    return;
-  TGIS_ParamsChart &chart = *pParamsVec->Chart();
-  if (!IsUpdateBlocked()) {
-    if (const auto style = LegendComboIndex(cmbChartStyle))
-      chart.SetStyle(TGIS_ChartStyle(*style));
-    if (const auto size = LegendSizeOf(spnChartSize, chkChartSize))
-      chart.SetSize(*size);
-    chart.SetShowLegend(chkChartInLegend->isChecked());
-    // A part holding the separator would shift every later part: such a text is not written.
-    if (ChartPartIsWritable(edtChartMinVal) && ChartPartIsWritable(edtChartMaxVal)) {
-      QString values = edtChartMinVal->text() + ChartSeparator + edtChartMaxVal->text() + ChartSeparator;
-      for (QComboBox *value : cmbChartValue)
-        values += value->currentText() + ChartSeparator;
-      pParamsVec->Render()->SetChart(values);
-      chart.SetValues(pParamsVec->Render()->Chart());
-    }
-    if (std::all_of(std::begin(edtChartLegend), std::end(edtChartLegend), ChartPartIsWritable)) {
-      QString legends = QStringLiteral("::");
-      for (QLineEdit *legend : edtChartLegend)
-        legends += legend->text() + ChartSeparator;
-      chart.SetLegend(legends);
-    }
-  }
-  for (QWidget *control : std::initializer_list<QWidget *>{lblChartSize, spnChartSize})
-    control->setEnabled(!chkChartSize->isChecked());
-  const bool bar = cmbChartStyle->currentIndex() == gisChartStyleBar;
-  for (QWidget *control : std::initializer_list<QWidget *>{lblChartMinVal, edtChartMinVal, lblChartMaxVal, edtChartMaxVal})
-    control->setEnabled(bar);
-  actPreviewUpdate();
-  actLayerIgnoreShapeParamsUpdate();
+  UpdateStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        TGIS_ParamsChart &chart = *_section.Chart();
+        ChartStyleSize().Update(chart, ChartStyleSizeParams);
+        chart.SetShowLegend(chkChartInLegend->isChecked());
+        // A part holding the separator would shift every later part: such a text is not written.
+        if (ChartPartIsWritable(edtChartMinVal) && ChartPartIsWritable(edtChartMaxVal)) {
+          QString values = edtChartMinVal->text() + ChartSeparator + edtChartMaxVal->text() + ChartSeparator;
+          for (QComboBox *value : cmbChartValue)
+            values += value->currentText() + ChartSeparator;
+          _section.Render()->SetChart(values);
+          chart.SetValues(_section.Render()->Chart());
+        }
+        if (std::all_of(std::begin(edtChartLegend), std::end(edtChartLegend), ChartPartIsWritable)) {
+          QString legends = QStringLiteral("::");
+          for (QLineEdit *legend : edtChartLegend)
+            legends += legend->text() + ChartSeparator;
+          chart.SetLegend(legends);
+        }
+      },
+      [this](TGIS_ParamsSectionVector &) {
+        for (QWidget *control : std::initializer_list<QWidget *>{lblChartSize, spnChartSize})
+          control->setEnabled(!chkChartSize->isChecked());
+        const bool bar = cmbChartStyle->currentIndex() == gisChartStyleBar;
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{lblChartMinVal, edtChartMinVal, lblChartMaxVal, edtChartMaxVal})
+          control->setEnabled(bar);
+      });
 }

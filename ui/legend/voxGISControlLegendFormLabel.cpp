@@ -175,71 +175,69 @@ void TvoxGISControlLegendForm::actLabelSetup()
 
 void TvoxGISControlLegendForm::actLabelRead()
 {
-  if (!pParamsVec)
-    return;
-  BeginUpdateBlock();
-  TGIS_ParamsLabel &labels = *pParamsVec->Labels();
-  ShowLegendSize(spnLabelWidth, labels.Width());
-  ShowLegendSize(spnLabelHeight, labels.Height());
-  LabelControls().Read(labels);
-  const TFont &font = labels.Font();
-  SetFontButton(btnLabelFont, LabelQFontOf(font));
-  btnLabelFont->setProperty("styleFontColor", qulonglong(font.Color() == 0 ? LabelFontBlack : font.Color()));
-  cmbLabelField->setEditText(labels.Field());
-  edtLabelValue->setText(labels.Value());
-  ShowLegendAngle(spnLabelRotate, labels.Rotate());
-  const TGIS_LabelPositions positions = labels.Position();
-  for (int i = 0; i < 9; ++i)
-    chkLabelPosition[i]->setChecked(positions.testFlag(TGIS_LabelPosition(1u << i)));
-  chkLabelPositionFLOW->setChecked(positions.testFlag(LabelFlowBit));
-  const int alignment = int(labels.Alignment());
-  if (alignment >= 0 && alignment < 5)
-    rdbLabelAlignment[alignment]->setChecked(true);
-  chkLabelAllocator->setChecked(labels.Allocator());
-  chkLabelDuplicates->setChecked(!labels.Duplicates());
-  chkLabelVisible->setChecked(labels.Visible());
-  actLabelUpdate();
-  EndUpdateBlock();
+  ReadStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        TGIS_ParamsLabel &labels = *_section.Labels();
+        ShowLegendSize(spnLabelWidth, labels.Width());
+        ShowLegendSize(spnLabelHeight, labels.Height());
+        LabelControls().Read(labels);
+        const TFont &font = labels.Font();
+        SetFontButton(btnLabelFont, LabelQFontOf(font));
+        btnLabelFont->setProperty("styleFontColor", qulonglong(font.Color() == 0 ? LabelFontBlack : font.Color()));
+        cmbLabelField->setEditText(labels.Field());
+        edtLabelValue->setText(labels.Value());
+        ShowLegendAngle(spnLabelRotate, labels.Rotate());
+        const TGIS_LabelPositions positions = labels.Position();
+        for (int i = 0; i < 9; ++i)
+          chkLabelPosition[i]->setChecked(positions.testFlag(TGIS_LabelPosition(1u << i)));
+        chkLabelPositionFLOW->setChecked(positions.testFlag(LabelFlowBit));
+        const int alignment = int(labels.Alignment());
+        if (alignment >= 0 && alignment < 5)
+          rdbLabelAlignment[alignment]->setChecked(true);
+        chkLabelAllocator->setChecked(labels.Allocator());
+        chkLabelDuplicates->setChecked(!labels.Duplicates());
+        chkLabelVisible->setChecked(labels.Visible());
+      },
+      &TvoxGISControlLegendForm::actLabelUpdate);
 }
 
 void TvoxGISControlLegendForm::actLabelUpdate()
 {
-  if (!pParamsVec)
-    return;
-  TGIS_ParamsLabel &labels = *pParamsVec->Labels();
-  if (!IsUpdateBlocked()) {
-    if (const auto width = LegendSizeOf(spnLabelWidth))
-      labels.SetWidth(*width);
-    if (const auto height = LegendSizeOf(spnLabelHeight))
-      labels.SetHeight(*height);
-    LabelControls().Update(labels);
-    const QVariant fontColor = btnLabelFont->property("styleFontColor");
-    labels.SetFont(LabelTFontOf(FontOfButton(btnLabelFont),
-                                fontColor.isValid() ? TColor(fontColor.toULongLong()) : LabelFontBlack, labels.Font()));
-    labels.SetField(cmbLabelField->currentText());
-    labels.SetValue(edtLabelValue->text());
-    if (const auto rotate = LegendAngleOf(spnLabelRotate))
-      labels.SetRotate(*rotate);
-    TGIS_LabelPositions positions;
-    for (int i = 0; i < 9; ++i)
-      if (chkLabelPosition[i]->isChecked())
-        positions |= TGIS_LabelPosition(1u << i);
-    if (chkLabelPositionFLOW->isChecked())
-      positions |= LabelFlowBit;
-    labels.SetPosition(positions);
-    for (int i = 0; i < 5; ++i)
-      if (rdbLabelAlignment[i]->isChecked()) {
-        labels.SetAlignment(TGIS_LabelAlignment(i));
-        break;
-      }
-    labels.SetAllocator(chkLabelAllocator->isChecked());
-    labels.SetDuplicates(!chkLabelDuplicates->isChecked());
-    labels.SetVisible(chkLabelVisible->isChecked());
-  }
-  CheckLegendFieldButtons(tabLabel, LegendLabelFieldButtons, *pParamsVec);
-  EnableLabelControls();
-  actPreviewUpdate();
-  actLayerIgnoreShapeParamsUpdate();
+  UpdateStylePage(
+      [this](TGIS_ParamsSectionVector &_section) {
+        TGIS_ParamsLabel &labels = *_section.Labels();
+        if (const auto width = LegendSizeOf(spnLabelWidth))
+          labels.SetWidth(*width);
+        if (const auto height = LegendSizeOf(spnLabelHeight))
+          labels.SetHeight(*height);
+        LabelControls().Update(labels);
+        const QVariant fontColor = btnLabelFont->property("styleFontColor");
+        labels.SetFont(LabelTFontOf(FontOfButton(btnLabelFont),
+                                    fontColor.isValid() ? TColor(fontColor.toULongLong()) : LabelFontBlack, labels.Font()));
+        labels.SetField(cmbLabelField->currentText());
+        labels.SetValue(edtLabelValue->text());
+        if (const auto rotate = LegendAngleOf(spnLabelRotate))
+          labels.SetRotate(*rotate);
+        TGIS_LabelPositions positions;
+        for (int i = 0; i < 9; ++i)
+          if (chkLabelPosition[i]->isChecked())
+            positions |= TGIS_LabelPosition(1u << i);
+        if (chkLabelPositionFLOW->isChecked())
+          positions |= LabelFlowBit;
+        labels.SetPosition(positions);
+        for (int i = 0; i < 5; ++i)
+          if (rdbLabelAlignment[i]->isChecked()) {
+            labels.SetAlignment(TGIS_LabelAlignment(i));
+            break;
+          }
+        labels.SetAllocator(chkLabelAllocator->isChecked());
+        labels.SetDuplicates(!chkLabelDuplicates->isChecked());
+        labels.SetVisible(chkLabelVisible->isChecked());
+      },
+      [this](TGIS_ParamsSectionVector &_section) {
+        CheckLegendFieldButtons(tabLabel, LegendLabelFieldButtons, _section);
+        EnableLabelControls();
+      });
 }
 
 void TvoxGISControlLegendForm::EnableLabelControls()

@@ -32,13 +32,6 @@ namespace {
 
 const double LegendFormNoLimit = 1.7e308;
 
-QLabel *LegendFormLabel(QWidget *_parent, TGIS_MessageId _caption, const char *_name, QWidget *_buddy)
-{
-  auto *label = NamedLegendControl(new QLabel(GisLocalizedText(_caption), _parent), _name);
-  label->setBuddy(_buddy);
-  return label;
-}
-
 TGIS_SpinEdit *LegendFormSpin(QWidget *_parent, const char *_name, double _min, double _max, double _step, int _precision)
 {
   auto *spin = NamedLegendControl(new TGIS_SpinEdit(_parent), _name);
@@ -85,21 +78,21 @@ QWidget *TvoxGISControlLegendForm::BuildLayerPage()
   spnLayerAddition = LegendFormSpin(tabLayerParams, "spnLayerAddition", 0, 100, 10, 0);
   auto *params = new QGridLayout(tabLayerParams);
   int row = 0;
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_PATH, "lblLayerPath", edtLayerPath), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerPath", GIS_RS_LEGEND_PRM_PATH, edtLayerPath), row, 0);
   params->addWidget(edtLayerPath, row++, 1, 1, 2);
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_NAME, "lblLayerName", edtLayerName), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerName", GIS_RS_LEGEND_PRM_NAME, edtLayerName), row, 0);
   params->addWidget(edtLayerName, row++, 1, 1, 2);
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_CAPTION, "lblLayerCaption", edtLayerCaption), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerCaption", GIS_RS_LEGEND_PRM_CAPTION, edtLayerCaption), row, 0);
   params->addWidget(edtLayerCaption, row++, 1, 1, 2);
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_CS, "lblLayerCS", edtLayerCS), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerCS", GIS_RS_LEGEND_PRM_CS, edtLayerCS), row, 0);
   params->addWidget(edtLayerCS, row, 1);
   params->addWidget(btnLayerCS, row++, 2);
   params->addWidget(chkLayerCachedPaint, row++, 1, 1, 2);
   params->addWidget(chkLayerIncrementalPaint, row++, 1, 1, 2);
   params->addWidget(chkLayerLabelsOnTop, row++, 1, 1, 2);
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_TRANSPARENCY, "lblLayerTransparency", spnLayerTransparency), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerTransparency", GIS_RS_LEGEND_PRM_TRANSPARENCY, spnLayerTransparency), row, 0);
   params->addWidget(spnLayerTransparency, row++, 1);
-  params->addWidget(LegendFormLabel(tabLayerParams, GIS_RS_LEGEND_PRM_ADDITION, "lblLayerAddition", spnLayerAddition), row, 0);
+  params->addWidget(MakeLegendLabel(tabLayerParams, "lblLayerAddition", GIS_RS_LEGEND_PRM_ADDITION, spnLayerAddition), row, 0);
   params->addWidget(spnLayerAddition, row++, 1);
   params->setRowStretch(row, 1);
   params->setColumnStretch(1, 1);
@@ -110,13 +103,13 @@ QWidget *TvoxGISControlLegendForm::BuildLayerPage()
   edtLayerCodePage = LegendFormSpin(tabLayerInfo, "edtLayerCodePage", 0, 9999999, 1, 0);
   edtLayerOutCodePage = LegendFormSpin(tabLayerInfo, "edtLayerOutCodePage", 0, 9999999, 1, 0);
   auto *info = new QGridLayout(tabLayerInfo);
-  info->addWidget(LegendFormLabel(tabLayerInfo, GIS_RS_LEGEND_PRM_INFO, "lblLayerInfo", memLayerInfo), 0, 0, 1, 2);
+  info->addWidget(MakeLegendLabel(tabLayerInfo, "lblLayerInfo", GIS_RS_LEGEND_PRM_INFO, memLayerInfo), 0, 0, 1, 2);
   info->addWidget(memLayerInfo, 1, 0, 1, 2);
-  info->addWidget(LegendFormLabel(tabLayerInfo, GIS_RS_LEGEND_PRM_COMMENTS, "lblLayerComments", memLayerComments), 2, 0, 1, 2);
+  info->addWidget(MakeLegendLabel(tabLayerInfo, "lblLayerComments", GIS_RS_LEGEND_PRM_COMMENTS, memLayerComments), 2, 0, 1, 2);
   info->addWidget(memLayerComments, 3, 0, 1, 2);
-  info->addWidget(LegendFormLabel(tabLayerInfo, GIS_RS_LEGEND_PRM_CODEPAGE, "lblLayerCodePage", edtLayerCodePage), 4, 0);
+  info->addWidget(MakeLegendLabel(tabLayerInfo, "lblLayerCodePage", GIS_RS_LEGEND_PRM_CODEPAGE, edtLayerCodePage), 4, 0);
   info->addWidget(edtLayerCodePage, 4, 1);
-  lblLayerOutCodePage = LegendFormLabel(tabLayerInfo, GIS_RS_LEGEND_PRM_OUTCODEPAGE, "lblLayerOutCodePage", edtLayerOutCodePage);
+  lblLayerOutCodePage = MakeLegendLabel(tabLayerInfo, "lblLayerOutCodePage", GIS_RS_LEGEND_PRM_OUTCODEPAGE, edtLayerOutCodePage);
   info->addWidget(lblLayerOutCodePage, 5, 0);
   info->addWidget(edtLayerOutCodePage, 5, 1);
 
@@ -217,16 +210,16 @@ QWidget *TvoxGISControlLegendForm::BuildSectionPage()
   cmbSectionQuery->setEditable(true);
   cmbSectionQuery->setInsertPolicy(QComboBox::NoInsert);
   edtSectionLegend = NamedLegendControl(new QLineEdit(page), "edtSectionLegend");
-  lblSectionQuery = LegendFormLabel(page, GIS_RS_LEGEND_PRM_QUERY, "lblSectionQuery", cmbSectionQuery);
-  lblSectionLegend = LegendFormLabel(page, GIS_RS_LEGEND_PRM_LEGEND, "lblSectionLegend", edtSectionLegend);
+  lblSectionQuery = MakeLegendLabel(page, "lblSectionQuery", GIS_RS_LEGEND_PRM_QUERY, cmbSectionQuery);
+  lblSectionLegend = MakeLegendLabel(page, "lblSectionLegend", GIS_RS_LEGEND_PRM_LEGEND, edtSectionLegend);
 
   auto *layout = new QGridLayout(page);
   layout->addWidget(chkSectionVisible, 0, 0, 1, 4);
-  layout->addWidget(LegendFormLabel(page, GIS_RS_LEGEND_PRM_MINSCALE, "lblSectionMinScale", spnSectionMinScale), 1, 0, 1, 4);
+  layout->addWidget(MakeLegendLabel(page, "lblSectionMinScale", GIS_RS_LEGEND_PRM_MINSCALE, spnSectionMinScale), 1, 0, 1, 4);
   layout->addWidget(spnSectionMinScale, 2, 0, 1, 2);
   layout->addWidget(btnSectionMinScaleCurrent, 2, 2);
   layout->addWidget(btnSectionMinScaleDefault, 2, 3);
-  layout->addWidget(LegendFormLabel(page, GIS_RS_LEGEND_PRM_MAXSCALE, "lblSectionMaxScale", spnSectionMaxScale), 3, 0, 1, 4);
+  layout->addWidget(MakeLegendLabel(page, "lblSectionMaxScale", GIS_RS_LEGEND_PRM_MAXSCALE, spnSectionMaxScale), 3, 0, 1, 4);
   layout->addWidget(spnSectionMaxScale, 4, 0, 1, 2);
   layout->addWidget(btnSectionMaxScaleCurrent, 4, 2);
   layout->addWidget(btnSectionMaxScaleDefault, 4, 3);

@@ -77,13 +77,29 @@ void ClearSampleTexts(TGIS_ParamsSectionVector &_sample)
   _sample.Chart()->SetValues(QString());
 }
 
-// The outline that uses the renderer is drawn black and 1 pixel wide.
-void FixSampleOutline(TGIS_ParamsFeature &_feature, const QCheckBox *_color, const QCheckBox *_width)
+// A feature's paint that uses the renderer shows _color; its outline that does is drawn black and 1
+// pixel wide.
+void FixSampleFeature(TGIS_ParamsFeature &_feature, const TLegendFeatureControls &_controls, TColor _color)
 {
-  if (_color->isChecked())
+  if (_controls.Paint.ColorFromRenderer->isChecked())
+    _feature.SetColor(_color);
+  if (_controls.Outline.Paint.ColorFromRenderer->isChecked())
     _feature.SetOutlineColor(SampleRenderOutlineColor);
-  if (_width->isChecked())
+  if (_controls.Outline.WidthFromRenderer->isChecked())
     _feature.SetOutlineWidth(SampleRenderOutlineWidth);
+}
+
+// The adjuster of a Line, Marker or Area sample: a vector sample drops its labels and charts, then
+// _adjust shows in it what the renderer would give.
+TvoxGISControlLegendForm::TSampleAdjuster FeatureSampleAdjuster(
+    void (*_adjust)(TvoxGISControlLegendForm &_form, TGIS_ParamsSectionVector &_sample))
+{
+  return [_adjust](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
+    if (auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section)) {
+      ClearSampleTexts(*sample);
+      _adjust(_form, *sample);
+    }
+  };
 }
 
 } // namespace
@@ -95,51 +111,32 @@ void TvoxGISControlLegendForm::RegisterStyleSamples()
       [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
         return BuildStyleSample(_form, _preview, gisShapeTypeArc, {{-2, -2}, {2, 2}});
       },
-      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
-        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
-        if (!sample)
-          return;
-        ClearSampleTexts(*sample);
-        TGIS_ParamsLine &line = *sample->Line();
-        if (_form.chkLineColor->isChecked())
-          line.SetColor(SampleRenderColor);
+      FeatureSampleAdjuster([](TvoxGISControlLegendForm &_form, TGIS_ParamsSectionVector &_sample) {
+        TGIS_ParamsLine &line = *_sample.Line();
+        FixSampleFeature(line, _form.LineControls(), SampleRenderColor);
         if (_form.chkLineWidth->isChecked())
           line.SetWidth(SampleLineRenderWidth);
-        FixSampleOutline(line, _form.chkLineOutlineColor, _form.chkLineOutlineWidth);
-      });
+      }));
   SetSampleBuilder(
       tabMarker,
       [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
         return BuildStyleSample(_form, _preview, gisShapeTypePoint, {{0, 0}});
       },
-      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
-        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
-        if (!sample)
-          return;
-        ClearSampleTexts(*sample);
-        TGIS_ParamsMarker &marker = *sample->Marker();
+      FeatureSampleAdjuster([](TvoxGISControlLegendForm &_form, TGIS_ParamsSectionVector &_sample) {
+        TGIS_ParamsMarker &marker = *_sample.Marker();
         // A symbol takes the renderer's colour as its own colouring; a plain marker shows gray.
-        if (_form.chkMarkerColor->isChecked())
-          marker.SetColor(marker.Symbol() ? GIS_RENDER_COLOR : SampleRenderColor);
+        FixSampleFeature(marker, _form.MarkerControls(), marker.Symbol() ? GIS_RENDER_COLOR : SampleRenderColor);
         if (_form.chkMarkerSize->isChecked())
           marker.SetSize(SampleMarkerRenderSize);
-        FixSampleOutline(marker, _form.chkMarkerOutlineColor, _form.chkMarkerOutlineWidth);
-      });
+      }));
   SetSampleBuilder(
       tabArea,
       [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
         return BuildStyleSample(_form, _preview, gisShapeTypePolygon, {{-2, 0}, {0, 2}, {2, 0}, {0, -2}, {-2, 0}});
       },
-      [](TvoxGISControlLegendForm &_form, TGIS_ParamsSection &_section) {
-        auto *sample = dynamic_cast<TGIS_ParamsSectionVector *>(&_section);
-        if (!sample)
-          return;
-        ClearSampleTexts(*sample);
-        TGIS_ParamsArea &area = *sample->Area();
-        if (_form.chkAreaColor->isChecked())
-          area.SetColor(SampleRenderColor);
-        FixSampleOutline(area, _form.chkAreaOutlineColor, _form.chkAreaOutlineWidth);
-      });
+      FeatureSampleAdjuster([](TvoxGISControlLegendForm &_form, TGIS_ParamsSectionVector &_sample) {
+        FixSampleFeature(*_sample.Area(), _form.AreaControls(), SampleRenderColor);
+      }));
   const TSampleBuilder pointSample = [](TvoxGISControlLegendForm &_form, TGIS_ViewerWnd &_preview) {
     return BuildStyleSample(_form, _preview, gisShapeTypePoint, {{0, 0}});
   };
@@ -158,9 +155,7 @@ void TvoxGISControlLegendForm::RegisterStyleSamples()
       labels.SetOutlineWidth(0);
       labels.SetRotate(SampleFollowRotate);
     }
-    if (_form.chkLabelColor->isChecked())
-      labels.SetColor(SampleRenderColor);
-    FixSampleOutline(labels, _form.chkLabelOutlineColor, _form.chkLabelOutlineWidth);
+    FixSampleFeature(labels, _form.LabelControls(), SampleRenderColor);
     sample->Render()->SetChart(QString());
     sample->Chart()->SetValues(QString());
   });

@@ -34,14 +34,6 @@ QRadioButton *MakeWizardRadio(QWidget *_parent, const char *_name, TGIS_MessageI
   return radio;
 }
 
-QLabel *MakeWizardLabel(QWidget *_parent, const char *_name, TGIS_MessageId _caption, QWidget *_buddy)
-{
-  auto *label = new QLabel(GisLocalizedText(_caption), _parent);
-  label->setObjectName(QLatin1String(_name));
-  label->setBuddy(_buddy);
-  return label;
-}
-
 QPushButton *MakeWizardButton(QWidget *_parent, const char *_name, TGIS_MessageId _caption)
 {
   auto *button = new QPushButton(GisLocalizedText(_caption), _parent);
@@ -141,7 +133,7 @@ QWidget *TvoxGISControlLegendVectorWizForm::BuildFormulaPanel()
   pnlFormula = new QWidget;
   pnlFormula->setObjectName(QStringLiteral("pnlFormula"));
   cmbFormula = MakeLegendFieldCombo(pnlFormula, "cmbFormula");
-  lblFormula = MakeWizardLabel(pnlFormula, "lblFormula", GIS_RS_LEGEND_WIZARD_FORMULA, cmbFormula);
+  lblFormula = MakeLegendLabel(pnlFormula, "lblFormula", GIS_RS_LEGEND_WIZARD_FORMULA, cmbFormula);
   auto *layout = new QVBoxLayout(pnlFormula);
   layout->addWidget(lblFormula);
   layout->addWidget(cmbFormula);
@@ -159,12 +151,12 @@ QWidget *TvoxGISControlLegendVectorWizForm::BuildAnalyzePanel()
   memAnalyzeUnique->setObjectName(QStringLiteral("memAnalyzeUnique"));
   memAnalyzeUnique->setReadOnly(true);
   memAnalyzeUnique->setLineWrapMode(QPlainTextEdit::NoWrap);
-  lblAnalyzeUnique = MakeWizardLabel(pnlAnalyze, "lblAnalyzeUnique", GIS_RS_LEGEND_WIZARD_LBLUNIQUE, memAnalyzeUnique);
+  lblAnalyzeUnique = MakeLegendLabel(pnlAnalyze, "lblAnalyzeUnique", GIS_RS_LEGEND_WIZARD_LBLUNIQUE, memAnalyzeUnique);
   edtAnalyzeMin = MakeWizardValueEdit(pnlAnalyze, "edtAnalyzeMin");
   edtAnalyzeMax = MakeWizardValueEdit(pnlAnalyze, "edtAnalyzeMax");
   edtAnalyzeAvg = MakeWizardValueEdit(pnlAnalyze, "edtAnalyzeAvg");
-  lblAnalyzeMin = MakeWizardLabel(pnlAnalyze, "lblAnalyzeMin", GIS_RS_LEGEND_WIZARD_LBLMIN, edtAnalyzeMin);
-  lblAnalyzeMax = MakeWizardLabel(pnlAnalyze, "lblAnalyzeMax", GIS_RS_LEGEND_WIZARD_LBLMAX, edtAnalyzeMax);
+  lblAnalyzeMin = MakeLegendLabel(pnlAnalyze, "lblAnalyzeMin", GIS_RS_LEGEND_WIZARD_LBLMIN, edtAnalyzeMin);
+  lblAnalyzeMax = MakeLegendLabel(pnlAnalyze, "lblAnalyzeMax", GIS_RS_LEGEND_WIZARD_LBLMAX, edtAnalyzeMax);
   chkAnalyzeAvg = new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_WIZARD_CHKAVG), pnlAnalyze);
   chkAnalyzeAvg->setObjectName(QStringLiteral("chkAnalyzeAvg"));
   chkAnalyzeLog = new QCheckBox(GisLocalizedText(GIS_RS_LEGEND_WIZARD_CHKLOG), pnlAnalyze);

@@ -280,12 +280,17 @@ TLegendStyleGrid::TLegendStyleGrid(QWidget *_tab) : FTab(_tab), FLayout(new QGri
   FLayout->setColumnStretch(1, 1);
 }
 
+QLabel *MakeLegendLabel(QWidget *_parent, const char *_name, int _caption, QWidget *_buddy)
+{
+  auto *label = NamedLegendControl(new QLabel(GisLocalizedText(TGIS_MessageId(_caption)), _parent), _name);
+  label->setBuddy(_buddy);
+  return label;
+}
+
 QLabel *TLegendStyleGrid::Row(const char *_labelName, int _caption, QWidget *_control, QCheckBox *_box,
                               TGIS_FieldButton *_fieldButton)
 {
-  auto *label = new QLabel(GisLocalizedText(TGIS_MessageId(_caption)), FTab);
-  label->setObjectName(QLatin1String(_labelName));
-  label->setBuddy(_control);
+  QLabel *label = MakeLegendLabel(FTab, _labelName, _caption, _control);
   FLayout->addWidget(label, FRow, 0);
   FLayout->addWidget(_control, FRow, 1);
   if (_fieldButton)

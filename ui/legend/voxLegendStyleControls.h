@@ -68,6 +68,8 @@ QComboBox *MakeLegendPatternCombo(QWidget *_parent, const char *_name);
 
 QCheckBox *MakeLegendUseRendererBox(QWidget *_parent, const char *_name);
 QCheckBox *MakeLegendInLegendBox(QWidget *_parent, const char *_name);
+// A label reading the caption (a message id) that stands for _buddy.
+QLabel *MakeLegendLabel(QWidget *_parent, const char *_name, int _caption, QWidget *_buddy);
 // Colour, bitmap and symbol buttons.
 QPushButton *MakeLegendStyleButton(QWidget *_parent, const char *_name);
 TGIS_FieldButton *MakeLegendFieldButton(QWidget *_parent, const char *_name);

@@ -192,6 +192,35 @@ template void TLegendSymbolControls::Update(TGIS_ParamsArea &, const TLegendSymb
 template void TLegendSymbolControls::Read(const TGIS_ParamsMarker &, const TLegendSymbolParams<TGIS_ParamsMarker> &) const;
 template void TLegendSymbolControls::Update(TGIS_ParamsMarker &, const TLegendSymbolParams<TGIS_ParamsMarker> &) const;
 
+// --- Style and size ---------------------------------------------------------------------------------
+
+template <class TParams, class TStyle>
+void TLegendStyleSizeControls::Read(const TParams &_params, const TLegendStyleSizeParams<TParams, TStyle> &_bound) const
+{
+  ShowLegendComboIndex(Style, int((_params.*_bound.Style)()));
+  ShowLegendSize(Size, SizeFromRenderer, (_params.*_bound.Size)());
+}
+
+template <class TParams, class TStyle>
+void TLegendStyleSizeControls::Update(TParams &_params, const TLegendStyleSizeParams<TParams, TStyle> &_bound) const
+{
+  if (const auto style = LegendComboIndex(Style))
+    (_params.*_bound.SetStyle)(TStyle(*style));
+  if (const auto size = LegendSizeOf(Size, SizeFromRenderer))
+    (_params.*_bound.SetSize)(*size);
+}
+
+template void TLegendStyleSizeControls::Read(const TGIS_ParamsLine &, const TLegendStyleSizeParams<TGIS_ParamsLine, TPenStyle> &) const;
+template void TLegendStyleSizeControls::Update(TGIS_ParamsLine &, const TLegendStyleSizeParams<TGIS_ParamsLine, TPenStyle> &) const;
+template void TLegendStyleSizeControls::Read(const TGIS_ParamsMarker &,
+                                             const TLegendStyleSizeParams<TGIS_ParamsMarker, TGIS_MarkerStyle> &) const;
+template void TLegendStyleSizeControls::Update(TGIS_ParamsMarker &,
+                                               const TLegendStyleSizeParams<TGIS_ParamsMarker, TGIS_MarkerStyle> &) const;
+template void TLegendStyleSizeControls::Read(const TGIS_ParamsChart &,
+                                             const TLegendStyleSizeParams<TGIS_ParamsChart, TGIS_ChartStyle> &) const;
+template void TLegendStyleSizeControls::Update(TGIS_ParamsChart &,
+                                               const TLegendStyleSizeParams<TGIS_ParamsChart, TGIS_ChartStyle> &) const;
+
 // --- A feature page's common controls -----------------------------------------------------------------
 
 void TLegendFeatureControls::Read(const TGIS_ParamsFeature &_params) const

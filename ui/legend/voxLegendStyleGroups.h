@@ -117,6 +117,29 @@ struct TLegendSymbolControls
   template <class TParams> void Update(TParams &_params, const TLegendSymbolParams<TParams> &_symbol) const;
 };
 
+// Which style and size of a feature a style-and-size group edits, by the feature's accessors: the
+// line's style and width, the marker's or the chart's style and size.
+template <class TParams, class TStyle> struct TLegendStyleSizeParams
+{
+  TStyle (TParams::*Style)() const;
+  void (TParams::*SetStyle)(TStyle);
+  int32_t (TParams::*Size)() const;
+  void (TParams::*SetSize)(int32_t);
+};
+
+// The style list and the size with its Use-renderer box: the Line, Marker and Chart pages.
+struct TLegendStyleSizeControls
+{
+  QComboBox *&Style;
+  TGIS_SpinEdit *&Size;
+  QCheckBox *&SizeFromRenderer;
+
+  template <class TParams, class TStyle>
+  void Read(const TParams &_params, const TLegendStyleSizeParams<TParams, TStyle> &_bound) const;
+  template <class TParams, class TStyle>
+  void Update(TParams &_params, const TLegendStyleSizeParams<TParams, TStyle> &_bound) const;
+};
+
 // What every feature page has: the feature's paint, outline, smart size and its "in legend" box.
 struct TLegendFeatureControls
 {

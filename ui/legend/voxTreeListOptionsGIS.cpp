@@ -11,6 +11,8 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <iterator>
+
 TvoxTreeListOptionsGIS::TvoxTreeListOptionsGIS(TvoxGISControlLegend *AControlLegend) : FControlLegend(AControlLegend)
 {
   if (!AControlLegend)
@@ -21,44 +23,54 @@ TvoxTreeListOptionsGIS::TvoxTreeListOptionsGIS(TvoxGISControlLegend *AControlLeg
 
 // --- Setters ------------------------------------------------------------------------------------------
 
-void TvoxTreeListOptionsGIS::ChangeSwitch(TSwitch ASwitch, bool AValue, TEffect AEffect, TAfterChanged AAfterChanged)
+namespace {
+using Values = TvoxTreeListOptionsGISValues;
+using Options = TvoxTreeListOptionsGIS;
+} // namespace
+
+template <int ABuiltInColumn, bool TvoxTreeListOptionsGISValues::*ASwitch>
+void TvoxTreeListOptionsGIS::ApplyQuickEditColumn()
 {
-  if (FValues.*ASwitch == AValue)
+  ApplyColumnEditable(ABuiltInColumn, FValues.*ASwitch);
+}
+
+const TvoxTreeListOptionsGIS::TSwitchRule TvoxTreeListOptionsGIS::SwitchRules[] = {
+    {&Values::AllowActivateLayer, &Options::ApplyCheckGroups, &Options::DoAfterAllowActivateLayerChanged},
+    {&Values::AllowCollapseLayer, &Options::ApplyCollapse, &Options::DoAfterAllowCollapseLayerChanged},
+    {&Values::AllowMoveLayers, &Options::ApplyMoveLayers, &Options::DoAfterAllowMoveLayersChanged},
+    {&Values::AllowSelectLayer, &Options::ApplySelectLayer, &Options::DoAfterAllowSelectLayerChanged},
+    {&Values::AllowSelectMultipleLayers, &Options::ApplySelectMultipleLayers,
+     &Options::DoAfterAllowSelectMultipleLayersChanged},
+    {&Values::ShowDefaultLayerItemImages, &Options::ApplyImages, &Options::DoAfterShowDefaultLayerItemImagesChanged},
+    {&Values::ShowDefaultValueItemImages, &Options::ApplyImages, &Options::DoAfterShowDefaultValueItemImagesChanged},
+    {&Values::ShowHiddenLayers, &Options::Rebuild, &Options::DoAfterShowHiddenLayersChanged},
+    {&Values::ShowHiddenLegendItems, &Options::Rebuild, &Options::DoAfterShowHiddenLegendItemsChanged},
+    {&Values::ShowHiddenSections, &Options::Rebuild, &Options::DoAfterShowHiddenSectionsChanged},
+    {&Values::ShowHiddenLabels, &Options::Rebuild, &Options::DoAfterShowHiddenLabelsChanged},
+    {&Values::ShowSubLayers, &Options::Rebuild, &Options::DoAfterShowSubLayersChanged},
+    {&Values::QuickEditCaption, &Options::ApplyQuickEditColumn<bicCaption, &Values::QuickEditCaption>,
+     &Options::DoAfterQuickEditCaptionChanged},
+    {&Values::QuickEditCoordinateSystem, &Options::ApplyQuickEditColumn<bicCoordinateSystem, &Values::QuickEditCoordinateSystem>,
+     &Options::DoAfterQuickEditCoordinateSystemChanged},
+    {&Values::QuickEditIncludeInLegend, &Options::ApplyQuickEditColumn<bicIncludeInLegend, &Values::QuickEditIncludeInLegend>,
+     &Options::DoAfterQuickEditIncludeInLegendChanged},
+    {&Values::QuickEditSectionVisible, &Options::ApplyQuickEditColumn<bicSectionVisible, &Values::QuickEditSectionVisible>,
+     &Options::DoAfterQuickEditSectionVisibleChanged},
+    {&Values::QuickEditLabelVisible, &Options::ApplyQuickEditColumn<bicLabelVisible, &Values::QuickEditLabelVisible>,
+     &Options::DoAfterQuickEditLabelVisibleChanged},
+    {&Values::QuickEditAllowToSetLayerProperties, &Options::ApplyQuickEditAllowToSetLayerProperties,
+     &Options::DoAfterQuickEditAllowToSetLayerPropertiesChanged},
+};
+
+void TvoxTreeListOptionsGIS::ChangeSwitch(TSwitchId ASwitch, bool AValue)
+{
+  static_assert(std::size(SwitchRules) == swCount, "one rule a switch, in the order of TSwitchId");
+  const TSwitchRule &rule = SwitchRules[ASwitch];
+  if (FValues.*rule.Value == AValue)
     return;
-  FValues.*ASwitch = AValue;
-  (this->*AEffect)();
-  (this->*AAfterChanged)();
-}
-
-void TvoxTreeListOptionsGIS::SetAllowActivateLayer(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowActivateLayer, AValue, &TvoxTreeListOptionsGIS::ApplyCheckGroups,
-               &TvoxTreeListOptionsGIS::DoAfterAllowActivateLayerChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetAllowCollapseLayer(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowCollapseLayer, AValue, &TvoxTreeListOptionsGIS::ApplyCollapse,
-               &TvoxTreeListOptionsGIS::DoAfterAllowCollapseLayerChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetAllowMoveLayers(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowMoveLayers, AValue, &TvoxTreeListOptionsGIS::ApplyMoveLayers,
-               &TvoxTreeListOptionsGIS::DoAfterAllowMoveLayersChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetAllowSelectLayer(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowSelectLayer, AValue, &TvoxTreeListOptionsGIS::ApplySelectLayer,
-               &TvoxTreeListOptionsGIS::DoAfterAllowSelectLayerChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetAllowSelectMultipleLayers(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::AllowSelectMultipleLayers, AValue,
-               &TvoxTreeListOptionsGIS::ApplySelectMultipleLayers,
-               &TvoxTreeListOptionsGIS::DoAfterAllowSelectMultipleLayersChanged);
+  FValues.*rule.Value = AValue;
+  (this->*rule.Effect)();
+  (this->*rule.AfterChanged)();
 }
 
 void TvoxTreeListOptionsGIS::SetAllowToSetLayerProperties(TAllowToSetLayerProperties AValue)
@@ -68,89 +80,6 @@ void TvoxTreeListOptionsGIS::SetAllowToSetLayerProperties(TAllowToSetLayerProper
   FValues.AllowToSetLayerProperties = AValue;
   ApplyAllowToSetLayerProperties();
   DoAfterAllowToSetLayerPropertiesChanged();
-}
-
-void TvoxTreeListOptionsGIS::SetShowDefaultLayerItemImages(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowDefaultLayerItemImages, AValue, &TvoxTreeListOptionsGIS::ApplyImages,
-               &TvoxTreeListOptionsGIS::DoAfterShowDefaultLayerItemImagesChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowDefaultValueItemImages(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowDefaultValueItemImages, AValue, &TvoxTreeListOptionsGIS::ApplyImages,
-               &TvoxTreeListOptionsGIS::DoAfterShowDefaultValueItemImagesChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowHiddenLayers(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLayers, AValue, &TvoxTreeListOptionsGIS::Rebuild,
-               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLayersChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowHiddenLegendItems(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLegendItems, AValue, &TvoxTreeListOptionsGIS::Rebuild,
-               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLegendItemsChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowHiddenSections(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenSections, AValue, &TvoxTreeListOptionsGIS::Rebuild,
-               &TvoxTreeListOptionsGIS::DoAfterShowHiddenSectionsChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowHiddenLabels(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowHiddenLabels, AValue, &TvoxTreeListOptionsGIS::Rebuild,
-               &TvoxTreeListOptionsGIS::DoAfterShowHiddenLabelsChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetShowSubLayers(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::ShowSubLayers, AValue, &TvoxTreeListOptionsGIS::Rebuild,
-               &TvoxTreeListOptionsGIS::DoAfterShowSubLayersChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditCaption(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditCaption, AValue, &TvoxTreeListOptionsGIS::ApplyQuickEditCaption,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditCaptionChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditCoordinateSystem(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditCoordinateSystem, AValue,
-               &TvoxTreeListOptionsGIS::ApplyQuickEditCoordinateSystem,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditCoordinateSystemChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditIncludeInLegend(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditIncludeInLegend, AValue,
-               &TvoxTreeListOptionsGIS::ApplyQuickEditIncludeInLegend,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditIncludeInLegendChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditSectionVisible(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditSectionVisible, AValue,
-               &TvoxTreeListOptionsGIS::ApplyQuickEditSectionVisible,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditSectionVisibleChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditLabelVisible(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditLabelVisible, AValue,
-               &TvoxTreeListOptionsGIS::ApplyQuickEditLabelVisible,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditLabelVisibleChanged);
-}
-
-void TvoxTreeListOptionsGIS::SetQuickEditAllowToSetLayerProperties(bool AValue)
-{
-  ChangeSwitch(&TvoxTreeListOptionsGISValues::QuickEditAllowToSetLayerProperties, AValue,
-               &TvoxTreeListOptionsGIS::ApplyQuickEditAllowToSetLayerProperties,
-               &TvoxTreeListOptionsGIS::DoAfterQuickEditAllowToSetLayerPropertiesChanged);
 }
 
 QAction *TvoxTreeListOptionsGIS::QuickEditCoordinateSystemAction() const
@@ -258,31 +187,6 @@ void TvoxTreeListOptionsGIS::ApplyColumnEditable(int ABuiltInColumn, bool AEdita
     column->SetReadOnly(!AEditable);
   }
   Rebuild();
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditCaption()
-{
-  ApplyColumnEditable(bicCaption, FValues.QuickEditCaption);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditCoordinateSystem()
-{
-  ApplyColumnEditable(bicCoordinateSystem, FValues.QuickEditCoordinateSystem);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditIncludeInLegend()
-{
-  ApplyColumnEditable(bicIncludeInLegend, FValues.QuickEditIncludeInLegend);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditSectionVisible()
-{
-  ApplyColumnEditable(bicSectionVisible, FValues.QuickEditSectionVisible);
-}
-
-void TvoxTreeListOptionsGIS::ApplyQuickEditLabelVisible()
-{
-  ApplyColumnEditable(bicLabelVisible, FValues.QuickEditLabelVisible);
 }
 
 void TvoxTreeListOptionsGIS::ApplyQuickEditAllowToSetLayerProperties()

@@ -64,43 +64,43 @@ public:
   void Assign(const TvoxTreeListOptionsGIS &ASource) { Assign(ASource.Values()); }
 
   bool AllowActivateLayer() const { return FValues.AllowActivateLayer; }
-  void SetAllowActivateLayer(bool AValue);
+  void SetAllowActivateLayer(bool AValue) { ChangeSwitch(swAllowActivateLayer, AValue); }
   bool AllowCollapseLayer() const { return FValues.AllowCollapseLayer; }
-  void SetAllowCollapseLayer(bool AValue);
+  void SetAllowCollapseLayer(bool AValue) { ChangeSwitch(swAllowCollapseLayer, AValue); }
   bool AllowMoveLayers() const { return FValues.AllowMoveLayers; }
-  void SetAllowMoveLayers(bool AValue);
+  void SetAllowMoveLayers(bool AValue) { ChangeSwitch(swAllowMoveLayers, AValue); }
   bool AllowSelectLayer() const { return FValues.AllowSelectLayer; }
-  void SetAllowSelectLayer(bool AValue);
+  void SetAllowSelectLayer(bool AValue) { ChangeSwitch(swAllowSelectLayer, AValue); }
   bool AllowSelectMultipleLayers() const { return FValues.AllowSelectMultipleLayers; }
-  void SetAllowSelectMultipleLayers(bool AValue);
+  void SetAllowSelectMultipleLayers(bool AValue) { ChangeSwitch(swAllowSelectMultipleLayers, AValue); }
   TAllowToSetLayerProperties AllowToSetLayerProperties() const { return FValues.AllowToSetLayerProperties; }
   void SetAllowToSetLayerProperties(TAllowToSetLayerProperties AValue);
   bool ShowDefaultLayerItemImages() const { return FValues.ShowDefaultLayerItemImages; }
-  void SetShowDefaultLayerItemImages(bool AValue);
+  void SetShowDefaultLayerItemImages(bool AValue) { ChangeSwitch(swShowDefaultLayerItemImages, AValue); }
   bool ShowDefaultValueItemImages() const { return FValues.ShowDefaultValueItemImages; }
-  void SetShowDefaultValueItemImages(bool AValue);
+  void SetShowDefaultValueItemImages(bool AValue) { ChangeSwitch(swShowDefaultValueItemImages, AValue); }
   bool ShowHiddenLayers() const { return FValues.ShowHiddenLayers; }
-  void SetShowHiddenLayers(bool AValue);
+  void SetShowHiddenLayers(bool AValue) { ChangeSwitch(swShowHiddenLayers, AValue); }
   bool ShowHiddenLegendItems() const { return FValues.ShowHiddenLegendItems; }
-  void SetShowHiddenLegendItems(bool AValue);
+  void SetShowHiddenLegendItems(bool AValue) { ChangeSwitch(swShowHiddenLegendItems, AValue); }
   bool ShowHiddenSections() const { return FValues.ShowHiddenSections; }
-  void SetShowHiddenSections(bool AValue);
+  void SetShowHiddenSections(bool AValue) { ChangeSwitch(swShowHiddenSections, AValue); }
   bool ShowHiddenLabels() const { return FValues.ShowHiddenLabels; }
-  void SetShowHiddenLabels(bool AValue);
+  void SetShowHiddenLabels(bool AValue) { ChangeSwitch(swShowHiddenLabels, AValue); }
   bool ShowSubLayers() const { return FValues.ShowSubLayers; }
-  void SetShowSubLayers(bool AValue);
+  void SetShowSubLayers(bool AValue) { ChangeSwitch(swShowSubLayers, AValue); }
   bool QuickEditCaption() const { return FValues.QuickEditCaption; }
-  void SetQuickEditCaption(bool AValue);
+  void SetQuickEditCaption(bool AValue) { ChangeSwitch(swQuickEditCaption, AValue); }
   bool QuickEditCoordinateSystem() const { return FValues.QuickEditCoordinateSystem; }
-  void SetQuickEditCoordinateSystem(bool AValue);
+  void SetQuickEditCoordinateSystem(bool AValue) { ChangeSwitch(swQuickEditCoordinateSystem, AValue); }
   bool QuickEditIncludeInLegend() const { return FValues.QuickEditIncludeInLegend; }
-  void SetQuickEditIncludeInLegend(bool AValue);
+  void SetQuickEditIncludeInLegend(bool AValue) { ChangeSwitch(swQuickEditIncludeInLegend, AValue); }
   bool QuickEditSectionVisible() const { return FValues.QuickEditSectionVisible; }
-  void SetQuickEditSectionVisible(bool AValue);
+  void SetQuickEditSectionVisible(bool AValue) { ChangeSwitch(swQuickEditSectionVisible, AValue); }
   bool QuickEditLabelVisible() const { return FValues.QuickEditLabelVisible; }
-  void SetQuickEditLabelVisible(bool AValue);
+  void SetQuickEditLabelVisible(bool AValue) { ChangeSwitch(swQuickEditLabelVisible, AValue); }
   bool QuickEditAllowToSetLayerProperties() const { return FValues.QuickEditAllowToSetLayerProperties; }
-  void SetQuickEditAllowToSetLayerProperties(bool AValue);
+  void SetQuickEditAllowToSetLayerProperties(bool AValue) { ChangeSwitch(swQuickEditAllowToSetLayerProperties, AValue); }
   // The action of the Coordinate system column's button; nil puts the built-in action back.
   QAction *QuickEditCoordinateSystemAction() const;
   void SetQuickEditCoordinateSystemAction(QAction *AValue);
@@ -152,11 +152,39 @@ protected:
 private:
   friend class TvoxTreeListOptionsView;
 
-  using TSwitch = bool TvoxTreeListOptionsGISValues::*;
-  using TEffect = void (TvoxTreeListOptionsGIS::*)();
-  using TAfterChanged = void (TvoxTreeListOptionsGIS::*)();
+  // The on/off switches in slot order, each with its rule in SwitchRules.
+  enum TSwitchId
+  {
+    swAllowActivateLayer,
+    swAllowCollapseLayer,
+    swAllowMoveLayers,
+    swAllowSelectLayer,
+    swAllowSelectMultipleLayers,
+    swShowDefaultLayerItemImages,
+    swShowDefaultValueItemImages,
+    swShowHiddenLayers,
+    swShowHiddenLegendItems,
+    swShowHiddenSections,
+    swShowHiddenLabels,
+    swShowSubLayers,
+    swQuickEditCaption,
+    swQuickEditCoordinateSystem,
+    swQuickEditIncludeInLegend,
+    swQuickEditSectionVisible,
+    swQuickEditLabelVisible,
+    swQuickEditAllowToSetLayerProperties,
+    swCount
+  };
+  // What a switch is: its stored value, the effect of a change on the legend and its event step.
+  struct TSwitchRule
+  {
+    bool TvoxTreeListOptionsGISValues::*Value;
+    void (TvoxTreeListOptionsGIS::*Effect)();
+    void (TvoxTreeListOptionsGIS::*AfterChanged)();
+  };
+  static const TSwitchRule SwitchRules[];
   // Stores a changed switch, runs its effect, then its event step.
-  void ChangeSwitch(TSwitch ASwitch, bool AValue, TEffect AEffect, TAfterChanged AAfterChanged);
+  void ChangeSwitch(TSwitchId ASwitch, bool AValue);
   void Fire(const TvoxTreeListOptionsGISEvent &AEvent);
 
   // The effects, each on the stored values.
@@ -167,11 +195,8 @@ private:
   void ApplySelectMultipleLayers();
   void ApplyAllowToSetLayerProperties();
   void ApplyImages();
-  void ApplyQuickEditCaption();
-  void ApplyQuickEditCoordinateSystem();
-  void ApplyQuickEditIncludeInLegend();
-  void ApplyQuickEditSectionVisible();
-  void ApplyQuickEditLabelVisible();
+  // A quick-edit switch makes its built-in column editable or read-only.
+  template <int ABuiltInColumn, bool TvoxTreeListOptionsGISValues::*ASwitch> void ApplyQuickEditColumn();
   void ApplyQuickEditAllowToSetLayerProperties();
   // Makes the built-in column editable or read-only, then rebuilds.
   void ApplyColumnEditable(int ABuiltInColumn, bool AEditable);

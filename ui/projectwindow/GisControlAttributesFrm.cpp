@@ -86,18 +86,15 @@ TGIS_ControlAttributesFrm::TGIS_ControlAttributesFrm(QWidget *_parent)
   form->addRow(lblType, cmbType);
   form->addRow(lblWidth, edtWidth);
   form->addRow(lblDecimal, edtDecimal);
-  const TStandardButtons buttons = MakeStandardButtons();
-  btnOK = buttons.OK;
-  btnCancel = buttons.Cancel;
-  btnHelp = buttons.Help;
+  QDialogButtonBox *buttons = MakeStandardButtons();
   // OK runs its step first: the name made unique and the values kept, then the dialog closes.
-  disconnect(buttons.Box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons.Box, &QDialogButtonBox::accepted, this, [this] { OkPressed(); });
-  disconnect(buttons.Box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons.Box, &QDialogButtonBox::rejected, this, [this] { btnCancelClick(); });
+  disconnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { OkPressed(); });
+  disconnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { btnCancelClick(); });
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addWidget(buttons.Box);
+  layout->addWidget(buttons);
 
   connect(edtName, &QLineEdit::textChanged, this, [this] { fldChange(); });
   connect(cmbType, &QComboBox::currentIndexChanged, this, [this] { fldChange(); });

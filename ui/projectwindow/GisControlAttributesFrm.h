@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class TGIS_FieldInfo;
 class TGIS_LayerVector;
 class TGIS_SpinEdit;
@@ -47,9 +46,6 @@ public:
   QComboBox *cmbType = nullptr;
   TGIS_SpinEdit *edtWidth = nullptr;
   TGIS_SpinEdit *edtDecimal = nullptr;
-  QPushButton *btnOK = nullptr;
-  QPushButton *btnCancel = nullptr;
-  QPushButton *btnHelp = nullptr;
 
 protected:
   void keyPressEvent(QKeyEvent *_event) override;
