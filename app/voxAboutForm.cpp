@@ -35,6 +35,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The designed client size, and the logo's place: 65 x 65 pixels, 40 from the top and 35 from the
@@ -336,13 +338,18 @@ void TvoxAboutForm::Lock()
 void TvoxAboutForm::Unlock()
 {
   FLocker->Unlock();
-  if (!FPictureRefreshPending || Locked())
+  if ((!FPictureRefreshPending && !FReadyImageBuildPending) || Locked())
     return;
   // Rebuilt still under the lock, as the setters' own rebuilds were: the window is initialised
   // where it was before, when it is shown.
   FLocker->Lock();
-  FPictureRefreshPending = false;
-  RebuildPicture();
+  const bool refresh = std::exchange(FPictureRefreshPending, false);
+  const bool build = std::exchange(FReadyImageBuildPending, false);
+  if (refresh)
+    RebuildPicture();
+  // The refresh of the translucent mode has built the loaded picture already.
+  if (build && !(refresh && NewStyleWithNewMode()))
+    BuildNewStyleReadyImage();
   FLocker->Unlock();
 }
 
@@ -735,7 +742,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromResource(const QString &AName)
     if (NewStyleIsPossible()) {
       if (!FWICImage->LoadFromStream(stream))
         throw Exception(QStringLiteral("Unknown image type!"));
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     TerminateFormFadeThread();
     SetPicture(imgNewStyleImage, ReadPicture(stream, kind));
@@ -813,7 +820,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromFile(const QString &AName)
       if (!FWICImage->LoadFromStream(file))
         throw Exception(QStringLiteral("Unknown image type!"));
       FNewStyleFileName = fullName;
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     QImageReader reader(fullName);
     const QImage picture = reader.read();
@@ -872,7 +879,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromGraphic(const QImage *AGraphic, bool AI
       // A picture object carries no container format of its own; PNG keeps what it has.
       FWICImage->SetImage(*AGraphic);
       FWICImage->SetImageFormat("png");
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     TerminateFormFadeThread();
     SetPicture(imgNewStyleImage, *AGraphic);
@@ -1012,6 +1019,16 @@ void TvoxAboutForm::RebuildPicture()
     SizeToActualImage();
     InitializePicture(BlendFunction.SourceConstantAlpha);
   }
+}
+
+bool TvoxAboutForm::BuildNewStyleReadyImageUnlessLocked()
+{
+  // Start-up loads the picture and then sets the texts under one lock: a picture built at the
+  // load, texts and all, would be built again at the unlock.
+  if (!Locked())
+    return BuildNewStyleReadyImage();
+  FReadyImageBuildPending = true;
+  return true;
 }
 
 bool TvoxAboutForm::BuildNewStyleReadyImage()

@@ -69,8 +69,9 @@ public:
   static TvoxAboutForm *CreateEmbedded(QWidget *AOwner, TvoxAboutForm **AAddrOfSelfRefVar, QWidget *AParent);
   ~TvoxAboutForm() override;
 
-  // While locked, InitializePicture does nothing and the setters leave the picture to be refreshed
-  // once at the last Unlock. Locks nest.
+  // While locked, InitializePicture does nothing, and the setters and the new-style loaders leave
+  // the picture to be built once at the last Unlock (a loader then answers whether the picture
+  // could be read). Locks nest.
   void Lock();
   void Unlock();
   bool Locked() const;
@@ -258,6 +259,8 @@ private:
   void RefreshPicture();
   void RebuildPicture();
   bool BuildNewStyleReadyImage();
+  // Builds the translucent picture now, or at the last Unlock while locked.
+  bool BuildNewStyleReadyImageUnlessLocked();
   void DrawTextsOnPicture(QImage &picture);
   void DrawLabelOnPicture(QImage &picture, const QLabel *label);
   void UpdateLayeredWindow();
@@ -309,6 +312,8 @@ private:
   std::unique_ptr<TLocker> FLocker;
   // A setter asked for the picture while locked: Unlock refreshes it once for all of them.
   bool FPictureRefreshPending = false;
+  // A new-style picture was loaded while locked: Unlock builds its translucent picture.
+  bool FReadyImageBuildPending = false;
   bool FInitializingPicture = false;
   std::vector<QPointer<QWidget>> FDisabledWindowList;
   bool FHasDisabledWindowList = false;

@@ -432,6 +432,7 @@ TEST_F(AboutForm, SettingsUnderALockBuildThePictureOnceAtTheLastUnlock)
   locked->Lock();
   locked->Lock();
   ASSERT_TRUE(locked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+  EXPECT_TRUE(locked->NewStyleReadyBitmap().isNull()) << "the load leaves the picture to the unlock";
   const qint64 loaded = locked->NewStyleReadyBitmap().cacheKey();
   configure(locked);
   EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), loaded) << "no picture built while locked";
@@ -447,6 +448,30 @@ TEST_F(AboutForm, SettingsUnderALockBuildThePictureOnceAtTheLastUnlock)
   locked->Lock();
   locked->Unlock();
   EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), built) << "nothing asked for since";
+}
+
+TEST_F(AboutForm, APictureLoadedUnderALockIsTheOneLoadedUnlockedInEveryStyle)
+{
+  for (const TDesignStyle style : {dsAuto, dsNew, dsOld}) {
+    TvoxAboutForm *unlocked = Make(true);
+    unlocked->SetDesignStyle(style);
+    ASSERT_TRUE(unlocked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+
+    TvoxAboutForm *locked = Make(true);
+    locked->SetDesignStyle(style);
+    const qint64 before = locked->NewStyleReadyBitmap().cacheKey();
+    locked->Lock();
+    ASSERT_TRUE(locked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+    EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), before) << "nothing built while locked " << style;
+    locked->Unlock();
+
+    EXPECT_FALSE(locked->NewStyleReadyBitmap().isNull()) << style;
+    EXPECT_EQ(locked->NewStyleReadyBitmap(), unlocked->NewStyleReadyBitmap()) << style;
+    EXPECT_EQ(locked->size(), unlocked->size()) << style;
+    EXPECT_EQ(PictureOf(locked->imgNewStyleImage), PictureOf(unlocked->imgNewStyleImage)) << style;
+    EXPECT_EQ(locked->imgNewStyleImage->isVisibleTo(locked), unlocked->imgNewStyleImage->isVisibleTo(unlocked))
+        << style;
+  }
 }
 
 TEST_F(AboutForm, EnterAndEscapeCloseOnlyWhenCloseActionsAreAllowed)
