@@ -506,6 +506,8 @@ void TvoxAboutForm::SetDesignStyle(TDesignStyle value)
   if (FDesignStyle == value)
     return;
   FDesignStyle = value;
+  if (OldStyle())
+    TakeKeptOldStylePicture();
   UpdateVisibility();
   RefreshPicture();
   update();
@@ -716,11 +718,20 @@ void TvoxAboutForm::LogAndSwallow(const std::exception &error)
 bool TvoxAboutForm::LoadOldStyleImageFromResource(const QString &AName)
 {
   FOldStyleFileName.clear();
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   try {
     QBuffer stream;
     LoadResourceToStream(AName, RT_RCDATA, &stream);
-    SetPicture(imgOldStyleImage, ReadPicture(stream, DetectPictureKind(stream)));
+    const QByteArray kind = DetectPictureKind(stream);
+    // The splash of the new style never shows the old picture: decoding it would only lengthen
+    // the start.
+    if (!OldStyle()) {
+      FKeptOldStylePicture = stream.data();
+      FKeptOldStyleKind = kind;
+      return true;
+    }
+    SetPicture(imgOldStyleImage, ReadPicture(stream, kind));
     UpdateVisibility();
     SizeToActualImage();
     InitializePicture(BlendFunction.SourceConstantAlpha);
@@ -729,6 +740,21 @@ bool TvoxAboutForm::LoadOldStyleImageFromResource(const QString &AName)
     LogAndSwallow(error);
     LoadOldStyleImageFromDefaultImage();
     return false;
+  }
+}
+
+void TvoxAboutForm::TakeKeptOldStylePicture()
+{
+  if (FKeptOldStylePicture.isEmpty())
+    return;
+  QBuffer stream;
+  stream.setData(std::exchange(FKeptOldStylePicture, QByteArray()));
+  stream.open(QIODevice::ReadOnly);
+  try {
+    SetPicture(imgOldStyleImage, ReadPicture(stream, FKeptOldStyleKind));
+  } catch (const std::exception &error) {
+    LogAndSwallow(error);
+    LoadOldStyleImageFromDefaultImage();
   }
 }
 
@@ -780,6 +806,7 @@ bool TvoxAboutForm::LoadNewStyleReadyImageFromResource(const QString &AName)
 
 bool TvoxAboutForm::LoadOldStyleImageFromFile(const QString &AName)
 {
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   try {
     const QString fullName = QFileInfo(AName).absoluteFilePath();
@@ -846,6 +873,7 @@ bool TvoxAboutForm::LoadOldStyleImageFromGraphic(const QImage *AGraphic)
 
 bool TvoxAboutForm::LoadOldStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault)
 {
+  FKeptOldStylePicture.clear();
   FOldStyleFileName.clear();
   TerminateFormFadeThread();
   try {
@@ -900,6 +928,7 @@ bool TvoxAboutForm::LoadOldStyleImageFromDefaultImage()
   TerminateFormFadeThread();
   if (IsImageEmpty(imgDefaultImage)) {
     LogAndSwallow(Exception(QStringLiteral("Default image is empty!")));
+    FKeptOldStylePicture.clear();
     imgOldStyleImage->clear();
     // Initialising the picture again would only try the empty default once more.
     UpdateVisibility();
@@ -925,6 +954,7 @@ void TvoxAboutForm::ResetWICImage()
 
 void TvoxAboutForm::ClearOldStyleImage()
 {
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   FOldStyleFileName.clear();
   imgOldStyleImage->clear();

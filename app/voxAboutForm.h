@@ -163,6 +163,8 @@ public:
 
   // Pictures. Each answers True when the picture was taken; a failure is logged as an error and
   // the style falls back to the default picture.
+  // While the old style does not show, its resource picture is kept encoded and decoded when the
+  // old style is chosen; a picture whose content cannot be decoded is reported then.
   bool LoadOldStyleImageFromResource(const QString &AName);
   bool LoadNewStyleImageFromResource(const QString &AName);
   // A prepared translucent picture, shown as it is (no texts drawn into it).
@@ -266,6 +268,8 @@ private:
   void UpdateLayeredWindow();
   void LogAndSwallow(const std::exception &error);
   bool LoadOldStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault);
+  // Decodes the kept old-style resource picture into its image control.
+  void TakeKeptOldStylePicture();
   bool LoadNewStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault);
   void ResetWICImage();
   void SetTexts(QLabel *oldStyleLabel, QLabel *newStyleLabel, const QString &value);
@@ -307,6 +311,9 @@ private:
   QString FOldStyleTextLayoutText;
   QString FNewStyleTextLayoutText;
   QString FOldStyleFileName;
+  // The old-style resource picture, encoded, and its reader format, until the old style shows.
+  QByteArray FKeptOldStylePicture;
+  QByteArray FKeptOldStyleKind;
   QString FNewStyleFileName;
   // Against picture updates while settings are applied.
   std::unique_ptr<TLocker> FLocker;

@@ -368,6 +368,39 @@ TEST_F(AboutForm, TheShippedPicturesLoad)
   EXPECT_TRUE(Errors().isEmpty());
 }
 
+TEST_F(AboutForm, TheOldStylePictureOfTheNewStyleIsDecodedWhenTheOldStyleIsChosen)
+{
+  TvoxAboutForm *old = Make(false);
+  ASSERT_TRUE(old->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+  const QImage shipped = PictureOf(old->imgOldStyleImage);
+  ASSERT_FALSE(shipped.isNull());
+
+  for (const bool locked : {false, true}) {
+    TvoxAboutForm *translucent = Make(true);
+    const QSize shown = translucent->size();
+    if (locked)
+      translucent->Lock();
+    EXPECT_TRUE(translucent->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+    EXPECT_TRUE(IsImageEmpty(translucent->imgOldStyleImage)) << "not decoded while the new style shows";
+    EXPECT_EQ(translucent->size(), shown);
+    translucent->SetDesignStyle(dsOld);
+    if (locked)
+      translucent->Unlock();
+    EXPECT_EQ(PictureOf(translucent->imgOldStyleImage), shipped) << locked;
+    EXPECT_EQ(translucent->size(), old->size()) << locked;
+    EXPECT_TRUE(translucent->imgOldStyleImage->isVisibleTo(translucent)) << locked;
+  }
+
+  // A picture set since replaces the kept one.
+  TvoxAboutForm *replaced = Make(true);
+  ASSERT_TRUE(replaced->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+  const QImage green = Uniform(QSize(300, 150), qRgb(0, 90, 0), QImage::Format_ARGB32);
+  ASSERT_TRUE(replaced->LoadOldStyleImageFromGraphic(&green));
+  replaced->SetDesignStyle(dsOld);
+  EXPECT_EQ(PictureOf(replaced->imgOldStyleImage), green);
+  EXPECT_TRUE(Errors().isEmpty());
+}
+
 TEST_F(AboutForm, PictureFiles)
 {
   QTemporaryDir folder;
