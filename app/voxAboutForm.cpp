@@ -269,8 +269,8 @@ void TvoxAboutForm::CreateComponents()
   imgLogo->setAlignment(Qt::AlignCenter);
   imgDefaultImage = image(QStringLiteral("imgDefaultImage"));
   SetPicture(imgDefaultImage, AboutFormDefaultImage());
+  // Its checkerboard is made when the designer first shows it.
   imgTransparentBackgroundSource = image(QStringLiteral("imgTransparentBackgroundSource"));
-  SetPicture(imgTransparentBackgroundSource, AboutFormTransparentBackgroundTile());
 
   lblOldStyleLegalCopyright = CreateTextLabel(QStringLiteral("lblOldStyleLegalCopyright"), 9, false, QString());
   lblOldStyleMessage = CreateTextLabel(QStringLiteral("lblOldStyleMessage"), 11, true, DesignedMessage);
@@ -638,8 +638,11 @@ void TvoxAboutForm::UpdateVisibility()
 
 void TvoxAboutForm::TileTransparentBackground()
 {
-  if (imgTransparentBackground->isVisibleTo(this))
-    TileImage(imgTransparentBackgroundSource, imgTransparentBackground);
+  if (!imgTransparentBackground->isVisibleTo(this))
+    return;
+  if (IsImageEmpty(imgTransparentBackgroundSource))
+    SetPicture(imgTransparentBackgroundSource, AboutFormTransparentBackgroundTile());
+  TileImage(imgTransparentBackgroundSource, imgTransparentBackground);
 }
 
 void TvoxAboutForm::SetClientSize(const QSize &size)

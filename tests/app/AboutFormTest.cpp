@@ -1,6 +1,7 @@
 #include "RecordingEventLogSink.h"
 
 #include "app/voxAboutForm.h"
+#include "app/voxAboutFormPictures.h"
 #include "app/voxAboutTextLayout.h"
 #include "app/voxAppHelper.h"
 #include "app/voxFileVersionInfo.h"
@@ -399,6 +400,27 @@ TEST_F(AboutForm, TheOldStylePictureOfTheNewStyleIsDecodedWhenTheOldStyleIsChose
   replaced->SetDesignStyle(dsOld);
   EXPECT_EQ(PictureOf(replaced->imgOldStyleImage), green);
   EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(AboutForm, TheDesignersCheckerboardIsMadeWhenItFirstShows)
+{
+  TvoxAboutForm *window = Make(true);
+  EXPECT_TRUE(IsImageEmpty(window->imgTransparentBackgroundSource)) << "a window never shows it";
+
+  QWidget parent;
+  parent.resize(600, 400);
+  SetAboutFormNewStyleIsPossibleOverride(true);
+  TvoxAboutForm *form = TvoxAboutForm::CreateEmbedded(nullptr, nullptr, &parent);
+  forms.emplace_back(form);
+  form->ShowNormal();
+  ASSERT_TRUE(form->imgTransparentBackground->isVisibleTo(form));
+  const QImage tile = AboutFormTransparentBackgroundTile();
+  EXPECT_EQ(PictureOf(form->imgTransparentBackgroundSource), tile.convertToFormat(QImage::Format_ARGB32));
+  // The background is the tile repeated over the client area.
+  const QImage background = PictureOf(form->imgTransparentBackground);
+  ASSERT_EQ(background.size(), form->size());
+  for (const QPoint at : {QPoint(0, 0), QPoint(7, 3), QPoint(background.width() - 1, background.height() - 1)})
+    EXPECT_EQ(background.pixel(at), tile.pixel(at.x() % tile.width(), at.y() % tile.height())) << at.x() << "," << at.y();
 }
 
 TEST_F(AboutForm, PictureFiles)
