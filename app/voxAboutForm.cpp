@@ -35,6 +35,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The designed client size, and the logo's place: 65 x 65 pixels, 40 from the top and 35 from the
@@ -267,8 +269,8 @@ void TvoxAboutForm::CreateComponents()
   imgLogo->setAlignment(Qt::AlignCenter);
   imgDefaultImage = image(QStringLiteral("imgDefaultImage"));
   SetPicture(imgDefaultImage, AboutFormDefaultImage());
+  // Its checkerboard is made when the designer first shows it.
   imgTransparentBackgroundSource = image(QStringLiteral("imgTransparentBackgroundSource"));
-  SetPicture(imgTransparentBackgroundSource, AboutFormTransparentBackgroundTile());
 
   lblOldStyleLegalCopyright = CreateTextLabel(QStringLiteral("lblOldStyleLegalCopyright"), 9, false, QString());
   lblOldStyleMessage = CreateTextLabel(QStringLiteral("lblOldStyleMessage"), 11, true, DesignedMessage);
@@ -336,13 +338,18 @@ void TvoxAboutForm::Lock()
 void TvoxAboutForm::Unlock()
 {
   FLocker->Unlock();
-  if (!FPictureRefreshPending || Locked())
+  if ((!FPictureRefreshPending && !FReadyImageBuildPending) || Locked())
     return;
   // Rebuilt still under the lock, as the setters' own rebuilds were: the window is initialised
   // where it was before, when it is shown.
   FLocker->Lock();
-  FPictureRefreshPending = false;
-  RebuildPicture();
+  const bool refresh = std::exchange(FPictureRefreshPending, false);
+  const bool build = std::exchange(FReadyImageBuildPending, false);
+  if (refresh)
+    RebuildPicture();
+  // The refresh of the translucent mode has built the loaded picture already.
+  if (build && !(refresh && NewStyleWithNewMode()))
+    BuildNewStyleReadyImage();
   FLocker->Unlock();
 }
 
@@ -499,6 +506,8 @@ void TvoxAboutForm::SetDesignStyle(TDesignStyle value)
   if (FDesignStyle == value)
     return;
   FDesignStyle = value;
+  if (OldStyle())
+    TakeKeptOldStylePicture();
   UpdateVisibility();
   RefreshPicture();
   update();
@@ -629,8 +638,11 @@ void TvoxAboutForm::UpdateVisibility()
 
 void TvoxAboutForm::TileTransparentBackground()
 {
-  if (imgTransparentBackground->isVisibleTo(this))
-    TileImage(imgTransparentBackgroundSource, imgTransparentBackground);
+  if (!imgTransparentBackground->isVisibleTo(this))
+    return;
+  if (IsImageEmpty(imgTransparentBackgroundSource))
+    SetPicture(imgTransparentBackgroundSource, AboutFormTransparentBackgroundTile());
+  TileImage(imgTransparentBackgroundSource, imgTransparentBackground);
 }
 
 void TvoxAboutForm::SetClientSize(const QSize &size)
@@ -709,11 +721,20 @@ void TvoxAboutForm::LogAndSwallow(const std::exception &error)
 bool TvoxAboutForm::LoadOldStyleImageFromResource(const QString &AName)
 {
   FOldStyleFileName.clear();
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   try {
     QBuffer stream;
     LoadResourceToStream(AName, RT_RCDATA, &stream);
-    SetPicture(imgOldStyleImage, ReadPicture(stream, DetectPictureKind(stream)));
+    const QByteArray kind = DetectPictureKind(stream);
+    // The splash of the new style never shows the old picture: decoding it would only lengthen
+    // the start.
+    if (!OldStyle()) {
+      FKeptOldStylePicture = stream.data();
+      FKeptOldStyleKind = kind;
+      return true;
+    }
+    SetPicture(imgOldStyleImage, ReadPicture(stream, kind));
     UpdateVisibility();
     SizeToActualImage();
     InitializePicture(BlendFunction.SourceConstantAlpha);
@@ -722,6 +743,21 @@ bool TvoxAboutForm::LoadOldStyleImageFromResource(const QString &AName)
     LogAndSwallow(error);
     LoadOldStyleImageFromDefaultImage();
     return false;
+  }
+}
+
+void TvoxAboutForm::TakeKeptOldStylePicture()
+{
+  if (FKeptOldStylePicture.isEmpty())
+    return;
+  QBuffer stream;
+  stream.setData(std::exchange(FKeptOldStylePicture, QByteArray()));
+  stream.open(QIODevice::ReadOnly);
+  try {
+    SetPicture(imgOldStyleImage, ReadPicture(stream, FKeptOldStyleKind));
+  } catch (const std::exception &error) {
+    LogAndSwallow(error);
+    LoadOldStyleImageFromDefaultImage();
   }
 }
 
@@ -735,7 +771,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromResource(const QString &AName)
     if (NewStyleIsPossible()) {
       if (!FWICImage->LoadFromStream(stream))
         throw Exception(QStringLiteral("Unknown image type!"));
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     TerminateFormFadeThread();
     SetPicture(imgNewStyleImage, ReadPicture(stream, kind));
@@ -773,6 +809,7 @@ bool TvoxAboutForm::LoadNewStyleReadyImageFromResource(const QString &AName)
 
 bool TvoxAboutForm::LoadOldStyleImageFromFile(const QString &AName)
 {
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   try {
     const QString fullName = QFileInfo(AName).absoluteFilePath();
@@ -813,7 +850,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromFile(const QString &AName)
       if (!FWICImage->LoadFromStream(file))
         throw Exception(QStringLiteral("Unknown image type!"));
       FNewStyleFileName = fullName;
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     QImageReader reader(fullName);
     const QImage picture = reader.read();
@@ -839,6 +876,7 @@ bool TvoxAboutForm::LoadOldStyleImageFromGraphic(const QImage *AGraphic)
 
 bool TvoxAboutForm::LoadOldStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault)
 {
+  FKeptOldStylePicture.clear();
   FOldStyleFileName.clear();
   TerminateFormFadeThread();
   try {
@@ -872,7 +910,7 @@ bool TvoxAboutForm::LoadNewStyleImageFromGraphic(const QImage *AGraphic, bool AI
       // A picture object carries no container format of its own; PNG keeps what it has.
       FWICImage->SetImage(*AGraphic);
       FWICImage->SetImageFormat("png");
-      return BuildNewStyleReadyImage();
+      return BuildNewStyleReadyImageUnlessLocked();
     }
     TerminateFormFadeThread();
     SetPicture(imgNewStyleImage, *AGraphic);
@@ -893,6 +931,7 @@ bool TvoxAboutForm::LoadOldStyleImageFromDefaultImage()
   TerminateFormFadeThread();
   if (IsImageEmpty(imgDefaultImage)) {
     LogAndSwallow(Exception(QStringLiteral("Default image is empty!")));
+    FKeptOldStylePicture.clear();
     imgOldStyleImage->clear();
     // Initialising the picture again would only try the empty default once more.
     UpdateVisibility();
@@ -918,6 +957,7 @@ void TvoxAboutForm::ResetWICImage()
 
 void TvoxAboutForm::ClearOldStyleImage()
 {
+  FKeptOldStylePicture.clear();
   TerminateFormFadeThread();
   FOldStyleFileName.clear();
   imgOldStyleImage->clear();
@@ -1012,6 +1052,16 @@ void TvoxAboutForm::RebuildPicture()
     SizeToActualImage();
     InitializePicture(BlendFunction.SourceConstantAlpha);
   }
+}
+
+bool TvoxAboutForm::BuildNewStyleReadyImageUnlessLocked()
+{
+  // Start-up loads the picture and then sets the texts under one lock: a picture built at the
+  // load, texts and all, would be built again at the unlock.
+  if (!Locked())
+    return BuildNewStyleReadyImage();
+  FReadyImageBuildPending = true;
+  return true;
 }
 
 bool TvoxAboutForm::BuildNewStyleReadyImage()

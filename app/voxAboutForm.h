@@ -69,8 +69,9 @@ public:
   static TvoxAboutForm *CreateEmbedded(QWidget *AOwner, TvoxAboutForm **AAddrOfSelfRefVar, QWidget *AParent);
   ~TvoxAboutForm() override;
 
-  // While locked, InitializePicture does nothing and the setters leave the picture to be refreshed
-  // once at the last Unlock. Locks nest.
+  // While locked, InitializePicture does nothing, and the setters and the new-style loaders leave
+  // the picture to be built once at the last Unlock (a loader then answers whether the picture
+  // could be read). Locks nest.
   void Lock();
   void Unlock();
   bool Locked() const;
@@ -162,6 +163,8 @@ public:
 
   // Pictures. Each answers True when the picture was taken; a failure is logged as an error and
   // the style falls back to the default picture.
+  // While the old style does not show, its resource picture is kept encoded and decoded when the
+  // old style is chosen; a picture whose content cannot be decoded is reported then.
   bool LoadOldStyleImageFromResource(const QString &AName);
   bool LoadNewStyleImageFromResource(const QString &AName);
   // A prepared translucent picture, shown as it is (no texts drawn into it).
@@ -258,11 +261,15 @@ private:
   void RefreshPicture();
   void RebuildPicture();
   bool BuildNewStyleReadyImage();
+  // Builds the translucent picture now, or at the last Unlock while locked.
+  bool BuildNewStyleReadyImageUnlessLocked();
   void DrawTextsOnPicture(QImage &picture);
   void DrawLabelOnPicture(QImage &picture, const QLabel *label);
   void UpdateLayeredWindow();
   void LogAndSwallow(const std::exception &error);
   bool LoadOldStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault);
+  // Decodes the kept old-style resource picture into its image control.
+  void TakeKeptOldStylePicture();
   bool LoadNewStyleImageFromGraphic(const QImage *AGraphic, bool AIsDefault);
   void ResetWICImage();
   void SetTexts(QLabel *oldStyleLabel, QLabel *newStyleLabel, const QString &value);
@@ -304,11 +311,16 @@ private:
   QString FOldStyleTextLayoutText;
   QString FNewStyleTextLayoutText;
   QString FOldStyleFileName;
+  // The old-style resource picture, encoded, and its reader format, until the old style shows.
+  QByteArray FKeptOldStylePicture;
+  QByteArray FKeptOldStyleKind;
   QString FNewStyleFileName;
   // Against picture updates while settings are applied.
   std::unique_ptr<TLocker> FLocker;
   // A setter asked for the picture while locked: Unlock refreshes it once for all of them.
   bool FPictureRefreshPending = false;
+  // A new-style picture was loaded while locked: Unlock builds its translucent picture.
+  bool FReadyImageBuildPending = false;
   bool FInitializingPicture = false;
   std::vector<QPointer<QWidget>> FDisabledWindowList;
   bool FHasDisabledWindowList = false;

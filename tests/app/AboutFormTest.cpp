@@ -1,6 +1,7 @@
 #include "RecordingEventLogSink.h"
 
 #include "app/voxAboutForm.h"
+#include "app/voxAboutFormPictures.h"
 #include "app/voxAboutTextLayout.h"
 #include "app/voxAppHelper.h"
 #include "app/voxFileVersionInfo.h"
@@ -368,6 +369,60 @@ TEST_F(AboutForm, TheShippedPicturesLoad)
   EXPECT_TRUE(Errors().isEmpty());
 }
 
+TEST_F(AboutForm, TheOldStylePictureOfTheNewStyleIsDecodedWhenTheOldStyleIsChosen)
+{
+  TvoxAboutForm *old = Make(false);
+  ASSERT_TRUE(old->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+  const QImage shipped = PictureOf(old->imgOldStyleImage);
+  ASSERT_FALSE(shipped.isNull());
+
+  for (const bool locked : {false, true}) {
+    TvoxAboutForm *translucent = Make(true);
+    const QSize shown = translucent->size();
+    if (locked)
+      translucent->Lock();
+    EXPECT_TRUE(translucent->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+    EXPECT_TRUE(IsImageEmpty(translucent->imgOldStyleImage)) << "not decoded while the new style shows";
+    EXPECT_EQ(translucent->size(), shown);
+    translucent->SetDesignStyle(dsOld);
+    if (locked)
+      translucent->Unlock();
+    EXPECT_EQ(PictureOf(translucent->imgOldStyleImage), shipped) << locked;
+    EXPECT_EQ(translucent->size(), old->size()) << locked;
+    EXPECT_TRUE(translucent->imgOldStyleImage->isVisibleTo(translucent)) << locked;
+  }
+
+  // A picture set since replaces the kept one.
+  TvoxAboutForm *replaced = Make(true);
+  ASSERT_TRUE(replaced->LoadOldStyleImageFromResource(QStringLiteral("AboutFormOldStyleImage")));
+  const QImage green = Uniform(QSize(300, 150), qRgb(0, 90, 0), QImage::Format_ARGB32);
+  ASSERT_TRUE(replaced->LoadOldStyleImageFromGraphic(&green));
+  replaced->SetDesignStyle(dsOld);
+  EXPECT_EQ(PictureOf(replaced->imgOldStyleImage), green);
+  EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(AboutForm, TheDesignersCheckerboardIsMadeWhenItFirstShows)
+{
+  TvoxAboutForm *window = Make(true);
+  EXPECT_TRUE(IsImageEmpty(window->imgTransparentBackgroundSource)) << "a window never shows it";
+
+  QWidget parent;
+  parent.resize(600, 400);
+  SetAboutFormNewStyleIsPossibleOverride(true);
+  TvoxAboutForm *form = TvoxAboutForm::CreateEmbedded(nullptr, nullptr, &parent);
+  forms.emplace_back(form);
+  form->ShowNormal();
+  ASSERT_TRUE(form->imgTransparentBackground->isVisibleTo(form));
+  const QImage tile = AboutFormTransparentBackgroundTile();
+  EXPECT_EQ(PictureOf(form->imgTransparentBackgroundSource), tile.convertToFormat(QImage::Format_ARGB32));
+  // The background is the tile repeated over the client area.
+  const QImage background = PictureOf(form->imgTransparentBackground);
+  ASSERT_EQ(background.size(), form->size());
+  for (const QPoint at : {QPoint(0, 0), QPoint(7, 3), QPoint(background.width() - 1, background.height() - 1)})
+    EXPECT_EQ(background.pixel(at), tile.pixel(at.x() % tile.width(), at.y() % tile.height())) << at.x() << "," << at.y();
+}
+
 TEST_F(AboutForm, PictureFiles)
 {
   QTemporaryDir folder;
@@ -432,6 +487,7 @@ TEST_F(AboutForm, SettingsUnderALockBuildThePictureOnceAtTheLastUnlock)
   locked->Lock();
   locked->Lock();
   ASSERT_TRUE(locked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+  EXPECT_TRUE(locked->NewStyleReadyBitmap().isNull()) << "the load leaves the picture to the unlock";
   const qint64 loaded = locked->NewStyleReadyBitmap().cacheKey();
   configure(locked);
   EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), loaded) << "no picture built while locked";
@@ -447,6 +503,30 @@ TEST_F(AboutForm, SettingsUnderALockBuildThePictureOnceAtTheLastUnlock)
   locked->Lock();
   locked->Unlock();
   EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), built) << "nothing asked for since";
+}
+
+TEST_F(AboutForm, APictureLoadedUnderALockIsTheOneLoadedUnlockedInEveryStyle)
+{
+  for (const TDesignStyle style : {dsAuto, dsNew, dsOld}) {
+    TvoxAboutForm *unlocked = Make(true);
+    unlocked->SetDesignStyle(style);
+    ASSERT_TRUE(unlocked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+
+    TvoxAboutForm *locked = Make(true);
+    locked->SetDesignStyle(style);
+    const qint64 before = locked->NewStyleReadyBitmap().cacheKey();
+    locked->Lock();
+    ASSERT_TRUE(locked->LoadNewStyleImageFromResource(QStringLiteral("AboutFormNewStyleImage")));
+    EXPECT_EQ(locked->NewStyleReadyBitmap().cacheKey(), before) << "nothing built while locked " << style;
+    locked->Unlock();
+
+    EXPECT_FALSE(locked->NewStyleReadyBitmap().isNull()) << style;
+    EXPECT_EQ(locked->NewStyleReadyBitmap(), unlocked->NewStyleReadyBitmap()) << style;
+    EXPECT_EQ(locked->size(), unlocked->size()) << style;
+    EXPECT_EQ(PictureOf(locked->imgNewStyleImage), PictureOf(unlocked->imgNewStyleImage)) << style;
+    EXPECT_EQ(locked->imgNewStyleImage->isVisibleTo(locked), unlocked->imgNewStyleImage->isVisibleTo(unlocked))
+        << style;
+  }
 }
 
 TEST_F(AboutForm, EnterAndEscapeCloseOnlyWhenCloseActionsAreAllowed)

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,8 @@ void TGIS_ViewerAddOnControl::SetVisible(bool _value)
       FGIS_Viewer->Invalidate();
   } else if (!FOwnsBitmap) {
     QWidget::setVisible(_value);
+    if (_value && std::exchange(FPaintWhenShown, false))
+      Paint();
   }
 }
 
@@ -202,6 +205,12 @@ void TGIS_ViewerAddOnControl::Paint()
   if (FTransparent && !bDeviceDC) {
     if (CanDrawOnViewer())
       PaintOnViewer();
+    return;
+  }
+  // Nobody sees a hidden panel (a project window keeps its north arrow hidden unless asked for,
+  // and drawing it reads its symbol): it is painted when it is shown.
+  if (!FOwnsBitmap && !FVisible && !bDeviceDC) {
+    FPaintWhenShown = true;
     return;
   }
   const int w = std::max(0, width());

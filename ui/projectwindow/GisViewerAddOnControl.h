@@ -56,7 +56,7 @@ public:
   void SetColor(TColor _value);
   const TFont &Font() const { return FFont; }
   void SetFont(const TFont &_value);
-  // The picture the panel shows (its last painting).
+  // The picture the panel shows (its last painting). A hidden panel is painted when it is shown.
   QImage Picture() const;
 
   // Repaints the panel's picture now (and marks the window for showing it).
@@ -123,4 +123,6 @@ private:
   TCanvas *oCanvasSource = nullptr;
   bool bDeviceDC = false;
   bool uponDestroy = false;
+  // A paint was asked for while the panel was hidden.
+  bool FPaintWhenShown = false;
 };

@@ -11,8 +11,10 @@
 #include "ui/projectwindow/GisControlScale.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -195,6 +197,46 @@ TEST(GisControlNorthArrow, UnusablePathFallsBackToTheFontSymbol)
     fixture.arrow.SetPath(path);
     EXPECT_EQ(fixture.Drawn(), glyph);
   }
+}
+
+TEST(GisControlNorthArrow, AHiddenPanelIsPaintedWhenShownAsItWouldHaveBeenAtOnce)
+{
+  auto viewer = MakeFurnitureViewer(GisMakeExtent(0, 40, 20, 55), 4326);
+  TurnNorthTo(*viewer, 30);
+  QWidget window;
+  window.resize(300, 200);
+  window.show();
+  // As a project window makes its north arrow: attached, hidden, given its size; and one shown.
+  const auto make = [&](bool _hidden) {
+    auto arrow = std::make_unique<TGIS_ControlNorthArrow>(&window);
+    arrow->SetColor(clWhite);
+    arrow->setFixedSize(90, 60);
+    if (_hidden)
+      arrow->SetVisible(false);
+    arrow->SetGIS_Viewer(viewer.get());
+    return arrow;
+  };
+  const auto atOnce = make(false);
+  const QImage expected = atOnce->Picture();
+  ASSERT_FALSE(InkBox(expected, NorthArrowWhite).isEmpty());
+
+  const auto later = make(true);
+  EXPECT_TRUE(InkBox(later->Picture(), NorthArrowWhite).isEmpty()) << "not drawn while hidden";
+  viewer->Draw();  // the viewer's repaints do not draw it either
+  EXPECT_TRUE(InkBox(later->Picture(), NorthArrowWhite).isEmpty());
+  later->SetVisible(true);
+  EXPECT_EQ(later->Picture(), expected);
+
+  // Hidden again and shown after the map turned: the picture follows the map.
+  later->SetVisible(false);
+  TurnNorthTo(*viewer, -45);
+  viewer->Draw();
+  atOnce->Paint();
+  later->SetVisible(true);
+  EXPECT_EQ(later->Picture(), atOnce->Picture());
+  EXPECT_NE(later->Picture(), expected);
+  later->SetGIS_Viewer(nullptr);
+  atOnce->SetGIS_Viewer(nullptr);
 }
 
 TEST(GisControlNorthArrow, DrawsNothingButBackgroundWithoutViewerAndNeverThrows)
