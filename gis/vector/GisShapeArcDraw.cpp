@@ -59,76 +59,64 @@ bool TGIS_ShapeArc::PreparePartDrawBuffer(std::int32_t tolerance, std::int32_t p
 
 void TGIS_ShapeArc::Draw()
 {
-  if (IsHidden() || IsDeleted() || IsEmpty())
-    return;
-  TGIS_Viewer *viewer = Viewer();
-  if (!viewer || !viewer->Canvas())
-    return;
-  TGIS_GDI &canvas = *viewer->Canvas();
-  TGIS_CanvasHandlesRelease release{&canvas};
-  TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
-  if (!drawable)
-    return;
-  SizeDrawBuffers(*viewer, *drawable);
-  const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  TGIS_ParamsLine &line = *Params()->Line();
-  const std::int32_t width = viewer->TwipsToPixels(line.Width());
-  const std::int32_t outlineWidth = viewer->TwipsToPixels(line.OutlineWidth());
-  const std::unique_ptr<TBitmap> lineBitmap = GisCanvasBitmapOf(line.Bitmap());
-  const std::unique_ptr<TBitmap> outlineBitmap = GisCanvasBitmapOf(line.OutlineBitmap());
-  TGIS_SymbolAbstract *symbol = line.Symbol();
+  WithDrawableShape(*this, gisDrawWindowVisibleInch, [this](TGIS_Viewer &viewer, TGIS_Shape &drawable) {
+    TGIS_GDI &canvas = *viewer.Canvas();
+    SizeDrawBuffers(viewer, drawable);
+    const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(viewer);
+    TGIS_ParamsLine &line = *Params()->Line();
+    const std::int32_t width = viewer.TwipsToPixels(line.Width());
+    const std::int32_t outlineWidth = viewer.TwipsToPixels(line.OutlineWidth());
+    const std::unique_ptr<TBitmap> lineBitmap = GisCanvasBitmapOf(line.Bitmap());
+    const std::unique_ptr<TBitmap> outlineBitmap = GisCanvasBitmapOf(line.OutlineBitmap());
+    TGIS_SymbolAbstract *symbol = line.Symbol();
 
-  const std::int32_t numParts = drawable->GetNumParts();
-  for (std::int32_t part = 0; part < numParts; ++part) {
-    std::int32_t count = 0;
-    if (!drawable->PreparePartDrawBuffer(0, part, count))
-      continue;
-    const std::span<const TPoint> points(viewer->DrawBuf().data(), std::size_t(count));
-    if (line.OutlineWidth() != 0) {
-      AlignBrushOrigin(tr, line.OutlinePattern(), line.OutlineBitmap());
-      if (!(symbol && !viewer->InIncrementalPaint())) {
-        canvas.SetOutlinePen(line.OutlineColor(), line.OutlineStyle(), outlineBitmap.get(), line.OutlinePattern(),
-                             width + 2 * outlineWidth);
-        canvas.Polyline(points, count);
+    const std::int32_t numParts = drawable.GetNumParts();
+    for (std::int32_t part = 0; part < numParts; ++part) {
+      std::int32_t count = 0;
+      if (!drawable.PreparePartDrawBuffer(0, part, count))
+        continue;
+      const std::span<const TPoint> points(viewer.DrawBuf().data(), std::size_t(count));
+      if (line.OutlineWidth() != 0) {
+        AlignBrushOrigin(tr, line.OutlinePattern(), line.OutlineBitmap());
+        if (!(symbol && !viewer.InIncrementalPaint())) {
+          canvas.SetOutlinePen(line.OutlineColor(), line.OutlineStyle(), outlineBitmap.get(), line.OutlinePattern(),
+                               width + 2 * outlineWidth);
+          canvas.Polyline(points, count);
+        }
       }
-    }
-    if (symbol) {
-      symbol->Prepare(viewer, line.Width(), line.OutlineColor(), line.Color(), line.SymbolRotate(), line.SymbolGap(),
-                      gisLabelPositionMiddleCenter, false);
-      try {
-        DrawPolylineWithSymbol(viewer, symbol, count);
-      } catch (...) {
+      if (symbol) {
+        symbol->Prepare(&viewer, line.Width(), line.OutlineColor(), line.Color(), line.SymbolRotate(), line.SymbolGap(),
+                        gisLabelPositionMiddleCenter, false);
+        try {
+          DrawPolylineWithSymbol(&viewer, symbol, count);
+        } catch (...) {
+          symbol->Unprepare();
+          throw;
+        }
         symbol->Unprepare();
-        throw;
+      } else {
+        AlignBrushOrigin(tr, line.Pattern(), line.Bitmap());
+        canvas.SetLinePen(line.Color(), line.Style(), lineBitmap.get(), line.Pattern(), width, outlineWidth);
+        const int oldMode = canvas.SetBkMode(TransparentBackground);
+        canvas.Polyline(points, count);
+        canvas.SetBkMode(oldMode);
       }
-      symbol->Unprepare();
-    } else {
-      AlignBrushOrigin(tr, line.Pattern(), line.Bitmap());
-      canvas.SetLinePen(line.Color(), line.Style(), lineBitmap.get(), line.Pattern(), width, outlineWidth);
-      const int oldMode = canvas.SetBkMode(TransparentBackground);
-      canvas.Polyline(points, count);
-      canvas.SetBkMode(oldMode);
     }
-  }
 
-  if (IsSelected())
-    GatherSelection(*viewer, *drawable, tr, width);
+    if (IsSelected())
+      GatherSelection(viewer, drawable, tr, width);
+  });
 }
 
 void TGIS_ShapeArc::DrawSelectionOnly()
 {
-  if (!IsSelected() || IsHidden() || IsDeleted() || IsEmpty())
+  if (!IsSelected())
     return;
-  TGIS_Viewer *viewer = Viewer();
-  if (!viewer || !viewer->Canvas())
-    return;
-  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
-  TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
-  if (!drawable)
-    return;
-  SizeDrawBuffers(*viewer, *drawable);
-  const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  GatherSelection(*viewer, *drawable, tr, viewer->TwipsToPixels(Params()->Line()->Width()));
+  WithDrawableShape(*this, gisDrawWindowVisibleInch, [this](TGIS_Viewer &viewer, TGIS_Shape &drawable) {
+    SizeDrawBuffers(viewer, drawable);
+    const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(viewer);
+    GatherSelection(viewer, drawable, tr, viewer.TwipsToPixels(Params()->Line()->Width()));
+  });
 }
 
 void TGIS_ShapeArc::GatherSelection(TGIS_Viewer &viewer, TGIS_Shape &drawable, const TGIS_DrawTransform &tr,

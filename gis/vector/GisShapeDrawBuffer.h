@@ -116,3 +116,20 @@ struct TGIS_CanvasHandlesRelease
   TGIS_GDI *canvas;
   ~TGIS_CanvasHandlesRelease() { canvas->ReleaseHandles(); }
 };
+
+// Runs _draw(viewer, drawable) for a shape that has something to draw on its viewer's canvas: shown,
+// not deleted, not empty, and with a part left within _window; the canvas's handles are given back
+// afterwards, also by an error.
+template <class TShape, class Draw> void WithDrawableShape(TShape &_shape, TGIS_DrawWindow _window, Draw _draw)
+{
+  if (_shape.IsHidden() || _shape.IsDeleted() || _shape.IsEmpty())
+    return;
+  auto *viewer = _shape.Viewer();
+  if (!viewer || !viewer->Canvas())
+    return;
+  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
+  TGIS_DrawableShape drawable = _shape.PrepareDrawShape(_window);
+  if (!drawable)
+    return;
+  _draw(*viewer, *drawable);
+}

@@ -120,24 +120,17 @@ void TGIS_ShapePoint::Draw()
 
 void TGIS_ShapeMultiPoint::Draw()
 {
-  if (IsHidden() || IsDeleted() || IsEmpty())
-    return;
-  TGIS_Viewer *viewer = Viewer();
-  if (!viewer || !viewer->Canvas())
-    return;
-  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
-  TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowCanvas);
-  if (!drawable)
-    return;
-  TGIS_ParamsMarker &marker = *Params()->Marker();
-  if (marker.Size() == 0)
-    return;
-  const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  TMarkerPainter painter(*this, *viewer, tr, marker);
-  const std::int32_t count = drawable->GetNumPoints();
-  for (std::int32_t index = 0; index < count; ++index) {
-    double x = 0, y = 0;
-    if (drawable->DrawPointAt(0, index, x, y))
-      painter.At(tr.ToDevice(x, y));
-  }
+  WithDrawableShape(*this, gisDrawWindowCanvas, [this](TGIS_Viewer &viewer, TGIS_Shape &drawable) {
+    TGIS_ParamsMarker &marker = *Params()->Marker();
+    if (marker.Size() == 0)
+      return;
+    const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(viewer);
+    TMarkerPainter painter(*this, viewer, tr, marker);
+    const std::int32_t count = drawable.GetNumPoints();
+    for (std::int32_t index = 0; index < count; ++index) {
+      double x = 0, y = 0;
+      if (drawable.DrawPointAt(0, index, x, y))
+        painter.At(tr.ToDevice(x, y));
+    }
+  });
 }

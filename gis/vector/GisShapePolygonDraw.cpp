@@ -361,18 +361,11 @@ void TGIS_ShapePolygon::DrawSelectionOnly()
 template <class Run>
 void TGIS_ShapePolygon::WithPainter(Run run)
 {
-  if (IsHidden() || IsDeleted() || IsEmpty())
-    return;
-  TGIS_Viewer *viewer = Viewer();
-  if (!viewer || !viewer->Canvas())
-    return;
-  TGIS_CanvasHandlesRelease release{viewer->Canvas()};
-  TGIS_DrawableShape drawable = PrepareDrawShape(gisDrawWindowVisibleInch);
-  if (!drawable)
-    return;
-  const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(*viewer);
-  TPolygonPainter painter(*this, *drawable, *viewer, tr);
-  run(painter);
+  WithDrawableShape(*this, gisDrawWindowVisibleInch, [this, &run](TGIS_Viewer &viewer, TGIS_Shape &drawable) {
+    const TGIS_DrawTransform tr = TGIS_DrawTransform::FromViewer(viewer);
+    TPolygonPainter painter(*this, drawable, viewer, tr);
+    run(painter);
+  });
 }
 
 TGIS_Point TGIS_ShapePolygon::PrepareContour(TBitmap *bmp, std::int32_t margin) const
