@@ -10,6 +10,8 @@
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 bool WithoutSmartSizeField(const TGIS_ParamsFeature &feature)
@@ -68,11 +70,6 @@ void TGIS_LayerVector::PaintSelectionOnly()
 {
   if (!Viewer() || Viewer()->Zoom() == 0)
     return;
-  selectionOnlyWalk = true;
-  struct TEndWalk
-  {
-    bool &walk;
-    ~TEndWalk() { walk = false; }
-  } endWalk{selectionOnlyWalk};
+  const QScopedValueRollback<bool> walk(selectionOnlyWalk, true);
   Draw();
 }

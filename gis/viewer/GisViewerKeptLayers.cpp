@@ -13,6 +13,8 @@
 #include "gis/viewer/GisLayerDrawRules.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstring>
 
@@ -130,14 +132,11 @@ bool TGIS_Viewer::RepaintSelectionOverKeptLayers()
   CopyKeptPictureRows(keptLayers->Pixels, bitmap.ImageForWriting());
   bitmap.SetModified(true);
 
-  repaintingSelection = true;
   selectionRepaintSound = true;
-  struct TEndRepaint
   {
-    bool &repainting;
-    ~TEndRepaint() { repainting = false; }
-  } endRepaint{repaintingSelection};
-  Draw();
+    const QScopedValueRollback<bool> repainting(repaintingSelection, true);
+    Draw();
+  }
   if (selectionRepaintSound) {
     ++selectionRepaints;
     return true;
