@@ -106,7 +106,6 @@ TvoxAppHelper::TvoxAppHelper()
 
   // The group is joined by start-up; until then the GUID only names the program.
   FInstanceGuid = FOriginalProgramName;
-  FAeroEnabled = IsLayeredSplashSupported();
 }
 
 TvoxAppHelper::~TvoxAppHelper()
@@ -115,6 +114,11 @@ TvoxAppHelper::~TvoxAppHelper()
   OnInstanceCreated = nullptr;
   OnInstanceDestroyed = nullptr;
   OnUserMsg = nullptr;
+}
+
+bool TvoxAppHelper::AeroEnabled() const
+{
+  return IsLayeredSplashSupported();
 }
 
 uint16_t TvoxAppHelper::InstanceCount() const

@@ -63,7 +63,7 @@ public:
   void SetInstanceGuid(const QString &value);
   // InstanceGuid without "{", "}" and "-".
   QString CompactInstanceGuid() const;
-  bool AeroEnabled() const { return FAeroEnabled; }
+  bool AeroEnabled() const;
   const QString &Denomination() const { return FDenomination; }
 
   // The pass phrase of the resource cipher: the stored text, else the program file's name
@@ -144,7 +144,6 @@ private:
   std::unique_ptr<TvoxFileVersionInfo> FFileVersionInfo;
   QString FOriginalProgramName;
   QString FInstanceGuid;
-  bool FAeroEnabled = false;
   QString FDenomination;
   QString FAESEncryptionMask;
 };

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Whether PNG pictures can be written: one pixel through the built-in codec. Listing the
-// supported formats instead would load every image plugin, a good part of the start-up.
+// Whether PNG pictures can be written: one pixel through the built-in codec. The writer asks every
+// image plug-in whether it writes the format, which loads them all: a good part of the start-up,
+// which therefore asks this on a thread of its own while it makes the first windows.
 bool CanWritePng()
 {
   QImage pixel(1, 1, QImage::Format_ARGB32);
@@ -117,20 +118,17 @@ bool IsDllFunctionAvailable(const QString &moduleName, const QString &functionNa
 
 bool IsLayeredSplashSupported()
 {
-  // -2: not tested yet; then 0 or 1.
-  static int cache = -2;
-  if (cache == -2) {
-    cache = 0;
+  // Answered once, by the first thread that asks; a thread that asks meanwhile waits for it.
+  static const bool supported = [] {
     try {
       static const QStringList withoutComposition = {QStringLiteral("offscreen"), QStringLiteral("minimal"),
                                                      QStringLiteral("linuxfb"), QStringLiteral("vnc")};
-      if (qGuiApp && !withoutComposition.contains(QGuiApplication::platformName()) && CanWritePng())
-        cache = 1;
+      return qGuiApp && !withoutComposition.contains(QGuiApplication::platformName()) && CanWritePng();
     } catch (...) {
-      cache = 0;
+      return false;
     }
-  }
-  return cache == 1;
+  }();
+  return supported;
 }
 
 QString GetMemIniFileText(const TMemIniFile &iniFile)

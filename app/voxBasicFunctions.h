@@ -54,8 +54,8 @@ bool IsTouchReady();
 bool IsDllFunctionAvailable(const QString &moduleName, const QString &functionName);
 
 // Whether the splash window's translucent, fading style can be shown: a windowing session that
-// composes translucent windows and a PNG reader. Tested once per process; any failure answers
-// False.
+// composes translucent windows and a PNG reader. Tested once per process, by the first thread
+// that asks (any other waits for its answer); any failure answers False.
 bool IsLayeredSplashSupported();
 
 // In-memory INI files as text: every section as its "[name]" line, its lines and an empty line,

@@ -30,9 +30,24 @@ void TileImage(const QLabel *source, QLabel *target)
   target->setPixmap(tiled);
 }
 
+namespace {
+
+const QByteArray PngSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+
+// The format the reader is told: PNG for a stream that starts with its signature, else none, so
+// that the reader recognises the content. Recognising content asks every image plug-in first and
+// so loads them all, a good part of the start-up; no plug-in reads PNG, which the built-in codec
+// decodes either way.
+QByteArray KnownFormatOf(QIODevice &stream)
+{
+  return stream.peek(PngSignature.size()) == PngSignature ? QByteArrayLiteral("png") : QByteArray();
+}
+
+} // namespace
+
 bool TvoxWICImage::LoadFromStream(QIODevice &stream)
 {
-  QImageReader reader(&stream);
+  QImageReader reader(&stream, KnownFormatOf(stream));
   FImageFormat = reader.format();
   FImage = reader.read();
   if (FImage.isNull())

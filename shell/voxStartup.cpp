@@ -1,6 +1,7 @@
 #include "shell/voxStartup.h"
 
 #include "app/voxAppHelper.h"
+#include "app/voxBasicFunctions.h"
 #include "app/voxApplication.h"
 #include "app/voxApplicationWindow.h"
 #include "app/voxCipher.h"
@@ -22,6 +23,7 @@
 #include "shell/voxSplashLink.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 
@@ -181,6 +183,13 @@ int CartevaMain(int argc, char **argv)
     }
   });
   TvoxApplication application(argc, argv);
+  // The first windows need the image plug-ins (the splash's PNG check loads them all) and the font
+  // database (read from the fonts' configuration when first used); a second thread prepares both
+  // while this one makes the windows. Each is made once, and a thread that asks meanwhile waits.
+  std::jthread windowNeedsPreparer([] {
+    IsLayeredSplashSupported();
+    QFontDatabase::families();
+  });
   GisGdiPlusStartup();
   RegisterBuiltinLayerKinds();
   InitializeStartupValues();
@@ -189,6 +198,7 @@ int CartevaMain(int argc, char **argv)
   if (!voxAppHelperCreationFailed())
     result = RunProgram();
   catalogueBuilder.join();
+  windowNeedsPreparer.join();
   voxMainDataModul().reset();
   while (QGuiApplication::overrideCursor())
     QGuiApplication::restoreOverrideCursor();

@@ -74,6 +74,15 @@ TEST(ImageFunctions, SavesInTheFormatItCameInAtTheStreamsPosition)
   image.SetImageFormat("no-such-format");
   EXPECT_THROW(image.FixedSaveToStream(out), Exception);
 
+  // A picture of a format the plug-ins decode is recognised from its content as before.
+  QBuffer jpeg;
+  jpeg.open(QIODevice::ReadWrite);
+  TwoColourTile().save(&jpeg, "JPEG");
+  jpeg.seek(0);
+  ASSERT_TRUE(image.LoadFromStream(jpeg));
+  EXPECT_EQ(image.ImageFormat(), QByteArray("jpeg"));
+  EXPECT_EQ(image.Image().size(), TwoColourTile().size());
+
   QBuffer junk;
   junk.setData("not a picture");
   junk.open(QIODevice::ReadOnly);
