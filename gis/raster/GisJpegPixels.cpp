@@ -734,6 +734,7 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
   case jpegLayout422: Write422(blocks, dst, stride); break;
   case jpegLayout440: Write440(blocks, dst, stride); break;
   case jpegLayout420: Write420(blocks, dst, stride); break;
+  case jpegLayoutFour: break; // its components' own factors decide: JpegWriteFourComponentMcu
   }
 }
 
@@ -771,6 +772,7 @@ template <int Step> void WriteMcuAtStepOf(T_jpegLayout layout, const uint8_t (*b
   case jpegLayout422: WriteMcuAtStep<jpegLayout422, Step>(blocks, dst, stride); break;
   case jpegLayout440: WriteMcuAtStep<jpegLayout440, Step>(blocks, dst, stride); break;
   case jpegLayout420: WriteMcuAtStep<jpegLayout420, Step>(blocks, dst, stride); break;
+  case jpegLayoutFour: break; // its components' own factors decide: JpegWriteFourComponentMcu
   }
 }
 

@@ -16,7 +16,8 @@ enum T_jpegLayout : uint8_t {
 };
 
 // Stores a decoded MCU (its blocks in frame order, 64 samples each) at full size into a slot:
-// dst is the slot's first row at the MCU's first column, stride the bytes of a slot row.
+// dst is the slot's first row at the MCU's first column, stride the bytes of a slot row. The
+// four-component layout is written by JpegWriteFourComponentMcu, which needs the sampling factors.
 void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride);
 
 // The scaled writers: only the samples whose row and column within the MCU are multiples of step

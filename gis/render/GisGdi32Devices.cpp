@@ -119,7 +119,7 @@ void TGIS_GDI32::UnlockTransparent(TGIS_GDI *device)
 
 // Cache overlay -----------------------------------------------------------------------------------
 
-void TGIS_GDI32::PrepareCache(TGIS_GDI *device)
+void TGIS_GDI32::PrepareCache(TGIS_GDI * /*device*/)
 {
   if (cache_prepared > 0) {
     ++cache_prepared;

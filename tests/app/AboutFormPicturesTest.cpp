@@ -113,8 +113,9 @@ TEST(AboutFormPictures, TextsChangeThePixelsTheyDidOverAWholePictureScratch)
     DrawTextKeepingAlpha(drawn, c.Font, QColor(250, 200, 20), c.X, c.Y, c.Text);
     EXPECT_EQ(drawn, KeepingAlphaOverTheWholePicture(picture, c.Font, QColor(250, 200, 20), c.X, c.Y, c.Text))
         << c.Text.toStdString();
-    if (!c.Text.isEmpty())
+    if (!c.Text.isEmpty()) {
       EXPECT_NE(drawn, picture) << c.Text.toStdString();
+    }
     QImage opaque = picture;
     ApplyTextOpacity(opaque, c.Font, c.X, c.Y, c.Text, 200);
     EXPECT_EQ(opaque, OpacityOverTheWholePicture(picture, c.Font, c.X, c.Y, c.Text, 200)) << c.Text.toStdString();

@@ -245,8 +245,9 @@ TEST(CsSetup, ImportedFilesThatGiveNoSystemLeaveTheTextRed)
       };
       s.btnOpenWkt->click();
       ExpectWktButtons(s, c.Valid, c.Name);
-      if (c.Valid)
+      if (c.Valid) {
         EXPECT_EQ(s.hlpGeocs().SelectedEPSG(), 4258) << c.Name;
+      }
     }
     // A cancelled file dialog changes nothing.
     s.RunFileDialog = [](QFileDialog &) { return QString(); };

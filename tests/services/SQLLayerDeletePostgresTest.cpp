@@ -45,8 +45,9 @@ TEST_F(SQLLayerDeletePostgres, ComposedConnectorsOpenAsTheBindingOfTheirConnecti
                                                     QString());
     std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QStringLiteral("composed"), vector);
     EXPECT_TRUE(c.IsVector(layer.get())) << vector.toStdString();
-    if (layer)
+    if (layer) {
       EXPECT_NO_THROW(layer->Open());
+    }
     const QString store = ComposeSQLLayerConnector(sltLayerTypePixel, QStringLiteral("composedtiles"),
                                                    QStringLiteral("POSTGRESQL"), QString(), QString(), c.Connection,
                                                    QString());

@@ -89,8 +89,9 @@ TEST_F(ViewerHelperRemoval, GuardsRefuseWithTheirOwnWarning)
                         c.Excepted ? TvoxLayers(excepted) : TvoxLayers(), true),
               c.Expected);
     EXPECT_EQ(BoxTexts(), c.Warning ? QStringList{QString::fromUtf8(c.Warning)} : QStringList());
-    if (c.Warning)
+    if (c.Warning) {
       EXPECT_EQ(Boxes.Records()[0].DlgType, mtWarning);
+    }
   }
   EXPECT_EQ(Viewer->Items().size(), 4u);
   EXPECT_TRUE(Deleted.isEmpty());

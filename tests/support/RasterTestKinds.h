@@ -155,7 +155,7 @@ protected:
     intLineWidth = 3 * width;
     if (!palette.empty()) {
       colorsNo = int32_t(palette.size());
-      for (std::size_t i = 0; i < palette.size() && i < 256; ++i)
+      for (qsizetype i = 0; i < palette.size() && i < 256; ++i)
         bitPalette[i] = RGBQUAD{uint8_t(qBlue(palette[i])), uint8_t(qGreen(palette[i])), uint8_t(qRed(palette[i])), 0};
     }
     QString extension = WorldFileExtension;

@@ -310,8 +310,9 @@ TEST(CsGeographicCoordinateSystem, ConversionsAgreeWithProj)
     EXPECT_EQ(target->Error(), 0);
     EXPECT_LT(std::abs(r.X - c.Proj.X) * MetresPerDegree * std::cos(c.Proj.Y * Deg), 0.01) << c.From << " " << c.To;
     EXPECT_LT(std::abs(r.Y - c.Proj.Y) * MetresPerDegree, 0.01) << c.From << " " << c.To;
-    if (!std::isnan(c.Proj.Z))
+    if (!std::isnan(c.Proj.Z)) {
       EXPECT_NEAR(r.Z, c.Proj.Z, 0.01);
+    }
 
     // The same through the 2D forms; and back again with the height.
     const TGIS_Point r2 = GeographicSystemByEpsg(c.From)->ToCS(target, {c.Given.X, c.Given.Y});

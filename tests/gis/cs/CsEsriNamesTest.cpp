@@ -34,8 +34,9 @@ TEST(CsEsriNames, SizesAndEnds)
     for (int32_t i = 0; i < c.Count; ++i) {
       const TGIS_CSAbstract *entry = c.Map->GetItem(i);
       EXPECT_EQ(entry->MasterEPSG(), 0);
-      if (i > 0)
+      if (i > 0) {
         EXPECT_GT(entry->EPSG(), c.Map->GetItem(i - 1)->EPSG());
+      }
     }
   }
   EXPECT_EQ(GisEsriDatumsMapInstance(), GisEsriDatumsMapInstance());

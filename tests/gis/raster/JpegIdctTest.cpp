@@ -269,7 +269,8 @@ TEST(JpegIdct, TheInlineFirstSampleOfACornerBlockIsTheFullTransformsSample)
       }
     }
     // A picture's blocks are computed inline, not left to the general transforms.
-    if (std::string(kind.Name) == "typical")
+    if (std::string(kind.Name) == "typical") {
       EXPECT_EQ(computed, 6000);
+    }
   }
 }

@@ -79,8 +79,9 @@ TEST(PixelSampling, BitmapsOfExtentsMatchGdalNearestSampling)
           }
         EXPECT_TRUE(neighbour) << c.reference << " at " << x << ", " << y;
       }
-    if (c.exact)
+    if (c.exact) {
       EXPECT_EQ(differing, 0) << c.reference;
+    }
   }
 }
 

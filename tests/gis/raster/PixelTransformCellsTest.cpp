@@ -87,8 +87,9 @@ TEST_F(TransCells, CellsSplitOrAreLeftOut)
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Split(CellSquare, c.Tr), c.Drawn);
-    if (c.Drawn)
+    if (c.Drawn) {
       EXPECT_EQ(trans->cwPart, c.Cw);
+    }
   }
 }
 
@@ -224,8 +225,9 @@ TEST(TransGridValues, NoValueWeightsAreSharedOut)
     SCOPED_TRACE(c.Name);
     float value = -1;
     ASSERT_EQ(GisTransGridValue(c.Weights, c.Values, value), c.Written);
-    if (c.Written)
+    if (c.Written) {
       EXPECT_NEAR(value, c.Expected, 1e-4);
+    }
   }
 }
 

@@ -304,8 +304,9 @@ TEST(RasterSideFiles, BrokenTablesRaiseTheStructureError)
       EXPECT_TRUE(e.RefString.endsWith(QStringLiteral("photo.tab")));
       EXPECT_EQ(e.RefCode, c.Line);
     }
-    if (QByteArray(c.Name) == "unknown system")
+    if (QByteArray(c.Name) == "unknown system") {
       EXPECT_EQ(layer->CS()->EPSG(), 0);
+    }
   }
 }
 

@@ -102,7 +102,7 @@ TEST(ParamsFiles, AListSavedInOneFolderIsReadFromACopyElsewhere)
   const QString configName = QStringLiteral("roads.shp.ini");
   list.SaveToFile(first.filePath(configName));
 
-  for (const QString name : {configName, QStringLiteral("line.png"), QStringLiteral("fill.png")})
+  for (const QString &name : {configName, QStringLiteral("line.png"), QStringLiteral("fill.png")})
     ASSERT_TRUE(QFile::copy(first.filePath(name), second.filePath(name))) << name.toStdString();
   QFile::remove(first.filePath(QStringLiteral("line.png")));
   QFile::remove(first.filePath(QStringLiteral("fill.png")));

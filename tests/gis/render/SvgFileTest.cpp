@@ -110,8 +110,9 @@ TEST(SvgFile, HostileInputEndsInAnErrorOrAnEmptyDrawing)
   for (const QByteArray &input : inputs) {
     TGIS_FileSVG svg;
     const QString message = LoadFailureOf(input, svg);
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
       EXPECT_TRUE(message.startsWith(QStringLiteral("00"))) << message.toStdString();
+    }
     EXPECT_LE(RecordCountOf(svg), 1);
   }
 }

@@ -148,8 +148,9 @@ TEST(CountryLabels, WorldViewKeepsLettersAndLeavesNamelessCountriesOut)
   // Its label keeps its letters (the names are read as UTF-8); at this view its neighbours' names
   // leave it no room.
   for (TGIS_Shape *shape = scene.layer->FindFirst(GisWholeWorldExtent()); shape; shape = scene.layer->FindNext())
-    if (shape->GetField(QStringLiteral("ISO_A3")).AsString() == QLatin1String("CIV"))
+    if (shape->GetField(QStringLiteral("ISO_A3")).AsString() == QLatin1String("CIV")) {
       EXPECT_EQ(shape->GetLabel(), QStringLiteral("Côte d'Ivoire"));
+    }
   EXPECT_FALSE(names.contains(QString()));
   EXPECT_TRUE(names.contains(QStringLiteral("Brazil")));
   // Too small to carry a name at this view.

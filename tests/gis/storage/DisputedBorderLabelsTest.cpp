@@ -95,8 +95,9 @@ TEST(DisputedBorderLabels, BorderNamesStayInTheViewApartAndUnrepeated)
         ++chineseClaims;
     }
     // At the world view the borders' parts shrink to a few pixels each and rarely take a name.
-    if (view.XMin == BorderLabelsSouthAsiaView.XMin)
+    if (view.XMin == BorderLabelsSouthAsiaView.XMin) {
       EXPECT_GT(borderLabels, 2);
+    }
     EXPECT_LE(chineseClaims, 1) << view.XMin;
     EXPECT_GT(int(items.size()) - borderLabels, 10) << view.XMin; // the country names are there too
   }

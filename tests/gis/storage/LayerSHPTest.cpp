@@ -291,8 +291,9 @@ TEST(LayerSHP, CpgFileNamesTheCodePageWhenItKnowsTheName)
   ASSERT_FALSE(expected.features.empty());
   for (std::size_t index = 0; index < expected.features.size(); ++index)
     for (const auto &[field, value] : expected.features[index].values)
-      if (value.first == QStringLiteral("String"))
+      if (value.first == QStringLiteral("String")) {
         EXPECT_EQ(layer->GetShape(std::int32_t(index) + 1)->GetField(field).AsString(), value.second) << field.toStdString();
+      }
 }
 
 TEST(LayerSHP, AMissingTableFailsTheOpeningAndTheLayerStaysClosed)
@@ -334,8 +335,9 @@ TEST(LayerSHP, BadRecordLengthsRaiseTheWrongFormatErrorWithThePath)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0034 "))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
       }
-      if (!withIndex)
+      if (!withIndex) {
         EXPECT_THROW(layer->GetLastUid(), EGIS_Exception);
+      }
     }
   }
 }

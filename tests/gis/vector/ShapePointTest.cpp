@@ -82,10 +82,12 @@ TEST(ShapePoint, TheRecordKeepsMAfterYOrAfterZ)
     const std::uint8_t *record = shape.Points();
     EXPECT_EQ(GisRawDouble(record), 1) << int(c.dim);
     EXPECT_EQ(GisRawDouble(record + 8), 2) << int(c.dim);
-    if (c.mAt)
+    if (c.mAt) {
       EXPECT_EQ(GisRawDouble(record + c.mAt), 4) << int(c.dim);
-    if (c.zAt)
+    }
+    if (c.zAt) {
       EXPECT_EQ(GisRawDouble(record + c.zAt), 3) << int(c.dim);
+    }
     const TGIS_Point3D back = shape.GetPoint3D(0, 0);
     EXPECT_EQ(back.Z, c.zAt ? 3 : 0) << int(c.dim);
     EXPECT_EQ(back.M, c.mAt ? 4 : 0) << int(c.dim);

@@ -80,8 +80,9 @@ TEST(VectorRoutines, SegmentsCrossAndMeetingPoints)
     EXPECT_EQ(GisSegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
     TGIS_Point meeting{-1, -1};
     EXPECT_EQ(GisSegmentsIntersection(c.a1, c.a2, c.b1, c.b2, meeting), c.cross);
-    if (c.cross)
+    if (c.cross) {
       EXPECT_TRUE(GisIsSamePoint(meeting, c.meeting)) << meeting.X << "," << meeting.Y;
+    }
   }
   EXPECT_TRUE(GisPointInExtent(TGIS_Point{10, 0}, TGIS_Extent{0, 0, 10, 10}));
   EXPECT_FALSE(GisPointInExtent(TGIS_Point{10.5, 0}, TGIS_Extent{0, 0, 10, 10}));

@@ -228,8 +228,9 @@ TEST(GisViewerKeptLayers, ARepaintOfTheSelectionOverTheKeptLayersEqualsAFullRepa
       c.Style(reference, *reference.layers[c.Layer]);
       TKeptMap::Select(*reference.layers[c.Layer], c.Before);
       reference.viewer.PaintFull();
-      if (c.Before != c.After)
+      if (c.Before != c.After) {
         EXPECT_FALSE(reference.viewer.WindowImage() == full) << "the change of selection drew nothing";
+      }
     }
 }
 

@@ -61,13 +61,6 @@ QByteArray readProjectTestFile(const QString &_path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString projectTestText(TGIS_IniProject &_project)
-{
-  TStringList lines;
-  _project.IniObj()->GetStrings(lines);
-  return lines.Lines().join(QLatin1Char('\n'));
-}
-
 // Each test registers the test kind for ".tst", and leaves the real kinds behind.
 class GisViewerProject : public ::testing::Test
 {

@@ -183,8 +183,9 @@ TEST(LegendDragDrop, TheDropModeSplitsARowAtItsMiddleAndTheHeaderGivesThree)
     TvoxLegendNode *target = first;
     EXPECT_EQ(form.Legend->GetDropModeEx(x, c.Y, target), c.Mode) << c.Y;
     EXPECT_EQ(target == first, c.OnFirst) << c.Y;
-    if (c.Mode == 0)
+    if (c.Mode == 0) {
       EXPECT_EQ(target, nullptr);
+    }
   }
 }
 

@@ -245,8 +245,9 @@ TEST(LegendSamples, SamplesDrawnOneAfterAnotherAreThoseOfANewSampleViewerEach)
       // The layers are listed last first: top row t shows layer count - 1 - t.
       const QColor colour = layers[std::size(layers) - 1 - std::size_t(top)].Colour;
       ASSERT_NE(row->GISMetafile(), nullptr);
-      if (row->LegendValueType() == lvtArea)
+      if (row->LegendValueType() == lvtArea) {
         EXPECT_GT(PixelsOfColour(PlayedSampleOf(*row), colour), 20) << "the area sample shows its own fill";
+      }
       EXPECT_GT(ColoursOfSampleTest(PlayedSampleOf(*row)), 1u) << "something is drawn over the background";
       rows.push_back(row);
     }

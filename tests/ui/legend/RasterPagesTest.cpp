@@ -131,8 +131,9 @@ void ExpectSampleMatchesMap(RasterPageScene &_scene, const char *_when, std::opt
   for (const TGIS_Point &point : RasterPagesBlockCentres())
     EXPECT_EQ(RasterPagesColorAt(*_scene.Form.gisPreview, preview, point), RasterPagesColorAt(_scene.Map, map, point))
         << _when << " at " << point.X << ", " << point.Y;
-  if (_topLeft)
+  if (_topLeft) {
     EXPECT_EQ(RasterPagesColorAt(*_scene.Form.gisPreview, preview, RasterPagesBlockCentres().front()), *_topLeft) << _when;
+  }
 }
 
 } // namespace

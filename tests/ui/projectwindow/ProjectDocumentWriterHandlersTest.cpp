@@ -58,7 +58,7 @@ TEST_F(DocumentWritersTest, ALayerLeavingTheMapLeavesTheMapAndItsViewsInTheDocum
 
   EXPECT_EQ(document.GetMapLayerNames(world, {}, QString(), false, false),
             QStringList{QStringLiteral("disputed_borders")});
-  for (const QString view : {QStringLiteral("Europe"), QStringLiteral("Asia")})
+  for (const QString &view : {QStringLiteral("Europe"), QStringLiteral("Asia")})
     EXPECT_EQ(document.GetMapViewLayerNames(world, view, {}, QString(), false, false),
               QStringList{QStringLiteral("disputed_borders")})
         << view.toStdString();
@@ -107,7 +107,7 @@ TEST_F(DocumentWritersTest, ClearingFormattingWithoutAStoredConfigurationStoresT
   const QString expected =
       DocumentWritersStoredForm(TvoxProjectSettingsForm::SimplifyLayerConfig(CurrentConfigurationOf(*borders)));
   ASSERT_FALSE(expected.isEmpty());
-  for (const QString view : {QString(), QStringLiteral("Europe"), QStringLiteral("Asia")})
+  for (const QString &view : {QString(), QStringLiteral("Europe"), QStringLiteral("Asia")})
     EXPECT_EQ(StoredWorldLayerConfiguration(*project, view, borders->Name()), expected) << view.toStdString();
   EXPECT_EQ(document.GetMapLayerPathWithoutDriverString(QStringLiteral("World"), {}, borders->Name(), false, false),
             borders->Path());

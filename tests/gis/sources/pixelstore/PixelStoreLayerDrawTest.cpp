@@ -160,7 +160,7 @@ TEST_F(PixelStoreLayerDraw, AnEdgeTilesPaddingLeavesNoFillInItsLastValidColumnAn
 {
   WriteSourceStore(QStringLiteral("png24"), 100);
   auto viewer = StoreViewer(975, 675);
-  auto *layer = static_cast<TTestPixelStoreLayer *>(viewer->Add(OpenStoreLayer(QStringLiteral("png24"))));
+  viewer->Add(OpenStoreLayer(QStringLiteral("png24")));
   viewer->SetVisibleExtent(SourceWindow(0, 0, kSourceWidth, kSourceHeight));
   viewer->Draw();
   const QImage drawn = Drawn(*viewer);

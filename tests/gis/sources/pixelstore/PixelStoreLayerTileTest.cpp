@@ -71,9 +71,10 @@ TEST_F(PixelStoreLayerTile, DamagedTileHeadersGiveBlankTilesAndOneLogLineEach)
     uint8_t row[30];
     std::memset(row, 0x77, sizeof row);
     ASSERT_EQ(layer->ReadBitmapLine(row, 3, 0, 30), 30);
-    if (c.Blank)
+    if (c.Blank) {
       for (const uint8_t byte : row)
         EXPECT_EQ(byte, 0);
+    }
     EXPECT_EQ(int(log.Messages().size()), ++position);
     EXPECT_TRUE(log.Messages().back().contains(QStringLiteral("damaged")));
     // The same tile again: blank, and no second line.

@@ -149,10 +149,12 @@ TEST_F(PixelStoreReadTest, DecodedTilesEqualTheScriptsReferences)
               ++mismatches;
         EXPECT_EQ(mismatches, 0);
         // The corner without data, and values beyond the grid.
-        if (row == 0 && column == 0)
+        if (row == 0 && column == 0) {
           EXPECT_EQ(cell->Grid()->Grid()[0][0], GIS_GRID_NOVALUE);
-        if (level == 2 && column == 1)
+        }
+        if (level == 2 && column == 1) {
           EXPECT_EQ(cell->Grid()->Grid()[10][300], GIS_GRID_NOVALUE);
+        }
         // The cell's stream is the uncompressed grid record.
         EXPECT_EQ(cell->Stream().Size(), 8 + 512 * 512 * 4);
       } else {

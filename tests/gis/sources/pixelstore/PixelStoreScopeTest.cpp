@@ -80,8 +80,9 @@ TEST_F(PixelStoreScopeTest, AnExtentWithinATenMillionthOfATileOfABoundaryKeepsTo
     store->SetScope(TileExtent(*store, 1, 0, c.grow), -1.0);
     const QList<QPoint> tiles = WalkedPixelStoreTiles(*store);
     EXPECT_EQ(tiles.size(), c.tiles);
-    if (c.tiles == 1)
+    if (c.tiles == 1) {
       EXPECT_EQ(tiles.value(0), QPoint(1, 0));
+    }
   }
   // The walk goes row by row, left to right; tiles beyond the store are part of it.
   store->SetScope(TGIS_Extent{0, 0, 3000, 3000}, -1.0);

@@ -347,7 +347,7 @@ TEST_F(PixelStoreWrite, NamesAndWktAreValuesNotSqlText)
 // Names SQLite reads as statement words are stores like any other.
 TEST_F(PixelStoreWrite, StoresNamedLikeStatementWordsAreWrittenAndPyramided)
 {
-  for (const QString layer : {QStringLiteral("values"), QStringLiteral("index")}) {
+  for (const QString &layer : {QStringLiteral("values"), QStringLiteral("index")}) {
     auto store = NewStore(layer, 1024, 1024, 100);
     store->Write(0, 0, *TileBitmap(SeededImage(512, 512, 3), 0, 0));
     store->FinalizeWrite();
@@ -393,8 +393,9 @@ TEST_F(PixelStoreWrite, ADatabaseReadOnlyOnDiskRaisesAndKeepsTheTilesWritten)
   const QByteArray database = QFile::encodeName(Database());
   ASSERT_EQ(::chmod(database.constData(), 0444), 0);
   const bool immutable = ::geteuid() == 0;
-  if (immutable)
+  if (immutable) {
     ASSERT_EQ(RunTool(QStringLiteral("chattr"), {QStringLiteral("+i"), Database()}).ExitCode, 0);
+  }
   struct TWritableAgain
   {
     QString path;

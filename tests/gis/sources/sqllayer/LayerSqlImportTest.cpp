@@ -117,10 +117,11 @@ TEST_F(LayerSqlImport, DisputedBordersImportedEqualTheirShapefileShapeForShape)
     EXPECT_EQ(read->ShapeType(), expected->ShapeType());
     EXPECT_EQ(SqlImportParts(*read), SqlImportParts(*expected)) << expected->Uid();
     for (const auto &field : shp.Fields()) {
-      if (!field->FileFormat())
+      if (!field->FileFormat()) {
         EXPECT_EQ(layer->GetField(expected->Uid(), field->NewName()).AsString(),
                   expected->GetField(field->NewName()).AsString())
             << field->NewName().toStdString();
+      }
     }
     ++compared;
   }

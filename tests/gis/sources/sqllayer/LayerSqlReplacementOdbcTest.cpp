@@ -110,8 +110,9 @@ TEST_F(LayerSqlReplacementOdbc, EveryFailingStatementOfAnImportLeavesTheOldLayer
         EXPECT_EQ(now.toStdString(), old.toStdString()) << "statement " << nth << ": " << failure.toStdString();
         EXPECT_EQ(Schema(target, table).toStdString(), oldSchema.toStdString()) << "statement " << nth;
       }
-      if (layer->IsOpened())
+      if (layer->IsOpened()) {
         EXPECT_EQ(LayerUids(*layer).toStdString(), StoredUids(target, table).toStdString()) << "statement " << nth;
+      }
       layer.reset();
       if (!struck)
         break;

@@ -98,8 +98,9 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
     else
       EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
     // The layer reads what the database holds; one whose reopening failed is closed and claims nothing.
-    if (layer->IsOpened())
+    if (layer->IsOpened()) {
       EXPECT_EQ(LayerRows(*layer), StoredRows(QStringLiteral("lakes"))) << "statement " << nth;
+    }
     layer.reset();
     if (!struck)
       break;

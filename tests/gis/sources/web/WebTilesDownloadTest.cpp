@@ -228,8 +228,9 @@ TEST(WebTilesDownload, TilesTheViewShowsAreAskedForFirst)
     for (int x = 0; x < 4; ++x)
       for (int y = 0; y < 3; ++y)
         shown = shown || requests[i].startsWith("GET " + WebTilePath(3, x, y) + " ");
-    if (shown)
+    if (shown) {
       EXPECT_EQ(i, shownSeen++) << requests[i].left(40).toStdString();
+    }
   }
   EXPECT_EQ(shownSeen, 12u);
   // The range's other tiles still come, after the draw.

@@ -120,9 +120,10 @@ void CompareLayer(const T_wmsLayer &_ours, const QJsonObject &_theirs, const QLi
       return Code(_b.srs) == Code(code) && SameBox(_b.boundingBox, numbers);
     });
     EXPECT_TRUE(found) << "box in " << code.toStdString();
-    if (_version13)
+    if (_version13) {
       EXPECT_EQ(GisWmsSwapsAxes(false, QStringLiteral("CRS"), code), box[QLatin1String("northFirst")].toBool())
           << code.toStdString();
+    }
   }
 
   QSet<QString> ourCodes;

@@ -433,7 +433,8 @@ TEST_F(WmsMapServer, CredentialsStayWithTheServiceOrigin)
   EXPECT_EQ(map.Status, 200);
   EXPECT_EQ(map.ContentType, QStringLiteral("image/png"));
   for (const QString &line : Env().PlainAccessLog()) {
-    if (line.contains(QStringLiteral("/digest/moved.xml")) && line.contains(QStringLiteral(" 200 ")))
+    if (line.contains(QStringLiteral("/digest/moved.xml")) && line.contains(QStringLiteral(" 200 "))) {
       EXPECT_TRUE(line.contains(QStringLiteral("auth=Digest"))) << line.toStdString();
+    }
   }
 }

@@ -3,8 +3,8 @@
 // window showing the "Europe" view in ETRS89 / UTM zone 33N. Until the project window has its own
 // button for it, the probe calls the window's ChangeMapCoordinateSystem itself.
 //
-//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb CARTEVA_SHOTS=build/screenshots \
-//       build/tests/ui_projectwindow_chooser_probe
+//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb CARTEVA_SHOTS=build/screenshots
+//       build/tests/ui_projectwindow_chooser_probe        (one command line)
 
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
 
