@@ -243,7 +243,7 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
+    const QStringList files = voxAskFilesToAdd(fkLayers, QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
                                                true);
     if (!files.isEmpty())
       result = addChosenFiles(AViewer, files, counter, AWarningOnly, AList, AUseConfig, AUpdate, ARecalcExtent,
@@ -283,7 +283,7 @@ int voxAddLayer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
+    const QStringList files = voxAskFilesToAdd(fkLayers, QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
                                                false);
     if (!files.isEmpty())
       result = addOneChosenFile(AViewer, files.front(), ALayer, AUseConfig, AUpdate, ARecalcExtent, ANewName);
