@@ -110,7 +110,8 @@ int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWa
     return check.Apply(mrNo, AChanged);
 
   const QStringList files =
-      voxAskFilesToAdd(fkProjects, QStringLiteral("Add layers from projects..."), voxProjectFilesFilter(), QStringLiteral("dezed"), true);
+      voxAskFilesToAdd(fkProjects, QStringLiteral("Add layers from projects..."), voxProjectFilesFilter(),
+                       QStringLiteral("dezed"), true);
   if (files.isEmpty())
     return check.Apply(mrNo, AChanged);
 

@@ -173,10 +173,11 @@ int TvoxProjectSettingsForm::AddLayersFromProjectsFiles()
           ? AddLayersFromProjectsFilesFunction
           : decltype(AddLayersFromProjectsFilesFunction)(&TGIS_ViewerHelper::voxAddLayersFromProjectsFiles);
   std::vector<TvoxLayerOpenProblem> unopened;
-  const int result = RunLayerAdding(*this, TvoxAddingSource::ProjectsFiles, [&](std::vector<TGIS_LayerAbstract *> &AAdded) {
-    bool changed = false;
-    return choose(*gvwMap, changed, true, &AAdded, false, false, true, AddedLayerNamePrefix, true, &unopened);
-  });
+  const int result =
+      RunLayerAdding(*this, TvoxAddingSource::ProjectsFiles, [&](std::vector<TGIS_LayerAbstract *> &AAdded) {
+        bool changed = false;
+        return choose(*gvwMap, changed, true, &AAdded, false, false, true, AddedLayerNamePrefix, true, &unopened);
+      });
   // The layers of the chosen projects that could not be opened are named above the map, as those
   // of the map's own project are.
   AddLayerOpenProblems(FindLayerOpenNotice(*this), unopened, FActiveMapOrViewName);

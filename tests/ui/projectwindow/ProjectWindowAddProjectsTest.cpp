@@ -134,9 +134,9 @@ TEST_F(AddProjectsTest, AMissingLayerOfAnAddedProjectIsNamedAboveTheMapAndTheOth
   ASSERT_FALSE(notice->isVisible());
   const size_t before = project->gvwMap->Items().size();
   const QString gone = Elsewhere.filePath(QStringLiteral("gone/lakes.shp"));
+  const QString borders = SampleDataFile(QStringLiteral("disputed_borders.shp"));
   const QString file = WriteProjectFile(QStringLiteral("borders.dezed"),
-                                        {{QStringLiteral("lakes"), gone},
-                                         {QStringLiteral("borders"), SampleDataFile(QStringLiteral("disputed_borders.shp"))}});
+                                        {{QStringLiteral("lakes"), gone}, {QStringLiteral("borders"), borders}});
   ProjectWindowEventLog().Entries.clear();
 
   const auto dialog = ChooseInNextFileDialog(file);
@@ -163,8 +163,8 @@ TEST_F(AddProjectsTest, TheFileDialogStartsInTheDocumentsFolderThenWhereTheLastP
 {
   TvoxProjectSettingsForm *project = OpenSample();
   ASSERT_TRUE(project);
-  const QString file = WriteProjectFile(QStringLiteral("borders.dezed"),
-                                        {{QStringLiteral("borders"), SampleDataFile(QStringLiteral("disputed_borders.shp"))}});
+  const QString borders = SampleDataFile(QStringLiteral("disputed_borders.shp"));
+  const QString file = WriteProjectFile(QStringLiteral("borders.dezed"), {{QStringLiteral("borders"), borders}});
 
   const auto first = ChooseInNextFileDialog(file);
   project->actAddLayersFromProjectsFiles->trigger();
