@@ -19,6 +19,7 @@ const char kExeFilter[] = "Application files (*.exe)|*.exe|All files (*.*)|*.*";
 
 struct TDialogSetup
 {
+  TvoxFileKind FileKind;
   const char *Title;
   const char *Filter;
   const char *DefaultExt;
@@ -30,11 +31,11 @@ struct TDialogSetup
 
 // In the order of the data module's dialog kinds.
 const TDialogSetup kDialogSetups[] = {
-    {"Open project...", kProjectFilter, "ini", false, true, true, false},
-    {"Load image...", kImageFilter, "png", false, false, false, false},
-    {"Open project...", kProjectFilter, "ini", false, true, true, false},
-    {"Save project file as...", kProjectFilter, "ini", true, false, false, true},
-    {"Save exe file as...", kExeFilter, "exe", true, false, false, true},
+    {fkLayers, "Open project...", kProjectFilter, "ini", false, true, true, false},
+    {fkPictures, "Load image...", kImageFilter, "png", false, false, false, false},
+    {fkProjects, "Open project...", kProjectFilter, "ini", false, true, true, false},
+    {fkProjects, "Save project file as...", kProjectFilter, "ini", true, false, false, true},
+    {fkPrograms, "Save exe file as...", kExeFilter, "exe", true, false, false, true},
 };
 
 // A chevron glyph pointing up (collapse) or down (expand).
@@ -76,7 +77,7 @@ TOpenDialog &TvoxMainDataModul::Dialog(TDialogKind kind)
   if (dialog)
     return *dialog;
   const TDialogSetup &setup = kDialogSetups[kind];
-  dialog = std::make_unique<TOpenDialog>();
+  dialog = std::make_unique<TOpenDialog>(setup.FileKind);
   dialog->Dialog().setWindowTitle(QString::fromUtf8(setup.Title));
   dialog->SetFilter(QString::fromUtf8(setup.Filter));
   dialog->SetDefaultExt(QString::fromUtf8(setup.DefaultExt));

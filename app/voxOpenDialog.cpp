@@ -33,8 +33,10 @@ QList<FilterPair> FilterPairs(const QString &filter)
 
 } // namespace
 
-TOpenDialog::TOpenDialog(QWidget *parent) : FDialog(std::make_unique<QFileDialog>(parent))
+TOpenDialog::TOpenDialog(TvoxFileKind AFileKind, QWidget *parent)
+    : FDialog(std::make_unique<QFileDialog>(parent)), FFileKind(AFileKind)
 {
+  FDialog->setDirectory(voxFileDialogStartFolder(AFileKind));
   FDialog->setOption(QFileDialog::DontUseNativeDialog, true);
   FDialog->setOption(QFileDialog::HideNameFilterDetails, true);
   QObject::connect(FDialog.get(), &QFileDialog::filterSelected, [this] {
@@ -105,7 +107,8 @@ QString TOpenDialog::Folder() const
 
 bool TOpenDialog::Execute()
 {
-  return FDialog->exec() == QDialog::Accepted;
+  // Where it stands now: the kind's start folder, or the one its caller pointed it to.
+  return voxExecFileDialog(*FDialog, FFileKind, Folder());
 }
 
 QStringList TOpenDialog::Files() const

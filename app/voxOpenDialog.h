@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/voxFileDialogFolders.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,11 +16,13 @@ class QWidget;
 // description and pattern pairs separated by "|" (patterns within a pair by ";"), a 1-based
 // filter index, a default extension without the dot, and the type-change event. The dialog is
 // always the toolkit's own (not the desktop's), so that the typed name can be reached while it
-// runs.
+// runs. It starts where the program's file dialogs start for its kind of file
+// (voxFileDialogStartFolder); a caller that proposes a file of its own may point it elsewhere before
+// it runs, and the folder of an accepted choice is remembered for the kind.
 class TOpenDialog
 {
 public:
-  explicit TOpenDialog(QWidget *parent = nullptr);
+  explicit TOpenDialog(TvoxFileKind AFileKind, QWidget *parent = nullptr);
   ~TOpenDialog();
   TOpenDialog(const TOpenDialog &) = delete;
   TOpenDialog &operator=(const TOpenDialog &) = delete;
@@ -44,12 +48,15 @@ public:
   // Called after the user picked another filter entry (FilterIndex already tells which).
   std::function<void(TOpenDialog &)> OnTypeChange;
 
+  TvoxFileKind FileKind() const { return FFileKind; }
+
   // Shows the dialog modally; true with the chosen files when the user accepts.
   bool Execute();
   QStringList Files() const;
 
 private:
   std::unique_ptr<QFileDialog> FDialog;
+  TvoxFileKind FFileKind;
   QString FFilter;
   bool FFileMustExist = false;
 };

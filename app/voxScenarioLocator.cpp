@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
+#include <QRadioButton>
 #include <QFile>
 #include <QSaveFile>
 #include <QStyle>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -112,11 +115,21 @@ bool ButtonReads(const QAbstractButton *button, const QString &text)
   return action && (WithoutAccelerators(action->text()) == text || WithoutAccelerators(action->toolTip()) == text);
 }
 
+// Where a click presses the button: a radio button or check box takes clicks on its mark and its
+// text alone, which stand at its left however wide a layout made it.
+QPoint PressPlace(const QAbstractButton *button)
+{
+  if (!qobject_cast<const QRadioButton *>(button) && !qobject_cast<const QCheckBox *>(button))
+    return button->rect().center();
+  const int width = std::min(button->width(), button->sizeHint().width());
+  return QPoint(width / 2, button->height() / 2);
+}
+
 std::optional<QString> FindControl(const QString &text)
 {
   for (QWidget *widget : ShownWidgets()) {
     if (auto *button = qobject_cast<QAbstractButton *>(widget); button && ButtonReads(button, text))
-      return ScreenPlace(button, button->rect().center());
+      return ScreenPlace(button, PressPlace(button));
     if (auto *tabs = qobject_cast<QTabBar *>(widget))
       for (int tab = 0; tab < tabs->count(); ++tab)
         if (WithoutAccelerators(tabs->tabText(tab)) == text)

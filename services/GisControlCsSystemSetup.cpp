@@ -2,6 +2,7 @@
 
 #include "services/GisControlCsSystemSetup.h"
 
+#include "app/voxFileDialogFolders.h"
 #include "gis/core/GisResource.h"
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsGeographic.h"
@@ -57,7 +58,7 @@ TGIS_ControlCSSystemSetup::TGIS_ControlCSSystemSetup(QWidget *_owner) : TGIS_Con
   setObjectName(QStringLiteral("TGIS_ControlCSSystemSetup"));
   setWindowTitle(GisLocalizedText(GIS_RS_CSSETUP_DLG));
   RunFileDialog = [](QFileDialog &_dialog) {
-    return _dialog.exec() == QDialog::Accepted ? _dialog.selectedFiles().value(0) : QString();
+    return voxExecFileDialog(_dialog, fkCoordinateSystems) ? _dialog.selectedFiles().value(0) : QString();
   };
   pagMain = new QTabWidget(this);
   pagMain->setObjectName(QStringLiteral("pagMain"));

@@ -29,6 +29,10 @@ void voxWriteConfigEx(TGIS_LayerAbstract &ALayer, QString &AConfig);
 // Resets the layer to its defaults and reads its configuration from the INI; nothing for no INI.
 void voxReadConfigEx(TGIS_LayerAbstract &ALayer, TGIS_Ini *AConfig);
 void voxReadConfigEx(TGIS_LayerAbstract &ALayer, const QString &AConfig);
+// The same for a configuration that names no coordinate system (a cleared one): the layer and its
+// sub-layers keep the systems they have, which their files gave them, and stay where they are
+// drawn; the defaults alone would take them for the unknown system.
+void voxReadConfigKeepingCS(TGIS_LayerAbstract &ALayer, const QString &AConfig);
 // From the layer's configuration file, the viewer's project sections taking precedence.
 void voxReadConfig(TGIS_LayerAbstract &ALayer);
 // Reloads the configuration file from disk and reads it again; nothing without one.

@@ -17,6 +17,8 @@
 #include "services/GisIniHelper.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace TGIS_LayerAbstractHelper {
 
@@ -142,6 +144,15 @@ void voxReadConfigEx(TGIS_LayerAbstract &ALayer, const QString &AConfig)
   TGIS_Ini ini(&ALayer, QString());
   SetConfigText(ini, AConfig);
   voxReadConfigEx(ALayer, &ini);
+}
+
+void voxReadConfigKeepingCS(TGIS_LayerAbstract &ALayer, const QString &AConfig)
+{
+  std::vector<std::pair<TGIS_LayerAbstract *, TGIS_CSCoordinateSystem *>> systems{{&ALayer, ALayer.CS()}};
+  forEachSubLayer(ALayer, [&](TGIS_LayerAbstract &member, int32_t) { systems.emplace_back(&member, member.CS()); });
+  voxReadConfigEx(ALayer, AConfig);
+  for (const auto &[layer, cs] : systems)
+    layer->SetCSField(cs);
 }
 
 void voxReadConfig(TGIS_LayerAbstract &ALayer)

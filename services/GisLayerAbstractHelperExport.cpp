@@ -86,7 +86,7 @@ int voxExportAsFile(TGIS_LayerAbstract &ALayer, QString &AName, QString &ANameAn
   if (kind.Mask == 0)
     return mrNo;
   const QString chosen = voxAskFileToSave(
-      {ATitle, kind.Mask, kind.DefaultExt, ALayer.Name(),
+      {ATitle, fkLayers, kind.Mask, kind.DefaultExt, ALayer.Name(),
        [&ALayer](TOpenDialog &dialog) { ExportTypeChange(ALayer, dialog); }});
   if (chosen.isEmpty())
     return check.Apply(mrCancel);

@@ -22,6 +22,7 @@ class TGIS_Viewer;
 class TSQLConnection;
 class TStringList;
 class TvoxLegendLayerHolder;
+struct TvoxLayerOpenProblem;
 
 // Layers passed to an operation (to remove, to leave alone); none is an empty span.
 using TvoxLayers = std::span<TGIS_LayerAbstract *const>;
@@ -266,10 +267,13 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
 // The reader's "Add layers of projects..." command: project files chosen in the file dialog, the
 // layers of each added from its last to its first with AddAndProcessLayer; a file that cannot be
 // read is reported ("Can't open project" as a warning with AWarningOnly, else "Can't open project
-// layer"). 6, or 7 when nothing is open or the dialog was cancelled.
+// layer"). With AUnopened (cleared first), a project some of whose layers cannot be opened gives the
+// others, and the missing ones come into that list (their failure logged) for the caller to name;
+// without it such a project is reported as one that cannot be read. 6, or 7 when nothing is open or
+// the dialog was cancelled.
 int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWarningOnly, TvoxAddedLayers *AList,
                                   bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
-                                  bool AGenerateNames);
+                                  bool AGenerateNames, std::vector<TvoxLayerOpenProblem> *AUnopened = nullptr);
 // One layer chosen by the reader, returned in ALayer (nullptr when none was added): a single file or
 // a web service address, prepared here and not counted; ANewName renames it (its path becomes the
 // caption of a layer without one). Every failure is an error, whatever AForce. A chosen file that

@@ -243,8 +243,8 @@ int voxAddLayers(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, boo
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
-                                               true);
+    const QStringList files =
+        voxAskFilesToAdd(fkLayers, QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"), true);
     if (!files.isEmpty())
       result = addChosenFiles(AViewer, files, counter, AWarningOnly, AList, AUseConfig, AUpdate, ARecalcExtent,
                               ANamePrefix, AGenerateNames);
@@ -283,8 +283,8 @@ int voxAddLayer(TGIS_Viewer &AViewer, TCustomConnection *ACustomConnection, bool
   int result = mrNo;
   switch (voxChooseAddSource(ACustomConnection, AOpenTargets, cancelled)) {
   case taFile: {
-    const QStringList files = voxAskFilesToAdd(QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"),
-                                               false);
+    const QStringList files =
+        voxAskFilesToAdd(fkLayers, QStringLiteral("Add layer..."), voxLayerFilesFilter(), QStringLiteral("shp"), false);
     if (!files.isEmpty())
       result = addOneChosenFile(AViewer, files.front(), ALayer, AUseConfig, AUpdate, ARecalcExtent, ANewName);
     break;

@@ -12,12 +12,14 @@
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/security/SecretMasking.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisViewerLockScope.h"
 #include "services/voxAddLayerReport.h"
 #include "services/voxAddLayerSources.h"
 #include "services/voxAddLayerSteps.h"
 #include "services/voxCancelCheck.h"
+#include "services/voxLayerOpenProblems.h"
 
 namespace TGIS_ViewerHelper {
 
@@ -40,28 +42,45 @@ void reportUnreadableProject(const QString &APath, const std::exception &AError,
 }
 
 // A project file in INI form: a ".dezed" one, or the same sections kept under the name ".ini", which
-// the viewer by itself would take for a single layer. A file that holds no layer says so instead of
-// adding nothing without a word.
-void openProjectFile(TGIS_ViewerBmp &ASource, const QString &APath)
+// the viewer by itself would take for a single layer. A project some of whose layers could not be
+// opened gives the others when the caller takes the missing ones (AUnopened): they are logged and
+// added to the list, for the caller to name where the reader looks. A file that holds no layer of a
+// project says so instead of adding nothing without a word.
+void openProjectFile(TGIS_ViewerBmp &ASource, const QString &APath, std::vector<TvoxLayerOpenProblem> *AUnopened)
 {
-  if (SameText(GisExtractFileExt(APath), IniProjectExtension))
-    ASource.OpenEx(std::make_unique<TGIS_IniProject>(nullptr, APath), APath);
-  else
-    ASource.Open(APath);
-  if (ASource.Items().empty())
+  size_t unopened = 0;
+  try {
+    if (SameText(GisExtractFileExt(APath), IniProjectExtension))
+      ASource.OpenEx(std::make_unique<TGIS_IniProject>(nullptr, APath), APath);
+    else
+      ASource.Open(APath);
+  } catch (const Exception &e) {
+    if (!AUnopened || !ASource.ProjectFile())
+      throw;
+    for (TvoxLayerOpenProblem &problem : voxLayerOpenProblems(ASource))
+      if (!problem.Opened) {
+        AUnopened->push_back(std::move(problem));
+        ++unopened;
+      }
+    if (unopened == 0)
+      throw;
+    voxAppHelper().LogWarningMessage(MaskSecrets(e.Message()));
+  }
+  if (ASource.Items().empty() && unopened == 0)
     throw Exception(QStringLiteral("The file holds no layer of a project."));
 }
 
 // The layers of one project file, from its last to its first: 6, or the child's 2, or its 7
 // without AWarningOnly. A missing file gives 7; one that cannot be read is reported and gives 6.
 int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACounter, bool AWarningOnly,
-                           TvoxAddedLayers *AList, bool AUseConfig, const QString &ANamePrefix, bool AGenerateNames)
+                           TvoxAddedLayers *AList, bool AUseConfig, const QString &ANamePrefix, bool AGenerateNames,
+                           std::vector<TvoxLayerOpenProblem> *AUnopened)
 {
   if (!GisFileExists(APath))
     return mrNo;
   try {
     TGIS_ViewerBmp source;
-    openProjectFile(source, APath);
+    openProjectFile(source, APath, AUnopened);
     const auto &layers = source.Items();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
       const int added = AddAndProcessLayer(AViewer, nullptr, layer->get(), (*layer)->PathWithDriver(), ACounter,
@@ -79,17 +98,20 @@ int addLayersOfProjectFile(TGIS_Viewer &AViewer, const QString &APath, int &ACou
 
 int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWarningOnly, TvoxAddedLayers *AList,
                                   bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
-                                  bool AGenerateNames)
+                                  bool AGenerateNames, std::vector<TvoxLayerOpenProblem> *AUnopened)
 {
   if (AList)
     AList->clear();
+  if (AUnopened)
+    AUnopened->clear();
   int counter = 0;
   const TvoxCancelCheck check(AViewer, AChanged);
   if (!voxActive(AViewer))
     return check.Apply(mrNo, AChanged);
 
   const QStringList files =
-      voxAskFilesToAdd(QStringLiteral("Add layers from projects..."), voxProjectFilesFilter(), QStringLiteral("dezed"), true);
+      voxAskFilesToAdd(fkProjects, QStringLiteral("Add layers from projects..."), voxProjectFilesFilter(),
+                       QStringLiteral("dezed"), true);
   if (files.isEmpty())
     return check.Apply(mrNo, AChanged);
 
@@ -98,7 +120,8 @@ int voxAddLayersFromProjectsFiles(TGIS_Viewer &AViewer, bool &AChanged, bool AWa
     TvoxViewerLockScope lock(AViewer);
     for (const QString &file : files) {
       const int added =
-          addLayersOfProjectFile(AViewer, file, counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
+          addLayersOfProjectFile(AViewer, file, counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames,
+                                 AUnopened);
       if (voxAddingStops(added, AWarningOnly)) {
         completed = false;
         break;

@@ -34,8 +34,8 @@ const QString kDataLinkFileFilter =
 // The longest path a "FILE NAME=" item gives the editor.
 constexpr qsizetype kDataLinkFileMaxPath = 260;
 
-// A file dialog of the editor: the data-link filter with "udl" preselected, starting in the
-// data-link folder, hidden files shown.
+// A file dialog of the editor: the data-link filter with "udl" preselected, starting in the folder
+// last used for data links, else the data-link folder; hidden files shown.
 void PrepareDataLinkFileDialog(TOpenDialog &ADialog, const QString &ATitle)
 {
   ADialog.Dialog().setWindowTitle(ATitle);
@@ -43,7 +43,7 @@ void PrepareDataLinkFileDialog(TOpenDialog &ADialog, const QString &ATitle)
   ADialog.SetDefaultExt(QStringLiteral("udl"));
   TOpenDialogHelper::SetFilterIndexToDefaultExt(ADialog);
   ADialog.OnTypeChange = [](TOpenDialog &ASender) { TOpenDialogHelper::DefOnTypeChange(&ASender); };
-  ADialog.Dialog().setDirectory(voxDataLinkFolder());
+  ADialog.Dialog().setDirectory(voxFileDialogStartFolder(fkDataLinks, voxDataLinkFolder()));
   ADialog.Dialog().setFilter(ADialog.Dialog().filter() | QDir::Hidden);
 }
 
@@ -198,7 +198,7 @@ void TvoxADOConnectionEditorForm::HidePasswordOfField()
 
 void TvoxADOConnectionEditorForm::btnBrowseClick()
 {
-  TOpenDialog dialog(this);
+  TOpenDialog dialog(fkDataLinks, this);
   PrepareDataLinkFileDialog(dialog, QStringLiteral("Open data link file..."));
   dialog.Dialog().setAcceptMode(QFileDialog::AcceptOpen);
   dialog.SetFileMustExist(true);
@@ -217,7 +217,7 @@ void TvoxADOConnectionEditorForm::btnSaveAsUDLFileClick()
 {
   if (!rbtUseConnectionString->isChecked() || edtConnectionString->text().isEmpty())
     return;
-  TOpenDialog dialog(this);
+  TOpenDialog dialog(fkDataLinks, this);
   PrepareDataLinkFileDialog(dialog, QStringLiteral("Save data link file as..."));
   dialog.Dialog().setAcceptMode(QFileDialog::AcceptSave);
   dialog.Dialog().setOption(QFileDialog::ReadOnly, false);

@@ -19,10 +19,10 @@ TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bo
   return voxChooseTarget(voxUsableTargets(AConnection, AAllowed), texts, ACancelled);
 }
 
-QStringList voxAskFilesToAdd(const QString &ATitle, const QString &AFilter, const QString &ADefaultExt,
-                             bool AMultiSelect)
+QStringList voxAskFilesToAdd(TvoxFileKind AKind, const QString &ATitle, const QString &AFilter,
+                             const QString &ADefaultExt, bool AMultiSelect)
 {
-  TOpenDialog dialog(QApplication::activeWindow());
+  TOpenDialog dialog(AKind, QApplication::activeWindow());
   QFileDialog &files = dialog.Dialog();
   files.setWindowTitle(ATitle);
   dialog.SetFilter(AFilter);
@@ -33,7 +33,6 @@ QStringList voxAskFilesToAdd(const QString &ATitle, const QString &AFilter, cons
   dialog.SetDefaultExt(ADefaultExt);
   TOpenDialogHelper::SetFilterIndexToDefaultExt(dialog);
   dialog.OnTypeChange = [](TOpenDialog &sender) { TOpenDialogHelper::DefOnTypeChange(&sender); };
-  files.setDirectory(QDir::currentPath());
   if (!dialog.Execute())
     return {};
   return dialog.Files();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/voxFileDialogFolders.h"
 #include "services/voxTargets.h"
 
 #include <QString>
@@ -20,10 +21,11 @@ TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bo
 
 // The file-open dialog of the adding commands: AFilter ("description|patterns|" pairs, as
 // BuildLayerFileFilter writes them), existing files only, hidden files shown, the default
-// extension's entry selected and followed by the type change, starting in the current folder.
-// The chosen files in the dialog's order; empty when cancelled.
-QStringList voxAskFilesToAdd(const QString &ATitle, const QString &AFilter, const QString &ADefaultExt,
-                             bool AMultiSelect);
+// extension's entry selected and followed by the type change, starting where the program's dialogs
+// start for AKind (the folder last used for it, else the documents folder). The chosen files in the
+// dialog's order; empty when cancelled.
+QStringList voxAskFilesToAdd(TvoxFileKind AKind, const QString &ATitle, const QString &AFilter,
+                             const QString &ADefaultExt, bool AMultiSelect);
 
 // The filters of the two file dialogs: the registry's layer kinds, and project files named in the
 // program's own words.

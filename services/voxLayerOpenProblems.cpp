@@ -4,9 +4,29 @@
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/storage/GisLayerSHP.h"
+#include "gis/core/GisUtilsFiles.h"
 #include "gis/viewer/GisViewer.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The failures of opening a file that the reader can act on, in words.
+struct TFileFailureWords
+{
+  int Errno;
+  const char *Words;
+};
+constexpr TFileFailureWords FileFailureWords[] = {
+    {ENOENT, "file not found"},
+    {ENOTDIR, "file not found"},
+    {EACCES, "permission denied"},
+    {EPERM, "permission denied"},
+};
 
 // The viewer's layer of a project entry: by its name, or by its path when the entry has no name.
 const TGIS_LayerAbstract *HeldLayer(const TGIS_Viewer &AViewer, const QString &AName, const QString &APath)
@@ -40,10 +60,10 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
     const QString shown = GisPathForDisplay(path.section(QLatin1Char('?'), 0, 0));
     const TGIS_LayerAbstract *layer = HeldLayer(AViewer, name, path);
     if (!layer)
-      problems.push_back({name, shown, QString(), false});
+      problems.push_back({name, shown, QString(), voxLayerFileCause(path.section(QLatin1Char('?'), 0, 0)), false});
     else if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer);
              shapefile && !shapefile->DamageNote().isEmpty())
-      problems.push_back({ShownName(*layer), shown, shapefile->DamageNote(), true});
+      problems.push_back({ShownName(*layer), shown, shapefile->DamageNote(), QString(), true});
   }
   return problems;
 }
@@ -55,8 +75,25 @@ std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer)
     if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer.get());
         shapefile && !shapefile->DamageNote().isEmpty())
       damaged.push_back({ShownName(*layer), GisPathForDisplay(layer->Path().section(QLatin1Char('?'), 0, 0)),
-                         shapefile->DamageNote(), true});
+                         shapefile->DamageNote(), QString(), true});
   return damaged;
+}
+
+QString voxLayerFileCause(const QString &APath)
+{
+  if (APath.isEmpty() || GisIsNonFilePath(APath))
+    return QString();
+  // Not blocking: a path that names a pipe must not hold the window.
+  const int descriptor = ::open(QFile::encodeName(GisLocateFile(APath)).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor >= 0) {
+    ::close(descriptor);
+    return QString();
+  }
+  const int failure = errno;
+  for (const TFileFailureWords &words : FileFailureWords)
+    if (words.Errno == failure)
+      return QString::fromLatin1(words.Words);
+  return QString();
 }
 
 QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName)
@@ -64,6 +101,9 @@ QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QStr
   if (AProblem.Opened)
     return QStringLiteral("Layer \"%1\" of map \"%2\" is incomplete (%3): %4.")
         .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Damage);
+  if (!AProblem.Cause.isEmpty())
+    return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3): %4. Please see the log file!")
+        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Cause);
   return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3). Please see the log file!")
       .arg(AProblem.Name, AMapName, AProblem.Path);
 }

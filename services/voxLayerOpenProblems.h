@@ -16,6 +16,9 @@ struct TvoxLayerOpenProblem
   QString Path;
   // For an incomplete layer: what of its files could not be read.
   QString Damage;
+  // For a layer that could not be opened: why, in words ("file not found", "permission denied"),
+  // where its file tells; empty otherwise (the log has the details).
+  QString Cause;
   // True for a layer that opened and is drawn with what could be read.
   bool Opened = false;
 };
@@ -27,6 +30,11 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
 // The layers the viewer holds from damaged files, however they were opened (with the project's map,
 // added by the reader, reset or reconciled), in the viewer's order.
 std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer);
+
+// Why the file of a layer's path cannot be read, in words: "file not found" or "permission
+// denied"; empty for a readable file, a path that names no file (a database or a web service) and
+// any other failure.
+QString voxLayerFileCause(const QString &APath);
 
 // The text that tells the reader about one such layer of the map AMapName.
 QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName);

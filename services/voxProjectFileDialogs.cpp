@@ -52,10 +52,9 @@ void voxProjectDialogTypeChange(TOpenDialog &ADialog)
 
 QString voxAskProjectFileToOpen()
 {
-  TOpenDialog dialog(QApplication::activeWindow());
+  TOpenDialog dialog(fkProjects, QApplication::activeWindow());
   PrepareProjectDialog(dialog, QStringLiteral("Open project..."));
   dialog.SetFileMustExist(true);
-  dialog.Dialog().setDirectory(QDir::currentPath());
   if (!dialog.Execute())
     return QString();
   return ChosenFile(dialog);
@@ -63,6 +62,6 @@ QString voxAskProjectFileToOpen()
 
 QString voxAskProjectFileToSave(const QString &AProposedName)
 {
-  return voxAskFileToSave({QStringLiteral("Save project file as..."), ProjectKindsMask, ProjectDefaultExt,
+  return voxAskFileToSave({QStringLiteral("Save project file as..."), fkProjects, ProjectKindsMask, ProjectDefaultExt,
                            AProposedName, voxProjectDialogTypeChange});
 }

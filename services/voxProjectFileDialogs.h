@@ -12,11 +12,12 @@ class TOpenDialog;
 void voxProjectDialogTypeChange(TOpenDialog &ADialog);
 
 // "Open project...": existing files of the registry's project kinds, hidden files shown, starting
-// in the current folder. The chosen file; empty when cancelled.
+// in the folder last used for projects (else the documents folder). The chosen file; empty when
+// cancelled.
 QString voxAskProjectFileToOpen();
 
 // "Save project file as...": the registry's save filter for projects, no overwrite question of its
 // own, hidden files shown. The proposed name gets the default extension; a name with a folder that
-// exists starts the dialog there with the file name alone typed, any other starts it in the current
-// folder. The chosen file; empty when cancelled.
+// exists starts the dialog there with the file name alone typed, any other starts it in the folder
+// last used for projects (else the documents folder). The chosen file; empty when cancelled.
 QString voxAskProjectFileToSave(const QString &AProposedName);

@@ -14,7 +14,7 @@
 
 QString voxAskFileToSave(const TvoxSaveFileDialogSettings &ASettings)
 {
-  TOpenDialog dialog(QApplication::activeWindow());
+  TOpenDialog dialog(ASettings.FileKind, QApplication::activeWindow());
   QFileDialog &files = dialog.Dialog();
   files.setWindowTitle(ASettings.Title);
   QString filter;
@@ -34,8 +34,6 @@ QString voxAskFileToSave(const TvoxSaveFileDialogSettings &ASettings)
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
     files.setDirectory(folder);
     proposed = GisExtractFileName(proposed);
-  } else {
-    files.setDirectory(QDir::currentPath());
   }
   dialog.SetTypedFileName(proposed);
   if (!dialog.Execute())

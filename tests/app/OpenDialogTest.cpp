@@ -38,7 +38,7 @@ TEST(OpenDialogHelper, FiltersBecomeNameFiltersOfTheDialog)
   EXPECT_EQ(FilterToNameFilters(Images),
             (QStringList{QStringLiteral("Jpeg (*.jpg) (*.jpg *.jpeg)"), QStringLiteral("Bitmap (*.bmp)"),
                          QStringLiteral("All files (*.*)")}));
-  TOpenDialog dialog;
+  TOpenDialog dialog(fkLayers);
   dialog.SetFilter(Images);
   EXPECT_EQ(dialog.Dialog().nameFilters().size(), 3);
   dialog.SetFilterIndex(2);
@@ -48,7 +48,7 @@ TEST(OpenDialogHelper, FiltersBecomeNameFiltersOfTheDialog)
 
 TEST(OpenDialogHelper, DefaultExtensionAndFilterIndexFollowEachOther)
 {
-  TOpenDialog dialog;
+  TOpenDialog dialog(fkLayers);
   dialog.SetFilter(Images);
   dialog.SetDefaultExt(QStringLiteral("bmp"));
   SetFilterIndexToDefaultExt(dialog);
@@ -72,7 +72,7 @@ TEST(OpenDialogHelper, DefaultExtensionAndFilterIndexFollowEachOther)
 TEST(OpenDialogHelper, ChangingTheTypeChangesTheTypedExtension)
 {
   QTemporaryDir temp;
-  TOpenDialog dialog;
+  TOpenDialog dialog(fkLayers);
   dialog.SetFilter(Images);
   dialog.Dialog().setDirectory(temp.path());
   dialog.OnTypeChange = [](TOpenDialog &sender) { DefOnTypeChange(&sender); };

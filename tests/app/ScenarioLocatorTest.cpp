@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -58,6 +59,8 @@ struct TLocatorWindow
     Tabs->addTab(QStringLiteral("General"));
     Tabs->addTab(QStringLiteral("Fill"));
     layout->addWidget(Tabs);
+    Choice = new QRadioButton(QStringLiteral("Projected system:"));
+    layout->addWidget(Choice);
     Window.resize(400, 400);
     Window.show();
     SettleEvents();
@@ -67,6 +70,7 @@ struct TLocatorWindow
   QAction *Command = nullptr;
   QToolButton *Button = nullptr;
   QTabBar *Tabs = nullptr;
+  QRadioButton *Choice = nullptr;
 };
 
 TEST(ScenarioLocator, AnswersThePlaceOfEachKindOfThingByItsText)
@@ -83,6 +87,9 @@ TEST(ScenarioLocator, AnswersThePlaceOfEachKindOfThingByItsText)
       {"Europe", window.Tree->viewport(), window.Tree->visualItemRect(europe)},
       {"Select/Info Mode", window.Button, window.Button->rect()},
       {"Fill", window.Tabs, window.Tabs->tabRect(1)},
+      // On its mark or text, not in the empty width the layout gave it.
+      {"Projected system:", window.Choice,
+       QRect(QPoint(0, 0), window.Choice->sizeHint().boundedTo(window.Choice->size()))},
   };
   for (const auto &item : cases) {
     const QPoint place = PlaceOf(voxAnswerScenarioQuestion(QStringLiteral("find ") + QLatin1String(item.Text)));

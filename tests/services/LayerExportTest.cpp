@@ -428,7 +428,7 @@ TEST_F(LayerExport, TheTypeChangeGivesTheTypedNameTheChosenExtension)
   TGIS_LayerAbstract *pixel = AddSource(ExportFixture(QStringLiteral("earth.jpg")));
   for (const TypeChangeCase &c : cases) {
     SCOPED_TRACE(std::string(c.layer) + " " + c.entry);
-    TOpenDialog dialog;
+    TOpenDialog dialog(fkLayers);
     QString filter;
     BuildLayerFileFilter(c.mask, true, false, filter);
     // An entry of every file, as a dialog may offer one.

@@ -8,6 +8,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "services/voxAddLayerSources.h"
 #include "services/voxChooseTargetDialogUnit.h"
+#include "services/voxLayerOpenProblems.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace viewer_helper_test;
 
@@ -192,7 +195,9 @@ TEST_F(AddInteractive, TheFileDialogOffersTheRegistrysKindsAndCancellingItGivesS
     FileDialogFilters() = dialog.nameFilters();
     FileDialogSelectedFilter() = dialog.selectedNameFilter();
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_EQ(dialog.directory().absolutePath(), QDir::currentPath());
+    // Where the program's dialogs start for layers, never in the process's current folder.
+    EXPECT_EQ(dialog.directory().absolutePath(), voxFileDialogStartFolder(fkLayers));
+    EXPECT_NE(dialog.directory().absolutePath(), QDir::currentPath());
     dialog.reject();
   });
   EXPECT_EQ(AddLayers(TTargets(taFile) | taWebService), mrNo);
@@ -322,6 +327,69 @@ TEST_F(AddInteractive, AProjectFileThatCannotBeReadIsReportedAndTheOthersGoOn)
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Can't open project '") + missingMember + QStringLiteral("'!")});
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().startsWith(BoxTexts().front() + QStringLiteral(" (")));
+}
+
+// With a list of the layers that could not be opened (as the project window passes one), a project
+// one of whose layers is missing gives the others; the missing one is listed with its cause and the
+// kernel's failure logged, and no box claims that the project cannot be opened.
+TEST_F(AddInteractive, AMissingLayerOfAProjectIsListedForTheCallerAndTheOthersCome)
+{
+  const QString gone = Folder.filePath(QStringLiteral("gone.shp"));
+  const QString project = WriteProject(QStringLiteral("partly.dezed"), {{QStringLiteral("gone"), gone, {}},
+                                                                        {QStringLiteral("b"), BordersShp(), {}}});
+  PickFiles({project});
+  std::vector<TvoxLayerOpenProblem> unopened{{QStringLiteral("stale"), QString(), QString(), QString(), false}};
+  Changed = true;
+  EXPECT_EQ(TGIS_ViewerHelper::voxAddLayersFromProjectsFiles(*Viewer, Changed, true, &Added, false, false, true,
+                                                             QStringLiteral("lay"), true, &unopened),
+            mrYes);
+  EXPECT_EQ(Viewer->Items().size(), 1u);
+  ASSERT_EQ(unopened.size(), 1u) << "the list is the command's alone";
+  EXPECT_EQ(unopened.front().Name, QStringLiteral("gone"));
+  EXPECT_EQ(unopened.front().Path, gone);
+  EXPECT_EQ(unopened.front().Cause, QStringLiteral("file not found"));
+  EXPECT_FALSE(unopened.front().Opened);
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+  ASSERT_EQ(LogTexts().size(), 1);
+  EXPECT_TRUE(LogTexts().front().contains(gone)) << LogTexts().front().toStdString();
+}
+
+// The cause of a layer file that cannot be opened, in words, as the notice above the map tells it.
+TEST_F(AddInteractive, TheCauseOfALayerFileThatCannotBeOpenedIsToldInWords)
+{
+  const QString readable = BordersShp();
+  const QString locked = Folder.filePath(QStringLiteral("locked.shp"));
+  QFile file(locked);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+  ASSERT_TRUE(QFile::setPermissions(Folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                       QFileDevice::ExeOther));
+  const struct
+  {
+    QString Path;
+    const char *Cause;
+  } cases[] = {
+      {Folder.filePath(QStringLiteral("missing.shp")), "file not found"},
+      {readable + QStringLiteral("/inside.shp"), "file not found"},
+      {locked, "permission denied"},
+      {readable, ""},
+      {QStringLiteral("http://127.0.0.1:9/wms?SERVICE=WMS"), ""},
+  };
+  // The superuser reads every file: the look is taken as a user without rights would take it.
+  const uid_t user = geteuid();
+  if (user == 0) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  QStringList causes;
+  for (const auto &c : cases)
+    causes << voxLayerFileCause(c.Path);
+  if (user == 0) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(causes[qsizetype(i)], QString::fromLatin1(cases[i].Cause)) << cases[i].Path.toStdString();
 }
 
 // A project kept under the name ".ini" opens as the same project would as ".dezed"; an INI file that

@@ -333,7 +333,7 @@ TEST_F(ViewerHelperSave, TheSaveTargetChooserOffersFileAndStore)
 
 TEST(ProjectFileDialogs, ATypeChangeGivesTheTypedNameTheEntrysExtension)
 {
-  TOpenDialog dialog;
+  TOpenDialog dialog(fkProjects);
   dialog.Dialog().setAcceptMode(QFileDialog::AcceptSave);
   dialog.SetFilter(QStringLiteral("Projects|*.dezed|Texts|*.txt|All files|*.*|"));
   dialog.SetDefaultExt(QStringLiteral("dezed"));

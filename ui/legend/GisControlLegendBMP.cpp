@@ -30,7 +30,7 @@ TGIS_ControlLegendBMP::TGIS_ControlLegendBMP(QWidget *_parent)
 
   btnSelect = MakeSideButton(GIS_RS_BTN_SELECT, "btnSelect");
   connect(btnSelect, &QPushButton::clicked, this, [this] { ChooseFile(); });
-  FinishPicker({btnSelect}, GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER), [this] {
+  FinishPicker({btnSelect}, fkPictures, GisLocalizedText(GIS_RS_LEGEND_DLGBITMAP_FILTER), [this] {
     SetBitmap(nullptr);
     FChanged = true;
   });

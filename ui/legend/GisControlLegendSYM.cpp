@@ -71,7 +71,7 @@ TGIS_ControlLegendSYM::TGIS_ControlLegendSYM(QWidget *_parent)
   btnFile = MakeSideButton(GIS_RS_LEGEND_DLGSYMBOL_FILE, "btnFile");
   connect(btnFont, &QPushButton::clicked, this, [this] { ChooseFont(); });
   connect(btnFile, &QPushButton::clicked, this, [this] { ChooseFile(); });
-  FinishPicker({btnFont, btnFile, chkTransparent}, GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER),
+  FinishPicker({btnFont, btnFile, chkTransparent}, fkSymbols, GisLocalizedText(GIS_RS_LEGEND_DLGSYMBOL_FILTER),
                [this] { ResetSymbol(); });
 
   BuildPreview();

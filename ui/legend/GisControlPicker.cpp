@@ -1,6 +1,7 @@
 #include "ui/legend/GisControlPicker.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
@@ -27,9 +28,10 @@ QPushButton *TGIS_ControlPicker::MakeSideButton(TGIS_MessageId _caption, const c
   return button;
 }
 
-void TGIS_ControlPicker::FinishPicker(const QList<QWidget *> &_sideTop, const QString &_filter,
+void TGIS_ControlPicker::FinishPicker(const QList<QWidget *> &_sideTop, TvoxFileKind _kind, const QString &_filter,
                                       std::function<void()> _onReset)
 {
+  FFileKind = _kind;
   btnReset = MakeSideButton(GIS_RS_BTN_RESET, "btnReset");
   connect(btnReset, &QPushButton::clicked, this, std::move(_onReset));
   QDialogButtonBox *buttons = MakeStandardButtons();
@@ -39,7 +41,8 @@ void TGIS_ControlPicker::FinishPicker(const QList<QWidget *> &_sideTop, const QS
 
 QString TGIS_ControlPicker::RunOpenDialog()
 {
-  if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+  const QFileInfo held(dlgOpen->selectedFiles().value(0));
+  if (!voxExecFileDialog(*dlgOpen, FFileKind, held.isFile() ? held.absolutePath() : QString()))
     return QString();
   return dlgOpen->selectedFiles().constFirst();
 }

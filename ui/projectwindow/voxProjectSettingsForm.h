@@ -45,6 +45,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TActionStatus;
 class TGIS_CSCoordinateSystem;
+struct TvoxLayerOpenProblem;
 class TGIS_ControlNorthArrow;
 class TGIS_ControlScale;
 class TGIS_ViewerWnd;
@@ -633,7 +634,7 @@ public:
       AddLayersFunction;
   std::function<int(TGIS_Viewer &AViewer, bool &AChanged, bool AWarningOnly, std::vector<TGIS_LayerAbstract *> *AList,
                     bool AUseConfig, bool AUpdate, bool ARecalcExtent, const QString &ANamePrefix,
-                    bool AGenerateNames)>
+                    bool AGenerateNames, std::vector<TvoxLayerOpenProblem> *AUnopened)>
       AddLayersFromProjectsFilesFunction;
 
   // --- Writing map and view settings into the document -----------------------------------------

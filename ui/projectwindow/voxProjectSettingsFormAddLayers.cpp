@@ -14,6 +14,7 @@
 #include "services/voxLayerKinds.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxLayerOpenNotice.h"
 
 #include <QFileInfo>
 
@@ -171,8 +172,14 @@ int TvoxProjectSettingsForm::AddLayersFromProjectsFiles()
       AddLayersFromProjectsFilesFunction
           ? AddLayersFromProjectsFilesFunction
           : decltype(AddLayersFromProjectsFilesFunction)(&TGIS_ViewerHelper::voxAddLayersFromProjectsFiles);
-  return RunLayerAdding(*this, TvoxAddingSource::ProjectsFiles, [&](std::vector<TGIS_LayerAbstract *> &AAdded) {
-    bool changed = false;
-    return choose(*gvwMap, changed, true, &AAdded, false, false, true, AddedLayerNamePrefix, true);
-  });
+  std::vector<TvoxLayerOpenProblem> unopened;
+  const int result =
+      RunLayerAdding(*this, TvoxAddingSource::ProjectsFiles, [&](std::vector<TGIS_LayerAbstract *> &AAdded) {
+        bool changed = false;
+        return choose(*gvwMap, changed, true, &AAdded, false, false, true, AddedLayerNamePrefix, true, &unopened);
+      });
+  // The layers of the chosen projects that could not be opened are named above the map, as those
+  // of the map's own project are.
+  AddLayerOpenProblems(FindLayerOpenNotice(*this), unopened, FActiveMapOrViewName);
+  return result;
 }

@@ -5,6 +5,7 @@
 #include "ui/projectwindow/voxProjectSettingsForm.h"
 
 #include "app/voxAppHelper.h"
+#include "app/voxFileDialogFolders.h"
 #include "app/voxFlowLayout.h"
 #include "gis/vector/GisDataSet.h"
 #include "gis/vector/GisDataSetModel.h"
@@ -68,7 +69,7 @@ QString AskExportFileName(QWidget *AParent, const QString &ATitle)
   dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   // Asking before overwriting is the dialog's default; asking before creating has no Qt counterpart.
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (!voxExecFileDialog(dialog, fkTables))
     return QString();
   return dialog.selectedFiles().constFirst();
 }

@@ -261,9 +261,10 @@ void TvoxProjectSettingsForm::ClearLayerFormatting(TGIS_LayerAbstract *ALayer)
 
 void TvoxProjectSettingsForm::ApplyStoredLayerConfiguration(TGIS_LayerAbstract *ALayer)
 {
-  // Clearing formatting reads the stored configuration without its styles and writes it back.
+  // Clearing formatting reads the stored configuration without its styles and writes it back; the
+  // layer keeps its coordinate system, so that it stays where it is drawn.
   ApplyStoredLayerSettings(ALayer, false, true, [this, ALayer](QTreeWidgetItem *AFocused, const QString &AConfiguration) {
-    TGIS_LayerAbstractHelper::voxReadConfigEx(*ALayer, SimplifyLayerConfig(AConfiguration));
+    TGIS_LayerAbstractHelper::voxReadConfigKeepingCS(*ALayer, SimplifyLayerConfig(AConfiguration));
     if (ViewName(AFocused).isEmpty())
       SaveMapLayerConfiguration(AFocused, ALayer, false);
     else

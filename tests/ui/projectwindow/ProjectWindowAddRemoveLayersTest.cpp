@@ -215,7 +215,8 @@ TEST_F(LayerUpkeepTest, LayersOfAProjectInAnotherSystemConvertTheStoredExtentsOn
   int calls = 0;
   project->AddLayersFromProjectsFilesFunction = [&](TGIS_Viewer &AViewer, bool &, bool AWarningOnly,
                                                     std::vector<TGIS_LayerAbstract *> *AList, bool AUseConfig, bool,
-                                                    bool, const QString &ANamePrefix, bool AGenerateNames) {
+                                                    bool, const QString &ANamePrefix, bool AGenerateNames,
+                                                    std::vector<TvoxLayerOpenProblem> *) {
     ++calls;
     // The project file's system comes with its layers.
     AViewer.SetCS(StringToCoordinateSystem(QStringLiteral("32633;")));
@@ -238,7 +239,8 @@ TEST_F(LayerUpkeepTest, LayersOfAProjectInAnotherSystemConvertTheStoredExtentsOn
   // A second project in the same system converts nothing again.
   project->AddLayersFromProjectsFilesFunction = [&](TGIS_Viewer &AViewer, bool &, bool AWarningOnly,
                                                     std::vector<TGIS_LayerAbstract *> *AList, bool AUseConfig, bool,
-                                                    bool, const QString &ANamePrefix, bool AGenerateNames) {
+                                                    bool, const QString &ANamePrefix, bool AGenerateNames,
+                                                    std::vector<TvoxLayerOpenProblem> *) {
     int counter = 0;
     TGIS_ViewerHelper::AddAndProcessLayer(AViewer, nullptr, nullptr, SampleDataFile(QStringLiteral("countries.shp")),
                                           counter, AWarningOnly, AList, AUseConfig, ANamePrefix, AGenerateNames);
