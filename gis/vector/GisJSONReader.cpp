@@ -47,17 +47,21 @@ constexpr JsonTypeRow JsonTypeTable[] = {
   {"GeometryCollection", JsonKind::Collection, gisShapeTypeComplex},
 };
 
-// The first element of an array, or of the first array inside it, `levels` deep; undefined when
-// an array on the way is missing or empty.
+// The first position `levels` deep inside the arrays, passing over empty ones; undefined when
+// there is none.
 QJsonValue FirstJsonElement(const QJsonValue &value, int levels)
 {
-  QJsonValue current = value;
-  for (int i = 0; i < levels; ++i) {
-    if (!current.isArray() || current.toArray().isEmpty())
-      return QJsonValue(QJsonValue::Undefined);
-    current = current.toArray().at(0);
+  if (levels == 0)
+    return value;
+  if (!value.isArray())
+    return QJsonValue(QJsonValue::Undefined);
+  const QJsonArray array = value.toArray();
+  for (const QJsonValue &element : array) {
+    const QJsonValue found = FirstJsonElement(element, levels - 1);
+    if (!found.isUndefined())
+      return found;
   }
-  return current;
+  return QJsonValue(QJsonValue::Undefined);
 }
 
 class JsonGeometryReader
@@ -91,11 +95,15 @@ private:
     return GisNewReadShape(row.ShapeType, dim == gisDimensionUnknown ? gisDimensionXY : dim, layer, uid);
   }
 
+  // A position is an array of two to four numbers (more are left out); anything else is refused,
+  // never read as 0, 0.
   static void addPosition(TGIS_Shape &shape, const QJsonValue &position)
   {
     if (!position.isArray())
-      return;
+      throw JsonGeometryRefused{};
     const QJsonArray numbers = position.toArray();
+    if (numbers.size() < 2)
+      throw JsonGeometryRefused{};
     double values[4] = {0, 0, 0, 0};
     for (qsizetype i = 0; i < numbers.size(); ++i) {
       if (!numbers.at(i).isDouble())
@@ -103,19 +111,19 @@ private:
       if (i < 4)
         values[i] = numbers.at(i).toDouble();
     }
-    if (numbers.size() < 2)
-      values[0] = values[1] = 0;
     if (shape.Dimension() == gisDimensionXY)
       shape.AddPointUnconditional(TGIS_Point{values[0], values[1]});
     else
       shape.AddPointUnconditional3D(TGIS_Point3D{values[0], values[1], values[2], values[3]});
   }
 
-  // One part holding the positions of the array.
+  // One part holding the positions of the array; an empty array adds no part.
   static void addPart(TGIS_Shape &shape, const QJsonValue &positions)
   {
-    shape.AddPart();
     const QJsonArray array = positions.toArray();
+    if (array.isEmpty())
+      return;
+    shape.AddPart();
     for (const QJsonValue &position : array)
       addPosition(shape, position);
   }
@@ -141,6 +149,11 @@ private:
     if (coordinatesMember == object.constEnd())
       return row.Kind == JsonKind::MultiPolygon ? finished(newShape(row, gisDimensionXYZM)) : nullptr;
     const QJsonValue coordinates = *coordinatesMember;
+    // Coordinates that are null or no array, a point without a position and a polygon without a
+    // ring give no shape; an empty list of anything else is an empty shape of the kind.
+    if (!coordinates.isArray() ||
+        ((row.Kind == JsonKind::Point || row.Kind == JsonKind::Polygon) && coordinates.toArray().isEmpty()))
+      return nullptr;
     // How deep the first position lies in each kind's coordinates.
     int positionDepth = 0;
     switch (row.Kind) {
@@ -159,8 +172,6 @@ private:
       break;
     }
     const QJsonValue firstPosition = FirstJsonElement(coordinates, positionDepth);
-    if (row.Kind != JsonKind::Point && row.Kind != JsonKind::MultiPolygon && firstPosition.isUndefined())
-      return nullptr;
     TGIS_DimensionType dim = GisJSONCoordDimension(firstPosition);
     if (row.Kind == JsonKind::MultiPolygon && firstPosition.isUndefined())
       dim = gisDimensionXYZM;
