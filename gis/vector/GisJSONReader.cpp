@@ -4,6 +4,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/vector/GisGeometryParseError.h"
 #include "gis/vector/GisGeometryReading.h"
+#include "gis/vector/GisJSONTextPosition.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <QJsonArray>
@@ -13,10 +14,12 @@
 
 namespace {
 
-// A value the reader cannot take (a position with a string in it, collections too deep): the
-// parse error without a text position, as the parsed tree keeps none.
+// A value the reader cannot take (a position cut short or holding a string, collections too deep),
+// with the path that leads to it in the text.
 struct JsonGeometryRefused
 {
+  std::vector<TGIS_JSONStep> Path;
+  QString Reason;
 };
 
 enum class JsonKind
@@ -72,7 +75,7 @@ public:
   std::unique_ptr<TGIS_Shape> Read(const QJsonValue &value, int depth)
   {
     if (depth > GisMaxGeometryNesting)
-      throw JsonGeometryRefused{};
+      refuse(QStringLiteral("geometry collections nest deeper than %1 levels").arg(GisMaxGeometryNesting));
     const QJsonObject object = value.toObject();
     const auto typeMember = object.constFind(QLatin1String("type"));
     if (typeMember == object.constEnd())
@@ -88,6 +91,26 @@ public:
 private:
   TGIS_LayerVector *layer;
   std::int32_t uid;
+  // The way from the text's object to the value being read.
+  std::vector<TGIS_JSONStep> path;
+
+  // One step further down the path while it lives.
+  class Step
+  {
+  public:
+    Step(std::vector<TGIS_JSONStep> &path, TGIS_JSONStep step) : path(path) { path.push_back(std::move(step)); }
+    ~Step() { path.pop_back(); }
+    Step(const Step &) = delete;
+    Step &operator=(const Step &) = delete;
+
+  private:
+    std::vector<TGIS_JSONStep> &path;
+  };
+
+  Step member(const char *name) { return Step(path, TGIS_JSONStep{QLatin1String(name), 0}); }
+  Step element(qsizetype index) { return Step(path, TGIS_JSONStep{QString(), std::int32_t(index)}); }
+
+  [[noreturn]] void refuse(const QString &reason) const { throw JsonGeometryRefused{path, reason}; }
 
   std::unique_ptr<TGIS_Shape> newShape(const JsonTypeRow &row, TGIS_DimensionType dim)
   {
@@ -97,17 +120,17 @@ private:
 
   // A position is an array of two to four numbers (more are left out); anything else is refused,
   // never read as 0, 0.
-  static void addPosition(TGIS_Shape &shape, const QJsonValue &position)
+  void addPosition(TGIS_Shape &shape, const QJsonValue &position)
   {
-    if (!position.isArray())
-      throw JsonGeometryRefused{};
+    if (!position.isArray() || position.toArray().size() < 2)
+      refuse(QStringLiteral("a position is an array of at least two numbers"));
     const QJsonArray numbers = position.toArray();
-    if (numbers.size() < 2)
-      throw JsonGeometryRefused{};
     double values[4] = {0, 0, 0, 0};
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-      if (!numbers.at(i).isDouble())
-        throw JsonGeometryRefused{};
+      if (!numbers.at(i).isDouble()) {
+        const Step at = element(i);
+        refuse(QStringLiteral("a coordinate is a number"));
+      }
       if (i < 4)
         values[i] = numbers.at(i).toDouble();
     }
@@ -118,21 +141,25 @@ private:
   }
 
   // One part holding the positions of the array; an empty array adds no part.
-  static void addPart(TGIS_Shape &shape, const QJsonValue &positions)
+  void addPart(TGIS_Shape &shape, const QJsonValue &positions)
   {
     const QJsonArray array = positions.toArray();
     if (array.isEmpty())
       return;
     shape.AddPart();
-    for (const QJsonValue &position : array)
-      addPosition(shape, position);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+      const Step at = element(i);
+      addPosition(shape, array.at(i));
+    }
   }
 
-  static void addParts(TGIS_Shape &shape, const QJsonValue &lists)
+  void addParts(TGIS_Shape &shape, const QJsonValue &lists)
   {
     const QJsonArray array = lists.toArray();
-    for (const QJsonValue &positions : array)
-      addPart(shape, positions);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+      const Step at = element(i);
+      addPart(shape, array.at(i));
+    }
   }
 
   std::unique_ptr<TGIS_Shape> finished(std::unique_ptr<TGIS_Shape> shape)
@@ -176,15 +203,18 @@ private:
     if (row.Kind == JsonKind::MultiPolygon && firstPosition.isUndefined())
       dim = gisDimensionXYZM;
     std::unique_ptr<TGIS_Shape> shape = newShape(row, dim);
+    const Step inCoordinates = member("coordinates");
+    const QJsonArray list = coordinates.toArray();
     switch (row.Kind) {
     case JsonKind::Point:
       shape->AddPart();
       addPosition(*shape, coordinates);
       break;
     case JsonKind::MultiPoint:
-      for (const QJsonValue &position : coordinates.toArray()) {
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const Step at = element(i);
         shape->AddPart();
-        addPosition(*shape, position);
+        addPosition(*shape, list.at(i));
       }
       break;
     case JsonKind::LineString:
@@ -195,8 +225,10 @@ private:
       addParts(*shape, coordinates);
       break;
     case JsonKind::MultiPolygon:
-      for (const QJsonValue &polygon : coordinates.toArray())
-        addParts(*shape, polygon);
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const Step at = element(i);
+        addParts(*shape, list.at(i));
+      }
       break;
     case JsonKind::Collection:
       break;
@@ -208,8 +240,11 @@ private:
   {
     std::unique_ptr<TGIS_Shape> shape = newShape(row, gisDimensionXYZM);
     auto &complex = static_cast<TGIS_ShapeComplex &>(*shape);
-    for (const QJsonValue &member : object.value(QLatin1String("geometries")).toArray()) {
-      std::unique_ptr<TGIS_Shape> memberShape = Read(member, depth + 1);
+    const Step inGeometries = member("geometries");
+    const QJsonArray members = object.value(QLatin1String("geometries")).toArray();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+      const Step at = element(i);
+      std::unique_ptr<TGIS_Shape> memberShape = Read(members.at(i), depth + 1);
       if (memberShape)
         complex.AddShape(std::move(memberShape));
     }
@@ -252,7 +287,7 @@ std::unique_ptr<TGIS_Shape> GisShapeFromJSON(QStringView text, TGIS_LayerVector 
     return nullptr;
   try {
     return JsonGeometryReader(layer, uid).Read(QJsonValue(document.object()), 0);
-  } catch (const JsonGeometryRefused &) {
-    GisRaiseGeometryParseError(0);
+  } catch (const JsonGeometryRefused &refused) {
+    GisRaiseGeometryParseError(GisJSONValuePosition(utf8, refused.Path), Exception(refused.Reason));
   }
 }

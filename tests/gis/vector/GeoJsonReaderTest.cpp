@@ -128,22 +128,35 @@ TEST(GeoJsonReader, DamagedTextRaisesTheParseError)
     {QStringLiteral("\x01\x7f garbage"), QStringLiteral("0139 Parse error at position ")},
     {deepArrays, QStringLiteral("0139 Parse error at position ")},
     {QStringLiteral(R"({"type":"Point","coordinates":[1e400,2]})"), QStringLiteral("0139 Parse error at position ")},
-    // A string inside a position is refused rather than read as 0.
-    {QStringLiteral(R"({"type":"Point","coordinates":["1","2"]})"), QStringLiteral("0139 Parse error at position 0 ")},
+    // A string inside a position is refused rather than read as 0, at the value refused.
+    {QStringLiteral(R"({"type":"Point","coordinates":["1","2"]})"), QStringLiteral("0139 Parse error at position 32 ")},
     {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],[3,null]]})"),
-     QStringLiteral("0139 Parse error at position 0 ")},
+     QStringLiteral("0139 Parse error at position 46 ")},
     // A position of fewer than two numbers, or no array, is never read as 0, 0.
-    {QStringLiteral(R"({"type":"Point","coordinates":[1]})"), QStringLiteral("0139 Parse error at position 0 ")},
+    {QStringLiteral(R"({"type":"Point","coordinates":[1]})"), QStringLiteral("0139 Parse error at position 31 ")},
     {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],[5],[7,8]]})"),
-     QStringLiteral("0139 Parse error at position 0 ")},
+     QStringLiteral("0139 Parse error at position 43 ")},
     {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],3,[7,8]]})"),
-     QStringLiteral("0139 Parse error at position 0 ")},
-    {deepCollection, QStringLiteral("0139 Parse error at position 0 ")},
+     QStringLiteral("0139 Parse error at position 43 ")},
+    // The collection one level too deep, the 34th.
+    {deepCollection, QStringLiteral("0139 Parse error at position 1420 ")},
   };
   for (const GeoJsonBadCase &c : cases) {
     const QString message = GeoJsonFailureOf(c.text);
     EXPECT_TRUE(message.startsWith(c.expectedStart)) << c.text.left(60).toStdString() << " -> " << message.toStdString();
   }
+}
+
+TEST(GeoJsonReader, ARefusedValueIsFoundInTheTextAsWritten)
+{
+  // Blanks, a repeated member (the last counts, as the parsed object keeps it), strings holding
+  // brackets and characters of two bytes all stand before the value refused.
+  const QString text = QStringLiteral(
+      "{ \"note\": \"é [x], {y}\", \"coordinates\": 5,\n  \"type\" : \"LineString\",\n  \"coordinates\" : [ [1, 2] , [ 9 ] ] }");
+  const QString message = GeoJsonFailureOf(text);
+  EXPECT_TRUE(message.startsWith(QStringLiteral("0139 Parse error at position %1 ").arg(text.indexOf(QStringLiteral("[ 9 ]")) + 1)))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("a position is an array of at least two numbers"))) << message.toStdString();
 }
 
 TEST(GeoJsonReader, TheParsePositionCountsCharactersNotBytes)
