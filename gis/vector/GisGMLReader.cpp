@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -629,15 +630,18 @@ private:
 constexpr const char *GmlWrapperOpening = "<zazGML xmlns:gml=\"http://www.opengis.net/gml\">";
 constexpr const char *GmlWrapperClosing = "</zazGML>";
 
-// The fragment without a byte-order mark and XML declaration, inside the wrapper element.
-QByteArray WrapGmlFragment(QStringView text)
+// The fragment without a byte-order mark and XML declaration, inside the wrapper element; dropped
+// counts the characters left out before it.
+QByteArray WrapGmlFragment(QStringView text, qsizetype &dropped)
 {
+  const qsizetype size = text.size();
   if (text.startsWith(QChar(0xFEFF)))
     text = text.mid(1);
   if (text.startsWith(QLatin1String("<?xml"))) {
     const qsizetype end = text.indexOf(QLatin1String("?>"));
     text = end < 0 ? QStringView() : text.mid(end + 2);
   }
+  dropped = size - text.size();
   return QByteArray(GmlWrapperOpening) + text.toUtf8() + QByteArray(GmlWrapperClosing);
 }
 
@@ -653,7 +657,8 @@ struct GmlContextFree
 
 GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
 {
-  const QByteArray wrapped = WrapGmlFragment(text);
+  qsizetype dropped = 0;
+  const QByteArray wrapped = WrapGmlFragment(text, dropped);
   const int options = GisXmlParseOptions();
   std::unique_ptr<xmlParserCtxt, GmlContextFree> ctxt(xmlNewParserCtxt());
   if (!ctxt)
@@ -662,8 +667,14 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
       xmlCtxtReadMemory(ctxt.get(), wrapped.constData(), int(wrapped.size()), nullptr, "UTF-8", options));
   if (!doc || !ctxt->wellFormed || doc->intSubset) {
     const xmlError *error = xmlCtxtGetLastError(ctxt.get());
-    throw Exception(error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                            : QStringLiteral("The GML text is not well-formed XML"));
+    if (!error || !error->message)
+      throw Exception(QStringLiteral("The GML text is not well-formed XML"));
+    // The wrapper stands before the fragment's first line.
+    const int column = error->line == 1 ? error->int2 - int(std::strlen(GmlWrapperOpening)) + int(dropped) : error->int2;
+    throw Exception(QStringLiteral("%1 at line %2, column %3")
+                        .arg(QString::fromUtf8(error->message).trimmed())
+                        .arg(error->line)
+                        .arg(std::max(column, 1)));
   }
   GmlNode first = FirstGmlElement(xmlDocGetRootElement(doc.get()));
   if (!first)
