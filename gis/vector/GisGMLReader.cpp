@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -96,6 +97,14 @@ std::vector<QStringView> SplitGmlValues(QStringView text, bool commas)
   return values;
 }
 
+// A fault of the text at an element, with the element's line in the fragment.
+[[noreturn]] void RaiseGmlFault(GmlNode node, const QString &reason)
+{
+  throw Exception(QStringLiteral("%1 (<%2> at line %3)")
+                      .arg(reason, QString::fromUtf8(reinterpret_cast<const char *>(node->name)))
+                      .arg(xmlGetLineNo(node)));
+}
+
 double GmlNumber(QStringView text)
 {
   double value = 0;
@@ -148,14 +157,67 @@ void AddGmlVertex(TGIS_Shape &shape, const std::vector<QStringView> &values, std
   shape.AddPoint3D(point);
 }
 
-void AddGmlVertexGroups(TGIS_Shape &shape, const std::vector<QStringView> &values, int count, bool northFirst)
+// The values in groups of count; values left over mean a coordinate cut short, refused rather than
+// dropped or completed with zeros.
+void AddGmlVertexGroups(GmlNode node, TGIS_Shape &shape, const std::vector<QStringView> &values, int count,
+                        bool northFirst)
 {
+  if (values.size() % std::size_t(count) != 0)
+    RaiseGmlFault(node, QStringLiteral("%1 values do not make coordinates of %2").arg(values.size()).arg(count));
   for (std::size_t i = 0; i + std::size_t(count) <= values.size(); i += std::size_t(count))
     AddGmlVertex(shape, values, i, count, northFirst);
 }
 
+// The separators of a GML 2 coordinates element: cs between the values of a tuple, ts between
+// tuples, decimal the decimal point; a blank separator stands for any run of blanks.
+struct GmlCoordinateSeparators
+{
+  QString Values = QStringLiteral(",");
+  QString Tuples = QStringLiteral(" ");
+  QString Decimal = QStringLiteral(".");
+
+  bool AreDefault() const
+  {
+    return Values == QLatin1String(",") && Tuples == QLatin1String(" ") && Decimal == QLatin1String(".");
+  }
+};
+
+// The text split at a separator (a blank one: at runs of blanks), empty pieces dropped.
+std::vector<QStringView> SplitGmlAt(QStringView text, const QString &separator)
+{
+  if (separator.trimmed().isEmpty())
+    return SplitGmlValues(text, false);
+  std::vector<QStringView> pieces;
+  for (QStringView piece : text.split(separator)) {
+    piece = piece.trimmed();
+    if (!piece.isEmpty())
+      pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// Coordinates written with separators of their own: every tuple is split at cs and must have the
+// first tuple's count of values.
+int ReadGmlCoordinatesWith(GmlNode node, QStringView text, const GmlCoordinateSeparators &separators,
+                           TGIS_Shape &shape, bool northFirst)
+{
+  int count = 0;
+  for (QStringView tuple : SplitGmlAt(text, separators.Tuples)) {
+    std::vector<QString> numbers;
+    for (QStringView value : SplitGmlAt(tuple, separators.Values))
+      numbers.push_back(value.toString().replace(separators.Decimal, QStringLiteral(".")));
+    if (count == 0)
+      count = int(numbers.size());
+    if (int(numbers.size()) != count || count < 2 || count > 4)
+      RaiseGmlFault(node, QStringLiteral("the tuple \"%1\" does not make a coordinate").arg(tuple.left(40)));
+    const std::vector<QStringView> values(numbers.begin(), numbers.end());
+    AddGmlVertex(shape, values, 0, count, northFirst);
+  }
+  return count == 0 ? 2 : count;
+}
+
 // GML 2 "x,y[,z] x,y[,z] ...": the first tuple says how many values each one has.
-int ReadGmlCoordinatesText(QStringView text, TGIS_Shape &shape, bool northFirst)
+int ReadGmlCoordinatesText(GmlNode node, QStringView text, TGIS_Shape &shape, bool northFirst)
 {
   qsizetype start = 0;
   while (start < text.size() && IsGmlBlank(text[start]))
@@ -170,7 +232,7 @@ int ReadGmlCoordinatesText(QStringView text, TGIS_Shape &shape, bool northFirst)
     firstCount = SplitGmlValues(comma < 0 ? text : text.left(comma), false).size();
   }
   const int count = firstCount > 2 ? int(std::min<std::size_t>(firstCount, 4)) : 2;
-  AddGmlVertexGroups(shape, SplitGmlValues(text, true), count, northFirst);
+  AddGmlVertexGroups(node, shape, SplitGmlValues(text, true), count, northFirst);
   return count;
 }
 
@@ -221,6 +283,7 @@ constexpr GmlElementRow GmlElementTable[] = {
   {"LineString", GmlRule::LineString, GmlShapeKind::Arc},
   {"LineStringSegment", GmlRule::LineString, GmlShapeKind::Arc},
   {"Arc", GmlRule::CurveArc, GmlShapeKind::Arc},
+  {"ArcString", GmlRule::CurveArc, GmlShapeKind::Arc},
   {"Circle", GmlRule::CurveArc, GmlShapeKind::Arc},
   {"PointType", GmlRule::Point, GmlShapeKind::Point},
   {"Point", GmlRule::Point, GmlShapeKind::Point},
@@ -237,6 +300,7 @@ constexpr GmlElementRow GmlElementTable[] = {
   {"MultiGeometry", GmlRule::MultiGeometry, GmlShapeKind::Complex},
   {"GeometryCollection", GmlRule::MultiGeometry, GmlShapeKind::Complex},
   {"Ring", GmlRule::Ring, GmlShapeKind::Arc},
+  {"CompositeCurve", GmlRule::Ring, GmlShapeKind::Arc},
   {"directedEdge", GmlRule::DirectedEdge, GmlShapeKind::Arc},
   {"TopoCurve", GmlRule::TopoCurve, GmlShapeKind::Arc},
   {"Surface", GmlRule::Surface, GmlShapeKind::Polygon},
@@ -288,7 +352,9 @@ public:
                                                               : gisDimensionXY;
     work->Unlock();
     GmlShapePtr shape = GisNewReadShape(work->ShapeType(), dim, layer, uid);
-    shape->CopyGeometry(work.get());
+    // An element without coordinates is an empty shape of its kind.
+    if (work->ShapeType() == gisShapeTypeComplex || work->GetNumPoints() > 0)
+      shape->CopyGeometry(work.get());
     shape->Unlock();
     return shape;
   }
@@ -376,6 +442,8 @@ private:
     }
   }
 
+  // Arc, ArcString and Circle: the arcs through each three points, the last of one the first of the
+  // next, as one part. Three points on a line, and points left over, stay as they are.
   void readCurveArc(GmlNode node, TGIS_Shape &work)
   {
     GmlShapePtr points = GisNewReadShape(gisShapeTypeArc, gisDimensionXYZM, layer, uid);
@@ -383,18 +451,47 @@ private:
     coordinates(node, *points);
     work.AddPart();
     const std::int32_t count = points->GetNumParts() > 0 ? points->GetPartSize(0) : 0;
-    if (count >= 3) {
-      const TGIS_Point3D p1 = points->GetPoint3D(0, 0);
-      const TGIS_Point3D p2 = points->GetPoint3D(0, 1);
-      const TGIS_Point3D p3 = points->GetPoint3D(0, 2);
-      if (GisCircleThroughPoints3D(p1, p2, p3).Success) {
-        for (const TGIS_Point3D &point : GisCircularArcPoints(p1, p2, p3))
-          work.AddPoint3D(point);
-        return;
-      }
+    std::int32_t next = 0;
+    for (; next + 2 < count; next += 2) {
+      const TGIS_Point3D p1 = points->GetPoint3D(0, next);
+      const TGIS_Point3D p2 = points->GetPoint3D(0, next + 1);
+      const TGIS_Point3D p3 = points->GetPoint3D(0, next + 2);
+      std::vector<TGIS_Point3D> stroke{p1, p2, p3};
+      if (GisCircleThroughPoints3D(p1, p2, p3).Success)
+        stroke = GisCircularArcPoints(p1, p2, p3);
+      for (std::size_t i = next == 0 ? 0 : 1; i < stroke.size(); ++i)
+        work.AddPoint3D(stroke[i]);
     }
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = next == 0 ? 0 : next + 1; i < count; ++i)
       work.AddPoint3D(points->GetPoint3D(0, i));
+  }
+
+  // The pieces of one curve (segments, ring members): each continues the working shape's last part
+  // where it starts at that part's end (the shared vertex kept once), else starts a part of its own.
+  void joinRead(GmlNode child, TGIS_Shape &work, int depth)
+  {
+    GmlShapePtr piece = read(child, depth + 1);
+    if (!piece)
+      return;
+    for (std::int32_t part = 0; part < piece->GetNumParts(); ++part) {
+      const std::int32_t size = piece->GetPartSize(part);
+      if (size == 0)
+        continue;
+      const std::int32_t last = work.GetNumParts() - 1;
+      const std::int32_t lastSize = last >= 0 ? work.GetPartSize(last) : 0;
+      std::int32_t from = 0;
+      if (lastSize > 0 && IsSameGmlVertex(work.GetPoint3D(last, lastSize - 1), piece->GetPoint3D(part, 0)))
+        from = 1;
+      else if (last < 0 || lastSize > 0)
+        work.AddPart();
+      for (std::int32_t i = from; i < size; ++i)
+        work.AddPointUnconditional3D(piece->GetPoint3D(part, i));
+    }
+  }
+
+  static bool IsSameGmlVertex(const TGIS_Point3D &a, const TGIS_Point3D &b)
+  {
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
   }
 
   void readBox(GmlNode node, TGIS_Shape &work)
@@ -426,9 +523,12 @@ private:
       break;
     }
     case GmlRule::LineString:
-    case GmlRule::Point:
     case GmlRule::SimpleCoordinates:
       work.AddPart();
+      coordinates(node, work);
+      break;
+    case GmlRule::Point:
+      // A point's part is its one vertex: opened before the coordinates are known, it would be 0,0.
       coordinates(node, work);
       break;
     case GmlRule::CurveArc:
@@ -469,13 +569,12 @@ private:
                      [&](GmlNode member) { appendChildrenOf(member, work, depth); });
       break;
     case GmlRule::Curve:
-      work.AddPart();
       if (GmlNode segments = GmlChild(node, "segments"))
-        ForGmlChildren(segments, {"LineStringSegment", "Arc", "Circle"},
-                       [&](GmlNode segment) { appendRead(segment, work, depth); });
+        ForGmlChildren(segments, {"LineStringSegment", "Arc", "ArcString", "Circle"},
+                       [&](GmlNode segment) { joinRead(segment, work, depth); });
       break;
     case GmlRule::MultiGeometry:
-      ForGmlChildren(node, {"geometryMember"}, [&](GmlNode member) {
+      ForGmlChildren(node, {"geometryMember", "geometryMembers"}, [&](GmlNode member) {
         ForGmlChildren(member, {}, [&](GmlNode child) {
           GmlShapePtr shape = ReadFinished(child, depth + 1);
           if (shape)
@@ -484,9 +583,9 @@ private:
       });
       break;
     case GmlRule::Ring:
-      work.AddPart();
-      if (GmlNode member = GmlChild(node, "curveMember"))
-        appendChildrenOf(member, work, depth);
+      ForGmlChildren(node, {"curveMember", "curveMembers"}, [&](GmlNode member) {
+        ForGmlChildren(member, {}, [&](GmlNode curve) { joinRead(curve, work, depth); });
+      });
       break;
     case GmlRule::DirectedEdge: {
       work.AddPart();
@@ -531,15 +630,18 @@ private:
 constexpr const char *GmlWrapperOpening = "<zazGML xmlns:gml=\"http://www.opengis.net/gml\">";
 constexpr const char *GmlWrapperClosing = "</zazGML>";
 
-// The fragment without a byte-order mark and XML declaration, inside the wrapper element.
-QByteArray WrapGmlFragment(QStringView text)
+// The fragment without a byte-order mark and XML declaration, inside the wrapper element; dropped
+// counts the characters left out before it.
+QByteArray WrapGmlFragment(QStringView text, qsizetype &dropped)
 {
+  const qsizetype size = text.size();
   if (text.startsWith(QChar(0xFEFF)))
     text = text.mid(1);
   if (text.startsWith(QLatin1String("<?xml"))) {
     const qsizetype end = text.indexOf(QLatin1String("?>"));
     text = end < 0 ? QStringView() : text.mid(end + 2);
   }
+  dropped = size - text.size();
   return QByteArray(GmlWrapperOpening) + text.toUtf8() + QByteArray(GmlWrapperClosing);
 }
 
@@ -555,7 +657,8 @@ struct GmlContextFree
 
 GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)
 {
-  const QByteArray wrapped = WrapGmlFragment(text);
+  qsizetype dropped = 0;
+  const QByteArray wrapped = WrapGmlFragment(text, dropped);
   const int options = GisXmlParseOptions();
   std::unique_ptr<xmlParserCtxt, GmlContextFree> ctxt(xmlNewParserCtxt());
   if (!ctxt)
@@ -564,8 +667,14 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
       xmlCtxtReadMemory(ctxt.get(), wrapped.constData(), int(wrapped.size()), nullptr, "UTF-8", options));
   if (!doc || !ctxt->wellFormed || doc->intSubset) {
     const xmlError *error = xmlCtxtGetLastError(ctxt.get());
-    throw Exception(error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                            : QStringLiteral("The GML text is not well-formed XML"));
+    if (!error || !error->message)
+      throw Exception(QStringLiteral("The GML text is not well-formed XML"));
+    // The wrapper stands before the fragment's first line.
+    const int column = error->line == 1 ? error->int2 - int(std::strlen(GmlWrapperOpening)) + int(dropped) : error->int2;
+    throw Exception(QStringLiteral("%1 at line %2, column %3")
+                        .arg(QString::fromUtf8(error->message).trimmed())
+                        .arg(error->line)
+                        .arg(std::max(column, 1)));
   }
   GmlNode first = FirstGmlElement(xmlDocGetRootElement(doc.get()));
   if (!first)
@@ -577,13 +686,23 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
 
 int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDimension, bool northFirst)
 {
-  if (GmlNode coordinates = GmlChild(element, "coordinates"))
-    return ReadGmlCoordinatesText(GmlText(coordinates), shape, northFirst);
+  if (GmlNode coordinates = GmlChild(element, "coordinates")) {
+    GmlCoordinateSeparators separators;
+    separators.Values = GmlAttribute(coordinates, "cs").value_or(separators.Values);
+    separators.Tuples = GmlAttribute(coordinates, "ts").value_or(separators.Tuples);
+    separators.Decimal = GmlAttribute(coordinates, "decimal").value_or(separators.Decimal);
+    if (separators.Values.isEmpty() || separators.Tuples.isEmpty() || separators.Decimal.isEmpty())
+      RaiseGmlFault(coordinates, QStringLiteral("an empty separator"));
+    const QString text = GmlText(coordinates);
+    if (separators.AreDefault())
+      return ReadGmlCoordinatesText(coordinates, text, shape, northFirst);
+    return ReadGmlCoordinatesWith(coordinates, text, separators, shape, northFirst);
+  }
   if (GmlNode posList = GmlChild(element, "posList")) {
     const int own = GmlSrsDimension(posList);
     const int count = own > 0 ? own : srsDimension >= 2 && srsDimension <= 4 ? srsDimension : 2;
     const QString text = GmlText(posList);
-    AddGmlVertexGroups(shape, SplitGmlValues(text, true), count, northFirst);
+    AddGmlVertexGroups(posList, shape, SplitGmlValues(text, true), count, northFirst);
     return count;
   }
   int count = 2;
@@ -592,8 +711,10 @@ int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDim
     anyPos = true;
     const QString text = GmlText(pos);
     const std::vector<QStringView> values = SplitGmlValues(text, true);
-    if (values.size() < 2)
+    if (values.empty())
       return;
+    if (values.size() < 2)
+      RaiseGmlFault(pos, QStringLiteral("one value does not make a coordinate"));
     count = int(std::min<std::size_t>(values.size(), 4));
     AddGmlVertex(shape, values, 0, count, northFirst);
   });

@@ -16,9 +16,14 @@ struct _xmlNode;
 // srsName of an element says the axis order of the coordinates inside it (GisGMLSrsName.h): X is
 // always the easting (longitude) in the shape.
 //
+// A ring's curve members and a curve's segments (lines, Arc, ArcString, Circle) make one line
+// where each starts at the end of the one before; an element without coordinates is an empty
+// shape of its kind. GML 2 coordinates follow their cs, ts and decimal attributes.
+//
 // Any failure raises "0144 Unsupported GML type """ with the reason on the next line: text that is
-// not well-formed XML (the parser's message; a DOCTYPE or an entity among them), a srsDimension
-// outside 2..4, a number that does not convert, geometry nested deeper than 32 levels.
+// not well-formed XML (the parser's message with its line and column; a DOCTYPE or an entity among
+// them), a srsDimension outside 2..4, a number that does not convert, values that do not make
+// whole coordinates (with the element and its line), geometry nested deeper than 32 levels.
 std::unique_ptr<TGIS_Shape> GisShapeFromGML(QStringView text, TGIS_LayerVector *layer = nullptr,
                                             std::int32_t uid = -1);
 

@@ -4,6 +4,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/vector/GisGeometryParseError.h"
 #include "gis/vector/GisGeometryReading.h"
+#include "gis/vector/GisJSONTextPosition.h"
 #include "gis/vector/GisShapeComplex.h"
 
 #include <QJsonArray>
@@ -13,10 +14,12 @@
 
 namespace {
 
-// A value the reader cannot take (a position with a string in it, collections too deep): the
-// parse error without a text position, as the parsed tree keeps none.
+// A value the reader cannot take (a position cut short or holding a string, collections too deep),
+// with the path that leads to it in the text.
 struct JsonGeometryRefused
 {
+  std::vector<TGIS_JSONStep> Path;
+  QString Reason;
 };
 
 enum class JsonKind
@@ -47,17 +50,21 @@ constexpr JsonTypeRow JsonTypeTable[] = {
   {"GeometryCollection", JsonKind::Collection, gisShapeTypeComplex},
 };
 
-// The first element of an array, or of the first array inside it, `levels` deep; undefined when
-// an array on the way is missing or empty.
+// The first position `levels` deep inside the arrays, passing over empty ones; undefined when
+// there is none.
 QJsonValue FirstJsonElement(const QJsonValue &value, int levels)
 {
-  QJsonValue current = value;
-  for (int i = 0; i < levels; ++i) {
-    if (!current.isArray() || current.toArray().isEmpty())
-      return QJsonValue(QJsonValue::Undefined);
-    current = current.toArray().at(0);
+  if (levels == 0)
+    return value;
+  if (!value.isArray())
+    return QJsonValue(QJsonValue::Undefined);
+  const QJsonArray array = value.toArray();
+  for (const QJsonValue &element : array) {
+    const QJsonValue found = FirstJsonElement(element, levels - 1);
+    if (!found.isUndefined())
+      return found;
   }
-  return current;
+  return QJsonValue(QJsonValue::Undefined);
 }
 
 class JsonGeometryReader
@@ -68,7 +75,7 @@ public:
   std::unique_ptr<TGIS_Shape> Read(const QJsonValue &value, int depth)
   {
     if (depth > GisMaxGeometryNesting)
-      throw JsonGeometryRefused{};
+      refuse(QStringLiteral("geometry collections nest deeper than %1 levels").arg(GisMaxGeometryNesting));
     const QJsonObject object = value.toObject();
     const auto typeMember = object.constFind(QLatin1String("type"));
     if (typeMember == object.constEnd())
@@ -84,6 +91,26 @@ public:
 private:
   TGIS_LayerVector *layer;
   std::int32_t uid;
+  // The way from the text's object to the value being read.
+  std::vector<TGIS_JSONStep> path;
+
+  // One step further down the path while it lives.
+  class Step
+  {
+  public:
+    Step(std::vector<TGIS_JSONStep> &path, TGIS_JSONStep step) : path(path) { path.push_back(std::move(step)); }
+    ~Step() { path.pop_back(); }
+    Step(const Step &) = delete;
+    Step &operator=(const Step &) = delete;
+
+  private:
+    std::vector<TGIS_JSONStep> &path;
+  };
+
+  Step member(const char *name) { return Step(path, TGIS_JSONStep{QLatin1String(name), 0}); }
+  Step element(qsizetype index) { return Step(path, TGIS_JSONStep{QString(), std::int32_t(index)}); }
+
+  [[noreturn]] void refuse(const QString &reason) const { throw JsonGeometryRefused{path, reason}; }
 
   std::unique_ptr<TGIS_Shape> newShape(const JsonTypeRow &row, TGIS_DimensionType dim)
   {
@@ -91,40 +118,48 @@ private:
     return GisNewReadShape(row.ShapeType, dim == gisDimensionUnknown ? gisDimensionXY : dim, layer, uid);
   }
 
-  static void addPosition(TGIS_Shape &shape, const QJsonValue &position)
+  // A position is an array of two to four numbers (more are left out); anything else is refused,
+  // never read as 0, 0.
+  void addPosition(TGIS_Shape &shape, const QJsonValue &position)
   {
-    if (!position.isArray())
-      return;
+    if (!position.isArray() || position.toArray().size() < 2)
+      refuse(QStringLiteral("a position is an array of at least two numbers"));
     const QJsonArray numbers = position.toArray();
     double values[4] = {0, 0, 0, 0};
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-      if (!numbers.at(i).isDouble())
-        throw JsonGeometryRefused{};
+      if (!numbers.at(i).isDouble()) {
+        const Step at = element(i);
+        refuse(QStringLiteral("a coordinate is a number"));
+      }
       if (i < 4)
         values[i] = numbers.at(i).toDouble();
     }
-    if (numbers.size() < 2)
-      values[0] = values[1] = 0;
     if (shape.Dimension() == gisDimensionXY)
       shape.AddPointUnconditional(TGIS_Point{values[0], values[1]});
     else
       shape.AddPointUnconditional3D(TGIS_Point3D{values[0], values[1], values[2], values[3]});
   }
 
-  // One part holding the positions of the array.
-  static void addPart(TGIS_Shape &shape, const QJsonValue &positions)
+  // One part holding the positions of the array; an empty array adds no part.
+  void addPart(TGIS_Shape &shape, const QJsonValue &positions)
   {
-    shape.AddPart();
     const QJsonArray array = positions.toArray();
-    for (const QJsonValue &position : array)
-      addPosition(shape, position);
+    if (array.isEmpty())
+      return;
+    shape.AddPart();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+      const Step at = element(i);
+      addPosition(shape, array.at(i));
+    }
   }
 
-  static void addParts(TGIS_Shape &shape, const QJsonValue &lists)
+  void addParts(TGIS_Shape &shape, const QJsonValue &lists)
   {
     const QJsonArray array = lists.toArray();
-    for (const QJsonValue &positions : array)
-      addPart(shape, positions);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+      const Step at = element(i);
+      addPart(shape, array.at(i));
+    }
   }
 
   std::unique_ptr<TGIS_Shape> finished(std::unique_ptr<TGIS_Shape> shape)
@@ -141,6 +176,11 @@ private:
     if (coordinatesMember == object.constEnd())
       return row.Kind == JsonKind::MultiPolygon ? finished(newShape(row, gisDimensionXYZM)) : nullptr;
     const QJsonValue coordinates = *coordinatesMember;
+    // Coordinates that are null or no array, a point without a position and a polygon without a
+    // ring give no shape; an empty list of anything else is an empty shape of the kind.
+    if (!coordinates.isArray() ||
+        ((row.Kind == JsonKind::Point || row.Kind == JsonKind::Polygon) && coordinates.toArray().isEmpty()))
+      return nullptr;
     // How deep the first position lies in each kind's coordinates.
     int positionDepth = 0;
     switch (row.Kind) {
@@ -159,21 +199,22 @@ private:
       break;
     }
     const QJsonValue firstPosition = FirstJsonElement(coordinates, positionDepth);
-    if (row.Kind != JsonKind::Point && row.Kind != JsonKind::MultiPolygon && firstPosition.isUndefined())
-      return nullptr;
     TGIS_DimensionType dim = GisJSONCoordDimension(firstPosition);
     if (row.Kind == JsonKind::MultiPolygon && firstPosition.isUndefined())
       dim = gisDimensionXYZM;
     std::unique_ptr<TGIS_Shape> shape = newShape(row, dim);
+    const Step inCoordinates = member("coordinates");
+    const QJsonArray list = coordinates.toArray();
     switch (row.Kind) {
     case JsonKind::Point:
       shape->AddPart();
       addPosition(*shape, coordinates);
       break;
     case JsonKind::MultiPoint:
-      for (const QJsonValue &position : coordinates.toArray()) {
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const Step at = element(i);
         shape->AddPart();
-        addPosition(*shape, position);
+        addPosition(*shape, list.at(i));
       }
       break;
     case JsonKind::LineString:
@@ -184,8 +225,10 @@ private:
       addParts(*shape, coordinates);
       break;
     case JsonKind::MultiPolygon:
-      for (const QJsonValue &polygon : coordinates.toArray())
-        addParts(*shape, polygon);
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const Step at = element(i);
+        addParts(*shape, list.at(i));
+      }
       break;
     case JsonKind::Collection:
       break;
@@ -197,8 +240,11 @@ private:
   {
     std::unique_ptr<TGIS_Shape> shape = newShape(row, gisDimensionXYZM);
     auto &complex = static_cast<TGIS_ShapeComplex &>(*shape);
-    for (const QJsonValue &member : object.value(QLatin1String("geometries")).toArray()) {
-      std::unique_ptr<TGIS_Shape> memberShape = Read(member, depth + 1);
+    const Step inGeometries = member("geometries");
+    const QJsonArray members = object.value(QLatin1String("geometries")).toArray();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+      const Step at = element(i);
+      std::unique_ptr<TGIS_Shape> memberShape = Read(members.at(i), depth + 1);
       if (memberShape)
         complex.AddShape(std::move(memberShape));
     }
@@ -241,7 +287,7 @@ std::unique_ptr<TGIS_Shape> GisShapeFromJSON(QStringView text, TGIS_LayerVector 
     return nullptr;
   try {
     return JsonGeometryReader(layer, uid).Read(QJsonValue(document.object()), 0);
-  } catch (const JsonGeometryRefused &) {
-    GisRaiseGeometryParseError(0);
+  } catch (const JsonGeometryRefused &refused) {
+    GisRaiseGeometryParseError(GisJSONValuePosition(utf8, refused.Path), Exception(refused.Reason));
   }
 }

@@ -191,6 +191,50 @@ private:
     ++pos;
   }
 
+  void expectClosing()
+  {
+    skipBlanks();
+    if (pos >= length || text[pos] != u')')
+      stop();
+    ++pos;
+  }
+
+  bool atOpening()
+  {
+    skipBlanks();
+    return pos < length && text[pos] == u'(';
+  }
+
+  // At "(" followed by another "(": a list of tuple lists rather than of tuples.
+  bool startsListOfLists()
+  {
+    const qsizetype at = pos;
+    ++pos;
+    const bool nested = atOpening();
+    pos = at;
+    return nested;
+  }
+
+  // Passes the word EMPTY (any case) standing for a member without coordinates; false, with
+  // nothing passed, when another text stands there.
+  bool passEmpty()
+  {
+    skipBlanks();
+    constexpr char empty[] = "EMPTY";
+    const qsizetype size = qsizetype(sizeof empty - 1);
+    if (length - pos < size)
+      return false;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t c = text[pos + i];
+      if ((c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c) != char16_t(empty[i]))
+        return false;
+    }
+    if (pos + size < length && !EndsWord(text[pos + size]))
+      return false;
+    pos += size;
+    return true;
+  }
+
   // After a list item: true at the closing ")", false at the separator ","; anything else is a
   // fault there (a coordinate too many, a foreign separator).
   bool passSeparatorOrClosing()
@@ -321,11 +365,53 @@ private:
     readTupleList(target, true, [&target](const TGIS_Point3D &point) { addUnconditional(target, point); });
   }
 
-  void readListOfParts(WktTarget &target)
+  // Parts in parentheses, EMPTY ones left out. A polygon's rings after an EMPTY exterior are read
+  // and dropped: holes without an exterior bound nothing.
+  void readListOfParts(WktTarget &target, bool rings)
   {
     expectOpening();
+    bool exteriorEmpty = false;
+    bool first = true;
     do {
-      readPartList(target);
+      if (passEmpty())
+        exteriorEmpty = exteriorEmpty || (rings && first);
+      else if (exteriorEmpty)
+        skipTupleList(target.Dimension);
+      else
+        readPartList(target);
+      first = false;
+    } while (!passSeparatorOrClosing());
+  }
+
+  // A "(" list of tuples read for its syntax alone.
+  void skipTupleList(TGIS_DimensionType dimension)
+  {
+    std::unique_ptr<TGIS_Shape> scratch = GisNewReadShape(gisShapeTypeArc, dimension, nullptr, -1);
+    WktTarget target{*scratch, dimension};
+    readTupleList(target, true, [](const TGIS_Point3D &) {});
+  }
+
+  // Both forms: MULTIPOINT ((1 2),(3 4)) of Simple Features 1.2, and the older MULTIPOINT (1 2,3 4);
+  // the first member says which, and the others keep to it. All points go into one part.
+  void readMultiPoint(WktTarget &target)
+  {
+    expectOpening();
+    skipBlanks();
+    const qsizetype first = pos;
+    const bool parenthesized = atOpening() || passEmpty();
+    pos = first;
+    bool started = false;
+    do {
+      if (parenthesized && passEmpty())
+        continue;
+      if (!started)
+        target.Shape.AddPart();
+      started = true;
+      if (parenthesized)
+        expectOpening();
+      addUnconditional(target, readTuple(target));
+      if (parenthesized)
+        expectClosing();
     } while (!passSeparatorOrClosing());
   }
 
@@ -365,14 +451,23 @@ private:
     } while (!passSeparatorOrClosing());
   }
 
-  void readCurveMembers(WktTarget &target, int depth)
+  // The members of a MULTICURVE, CURVEPOLYGON or MULTISURFACE (the container). A MULTISURFACE
+  // member in parentheses is a polygon's rings, "((...))", or a lone ring; EMPTY members of the
+  // multi kinds are left out.
+  void readCurveMembers(WktTarget &target, int depth, WktKind container)
   {
     if (depth > GisMaxGeometryNesting)
       stop();
     expectOpening();
     do {
+      if (container != WktKind::CurvePolygon && passEmpty())
+        continue;
       skipBlanks();
       if (pos < length && text[pos] == u'(') {
+        if (container == WktKind::MultiSurface && startsListOfLists()) {
+          readListOfParts(target, true);
+          continue;
+        }
         target.Shape.AddPart();
         readCurveTuples(target, [this, &target](const TGIS_Point3D &point) { addCurvePoint(target, point); });
         continue;
@@ -391,7 +486,7 @@ private:
         break;
       case WktKind::CurvePolygon:
         if (!member.Empty)
-          readCurveMembers(target, depth + 1);
+          readCurveMembers(target, depth + 1, WktKind::CurvePolygon);
         break;
       default:
         raiseUnsupported(member.Text);
@@ -424,21 +519,45 @@ private:
   }
 
   // Members in their own keywords, all of the collection's dimension; a plain keyword takes the
-  // first member's.
+  // first member's that has coordinates. Empty members have no coordinates to disagree with and
+  // take the collection's dimension.
   void readCollectionMembers(TGIS_ShapeComplex &complex, TGIS_DimensionType dimension, int depth)
   {
+    const bool declared = dimension != gisDimensionUnknown;
+    std::vector<std::unique_ptr<TGIS_Shape>> members;
     expectOpening();
     do {
       std::unique_ptr<TGIS_Shape> member = readGeometry(depth + 1);
       member->Unlock();
-      if (dimension == gisDimensionUnknown) {
-        dimension = member->Dimension();
-        GisRedimensionReadShape(complex, dimension);
-      } else if (member->Dimension() != dimension) {
-        throw EGIS_Exception(GisLocalizedText(GIS_RSX_ERR_MIXEDDIMENSIONALITY), QString(), 0);
+      if (!HasNoVertex(*member)) {
+        if (dimension == gisDimensionUnknown)
+          dimension = member->Dimension();
+        else if (member->Dimension() != dimension)
+          throw EGIS_Exception(GisLocalizedText(GIS_RSX_ERR_MIXEDDIMENSIONALITY), QString(), 0);
+      }
+      members.push_back(std::move(member));
+    } while (!passSeparatorOrClosing());
+    if (!declared)
+      GisRedimensionReadShape(complex, dimension);
+    for (std::unique_ptr<TGIS_Shape> &member : members) {
+      if (member->Dimension() != dimension) {
+        member = GisNewReadShape(member->ShapeType(), dimension, layer, uid);
+        member->Unlock();
       }
       complex.AddShape(std::move(member));
-    } while (!passSeparatorOrClosing());
+    }
+  }
+
+  static bool HasNoVertex(const TGIS_Shape &shape)
+  {
+    if (shape.ShapeType() != gisShapeTypeComplex)
+      return shape.GetNumPoints() == 0;
+    const auto &complex = static_cast<const TGIS_ShapeComplex &>(shape);
+    for (std::int32_t i = 0; i < complex.ShapesCount(); ++i) {
+      if (!HasNoVertex(*complex.GetShape(i)))
+        return false;
+    }
+    return true;
   }
 
   std::unique_ptr<TGIS_Shape> readGeometry(int depth)
@@ -454,18 +573,23 @@ private:
     WktTarget target{*shape, keyword.Dimension};
     switch (keyword.Kind) {
     case WktKind::Point:
-    case WktKind::MultiPoint:
     case WktKind::LineString:
       readPartList(target);
       break;
+    case WktKind::MultiPoint:
+      readMultiPoint(target);
+      break;
     case WktKind::MultiLineString:
+      readListOfParts(target, false);
+      break;
     case WktKind::Polygon:
-      readListOfParts(target);
+      readListOfParts(target, true);
       break;
     case WktKind::MultiPolygon:
       expectOpening();
       do {
-        readListOfParts(target);
+        if (!passEmpty())
+          readListOfParts(target, true);
       } while (!passSeparatorOrClosing());
       break;
     case WktKind::CircularString:
@@ -479,7 +603,7 @@ private:
     case WktKind::CurvePolygon:
     case WktKind::MultiCurve:
     case WktKind::MultiSurface:
-      readCurveMembers(target, depth + 1);
+      readCurveMembers(target, depth + 1, keyword.Kind);
       break;
     case WktKind::Collection:
       readCollectionMembers(static_cast<TGIS_ShapeComplex &>(*shape), keyword.Dimension, depth);

@@ -12,6 +12,9 @@ class TGIS_Shape;
 // read and dropped). Keywords are case-insensitive; POINT Z and POINTZ are the same; a plain
 // keyword takes its dimension from the first tuple's count of numbers. Curves (CIRCULARSTRING,
 // COMPOUNDCURVE, CURVEPOLYGON, MULTICURVE, MULTISURFACE) are densified into arcs and polygons.
+// MULTIPOINT is read in both forms, ((1 2),(3 4)) and (1 2,3 4). EMPTY members are left out of
+// polygons and the multi kinds (a polygon whose exterior is EMPTY is empty); in a collection they
+// stay, in the collection's dimension, which the first member with coordinates gives.
 //
 // The new shape gets the layer and uid given. Nil for an empty text. Any failure raises
 // "0139 Parse error at position %d ..." with the 1-based position reached, wrapping the reason

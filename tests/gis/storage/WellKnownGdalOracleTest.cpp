@@ -148,17 +148,16 @@ TEST(WellKnownGdalOracle, GdalTextAndBytesReadIntoTheSamePoints)
       return multipoint ? flattenedOracleParts(parts) : parts;
     };
 
-    // GDAL writes a multipoint's points in parentheses, which the text reader refuses; its older
-    // form without them reads (it drops M, so measured multipoints are compared from bytes only).
-    const QString text = multipoint ? fields.at(QStringLiteral("wkt")) : isoWkt;
-    if (multipoint) {
-      EXPECT_THROW(GisShapeFromWKT(isoWkt), EGIS_Exception) << name.toStdString();
-    }
-    const auto fromText = GisShapeFromWKT(text);
+    // GDAL writes a multipoint's points in parentheses, and in its older form without them; both
+    // read (the older form drops M, so measured multipoints are compared from the first only).
+    const auto fromText = GisShapeFromWKT(isoWkt);
     ASSERT_TRUE(fromText) << name.toStdString();
+    EXPECT_EQ(comparable(oraclePartsOf(*fromText)), comparable(expected)) << name.toStdString();
     const bool measured = name.endsWith(QLatin1String("_m")) || name.endsWith(QLatin1String("_zm"));
-    if (!multipoint || !measured) {
-      EXPECT_EQ(comparable(oraclePartsOf(*fromText)), comparable(expected)) << name.toStdString();
+    if (multipoint && !measured) {
+      const auto fromOlderText = GisShapeFromWKT(fields.at(QStringLiteral("wkt")));
+      ASSERT_TRUE(fromOlderText) << name.toStdString();
+      EXPECT_EQ(comparable(oraclePartsOf(*fromOlderText)), comparable(expected)) << name.toStdString() << " older form";
     }
 
     const OracleParts stored = polygon ? storedOrientation(expected, ringsPerPolygonOf(isoWkt)) : expected;

@@ -35,13 +35,16 @@ constexpr GeoJsonReadCase GeoJsonReadCases[] = {
   {R"({"coordinates":[1,2]})", nullptr},
   {R"([1,2])", nullptr},
   {R"({"type":"MultiPoint","coordinates":[[1,2],[3,4]]})", "MULTIPOINT(1 2,3 4)"},
-  {R"({"type":"MultiPoint","coordinates":[]})", nullptr},
+  {R"({"type":"MultiPoint","coordinates":[]})", "MULTIPOINT EMPTY"},
   {R"({"type":"LineString","coordinates":[[0,0,1],[1,1,2]]})", "LINESTRING Z(0 0 1,1 1 2)"},
-  {R"({"type":"LineString","coordinates":[]})", nullptr},
+  // An empty list is an empty shape of the kind; coordinates that are no list give no shape.
+  {R"({"type":"LineString","coordinates":[]})", "LINESTRING EMPTY"},
+  {R"({"type":"Point","coordinates":[]})", nullptr},
+  {R"({"type":"Point","coordinates":null})", nullptr},
   {R"({"type":"LineString","coordinates":7})", nullptr},
   {R"({"type":"LineString"})", nullptr},
   {R"({"type":"MultiLineString","coordinates":[[[1,2],[3,4]],[[5,6],[7,8]]]})", "MULTILINESTRING((1 2,3 4),(5 6,7 8))"},
-  {R"({"type":"MultiLineString","coordinates":[[]]})", nullptr},
+  {R"({"type":"MultiLineString","coordinates":[[]]})", "LINESTRING EMPTY"},
   // Rings are kept as given: neither turned nor closed.
   {R"({"type":"Polygon","coordinates":[[[0,0],[0,10],[10,10],[10,0],[0,0]],[[2,2],[4,2],[4,4],[2,2]]]})",
    "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))"},
@@ -50,8 +53,6 @@ constexpr GeoJsonReadCase GeoJsonReadCases[] = {
    "MULTIPOLYGON(((0 0,1 0,1 1,0 0)),((5 5,6 5,6 6,5 5)))"},
   // An empty MultiPolygon is an empty XYZM polygon.
   {R"({"type":"MultiPolygon","coordinates":[]})", "POLYGON ZM EMPTY"},
-  // A position of fewer than two numbers is (0, 0); one that is no array adds nothing.
-  {R"({"type":"LineString","coordinates":[[1,2],[5],3,[7,8]]})", "LINESTRING(1 2,0 0,7 8)"},
   // A collection is XYZM whatever its members; members without geometry are left out.
   {R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[1,2]},{"type":"Point"}]})",
    "GEOMETRYCOLLECTION ZM(POINT(1 2))"},
@@ -127,16 +128,35 @@ TEST(GeoJsonReader, DamagedTextRaisesTheParseError)
     {QStringLiteral("\x01\x7f garbage"), QStringLiteral("0139 Parse error at position ")},
     {deepArrays, QStringLiteral("0139 Parse error at position ")},
     {QStringLiteral(R"({"type":"Point","coordinates":[1e400,2]})"), QStringLiteral("0139 Parse error at position ")},
-    // A string inside a position is refused rather than read as 0.
-    {QStringLiteral(R"({"type":"Point","coordinates":["1","2"]})"), QStringLiteral("0139 Parse error at position 0 ")},
+    // A string inside a position is refused rather than read as 0, at the value refused.
+    {QStringLiteral(R"({"type":"Point","coordinates":["1","2"]})"), QStringLiteral("0139 Parse error at position 32 ")},
     {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],[3,null]]})"),
-     QStringLiteral("0139 Parse error at position 0 ")},
-    {deepCollection, QStringLiteral("0139 Parse error at position 0 ")},
+     QStringLiteral("0139 Parse error at position 46 ")},
+    // A position of fewer than two numbers, or no array, is never read as 0, 0.
+    {QStringLiteral(R"({"type":"Point","coordinates":[1]})"), QStringLiteral("0139 Parse error at position 31 ")},
+    {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],[5],[7,8]]})"),
+     QStringLiteral("0139 Parse error at position 43 ")},
+    {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],3,[7,8]]})"),
+     QStringLiteral("0139 Parse error at position 43 ")},
+    // The collection one level too deep, the 34th.
+    {deepCollection, QStringLiteral("0139 Parse error at position 1420 ")},
   };
   for (const GeoJsonBadCase &c : cases) {
     const QString message = GeoJsonFailureOf(c.text);
     EXPECT_TRUE(message.startsWith(c.expectedStart)) << c.text.left(60).toStdString() << " -> " << message.toStdString();
   }
+}
+
+TEST(GeoJsonReader, ARefusedValueIsFoundInTheTextAsWritten)
+{
+  // Blanks, a repeated member (the last counts, as the parsed object keeps it), strings holding
+  // brackets and characters of two bytes all stand before the value refused.
+  const QString text = QStringLiteral(
+      "{ \"note\": \"é [x], {y}\", \"coordinates\": 5,\n  \"type\" : \"LineString\",\n  \"coordinates\" : [ [1, 2] , [ 9 ] ] }");
+  const QString message = GeoJsonFailureOf(text);
+  EXPECT_TRUE(message.startsWith(QStringLiteral("0139 Parse error at position %1 ").arg(text.indexOf(QStringLiteral("[ 9 ]")) + 1)))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("a position is an array of at least two numbers"))) << message.toStdString();
 }
 
 TEST(GeoJsonReader, TheParsePositionCountsCharactersNotBytes)

@@ -158,4 +158,39 @@ TEST(GmlReader, DamagedTextRaisesUnsupportedGmlWithTheReason)
   EXPECT_TRUE(GmlFailureOf(deep).contains(QStringLiteral("32")));
 }
 
+TEST(GmlReader, AFaultSaysWhereItStands)
+{
+  struct PlacedFault
+  {
+    const char *gml;
+    const char *place;
+  };
+  const PlacedFault cases[] = {
+    // The parser's line and column in the fragment as given (the wrapper and the declaration not counted).
+    {"<gml:Point>\n  <gml:pos>1 2</gml:pos>\n</gml:Polygon>", "at line 3, column "},
+    {"<?xml version=\"1.0\"?><gml:Point><gml:pos>1 2</gml:pos></gml:Polygonx>", "at line 1, column 70"},
+    // A coordinate cut short: the element holding it.
+    {"<gml:LineString>\n<gml:posList>0 0 1 1 2</gml:posList></gml:LineString>", "(<posList> at line 2)"},
+    {"<gml:Point><gml:pos>1</gml:pos></gml:Point>", "(<pos> at line 1)"},
+    {"<gml:Point><gml:coordinates>1</gml:coordinates></gml:Point>", "(<coordinates> at line 1)"},
+    {R"(<gml:Point><gml:coordinates cs=";" ts=" ">1;2 3</gml:coordinates></gml:Point>)", "(<coordinates> at line 1)"},
+  };
+  for (const PlacedFault &c : cases) {
+    const QString message = GmlFailureOf(QString::fromUtf8(c.gml));
+    EXPECT_TRUE(message.contains(QLatin1String(c.place))) << c.gml << " -> " << message.toStdString();
+  }
+}
+
+TEST(GmlReader, AnElementWithoutCoordinatesIsAnEmptyShape)
+{
+  for (const char *gml : {"<gml:Point/>", "<gml:Point><gml:pos/></gml:Point>",
+                          "<gml:Point><gml:coordinates> </gml:coordinates></gml:Point>"}) {
+    const auto shape = GisShapeFromGML(QString::fromUtf8(gml));
+    ASSERT_TRUE(shape) << gml;
+    EXPECT_EQ(shape->ShapeType(), gisShapeTypePoint) << gml;
+    EXPECT_TRUE(shape->IsEmpty()) << gml;
+    EXPECT_EQ(shape->GetNumPoints(), 0) << gml;
+  }
+}
+
 } // namespace

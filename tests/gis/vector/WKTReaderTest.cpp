@@ -89,6 +89,10 @@ TEST(GisShapeFromWKT, ReadsEveryKindAndDimension)
     {"POINT(+1 .5)", "point XY (1 0.5 0 0)"},
     {"MULTIPOINT(1 2,3 4)", "multipoint XY (1 2 0 0,3 4 0 0)"},
     {"MULTIPOINT Z(1 2 3,4 5 6)", "multipoint XYZ (1 2 3 0,4 5 6 0)"},
+    {"MULTIPOINT((1 2),(3 4))", "multipoint XY (1 2 0 0,3 4 0 0)"},
+    {"MULTIPOINT (EMPTY, (1 2))", "multipoint XY (1 2 0 0)"},
+    {"POLYGON((0 0,0 1,1 1,0 0),EMPTY)", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
+    {"GEOMETRYCOLLECTION(POINT EMPTY,POINT Z(1 2 3))", "complex XYZ"},
     {"LINESTRING(0 0,1 1,2 0)", "arc XY (0 0 0 0,1 1 0 0,2 0 0 0)"},
     {"LINESTRING M (0 0 5,1 1 6)", "arc XYM (0 0 0 5,1 1 0 6)"},
     {"MULTILINESTRING((1 2,3 4),(5 6,7 8))", "arc XY (1 2 0 0,3 4 0 0) (5 6 0 0,7 8 0 0)"},
@@ -105,6 +109,7 @@ TEST(GisShapeFromWKT, ReadsEveryKindAndDimension)
     {"CURVEPOLYGON((0 0,0 1,1 1,0 0))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
     {"MULTISURFACE(CURVEPOLYGON((0 0,0 1,1 1,0 0)),CURVEPOLYGON((5 5,5 6,6 6,5 5)))",
      "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0) (5 5 0 0,5 6 0 0,6 6 0 0,5 5 0 0)"},
+    {"MULTISURFACE(((0 0,0 1,1 1,0 0)))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
   };
   for (const ReadCase &c : cases) {
     std::unique_ptr<TGIS_Shape> shape;
@@ -134,14 +139,14 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"POINT(1 2", 10, ""},
     {"TRIANGLE((0 0,1 0,0 1,0 0))", 9, "0141 Unsupported WKT type \"TRIANGLE\""},
     {"SRID=4326;TRIANGLE((0 0,1 0,0 1,0 0))", 19, "0148 Unsupported EWKT type \"TRIANGLE\""},
-    {"MULTIPOINT((1 2),(3 4))", 12, ""},
+    {"MULTIPOINT((1 2),3 4)", 18, ""},
+    {"MULTIPOINT(1 2,(3 4))", 16, ""},
     {"POINT(1 abc)", 9, ""},
     {"POINT(1 2,3 inf)", 13, ""},
     {"POLYGON((0 0,1 0,1 1,0 0)", 26, ""},
     {"LINESTRING 1 2", 14, ""},
     {"CIRCULARSTRING Z(0 0 0,1 1 1,2 0 0)", 17, "0141 Unsupported WKT type \"CIRCULARSTRINGZ\""},
     {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25, "0141 Unsupported WKT type \"LINESTRING\""},
-    {"MULTISURFACE(((0 0,0 1,1 1,0 0)))", 15, ""},
     // Nothing is invented: a missing number, a coordinate too many or a foreign separator stops
     // the reading where it stands.
     {"POINT()", 7, ""},
