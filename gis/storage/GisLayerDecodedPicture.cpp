@@ -1,7 +1,7 @@
 #include "gis/storage/GisLayerDecodedPicture.h"
 
 #include "gis/core/GisUtilsFiles.h"
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/storage/GisPictureOpenError.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Stream.h"
@@ -11,6 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// A picture layer holds the whole picture decoded: up to 1 GB of it (four bytes a pixel), as large
+// pictures of users' collections take.
+constexpr qint64 PictureLayerMaxDecodedBytes = 1024LL * 1024 * 1024;
+
+} // namespace
 
 TGIS_LayerDecodedPicture::TGIS_LayerDecodedPicture() { FSubType |= gisLayerSubTypePersistent; }
 
@@ -48,9 +56,9 @@ void TGIS_LayerDecodedPicture::loadPicture()
   QByteArray bytes;
   if (!readSourceBytes(bytes) || (acceptsBytes && !acceptsBytes(bytes)))
     GisRaisePictureReadError(*this, 0);
-  const QString damage = GisPngChunkDamage(bytes);
-  if (!damage.isEmpty())
-    GisRaisePictureRefusal(*this, damage);
+  const QString refusal = GisPictureRefusal(bytes, PictureLayerMaxDecodedBytes);
+  if (!refusal.isEmpty())
+    GisRaisePictureRefusal(*this, refusal);
   try {
     picture = GisDecodePicture(bytes);
   } catch (const std::bad_alloc &) {

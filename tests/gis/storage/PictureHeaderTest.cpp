@@ -7,7 +7,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/storage/GisDecodedPicture.h"
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
 
 #include <QImageReader>
 
