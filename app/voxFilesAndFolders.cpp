@@ -2,6 +2,7 @@
 
 #include "app/voxProgramFile.h"
 #include "gis/core/GisJpegPicture.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "platform/rtl/FileErrors.h"
@@ -458,7 +459,7 @@ TFileKind DetectFileKind(const char *data, int64_t size, const QString &fileName
   return kind == fkUnknown ? fkOctetStream : kind;
 }
 
-TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream)
+TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream, qint64 maxDecodedBytes)
 {
   const TFileKind kind = DetectFileKind(stream.Memory(), stream.Size());
   const char *format = PictureFormat(kind);
@@ -466,6 +467,9 @@ TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream)
     throw EInvalidGraphic(QStringLiteral("Unknown picture type!"));
   const int64_t start = std::min(stream.Position(), stream.Size());
   QByteArray bytes = QByteArray::fromRawData(stream.Memory() + start, qsizetype(stream.Size() - start));
+  const QString refusal = GisPictureRefusal(bytes, maxDecodedBytes);
+  if (!refusal.isEmpty())
+    throw EInvalidGraphic(refusal);
   // JPEG data goes through the kernel's own decoder, which reads the data to its end.
   if (GisIsJpegData(bytes)) {
     uint16_t code = 0;

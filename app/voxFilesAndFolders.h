@@ -108,5 +108,7 @@ TFileKind DetectFileKind(const char *data, int64_t size, const QString &fileName
 // Reads a bitmap, GIF, JPEG, PNG or TIFF picture, its kind detected from the stream's whole
 // content, from the stream's current position into the picture, and returns the kind.
 // EInvalidGraphic "Unknown picture type!" for any other content, or with the reader's reason
-// for damaged data; in both cases the picture keeps what it had.
-TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream);
+// for damaged data, or giving its declared size for a picture that would take more than
+// maxDecodedBytes decoded (four bytes a pixel, refused before anything is decoded); in all these
+// cases the picture keeps what it had.
+TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream, qint64 maxDecodedBytes = 64LL * 1024 * 1024);

@@ -2,14 +2,20 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisJpegPicture.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/core/GisPictureSource.h"
 #include "gis/core/GisResource.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 
 namespace {
+
+// Bitmaps fill areas and mark buttons: a picture that would decode to more than this is refused
+// before its pixels are allocated.
+constexpr qint64 MaxBitmapBytes = 64LL * 1024 * 1024;
 
 // The picture in a bitmap format: 32-bit ARGB with an alpha channel, 24-bit otherwise.
 QImage AsBitmap(const QImage &picture)
@@ -32,16 +38,22 @@ void TGIS_Bitmap::Assign(const QImage &source)
 
 void TGIS_Bitmap::LoadPicture(QIODevice &device, const QString &reference)
 {
+  QByteArray bytes = device.readAll();
+  const QString refusal = GisPictureRefusal(bytes, MaxBitmapBytes);
+  if (!refusal.isEmpty())
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), Exception(refusal), reference, 0);
   // JPEG pictures go through the kernel's own decoder; other formats through Qt's readers.
-  if (GisIsJpegData(device.peek(3))) {
+  if (GisIsJpegData(bytes)) {
     uint16_t code = 0;
-    const QImage picture = GisDecodeJpegPicture(device.readAll(), &code);
+    const QImage picture = GisDecodeJpegPicture(bytes, &code);
     if (picture.isNull())
       throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, int32_t(code));
     QImage::operator=(picture);
     return;
   }
-  QImageReader reader(&device);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   const QImage picture = reader.read();
   if (picture.isNull())
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, int32_t(reader.error()));

@@ -4,11 +4,13 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/cs/GisCsMapinfoCoordSys.h"
+#include "gis/raster/GisFileTAB.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/vcl/Bitmap.h"
@@ -188,6 +190,15 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                           GisFloatToStrDot(_extent.YMax - py / 2)};
   writeSideFile(WritePath(ChangeFileExt(FPath, _worldExt)), world.join(crlf) + crlf);
 
+  // A "<name>.tab" that is no raster table of this picture belongs to someone else (a vector
+  // table of the same name) and stays as it is.
+  const QString tablePath = ChangeFileExt(FPath, QStringLiteral(".tab"));
+  if (QFile::exists(tablePath) && !GisIsRasterTableOf(tablePath, FPath)) {
+    qCWarning(GisLog).noquote() << QStringLiteral("\"%1\" is no raster table of \"%2\": it is left as it is, and "
+                                                  "no raster table is written")
+                                       .arg(GisPathForDisplay(tablePath), GisExtractFileName(FPath));
+    return;
+  }
   // The table's points come from the writer's own extent.
   const std::vector<TGIS_RasterTablePoint> points = GisRasterTablePoints(FExtent, FWidth, FHeight);
   QString coordsys;
@@ -203,5 +214,5 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                  .arg(i + 1)
                  .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
   table += QStringLiteral("  %1 ").arg(coordsys);
-  writeSideFile(WritePath(ChangeFileExt(FPath, QStringLiteral(".tab"))), table);
+  writeSideFile(WritePath(tablePath), table);
 }

@@ -52,6 +52,27 @@ void TGIS_FileTAB::structureError(int32_t _line) const
   throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_TXTFILESTRUCT), tabPath, _line);
 }
 
+bool TGIS_FileTAB::NamesPicture(const QString &_picturePath) const
+{
+  // The entry is relative to the table's folder: "./" (or ".\") names that folder itself; any
+  // other folder in front names another file.
+  QStringView entry(tabFilePath);
+  while (entry.startsWith(QLatin1String("./")) || entry.startsWith(QLatin1String(".\\")))
+    entry = entry.mid(2);
+  const qsizetype pictureCut = _picturePath.lastIndexOf(QLatin1Char('/'));
+  return !entry.isEmpty() && entry.compare(QStringView(_picturePath).mid(pictureCut + 1), Qt::CaseInsensitive) == 0;
+}
+
+bool GisIsRasterTableOf(const QString &_tablePath, const QString &_picturePath)
+{
+  TGIS_FileTAB table(_tablePath);
+  try {
+    return table.Prerecognize() == GIS_TAB_RASTER && table.NamesPicture(_picturePath);
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
 int32_t TGIS_FileTAB::Prerecognize()
 {
   if (!GisFileExists(tabPath))

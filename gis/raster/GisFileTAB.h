@@ -26,7 +26,7 @@ enum : int32_t {
 // table is opened here: the File entry is only handed out.
 //
 //   TGIS_FileTAB tab(path);
-//   if (tab.Prerecognize() == GIS_TAB_RASTER && SameText(GisExtractFileName(tab.FilePath()), name))
+//   if (tab.Prerecognize() == GIS_TAB_RASTER && tab.NamesPicture(picturePath))
 //     tab.ReadRaster(layer);   // the layer's BitWidth and BitHeight must be known
 //
 // Structure errors raise EGIS_Exception "0090" with the table's path and a line number.
@@ -46,6 +46,10 @@ public:
 
   // The File entry as written (folder included).
   const QString &FilePath() const { return tabFilePath; }
+  // Whether the File entry names the picture at _picturePath: the entry, without a leading "./"
+  // (the table's own folder), is the picture's file name, letter case aside. An entry with
+  // another folder in front names another file.
+  bool NamesPicture(const QString &_picturePath) const;
   int32_t CodePage() const { return tabCodePage; }
   const QString &TableName() const { return tabTableName; }
   const QString &CoordSys() const { return tabCoordSys; }
@@ -73,3 +77,7 @@ private:
   QString tabCoordSys;
   QString tabTableName;
 };
+
+// Whether the file at _tablePath is a raster table that names the picture at _picturePath
+// (NamesPicture); false for a missing file, another kind of table, or one that cannot be read.
+bool GisIsRasterTableOf(const QString &_tablePath, const QString &_picturePath);

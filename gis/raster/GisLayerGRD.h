@@ -71,6 +71,8 @@ private:
   // The values of row _row (from column 0 to at least _last), or nullptr outside the grid.
   const float *rowValues(int32_t _row, int32_t _last);
   float parseValue(const QString &_token) const;
+  // "nan" in any letter case, signed or not: a value that is no number, which has no value.
+  static bool isNotANumberToken(const QString &_token);
   bool isNoData(float _value) const { return _value == FNoDataValue; }
   [[noreturn]] void raiseReadError() const;
   void releaseData();

@@ -229,7 +229,7 @@ bool TGIS_LayerGRD::readArcInfoHeader(THeader &_header)
     const QString token = gridStream->ReadToken();
     if (token.isEmpty())
       return false;
-    if (!GrdStartsWithLetter(token)) {
+    if (!GrdStartsWithLetter(token) || isNotANumberToken(token)) {
       // The first value ends the header.
       fileToken = token;
       break;
@@ -250,6 +250,10 @@ bool TGIS_LayerGRD::readArcInfoHeader(THeader &_header)
       bigEndian = value.toUpper() == QStringLiteral("MSBFIRST");
       continue;
     }
+    // A grid whose cells without a value are "nan" keeps the layer's own mark for them: every
+    // "nan" it holds is read as that mark.
+    if (key == QStringLiteral("NODATA_VALUE") && isNotANumberToken(value))
+      continue;
     if (key == QStringLiteral("NCOLS") || key == QStringLiteral("NROWS")) {
       const std::optional<int64_t> count = GrdParseCount(value);
       if (!count)

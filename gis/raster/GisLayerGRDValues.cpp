@@ -21,8 +21,18 @@ constexpr int32_t GrdProgressRows = 500;
 
 } // namespace
 
+bool TGIS_LayerGRD::isNotANumberToken(const QString &_token)
+{
+  const QStringView magnitude = _token.startsWith(QLatin1Char('-')) || _token.startsWith(QLatin1Char('+'))
+                                    ? QStringView(_token).mid(1)
+                                    : QStringView(_token);
+  return magnitude.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
+}
+
 float TGIS_LayerGRD::parseValue(const QString &_token) const
 {
+  if (isNotANumberToken(_token))
+    return FNoDataValue;
   double value = 0;
   try {
     value = GisStrToFloatAnySep(_token);

@@ -122,7 +122,7 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
   const QString tablePath = FPathTAB.isEmpty() ? ChangeFileExt(Path(), QStringLiteral(".tab")) : FPathTAB;
   if (!Path().isEmpty() && GisFileExists(tablePath)) {
     TGIS_FileTAB table(tablePath);
-    if (table.Prerecognize() == GIS_TAB_RASTER && SameText(table.FilePath(), GisExtractFileName(Path()))) {
+    if (table.Prerecognize() == GIS_TAB_RASTER && table.NamesPicture(Path())) {
       table.ReadRaster(this);
       return;
     }

@@ -1,6 +1,7 @@
 #include "gis/render/GisSymbolPicture.h"
 
 #include "gis/core/GisJpegPicture.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/core/GisTokenizer.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/render/GisGdi.h"
@@ -41,16 +42,18 @@ const PictureFormat *FormatOf(const QString &ext)
   return nullptr;
 }
 
-void CheckPictureSize(const QSize &size)
+// The picture is refused before anything of it is decoded when its header declares more than a
+// symbol may take, or its chunks claim more bytes than it has.
+void CheckPictureBytes(const QByteArray &bytes)
 {
-  if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxPictureBytes)
-    throw Exception(QStringLiteral("The picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+  const QString refusal = GisPictureRefusal(bytes, MaxPictureBytes);
+  if (!refusal.isEmpty())
+    throw Exception(refusal);
 }
 
 // JPEG data (by its signature, whatever the name says) is read by the kernel's own decoder.
 QImage DecodeJpegSymbol(const QByteArray &bytes)
 {
-  CheckPictureSize(GisJpegPictureSize(bytes));
   uint16_t code = 0;
   QImage image = GisDecodeJpegPicture(bytes, &code);
   if (image.isNull())
@@ -60,13 +63,13 @@ QImage DecodeJpegSymbol(const QByteArray &bytes)
 
 QImage DecodePicture(const QByteArray &bytes, const PictureFormat &format)
 {
+  CheckPictureBytes(bytes);
   if (GisIsJpegData(bytes))
     return DecodeJpegSymbol(bytes);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format.Format);
-  CheckPictureSize(reader.size());
   QImage image = reader.read();
   if (image.isNull())
     throw Exception(QStringLiteral("The picture cannot be read: %1").arg(reader.errorString()));

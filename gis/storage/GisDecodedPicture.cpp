@@ -1,6 +1,7 @@
 #include "gis/storage/GisDecodedPicture.h"
 
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
+#include "gis/raster/GisPngDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -111,15 +112,21 @@ TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes)
   // The readers allocate what a chunk declares before they find it longer than the file.
   if (!GisPngChunkDamage(_bytes).isEmpty())
     return {};
-  QBuffer buffer;
-  buffer.setData(_bytes);
-  if (!buffer.open(QIODevice::ReadOnly))
-    return {};
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(false);
   QImage image;
-  if (!reader.read(&image))
-    return {};
+  if (GisIsPngData(_bytes)) {
+    // libpng itself, without the platform reader's process-wide allocation limit, and right for
+    // every kind of PNG (a 16-bit transparent colour among them).
+    image = GisDecodePng(_bytes);
+  } else {
+    QBuffer buffer;
+    buffer.setData(_bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+      return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    if (!reader.read(&image))
+      return {};
+  }
   if (!image.isNull() && !image.hasAlphaChannel()) {
     // Converted where it lies: a second picture's memory would cost more than the conversion.
     TGIS_DecodedPicture result;

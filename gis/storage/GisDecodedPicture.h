@@ -21,9 +21,11 @@ struct TGIS_DecodedPicture
   std::vector<uint8_t> Alpha;
 };
 
-// The first image of the bytes; Rows stays null when the readers refuse them, when a PNG chunk is
-// longer than the bytes that remain (GisPngChunkDamage), or when the picture is larger than the
-// readers' process-wide allocation limit (the platform's default).
+// The first image of the bytes (PNG through libpng, other formats through the platform's image
+// readers); Rows stays null when the readers refuse them or when a PNG chunk is longer than the
+// bytes that remain (GisPngChunkDamage). The declared size is the caller's to bound first
+// (GisPictureRefusal); formats other than PNG stay within the platform readers' process-wide
+// allocation limit.
 TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes);
 // The same for a picture already decoded (for tests of the transparency rules).
 TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image);

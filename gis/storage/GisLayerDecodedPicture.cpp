@@ -1,16 +1,37 @@
 #include "gis/storage/GisLayerDecodedPicture.h"
 
 #include "gis/core/GisUtilsFiles.h"
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/storage/GisPictureOpenError.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Stream.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// A picture layer holds the whole picture decoded: up to 1 GB of it (four bytes a pixel), as large
+// pictures of users' collections take.
+constexpr qint64 PictureLayerMaxDecodedBytes = 1024LL * 1024 * 1024;
+constexpr qint64 PictureLayerMegabyte = 1024 * 1024;
+
+// PNG decodes through libpng up to the layer's bound; other formats through the platform's
+// readers, which refuse more than their process-wide allocation limit (kept as it is: the
+// refusal then gives the declared size instead of a bare read error).
+qint64 PictureLayerBound(const QByteArray &_bytes)
+{
+  const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * PictureLayerMegabyte;
+  if (GisIsPngData(_bytes) || readerLimit <= 0)
+    return PictureLayerMaxDecodedBytes;
+  return std::min(PictureLayerMaxDecodedBytes, readerLimit);
+}
+
+} // namespace
 
 TGIS_LayerDecodedPicture::TGIS_LayerDecodedPicture() { FSubType |= gisLayerSubTypePersistent; }
 
@@ -48,9 +69,9 @@ void TGIS_LayerDecodedPicture::loadPicture()
   QByteArray bytes;
   if (!readSourceBytes(bytes) || (acceptsBytes && !acceptsBytes(bytes)))
     GisRaisePictureReadError(*this, 0);
-  const QString damage = GisPngChunkDamage(bytes);
-  if (!damage.isEmpty())
-    GisRaisePictureRefusal(*this, damage);
+  const QString refusal = GisPictureRefusal(bytes, PictureLayerBound(bytes));
+  if (!refusal.isEmpty())
+    GisRaisePictureRefusal(*this, refusal);
   try {
     picture = GisDecodePicture(bytes);
   } catch (const std::bad_alloc &) {

@@ -60,7 +60,8 @@ void TGIS_LayerJPG::openPicture()
   infoHeader.biPlanes = 1;
   infoHeader.biBitCount = 24;
 
-  ReadWorldFiles({QStringLiteral(".JGW"), QStringLiteral(".JFW"), QStringLiteral(".JPGW"), QStringLiteral(".PIW")});
+  ReadWorldFiles({QStringLiteral(".JGW"), QStringLiteral(".JFW"), QStringLiteral(".JPGW"), QStringLiteral(".PIW"),
+                  QStringLiteral(".WLD")});
   TGIS_LayerPixel::StampAndReadConfig();
   if (!Stream())
     GisStampPictureAge(Path(), FAge);

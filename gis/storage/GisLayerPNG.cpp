@@ -18,7 +18,7 @@ TGIS_LayerPNG::~TGIS_LayerPNG() = default;
 
 void TGIS_LayerPNG::StampAndReadConfig()
 {
-  openPicture(TPictureKind{{QStringLiteral(".PGW"), QStringLiteral(".PNGW")},
+  openPicture(TPictureKind{{QStringLiteral(".PGW"), QStringLiteral(".PNGW"), QStringLiteral(".WLD")},
                            QStringLiteral("Portable Network Graphic (PNG)\r\n%1 x %2, %3 bit"),
                            24,
                            {}});

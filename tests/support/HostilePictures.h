@@ -85,3 +85,18 @@ inline QByteArray JpegDeclaringSize(uint16_t _width, uint16_t _height)
   }
   return jpeg;
 }
+
+// A one-pixel GIF whose logical screen and image both declare _width x _height: its few bytes
+// of pixel data stay, so only the header tells the size.
+inline QByteArray GifDeclaringSize(uint16_t _width, uint16_t _height)
+{
+  const auto little16 = [](uint16_t _value) { return QByteArray(1, char(_value & 0xFF)) + char(_value >> 8); };
+  QByteArray gif("GIF89a");
+  gif += little16(_width) + little16(_height);
+  gif += QByteArray("\x80\x00\x00", 3);                 // a global table of two colours
+  gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);     // black, white
+  gif += QByteArray("\x2C\x00\x00\x00\x00", 5) + little16(_width) + little16(_height) + QByteArray(1, '\0');
+  gif += QByteArray("\x02\x02\x44\x01\x00", 5);         // LZW minimum code size, one block, its end
+  gif += ';';
+  return gif;
+}

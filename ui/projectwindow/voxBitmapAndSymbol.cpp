@@ -6,6 +6,7 @@
 #include "app/voxFilesAndFolders.h"
 #include "gis/core/GisBitmap.h"
 #include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsList.h"
 #include "gis/render/GisParamsSection.h"
@@ -17,9 +18,7 @@
 #include "services/voxCoordinateSystemUtils.h"
 #include "services/voxLayerKinds.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -319,21 +318,15 @@ QImage DecodeResourceBitmap(const QByteArray &AContent)
   const auto refuse = [](const QSize &ASize) {
     throw EInvalidGraphic(QStringLiteral("Picture too large: %1 x %2 pixels").arg(ASize.width()).arg(ASize.height()));
   };
-  {
-    // The size the picture declares is checked before anything of it is decoded.
-    QByteArray bytes = AContent;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader probe(&buffer);
-    const QSize declared = probe.size();
-    if (declared.isValid() && tooLarge(declared))
-      refuse(declared);
-  }
+  // The size the picture declares is checked before anything of it is decoded.
+  const QSize declared = GisPictureDeclaredSize(AContent);
+  if (declared.isValid() && tooLarge(declared))
+    refuse(declared);
   TMemoryStream stream;
   stream.Write(AContent.constData(), int32_t(AContent.size()));
   stream.Seek(0, soBeginning);
   QImage picture;
-  LoadPictureFromStream(picture, stream);
+  LoadPictureFromStream(picture, stream, ResourcePictureMaxBytes);
   if (tooLarge(picture.size()))
     refuse(picture.size());
   QImage opaque(picture.size(), QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #include "gis/sources/pixelstore/GisPixelStoreTiles.h"
 
 #include "gis/core/GisJpegPicture.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/raster/GisBitmapFile.h"
 #include "gis/sources/pixelstore/GisPixelStoreGrid.h"
 #include "platform/rtl/MemoryStream.h"
@@ -31,18 +32,30 @@ bool JpegTileEndsWhole(const QByteArray &blob)
   return end >= 2 && uint8_t(blob.at(end - 2)) == 0xFF && uint8_t(blob.at(end - 1)) == 0xD9;
 }
 
+// Whether the tile may be decoded: its header declares a size a tile can have (the message gives
+// the declared size otherwise) and its PNG chunks fit its bytes. A tile is read again at every
+// drawing, so what it declares is checked before each decoding allocates it.
+bool TileMayBeDecoded(const QByteArray &blob, const char *kind, QString &why)
+{
+  why = GisPictureRefusal(blob, GisPictureDecodedBytes(QSize(GIS_PIXELSTORE_MAX_TILE_SIDE, GIS_PIXELSTORE_MAX_TILE_SIDE)));
+  if (!why.isEmpty())
+    return false;
+  const QSize size = GisPictureDeclaredSize(blob);
+  if (PixelStoreSideFits(size))
+    return true;
+  why = size.isEmpty() ? QStringLiteral("no readable %1 header").arg(QLatin1String(kind))
+                       : QStringLiteral("%1 of %2 x %3 pixels").arg(QLatin1String(kind)).arg(size.width()).arg(size.height());
+  return false;
+}
+
 QImage DecodeJpegTile(const QByteArray &blob, QString &why)
 {
   if (!JpegTileEndsWhole(blob)) {
     why = QStringLiteral("JPEG without its end marker");
     return QImage();
   }
-  const QSize size = GisJpegPictureSize(blob);
-  if (!PixelStoreSideFits(size)) {
-    why = size.isEmpty() ? QStringLiteral("no readable JPEG header")
-                         : QStringLiteral("JPEG of %1 x %2 pixels").arg(size.width()).arg(size.height());
+  if (!TileMayBeDecoded(blob, "JPEG", why))
     return QImage();
-  }
   uint16_t code = 0;
   QImage image = GisDecodeJpegPicture(blob, &code);
   if (image.isNull())
@@ -52,16 +65,13 @@ QImage DecodeJpegTile(const QByteArray &blob, QString &why)
 
 QImage DecodePngTile(const QByteArray &blob, QString &why)
 {
+  if (!TileMayBeDecoded(blob, "PNG", why))
+    return QImage();
   QBuffer buffer;
   buffer.setData(blob);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");
   const QSize size = reader.size();
-  if (!PixelStoreSideFits(size)) {
-    why = size.isValid() ? QStringLiteral("PNG of %1 x %2 pixels").arg(size.width()).arg(size.height())
-                         : QStringLiteral("no readable PNG header");
-    return QImage();
-  }
   QImage image = reader.read();
   if (image.isNull() || image.size() != size) {
     why = QStringLiteral("PNG not decoded: ") + reader.errorString();

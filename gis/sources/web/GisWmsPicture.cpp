@@ -3,7 +3,7 @@
 #include "gis/storage/GisLayerGIF.h"
 #include "gis/storage/GisLayerJPG.h"
 #include "gis/storage/GisLayerPNG.h"
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
 #include "platform/rtl/Stream.h"
 
 std::unique_ptr<TGIS_LayerPixel> GisNewAnswerPicture(int _kind)

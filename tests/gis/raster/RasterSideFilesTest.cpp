@@ -1,4 +1,5 @@
 #include "tests/gis/raster/PixelTestSupport.h"
+#include "tests/support/CapturedMessages.h"
 
 #include "gis/core/GisException.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
@@ -448,4 +449,52 @@ TEST(RasterSideFiles, TheWrittenTableReadsBackToTheWritersExtent)
   // GDAL's origin is the corner it reads at pixel (0, 0): the extent's top-left corner.
   EXPECT_DOUBLE_EQ(gt[0].toDouble(), 0);
   EXPECT_DOUBLE_EQ(gt[3].toDouble(), 50);
+}
+
+// A picture's export writes "<name>.tab" only where there is none or where the one there is a
+// raster table of this picture (named as the reader names it); a vector table of the same name,
+// or a raster table of another picture, stays byte for byte, and the log says so.
+TEST(RasterSideFiles, TheWrittenTableReplacesOnlyARasterTableOfThisPicture)
+{
+  const QByteArray three = "  (10,20) (0,0) Label \"a\",\r\n  (30,20) (10,0) Label \"b\",\r\n  (10,0) (0,10) Label \"c\"\r\n";
+  const QByteArray vectorTable = "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
+                                 "  Type NATIVE Charset \"WindowsLatin1\"\r\n  Fields 1\r\n    NAME Char (20) ;\r\n";
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Existing;  // empty: no table there
+    bool Replaced;
+  };
+  const TCase cases[] = {
+      {"no table", {}, true},
+      {"a vector table of the same name", vectorTable, false},
+      {"a raster table of another picture", RasterTable(three, "other.png"), false},
+      {"a raster table of a picture in another folder", RasterTable(three, "maps/roads.png"), false},
+      {"a raster table of this picture", RasterTable(three, "roads.png"), true},
+      {"a raster table naming it as ./ROADS.PNG", RasterTable(three, "./ROADS.PNG"), true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    PixelFolder folder;
+    const QString table = folder.Path(QStringLiteral("roads.tab"));
+    if (!c.Existing.isEmpty())
+      WritePixelSideFile(table, c.Existing);
+    CapturedMessages log("carteva.gis");
+    {
+      TRecordingPixelWriter writer(folder.Path(QStringLiteral("roads.png")), {0, 0, 100, 50}, 100, 50);
+      writer.WriteGeoreferenceFiles(writer.Extent(), QStringLiteral(".pgw"), nullptr);
+      writer.FinalizeWrite();
+    }
+    EXPECT_EQ(ReadSideFile(folder.Path(QStringLiteral("roads.pgw"))), "1\r\n0\r\n0\r\n-1\r\n0.5\r\n49.5\r\n");
+    const QByteArray written = ReadSideFile(table);
+    if (c.Replaced) {
+      EXPECT_TRUE(written.contains("  File \"roads.png\"\r\n")) << written.toStdString();
+      EXPECT_TRUE(log.Messages().isEmpty()) << log.Messages().join(QLatin1Char('\n')).toStdString();
+    } else {
+      EXPECT_EQ(written, c.Existing);
+      ASSERT_EQ(log.Messages().size(), 1);
+      EXPECT_TRUE(log.Messages()[0].contains(QStringLiteral("no raster table of \"roads.png\"")))
+          << log.Messages()[0].toStdString();
+    }
+  }
 }

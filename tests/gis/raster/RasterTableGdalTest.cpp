@@ -32,11 +32,10 @@ TGIS_Extent GdalCornerBox(const QJsonObject &_info)
   return box;
 }
 
-QByteArray RasterTableOf(const QByteArray &_points)
+QByteArray RasterTableOf(const QByteArray &_points, const QByteArray &_file = "photo.jpg")
 {
-  return "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n  File \"photo.jpg\"\r\n"
-         "  Type \"RASTER\"\r\n" +
-         _points + "  CoordSys Earth Projection 1, 104\r\n";
+  return "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n  File \"" + _file +
+         "\"\r\n  Type \"RASTER\"\r\n" + _points + "  CoordSys Earth Projection 1, 104\r\n";
 }
 
 void ExpectSameBox(const TGIS_Extent &_ours, const TGIS_Extent &_gdal, const char *_what)
@@ -114,5 +113,27 @@ TEST(RasterTableGdal, GdalReadsOurTablesOntoTheWritersExtent)
     EXPECT_NEAR(gt[5].toDouble(), -(extent.YMax - extent.YMin) / 48, tolerance);
     EXPECT_EQ(gt[2].toDouble(), 0);
     EXPECT_EQ(gt[4].toDouble(), 0);
+  }
+}
+
+// A table names its picture also as "./photo.jpg" (its own folder) or in other letters: such a
+// table places the picture where GDAL places it.
+TEST(RasterTableGdal, TablesNamingThePictureOtherwiseReadWhereGdalPlacesThem)
+{
+  const QByteArray points = "  (1000,2000) (0,0) Label \"a\",\r\n  (1400,2000) (40,0) Label \"b\",\r\n"
+                            "  (1400,1700) (40,30) Label \"c\"\r\n";
+  for (const QByteArray entry : {QByteArray("./photo.jpg"), QByteArray("PHOTO.JPG"), QByteArray(".\\Photo.jpg")}) {
+    SCOPED_TRACE(entry.toStdString());
+    PixelFolder folder;
+    const QString picture = folder.Path(QStringLiteral("photo.jpg"));
+    RunReferenceTool(QStringLiteral("gdal_create"),
+                     {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("JPEG"), QStringLiteral("-outsize"),
+                      QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("-bands"), QStringLiteral("3"), picture});
+    WritePixelSideFile(folder.Path(QStringLiteral("photo.tab")), RasterTableOf(points, entry));
+    const QJsonObject gdal = GdalInfoJson(picture);
+    ASSERT_TRUE(gdal.contains(QStringLiteral("geoTransform"))) << "GDAL did not place the picture by the table";
+    auto layer = TTestRasterLayer::Picture(picture, PixelTestImage(40, 30));
+    layer->Open();
+    ExpectSameBox(layer->ProjectedExtent(), GdalCornerBox(gdal), entry.constData());
   }
 }

@@ -2,6 +2,7 @@
 // the pixel-unit extent without side files, and how the registry offers the kinds.
 
 #include "tests/gis/storage/PictureLayerTestSupport.h"
+#include "tests/support/ReferenceTools.h"
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
@@ -9,6 +10,8 @@
 #include "gis/viewer/GisLayerRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -119,6 +122,45 @@ TEST(PictureGeoreference, EachKindReadsItsOwnWorldFiles)
     EXPECT_NEAR(e.XMin, 100, 1e-9) << c.worldFile;
     EXPECT_NEAR(e.YMax, 200, 1e-9) << c.worldFile;
     EXPECT_NEAR(e.XMax, 100 + 2 * layer->BitWidth(), 1e-9) << c.worldFile;
+  }
+}
+
+// "<name>.wld" places any picture kind when the kind's own world files are missing, as GDAL
+// places it; the kind's own world file comes first.
+TEST(PictureGeoreference, EveryKindReadsAWldAfterItsOwnWorldFiles)
+{
+  struct TCase
+  {
+    const char *Copy;
+    QByteArray Bytes;
+    const char *OwnWorldFile;
+    std::function<std::unique_ptr<TGIS_LayerPixel>(const QString &)> Open;
+  };
+  const TCase cases[] = {
+      {"p.gif", PictureBytes(PictureFixture(QStringLiteral("picture-plain.gif"))), "p.gfw",
+       [](const QString &p) { return OpenPictureLayer<TGIS_LayerGIF>(p); }},
+      {"r.png", PictureBytes(PictureFixture(QStringLiteral("picture-alpha.png"))), "r.pgw",
+       [](const QString &p) { return OpenPictureLayer<TGIS_LayerPNG>(p); }},
+      {"earth.jpg", PictureBytes(EarthPicturePath()), "earth.jgw",
+       [](const QString &p) { return OpenPictureLayer<TGIS_LayerJPG>(p); }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Copy);
+    PictureFolder folder;
+    const QString path = folder.Write(QString::fromLatin1(c.Copy), c.Bytes);
+    folder.Write(QFileInfo(path).completeBaseName() + QStringLiteral(".wld"), "2\n0\n0\n-2\n101\n199\n");
+    const QJsonArray gdal = GdalInfoJson(path)[QStringLiteral("geoTransform")].toArray();
+    ASSERT_EQ(gdal.size(), 6) << "GDAL did not read the .wld";
+    auto layer = c.Open(path);
+    EXPECT_NEAR(layer->Extent().XMin, gdal[0].toDouble(), 1e-9);
+    EXPECT_NEAR(layer->Extent().YMax, gdal[3].toDouble(), 1e-9);
+    EXPECT_NEAR(layer->Extent().XMax, gdal[0].toDouble() + gdal[1].toDouble() * layer->BitWidth(), 1e-9);
+    EXPECT_NEAR(layer->Extent().YMin, gdal[3].toDouble() + gdal[5].toDouble() * layer->BitHeight(), 1e-9);
+
+    folder.Write(QString::fromLatin1(c.OwnWorldFile), "4\n0\n0\n-4\n1002\n1998\n");
+    auto own = c.Open(path);
+    EXPECT_NEAR(own->Extent().XMin, 1000, 1e-9) << "the kind's own world file comes first";
+    EXPECT_NEAR(own->Extent().YMax, 2000, 1e-9);
   }
 }
 

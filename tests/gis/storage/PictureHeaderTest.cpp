@@ -7,7 +7,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/storage/GisDecodedPicture.h"
-#include "gis/storage/GisPictureHeader.h"
+#include "gis/core/GisPictureHeader.h"
 
 #include <QImageReader>
 
@@ -107,4 +107,22 @@ TEST(PictureHeader, TheReadersKeepThePlatformsAllocationLimit)
   OpenPictureStream<TGIS_LayerPNG>(HostileSmallPng());
   EXPECT_EQ(QImageReader::allocationLimit(), before);
   EXPECT_LE(QImageReader::allocationLimit(), 256);
+}
+
+// A GIF the platform's reader would refuse for its size (beyond the reader's allocation limit) is
+// refused before decoding, with the size it declares rather than a bare read error.
+TEST(PictureHeader, AGifBeyondTheReadersLimitIsRefusedWithItsDeclaredSize)
+{
+  PictureFolder folder;
+  TGIS_LayerGIF layer;
+  layer.SetPath(folder.Write(QStringLiteral("wide.gif"), GifDeclaringSize(9000, 9000)));
+  try {
+    layer.Open();
+    ADD_FAILURE() << "a GIF beyond the reader's limit opened";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("declares 9000 x 9000 pixels, more than the %1 MB")
+                                         .arg(QImageReader::allocationLimit())))
+        << e.Message().toStdString();
+  }
+  EXPECT_FALSE(layer.IsOpened());
 }
