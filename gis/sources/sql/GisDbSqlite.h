@@ -78,6 +78,8 @@ public:
   QString GetLastErrorMessage() override;
   // The last post of a row broke a constraint (a uid another writer took first).
   bool IsUniqueConflict(const Exception &_failure) const override;
+  // The engine's own words for a table it does not know.
+  bool IsMissingTable(const Exception &_failure) const override;
   // Fills the empty R-tree table named _rtree with the id and box rows of _boxQuery in one pass
   // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
   bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
@@ -103,6 +105,10 @@ private:
   [[noreturn]] void Raise(const QString &fallback);
   void TransactBegin() override;
   void TransactCommit() override;
+  // Raises the failure that ended the connection's transaction while its owner still holds it.
+  void CheckTransactionHeld() const;
+  // Notes a failed step that made the engine end the open transaction.
+  void NoteFailedStep(const QString &text);
   void RunPragmas(const TStringList &params);
   void CloseAllStatements();
 
