@@ -332,7 +332,14 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     giveUp();
     throw;
   }
-  // A stopped import is no failure: what it wrote until then replaces the old content.
+  // A stopped import is no failure. Where a transaction holds it, the old content stays as it was;
+  // elsewhere the old tables are gone already and what was written until then replaces them.
+  if (progress.Stopped() && held) {
+    importedBoxes.reset();
+    SqlBuildQuietly(finish);
+    giveUp();
+    return;
+  }
   try {
     finish();
     ReleaseImportTransaction(holder, true);
