@@ -56,7 +56,7 @@ bool TGIS_DbAbstract::IsUniqueConflict(const Exception &_failure) const
 
 bool TGIS_DbAbstract::IsMissingTable(const Exception &_failure) const
 {
-  static const QRegularExpression missingState(QStringLiteral("\\[(42S02|42P01)\\]"));
+  static const QRegularExpression missingState(QStringLiteral("\\[(42S02|42P01)\\]|no such table"));
   return missingState.match(_failure.Message()).hasMatch();
 }
 

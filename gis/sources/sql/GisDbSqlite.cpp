@@ -836,11 +836,6 @@ bool TGIS_DbSqlite::IsUniqueConflict(const Exception &) const
   return FLastPostResult == SQLITE_CONSTRAINT;
 }
 
-bool TGIS_DbSqlite::IsMissingTable(const Exception &_failure) const
-{
-  return _failure.Message().contains(QLatin1String("no such table"));
-}
-
 bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, const QString &_boxQuery)
 {
   if (!FDB)

@@ -78,8 +78,6 @@ public:
   QString GetLastErrorMessage() override;
   // The last post of a row broke a constraint (a uid another writer took first).
   bool IsUniqueConflict(const Exception &_failure) const override;
-  // The engine's own words for a table it does not know.
-  bool IsMissingTable(const Exception &_failure) const override;
   // Fills the empty R-tree table named _rtree with the id and box rows of _boxQuery in one pass
   // (GisSqliteRTreeLoad.h); false, with nothing written, when it cannot.
   bool sqlLoadRTree(const QString &_rtree, const QString &_boxQuery);
