@@ -1,3 +1,4 @@
+#include "tests/gis/sources/sql/SqlitePageLimit.h"
 #include "tests/gis/sources/sqllayer/SqlReplacementFixture.h"
 #include "tests/support/FailureMessage.h"
 #include "tests/support/SqlStatementFaults.h"
@@ -64,6 +65,9 @@ protected:
     source->RecalcExtent();
     auto layer = TargetLayer(connectorFile, QStringLiteral("names"));
     layer->ImportLayer(source.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+    layer.reset();
+    // No free page left: a change that needs one finds the disk full when the pages are limited.
+    Sqlite3(Database(), QStringLiteral("VACUUM"));
     oldDump = Dump();
     oldMap = SqlFileBytes(MapFile());
     ASSERT_TRUE(QFile::copy(Database(), Database(QStringLiteral("old.sqlite"))));
@@ -79,6 +83,19 @@ protected:
     QFile map(MapFile());
     ASSERT_TRUE(map.open(QIODevice::WriteOnly | QIODevice::Truncate));
     map.write(oldMap);
+  }
+
+  // The old names with the table and the map byte for byte, or the change's names whole.
+  void ExpectOldOrNew(const TNameMapCase &change, const QString &failure, int nth)
+  {
+    const QStringList names = ReopenedNames();
+    if (names == kNamedFields) {
+      EXPECT_FALSE(failure.isEmpty()) << "statement " << nth;
+      EXPECT_EQ(Dump().toStdString(), oldDump.toStdString()) << "statement " << nth;
+      EXPECT_EQ(SqlFileBytes(MapFile()), oldMap) << "statement " << nth;
+    } else {
+      EXPECT_EQ(names, change.Names) << "statement " << nth << ": " << failure.toStdString();
+    }
   }
 
   QStringList ReopenedNames()
@@ -130,14 +147,7 @@ TEST_F(LayerSqlNameMap, EveryFailingStatementOfAFieldChangeLeavesTheOldNamesOrTh
           failure = FailureMessageOf([&] { layer->SaveData(); });
           struck = FaultStruck();
         }
-        const QStringList names = ReopenedNames();
-        if (names == kNamedFields) {
-          EXPECT_FALSE(failure.isEmpty()) << "statement " << nth;
-          EXPECT_EQ(Dump().toStdString(), oldDump.toStdString()) << "statement " << nth;
-          EXPECT_EQ(SqlFileBytes(MapFile()), oldMap) << "statement " << nth;
-        } else {
-          EXPECT_EQ(names, c.Names) << "statement " << nth << ": " << failure.toStdString();
-        }
+        ExpectOldOrNew(c, failure, nth);
         if (!struck)
           break;
       }
@@ -145,4 +155,29 @@ TEST_F(LayerSqlNameMap, EveryFailingStatementOfAFieldChangeLeavesTheOldNamesOrTh
       EXPECT_GT(nth, 2) << "the change runs its statements through the seam";
     }
   }
+}
+
+// The same changes on a database the engine really finds full (no page to spare): the deleted
+// field's table is rebuilt, which needs pages.
+TEST_F(LayerSqlNameMap, AFieldChangeOnAFullDiskLeavesTheOldNamesOrTheNewOnes)
+{
+  int failures = 0;
+  for (const TNameMapCase &c : kNameMapCases) {
+    SCOPED_TRACE(c.Name);
+    Restore();
+    QString failure;
+    {
+      const TSqlitePageLimit limit(Database(), 0);
+      auto layer = OpenSqlite(connectorFile);
+      ASSERT_NE(layer, nullptr);
+      c.Change(*layer);
+      failure = FailureMessageOf([&] { layer->SaveData(); });
+    }
+    if (!failure.isEmpty()) {
+      ++failures;
+      EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText))) << failure.toStdString();
+    }
+    ExpectOldOrNew(c, failure, 0);
+  }
+  EXPECT_GT(failures, 0);
 }
