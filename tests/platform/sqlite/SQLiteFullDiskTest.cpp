@@ -92,7 +92,8 @@ TEST_F(SQLiteFullDisk, TheSeamFailsAStatementAsAFullDatabaseDoes)
   int run = 0;
   for (const TFullDiskCase &c : kFullDiskCases) {
     SCOPED_TRACE(c.Name);
-    const TFullDiskOutcome real = Run(folder.filePath(QStringLiteral("real%1.db").arg(++run)), [&](TSQLiteDatabase &db) {
+    ++run;
+    const TFullDiskOutcome real = Run(folder.filePath(QStringLiteral("real%1.db").arg(run)), [&](TSQLiteDatabase &db) {
       // No page beyond those the file has now.
       const int64_t pages = db.ExecSQLScalar(QStringLiteral("PRAGMA page_count")).AsInt64();
       db.ExecSQLScalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));

@@ -77,7 +77,8 @@ TEST_F(PixelStoreReplace, EveryFailingStatementLeavesTheOldStoreOrTheNewOne)
       } else {
         EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
         // The real cause, never a clash with the tables that stayed.
-        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText))) << "statement " << nth << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText)))
+            << "statement " << nth << ": " << failure.toStdString();
       }
       if (!struck)
         break;

@@ -25,7 +25,8 @@ TEST_F(LayerSqlReplacement, AnImportOnAFullDiskKeepsTheOldLayerAndSaysTheDiskIsF
     bool Fits;
   };
   // No page to spare, room for the tables but not for every row, and room for all.
-  for (const TPageRoom room : {TPageRoom{0, false}, TPageRoom{8, false}, TPageRoom{64, false}, TPageRoom{100000, true}}) {
+  const TPageRoom rooms[] = {{0, false}, {8, false}, {64, false}, {100000, true}};
+  for (const TPageRoom room : rooms) {
     SCOPED_TRACE(room.Spare);
     ASSERT_TRUE(QFile::remove(Database()));
     ASSERT_TRUE(QFile::copy(oldFile, Database()));

@@ -115,7 +115,8 @@ TEST_F(LayerSqlImport, AStoppedImportKeepsTheOldRowsWithTheirIndexes)
   layer->ImportLayer(SqlIndexesSquares().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
   const QString indexed = QStringLiteral("SELECT COUNT(*) FROM cells_GEO; SELECT COUNT(*) FROM cells_IDX;"
                                          "SELECT rtreecheck('cells_IDX');"
-                                         "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name='cells_GEO';");
+                                         "SELECT COUNT(*) FROM sqlite_master WHERE type='index' "
+                                         "AND tbl_name='cells_GEO';");
   ASSERT_EQ(Sqlite3(Database(), indexed), QStringLiteral("%1\n%1\nok\n5").arg(SqlIndexesShapeCount));
 
   // Stopped after about 500 rows, the import leaves the table, its R-tree and its indexes whole.

@@ -58,7 +58,8 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
         EXPECT_EQ(Rows(QStringLiteral("lakes")).toStdString(), fresh.toStdString()) << "statement " << nth;
       } else {
         EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
-        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText))) << "statement " << nth << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText)))
+            << "statement " << nth << ": " << failure.toStdString();
       }
       // The layer reads what the database holds; one whose reopening failed is closed and claims nothing.
       if (layer->IsOpened()) {
