@@ -512,6 +512,9 @@ protected:
   void WriteFieldRules();
   // Reads the current field names from the FLD side file.
   void ReadFLD();
+  // Gives each of the fields the current name the FLD side file keeps for its stored name, where
+  // the file keeps one.
+  void ReadFLD(const std::vector<TGIS_FieldInfo *> &fields);
   // The tolerance a search extent is grown by, for an extent in layer coordinates.
   double SearchTolerance(const TGIS_Extent &extent, bool viewerCS) const;
   T_cursorState &CursorState(std::int32_t cursor) { return cursorState[std::size_t(cursor)]; }

@@ -54,15 +54,24 @@ bool Exists(const QString &path)
 
 void TGIS_LayerVector::ReadFLD()
 {
+  std::vector<TGIS_FieldInfo *> fields;
+  fields.reserve(FFields.size());
+  for (const auto &field : FFields)
+    fields.push_back(field.get());
+  ReadFLD(fields);
+}
+
+void TGIS_LayerVector::ReadFLD(const std::vector<TGIS_FieldInfo *> &fields)
+{
   // A layer without a path has no side files: ".fld" in the current folder is none of its own.
-  if (Path().isEmpty())
+  if (Path().isEmpty() || fields.empty())
     return;
   const QString path = GetPathFLD();
   if (!GisFileExists(path))
     return;
   TGIS_IniFile ini(path);
   bool changed = false;
-  for (const auto &field : FFields) {
+  for (TGIS_FieldInfo *field : fields) {
     const QString current = ini.ReadString(FldSection, field->Name(), field->NewName());
     if (current != field->NewName()) {
       field->SetNewName(current);

@@ -4,7 +4,7 @@
 
 void CheckStatementFault()
 {
-  if (FaultStrikes(TFaultKind::Statement))
+  if (FaultStrikes(TFaultKind::Statement) || FaultStrikes(TFaultKind::StatementKeepingTransaction))
     throw EDatabaseError(QStringLiteral("[08S01] Communication link failure"));
 }
 

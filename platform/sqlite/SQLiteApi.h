@@ -12,6 +12,7 @@ using sqlite3_destructor_type = void (*)(void *);
 
 inline constexpr int SQLITE_OK = 0;
 inline constexpr int SQLITE_IOERR = 10;
+inline constexpr int SQLITE_FULL = 13;
 inline constexpr int SQLITE_CONSTRAINT = 19;
 inline constexpr int SQLITE_ROW = 100;
 inline constexpr int SQLITE_DONE = 101;
@@ -67,6 +68,8 @@ struct TSQLiteApi
 
   const char *(*libversion)() = nullptr;
   int (*changes)(sqlite3 *db) = nullptr;
+  // Non-zero outside a transaction: also after the engine ended one itself (a full disk, an I/O error).
+  int (*get_autocommit)(sqlite3 *db) = nullptr;
   // The encryption key of a database (SQLCipher); nullptr in a library without encryption.
   int (*key)(sqlite3 *db, const void *key, int bytes) = nullptr;
 };

@@ -50,6 +50,7 @@ const char *BindAll(void *handle, TSQLiteApi &api)
   CARTEVA_BIND(bind_value)
   CARTEVA_BIND(libversion)
   CARTEVA_BIND(changes)
+  CARTEVA_BIND(get_autocommit)
 #undef CARTEVA_BIND
   Bind(handle, "sqlite3_key", api.key);  // only an engine with encryption has it
   return nullptr;

@@ -75,17 +75,22 @@ bool TSQLiteStatement::Step()
 
 int TSQLiteStatement::StepResult()
 {
-  FFaulted = FaultStrikes(TFaultKind::Statement);
-  if (FFaulted)
-    return SQLITE_IOERR;
-  return FApi.step(FStmt);
+  const bool endsTransaction = FaultStrikes(TFaultKind::Statement);
+  FFaulted = endsTransaction || FaultStrikes(TFaultKind::StatementKeepingTransaction);
+  if (!FFaulted)
+    return FApi.step(FStmt);
+  // The statement ran nothing, so nothing of its own is left to undo. The engine rolls back the
+  // transaction of a failed one-step statement itself, aborting the other statements' reads.
+  if (endsTransaction && !FApi.get_autocommit(FDB))
+    FApi.exec(FDB, "ROLLBACK", nullptr, nullptr, nullptr);
+  return SQLITE_FULL;
 }
 
 QString TSQLiteStatement::ErrorText() const
 {
   // The engine's own words for the error a struck fault stands for.
   if (FFaulted)
-    return QStringLiteral("disk I/O error");
+    return QStringLiteral("database or disk is full");
   return QString::fromUtf8(FApi.errmsg(FDB));
 }
 

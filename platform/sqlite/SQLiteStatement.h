@@ -28,7 +28,8 @@ public:
   // ESQLiteError with the engine's message when the step fails.
   bool Step();
   // One step: SQLITE_ROW, SQLITE_DONE or the engine's error code. A statement fault armed
-  // through the fault seam fails the step as a disk error would, without running it.
+  // through the fault seam fails the step as a full disk would, without running it, and ends
+  // the transaction as the engine then does (FaultInjection.h).
   int StepResult();
   // The message of the last failed step.
   QString ErrorText() const;

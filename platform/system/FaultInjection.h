@@ -7,8 +7,15 @@
 //
 // A test walks every failure point of an operation by arming N = 1, 2, ... until the operation
 // completes without the fault striking (FaultStruck() stays false).
+//
+// A struck SQL statement fails as SQLite fails one on a full disk, in either of its two ways:
+// Statement ends the whole transaction the statement ran in, so that later statements run
+// outside it, one by one (a one-step statement, and any statement on an I/O error);
+// StatementKeepingTransaction undoes the statement's own changes only and the transaction goes
+// on (a statement of many steps, which keeps a statement journal). Over ODBC both lose the
+// link to the server.
 
-enum class TFaultKind { Write, Rename, Sync, Statement };
+enum class TFaultKind { Write, Rename, Sync, Statement, StatementKeepingTransaction };
 
 // Arms kind to fail its nth call from now (1 = the very next call); disarms the other kinds.
 void ArmFault(TFaultKind kind, int nth);

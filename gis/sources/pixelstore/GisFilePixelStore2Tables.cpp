@@ -173,20 +173,23 @@ void TGIS_FilePixelStoreAbstract2::DeleteStoreTables()
 {
   if (isReadOnly)
     return;
-  PixelStoreRestruct(*oGisDB, [this] {
+  // Only a table that is not there is passed over (no tile table yet, no master table): any
+  // other failure (a full disk) ends the drop with its own reason, before anything is built over
+  // tables that stayed.
+  const auto unlessMissing = [this](const QString &sql, const TGIS_DbValues &values) {
     try {
-      oGisDB->sqlExec(FormatSql(2, {TGIS_SqlArg::AsText(SqlTableName(GetTable()))}), {});
-    } catch (const Exception &) {
-      // No tile table yet.
-    }
-    try {
-      TGIS_DbValues values;
-      const QString sql =
-          FormatSql(12, {TGIS_SqlArg::AsText(SqlSchemaPrefix()), TGIS_SqlArg::AsValue(Variant(GetTable()))}, &values);
       oGisDB->sqlExec(sql, values);
-    } catch (const Exception &) {
-      // No master row.
+    } catch (const Exception &failure) {
+      if (!oGisDB->IsMissingTable(failure))
+        throw;
     }
+  };
+  PixelStoreRestruct(*oGisDB, [&] {
+    unlessMissing(FormatSql(2, {TGIS_SqlArg::AsText(SqlTableName(GetTable()))}), {});
+    TGIS_DbValues values;
+    const QString sql =
+        FormatSql(12, {TGIS_SqlArg::AsText(SqlSchemaPrefix()), TGIS_SqlArg::AsValue(Variant(GetTable()))}, &values);
+    unlessMissing(sql, values);
   });
 }
 

@@ -170,11 +170,8 @@ void TGIS_FilePixelStoreAbstract2::CreateStore(const QString &_path, const TGIS_
     } catch (const Exception &) {
       // The master table exists already.
     }
-    try {
-      // A store of the same name is replaced.
-      maker->DeleteStoreTables();
-    } catch (const Exception &) {
-    }
+    // A store of the same name is replaced.
+    maker->DeleteStoreTables();
     maker->CreateStoreTables(_extent, _type, std::max(_compression, 1), FPixelSize, _wkt);
   } catch (...) {
     disconnect();

@@ -54,6 +54,12 @@ bool TGIS_DbAbstract::IsUniqueConflict(const Exception &_failure) const
   return integrityState.match(_failure.Message()).hasMatch();
 }
 
+bool TGIS_DbAbstract::IsMissingTable(const Exception &_failure) const
+{
+  static const QRegularExpression missingState(QStringLiteral("\\[(42S02|42P01)\\]|no such table"));
+  return missingState.match(_failure.Message()).hasMatch();
+}
+
 void TGIS_DbAbstract::sqlTableOpenWrite(int32_t _id, const QString &_query, const TGIS_DbValues &_filterValues)
 {
   if (!_filterValues.isEmpty())

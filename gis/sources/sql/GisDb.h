@@ -159,6 +159,10 @@ public:
   // Whether the failure is a uniqueness or other integrity conflict (another writer took the key
   // first): ODBC engines tell it by the SQLSTATE class 23 in the diagnostic text.
   virtual bool IsUniqueConflict(const Exception &_failure) const;
+  // Whether the failure says that the table the statement names is not there (a drop of what
+  // was never made): by SQLSTATE 42S02 or 42P01 in an ODBC diagnostic text, or in SQLite's own
+  // words, which its engine and its ODBC driver (state HY000) both give.
+  bool IsMissingTable(const Exception &_failure) const;
   // The failure that ended the rows of the cursor's query before their end (a step that failed
   // while reading or rewinding); empty when the rows ended normally or the engine raises instead.
   virtual QString sqlQueryStepError(int32_t _cursor);

@@ -220,6 +220,21 @@ void TGIS_DbSqlite::sqlDisconnect()
   GisSharedConnectionsInstance().CloseAny(connection);
 }
 
+void TGIS_DbSqlite::CheckTransactionHeld() const
+{
+  if (FSqliteConnection && !FSqliteConnection->LostTransaction.isEmpty())
+    throw ServerError(FSqliteConnection->LostTransaction);
+}
+
+void TGIS_DbSqlite::NoteFailedStep(const QString &text)
+{
+  // The engine rolls a transaction back itself on some failures: from then on its statements
+  // would commit one by one.
+  if (FSqliteConnection && FSqliteConnection->TransactionDepth > 0 && FDB && FLibrary->Api().get_autocommit(FDB) &&
+      FSqliteConnection->LostTransaction.isEmpty())
+    FSqliteConnection->LostTransaction = text.isEmpty() ? QStringLiteral("the transaction was rolled back") : text;
+}
+
 void TGIS_DbSqlite::TransactBegin()
 {
   if (!FSqliteConnection)
@@ -235,9 +250,27 @@ void TGIS_DbSqlite::TransactCommit()
     Raise(QStringLiteral("Not connected"));
   if (FSqliteConnection->TransactionDepth > 1) {
     --FSqliteConnection->TransactionDepth;
+    // What the inner part wrote is gone with the transaction.
+    CheckTransactionHeld();
     return;
   }
-  sqlExec(QStringLiteral("COMMIT;"));
+  const QString lost = FSqliteConnection->LostTransaction;
+  if (!lost.isEmpty()) {
+    FSqliteConnection->TransactionDepth = 0;
+    FSqliteConnection->LostTransaction.clear();
+    throw ServerError(lost);
+  }
+  try {
+    sqlExec(QStringLiteral("COMMIT;"));
+  } catch (...) {
+    // A commit the engine answered with a rollback ends the transaction; one that left it open
+    // (a busy database) waits for its owner's rollback.
+    if (FDB && FLibrary->Api().get_autocommit(FDB)) {
+      FSqliteConnection->TransactionDepth = 0;
+      FSqliteConnection->LostTransaction.clear();
+    }
+    throw;
+  }
   FSqliteConnection->TransactionDepth = 0;
 }
 
@@ -249,8 +282,14 @@ bool TGIS_DbSqlite::sqlTransactBulkStart()
 
 void TGIS_DbSqlite::sqlTransactRollback()
 {
-  if (FSqliteConnection)
+  if (FSqliteConnection) {
     FSqliteConnection->TransactionDepth = 0;
+    // The engine rolled it back already.
+    if (!FSqliteConnection->LostTransaction.isEmpty()) {
+      FSqliteConnection->LostTransaction.clear();
+      return;
+    }
+  }
   sqlExec(QStringLiteral("ROLLBACK;"));
 }
 
@@ -258,6 +297,7 @@ std::unique_ptr<TSQLiteStatement> TGIS_DbSqlite::Prepare(const QString &sql, con
 {
   if (!FDB)
     throw ServerError(QLatin1String(fallback));
+  CheckTransactionHeld();
   try {
     return std::make_unique<TSQLiteStatement>(FLibrary->Api(), FDB, sql);
   } catch (const ESQLiteError &e) {
@@ -291,6 +331,7 @@ void TGIS_DbSqlite::sqlExec(const QString &_command, const TGIS_DbValues &_value
     while (statement->Step()) {
     }
   } catch (const ESQLiteError &e) {
+    NoteFailedStep(e.Message());
     throw ServerError(e.Message());
   }
 }
@@ -313,6 +354,7 @@ TGIS_SqliteCursor *TGIS_DbSqlite::OpenCursor(int32_t cursor) const
 
 void TGIS_DbSqlite::sqlQueryOpen(const QString &_query, int32_t _cursor, const TGIS_DbValues &_values)
 {
+  CheckTransactionHeld();
   TGIS_SqliteCursor &cursor = Cursor(_cursor);
   if (cursor.myQuery && cursor.lastStep != 0) {
     if (cursor.RunsQuery(_query, _values)) {
@@ -338,6 +380,7 @@ void TGIS_DbSqlite::sqlQueryOpen(const QString &_query, int32_t _cursor, const T
   const int result = cursor.myQuery->StepResult();
   if (result != SQLITE_ROW && result != SQLITE_DONE) {
     const QString text = cursor.myQuery->ErrorText();
+    NoteFailedStep(text);
     sqlQueryClose(_cursor);
     throw ServerError(text.isEmpty() ? QStringLiteral("Failed to open query") : text);
   }
@@ -412,6 +455,7 @@ void TGIS_DbSqlite::sqlQueryMoveNext(int32_t _cursor)
   }
   // A failed step ends the rows, so that readers stop; the reason stays for GetLastErrorMessage.
   FLastStepError = cursor->myQuery->ErrorText();
+  NoteFailedStep(FLastStepError);
   // In the words a failed statement raises with, so that both read as one failure.
   cursor->stepError = ServerError(FLastStepError.isEmpty() ? QStringLiteral("Failed to read the next row")
                                                            : FLastStepError)
@@ -662,6 +706,7 @@ void TGIS_DbSqlite::PrepareSlot(int32_t id, const QString &sql, const char *fall
   if (std::size_t(id) >= FStmts.size())
     FStmts.resize(std::size_t(id) + 1);
   if (TGIS_SqliteWriteSlot *slot = WriteSlot(id)) {
+    CheckTransactionHeld();
     Check(FLibrary->Api().reset(slot->statement->Handle()), QString());
     Check(FLibrary->Api().clear_bindings(slot->statement->Handle()), QString());
     // Nothing points into the blobs of the last row any more.
@@ -773,10 +818,12 @@ void TGIS_DbSqlite::sqlTablePost(int32_t _id)
   TSQLiteStatement *statement = Slot(_id);
   if (!statement)
     throw ServerError(QStringLiteral("Failed to post table"));
-  const int result = FLibrary->Api().step(statement->Handle());
+  CheckTransactionHeld();
+  const int result = statement->StepResult();
   FLastPostResult = result & 0xFF;
   if (result != SQLITE_ROW && result != SQLITE_DONE) {
-    const QString text = QString::fromUtf8(FLibrary->Api().errmsg(FDB));
+    const QString text = statement->ErrorText();
+    NoteFailedStep(text);
     sqlTableClose(_id);
     throw ServerError(text.isEmpty() ? QStringLiteral("Failed to post table") : text);
   }
@@ -793,6 +840,7 @@ bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, const QString &_boxQuery
 {
   if (!FDB)
     return false;
+  CheckTransactionHeld();
   NotifySQLExecute(_boxQuery);
   return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, _boxQuery);
 }
@@ -801,6 +849,7 @@ bool TGIS_DbSqlite::sqlLoadRTree(const QString &_rtree, std::vector<TGIS_SqliteR
 {
   if (!FDB)
     return false;
+  CheckTransactionHeld();
   return GisSqliteLoadRTree(FLibrary->Api(), FDB, _rtree, std::move(_rows));
 }
 

@@ -103,6 +103,10 @@ private:
   [[noreturn]] void Raise(const QString &fallback);
   void TransactBegin() override;
   void TransactCommit() override;
+  // Raises the failure that ended the connection's transaction while its owner still holds it.
+  void CheckTransactionHeld() const;
+  // Notes a failed step that made the engine end the open transaction.
+  void NoteFailedStep(const QString &text);
   void RunPragmas(const TStringList &params);
   void CloseAllStatements();
 

@@ -36,6 +36,9 @@ public:
   // Transactions belong to the connection, shared by its engines: a nested start only counts,
   // the commit of the outermost one commits, a rollback ends them all.
   int32_t TransactionDepth = 0;
+  // The failure with which the engine ended the open transaction itself (a full disk, an I/O
+  // error). Until the transaction's owner ends it too, no statement runs: none may run outside it.
+  QString LostTransaction;
   const std::shared_ptr<TSQLiteLibrary> &Library() const { return FLibrary; }
 
   // The key a connector gives: its Password, else the value of its "PRAGMA key" line (single

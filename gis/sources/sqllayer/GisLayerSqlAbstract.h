@@ -241,6 +241,8 @@ protected:
   void Restructure(const std::function<void()> &steps);
   // Runs command index, any failure swallowed.
   void ExecQuietly(int32_t index, std::initializer_list<TGIS_SqlArg> args);
+  // Runs a template whose table may not be there; any other failure reaches the caller.
+  void ExecUnlessMissing(int32_t index, std::initializer_list<TGIS_SqlArg> args);
   // A column a row's value is bound to: the name asked for, the marker's name and the width the
   // engine is told.
   struct T_rowColumn

@@ -233,6 +233,9 @@ void TGIS_LayerSqlAbstract::ReadTableStructure()
                               field->SetIsUID(true);
                             });
   oGisDb->sqlQueryClose(0);
+  // The fields read again (after a save) take the names the name map gives them, as when opened.
+  if (!GisIsSqlLayerConfig(Path()))
+    ReadFLD();
   ReadFieldRules();
 }
 

@@ -77,8 +77,9 @@ void TGIS_LayerSqlAbstract::BuildStorage(const TGIS_Extent &extent, TGIS_ShapeTy
     SqlBuildQuietly([this] { CreateLayerMasterTable(); });
     SqlBuildQuietly([this] { CreateLogMasterTable(); });
     SqlBuildQuietly([this] { CreateStyleTableIfUsed(); });
+    // Building over a layer that could not be dropped would fail on its tables with a wrong reason.
     if (replace)
-      SqlBuildQuietly([this] { DropLayerTables(); });
+      DropLayerTables();
     CreateLayerTables(extent, type, dim);
   } catch (...) {
     CloseConnection();
@@ -264,11 +265,16 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   TGIS_SqlLayerProgress progress(*layer, Name(), SqlImportProgressInterval, SqlImportProgressFirst);
   FViewFeatures.clear();
   try {
-    SqlBuildQuietly([this] {
+    // Storage still to be made (a connector file that the build creates) has nothing to drop; a
+    // drop that fails otherwise ends the import, which must not build over what it could not remove.
+    bool connected = false;
+    SqlBuildQuietly([&] {
       CloseConnection();
       ReadSqlParameters();
-      DropLayerTables();
+      connected = true;
     });
+    if (connected)
+      DropLayerTables();
     SqlBuildQuietly([this] { CloseConnection(); });
 
     // The tables are new: their box indexes are made once the rows are in.
@@ -326,7 +332,14 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     giveUp();
     throw;
   }
-  // A stopped import is no failure: what it wrote until then replaces the old content.
+  // A stopped import is no failure. Where a transaction holds it, the old content stays as it was;
+  // elsewhere the old tables are gone already and what was written until then replaces them.
+  if (progress.Stopped() && held) {
+    importedBoxes.reset();
+    SqlBuildQuietly(finish);
+    giveUp();
+    return;
+  }
   try {
     finish();
     ReleaseImportTransaction(holder, true);

@@ -42,8 +42,11 @@ public:
       FViewer->BusyShake(FViewer, position, end, abort);
     if (!abort && FTold.OnBusy)
       FTold.OnBusy(nullptr, position, end, abort);
+    FStopped = FStopped || abort;
     return abort;
   }
+  // Whether the user or the handler asked to stop.
+  bool Stopped() const { return FStopped; }
 
 private:
   void Tell(std::int32_t position, std::int32_t end)
@@ -58,4 +61,5 @@ private:
   std::int32_t FInterval;
   std::int32_t FFirst;
   std::int32_t FCount = 0;
+  bool FStopped = false;
 };

@@ -307,6 +307,8 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
     for (TGIS_FieldInfo *field : resized)
       field->SetNewWidth(field->Width());
   };
+  // Stored fields whose current names come from the name map again.
+  std::vector<TGIS_FieldInfo *> stored;
   try {
     Restructure([&] {
       const std::int32_t count = std::int32_t(source->Fields().size());
@@ -325,9 +327,11 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
           continue;
         }
         if (source == this && field.Saved()) {
-          // Stored columns keep their names; a text column may change its width.
+          // Stored columns keep their names, and their fields the current names the name map
+          // gives them; a text column may change its width.
           field.SetNewName(field.Name());
           field.SetExportName(field.Name());
+          stored.push_back(&field);
           if (field.FieldType() == gisFieldTypeString && field.Width() != 1999 && field.NewWidth() != field.Width()) {
             resized.push_back(&field);
             if (rebuilds)
@@ -344,10 +348,12 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
     GisSqliteRebuildTable(*oGisDb, TableFeatures(), rebuild);
   } catch (...) {
     keepStoredWidths();
+    ReadFLD(stored);
     if (source == this)
       ClearFieldNameCache();
     throw;
   }
+  ReadFLD(stored);
   // Names changed above: the look-ups by name start afresh.
   if (source == this)
     ClearFieldNameCache();

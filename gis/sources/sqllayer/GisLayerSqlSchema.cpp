@@ -7,6 +7,8 @@
 #include "gis/sources/sql/GisDbSqlite.h"
 #include "gis/sources/sql/GisSqlFormat.h"
 
+#include <exception>
+
 namespace {
 
 // Template indexes of the native layer (the storage format fixes them).
@@ -65,6 +67,16 @@ void TGIS_LayerSqlAbstract::ExecQuietly(int32_t index, std::initializer_list<TGI
     ExecCommand(index, args);
   } catch (const Exception &) {
     // A step whose failure the schema tolerates (the object exists or is gone).
+  }
+}
+
+void TGIS_LayerSqlAbstract::ExecUnlessMissing(int32_t index, std::initializer_list<TGIS_SqlArg> args)
+{
+  try {
+    ExecCommand(index, args);
+  } catch (const Exception &failure) {
+    if (!oGisDb->IsMissingTable(failure))
+      throw;
   }
 }
 
@@ -141,6 +153,7 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
                                     A::AsFloat(extent.YMin), A::AsFloat(extent.YMax), A::AsNumber(code),
                                     A::AsValue(LayerWKT())});
     } catch (const Exception &) {
+      const std::exception_ptr first = std::current_exception();
       try {
         ExecCommand(cmdInsertMasterNoWKT, {A::AsValue(Table()), A::AsFloat(extent.XMin), A::AsFloat(extent.XMax),
                                            A::AsFloat(extent.YMin), A::AsFloat(extent.YMax), A::AsNumber(code)});
@@ -148,12 +161,13 @@ void TGIS_LayerSqlAbstract::CreateLayerTables(const TGIS_Extent &extent, TGIS_Sh
       } catch (const Exception &) {
         // The name has its row already: the unique index refused a second one.
         UpdateLayerInfo(extent, type, DefaultDimension());
-        // Where it has none, the insert failed for another reason, which the caller hears of.
+        // Where it has none, the insert failed for another reason, which the caller hears of in the
+        // words of the first attempt (the second one's are about the values it left out).
         OpenCommand(cmdSelectMaster, {A::AsValue(Table())});
         const bool stored = !oGisDb->sqlQueryEof(0);
         oGisDb->sqlQueryClose(0);
         if (!stored)
-          throw;
+          std::rethrow_exception(first);
       }
     }
 
@@ -191,17 +205,19 @@ void TGIS_LayerSqlAbstract::DropLayerTables()
 {
   if (IsReadOnly())
     return;
+  // Only a table that is not there is passed over: any other failure (a full disk) ends the drop,
+  // so that nothing is built over tables that stayed, and the caller hears the real cause.
   Restructure([this] {
-    ExecQuietly(cmdDropTable, {TableArg(TableGeometry())});
-    ExecQuietly(cmdDropTable, {TableArg(TableFeatures())});
+    ExecUnlessMissing(cmdDropTable, {TableArg(TableGeometry())});
+    ExecUnlessMissing(cmdDropTable, {TableArg(TableFeatures())});
     // The R-tree belongs to any layer of an SQLite file outside the mobile version, also when the
     // connector names another dialect (the services name MSSQL for every stored layer they remove).
     if (UsesRTreeTable() || (!mobileVersion && dynamic_cast<TGIS_DbSqlite *>(oGisDb.get())))
-      ExecQuietly(cmdDropTable, {A::AsName(TableIndex())});
-    ExecQuietly(cmdDeleteMaster, {A::AsValue(Table())});
+      ExecUnlessMissing(cmdDropTable, {A::AsName(TableIndex())});
+    ExecUnlessMissing(cmdDeleteMaster, {A::AsValue(Table())});
     if (hasLogging) {
-      ExecQuietly(cmdDeleteLogMaster, {A::AsValue(Table())});
-      ExecQuietly(cmdDropTable, {A::AsName(TableLog())});
+      ExecUnlessMissing(cmdDeleteLogMaster, {A::AsValue(Table())});
+      ExecUnlessMissing(cmdDropTable, {A::AsName(TableLog())});
     }
   });
 }

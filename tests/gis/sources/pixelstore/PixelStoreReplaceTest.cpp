@@ -3,7 +3,8 @@
 
 #include "tests/gis/sources/pixelstore/PixelStoreWriterFixture.h"
 
-#include "platform/system/FaultInjection.h"
+#include "tests/gis/sources/sql/SqlitePageLimit.h"
+#include "tests/support/SqlStatementFaults.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ class PixelStoreReplace : public PixelStoreWriterFixture
 protected:
   QString Dump() const { return Sql(QStringLiteral(".dump")); }
 
-  // A store of the name written whole: two tiles and their level, from the seed. DiscardWrite
-  // follows a failure, as the export does.
-  void WriteStore(const QString &layer, uint32_t seed, bool cancel = false)
+  // A store of the name written whole: two tiles (by default) and their level, from the seed.
+  // DiscardWrite follows a failure, as the export does.
+  void WriteStore(const QString &layer, uint32_t seed, bool cancel = false, int32_t width = 1024)
   {
     std::unique_ptr<TTestPixelStoreWriter> store;
     try {
-      store = NewStore(layer, 1024, 512, 100);
-      WriteImage(*store, SeededImage(1024, 512, seed));
+      store = NewStore(layer, width, 512, 100);
+      WriteImage(*store, SeededImage(width, 512, seed));
       if (cancel) {
         store->DiscardWrite();
         return;
@@ -58,26 +59,71 @@ TEST_F(PixelStoreReplace, EveryFailingStatementLeavesTheOldStoreOrTheNewOne)
   const QString fresh = Dump();
   ASSERT_NE(old, fresh);
 
-  int nth = 1;
-  for (; nth <= MaxStatementFaults; ++nth) {
+  for (const TSqlStatementFault &kind : kSqlStatementFaults) {
+    SCOPED_TRACE(kind.Name);
+    int nth = 1;
+    for (; nth <= MaxStatementFaults; ++nth) {
+      ASSERT_TRUE(QFile::remove(Database()));
+      ASSERT_TRUE(QFile::copy(oldFile, Database()));
+      QString failure;
+      bool struck = false;
+      {
+        const TArmedFault fault(kind.Kind, nth);
+        failure = AnyFailureOf([&] { WriteStore(QStringLiteral("relief"), 32); });
+        struck = FaultStruck();
+      }
+      if (failure.isEmpty()) {
+        EXPECT_EQ(Dump(), fresh) << "statement " << nth;
+      } else {
+        EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
+        // The real cause, never a clash with the tables that stayed.
+        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText)))
+            << "statement " << nth << ": " << failure.toStdString();
+      }
+      if (!struck)
+        break;
+    }
+    EXPECT_LT(nth, MaxStatementFaults);
+    EXPECT_GT(nth, 5) << "the store's statements run through the seam";
+  }
+}
+
+// A larger store over a smaller one on a database the engine really finds full (its pages
+// limited): the old store stays byte for byte and the failure names the full disk; with room
+// enough the new store is whole.
+TEST_F(PixelStoreReplace, AReplacementOnAFullDiskKeepsTheOldStoreAndSaysTheDiskIsFull)
+{
+  WriteStore(QStringLiteral("relief"), 61);
+  const QString old = Dump();
+  const QString oldFile = folder.filePath(QStringLiteral("old.sqlite"));
+  ASSERT_TRUE(QFile::copy(Database(), oldFile));
+  constexpr int32_t largerWidth = 3072;
+  WriteStore(QStringLiteral("relief"), 62, false, largerWidth);
+  const QString fresh = Dump();
+
+  struct TPageRoom
+  {
+    int Spare;
+    bool Fits;
+  };
+  for (const TPageRoom room : {TPageRoom{0, false}, TPageRoom{4, false}, TPageRoom{100000, true}}) {
+    SCOPED_TRACE(room.Spare);
     ASSERT_TRUE(QFile::remove(Database()));
     ASSERT_TRUE(QFile::copy(oldFile, Database()));
     QString failure;
-    bool struck = false;
     {
-      const TArmedFault fault(TFaultKind::Statement, nth);
-      failure = AnyFailureOf([&] { WriteStore(QStringLiteral("relief"), 32); });
-      struck = FaultStruck();
+      const TSqlitePageLimit limit(Database(), room.Spare);
+      failure = AnyFailureOf([&] { WriteStore(QStringLiteral("relief"), 62, false, largerWidth); });
     }
-    if (failure.isEmpty())
-      EXPECT_EQ(Dump(), fresh) << "statement " << nth;
-    else
-      EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
-    if (!struck)
-      break;
+    // Compared whole, the dumps are too long to print.
+    if (room.Fits) {
+      EXPECT_EQ(failure, QString());
+      EXPECT_TRUE(Dump() == fresh);
+    } else {
+      EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText))) << failure.toStdString();
+      EXPECT_TRUE(Dump() == old);
+    }
   }
-  EXPECT_LT(nth, MaxStatementFaults);
-  EXPECT_GT(nth, 5) << "the store's statements run through the seam";
 }
 
 TEST_F(PixelStoreReplace, AGivenUpExportLeavesTheOldStore)

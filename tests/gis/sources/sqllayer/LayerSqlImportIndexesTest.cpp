@@ -109,15 +109,20 @@ TEST_F(LayerSqlImport, AnImportStoresTheIndexesOfTheFormatAndAnRTreeWithTheEngin
   EXPECT_EQ(Sqlite3(Database(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
-TEST_F(LayerSqlImport, AStoppedImportStillIndexesTheRowsItWrote)
+TEST_F(LayerSqlImport, AStoppedImportKeepsTheOldRowsWithTheirIndexes)
 {
-  auto source = SqlIndexesSquares();
-  source->OnBusy = [](TGIS_Object *, int32_t pos, int32_t, bool &abort) { abort = pos > 500; };
   auto layer = TargetLayer(ImportConnector(QStringLiteral("cells")), QStringLiteral("cells"));
-  layer->ImportLayer(source.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
-  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT COUNT(*) FROM cells_GEO; SELECT COUNT(*) FROM cells_IDX;"
-                                               "SELECT rtreecheck('cells_IDX');"
-                                               "SELECT COUNT(*) FROM sqlite_master WHERE type='index' "
-                                               "AND tbl_name='cells_GEO';")),
-            QStringLiteral("502\n502\nok\n5"));
+  layer->ImportLayer(SqlIndexesSquares().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  const QString indexed = QStringLiteral("SELECT COUNT(*) FROM cells_GEO; SELECT COUNT(*) FROM cells_IDX;"
+                                         "SELECT rtreecheck('cells_IDX');"
+                                         "SELECT COUNT(*) FROM sqlite_master WHERE type='index' "
+                                         "AND tbl_name='cells_GEO';");
+  ASSERT_EQ(Sqlite3(Database(), indexed), QStringLiteral("%1\n%1\nok\n5").arg(SqlIndexesShapeCount));
+
+  // Stopped after about 500 rows, the import leaves the table, its R-tree and its indexes whole.
+  auto other = SqlIndexesSquares();
+  other->OnBusy = [](TGIS_Object *, int32_t pos, int32_t, bool &abort) { abort = pos > 500; };
+  layer->ImportLayer(other.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  EXPECT_EQ(Sqlite3(Database(), indexed), QStringLiteral("%1\n%1\nok\n5").arg(SqlIndexesShapeCount));
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }

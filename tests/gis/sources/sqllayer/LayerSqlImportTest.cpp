@@ -275,11 +275,12 @@ TEST_F(LayerSqlImport, AStoppedImportOrSaveKeepsWhatItDidNotWrite)
   };
   auto layer = TargetLayer(ImportConnector(QStringLiteral("countries")), QStringLiteral("countries"));
   layer->ImportLayer(shp.get(), GisWholeWorldExtent(), gisShapeTypePolygon, QString(), false);
-  // Asked first after the second shape: the two written stay, the layer reopened on them.
+  // Asked first after the second shape: the import takes nothing back with it, and the database
+  // holds no layer of the name, as before.
   EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}, {2, 240}, {-1, -1}}));
-  EXPECT_EQ(SqlImportRowCounts(Database(), QStringLiteral("countries")), QStringLiteral("2 2 2"));
-  ASSERT_TRUE(layer->IsOpened());
-  EXPECT_EQ(SqlReadUids(*layer, GisWholeWorldExtent(), QString()), (std::set<int32_t>{1, 2}));
+  EXPECT_EQ(Sqlite3(Database(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'countries%'")),
+            QStringLiteral("0"));
+  EXPECT_FALSE(layer->IsOpened());
 
   // A save stopped after its first shape keeps the other edits in memory, the layer modified.
   shp->OnBusy = nullptr;

@@ -1,8 +1,7 @@
-#include "tests/gis/sources/sqllayer/SqlImportFixture.h"
+#include "tests/gis/sources/sqllayer/SqlReplacementFixture.h"
 #include "tests/gis/sources/sqllayer/SquaresSource.h"
 #include "tests/support/FailureMessage.h"
-
-#include "platform/system/FaultInjection.h"
+#include "tests/support/SqlStatementFaults.h"
 
 #include <QProcess>
 
@@ -16,52 +15,11 @@ constexpr int MaxStatementFaults = 2000;
 
 } // namespace
 
-class LayerSqlReplacement : public LayerSqlImport
-{
-protected:
-  // Every table of the database with its rows and the schema, as sqlite3 dumps it.
-  QString Dump() const { return Sqlite3(Database(), QStringLiteral(".dump")); }
-  // The geometry and attribute rows of a layer and its master row (without the coordinate system).
-  QString Rows(const QString &table) const
-  {
-    return Sqlite3(Database(), QStringLiteral("SELECT * FROM %1_GEO ORDER BY UID; SELECT * FROM %1_FEA ORDER BY UID; "
-                                              "SELECT NAME, XMIN, XMAX, YMIN, YMAX, SHAPETYPE FROM zazGISLayerSQL "
-                                              "WHERE NAME = '%1'")
-                                   .arg(table));
-  }
-  // The uids and the columns of the attribute table as the database holds them, and as a layer
-  // reads them.
-  QString StoredRows(const QString &table) const
-  {
-    return Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(UID, ',') FROM (SELECT UID FROM %1_FEA ORDER BY UID); "
-                                              "SELECT GROUP_CONCAT(name, ',') FROM pragma_table_info('%1_FEA') "
-                                              "WHERE name <> 'UID'")
-                                   .arg(table));
-  }
-  static QString LayerRows(TGIS_LayerVector &layer)
-  {
-    QStringList uids;
-    for (TGIS_Shape *shape : layer.Loop())
-      uids << QString::number(shape->Uid());
-    QStringList fields;
-    for (std::size_t i = 0; i < layer.Fields().size(); ++i)
-      if (!layer.FieldInfo(int32_t(i))->Deleted() && !layer.FieldInfo(int32_t(i))->FileFormat())
-        fields << layer.FieldInfo(int32_t(i))->Name();
-    return uids.join(QLatin1Char(',')) + QLatin1Char('\n') + fields.join(QLatin1Char(','));
-  }
-  // The rows of the layer's attribute table, as the database holds them.
-  QString StoredValues(const QString &table, const QString &field) const
-  {
-    return Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(UID || '=' || %1, ',') FROM (SELECT * FROM %2_FEA "
-                                              "ORDER BY UID)")
-                                   .arg(field, table));
-  }
-};
-
-// A failure that reaches the caller leaves the database exactly as it was. Where the import runs
-// to its end, its rows are the new layer's: some building steps tolerate a failure by design (an
-// index or trigger that an earlier build may have made, a column name the database refuses and
-// that is retried under another), so the schema is not compared then, the rows are.
+// A failure that reaches the caller leaves the database exactly as it was and names the full disk
+// that caused it. Where the import runs to its end, its rows are the new layer's: some building
+// steps tolerate a failure by design (an index or trigger that an earlier build may have made, a
+// column name the database refuses and that is retried under another), so the schema is not
+// compared then, the rows are.
 TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTheNewOne)
 {
   const QString connector = ImportConnector(QStringLiteral("lakes"));
@@ -79,34 +37,41 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
   const QString fresh = Rows(QStringLiteral("lakes"));
   ASSERT_NE(Rows(QStringLiteral("lakes")), QString());
 
-  int nth = 1;
-  for (; nth <= MaxStatementFaults; ++nth) {
-    ASSERT_TRUE(QFile::remove(Database()));
-    ASSERT_TRUE(QFile::copy(oldFile, Database()));
-    auto layer = TargetLayer(connector, QStringLiteral("lakes"));
-    layer->Open();
-    QString failure;
-    bool struck = false;
-    {
-      const TArmedFault fault(TFaultKind::Statement, nth);
-      failure = FailureMessageOf(
-          [&] { layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false); });
-      struck = FaultStruck();
+  for (const TSqlStatementFault &kind : kSqlStatementFaults) {
+    SCOPED_TRACE(kind.Name);
+    int nth = 1;
+    for (; nth <= MaxStatementFaults; ++nth) {
+      ASSERT_TRUE(QFile::remove(Database()));
+      ASSERT_TRUE(QFile::copy(oldFile, Database()));
+      auto layer = TargetLayer(connector, QStringLiteral("lakes"));
+      layer->Open();
+      QString failure;
+      bool struck = false;
+      {
+        const TArmedFault fault(kind.Kind, nth);
+        failure = FailureMessageOf([&] {
+          layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+        });
+        struck = FaultStruck();
+      }
+      if (failure.isEmpty()) {
+        EXPECT_EQ(Rows(QStringLiteral("lakes")).toStdString(), fresh.toStdString()) << "statement " << nth;
+      } else {
+        EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText)))
+            << "statement " << nth << ": " << failure.toStdString();
+      }
+      // The layer reads what the database holds; one whose reopening failed is closed and claims nothing.
+      if (layer->IsOpened()) {
+        EXPECT_EQ(LayerRows(*layer), StoredRows(QStringLiteral("lakes"))) << "statement " << nth;
+      }
+      layer.reset();
+      if (!struck)
+        break;
     }
-    if (failure.isEmpty())
-      EXPECT_EQ(Rows(QStringLiteral("lakes")).toStdString(), fresh.toStdString()) << "statement " << nth;
-    else
-      EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
-    // The layer reads what the database holds; one whose reopening failed is closed and claims nothing.
-    if (layer->IsOpened()) {
-      EXPECT_EQ(LayerRows(*layer), StoredRows(QStringLiteral("lakes"))) << "statement " << nth;
-    }
-    layer.reset();
-    if (!struck)
-      break;
+    EXPECT_LT(nth, MaxStatementFaults);
+    EXPECT_GT(nth, 10) << "the import runs its statements through the seam";
   }
-  EXPECT_LT(nth, MaxStatementFaults);
-  EXPECT_GT(nth, 10) << "the import runs its statements through the seam";
 }
 
 TEST_F(LayerSqlReplacement, ADeletedFieldIsGoneAndAWidenedOneWiderAfterTheReopen)
@@ -151,35 +116,39 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAFieldChangeIsReportedAndLeav
   const QString names = StoredValues(QStringLiteral("countries"), QStringLiteral("NAME"));
   const QString oldFile = Database(QStringLiteral("old.sqlite"));
   ASSERT_TRUE(QFile::copy(Database(), oldFile));
-  int nth = 1;
-  for (; nth <= MaxStatementFaults; ++nth) {
-    ASSERT_TRUE(QFile::remove(Database()));
-    ASSERT_TRUE(QFile::copy(oldFile, Database()));
-    auto layer = OpenSqlite(Connector(Database(), QStringLiteral("countries")));
-    ASSERT_NE(layer, nullptr);
-    layer->DeleteField(QStringLiteral("CODE"));
-    layer->RenameField(QStringLiteral("NAME"), QStringLiteral("NAME"), 60, 0);
-    QString failure;
-    bool struck = false;
-    {
-      const TArmedFault fault(TFaultKind::Statement, nth);
-      failure = FailureMessageOf([&] { layer->SaveData(); });
-      struck = FaultStruck();
+  for (const TSqlStatementFault &kind : kSqlStatementFaults) {
+    SCOPED_TRACE(kind.Name);
+    int nth = 1;
+    for (; nth <= MaxStatementFaults; ++nth) {
+      ASSERT_TRUE(QFile::remove(Database()));
+      ASSERT_TRUE(QFile::copy(oldFile, Database()));
+      auto layer = OpenSqlite(Connector(Database(), QStringLiteral("countries")));
+      ASSERT_NE(layer, nullptr);
+      layer->DeleteField(QStringLiteral("CODE"));
+      layer->RenameField(QStringLiteral("NAME"), QStringLiteral("NAME"), 60, 0);
+      QString failure;
+      bool struck = false;
+      {
+        const TArmedFault fault(kind.Kind, nth);
+        failure = FailureMessageOf([&] { layer->SaveData(); });
+        struck = FaultStruck();
+      }
+      const QString columns = Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(name || ' ' || type, ', ') FROM "
+                                                                 "pragma_table_info('countries_FEA')"));
+      const bool changed =
+          !columns.contains(QStringLiteral("CODE")) && columns.contains(QStringLiteral("NAME VARCHAR(60)"));
+      if (failure.isEmpty() || changed) {
+        EXPECT_TRUE(changed) << "statement " << nth << ": " << columns.toStdString();
+        EXPECT_EQ(StoredValues(QStringLiteral("countries"), QStringLiteral("NAME")), names) << "statement " << nth;
+      } else {
+        EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
+      }
+      if (!struck)
+        break;
     }
-    const QString columns = Sqlite3(Database(), QStringLiteral("SELECT GROUP_CONCAT(name || ' ' || type, ', ') FROM "
-                                                               "pragma_table_info('countries_FEA')"));
-    const bool changed = !columns.contains(QStringLiteral("CODE")) && columns.contains(QStringLiteral("NAME VARCHAR(60)"));
-    if (failure.isEmpty() || changed) {
-      EXPECT_TRUE(changed) << "statement " << nth << ": " << columns.toStdString();
-      EXPECT_EQ(StoredValues(QStringLiteral("countries"), QStringLiteral("NAME")), names) << "statement " << nth;
-    } else {
-      EXPECT_EQ(Dump(), old) << "statement " << nth << ": " << failure.toStdString();
-    }
-    if (!struck)
-      break;
+    EXPECT_LT(nth, MaxStatementFaults);
+    EXPECT_GT(nth, 5) << "the change runs its statements through the seam";
   }
-  EXPECT_LT(nth, MaxStatementFaults);
-  EXPECT_GT(nth, 5) << "the change runs its statements through the seam";
 }
 
 // Another program holding the database: the save reports the table it could not change and
