@@ -81,9 +81,9 @@ void TGIS_LayerSHP::StampAndReadConfig()
     damageNote = GisShapefileDamageNote(shapeFile->FilePath(), indexFile ? indexFile->FilePath() : QString());
 
     // Reading the table's header re-creates the fields and takes the code page of its
-    // language-driver byte; a missing table fails the opening.
-    // The code page a .cpg names holds for the names as for the values; a code page the layer is
-    // configured with holds for both before either.
+    // language-driver byte, or the one a .cpg names (a code page the layer is configured with
+    // before either), so that the names read in it as the values do; a missing table fails the
+    // opening.
     std::int32_t namedCodePage = FCodePageForced;
     if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty() && namedCodePage == 0)
       CodePageOfCpgFile(cpg, namedCodePage);
@@ -99,12 +99,9 @@ void TGIS_LayerSHP::StampAndReadConfig()
                                .arg(std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize);
       damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
     }
-
-    if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty()) {
-      std::int32_t codePage = 0;
-      if (CodePageOfCpgFile(cpg, codePage))
-        SetCodePage(codePage);
-    }
+    // Also over a table that was open already.
+    if (namedCodePage != 0)
+      SetCodePage(namedCodePage);
 
     prjSystemWKT.clear();
     if (const QString prj = ExistingSideFile(GetPathPRJ()); !prj.isEmpty()) {

@@ -122,13 +122,13 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
     // The record is read by its own header: some writers give index entries longer than their
     // records. One beyond the end of a main file cut short has no geometry (the opening noted the
     // damage), so the records that are there are still read.
-    if (!recordFitsAt(cursor, entry.Offset)) {
-      if (entry.Offset >= TGIS_FileSHPInternal::HeaderSize &&
-          entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size())
-        noteDamagedRecord(uid, QStringLiteral("its length runs past the end of the file"));
+    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
+                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
+    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
       shape = shapeWithoutGeometry(cursor, uid);
       return true;
     }
+    shapeFile->Seek(entry.Offset, soBeginning);
     shape = shapeOfRecord(cursor, uid);
     return true;
   }

@@ -66,12 +66,16 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
         found.push_back(uid);
       continue;
     }
-    // The record by its own header; one beyond the end of a main file cut short has no geometry.
-    if (!recordFitsAt(cursor, entry.Offset)) {
+    // The record by its own header where its entry runs too far; one beyond the end of a main file
+    // cut short has no geometry.
+    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
+                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
+    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
       if (withoutGeometry)
         found.push_back(uid);
       continue;
     }
+    shapeFile->Seek(entry.Offset, soBeginning);
     const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
     std::int32_t needed = 0;
     switch (rec.ShapeType) {
