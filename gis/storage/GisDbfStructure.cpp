@@ -1,6 +1,7 @@
 #include "gis/storage/GisDbfStructure.h"
 
 #include "gis/core/GisCodePages.h"
+#include "platform/rtl/Exception.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,36 @@ QString T_FieldDescriptor::NameText() const
   return GisBytesToString(bytes).trimmed();
 }
 
+QString T_FieldDescriptor::NameText(std::int32_t codePage) const
+{
+  const QByteArray bytes(reinterpret_cast<const char *>(Name.data()), qsizetype(Name.size()));
+  try {
+    return GisBytesToStringCP(bytes, std::int32_t(Name.size()), codePage).trimmed();
+  } catch (const Exception &) {
+    return NameText();
+  }
+}
+
+void T_FieldDescriptor::SetNameText(const QString &name, std::int32_t codePage)
+{
+  // Whole characters only: a multi-byte character cut in two would be no character.
+  QByteArray bytes;
+  for (qsizetype length = name.size(); length > 0; --length) {
+    if (length < name.size() && name.at(length - 1).isHighSurrogate())
+      continue;
+    bytes = GisWideToCodePage(name.left(length), codePage);
+    if (bytes.size() <= qsizetype(Name.size()))
+      break;
+  }
+  // A code page without a table encodes nothing: the name in ASCII then.
+  if (bytes.isEmpty() || bytes.size() > qsizetype(Name.size())) {
+    SetNameText(name);
+    return;
+  }
+  Name.fill(0);
+  std::memcpy(Name.data(), bytes.constData(), std::size_t(bytes.size()));
+}
+
 void T_FieldDescriptor::SetNameText(const QString &name)
 {
   const QByteArray ascii = GisStringToAsciiBytes(name.toUpper());
@@ -167,10 +198,13 @@ bool GisDbfForeignFieldHasText(char letter, int width)
   return true;
 }
 
-T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field)
+T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field, std::int32_t codePage)
 {
   T_FieldDescriptor descriptor;
-  descriptor.SetNameText(field.ExportName().isEmpty() ? field.NewName() : field.ExportName());
+  if (field.ExportName().isEmpty())
+    descriptor.SetNameText(field.NewName());
+  else
+    descriptor.SetNameText(field.ExportName(), codePage);
   if (field.Binary() > 0) {
     descriptor.FieldType = 'C';
     descriptor.Width = std::uint8_t(std::min(field.Binary(), 255));

@@ -58,8 +58,14 @@ struct T_FieldDescriptor
 
   // The name bytes up to the first zero byte, decoded in the system's ANSI code page and trimmed.
   QString NameText() const;
+  // The same, decoded in the table's code page (the system's ANSI one for a code page without a
+  // table).
+  QString NameText(std::int32_t codePage) const;
   // Upper case, characters outside ASCII as "?", cut to 11 bytes.
   void SetNameText(const QString &name);
+  // The name as it is, encoded in the table's code page and cut to the whole characters that fit
+  // in 11 bytes: a name read in that code page gets its bytes back.
+  void SetNameText(const QString &name, std::int32_t codePage);
 };
 
 // The field type of a descriptor letter; none for a letter this system does not read.
@@ -76,4 +82,6 @@ bool GisDbfForeignFieldHasText(char letter, int width);
 // before integer digits where narrowed, with room for a digit and the point, floats 20 wide with
 // 5 decimals, Booleans 1, dates 8; binary-coded fields as texts of their binary width) and are
 // stored back into the field where the file's layout changes them.
-T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field);
+// The name is the field's export name encoded in the table's code page (a stored field keeps its
+// name byte for byte; PrepareExportFieldNames makes the others), else its name in upper-case ASCII.
+T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field, std::int32_t codePage = 0);

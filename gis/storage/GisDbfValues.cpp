@@ -56,12 +56,12 @@ QByteArray rightAligned(const QByteArray &text, std::int32_t width)
   return QByteArray(width - std::min<qsizetype>(text.size(), width), ' ') + text.left(width);
 }
 
-QByteArray overflowed(const Variant &value, std::int32_t width, const QString &fieldName)
+// A number that is no number (NaN, infinity) is written as no value.
+QByteArray notANumber(const Variant &value, std::int32_t width, const QString &fieldName)
 {
-  qCWarning(GisLog).noquote() << QStringLiteral("Field \"%1\": the value %2 does not fit in %3 characters; "
-                                                "written as empty (asterisks)")
-                                     .arg(fieldName, GisVarToString(value))
-                                     .arg(width);
+  qCWarning(GisLog).noquote() << QStringLiteral("Field \"%1\": the value %2 is not a number; written as empty "
+                                                "(asterisks)")
+                                     .arg(fieldName, GisVarToString(value));
   return QByteArray(width, '*');
 }
 
@@ -89,34 +89,42 @@ QByteArray stringBytes(const Variant &value, std::int32_t width, std::int32_t co
   return leftAligned(bytes, width);
 }
 
+// The save stops rather than write a value that would read back as another, or as none.
+[[noreturn]] void raiseNotFitting(const Variant &value, std::int32_t width, const QString &fieldName)
+{
+  throw Exception(QStringLiteral("Field \"%1\": the value %2 does not fit in %3 characters")
+                      .arg(fieldName, GisVarToString(value))
+                      .arg(width));
+}
+
 QByteArray numberBytes(const Variant &value, std::int32_t width, std::int32_t decimal, const QString &fieldName)
 {
   if (value.IsNull())
     return QByteArray(width, ' ');
-  char text[400];
-  std::to_chars_result written{text, std::errc()};
-  bool converted = true;
+  // Wide enough for any double in fixed form with the most decimals asked for.
+  char text[512];
   if (isIntegerTyped(value)) {
-    written = std::to_chars(text, text + sizeof text, value.AsInt64());
-  } else {
-    double number = 0;
-    try {
-      number = value.IsEmpty() ? 0.0 : value.AsDouble();
-    } catch (const Exception &) {
-      converted = false;
-    }
-    if (converted && !std::isfinite(number))
-      return overflowed(value, width, fieldName);
-    if (converted)
-      written = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed,
-                              std::clamp(decimal, 0, 100));
+    const auto written = std::to_chars(text, text + sizeof text, value.AsInt64());
+    if (written.ptr - text > width)
+      raiseNotFitting(value, width, fieldName);
+    return rightAligned(QByteArray(text, written.ptr - text), width);
   }
-  if (!converted || written.ec != std::errc())
+  double number = 0;
+  try {
+    number = value.IsEmpty() ? 0.0 : value.AsDouble();
+  } catch (const Exception &) {
     return rightAligned("0", width);
-  const QByteArray result(text, written.ptr - text);
-  if (result.size() > width)
-    return overflowed(value, width, fieldName);
-  return rightAligned(result, width);
+  }
+  if (!std::isfinite(number))
+    return notANumber(value, width, fieldName);
+  // The declared decimals where they fit, else as many as fit: a peer may have written more
+  // integer digits than the declaration leaves room for (GDAL's N(24,15) holds nine of them).
+  for (int places = std::clamp(decimal, 0, 100); places >= 0; --places) {
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, places);
+    if (written.ec == std::errc() && written.ptr - text <= width)
+      return rightAligned(QByteArray(text, written.ptr - text), width);
+  }
+  raiseNotFitting(value, width, fieldName);
 }
 
 // The mantissa and exponent of a value in exponent form with the given decimals, "." always.
@@ -150,10 +158,10 @@ QByteArray floatBytes(const Variant &value, std::int32_t width, const QString &f
     number = 0;
   }
   if (!std::isfinite(number))
-    return overflowed(value, width, fieldName);
+    return notANumber(value, width, fieldName);
   const QByteArray text = GisDbfFloatText(number, width);
   if (text.isEmpty())
-    return overflowed(value, width, fieldName);
+    raiseNotFitting(value, width, fieldName);
   return leftAligned(text, width);
 }
 
@@ -268,22 +276,44 @@ T fromLittleEndian(const char *bytes, std::int32_t count)
   return value;
 }
 
+// A real number of a text; none for a text that is no finite number ("nan", "inf", "abc").
+Variant realFromText(const QString &text)
+{
+  try {
+    const double value = GisStrToFloatAnySep(text);
+    return std::isfinite(value) ? Variant(value) : Variant::Null();
+  } catch (const Exception &) {
+    return Variant::Null();
+  }
+}
+
+// An integer field's value is read as far as it has digits, as the format's other readers do
+// ("12.5" gives 12); a text without any ("nan", "abc") has no value.
+Variant integerFromText(const QString &text, const TGIS_DbfFieldFormat &format)
+{
+  qsizetype end = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+  const qsizetype digitsFrom = end;
+  while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
+    ++end;
+  if (end == digitsFrom)
+    return Variant::Null();
+  const QString digits = text.left(end);
+  bool ok = false;
+  if (format.Width < 10) {
+    const int value = digits.toInt(&ok);
+    if (ok)
+      return Variant(std::int32_t(value));
+  }
+  const qlonglong value = digits.toLongLong(&ok);
+  if (ok)
+    return Variant(std::int64_t(value));
+  // More digits than 64 bits hold: the number as a real.
+  return realFromText(digits);
+}
+
 Variant numberFromText(const QString &text, const TGIS_DbfFieldFormat &format)
 {
-  bool ok = false;
-  if (format.Decimal > 0) {
-    try {
-      return Variant(GisStrToFloatAnySep(text));
-    } catch (const Exception &) {
-      return Variant(std::int32_t(0));
-    }
-  }
-  if (format.Width < 10) {
-    const int value = text.toInt(&ok);
-    return Variant(std::int32_t(ok ? value : 0));
-  }
-  const qlonglong value = text.toLongLong(&ok);
-  return ok ? Variant(std::int64_t(value)) : Variant(std::int32_t(0));
+  return format.Decimal > 0 ? realFromText(text) : integerFromText(text, format);
 }
 
 Variant dateFromPacked(std::int32_t packed)
@@ -315,18 +345,30 @@ Variant dateFromBinary(const char *bytes, const TGIS_DbfFieldFormat &format)
   return dateFromPacked(packed);
 }
 
+Variant dateOf(int year, int month, int day)
+{
+  TDateTime date = 0;
+  if (!TryEncodeDate(year, month, day, date))
+    return Variant::Null();
+  return Variant::FromDate(date);
+}
+
+// yyyymmdd, or mm/dd/yyyy as some programs write it into a field 10 wide.
 Variant dateFromText(const QString &text)
 {
   if (isNullText(text) || text.size() < 8)
     return Variant::Null();
   bool okYear = false, okMonth = false, okDay = false;
+  if (text.size() >= 10 && text[2] == QLatin1Char('/') && text[5] == QLatin1Char('/')) {
+    const int month = text.mid(0, 2).toInt(&okMonth);
+    const int day = text.mid(3, 2).toInt(&okDay);
+    const int year = text.mid(6, 4).toInt(&okYear);
+    return okYear && okMonth && okDay ? dateOf(year, month, day) : Variant::Null();
+  }
   const int year = text.mid(0, 4).toInt(&okYear);
   const int month = text.mid(4, 2).toInt(&okMonth);
   const int day = text.mid(6, 2).toInt(&okDay);
-  TDateTime date = 0;
-  if (!okYear || !okMonth || !okDay || !TryEncodeDate(year, month, day, date))
-    return Variant::Null();
-  return Variant::FromDate(date);
+  return okYear && okMonth && okDay ? dateOf(year, month, day) : Variant::Null();
 }
 
 Variant booleanFromByte(char byte)
@@ -418,11 +460,7 @@ Variant GisDbfValueFromBytes(const char *bytes, const TGIS_DbfFieldFormat &forma
     const QString text = trimmedText(bytes, count);
     if (isNullText(text))
       return Variant::Null();
-    try {
-      return Variant(GisStrToFloatAnySep(text));
-    } catch (const Exception &) {
-      return Variant(std::int32_t(0));
-    }
+    return realFromText(text);
   }
   case gisFieldTypeBoolean: return count > 0 ? booleanFromByte(bytes[0]) : Variant::Null();
   case gisFieldTypeDate:

@@ -27,10 +27,11 @@ struct TGIS_DbfFieldFormat
   std::int32_t RecordWidth() const { return Binary > 0 ? Binary : Width; }
 };
 
-// The bytes of a value in a field, exactly RecordWidth() of them. Bad values never fail: they give
-// the replacement texts of their type. A number that does not fit its width is written as
-// asterisks over the whole width (read back as null) and logged with the field's name, never as a
-// different number.
+// The bytes of a value in a field, exactly RecordWidth() of them. Bad values give the replacement
+// texts of their type. A number is written with its declared decimals, or with as many as fit the
+// width; one whose integer part does not fit raises, naming the field and the value, so that no
+// save writes a value that reads back as another or as none. A number that is no number (NaN,
+// infinity) is written as asterisks over the whole width (read back as null) and logged.
 QByteArray GisDbfValueBytes(const Variant &value, const TGIS_DbfFieldFormat &format, std::int32_t codePage,
                             const QString &fieldName);
 
@@ -41,6 +42,7 @@ QByteArray GisDbfValueBytes(const Variant &value, const TGIS_DbfFieldFormat &for
 QByteArray GisDbfFloatText(double value, std::int32_t width);
 
 // The value of a field from its bytes (RecordWidth() of them): null for empty texts, for texts that
-// start with "*" and for dates that are no dates; numbers that are no numbers read as the integer 0.
-// Failures of other kinds raise.
+// start with "*", for numbers that are no finite numbers ("nan", "inf", "abc") and for dates that
+// are no dates. An integer field reads as far as it has digits ("12.5" gives 12); dates are
+// yyyymmdd or mm/dd/yyyy. Failures of other kinds raise.
 Variant GisDbfValueFromBytes(const char *bytes, const TGIS_DbfFieldFormat &format, std::int32_t codePage);

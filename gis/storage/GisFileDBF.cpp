@@ -29,9 +29,9 @@ TGIS_DbfFieldFormat formatOf(const TGIS_FieldInfo &field)
 } // namespace
 
 TGIS_FileDBF::TGIS_FileDBF(const QString &_path, TGIS_LayerVector *_layer, TGIS_StreamMode _mode,
-                           TGIS_ReadWriteEvent _onread, TGIS_ReadWriteEvent _onwrite)
+                           TGIS_ReadWriteEvent _onread, TGIS_ReadWriteEvent _onwrite, std::int32_t _namedCodePage)
     : TGIS_BufferedFileStream(_path, _mode, std::move(_onread), std::move(_onwrite)), FLayer(_layer),
-      writemode(_mode == gisStreamCreate), appendmode(_mode == gisStreamAppend)
+      writemode(_mode == gisStreamCreate), appendmode(_mode == gisStreamAppend), namedCodePage(_namedCodePage)
 {
   if (_mode == gisStreamRead) {
     ReadHeader();
@@ -84,7 +84,7 @@ void TGIS_FileDBF::ReadHeader(bool _clearLayerFields)
     raiseBadFormat();
   fileHeader = header;
   if (FLayer)
-    FLayer->SetCodePage(GisDbfLanguageDriverToCodePage(fileHeader.CodePage));
+    FLayer->SetCodePage(namedCodePage != 0 ? namedCodePage : GisDbfLanguageDriverToCodePage(fileHeader.CodePage));
 }
 
 void TGIS_FileDBF::WriteHeader()
@@ -110,7 +110,7 @@ void TGIS_FileDBF::ReadStructure()
     if (Read(bytes, T_FieldDescriptor::Size) != T_FieldDescriptor::Size)
       break;
     const T_FieldDescriptor descriptor = T_FieldDescriptor::Decode(bytes);
-    const QString name = descriptor.NameText();
+    const QString name = FLayer ? descriptor.NameText(FLayer->CodePage()) : descriptor.NameText();
     if (name.isEmpty())
       break;
     std::optional<TGIS_FieldType> type = GisDbfFieldTypeOfLetter(descriptor.FieldType);
@@ -167,7 +167,7 @@ void TGIS_FileDBF::WriteStructure()
       TGIS_FieldInfo &field = *FLayer->FieldInfo(index);
       if (!exportable(field))
         continue;
-      const T_FieldDescriptor descriptor = GisDbfDescriptorForField(field);
+      const T_FieldDescriptor descriptor = GisDbfDescriptorForField(field, FLayer->CodePage());
       if (descriptor.FieldType == '\0')
         throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGFIELD), field.NewName(), 0);
       offsetFields[std::size_t(index)] = std::int32_t(recordSize - 1);
@@ -295,10 +295,17 @@ void TGIS_FileDBF::appendRecordTexts(QByteArray &_record, TGIS_LayerVector *_lay
     if (!exportable(*field))
       continue;
     any = true;
-    _record += GisDbfValueBytes(
-        _valueOf(*field),
-        TGIS_DbfFieldFormat{field->FieldType(), field->NewWidth(), field->NewDecimal(), field->Binary()}, codePage,
-        field->NewName());
+    const Variant value = _valueOf(*field);
+    try {
+      _record += GisDbfValueBytes(
+          value, TGIS_DbfFieldFormat{field->FieldType(), field->NewWidth(), field->NewDecimal(), field->Binary()},
+          codePage, field->NewName());
+    } catch (const EGIS_Exception &) {
+      throw;
+    } catch (const Exception &e) {
+      // A value the table cannot hold stops the write, naming the layer the user saves.
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), e, FLayer ? FLayer->Path() : Path(), 0);
+    }
   }
   if (!any)
     _record += ' ';

@@ -31,19 +31,22 @@ public:
   // With gisStreamRead the header (clearing the layer's fields) and the structure are read; the
   // other modes only remember the layer and the mode. A file that cannot be opened raises the
   // stream's open error; a damaged header or structure raises the wrong-format error with the path.
+  // A code page named beside the table (_namedCodePage, from a .cpg file; 0 for none) takes the
+  // place of the language-driver byte's, so that the field names read in it as the values do.
   TGIS_FileDBF(const QString &_path, TGIS_LayerVector *_layer, TGIS_StreamMode _mode,
-               TGIS_ReadWriteEvent _onread = {}, TGIS_ReadWriteEvent _onwrite = {});
+               TGIS_ReadWriteEvent _onread = {}, TGIS_ReadWriteEvent _onwrite = {}, std::int32_t _namedCodePage = 0);
   ~TGIS_FileDBF() override;
 
   // Reads the 32-byte header at the current position and sets the layer's code page from its
-  // language-driver byte; the first form clears the layer's fields first. A header cut short, a
+  // language-driver byte (or to the named code page given at creation); the first form clears the layer's fields first. A header cut short, a
   // header size below 33 or beyond the file, or a negative record count raise the wrong-format error.
   void ReadHeader();
   void ReadHeader(bool _clearLayerFields);
   // Writes the header at position 0: file code 3, today's date, the language-driver byte of the
   // layer's code page, the current counts and sizes.
   void WriteHeader();
-  // Reads the field descriptors and adds their fields to the layer (a name the layer already has
+  // Reads the field descriptors and adds their fields to the layer, names decoded in the layer's
+  // code page (a name the layer already has
   // gets its first 9 characters and a two-digit hexadecimal counter). A field of another type letter
   // becomes a read-only text field of its stored value, or, stored in binary, is left out with a
   // warning naming it.
@@ -61,6 +64,8 @@ public:
   // field-does-not-exist error naming the field.
   Variant GetField(std::int32_t _uid, const QString &_field, std::int32_t _id);
   // Appends the record of a shape: its value of every field that is neither deleted nor temporary.
+  // A number whose integer part does not fit its field raises the write error with the layer's
+  // path, the field and the value (GisDbfValues.h), before any byte of the record is written.
   void AddRecord(TGIS_Shape &_shape);
   // Writes one field value at the stream's current position, in the layer's code page.
   void WriteRecord(TGIS_Stream &_file, const Variant &_value, TGIS_FieldType _type, std::int32_t _size,
@@ -90,6 +95,7 @@ private:
   bool writemode;
   bool appendmode;
   bool skipEndMarkerFlag = false;
+  std::int32_t namedCodePage = 0;
   T_FileHeader fileHeader;
   std::int32_t lastUid = -1;
   QByteArray lastRecord;

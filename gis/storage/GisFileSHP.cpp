@@ -242,6 +242,15 @@ void TGIS_FileSHP::WriteRecord(const TGIS_RecordSHP &_value)
   WriteBuffer(head, sizeof head);
 }
 
+void TGIS_FileSHP::WriteNullRecord(std::int32_t _recordNumber)
+{
+  std::uint8_t head[12];
+  setBigEndianInt32(head, _recordNumber);
+  setBigEndianInt32(head + 4, NullContentLength);
+  GisSetRawInt32(head + 8, 0);
+  WriteBuffer(head, sizeof head);
+}
+
 std::int32_t TGIS_FileSHP::ContentLengthOf(const TGIS_Shape &_shp)
 {
   if (!hasRecordLayout(_shp))

@@ -109,6 +109,10 @@ public:
 
   // Writes the record header and the type code of the record's kind and dimension.
   void WriteRecord(const TGIS_RecordSHP &_value);
+  // Writes a whole record without geometry: its header and the null type code (content length 2).
+  void WriteNullRecord(std::int32_t _recordNumber);
+  // The content length in words of a record without geometry.
+  static constexpr std::int32_t NullContentLength = 2;
   // Writes a shape's geometry blocks as the record body after the type code. Kinds without a record
   // layout (complex, null, unknown) and empty shapes raise the wrong-shape error, writing nothing.
   void WriteGeometry(const TGIS_Shape &_shp);

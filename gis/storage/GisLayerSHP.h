@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TGIS_CSCoordinateSystem;
@@ -60,6 +61,8 @@ public:
   Variant ReadBoundFieldValue(TGIS_Shape *shape, std::int32_t binding, std::int32_t cursor) override;
   using TGIS_LayerVector::GetShape;
   TGIS_Shape *GetShape(std::int32_t uid, std::int32_t cursor) override;
+  // Records without geometry are found by searches over the whole layer, never while drawing.
+  bool ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor) override;
   std::int32_t GetLastUid() override;
   std::int32_t GetNewUid() override;
   // Writing (GisLayerSHPWrite.cpp): every way writes complete files under temporary names and
@@ -100,6 +103,10 @@ public:
 
   // The uids a search over the extent finds, from the index file and each record's kind, box and
   // counts (GisLayerSHPUids.cpp); false without an index file or for a record cut short.
+  // Whether a search extent (in the layer's system) covers the whole layer: such a search also
+  // finds the records without geometry.
+  bool SearchCoversLayer(const TGIS_Extent &search) const;
+
   bool ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDeleted, std::vector<std::int32_t> &AUids) override;
 
   // The open files; nil while closed (the index file also when the .shx is missing).
@@ -139,7 +146,14 @@ private:
   // Reads the record at the main file's position on the cursor and turns it into the cursor's
   // reusable shape of its kind (nil for a null record or a kind without one).
   TGIS_Shape *shapeOfRecord(std::int32_t cursor, std::int32_t uid);
-  // Whether the whole record at a position lies inside the main file (its header read on the cursor).
+  // The cursor's reusable shape of the file's kind, emptied: a record without geometry (a null
+  // record, one of zero parts, a damaged one, one beyond the end of a file cut short); nil when
+  // the file declares no kind.
+  TGIS_Shape *shapeWithoutGeometry(std::int32_t cursor, std::int32_t uid);
+  // Logs a damaged record once, and names it in the damage note (the first few only).
+  void noteDamagedRecord(std::int32_t uid, const QString &reason);
+  // Whether the whole record at a position lies inside the main file by the length its own header
+  // gives (read on the cursor, which is left at the position).
   bool recordFitsAt(std::int32_t cursor, std::int64_t position);
   // Where the record after the one at a position starts, reading only its header on the cursor;
   // a length running outside the file raises the wrong-format error.
@@ -153,8 +167,9 @@ private:
   void prepareShpExportNames();
   std::unique_ptr<TGIS_ShapefileWriter> newTemporaryWriter(TGIS_ShapeType kind, TGIS_DimensionType dim);
   // Writes the side files at their temporary names and gives their full names: the .prj of the
-  // system the shapes are in (the layer's own, else the one they were written in, when known) and
-  // the .cpg of a code page with a name.
+  // system the shapes are in (the layer's own, else the one they were written in, when known;
+  // none while the layer keeps the system its .prj gave, so that file stays as it is) and the .cpg
+  // of a code page with a name.
   QStringList writeTemporarySideFiles(const TGIS_CSCoordinateSystem *shapesSystem);
   // The full name of the layer's R-tree file; empty when it has none.
   QString rtreeFileName() const;
@@ -176,6 +191,12 @@ private:
   void finishRewrite(const TGIS_CSCoordinateSystem *shapesSystem, bool withRTree);
 
   QString damageNote;
+  // The system read from the .prj at opening (its WKT); empty without one. A save keeps the file
+  // while the layer's system is still this one.
+  QString prjSystemWKT;
+  static constexpr std::size_t MaxDamagedRecordsNoted = 3;
+  // The records found damaged so far, each told once.
+  std::set<std::int32_t> damagedRecords;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.
   std::unique_ptr<TGIS_FileSHP> shapeFile;
   std::unique_ptr<TGIS_FileSHX> indexFile;

@@ -1,6 +1,7 @@
 #include "gis/storage/GisLayerSHP.h"
 
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/storage/GisCpgNames.h"
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 // Opening a shapefile: main, index and attribute files, code page and coordinate system.
 
@@ -57,7 +60,11 @@ void TGIS_LayerSHP::StampAndReadConfig()
     const bool known = code.Kind != gisShapeTypeUnknown;
     SetSupportedShapes(known ? GisShapeSetOf(code.Kind) : 0);
     SetSupportedDimensions(known ? GisDimensionSetOf(code.Dimension) : 0);
-    SetExtent3D(shapeFile->ReadExtent());
+    // A header box of NaN, or inverted as empty files have it, tells nothing: the records do.
+    const TGIS_Extent3D box = shapeFile->ReadExtent();
+    const bool boxKnown = std::isfinite(box.XMin) && std::isfinite(box.YMin) && std::isfinite(box.XMax) &&
+                          std::isfinite(box.YMax) && box.XMin <= box.XMax && box.YMin <= box.YMax;
+    SetExtent3D(boxKnown ? box : GisNoExtent3D());
 
     if (!indexFile) {
       if (const QString shx = ExistingSideFile(GetPathSHX()); !shx.isEmpty())
@@ -74,9 +81,14 @@ void TGIS_LayerSHP::StampAndReadConfig()
     damageNote = GisShapefileDamageNote(shapeFile->FilePath(), indexFile ? indexFile->FilePath() : QString());
 
     // Reading the table's header re-creates the fields and takes the code page of its
-    // language-driver byte; a missing table fails the opening.
+    // language-driver byte, or the one a .cpg names (a code page the layer is configured with
+    // before either), so that the names read in it as the values do; a missing table fails the
+    // opening.
+    std::int32_t namedCodePage = FCodePageForced;
+    if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty() && namedCodePage == 0)
+      CodePageOfCpgFile(cpg, namedCodePage);
     if (!dataFile)
-      dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite);
+      dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite, namedCodePage);
 
     // A table whose records run past its end was cut short, or is no table at all.
     if (const T_FileHeader &table = dataFile->FileHeader();
@@ -87,15 +99,16 @@ void TGIS_LayerSHP::StampAndReadConfig()
                                .arg(std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize);
       damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
     }
+    // Also over a table that was open already.
+    if (namedCodePage != 0)
+      SetCodePage(namedCodePage);
 
-    if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty()) {
-      std::int32_t codePage = 0;
-      if (CodePageOfCpgFile(cpg, codePage))
-        SetCodePage(codePage);
-    }
-
-    if (const QString prj = ExistingSideFile(GetPathPRJ()); !prj.isEmpty())
+    prjSystemWKT.clear();
+    if (const QString prj = ExistingSideFile(GetPathPRJ()); !prj.isEmpty()) {
       SetCSByWKTFile(prj);
+      if (CS())
+        prjSystemWKT = CS()->FullWKT();
+    }
 
     if (const QString shp = ExistingSideFile(Path()); !shp.isEmpty())
       FAge = QFileInfo(shp).lastModified();

@@ -5,11 +5,16 @@
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeRecordDimension.h"
+#include "gis/storage/GisShapeTypeCodes.h"
+#include "gis/core/GisLogging.h"
+#include "gis/viewer/GisViewer.h"
 #include "gis/vector/GisShapeArc.h"
 #include "gis/vector/GisShapeMultiPatch.h"
 #include "gis/vector/GisShapeMultiPoint.h"
 #include "gis/vector/GisShapePoint.h"
 #include "gis/vector/GisShapePolygon.h"
+
+#include <QFileInfo>
 
 // Reading records into the cursors' reusable shapes, and the cursor primitives of a search.
 
@@ -39,7 +44,7 @@ std::int64_t TGIS_LayerSHP::nextRecordPosition(std::int32_t cursor, std::int64_t
 bool TGIS_LayerSHP::recordFitsAt(std::int32_t cursor, std::int64_t position)
 {
   // The record header and the type code.
-  if (position + 12 > shapeFile->Size())
+  if (position < TGIS_FileSHPInternal::HeaderSize || position + 12 > shapeFile->Size())
     return false;
   shapeFile->Seek(position, soBeginning);
   const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
@@ -47,26 +52,57 @@ bool TGIS_LayerSHP::recordFitsAt(std::int32_t cursor, std::int64_t position)
   return position + 8 + 2 * std::int64_t(rec.ContentLength) <= shapeFile->Size();
 }
 
+TGIS_Shape *TGIS_LayerSHP::shapeWithoutGeometry(std::int32_t cursor, std::int32_t uid)
+{
+  T_cursorShp &state = cursorShp[std::size_t(cursor)];
+  TGIS_Shape *shape = reusableShapeOf(state, GisShapeTypeFromCode(shapeFile->ShapeType).Kind);
+  if (!shape)
+    return nullptr;
+  shape->Recreate(nullptr, TGIS_GeometryBlock{}, true, uid, this, DefaultDimension());
+  shape->SetCursor(cursor);
+  return GetEditedShape(shape);
+}
+
+void TGIS_LayerSHP::noteDamagedRecord(std::int32_t uid, const QString &reason)
+{
+  if (!damagedRecords.insert(uid).second)
+    return;
+  const QString note = QStringLiteral("record %1 of \"%2\" is damaged and has no geometry")
+                           .arg(uid)
+                           .arg(QFileInfo(shapeFilePath).fileName());
+  qCWarning(GisLog).noquote() << QStringLiteral("%1: %2").arg(note, reason);
+  // The notice names the first few; the log has every one.
+  if (damagedRecords.size() <= MaxDamagedRecordsNoted)
+    damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
+}
+
 TGIS_Shape *TGIS_LayerSHP::shapeOfRecord(std::int32_t cursor, std::int32_t uid)
 {
   T_cursorShp &state = cursorShp[std::size_t(cursor)];
   const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
-  const std::span<const std::uint8_t> body = shapeFile->ReadOffset(cursor);
   state.curShapeType = rec.ShapeType;
   TGIS_Shape *shape = reusableShapeOf(state, rec.ShapeType);
   if (!shape)
-    return nullptr;
+    return shapeWithoutGeometry(cursor, uid);
 
-  TGIS_DimensionType dim = rec.Dimension;
-  if (dim == gisDimensionXYZM) {
-    dim = GisShapeRecordDimension(rec.ShapeType, body);
+  // A record whose content does not match its type costs only itself: it has no geometry, and
+  // the records after it are read.
+  try {
+    const std::span<const std::uint8_t> body = shapeFile->ReadOffset(cursor);
+    TGIS_DimensionType dim = GisShapeRecordDimension(rec.ShapeType, rec.Dimension, body);
+    // Measures that are all "no data" are none.
+    if (GisShapeRecordMeasuresAreNoData(rec.ShapeType, dim, body))
+      dim = GisDimensionHasZ(dim) ? gisDimensionXYZ : gisDimensionXY;
     // The first record tells what the whole file holds.
-    if (uid == 1) {
+    if (dim != rec.Dimension && uid == 1) {
       SetSupportedDimensions(GisDimensionSetOf(dim));
       SetDefaultDimension(dim);
     }
+    shape->Recreate(nullptr, TGIS_GeometryBlock{body, shapeFilePath}, true, uid, this, dim);
+  } catch (const EGIS_Exception &e) {
+    noteDamagedRecord(uid, e.Message());
+    return shapeWithoutGeometry(cursor, uid);
   }
-  shape->Recreate(nullptr, TGIS_GeometryBlock{body, shapeFilePath}, true, uid, this, dim);
   shape->SetCursor(cursor);
   return GetEditedShape(shape);
 }
@@ -83,11 +119,16 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
       return false;
     const TGIS_RecordSHX &entry = indexFile->ReadRecord(uid, cursor);
     state.curUid = uid;
-    // An entry naming a record beyond the end of a main file cut short reads as a null record, so
-    // the records that are there are still drawn (the opening noted the damage).
-    if (entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) > shapeFile->Size())
+    // The record is read by its own header: some writers give index entries longer than their
+    // records. One beyond the end of a main file cut short has no geometry (the opening noted the
+    // damage), so the records that are there are still read.
+    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
+                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
+    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
+      shape = shapeWithoutGeometry(cursor, uid);
       return true;
-    shapeFile->PositionAt(entry);
+    }
+    shapeFile->Seek(entry.Offset, soBeginning);
     shape = shapeOfRecord(cursor, uid);
     return true;
   }
@@ -112,11 +153,32 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
   // The last record of a main file cut short ends the file part; its damage was noted at opening.
   if (!DamageNote().isEmpty() && !recordFitsAt(cursor, position))
     return false;
+  const std::int64_t next = nextRecordPosition(cursor, position);
   shapeFile->Seek(position, soBeginning);
   shape = shapeOfRecord(cursor, uid);
   state.curUid = uid;
-  state.curNextPos = shapeFile->Position();
+  state.curNextPos = next;
   return true;
+}
+
+bool TGIS_LayerSHP::ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor)
+{
+  if (!shape || !shape->IsEmpty() || shape->Layer() != this || !IsCursorValid(cursor))
+    return TGIS_LayerVector::ShapeMatchesCursor(shape, cursor);
+  // A record without geometry is found by every search over the whole layer (the attribute grid,
+  // an export), as other readers list it; drawing and searches of a place pass it over.
+  const T_cursorState &state = CursorState(cursor);
+  const TGIS_Viewer *viewer = Viewer();
+  if (state.curQueryFailed || state.curRelShape || (viewer && viewer->InPaint()) || !SearchCoversLayer(state.curExtent))
+    return false;
+  return ShapeMatchesCursorQuery(shape, cursor);
+}
+
+bool TGIS_LayerSHP::SearchCoversLayer(const TGIS_Extent &search) const
+{
+  if (GisIsNoExtent(search))
+    return false;
+  return GisIsWholeWorldExtent(search) || GisIsNoExtent(Extent()) || GisExtentContainsExtent(search, Extent());
 }
 
 void TGIS_LayerSHP::CursorFirstInternal(std::int32_t cursor, bool viewerCS, const TGIS_Extent &extent,
@@ -152,7 +214,8 @@ void TGIS_LayerSHP::CursorNextInternal(std::int32_t cursor)
       state.curFileOver = true;
       break;
     }
-    // A null record counts as a uid and is passed over.
+    // A record without geometry comes as an empty shape; one of a file without a kind is passed
+    // over, counting as a uid.
     if (shape) {
       state.curShape = shape;
       return;

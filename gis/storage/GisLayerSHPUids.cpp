@@ -5,6 +5,7 @@
 
 #include "gis/core/GisRawBytes.h"
 #include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/vector/GisShape.h"
 
 namespace {
@@ -15,11 +16,13 @@ constexpr std::int32_t ShpBoxAndCountsSize = 40;
 constexpr std::int32_t ShpMultiPointBoxAndCountSize = 36;
 constexpr std::int32_t ShpPointSize = 16;
 
-// Whether an in-memory shape is one the search finds: not deleted when they are skipped, not empty,
-// its box meeting the search's.
-bool ShpItemFoundBySearch(const TGIS_Shape &AShape, const TGIS_Extent &ASearch, bool ASkipDeleted)
+// Whether an in-memory shape is one the search finds: not deleted when they are skipped, its box
+// meeting the search's; an empty one only when the search covers the whole layer.
+bool ShpItemFoundBySearch(const TGIS_Shape &AShape, const TGIS_Extent &ASearch, bool ASkipDeleted, bool AWholeLayer)
 {
-  return !(ASkipDeleted && AShape.IsDeleted()) && !AShape.IsEmpty() && GisExtentsOverlap(AShape.Extent(), ASearch);
+  if (ASkipDeleted && AShape.IsDeleted())
+    return false;
+  return AShape.IsEmpty() ? AWholeLayer : GisExtentsOverlap(AShape.Extent(), ASearch);
 }
 
 } // namespace
@@ -44,6 +47,10 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
   indexFile->FlushBuffer();
   indexFile->ReadHeader(cursor);
 
+  const bool wholeLayer = SearchCoversLayer(search);
+  // Records without geometry are found by a search of the whole layer of a file with a kind.
+  const bool withoutGeometry =
+      wholeLayer && reusableShapeOf(shpCursor(cursor), GisShapeTypeFromCode(shapeFile->ShapeType).Kind);
   const TGIS_ShapeList &items = Items();
   std::size_t item = 0;
   const std::int32_t count = indexFile->RecordsCount();
@@ -52,10 +59,23 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
   std::uint8_t head[ShpBoxAndCountsSize];
   for (std::int32_t uid = 1; uid <= count; ++uid) {
     const TGIS_RecordSHX &entry = indexFile->ReadRecord(uid, cursor);
-    // An entry past the end of a main file cut short reads as a null record.
-    if (entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) > shapeFile->Size())
+    while (item < items.size() && items[item]->Uid() < uid)
+      ++item;
+    if (item < items.size() && items[item]->Uid() == uid) {
+      if (ShpItemFoundBySearch(*items[item], search, ASkipDeleted, wholeLayer))
+        found.push_back(uid);
       continue;
-    shapeFile->PositionAt(entry);
+    }
+    // The record by its own header where its entry runs too far; one beyond the end of a main file
+    // cut short has no geometry.
+    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
+                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
+    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
+      if (withoutGeometry)
+        found.push_back(uid);
+      continue;
+    }
+    shapeFile->Seek(entry.Offset, soBeginning);
     const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
     std::int32_t needed = 0;
     switch (rec.ShapeType) {
@@ -64,13 +84,9 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
     case gisShapeTypeArc:
     case gisShapeTypePolygon:
     case gisShapeTypeMultiPatch: needed = ShpBoxAndCountsSize; break;
-    // Null records and kinds without a shape are passed over, also when an edited version exists.
-    default: continue;
-    }
-    while (item < items.size() && items[item]->Uid() < uid)
-      ++item;
-    if (item < items.size() && items[item]->Uid() == uid) {
-      if (ShpItemFoundBySearch(*items[item], search, ASkipDeleted))
+    // Null records and kinds without a shape have no geometry.
+    default:
+      if (withoutGeometry)
         found.push_back(uid);
       continue;
     }
@@ -87,15 +103,18 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
       const bool empty = rec.ShapeType == gisShapeTypeMultiPoint
                              ? GisRawInt32(head + 32) == 0
                              : GisRawInt32(head + 32) == 0 || GisRawInt32(head + 36) == 0;
-      if (empty)
+      if (empty) {
+        if (withoutGeometry)
+          found.push_back(uid);
         continue;
+      }
     }
     if (GisExtentsOverlap(box, search))
       found.push_back(uid);
   }
   // Past the files: the shapes added in memory, in item order.
   for (const auto &shape : items)
-    if (shape->IsNewShape() && ShpItemFoundBySearch(*shape, search, ASkipDeleted))
+    if (shape->IsNewShape() && ShpItemFoundBySearch(*shape, search, ASkipDeleted, wholeLayer))
       found.push_back(shape->Uid());
   AUids.insert(AUids.end(), found.begin(), found.end());
   return true;

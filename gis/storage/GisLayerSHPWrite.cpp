@@ -153,8 +153,12 @@ QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem
   QStringList written;
   // A layer of an unknown system keeps the shapes in the system they come in.
   const TGIS_CSCoordinateSystem *cs = CS() && CS()->EPSG() != 0 ? CS() : shapesSystem;
-  if (cs && cs->EPSG() != 0) {
-    const QString prj = GisExpandFileName(GetPathPRJ());
+  // The .prj a peer wrote stays byte for byte while the layer keeps the system read from it: it
+  // may say more than this system's own text would, or say it the way other readers need.
+  const QString prj = GisExpandFileName(GetPathPRJ());
+  const bool prjKept = cs && cs == CS() && !prjSystemWKT.isEmpty() && cs->FullWKT() == prjSystemWKT &&
+                       GisFileExists(prj);
+  if (cs && cs->EPSG() != 0 && !prjKept) {
     cs->SaveAsWKTFile(GisTildeTmpFileName(prj));
     written << prj;
   }
@@ -297,21 +301,22 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
       if (!shape->IsDeleted()) {
         const TGIS_ShapeResult candidate = shape->PrepareExportShape(CS(), extent, truncated, true);
         if (candidate && !candidate->IsDeleted() &&
-            writer->Write(*candidate, *shape) == TGIS_ShapefileWriter::TSkip::None && rtree)
+            writer->Write(*candidate, *shape) == TGIS_ShapefileWriter::TSkip::None && rtree && !candidate->IsEmpty())
           rtree->Insert(candidate->GetExtent(), writer->Written());
       }
       if (progress.Aborted(uid, end))
         return; // the writer and the index remove their temporary files; the layer stays as it was
     }
   }
-  if (writer->Written() == 0 && oldHeaderType != 0) {
-    // Nothing written over an existing file: its kind and dimension stay.
+  if (writer->WrittenWithGeometry() == 0 && oldHeaderType != 0) {
+    // No geometry written over an existing file: its kind and dimension stay.
     const TGIS_ShapeTypeCode code = GisShapeTypeFromCode(oldHeaderType);
-    writer = nullptr;
-    writer = newTemporaryWriter(code.Kind, code.Dimension);
+    writer->TakeKind(code.Kind, code.Dimension);
+  } else if (writer->WrittenWithGeometry() == 0) {
+    writer->TakeKind(type != gisShapeTypeUnknown ? type : layer->DefaultShapeType(), layer->DefaultDimension());
   }
   WarnLeftOutShapes(Path(), writer->LeftOut(), writer->Kind());
-  writer->Finish(writer->Written() == 0 && shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
+  writer->Finish(writer->WrittenWithGeometry() == 0 && shapeFile ? shapeFile->ReadExtent() : GisNoExtent3D());
   writer.reset();
   // Committed after the main file is complete, the index is not older than it, so opening trusts it.
   if (rtree)

@@ -29,6 +29,17 @@ QString CutShortNote(const QString &AName, qint64 ASize, qint64 ADeclared)
   return QStringLiteral("\"%1\" ends after %2 of the %3 bytes its header gives").arg(AName).arg(ASize).arg(ADeclared);
 }
 
+// Whether the record at an offset lies inside the main file by the length its own header gives:
+// some writers' index entries are longer than their records.
+bool RecordLiesInside(QFile &AShp, qint64 AOffset, qint64 AShpSize)
+{
+  unsigned char head[RecordHeaderSize];
+  if (AOffset < ShapefileHeaderSize || AOffset + RecordHeaderSize > AShpSize || !AShp.seek(AOffset) ||
+      AShp.read(reinterpret_cast<char *>(head), RecordHeaderSize) != RecordHeaderSize)
+    return false;
+  return AOffset + RecordHeaderSize + 2 * qint64(qFromBigEndian<std::int32_t>(head + 4)) <= AShpSize;
+}
+
 } // namespace
 
 QString GisShapefileDamageNote(const QString &AShpPath, const QString &AShxPath)
@@ -56,7 +67,7 @@ QString GisShapefileDamageNote(const QString &AShpPath, const QString &AShxPath)
       const auto *entry = reinterpret_cast<const unsigned char *>(entries.constData() + at);
       const qint64 offset = 2 * qint64(qFromBigEndian<std::uint32_t>(entry));
       const qint64 length = 2 * qint64(qFromBigEndian<std::int32_t>(entry + 4));
-      if (offset + RecordHeaderSize + length > shpSize)
+      if (offset + RecordHeaderSize + length > shpSize && !RecordLiesInside(shp, offset, shpSize))
         ++pastEnd;
     }
     if (pastEnd > 0)

@@ -129,12 +129,23 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapefileWriter::inFileDimension(const TGIS_Sha
 
 TGIS_ShapefileWriter::TSkip TGIS_ShapefileWriter::Write(const TGIS_Shape &_geometry, TGIS_Shape &_attributes)
 {
-  if (kind != gisShapeTypeUnknown && _geometry.ShapeType() != kind) {
+  if (!_geometry.IsEmpty() && kind != gisShapeTypeUnknown && _geometry.ShapeType() != kind) {
     ++leftOut;
     return TSkip::OtherKind;
   }
+  // A shape without geometry keeps its record and attributes as a null record, whatever its kind.
+  if (_geometry.IsEmpty()) {
+    TGIS_RecordSHP rec;
+    rec.RecordNumber = written + 1;
+    rec.ContentLength = TGIS_FileSHP::NullContentLength;
+    shx->WriteRecord(shp->Position(), rec);
+    shp->WriteNullRecord(rec.RecordNumber);
+    dbf->AddRecord(_attributes);
+    ++written;
+    return TSkip::None;
+  }
   const TGIS_Extent3D own = _geometry.Extent3D();
-  if (_geometry.IsEmpty() || !FiniteBoxOf(own, _geometry.Dimension())) {
+  if (!FiniteBoxOf(own, _geometry.Dimension())) {
     ++leftOut;
     return TSkip::Unwritable;
   }
@@ -171,14 +182,24 @@ TGIS_ShapefileWriter::TSkip TGIS_ShapefileWriter::Write(const TGIS_Shape &_geome
   shp->WriteGeometry(*record);
   dbf->AddRecord(_attributes);
   const TGIS_Extent3D recordBox = record->Extent3D();
-  box = WidenedBox(box, recordBox, written == 0);
+  box = WidenedBox(box, recordBox, withGeometry == 0);
   ++written;
+  ++withGeometry;
   return TSkip::None;
+}
+
+void TGIS_ShapefileWriter::TakeKind(TGIS_ShapeType _kind, TGIS_DimensionType _dim)
+{
+  if (withGeometry > 0)
+    return;
+  kind = _kind;
+  if (_dim != gisDimensionUnset && _dim != gisDimensionUnknown)
+    dim = _dim;
 }
 
 void TGIS_ShapefileWriter::Finish(const TGIS_Extent3D &_emptyBox)
 {
-  const TGIS_Extent3D header = written > 0 ? box : _emptyBox;
+  const TGIS_Extent3D header = withGeometry > 0 ? box : _emptyBox;
   const std::int32_t type = TGIS_FileSHPInternal::ShapeTypeToInt(kind, dim);
   shp->ShapeType = shx->ShapeType = type;
   shp->WriteExtent(header);

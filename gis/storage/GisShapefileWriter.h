@@ -19,7 +19,8 @@ class TFileStream;
 
 // Writes one new shapefile (main, index and table files) record by record at the paths given,
 // normally the temporary names the swap later puts in place. A shapefile holds one kind in one
-// dimension: unless given, the first shape written fixes them; a shape in another dimension is
+// dimension: unless given, the first shape with geometry written fixes them; an empty shape is
+// written as a null record with its attributes; a shape in another dimension is
 // written as a copy in the file's (a missing Z as 0, a missing M as the no-data value), a shape of
 // another kind, without a record layout, or with a non-finite coordinate is left out and counted.
 // Destroyed before Finish, the writer removes its files. Until then it holds the writers' lock of
@@ -41,10 +42,16 @@ public:
   // Writes the geometry of one shape with the attribute values of another (the same shape, or the
   // source of a converted copy).
   TSkip Write(const TGIS_Shape &_geometry, TGIS_Shape &_attributes);
-  // Writes the headers (the box of the shapes written, else _emptyBox) and closes the files.
+  // Gives the headers a kind and dimension while no shape with geometry has fixed them (a file of
+  // null records, or none, keeps the kind of the file it replaces).
+  void TakeKind(TGIS_ShapeType _kind, TGIS_DimensionType _dim);
+  // Writes the headers (the box of the shapes with geometry written, else _emptyBox) and closes
+  // the files.
   void Finish(const TGIS_Extent3D &_emptyBox);
 
+  // Records written; those with geometry (the others are null records).
   std::int32_t Written() const { return written; }
+  std::int32_t WrittenWithGeometry() const { return withGeometry; }
   std::int32_t LeftOut() const { return leftOut; }
   TGIS_ShapeType Kind() const { return kind; }
   TGIS_DimensionType Dimension() const { return dim; }
@@ -61,6 +68,7 @@ private:
   TGIS_DimensionType dim;
   TGIS_Extent3D box = GisNoExtent3D();
   std::int32_t written = 0;
+  std::int32_t withGeometry = 0;
   std::int32_t leftOut = 0;
   bool finished = false;
 };

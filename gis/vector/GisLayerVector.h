@@ -518,6 +518,8 @@ protected:
   // The tolerance a search extent is grown by, for an extent in layer coordinates.
   double SearchTolerance(const TGIS_Extent &extent, bool viewerCS) const;
   T_cursorState &CursorState(std::int32_t cursor) { return cursorState[std::size_t(cursor)]; }
+  // The query and relation filters of a cursor (the last steps of ShapeMatchesCursor).
+  bool ShapeMatchesCursorQuery(TGIS_Shape *shape, std::int32_t cursor);
   bool IsCursorValid(std::int32_t cursor) const
   {
     return cursor >= 0 && std::size_t(cursor) < cursorState.size();

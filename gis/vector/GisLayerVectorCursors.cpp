@@ -225,6 +225,12 @@ bool TGIS_LayerVector::ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor
     }
   }
 
+  return ShapeMatchesCursorQuery(shape, cursor);
+}
+
+bool TGIS_LayerVector::ShapeMatchesCursorQuery(TGIS_Shape *shape, std::int32_t cursor)
+{
+  T_cursorState &state = CursorState(cursor);
   if (!state.curQuery.isEmpty()) {
     shape->SetCursor(cursor);
     const auto bindFun = [this](const QString &field, std::int32_t cur) { return GetFieldBinding(field, cur); };

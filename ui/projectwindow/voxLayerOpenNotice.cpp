@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QString NoticeName = QStringLiteral("lblLayerOpenNotice");
@@ -57,7 +59,13 @@ void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProble
     const QString text = voxLayerOpenProblemText(problem, AMapName);
     if (lines.contains(text))
       continue;
-    lines << text;
+    // A layer whose damage grew (a damaged record found while drawing) keeps one line.
+    const auto grown = std::find_if(lines.begin(), lines.end(),
+                                    [&text](const QString &line) { return !line.isEmpty() && text.startsWith(line.chopped(1)); });
+    if (grown != lines.end())
+      *grown = text;
+    else
+      lines << text;
     added = true;
     if (problem.Opened)
       voxAppHelper().LogWarningMessage(text);

@@ -19,6 +19,7 @@ QLabel *FindLayerOpenNotice(const QWidget &AWindow);
 void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
                            const QString &AMapName);
 // Adds to the notice the problems of the map AMapName it does not tell yet, and logs those that are
-// incomplete layers; what it tells already stays, as it is neither logged again.
+// incomplete layers; what it tells already stays, as it is neither logged again. A layer whose
+// damage grew (its text continues the line it has) has that line replaced, and the text logged.
 void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
                           const QString &AMapName);

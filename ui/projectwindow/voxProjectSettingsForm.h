@@ -431,6 +431,8 @@ public:
   // Tells the damage of the layers the viewer holds in the notice above the map and in the log, once
   // the adding that queued it has ended (a layer is opened after the viewer announces it).
   void TellDamagedLayers();
+  // Tells the damage of the map's layers (TellDamagedLayers) once the events at hand are handled.
+  void QueueDamagedLayersCheck();
   // Shows an error box once the window is complete: a box over a window still being built shows
   // its half-made controls and menus. Before that the text waits, in order.
   void ShowErrorOnCompleteWindow(const QString &AText);

@@ -132,6 +132,8 @@ void TvoxProjectSettingsForm::CreateMapSettingsComponents()
   gvwMap->OnLayerAdd = [this](TGIS_Object *, TGIS_LayerAbstract *ALayer) { gvwMapLayerAdd(ALayer); };
   gvwMap->OnLayerDelete = [this](TGIS_Object *, TGIS_LayerAbstract *ALayer) { gvwMapLayerDelete(ALayer); };
   gvwMap->OnExtentChange = [this](TGIS_Object *) { gvwMapExtentChange(); };
+  // Drawing reads records the opening did not: a damaged one found there is told as well.
+  gvwMap->OnAfterPaint = [this](TGIS_Object *) { QueueDamagedLayersCheck(); };
   gvwMap->installEventFilter(this);
   gvwMap->setMouseTracking(true);
 }

@@ -105,10 +105,15 @@ void TvoxProjectSettingsForm::gvwMapLayerAdd(TGIS_LayerAbstract *_layer)
   // viewer would hand it to the layer after this and replace this one.
   _layer->OnPassword = [this, _layer](TGIS_Object *, const QString &AKey) { return OnPasswordEvent(_layer, AKey); };
   // Every way a layer comes (the map's opening, "Add layers", a reset, a reconciliation) passes here.
-  if (!FDamagedLayersCheckQueued) {
-    FDamagedLayersCheckQueued = true;
-    QTimer::singleShot(0, this, [this] { TellDamagedLayers(); });
-  }
+  QueueDamagedLayersCheck();
+}
+
+void TvoxProjectSettingsForm::QueueDamagedLayersCheck()
+{
+  if (FDamagedLayersCheckQueued)
+    return;
+  FDamagedLayersCheckQueued = true;
+  QTimer::singleShot(0, this, [this] { TellDamagedLayers(); });
 }
 
 void TvoxProjectSettingsForm::TellDamagedLayers()

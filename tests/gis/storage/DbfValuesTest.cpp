@@ -1,6 +1,7 @@
 #include "gis/storage/GisDbfLanguageDriver.h"
 #include "gis/storage/GisDbfStructure.h"
 #include "gis/storage/GisDbfValues.h"
+#include "gis/core/GisVariant.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/CapturedMessages.h"
@@ -54,30 +55,62 @@ TEST(DbfValueTexts, NumbersAreRightAlignedWithTheirDecimals)
         << c.text;
 }
 
-TEST(DbfValueTexts, NumbersThatDoNotFitAreWrittenAsAsterisksAndLogged)
+// A value with more integer digits than the declaration leaves room for (GDAL writes nine into an
+// N(24,15) field) keeps as many decimals as fit; one whose integer part does not fit stops the
+// write, naming field and value; one that is no number is written as no value (asterisks).
+TEST(DbfValueTexts, NumbersGiveUpDecimalsToFitAndNeverLoseTheirIntegerPart)
 {
-  struct Case
+  struct Fits
   {
     Variant value;
     std::int32_t width;
     std::int32_t decimal;
+    const char *text;
   };
-  const Case cases[] = {
-      {Variant(1234.5), 5, 2},
-      {Variant(-1234.5), 5, 2},
-      {Variant(99.996), 5, 2},
-      {Variant(std::int32_t(123456)), 5, 0},
-      {Variant(1e150), 20, 5},
-      {Variant(std::numeric_limits<double>::infinity()), 8, 0},
-      {Variant(std::numeric_limits<double>::quiet_NaN()), 8, 0},
+  const Fits fitting[] = {
+      {Variant(123456789.12345679104328), 24, 15, "123456789.12345679104328"},
+      {Variant(1234.5), 5, 2, " 1234"},  // "%.0f" rounds half to even
+      {Variant(-1234.5), 5, 2, "-1234"},
+      {Variant(99.996), 5, 2, "100.0"},
+      {Variant(12345.0), 5, 3, "12345"},
   };
-  for (const Case &c : cases) {
+  for (const Fits &c : fitting) {
     CapturedMessages log("carteva.gis");
-    EXPECT_EQ(textOfValueForDbfTest(c.value, gisFieldTypeNumber, c.width, c.decimal), QByteArray(c.width, '*'));
+    EXPECT_EQ(textOfValueForDbfTest(c.value, gisFieldTypeNumber, c.width, c.decimal), QByteArray(c.text)) << c.text;
+    EXPECT_TRUE(log.Messages().empty()) << c.text;
+  }
+
+  struct Refused
+  {
+    Variant value;
+    std::int32_t width;
+    std::int32_t decimal;
+    TGIS_FieldType type;
+  };
+  const Refused refused[] = {
+      {Variant(std::int32_t(123456)), 5, 0, gisFieldTypeNumber},
+      {Variant(-12345.0), 5, 2, gisFieldTypeNumber},
+      {Variant(1e150), 20, 5, gisFieldTypeNumber},
+      {Variant(1e150), 4, 0, gisFieldTypeFloat},
+  };
+  for (const Refused &c : refused) {
+    SCOPED_TRACE(GisVarToString(c.value).toStdString());
+    try {
+      textOfValueForDbfTest(c.value, c.type, c.width, c.decimal);
+      ADD_FAILURE() << "written";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String("\"F\""))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(GisVarToString(c.value))) << e.Message().toStdString();
+    }
+  }
+
+  for (const double notANumber : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    CapturedMessages log("carteva.gis");
+    EXPECT_EQ(textOfValueForDbfTest(Variant(notANumber), gisFieldTypeNumber, 8, 0), QByteArray(8, '*'));
     ASSERT_EQ(log.Messages().size(), 1);
     EXPECT_TRUE(log.Messages().front().contains(QLatin1String("\"F\""))) << log.Messages().front().toStdString();
   }
-  // Read back, they are empty, as other programs read them.
+  // Read back, asterisks are empty, as other programs read them.
   EXPECT_TRUE(valueOfTextForDbfTest("*****", gisFieldTypeNumber, 2).IsNull());
   EXPECT_TRUE(valueOfTextForDbfTest("*****", gisFieldTypeFloat).IsNull());
 }
@@ -176,8 +209,15 @@ TEST(DbfValueReading, TextsReadByFieldType)
       {"      1234567890123", gisFieldTypeNumber, 0, Variant(std::int64_t(1234567890123LL))},
       {"  3.14", gisFieldTypeNumber, 2, Variant(3.14)},
       {"  3,14", gisFieldTypeNumber, 2, Variant(3.14)},
-      {" 12.5", gisFieldTypeNumber, 0, Variant(std::int32_t(0))},
-      {"  abc", gisFieldTypeNumber, 2, Variant(std::int32_t(0))},
+      {" 12.5", gisFieldTypeNumber, 0, Variant(std::int32_t(12))},
+      {"  abc", gisFieldTypeNumber, 2, Variant::Null()},
+      {"  abc", gisFieldTypeNumber, 0, Variant::Null()},
+      {"  nan", gisFieldTypeNumber, 2, Variant::Null()},
+      {"  nan", gisFieldTypeNumber, 0, Variant::Null()},
+      {" -inf", gisFieldTypeNumber, 3, Variant::Null()},
+      {"inf                 ", gisFieldTypeFloat, 5, Variant::Null()},
+      {"NaN                 ", gisFieldTypeFloat, 5, Variant::Null()},
+      {"123456789012345678901234", gisFieldTypeNumber, 0, Variant(1.2345678901234568e23)},
       {"     ", gisFieldTypeNumber, 2, Variant::Null()},
       {"*****", gisFieldTypeNumber, 0, Variant::Null()},
       {"1.23450000000000E+03", gisFieldTypeFloat, 5, Variant(1234.5)},
@@ -187,6 +227,8 @@ TEST(DbfValueReading, TextsReadByFieldType)
       {"20230229", gisFieldTypeDate, 0, Variant::Null()},
       {"        ", gisFieldTypeDate, 0, Variant::Null()},
       {"2024",     gisFieldTypeDate, 0, Variant::Null()},
+      {"04/25/1989", gisFieldTypeDate, 0, Variant::FromDate(EncodeDate(1989, 4, 25))},
+      {"13/25/1989", gisFieldTypeDate, 0, Variant::Null()},
   };
   for (const Case &c : cases) {
     const Variant value = valueOfTextForDbfTest(c.text, c.type, c.decimal);

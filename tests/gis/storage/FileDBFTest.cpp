@@ -405,15 +405,24 @@ TEST(DbfFile, RecordsAreAppendedAndCopiedInTheLayersStructure)
     shape.values[QStringLiteral("size")] = Variant(3.14159);
     shape.values[QStringLiteral("gone")] = Variant(QStringLiteral("xyz"));
     dbf.AddRecord(shape);
+    // Too wide for its decimals: it keeps as many as fit.
     shape.values[QStringLiteral("size")] = Variant(1234.5);
-    CapturedMessages log("carteva.gis");
     dbf.AddRecord(shape);
-    EXPECT_EQ(log.Messages().size(), 1);
+    // Too wide for the field: the record is refused, naming layer, field and value.
+    shape.values[QStringLiteral("size")] = Variant(123456.0);
+    try {
+      dbf.AddRecord(shape);
+      ADD_FAILURE() << "written";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String("\"SIZE\"")) || e.Message().contains(QLatin1String("\"size\"")))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QLatin1String("123456"))) << e.Message().toStdString();
+    }
     dbf.WriteHeader();
   }
   const QByteArray bytes = readTableForDbfTest(path);
   const qsizetype records = 32 + 2 * 32 + 1;
-  EXPECT_EQ(bytes.mid(records), QByteArray(" \xa3\xb9ka   3.14") + QByteArray(" \xa3\xb9ka  *****") + "\x1a");
+  EXPECT_EQ(bytes.mid(records), QByteArray(" \xa3\xb9ka   3.14") + QByteArray(" \xa3\xb9ka   1234") + "\x1a");
 
   // The copy takes the values by the other layer's names, in its widths.
   TGIS_LayerVector source;
@@ -426,7 +435,7 @@ TEST(DbfFile, RecordsAreAppendedAndCopiedInTheLayersStructure)
   QByteArray copied(int(copy.Size()), '\0');
   copy.Seek(0, soBeginning);
   copy.ReadBuffer(copied.data(), copied.size());
-  EXPECT_EQ(copied, QByteArray("    3.1  ") + QByteArray("         "));
+  EXPECT_EQ(copied, QByteArray("    3.1  ") + QByteArray(" 1234.0  "));
 }
 
 TEST(DbfFile, ReadingATableAgainReplacesTheLayersFields)

@@ -62,7 +62,8 @@ public:
     return digests;
   }
 
-  // Opens the layer and reads every shape; the number read.
+  // Opens the layer and reads every shape; the number read with geometry (the records the damage
+  // took are listed without geometry).
   int ReadAll(TGIS_LayerSHP &layer) const
   {
     layer.SetPath(FilePath("shp"));
@@ -70,7 +71,7 @@ public:
     int count = 0;
     layer.CursorFirst(0, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
     for (; !layer.CursorEof(0); layer.CursorNext(0))
-      ++count;
+      count += layer.CursorShape(0)->IsEmpty() ? 0 : 1;
     return count;
   }
 

@@ -4,6 +4,7 @@
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/Stream.h"
+#include "tests/support/CapturedMessages.h"
 #include "tests/support/OgrInfoFixture.h"
 
 #include <QDir>
@@ -132,8 +133,8 @@ TEST_P(LayerSHPKinds, OpensWithTheHeadersKindAndReadsWhatGdalReads)
     EXPECT_DOUBLE_EQ(layer->Extent().XMax, expected.extent[2]);
     EXPECT_DOUBLE_EQ(layer->Extent().YMax, expected.extent[3]);
 
-    // The null record in the middle is passed over and still counts as uid 2.
-    EXPECT_EQ(uidsOfShpLayerScan(*layer, 0), (std::vector<std::int32_t>{1, 3}));
+    // The null record in the middle is a record without geometry, as GDAL lists it.
+    EXPECT_EQ(uidsOfShpLayerScan(*layer, 0), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(layer->SupportedDimensions(), GisDimensionSetOf(c.read));
     EXPECT_EQ(layer->DefaultDimension(), c.read);
 
@@ -141,11 +142,12 @@ TEST_P(LayerSHPKinds, OpensWithTheHeadersKindAndReadsWhatGdalReads)
       SCOPED_TRACE(uid);
       const OgrInfoFeature &feature = expected.features.at(std::size_t(uid - 1));
       TGIS_Shape *shape = layer->GetShape(uid);
+      ASSERT_NE(shape, nullptr);
+      EXPECT_EQ(shape->GetField(QStringLiteral("id")).AsString(), feature.values.at(QStringLiteral("id")).second);
       if (feature.wkt.isEmpty()) {
-        EXPECT_EQ(shape, nullptr);
+        EXPECT_TRUE(shape->IsEmpty());
         continue;
       }
-      ASSERT_NE(shape, nullptr);
       EXPECT_EQ(shape->ShapeType(), c.kind);
       EXPECT_EQ(shape->Dimension(), c.read);
       EXPECT_TRUE(shape->IsMapped());
@@ -184,7 +186,9 @@ TEST(LayerSHP, GetShapeAnswersNothingOutsideTheRecords)
     EXPECT_EQ(layer->GetShape(0), nullptr);
     EXPECT_EQ(layer->GetShape(-1), nullptr);
     EXPECT_EQ(layer->GetShape(4), nullptr);
-    EXPECT_EQ(layer->GetShape(2), nullptr);
+    // The null record: a shape without geometry.
+    ASSERT_NE(layer->GetShape(2), nullptr);
+    EXPECT_TRUE(layer->GetShape(2)->IsEmpty());
     ASSERT_NE(layer->GetShape(3), nullptr);
     // Backwards from the cursor's place: read again from the start without the index.
     ASSERT_NE(layer->GetShape(1), nullptr);
@@ -210,13 +214,17 @@ TEST(LayerSHP, TwoCursorsKeepTheirOwnShapesAndPlaces)
     const auto heldTuples = tuplesOfShapeForShpLayerTest(*held);
 
     // The second cursor reads the whole file, cursor 0 looks up shapes and counts uids in between.
-    EXPECT_EQ(uidsOfShpLayerScan(*layer, second), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(uidsOfShpLayerScan(*layer, second), (std::vector<std::int32_t>{1, 2, 3}));
     ASSERT_NE(layer->GetShape(3, 0), nullptr);
     EXPECT_EQ(layer->GetLastUid(), 3);
 
     EXPECT_EQ(layer->CursorShape(first), held);
     EXPECT_EQ(held->Uid(), 1);
     EXPECT_EQ(tuplesOfShapeForShpLayerTest(*held), heldTuples);
+    layer->CursorNext(first);
+    ASSERT_FALSE(layer->CursorEof(first));
+    EXPECT_EQ(layer->CursorShape(first)->Uid(), 2);
+    EXPECT_TRUE(layer->CursorShape(first)->IsEmpty());
     layer->CursorNext(first);
     ASSERT_FALSE(layer->CursorEof(first));
     EXPECT_EQ(layer->CursorShape(first)->Uid(), 3);
@@ -247,11 +255,12 @@ TEST(LayerSHP, EditedAndNewShapesTakePartInTheScan)
   layer->CursorFirst(0, false, GisWholeWorldExtent(), QString(), nullptr, QString(), true);
   for (; !layer->CursorEof(0); layer->CursorNext(0))
     seen.emplace_back(layer->CursorShape(0), layer->CursorShape(0)->Uid());
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].second, 1);
   EXPECT_TRUE(seen[0].first->IsMapped());
-  EXPECT_EQ(seen[1], std::make_pair(edited, 3));
-  EXPECT_EQ(seen[2], std::make_pair(added, 4));
+  EXPECT_EQ(seen[1].second, 2);  // the null record
+  EXPECT_EQ(seen[2], std::make_pair(edited, 3));
+  EXPECT_EQ(seen[3], std::make_pair(added, 4));
   EXPECT_EQ(layer->GetShape(3), edited);
   EXPECT_EQ(layer->GetLastUid(), 4);
 }
@@ -318,7 +327,10 @@ void patchContentLengthForShpLayerTest(const QString &path, std::int32_t words)
   file.write(bytes, 4);
 }
 
-TEST(LayerSHP, BadRecordLengthsRaiseTheWrongFormatErrorWithThePath)
+// With an index file a record of a bad length costs only itself: it has no geometry, the others
+// are read, and the damage is told with the record's number. Without one, where the next record
+// starts is unknown: the walk raises the wrong-format error with the path.
+TEST(LayerSHP, BadRecordLengthsCostTheRecordOrRaiseTheWrongFormatErrorWithThePath)
 {
   for (const std::int32_t words : {0, 1, 0x7FFFFFF, -5}) {
     for (const bool withIndex : {true, false}) {
@@ -328,6 +340,14 @@ TEST(LayerSHP, BadRecordLengthsRaiseTheWrongFormatErrorWithThePath)
                                                         withIndex ? QStringList{} : QStringList{QStringLiteral("shx")});
       patchContentLengthForShpLayerTest(path, words);
       auto layer = openShpLayerForTest(path);
+      if (withIndex) {
+        EXPECT_EQ(uidsOfShpLayerScan(*layer, 0), (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_TRUE(layer->GetShape(1)->IsEmpty());
+        EXPECT_EQ(layer->GetShape(3)->GetNumParts(), 2);
+        EXPECT_TRUE(layer->DamageNote().contains(QStringLiteral("record 1 of \"line_xy.shp\"")))
+            << layer->DamageNote().toStdString();
+        continue;
+      }
       try {
         uidsOfShpLayerScan(*layer, 0);
         ADD_FAILURE() << "no error";
@@ -335,9 +355,7 @@ TEST(LayerSHP, BadRecordLengthsRaiseTheWrongFormatErrorWithThePath)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0034 "))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
       }
-      if (!withIndex) {
-        EXPECT_THROW(layer->GetLastUid(), EGIS_Exception);
-      }
+      EXPECT_THROW(layer->GetLastUid(), EGIS_Exception);
     }
   }
 }
@@ -352,7 +370,9 @@ void patchRecordWordForShpLayerTest(const QString &path, qint64 offset, std::int
   file.write(bytes, 4);
 }
 
-TEST(LayerSHP, BadCountsInARecordRaiseTheWrongFormatErrorWithThePath)
+// A record whose counts do not match its content has no geometry; the damage is told once, with
+// the file and the record's number, and the other records are read.
+TEST(LayerSHP, BadCountsInARecordCostOnlyThatRecordAndAreToldOnce)
 {
   for (const auto &[offset, value] : {std::pair<qint64, std::int32_t>{144, -1}, {144, 0x40000000}, {148, -3},
                                       {148, 1000000}, {152, 5}}) {
@@ -361,13 +381,15 @@ TEST(LayerSHP, BadCountsInARecordRaiseTheWrongFormatErrorWithThePath)
     const QString path = copyShapefileForShpLayerTest(QStringLiteral("line_xy"), dir);
     patchRecordWordForShpLayerTest(path, offset, value);
     auto layer = openShpLayerForTest(path);
-    try {
-      layer->GetShape(1);
-      ADD_FAILURE() << "no error";
-    } catch (const EGIS_Exception &e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0034 "))) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
-    }
+    CapturedMessages log("carteva.gis");
+    ASSERT_NE(layer->GetShape(1), nullptr);
+    EXPECT_TRUE(layer->GetShape(1)->IsEmpty());
+    EXPECT_EQ(layer->GetShape(1)->GetField(QStringLiteral("id")).AsString(), QStringLiteral("1"));
+    EXPECT_EQ(uidsOfShpLayerScan(*layer, 0), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(layer->GetShape(3)->GetNumParts(), 2);
+    EXPECT_EQ(layer->DamageNote(), QStringLiteral("record 1 of \"line_xy.shp\" is damaged and has no geometry"));
+    ASSERT_EQ(log.Messages().size(), 1);
+    EXPECT_TRUE(log.Messages().front().contains(QStringLiteral("record 1 of \"line_xy.shp\"")));
   }
 }
 

@@ -170,7 +170,8 @@ TEST(LayerSHPUidListingLimits, LeavesToTheSearchWhatNeedsTheShapes)
   EXPECT_FALSE(GisListUidsWithoutShapes(layer, GisWholeWorldExtent(), QString(), nullptr, true, uids)) << "a scope";
   layer.SetScope(QString());
   EXPECT_TRUE(GisListUidsWithoutShapes(layer, GisWholeWorldExtent(), QString(), nullptr, true, uids));
-  EXPECT_EQ(uids, (std::vector<std::int32_t>{1, 3}));
+  // The null record 2 is listed by a search of the whole layer, as the search itself finds it.
+  EXPECT_EQ(uids, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
 TEST(LayerSHPUidListingLimits, WithoutAnIndexFileTheSearchLists)

@@ -233,8 +233,10 @@ TEST(LayerSHPWriting, SavingEditsRewritesTheFilesAndKeepsBackups)
     layer->SaveData();
     EXPECT_FALSE(layer->MustSave());
   }
-  for (const char *backup : {"countries.~shp", "countries.~shx", "countries.~dbf", "countries.~prj"})
+  for (const char *backup : {"countries.~shp", "countries.~shx", "countries.~dbf"})
     EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(backup)))) << backup;
+  // The system stayed as the .prj gave it: the file stays as it was, so it needs no backup.
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("countries.~prj"))));
   EXPECT_TRUE(temporaryLeftovers(dir).isEmpty());
   auto reopened = openShpForWriting(path);
   EXPECT_EQ(shpWritingCount(*reopened), 240);

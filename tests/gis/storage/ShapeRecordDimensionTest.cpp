@@ -59,8 +59,34 @@ TEST(ShapeRecordDimension, TheBodyLengthTellsWhetherZAndMArePresent)
   for (const RecordDimensionCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " length " << c.length);
     const std::vector<std::uint8_t> body = bodyForRecordDimensionTest(c);
-    EXPECT_EQ(GisShapeRecordDimension(c.kind, body), c.expected);
+    EXPECT_EQ(GisShapeRecordDimension(c.kind, gisDimensionXYZM, body), c.expected);
   }
+}
+
+TEST(ShapeRecordDimension, MeasuredRecordsWithoutTheirMBlockAreReadWithoutMeasures)
+{
+  const RecordDimensionCase cases[] = {
+      {gisShapeTypePoint, 0, 1, 16, gisDimensionXY},
+      {gisShapeTypePoint, 0, 1, 24, gisDimensionXYM},
+      // Multipoint of 2: XY part 68 bytes, M block 32.
+      {gisShapeTypeMultiPoint, 0, 2, 68, gisDimensionXY},
+      {gisShapeTypeMultiPoint, 0, 2, 84, gisDimensionXY},
+      {gisShapeTypeMultiPoint, 0, 2, 100, gisDimensionXYM},
+      {gisShapeTypeArc, 1, 3, 92, gisDimensionXY},
+      {gisShapeTypeArc, 1, 3, 132, gisDimensionXYM},
+      {gisShapeTypePolygon, 2, 10, 40 + 8 + 160, gisDimensionXY},
+      {gisShapeTypePolygon, 2, 10, 40 + 8 + 160 + 96, gisDimensionXYM},
+      // Too short for its counts: left to the block check.
+      {gisShapeTypeArc, 1, 3, 12, gisDimensionXYM},
+  };
+  for (const RecordDimensionCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " length " << c.length);
+    const std::vector<std::uint8_t> body = bodyForRecordDimensionTest(c);
+    EXPECT_EQ(GisShapeRecordDimension(c.kind, gisDimensionXYM, body), c.expected);
+  }
+  // Plain records keep their declared dimension whatever their length.
+  const std::vector<std::uint8_t> body(40, 0);
+  EXPECT_EQ(GisShapeRecordDimension(gisShapeTypePoint, gisDimensionXY, body), gisDimensionXY);
 }
 
 } // namespace

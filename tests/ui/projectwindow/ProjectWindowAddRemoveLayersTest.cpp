@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -359,6 +360,56 @@ TEST_F(LayerUpkeepTest, DamageInAnAddedLayerIsToldInTheNoticeAndTheLogOnce)
   int warnings = 0;
   for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
     if (entry.Message.contains(QStringLiteral("is incomplete")) && entry.Message.contains(folder))
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
+// A record whose content does not match its type is found when the map draws it, not when the
+// layer opens: the drawing tells it in the notice and the log once, with the file and the record,
+// and the other countries are drawn.
+TEST_F(LayerUpkeepTest, ADamagedRecordFoundWhileDrawingIsToldOnce)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const QString folder = Folder.filePath(QStringLiteral("record/"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char *extension : {".shp", ".shx", ".dbf", ".prj"})
+    QFile::copy(SampleDataFile(QStringLiteral("countries") + QLatin1String(extension)),
+                folder + QStringLiteral("countries") + QLatin1String(extension));
+  // Record 10's point count (after its 8-byte header, type code, box and part count) made larger
+  // than its content.
+  QFile index(folder + QStringLiteral("countries.shx"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  index.seek(100 + 8 * 9);
+  const QByteArray entry = index.read(4);
+  const qint64 record = 2 * qint64(qFromBigEndian<std::int32_t>(entry.constData()));
+  QFile shapes(folder + QStringLiteral("countries.shp"));
+  ASSERT_TRUE(shapes.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(shapes.seek(record + 8 + 4 + 32 + 4));
+  char huge[4];
+  qToLittleEndian(std::int32_t(50000000), huge);
+  shapes.write(huge, 4);
+  shapes.close();
+  auto *notice = project->findChild<QLabel *>(QStringLiteral("lblLayerOpenNotice"));
+  ASSERT_NE(notice, nullptr);
+  ProjectWindowEventLog().Entries.clear();
+
+  project->AddLayersFunction = ScriptedFileChoice({folder + QStringLiteral("countries.shp")});
+  project->UpdateActions();
+  project->actAddLayers->trigger();
+  Settle();
+  Repaint(*project);
+  Settle();
+  Repaint(*project);
+  Settle();
+
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("record 10 of \"countries.shp\" is damaged")))
+      << notice->text().toStdString();
+  EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 0) << notice->text().toStdString();
+  int warnings = 0;
+  for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
+    if (entry.Message.contains(QStringLiteral("record 10 of")) && entry.Message.contains(folder))
       ++warnings;
   EXPECT_EQ(warnings, 1);
 }
