@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libssl-dev libgl-dev libvulkan-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libproj-dev
-  # GDAL's C library: the reference of the shapefile reading benchmark (bench/) and of the geometry
-  # text readers' tests (test_gis_vector); nothing else links it
+  # GDAL's C library: the reference of the shapefile reading benchmark (bench/), of the geometry
+  # text readers' tests (test_gis_vector) and the peer that reads our .prj texts in the catalogue
+  # check (test_gis_cs_e2e); the program never links it
   libgdal-dev
   # libjpeg-turbo: encodes the pixel store's JPEG tiles (gis links it) and is the reference of the
   # JPEG decoding benchmark; its cjpeg, djpeg and jpegtran make the JPEG fixtures

@@ -15,6 +15,7 @@
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/cs/GisCsWktParser.h"
 #include "gis/core/GisHttpFetch.h"
+#include "gis/core/GisLogging.h"
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -189,10 +190,18 @@ TGIS_CSCoordinateSystem *TGIS_CSFactory::ByWKTFile(const QString &_path)
                          int32_t(file.error()));
   if (bytes.size() > MaxTextSize)
     return Unknown();
-  return ByWKT(JoinLines(DecodeText(bytes)));
+  TGIS_CSCoordinateSystem *cs = nullptr;
+  QString authority;
+  QStringList unknown;
+  Resolve(JoinLines(DecodeText(bytes)), 0, cs, authority, &unknown);
+  if (cs->EPSG() == 0 && !unknown.isEmpty())
+    qCWarning(GisLog).noquote() << QStringLiteral("Coordinate system of \"%1\" not read: unknown %2")
+                                       .arg(_path, unknown.join(QStringLiteral(", ")));
+  return cs;
 }
 
-void TGIS_CSFactory::Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority)
+void TGIS_CSFactory::Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority,
+                             QStringList *_unknown_names)
 {
   _cs = nullptr;
   _authority.clear();
@@ -227,6 +236,8 @@ void TGIS_CSFactory::Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateS
       if (!found) {
         T_Parser parser;
         parser.Parse(text);
+        if (_unknown_names)
+          *_unknown_names = parser.UnknownNames;
         if (parser.Projcs.EPSG > 0)
           found = GisCSProjectedCoordinateSystemListInstance()->ByEPSG(parser.Projcs.EPSG);
         else if (!parser.ProjcsRead && parser.Geogcs.EPSG > 0)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QtCore/qcontainerfwd.h>
+
 #include <cstdint>
 
 class TGIS_CSCoordinateSystem;
@@ -24,7 +26,9 @@ public:
   static TGIS_CSCoordinateSystem *ByWKT(const QString &_wkt);
   // The system of the text in the .prj file: the unknown system when there is no such file or it
   // is larger than 1 MiB; EGIS_Exception when it exists and cannot be read. A byte-order mark
-  // selects the encoding, else the system's ANSI code page.
+  // selects the encoding, else the system's ANSI code page. A definition naming a projection
+  // method or parameter the reader does not know gives the unknown system, and the kernel's log
+  // names the file and what it did not know.
   static TGIS_CSCoordinateSystem *ByWKTFile(const QString &_path);
   // The short reference of the system a text gives: "EPSG:n" (n as asked for "EPSG:n", "EPSGA:n"
   // and EPSG URNs, an alias code included), "TMP:n" for an automatic code, "OGC:name" for an OGC
@@ -35,7 +39,9 @@ private:
   // _depth is 0 for the caller's text and one more for a fetched body or the name in a URN: only
   // the caller's text may be an address (a server cannot send the reader on, nor name itself), and
   // a URN is read at the first two levels only.
-  static void Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority);
+  // _unknown_names, when given, receives what the WKT reader did not know of a definition it read.
+  static void Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority,
+                      QStringList *_unknown_names = nullptr);
   static void ResolveAuto(const QString &_text, TGIS_CSCoordinateSystem *&_cs, QString &_authority);
   static void ResolveUrn(const QString &_text, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority);
   static void ResolveUrl(const QString &_url, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority);

@@ -63,6 +63,18 @@ QString ToWGS84Clause(const TGIS_CSTransformAbstract *_transform)
                 {values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
 }
 
+// The TOWGS84 clause a datum writes. A catalogue datum is named by its ESRI name, which readers of
+// .prj files take to their own definition of it, as ESRI's texts, which carry no TOWGS84, are read:
+// a clause there (seven zeros for a datum without shift) makes readers take the system for a
+// different one. A datum made from a text's own TOWGS84 has no name anyone knows: its clause is
+// all that says where it lies.
+QString DatumClause(const TGIS_CSDatum &_datum)
+{
+  if (_datum.EPSG() < GIS_CS_AUTO_EPSG_BASE)
+    return QString();
+  return ToWGS84Clause(_datum.Transform());
+}
+
 } // namespace
 
 TGIS_CSGeographicCoordinateSystem::TGIS_CSGeographicCoordinateSystem(int32_t _epsg, const QString &_wkt,
@@ -112,7 +124,7 @@ QString TGIS_CSGeographicCoordinateSystem::GetFullWKT() const
   return Format(QStringLiteral("GEOGCS[\"%s\",DATUM[\"%s\",SPHEROID[\"%s\",%s,%s%s]%s%s],PRIMEM[\"%s\",%s%s],"
                                "UNIT[\"%s\",%s%s]%s]"),
                 {name, datumName, ellipsoid->WKT(), GisFloatToStrDot(ellipsoid->SemiMajor()),
-                 GisFloatToStrDot(ellipsoid->InverseFlattering()), none, ToWGS84Clause(FDatum->Transform()), none,
+                 GisFloatToStrDot(ellipsoid->InverseFlattering()), none, DatumClause(*FDatum), none,
                  FPrimeMeridian->WKT(), GisFloatToStrDot(FPrimeMeridian->Longitude() * RadToDeg), none,
                  FUnits->WKT(), GisFloatToStrDot(FUnits->Factor()), none, none});
 }

@@ -11,6 +11,7 @@
 #include "gis/cs/GisCsProjections.h"
 #include "gis/cs/GisCsUnits.h"
 #include "gis/cs/GisCsValidArea.h"
+#include "gis/cs/GisCsWktProjection.h"
 
 #include "platform/rtl/Format.h"
 
@@ -159,6 +160,7 @@ void TGIS_CSProjectedCoordinateSystem::Assign(const TGIS_CSAbstract &_source)
 QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
 {
   const TGIS_CSProjAbstract *projection = GetProjection();
+  const TGIS_CSWktProjection form = GisCSWktProjection(*projection);
   const double f = FUnits->Factor();
   const double g = FGeocs->Units()->Factor();
   const double meridian = FGeocs->PrimeMeridian()->Longitude();
@@ -166,9 +168,9 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
   QString parameters;
   for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i) {
     const auto param = TGIS_CSProjParameter(i);
-    if (!projection->ParametersSet().Contains(param))
+    if (!form.Written.Contains(param))
       continue;
-    const double value = projection->GetParameter(param);
+    const double value = form.Values.*GisCSProjParameterField(param);
     QString text;
     switch (ParameterTexts[i].Kind) {
     case LongitudeKind:
@@ -184,7 +186,7 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
       text = GisFloatToStrDot(value);
       break;
     case IntegerKind:
-      text = QString::number(projection->GetZone());
+      text = QString::number(form.Zone);
       break;
     }
     parameters += Format(QStringLiteral(",PARAMETER[\"%s\",%s]"),
@@ -193,8 +195,8 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
 
   const TGIS_CSAbstract *esri = GisEsriProjcsMapInstance()->ByEPSG(EPSG());
   return Format(QStringLiteral("PROJCS[\"%s\",%s,PROJECTION[\"%s\"%s]%s,UNIT[\"%s\",%s%s]%s]"),
-                {esri ? esri->WKT() : WKT(), FGeocs->FullWKT(), projection->WKT(), Authority(projection->EPSG()),
-                 parameters, FUnits->WKT(), GisFloatToStrDot(f), Authority(FUnits->EPSG()), Authority(EPSG())});
+                {esri ? esri->WKT() : WKT(), FGeocs->FullWKT(), form.Name, Authority(projection->EPSG()), parameters,
+                 FUnits->WKT(), GisFloatToStrDot(f), Authority(FUnits->EPSG()), Authority(EPSG())});
 }
 
 TGIS_Extent TGIS_CSProjectedCoordinateSystem::GetValidityExtentWGS() const

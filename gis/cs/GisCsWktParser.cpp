@@ -36,7 +36,8 @@ bool IsLineEnd(QChar _c)
   return _c == QLatin1Char('\n') || _c == QLatin1Char('\r');
 }
 
-// PARAMETER names (compared without regard to case) and the fields they fill.
+// PARAMETER names and the fields they fill, compared without regard to case and with blanks read as
+// underscores: the names of ESRI and GDAL, and the EPSG names that GDAL writes for methods ESRI lacks.
 struct TParameterName
 {
   const char16_t *Name;
@@ -46,17 +47,34 @@ struct TParameterName
 constexpr TParameterName ParameterNames[] = {
     {u"Central_Meridian", gppCentralMeridian},
     {u"Longitude_Of_Origin", gppCentralMeridian},
+    {u"Longitude_Of_Natural_Origin", gppCentralMeridian},
+    {u"Longitude_Of_False_Origin", gppCentralMeridian},
     {u"Latitude_Of_Origin", gppLatitudeOfOrigin},
+    {u"Latitude_Of_Natural_Origin", gppLatitudeOfOrigin},
+    {u"Latitude_Of_False_Origin", gppLatitudeOfOrigin},
     {u"False_Easting", gppFalseEasting},
+    {u"Easting_At_False_Origin", gppFalseEasting},
     {u"False_Northing", gppFalseNorthing},
+    {u"Northing_At_False_Origin", gppFalseNorthing},
     {u"Standard_Parallel_1", gppStandardParallel_1},
+    {u"Latitude_Of_Standard_Parallel", gppStandardParallel_1},
+    {u"Latitude_Of_1st_Standard_Parallel", gppStandardParallel_1},
     {u"Standard_Parallel_2", gppStandardParallel_2},
+    {u"Latitude_Of_2nd_Standard_Parallel", gppStandardParallel_2},
     {u"Pseudo_Standard_Parallel_1", gppPseudoStandardParallel_1},
+    {u"Latitude_Of_Pseudo_Standard_Parallel", gppPseudoStandardParallel_1},
     {u"Zone", gppZone},
     {u"Scale_Factor", gppScaleFactor},
+    {u"Scale_Factor_At_Natural_Origin", gppScaleFactor},
+    {u"Scale_Factor_On_Pseudo_Standard_Parallel", gppScaleFactor},
+    {u"Scale_Factor_On_Initial_Line", gppScaleFactor},
     {u"Longitude_Of_Center", gppLongitudeOfCenter},
+    {u"Longitude_Of_Projection_Centre", gppLongitudeOfCenter},
     {u"Latitude_Of_Center", gppLatitudeOfCenter},
+    {u"Latitude_Of_Projection_Centre", gppLatitudeOfCenter},
     {u"Azimuth", gppAzimuth},
+    {u"Azimuth_Of_Initial_Line", gppAzimuth},
+    {u"Co-latitude_Of_Cone_Axis", gppAzimuth},
     {u"Longitude_Of_Point_1", gppLongitudeOfPoint_1},
     {u"Longitude_Of_1st_Point", gppLongitudeOfPoint_1},
     {u"Latitude_Of_Point_1", gppLatitudeOfPoint_1},
@@ -69,8 +87,20 @@ constexpr TParameterName ParameterNames[] = {
     {u"Y_Scale", gppYScale},
     {u"XY_Plane_Rotation", gppXYPlaneRotation},
     {u"Rectified_Grid_Angle", gppXYPlaneRotation},
+    {u"Angle_From_Rectified_To_Skew_Grid", gppXYPlaneRotation},
     {u"Central_Parallel", gppXYPlaneRotation},
 };
+
+// Parameters that say nothing the projection takes: read and let be.
+constexpr const char16_t *IgnoredParameterNames[] = {u"Auxiliary_Sphere_Type"};
+
+// A parameter name as compared: blanks as underscores.
+QString ComparedName(const QString &_name)
+{
+  QString name = _name.trimmed();
+  name.replace(QLatin1Char(' '), QLatin1Char('_'));
+  return name;
+}
 
 double &Field(TGIS_CSProjParameters &_params, TGIS_CSProjParameter _param)
 {
@@ -208,6 +238,7 @@ void T_Parser::Parse(const QString &_wkt)
   Projcs = T_Projcs();
   Projcs.Parameters = TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   ProjcsRead = false;
+  UnknownNames.clear();
   bGeogcsRead = false;
   bGeogcsResolved = false;
 
@@ -442,8 +473,9 @@ void T_Parser::parsePROJCS_PARAMETER()
   double value = 0;
   double *const numbers[] = {&value};
   parseNamedSection(name, numbers, 1, &T_Parser::parsePROJCS_PARAMETER_AUTHORITY);
+  const QString compared = ComparedName(name);
   for (const TParameterName &entry : ParameterNames) {
-    if (!SameText(name, QString::fromUtf16(entry.Name)))
+    if (!SameText(compared, QString::fromUtf16(entry.Name)))
       continue;
     if (entry.Parameter == gppZone)
       Projcs.Parameters.Zone = int32_t(Round(value));
@@ -451,6 +483,12 @@ void T_Parser::parsePROJCS_PARAMETER()
       Field(Projcs.Parameters, entry.Parameter) = value;
     return;
   }
+  for (const char16_t *ignored : IgnoredParameterNames)
+    if (SameText(compared, QString::fromUtf16(ignored)))
+      return;
+  // A value the projection may need, under a name that says not which: the text cannot be read
+  // as it was meant unless its AUTHORITY names the system.
+  UnknownNames << QStringLiteral("parameter \"%1\"").arg(name);
 }
 
 void T_Parser::parsePROJCS_UNIT()

@@ -3,6 +3,7 @@
 #include "gis/cs/GisCsProjParameters.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <variant>
@@ -104,6 +105,10 @@ public:
   T_Projcs Projcs;
   // A PROJCS section was read (whether or not it resolved).
   bool ProjcsRead = false;
+  // The projection method and the parameters the PROJCS names and the reader does not know, such
+  // as 'projection method "X"' and 'parameter "Y"'. A PROJCS that its AUTHORITY does not resolve is
+  // not resolved while it names one.
+  QStringList UnknownNames;
 
   void Parse(const QString &_wkt);
 

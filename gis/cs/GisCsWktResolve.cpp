@@ -55,6 +55,17 @@ constexpr TProjectionName ProjectionNames[] = {
     {u"Hotine_Oblique_Mercator", HotineVariantA, MeantWithoutAuthority},
     {u"Stereographic_North_Pole", 9829, AlwaysMeant},
     {u"Stereographic_South_Pole", 9829, AlwaysMeant},
+    // ESRI's name of the Cassini-Soldner.
+    {u"Cassini", 9806, AlwaysMeant},
+    // GDAL's names of EPSG methods that ESRI lacks, in the ESRI texts it writes.
+    {u"Transverse_Mercator_South_Orientated", 9808, AlwaysMeant},
+    {u"Lambert_Conic_Conformal_(West_Orientated)", 9826, AlwaysMeant},
+    {u"Lambert_Conic_Near-Conformal", 9817, AlwaysMeant},
+    {u"Bonne_(South_Orientated)", 9828, AlwaysMeant},
+    {u"Polar_Stereographic_(variant_C)", 9830, AlwaysMeant},
+    {u"Krovak_Modified_(North_Orientated)", 1043, AlwaysMeant},
+    {u"Mercator_(1SP)_(Spherical)", 9841, AlwaysMeant},
+    {u"Mercator_Variant_A", 9804, AlwaysMeant},
 };
 
 // Projection origins and the projection-centre parameters that some writers give in their place
@@ -236,6 +247,9 @@ void T_Parser::resolveProjcs()
 
   const TGIS_CSProjAbstract *projection = ProjectionClass(Projcs);
   if (!projection)
+    UnknownNames.prepend(QStringLiteral("projection method \"%1\"").arg(Projcs.Projection.WKT));
+  // A definition with a method or a value the reader does not know would be another system.
+  if (!UnknownNames.isEmpty())
     return;
   Projcs.Projection.EPSG = projection->EPSG();
   Projcs.Projection.WKT = projection->WKT();
@@ -285,15 +299,27 @@ void T_Parser::resolveProjcs()
     parameters.XYPlaneRotation = read.Azimuth * angular;
 
   // A class that takes an origin but no projection centre reads a given centre as its origin,
-  // unless the text gave the origin (a value other than the class's default).
+  // unless the text gave the origin (a value other than the class's default); one that takes a
+  // centre but no origin (Krovak) reads a given origin, when the text gave no centre, as its centre.
   const TGIS_CSProjParameterSet set = projection->ParametersSet();
   for (const TOriginFromCentre &pair : OriginsFromCentres) {
     const double centre = Field(read, pair.Centre);
+    const double origin = Field(read, pair.Origin);
+    if (set.Contains(pair.Centre) && !set.Contains(pair.Origin)) {
+      if (std::isnan(centre) && !std::isnan(origin))
+        Field(parameters, pair.Centre) = origin * angular;
+      continue;
+    }
     if (!set.Contains(pair.Origin) || set.Contains(pair.Centre) || std::isnan(centre))
       continue;
-    if (std::isnan(Field(read, pair.Origin)) || Field(parameters, pair.Origin) == Field(defaults, pair.Origin))
+    if (std::isnan(origin) || Field(parameters, pair.Origin) == Field(defaults, pair.Origin))
       Field(parameters, pair.Origin) = centre * angular;
   }
+  // A class whose parallel is its origin (Bonne) reads a latitude of origin, given without a
+  // standard parallel, as that parallel (EPSG's "latitude of natural origin").
+  if (set.Contains(gppStandardParallel_1) && !set.Contains(gppLatitudeOfOrigin) &&
+      std::isnan(read.StandardParallel_1) && !std::isnan(read.LatitudeOfOrigin))
+    parameters.StandardParallel_1 = read.LatitudeOfOrigin * angular;
 
   const TGIS_CSProjectedCoordinateSystem *cs =
       catalogue->Prepare(-1, Projcs.WKT, Geogcs.EPSG > 0 ? Geogcs.EPSG : WGS84Geogcs, Projcs.Units.EPSG,

@@ -5,10 +5,13 @@
 #include "gis/cs/GisCsFactory.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/sources/web/GisWmsCapabilities.h"
+#include "gis/sources/web/GisWmsRequests.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr int32_t kWgs84Code = 4326;
 // The coordinate system a code such as "EPSG:3857" names; the unknown system when it names none.
 TGIS_CSCoordinateSystem *SystemOfCode(const QString &_code)
 {
+  if (const int32_t geographic = GisWmsCrsNamespaceEpsg(_code))
+    return TGIS_CSFactory::ByEPSG(geographic);
   const QStringList parts = _code.split(QLatin1Char(':'));
   if (parts.size() < 2)
     return nullptr;
@@ -45,6 +50,14 @@ std::unique_ptr<TGIS_WMSLayer> CopyOfLayer(const T_wmsCapabilities &_caps, const
     for (const auto &sub : _layer.subLayers)
       copy->SubLayers.push_back(CopyOfLayer(_caps, *sub, true));
   return copy;
+}
+
+// Whether the layer itself states a box in the code (not one of its parent's).
+bool StatesBoxFor(const T_wmsLayer &_layer, const QString &_code)
+{
+  return std::any_of(_layer.boundingBox.begin(), _layer.boundingBox.end(), [&](const T_wmsBoundingBox &_box) {
+    return !_box.inherited && _box.srs.compare(_code, Qt::CaseInsensitive) == 0;
+  });
 }
 
 bool HasBoxFor(const T_wmsLayer &_layer, const QString &_code)
@@ -107,9 +120,12 @@ TGIS_Extent TGIS_FileWMS::GetExtent(const QString &_code, const QString &_layer)
   const T_wmsCapabilities &caps = *wmsCapabilities;
   const T_wmsLayer *named = _layer.isEmpty() ? nullptr : caps.FindLayerByName(_layer);
   const T_wmsLayer *top = named ? named : caps.oLayers.get();
-  TGIS_Extent extent = caps.GetMaxBndBox(top, _code);
+  // A layer's own geographic box says more of it than a box in the code that it only inherits.
+  const bool ownGeographicFirst = named && !named->latLonInherited && !GisIsNoExtent(named->latLonBndBox) &&
+                                  !StatesBoxFor(*named, _code);
+  TGIS_Extent extent = ownGeographicFirst ? GisNoExtent() : caps.GetMaxBndBox(top, _code);
   if (GisIsNoExtent(extent)) {
-    extent = caps.GetMaxLatLonBndBox(top);
+    extent = ownGeographicFirst ? named->latLonBndBox : caps.GetMaxLatLonBndBox(top);
     if (TGIS_CSCoordinateSystem *cs = SystemOfCode(_code); cs && !GisIsNoExtent(extent)) {
       try {
         extent = cs->ExtentFromCS(TGIS_CSFactory::ByEPSG(kWgs84Code), extent);

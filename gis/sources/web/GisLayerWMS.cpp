@@ -13,6 +13,7 @@
 #include "gis/cs/GisCsFactory.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "gis/sources/web/GisFileWMS.h"
+#include "gis/sources/web/GisWmsRequests.h"
 #include "gis/viewer/GisSubLayer.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Exception.h"
@@ -27,10 +28,13 @@ constexpr int32_t kWmsWgs84 = 4326;
 constexpr qsizetype kWmsMaxServiceUrl = 4096;
 const char *const kWmsFileInfo = "OpenGIS Web Map Service (WMS)";
 
-// The EPSG number of a code such as "EPSG:3857"; 0 when the part after ":" is no number, -1 when the
-// code has no part after ":".
+// The EPSG number of a code such as "EPSG:3857" (CRS:84 and the other longitude-first codes of WMS:
+// their geographic system); 0 when the part after ":" is no number, -1 when the code has no part
+// after ":".
 int32_t WmsCodeNumber(const QString &_code)
 {
+  if (const int32_t geographic = GisWmsCrsNamespaceEpsg(_code))
+    return geographic;
   const qsizetype colon = _code.indexOf(QLatin1Char(':'));
   if (colon < 0 || colon + 1 >= _code.size())
     return -1;

@@ -20,6 +20,8 @@ struct T_wmsBoundingBox
 {
   TGIS_Extent boundingBox = GisNoExtent();
   QString srs;
+  // Taken from a parent layer, not stated by the layer itself.
+  bool inherited = false;
 };
 
 // The legend picture of a layer's first style.
@@ -42,6 +44,8 @@ public:
   QString name;
   TStringList srs;
   TGIS_Extent latLonBndBox = GisNoExtent();
+  // The geographic box is a parent's: the layer states none.
+  bool latLonInherited = false;
   std::vector<std::unique_ptr<T_wmsLayer>> subLayers;
   std::vector<T_wmsBoundingBox> boundingBox;
   T_wmsLayerLegend legend;

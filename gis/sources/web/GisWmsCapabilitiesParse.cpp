@@ -83,16 +83,20 @@ void InheritFromParent(T_wmsLayer &_layer, const T_wmsLayer &_parent, bool _has_
   for (const QString &code : _parent.srs)
     if (!own.contains(code.toUpper()))
       _layer.srs.Add(code);
-  if (GisIsNoExtent(_layer.latLonBndBox))
+  if (GisIsNoExtent(_layer.latLonBndBox)) {
     _layer.latLonBndBox = _parent.latLonBndBox;
+    _layer.latLonInherited = true;
+  }
   const qsizetype ownBoxes = qsizetype(_layer.boundingBox.size());
   for (const T_wmsBoundingBox &box : _parent.boundingBox) {
     const auto stated = std::find_if(_layer.boundingBox.begin(), _layer.boundingBox.begin() + ownBoxes,
                                      [&](const T_wmsBoundingBox &_own) {
                                        return _own.srs.compare(box.srs, Qt::CaseInsensitive) == 0;
                                      });
-    if (stated == _layer.boundingBox.begin() + ownBoxes)
+    if (stated == _layer.boundingBox.begin() + ownBoxes) {
       _layer.boundingBox.push_back(box);
+      _layer.boundingBox.back().inherited = true;
+    }
   }
   if (!_has_own_style)
     _layer.legend = _parent.legend;

@@ -104,6 +104,20 @@ bool GisWmsSwapsAxes(bool _inverse_xy, const QString &_srs_name, const QString &
   return number && GisCsEpsgIsNorthFirst(epsg);
 }
 
+int32_t GisWmsCrsNamespaceEpsg(const QString &_code)
+{
+  static const struct
+  {
+    const char *Code;
+    int32_t Epsg;
+  } CrsCodes[] = {{"CRS:84", 4326}, {"CRS:83", 4269}, {"CRS:27", 4267}};
+  const QString code = _code.trimmed();
+  for (const auto &entry : CrsCodes)
+    if (code.compare(QLatin1String(entry.Code), Qt::CaseInsensitive) == 0)
+      return entry.Epsg;
+  return 0;
+}
+
 bool GisWmsSameOrigin(const QString &_a, const QString &_b)
 {
   const QUrl a(_a);

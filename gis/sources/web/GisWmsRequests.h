@@ -41,6 +41,10 @@ QString GisWmsBoxText(const TGIS_Extent &_extent, bool _swap_axes);
 // EPSG registry orders north first (EPSG:4326, 4269, 4674, ... but not CRS:84 or EPSG:3857).
 bool GisWmsSwapsAxes(bool _inverse_xy, const QString &_srs_name, const QString &_code);
 
+// The EPSG geographic system of a WMS code of the "CRS" namespace, whose axes are longitude first:
+// CRS:84 is WGS 84 (4326), CRS:83 NAD83 (4269), CRS:27 NAD27 (4267); 0 for any other code.
+int32_t GisWmsCrsNamespaceEpsg(const QString &_code);
+
 // Whether two addresses share their origin: scheme, host and port (the scheme's default port when
 // none is written), compared without regard to case. Credentials given for a service go only to
 // addresses of its own origin.

@@ -1,7 +1,9 @@
 #include "gis/core/GisException.h"
 #include "gis/cs/GisCsDatum.h"
+#include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographicList.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
+#include "gis/cs/GisCsTransform.h"
 #include "gis/cs/GisCsUnits.h"
 #include "tests/support/NumericConstants.h"
 
@@ -105,19 +107,18 @@ TEST(CsGeographicCoordinateSystem, PrimeMeridianAndUnitsToThePivot)
 
 TEST(CsGeographicCoordinateSystem, GeogcsText)
 {
-  // The system and datum under their ESRI names where the maps have them.
+  // The system and datum under their ESRI names where the maps have them; a catalogue datum is
+  // named, with no TOWGS84 clause, as ESRI's texts name it.
   EXPECT_EQ(GeographicByEpsg(4326)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\",SPHEROID[\"WGS_1984\",6378137,"
-                           "298.257223563],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
-                           "0.0174532925199433]]"));
+                           "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]"));
   EXPECT_EQ(GeographicByEpsg(4258)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_ETRS_1989\",DATUM[\"D_ETRS_1989\",SPHEROID[\"GRS_1980\",6378137,"
-                           "298.257222101],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
-                           "0.0174532925199433]]"));
-  // Grads, the Paris meridian in degrees, geocentric translations.
+                           "298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]"));
+  // Grads, the Paris meridian in degrees; the datum's geocentric translations stay with its name.
   EXPECT_EQ(GeographicByEpsg(4807)->FullWKT(),
             QStringLiteral("GEOGCS[\"GCS_NTF_Paris\",DATUM[\"Nouvelle_Triangulation_Francaise_Paris\",SPHEROID["
-                           "\"Clarke_1880_IGN\",6378249.2,293.46602],TOWGS84[-168,-60,320,0,0,0,0]],PRIMEM[\"Paris\","
+                           "\"Clarke_1880_IGN\",6378249.2,293.46602]],PRIMEM[\"Paris\","
                            "2.33722917],UNIT[\"Grad\",0.015707963267949]]"));
   // Without a row in either map: own names (the ESRI system 37002 and its datum).
   EXPECT_TRUE(GeographicByEpsg(37002)->FullWKT().startsWith(QStringLiteral("GEOGCS[\"Fischer_1960\",DATUM[\"Fischer_1960\",")));
@@ -128,6 +129,9 @@ TEST(CsGeographicCoordinateSystem, GeogcsText)
 
 TEST(CsGeographicCoordinateSystem, ToWGS84Clauses)
 {
+  // A datum made anew (an automatic code, as the WKT reader makes them from a TOWGS84) has no name
+  // readers know: it writes its transformation, here the transformation of the catalogue datum of
+  // each system.
   struct Case
   {
     int32_t Epsg;
@@ -144,7 +148,14 @@ TEST(CsGeographicCoordinateSystem, ToWGS84Clauses)
       {4055, ""},  // geographic offsets of the visualisation datum
   };
   for (const Case &c : cases) {
-    const QString wkt = GeographicByEpsg(c.Epsg)->FullWKT();
+    const TGIS_CSDatum *catalogue = GeographicByEpsg(c.Epsg)->Datum();
+    ASSERT_EQ(GeographicByEpsg(c.Epsg)->FullWKT().contains(QStringLiteral("TOWGS84")), false) << c.Epsg;
+    const TGIS_CSDatum *made =
+        GisCSDatumListInstance()->Add(-1, QStringLiteral("Made_%1").arg(c.Epsg), catalogue->Ellipsoid()->EPSG(),
+                                      catalogue->Transform() ? catalogue->Transform()->EPSG() : 0);
+    ASSERT_GE(made->EPSG(), GIS_CS_AUTO_EPSG_BASE);
+    const TGIS_CSGeographicCoordinateSystem own(-1, QStringLiteral("Made"), made->EPSG(), 8901, 9122);
+    const QString wkt = own.FullWKT();
     const QString clause = QString::fromUtf8(c.Clause);
     if (clause.isEmpty())
       EXPECT_FALSE(wkt.contains(QStringLiteral("TOWGS84"))) << c.Epsg;

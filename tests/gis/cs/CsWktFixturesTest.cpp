@@ -9,11 +9,13 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsUnits.h"
+#include "tests/support/CapturedMessages.h"
 #include "tests/support/NumericConstants.h"
 
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -192,15 +194,77 @@ TEST(CsWktFixtures, GeographicTexts)
 
 TEST(CsWktFixtures, UnknownMethodsResolveOnlyThroughTheirAuthority)
 {
-  // GDAL and ESRI write Deir ez Zor / Levant Zone with a method name the registry lacks.
-  EXPECT_EQ(TGIS_CSFactory::ByWKTFile(FileOf(22700, "esri"))->EPSG(), 0);
+  // GDAL and ESRI write Deir ez Zor / Levant Zone with the EPSG name of its method, which the reader
+  // knows; under a name it does not know, only the AUTHORITY of GDAL's text gives the system.
+  const QString esri = TextOf(22700, "esri");
   const QString gdal = TextOf(22700, "gdal");
+  ASSERT_FALSE(esri.isEmpty());
   ASSERT_FALSE(gdal.isEmpty());
-  EXPECT_EQ(TGIS_CSFactory::ByWKT(QString(gdal).replace(QStringLiteral("\"22700\""), QStringLiteral("\"22799\"")))->EPSG(),
+  const QString method = QStringLiteral("\"Lambert_Conic_Near-Conformal\"");
+  ASSERT_TRUE(esri.contains(method));
+  ASSERT_TRUE(gdal.contains(method));
+  const QString unheard = QStringLiteral("\"Lambert_Conic_Unheard_Of\"");
+  EXPECT_EQ(TGIS_CSFactory::ByWKT(QString(esri).replace(method, unheard))->EPSG(), 0);
+  EXPECT_EQ(TGIS_CSFactory::ByWKT(QString(gdal).replace(method, unheard).replace(QStringLiteral("\"22700\""),
+                                                                                   QStringLiteral("\"22799\"")))
+                ->EPSG(),
             0);
   ASSERT_NE(GisCSProjListInstance()->ByEPSG(9817), nullptr)
       << "needs the projection class TGIS_CSProjLambertConformalConic_1SP (method 9817)";
-  ASSERT_NE(EnsureRow(22700), nullptr);
+  TGIS_CSProjectedCoordinateSystem *row = EnsureRow(22700);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(TGIS_CSFactory::ByWKT(QString(gdal).replace(method, unheard))->EPSG(), 22700);
   EXPECT_EQ(TGIS_CSFactory::ByWKT(gdal)->EPSG(), 22700);
   EXPECT_EQ(TGIS_CSFactory::Authority(gdal), QStringLiteral("EPSG:22700"));
+
+  // ESRI's text, without an AUTHORITY, is read by its definition as the same system.
+  auto *read = dynamic_cast<TGIS_CSProjectedCoordinateSystem *>(TGIS_CSFactory::ByWKTFile(FileOf(22700, "esri")));
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read->EPSG(), 0);
+  TGIS_Point3D p{38 * Deg, 35 * Deg, 0, 0};
+  read->Projection()->Project3D_Ref(p);
+  TGIS_Point3D q{38 * Deg, 35 * Deg, 0, 0};
+  row->Projection()->Project3D_Ref(q);
+  EXPECT_NEAR(p.X, q.X, Tolerance);
+  EXPECT_NEAR(p.Y, q.Y, Tolerance);
+}
+
+TEST(CsWktFixtures, PrjFilesNamingWhatTheReaderDoesNotKnowGiveNoSystem)
+{
+  // A .prj file naming a method or a parameter the reader does not know: no system, and the log
+  // names the file and the name.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString utm = TextOf(32633, "esri");
+  ASSERT_TRUE(utm.contains(QStringLiteral("PARAMETER[\"Latitude_Of_Origin\",0.0]")));
+  const struct
+  {
+    const char *File;
+    QString Text;
+    const char *Unknown;
+  } cases[] = {
+      {"method.prj", QString(utm).replace(QStringLiteral("\"Transverse_Mercator\""), QStringLiteral("\"Unheard_Of\"")),
+       "projection method \"Unheard_Of\""},
+      {"parameter.prj",
+       QString(utm).replace(QStringLiteral("PARAMETER[\"Latitude_Of_Origin\",0.0]"),
+                            QStringLiteral("PARAMETER[\"Latitude_Of_Origin\",0.0],PARAMETER[\"Tilt of plane\",3.0]")),
+       "parameter \"Tilt of plane\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString path = dir.filePath(QString::fromLatin1(c.File));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.Text.toLatin1());
+    file.close();
+    CapturedMessages log("carteva.gis");
+    EXPECT_EQ(TGIS_CSFactory::ByWKTFile(path)->EPSG(), 0);
+    ASSERT_EQ(log.Messages().size(), 1);
+    EXPECT_TRUE(log.Messages()[0].contains(path)) << log.Messages()[0].toStdString();
+    EXPECT_TRUE(log.Messages()[0].contains(QString::fromLatin1(c.Unknown))) << log.Messages()[0].toStdString();
+  }
+  // ESRI's own parameter that says nothing of the projection is read and let be.
+  const QString mercator = TextOf(3857, "esri");
+  ASSERT_TRUE(mercator.contains(QStringLiteral("Auxiliary_Sphere_Type")));
+  EXPECT_NE(TGIS_CSFactory::ByWKT(mercator)->EPSG(), 0);
 }

@@ -8,6 +8,7 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/raster/GisFilePixel.h"
 #include "gis/viewer/GisLayerRegistry.h"
+#include "tests/support/CapturedMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +182,25 @@ TEST(PictureGeoreference, AStreamFindsNoSideFile)
   PictureStreamLayer png =
     OpenPictureStream<TGIS_LayerPNG>(PictureBytes(folder.Path(QStringLiteral("p.png"))), folder.Path(QStringLiteral("p.png")));
   ExpectExtent(png.Layer->Extent(), TGIS_Extent{-0.5, -1.5, 1.5, 0.5}, "PNG from a stream");
+}
+
+TEST(PictureGeoreference, ASideFileNamingAnUnknownMethodGivesNoSystemAndSaysWhy)
+{
+  PictureFolder folder;
+  const QString path = CopyEarthPicture(folder);
+  folder.Write(QStringLiteral("earth.jgw"), EarthWorldFile);
+  const QString prj = folder.Write(
+      QStringLiteral("earth.jpg.prj"),
+      "PROJCS[\"Somewhere\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Tilted_Perspective_Unheard_Of\"],PARAMETER[\"False_Easting\",0.0],UNIT[\"Meter\",1.0]]");
+  CapturedMessages log("carteva.gis");
+  EXPECT_EQ(OpenPictureLayer<TGIS_LayerJPG>(path)->CS()->EPSG(), 0);
+  ExpectExtent(OpenPictureLayer<TGIS_LayerJPG>(path)->Extent(), TGIS_Extent{-180, -90, 180, 90}, "still placed");
+  const QStringList messages = log.Messages();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages[0].contains(prj)) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("Tilted_Perspective_Unheard_Of"))) << messages[0].toStdString();
 }
 
 TEST(PictureRegistration, KindsCaptionsOperationsAndPriorities)

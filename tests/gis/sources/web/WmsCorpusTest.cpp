@@ -197,8 +197,9 @@ TEST(WmsCorpus, RealCapabilitiesReadAsOwsLibReadsThem)
   EXPECT_EQ(compared, 20);
 }
 
-// A layer opened with LAYERS=x takes x's own first code as its system, its box in that code as its
-// extent (X the easting, whichever order the service writes), and requests maps in that code.
+// A layer opened with LAYERS=x takes x's own first code as its system (CRS:84 is WGS 84, longitude
+// first), its box in that code as its extent (X the easting, whichever order the service writes; the
+// layer's own geographic box before a box it only inherits), and requests maps in that code.
 TEST(WmsCorpus, ALayerOpenedByNameRequestsItsOwnSystemAndBox)
 {
   const struct
@@ -206,15 +207,22 @@ TEST(WmsCorpus, ALayerOpenedByNameRequestsItsOwnSystemAndBox)
     const char *File;
     const char *Layer;
     int32_t Epsg;
+    const char *Code;  // the code the requests name
     TGIS_Extent Extent;
     const char *Box;  // the BBOX of a GetMap for the extent, in the code's axis order
   } cases[] = {
-      {"wms_dov_getcapabilities_130.xml", "meetnetten", 31370, {22512.0, 154145.0, 258199.43, 242848.38},
+      {"wms_dov_getcapabilities_130.xml", "meetnetten", 31370, "EPSG:31370", {22512.0, 154145.0, 258199.43, 242848.38},
        "22512,154145,258199.43,242848.38"},
       // Latitude first in EPSG:4674 (SIRGAS 2000): near Sao Paulo, not in the South Atlantic.
-      {"wms_datageo_caps_130.xml", "Risco_Louveira", 4674,
+      {"wms_datageo_caps_130.xml", "Risco_Louveira", 4674, "EPSG:4674",
        {-46.9813729807882, -23.10269890629693, -46.94205848792482, -23.07664560804442},
        "-23.1026989062969,-46.9813729807882,-23.0766456080444,-46.9420584879248"},
+      // CRS:84 first: WGS 84 with the longitude first, in Oregon (not the service's whole box).
+      {"wms-aasggeothermal-orwellheads-130.xml", "Wellheader", 4326, "CRS:84",
+       {-124.399896, 41.999877, -116.779783, 46.162222}, "-124.399896,41.999877,-116.779783,46.162222"},
+      // EPSG:4326 inherited with the root's world box; the layer's own geographic box is North America.
+      {"wms_geomet_radar_caps_130.xml", "RADAR_1KM_RRAI", 4326, "EPSG:4326", {-170.32, 16.93, -50, 67.19},
+       "16.93,-170.32,67.19,-50"},
   };
   RegisterBuiltinLayerKinds();
   for (const auto &c : cases) {
@@ -242,7 +250,7 @@ TEST(WmsCorpus, ALayerOpenedByNameRequestsItsOwnSystemAndBox)
     service->SetIgnoreInternalURI(true);
     service->GetMap(layer->Extent(), QStringLiteral("image/png"), 100, 50, {QString::fromLatin1(c.Layer)});
     const QString asked = service->LastUrl();
-    EXPECT_TRUE(asked.contains(QStringLiteral("&CRS=EPSG:%1&").arg(c.Epsg))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("&CRS=%1&").arg(QLatin1String(c.Code)))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("&BBOX=") + QLatin1String(c.Box) + QLatin1Char('&')))
         << asked.toStdString();
   }
