@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -23,6 +24,9 @@ int main(int argc, char **argv)
   }
   if (::write(STDOUT_FILENO, "w", 1) != 1)
     return 3;
+  // A preloaded fault shim counts the file-system calls of the write alone.
+  if (const auto arm = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "WriteKillShimArm")))
+    arm();
   try {
     mode->Write(QString::fromLocal8Bit(argv[2]));
   } catch (const Exception &e) {

@@ -80,3 +80,37 @@ TEST(FileReplacement, TheMarkerStandsBesideTheAnchor)
   WriteText(replacement.TemporaryFor(dir.filePath(QStringLiteral("map.BPW"))), "world");
   EXPECT_EQ(replacement.MarkerName(), raster + QStringLiteral("~swap"));
 }
+
+// A file the new set has no counterpart of goes with the switch: gone once it is committed, back
+// when the switch is given up or recovered.
+TEST(FileReplacement, AFileWithoutSuccessorGoesWithTheSwitch)
+{
+  QTemporaryDir dir;
+  const QString raster = dir.filePath(QStringLiteral("map.bmp"));
+  const QString prj = dir.filePath(QStringLiteral("map.bmp.prj"));
+  WriteText(raster, "old raster");
+  WriteText(prj, "old prj");
+  {
+    TGIS_FileReplacement replacement;
+    replacement.AnchorMarkerAt(raster);
+    WriteText(replacement.TemporaryFor(raster), "new raster");
+    replacement.RemoveAtSwitch(prj);
+    replacement.RemoveAtSwitch(dir.filePath(QStringLiteral("map.tab")));  // none there: nothing
+    replacement.Commit();
+    EXPECT_EQ(ReadText(raster), QByteArray("new raster"));
+    EXPECT_FALSE(QFile::exists(prj));
+    replacement.Discard();
+    EXPECT_EQ(ReadText(raster), QByteArray("old raster"));
+    EXPECT_EQ(ReadText(prj), QByteArray("old prj"));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.bmp.prj")}));
+
+  // Stopped dead after the file went aside: the recovery puts it back.
+  ASSERT_TRUE(QFile::rename(prj, GisReplacedFileName(prj)));
+  WriteText(raster + QStringLiteral("~swap"), "old\t" + prj.toUtf8() + "\n");
+  GisRecoverReplacedFiles(raster);
+  EXPECT_EQ(ReadText(prj), QByteArray("old prj"));
+  EXPECT_FALSE(QFile::exists(raster + QStringLiteral("~swap")));
+}
+
