@@ -113,6 +113,18 @@ std::vector<TvoxFileCopy> existingRasterFiles(const QString &ASourcePath, const 
   return copies;
 }
 
+// Whether a side file of the target may go with the copy's switch: a ".TAB" that is not a raster
+// table is a vector table of the same name, which belongs to someone else.
+bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide)
+{
+  if (qstricmp(ASide.Suffix, ".TAB") != 0)
+    return true;
+  QFile table(APath);
+  constexpr qint64 TableHeadBytes = 4096;
+  return table.open(QIODevice::ReadOnly) &&
+         QString::fromLatin1(table.read(TableHeadBytes)).contains(QStringLiteral("Type \"RASTER\""), Qt::CaseInsensitive);
+}
+
 // Copies every file beside its target under a temporary name; the target's own side files that
 // the copy does not have (a world file that would place the copy in the old place) are set to go,
 // and the whole set is switched in at once. False, with the target's files as they were, when a
@@ -133,7 +145,8 @@ bool switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATa
     }
     for (const TvoxSideFile &side : rasterFilesInCopyOrder(ATargetPath)) {
       const QString located = side.Suffix ? GisLocateFile(sideFilePath(ATargetPath, side)) : QString();
-      if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile())
+      if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile() &&
+          mayGoWithCopy(located, side))
         replacement.RemoveAtSwitch(located);
     }
     replacement.Commit();
