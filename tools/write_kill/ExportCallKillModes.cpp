@@ -46,11 +46,12 @@ template <int Kind> void writeExportWithoutSystem(const QString &folder)
 }
 
 // What a reader finds once the raster is opened (which puts back a switch left half done): every
-// file of the folder but the writers' own temporary and set-aside names, by digest.
+// file of the folder but the writers' own temporary and set-aside names (hidden, or with a "~"),
+// by digest.
 QByteArray summariseFolder(const QString &folder)
 {
   QByteArray summary;
-  for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+  for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
     if (name.contains(u'~'))
       continue;
     QFile file(QDir(folder).filePath(name));

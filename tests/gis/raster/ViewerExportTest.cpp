@@ -318,3 +318,21 @@ TEST(GisViewerExport, ACancelledPictureExportLeavesTheOldFiles)
     EXPECT_EQ(map.viewer.Device(), gisDeviceBitmap);
   }
 }
+
+// A grid export stopped part-way leaves the grid files of the export before it as they were.
+TEST(GisViewerExport, ACancelledGridExportLeavesTheOldFiles)
+{
+  for (const char *name : {"cancel.flt", "cancel.grd"}) {
+    SCOPED_TRACE(name);
+    PixelFolder folder;
+    TExportViewer map;
+    AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+    const QString path = folder.Path(QString::fromLatin1(name));
+    ASSERT_TRUE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -20, 60, 20), 6, 4, 90, 0));
+    const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+    map.viewer.OnBusy = [](TGIS_Object *, int32_t _pos, int32_t, bool &_abort) { _abort = _pos >= 1; };
+    EXPECT_FALSE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -2000, 2000, 20), 600, 600, 90, 0));
+    map.viewer.OnBusy = nullptr;
+    EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+  }
+}
