@@ -54,10 +54,6 @@ bool putOldFileBack(const QString &_target)
   return sameFile(aside, _target) ? QFile::remove(aside) : RenameFileOver(aside, _target);
 }
 
-} // namespace
-
-namespace {
-
 QString swapMarkerName(const QString &_lastTarget) { return _lastTarget + QStringLiteral("~swap"); }
 
 constexpr char MarkerOld[] = "old";
@@ -172,6 +168,12 @@ void TGIS_FileReplacement::Commit()
       removeTemporaries();
       GisRaiseFileWriteError(entry.Target, error);
     }
+  }
+  // A marker still there lists a switch that could not be put back: its old files are aside, and
+  // nothing may touch them before a recovery succeeds.
+  if (exists(markerName())) {
+    removeTemporaries();
+    GisRaiseFileWriteError(markerName(), EEXIST);
   }
   // Old files still aside belong to a switch that was committed: were they left, a recovery of
   // this switch would put them back in place of the files that switch made.

@@ -38,6 +38,8 @@ public:
   void RemoveAtSwitch(const QString &_target);
   // Syncs the new files and switches them in, the first target first. On any failure the old
   // files are back and the new ones gone, and GIS_RS_ERR_FILEWRITE names the target that failed.
+  // Refused (naming the marker) while the marker of an earlier switch that could not be put back
+  // is still there.
   // Once switched, nothing raises: a folder sync that fails is logged.
   void Commit();
   // Before Commit: removes the new files. After it: puts the old files back and removes the new

@@ -114,3 +114,22 @@ TEST(FileReplacement, AFileWithoutSuccessorGoesWithTheSwitch)
   EXPECT_FALSE(QFile::exists(raster + QStringLiteral("~swap")));
 }
 
+
+// A marker whose switch could not be put back (its old files still aside) stops the next switch
+// of the set before it touches anything: those old files are the only copy of the old set.
+TEST(FileReplacement, AnUnrecoveredSwitchStopsTheNextOne)
+{
+  QTemporaryDir dir;
+  const QString raster = dir.filePath(QStringLiteral("map.bmp"));
+  WriteText(GisReplacedFileName(raster), "old raster");
+  WriteText(raster, "half switched");
+  WriteText(raster + QStringLiteral("~swap"), "old\t" + raster.toUtf8() + "\n");
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(raster);
+  WriteText(replacement.TemporaryFor(raster), "new raster");
+  EXPECT_ANY_THROW(replacement.Commit());
+  EXPECT_EQ(ReadText(GisReplacedFileName(raster)), QByteArray("old raster"));
+  EXPECT_FALSE(QFile::exists(raster + QStringLiteral("~tmp")));
+  GisRecoverReplacedFiles(raster);
+  EXPECT_EQ(ReadText(raster), QByteArray("old raster"));
+}
