@@ -20,7 +20,13 @@ void ExpectEveryCallFaultLeavesOldOrNew(std::initializer_list<const char *> _mod
 
 TEST(PictureExportCallFaults, LeaveTheOldOrTheNewFiles)
 {
-  ExpectEveryCallFaultLeavesOldOrNew({"picture-export-bmp", "picture-export-png", "picture-export-png-without-system"});
+  ExpectEveryCallFaultLeavesOldOrNew({"picture-export-bmp", "picture-export-png"});
+}
+
+// The old projection files go with the switch of an export without a system.
+TEST(PictureExportWithoutSystemCallFaults, LeaveTheOldOrTheNewFiles)
+{
+  ExpectEveryCallFaultLeavesOldOrNew({"picture-export-png-without-system"});
 }
 
 TEST(GridExportCallFaults, LeaveTheOldOrTheNewFiles)
