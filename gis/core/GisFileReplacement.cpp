@@ -159,6 +159,11 @@ void TGIS_FileReplacement::Commit()
 {
   if (state != TState::Open)
     return;
+  // A writer whose data lives elsewhere (an SQL store) has no files to switch, and no marker.
+  if (std::none_of(entries.begin(), entries.end(), [this](const TEntry &entry) { return switches(entry); })) {
+    state = TState::Committed;
+    return;
+  }
   // Nothing is touched until every new file is complete on the disk.
   for (TEntry &entry : entries) {
     if (entry.Temporary.isEmpty() || !exists(entry.Temporary))

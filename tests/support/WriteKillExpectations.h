@@ -60,7 +60,7 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
   }
   constexpr long MaxCalls = 400;
   const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
-  int struckRenames = 0;
+  int struckCalls = 0;
   for (const char *call : {"rename", "link", "unlink", "fsync", "ftruncate"})
     for (const bool after : {false, true})
       for (long nth = 1; nth <= MaxCalls; ++nth) {
@@ -72,11 +72,11 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
           EXPECT_EQ(result.Outcome, TWriteKillTrials::TOutcome::New) << where;
           break;
         }
-        struckRenames += std::string(call) == "rename";
+        ++struckCalls;
         EXPECT_NE(result.Outcome, TWriteKillTrials::TOutcome::Mixed) << where << "\n" << result.Summary.toStdString();
         ASSERT_LT(nth, MaxCalls) << where;
       }
-  EXPECT_GT(struckRenames, 0) << modeName << ": the shim saw no rename";
+  EXPECT_GT(struckCalls, 0) << modeName << ": the shim saw none of the calls";
   for (long room = 0;; room = room == 0 ? 1 : room * 2) {
     const TWriteKillTrials::TCallResult result = trials->RunAtCall({"write", room, false}, shim);
     const std::string where = std::string(modeName) + ": disk full after " + std::to_string(room) + " bytes";

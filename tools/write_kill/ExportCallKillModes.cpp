@@ -4,6 +4,9 @@
 
 #include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisIniFile.h"
+#include "gis/sources/pixelstore/GisFilePixelStoreSqlite2.h"
+#include "gis/sources/pixelstore/GisLayerPixelStoreSqlite2.h"
+#include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/rtl/Exception.h"
 
 #include <QCryptographicHash>
@@ -69,6 +72,74 @@ template <int Kind> QByteArray summariseExport(const QString &folder)
   return summariseFolder(folder);
 }
 
+// A pixel store of PNG tiles in an SQLite database, two tiles wide with its pyramid, exported
+// over the store of the same name, as the viewer's export writes it tile by tile.
+QString storeConnector(const QString &folder)
+{
+  // The engine the program ships, beside it in the build.
+  GisSqliteLibraryName() = QStringLiteral(CARTEVA_BIN_DIR "/voxDB.so");
+  return QStringList{QStringLiteral("Storage=PixelStore2"), QStringLiteral("Layer=relief"),
+                     QStringLiteral("Dialect=SQLITE"),
+                     QStringLiteral("Sqlite=") + QDir(folder).filePath(QStringLiteral("stores.sqlite"))}
+      .join(QStringLiteral("\r\n"));
+}
+
+constexpr int32_t storeWidth = 1024, storeHeight = 512, storeTile = 512, storePngSubformat = 100;
+const TGIS_Extent storeExtent{1000, 2000, 1000 + storeWidth, 2000 + storeHeight};
+
+void exportStore(const QString &folder, int version)
+{
+  TGIS_FilePixelStoreSqlite2 writer(storeConnector(folder), storeExtent, storeWidth, storeHeight, 90,
+                                    storePngSubformat, 96, nullptr);
+  try {
+    for (int32_t left = 0; left < storeWidth; left += storeTile) {
+      QImage tile(storeTile, storeTile, QImage::Format_RGB888);
+      for (int y = 0; y < storeTile; ++y)
+        for (int x = 0; x < storeTile; ++x)
+          tile.setPixel(x, y, qRgb((x + left) * version % 256, y * (3 - version) % 256, 40 * version));
+      TBitmap bitmap;
+      bitmap.Assign(tile);
+      writer.Write(left, 0, bitmap);
+    }
+    writer.FinalizeWrite();
+  } catch (...) {
+    writer.DiscardWrite();
+    throw;
+  }
+}
+
+void prepareStore(const QString &folder) { exportStore(folder, 1); }
+void writeStore(const QString &folder) { exportStore(folder, 2); }
+
+// The store as a layer reads it: its extent and the pixels of its whole extent at full size and
+// at a quarter (the pyramid's level).
+QByteArray summariseStore(const QString &folder)
+{
+  try {
+    TGIS_LayerPixelStoreSqlite2 layer;
+    layer.SetPath(storeConnector(folder));
+    layer.Open();
+    const TGIS_Extent extent = layer.Extent();
+    QByteArray summary = QStringLiteral("extent %1 %2 %3 %4\n")
+                             .arg(extent.XMin, 0, 'g', 17)
+                             .arg(extent.YMin, 0, 'g', 17)
+                             .arg(extent.XMax, 0, 'g', 17)
+                             .arg(extent.YMax, 0, 'g', 17)
+                             .toUtf8();
+    for (const int32_t divisor : {1, 4}) {
+      TBitmap bitmap(storeWidth / divisor, storeHeight / divisor, pf24bit);
+      layer.GetBitmap(storeExtent, bitmap);
+      QCryptographicHash hash(QCryptographicHash::Sha1);
+      for (int32_t row = 0; row < bitmap.Height(); ++row)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(bitmap.ScanLine(row)), 3 * bitmap.Width()));
+      summary += hash.result().toHex() + '\n';
+    }
+    return summary;
+  } catch (const Exception &e) {
+    return QStringLiteral("unreadable: %1").arg(e.Message()).toUtf8();
+  }
+}
+
 // A project file of a few sections, saved over the one before.
 void saveProject(const QString &folder, int version)
 {
@@ -93,6 +164,7 @@ constexpr TWriteKillMode exportCallKillModes[] = {
     {"grid-export-flt", prepareExport<Flt>, writeExport<Flt>, summariseExport<Flt>},
     {"grid-export-grd", prepareExport<Grd>, writeExport<Grd>, summariseExport<Grd>},
     {"project-save", prepareProject, writeProject, summariseFolder},
+    {"pixel-store-export", prepareStore, writeStore, summariseStore},
 };
 
 } // namespace

@@ -133,3 +133,18 @@ TEST(FileReplacement, AnUnrecoveredSwitchStopsTheNextOne)
   GisRecoverReplacedFiles(raster);
   EXPECT_EQ(ReadText(raster), QByteArray("old raster"));
 }
+
+// A set with nothing to switch (a writer whose data lives in a database) writes no marker: there
+// is no anchor to put one beside.
+TEST(FileReplacement, NothingToSwitchWritesNoMarker)
+{
+  QTemporaryDir dir;
+  const QString kept = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TGIS_FileReplacement replacement;
+  replacement.RemoveAtSwitch(dir.filePath(QStringLiteral("none.prj")));
+  replacement.Commit();
+  EXPECT_TRUE(replacement.IsCommitted());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  QDir::setCurrent(kept);
+}
