@@ -136,7 +136,8 @@ void ExportPixelLayer(TGIS_LayerAbstract &ASource, TGIS_LayerAbstract *ATarget, 
                       int32_t ADpi);
 // The raster file and its side files (.PRJ, .TAB, .TRN, .FLD, .DBF, .SHX, the world files of its
 // extension) copied beside the target path under its name. The copies are made under temporary
-// names first and renamed over the targets only when all succeeded. False for a grid, a source
+// names first and switched in together only when all succeeded; side files of the target that the
+// source has no counterpart of go with the switch. False for a grid, a source
 // that is not file-based, a target that is a folder or the source's own file, a folder that cannot
 // be made, a failed copy, and when nothing was copied.
 bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath);

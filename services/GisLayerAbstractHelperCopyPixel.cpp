@@ -3,18 +3,17 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "app/voxFilesAndFolders.h"
+#include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/viewer/GisLayerAbstract.h"
+#include "platform/rtl/Exception.h"
 #include "services/voxLayerKinds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
-#include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace TGIS_LayerAbstractHelper {
@@ -114,45 +113,48 @@ std::vector<TvoxFileCopy> existingRasterFiles(const QString &ASourcePath, const 
   return copies;
 }
 
-// Copies made under temporary names beside their targets; the ones left are removed when it ends.
-class TvoxStagedCopies
+// Whether a side file of the target may go with the copy's switch: a ".TAB" that is not a raster
+// table is a vector table of the same name, which belongs to someone else.
+bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide)
 {
-public:
-  ~TvoxStagedCopies()
-  {
-    for (const auto &staged : FStaged)
-      QFile::remove(staged.first);
-  }
-  bool Stage(const TvoxFileCopy &ACopy)
-  {
-    const QString temporary = ACopy.Target + QStringLiteral(".~") +
-                              QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
-    if (!QFile::copy(ACopy.Source, temporary)) {
-      QFile::remove(temporary);
-      return false;
-    }
-    FStaged.emplace_back(temporary, ACopy.Target);
+  if (qstricmp(ASide.Suffix, ".TAB") != 0)
     return true;
-  }
-  // Each copy renamed over its target (replacing it in one step).
-  bool Commit()
-  {
-    // A rename fails on its own only where a folder takes a target's name: found before any is made.
-    for (const auto &staged : FStaged)
-      if (GisDirectoryExistsSafe(staged.second))
-        return false;
-    while (!FStaged.empty()) {
-      const auto &[temporary, target] = FStaged.front();
-      if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-      FStaged.erase(FStaged.begin());
-    }
-    return true;
-  }
+  QFile table(APath);
+  constexpr qint64 TableHeadBytes = 4096;
+  return table.open(QIODevice::ReadOnly) &&
+         QString::fromLatin1(table.read(TableHeadBytes)).contains(QStringLiteral("Type \"RASTER\""), Qt::CaseInsensitive);
+}
 
-private:
-  std::vector<std::pair<QString, QString>> FStaged;
-};
+// Copies every file beside its target under a temporary name; the target's own side files that
+// the copy does not have (a world file that would place the copy in the old place) are set to go,
+// and the whole set is switched in at once. False, with the target's files as they were, when a
+// copy or the switch fails.
+bool switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATargetPath)
+{
+  GisRecoverReplacedFiles(ATargetPath);
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(ATargetPath);
+  try {
+    QStringList written;
+    for (const TvoxFileCopy &copy : ACopies) {
+      const QString temporary = replacement.TemporaryFor(copy.Target);
+      QFile::remove(temporary);
+      if (!QFile::copy(copy.Source, temporary))
+        return false;
+      written << copy.Target;
+    }
+    for (const TvoxSideFile &side : rasterFilesInCopyOrder(ATargetPath)) {
+      const QString located = side.Suffix ? GisLocateFile(sideFilePath(ATargetPath, side)) : QString();
+      if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile() &&
+          mayGoWithCopy(located, side))
+        replacement.RemoveAtSwitch(located);
+    }
+    replacement.Commit();
+  } catch (const Exception &) {
+    return false;
+  }
+  return true;
+}
 
 } // namespace
 
@@ -178,11 +180,7 @@ bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath
   const std::vector<TvoxFileCopy> copies = existingRasterFiles(sourcePath, target);
   if (copies.empty())
     return false;
-  TvoxStagedCopies staged;
-  for (const TvoxFileCopy &copy : copies)
-    if (!staged.Stage(copy))
-      return false;
-  return staged.Commit();
+  return switchInCopies(copies, target);
 }
 
 } // namespace TGIS_LayerAbstractHelper

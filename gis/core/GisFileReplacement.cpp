@@ -1,9 +1,8 @@
 #include "gis/core/GisFileReplacement.h"
 
-#include "gis/core/GisException.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
-#include "gis/core/GisResource.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/system/AtomicFile.h"
@@ -14,20 +13,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
-
-[[noreturn]] void raiseWriteError(const QString &_target, int _error)
-{
-  const QString shown = GisPathForDisplay(_target);
-  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
-                       Exception(shown + QStringLiteral(": ") + SysErrorMessage(_error)), shown, _error);
-}
 
 void checkNoFolderAt(const QString &_target)
 {
   if (QFileInfo(_target).isDir())
-    raiseWriteError(_target, EISDIR);
+    GisRaiseFileWriteError(_target, EISDIR);
 }
 
 void logFailure(const char *_what, const QString &_path)
@@ -39,11 +32,27 @@ void logFailure(const char *_what, const QString &_path)
 
 bool exists(const QString &_path) { return QFileInfo::exists(_path) || QFileInfo(_path).isSymLink(); }
 
+bool sameFile(const QString &_first, const QString &_second)
+{
+  struct stat first, second;
+  return ::lstat(QFile::encodeName(_first).constData(), &first) == 0 &&
+         ::lstat(QFile::encodeName(_second).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 } // namespace
 
 QString GisReplacedFileName(const QString &_target) { return _target + QStringLiteral("~old"); }
 
 namespace {
+
+// The old file set aside takes its name back. Where it is still a second name of the file there
+// (the new one was never renamed over it), a rename would do nothing: the second name goes.
+bool putOldFileBack(const QString &_target)
+{
+  const QString aside = GisReplacedFileName(_target);
+  return sameFile(aside, _target) ? QFile::remove(aside) : RenameFileOver(aside, _target);
+}
 
 QString swapMarkerName(const QString &_lastTarget) { return _lastTarget + QStringLiteral("~swap"); }
 
@@ -69,8 +78,7 @@ void GisRecoverReplacedFiles(const QString &_lastTarget)
     const QByteArray kind = line->left(tab);
     // An old file still aside takes its name back over whatever new file stands there; one never
     // set aside is where it was. A file that replaced nothing goes.
-    if (kind == MarkerOld && exists(GisReplacedFileName(target)) &&
-        !RenameFileOver(GisReplacedFileName(target), target)) {
+    if (kind == MarkerOld && exists(GisReplacedFileName(target)) && !putOldFileBack(target)) {
       logFailure("Could not put back the old file", target);
       restored = false;
     } else if (kind == MarkerNew && exists(target) && !QFile::remove(target)) {
@@ -108,56 +116,105 @@ QString TGIS_FileReplacement::TemporaryFor(const QString &_target)
 {
   const auto known = std::find_if(entries.begin(), entries.end(),
                                   [&](const TEntry &entry) { return entry.Target == _target; });
-  if (known != entries.end())
+  if (known != entries.end()) {
+    known->Temporary = _target + QStringLiteral("~tmp");
     return known->Temporary;
+  }
   checkNoFolderAt(_target);
   entries.push_back(TEntry{_target, _target + QStringLiteral("~tmp")});
   return entries.back().Temporary;
+}
+
+void TGIS_FileReplacement::RemoveAtSwitch(const QString &_target)
+{
+  const bool known = std::any_of(entries.begin(), entries.end(),
+                                 [&](const TEntry &entry) { return entry.Target == _target; });
+  if (!known)
+    entries.push_back(TEntry{_target, QString()});
+}
+
+bool TGIS_FileReplacement::switches(const TEntry &_entry) const
+{
+  return _entry.Temporary.isEmpty() ? exists(_entry.Target) : exists(_entry.Temporary);
+}
+
+void TGIS_FileReplacement::setOldAside(TEntry &_entry)
+{
+  const QString aside = GisReplacedFileName(_entry.Target);
+  // A file being replaced keeps its name until the new one is renamed over it: readers never
+  // find it missing. Where the file system has no links, the old file is renamed aside.
+  bool setAside = !_entry.Temporary.isEmpty() && LinkFileAs(_entry.Target, aside);
+  if (!setAside && (_entry.Temporary.isEmpty() || errno == EPERM || errno == EXDEV || errno == EMLINK ||
+                    errno == ENOTSUP || errno == ENOSYS))
+    setAside = RenameFileOver(_entry.Target, aside);
+  if (!setAside) {
+    const int error = errno;
+    undoSwitch();
+    GisRaiseFileWriteError(_entry.Target, error);
+  }
+  _entry.HadOld = true;
 }
 
 void TGIS_FileReplacement::Commit()
 {
   if (state != TState::Open)
     return;
+  // A writer whose data lives elsewhere (an SQL store) has no files to switch, and no marker.
+  if (std::none_of(entries.begin(), entries.end(), [this](const TEntry &entry) { return switches(entry); })) {
+    state = TState::Committed;
+    return;
+  }
   // Nothing is touched until every new file is complete on the disk.
   for (TEntry &entry : entries) {
-    if (!exists(entry.Temporary))
+    if (entry.Temporary.isEmpty() || !exists(entry.Temporary))
       continue;
     if (QFileInfo(entry.Target).isDir() || !SyncFileNamed(entry.Temporary)) {
       const int error = QFileInfo(entry.Target).isDir() ? EISDIR : errno;
       removeTemporaries();
-      raiseWriteError(entry.Target, error);
+      GisRaiseFileWriteError(entry.Target, error);
+    }
+  }
+  // A marker still there lists a switch that could not be put back: its old files are aside, and
+  // nothing may touch them before a recovery succeeds.
+  if (exists(markerName())) {
+    removeTemporaries();
+    GisRaiseFileWriteError(markerName(), EEXIST);
+  }
+  // Old files still aside belong to a switch that was committed: were they left, a recovery of
+  // this switch would put them back in place of the files that switch made.
+  for (const TEntry &entry : entries) {
+    const QString aside = GisReplacedFileName(entry.Target);
+    if (exists(aside) && !QFile::remove(aside)) {
+      const int error = errno;
+      removeTemporaries();
+      GisRaiseFileWriteError(aside, error);
     }
   }
   // The marker lists the set before anything is renamed: a process stopped during the switch
-  // leaves it, and the next writer puts the old files back.
+  // leaves it, and the next writer or opening puts the old files back.
   QByteArray marker;
   for (const TEntry &entry : entries)
-    if (exists(entry.Temporary))
+    if (switches(entry))
       marker += QByteArray(exists(entry.Target) ? MarkerOld : MarkerNew) + '\t' + entry.Target.toUtf8() + '\n';
   if (const TAtomicFileWrite written = WriteFileAtomically(markerName(), marker); !written) {
     removeTemporaries();
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
-                         Exception(GisPathForDisplay(markerName()) + QStringLiteral(": ") + written.ErrorText),
-                         GisPathForDisplay(markerName()), 0);
+    GisRaiseFileWriteError(markerName(), written.ErrorText, int32_t(written.Error));
   }
   for (TEntry &entry : entries) {
-    if (!exists(entry.Temporary))
+    if (!switches(entry))
       continue;
     if (exists(entry.Target)) {
       // The new file reads as the old one did.
-      QFile::setPermissions(entry.Temporary, QFile::permissions(entry.Target));
-      if (!RenameFileOver(entry.Target, GisReplacedFileName(entry.Target))) {
-        const int error = errno;
-        undoSwitch();
-        raiseWriteError(entry.Target, error);
-      }
-      entry.HadOld = true;
+      if (!entry.Temporary.isEmpty())
+        QFile::setPermissions(entry.Temporary, QFile::permissions(entry.Target));
+      setOldAside(entry);
     }
+    if (entry.Temporary.isEmpty())
+      continue;
     if (!RenameFileOver(entry.Temporary, entry.Target)) {
       const int error = errno;
       undoSwitch();
-      raiseWriteError(entry.Target, error);
+      GisRaiseFileWriteError(entry.Target, error);
     }
     entry.Placed = true;
   }
@@ -165,7 +222,7 @@ void TGIS_FileReplacement::Commit()
   if (!QFile::remove(markerName())) {
     const int error = errno;
     undoSwitch();
-    raiseWriteError(markerName(), error);
+    GisRaiseFileWriteError(markerName(), error);
   }
   state = TState::Committed;
   // The renames reach the disk with the folder; a failure here changes nothing readers see.
@@ -189,7 +246,7 @@ void TGIS_FileReplacement::undoSwitch() noexcept
     if (entry->Placed && !RenameFileOver(entry->Target, entry->Temporary))
       logFailure("Could not take back the new file", entry->Target);
     entry->Placed = false;
-    if (entry->HadOld && !RenameFileOver(GisReplacedFileName(entry->Target), entry->Target))
+    if (entry->HadOld && !putOldFileBack(entry->Target))
       logFailure("Could not put back the old file", entry->Target);
     entry->HadOld = false;
   }
@@ -201,7 +258,7 @@ void TGIS_FileReplacement::undoSwitch() noexcept
 void TGIS_FileReplacement::removeTemporaries() noexcept
 {
   for (const TEntry &entry : entries)
-    if (exists(entry.Temporary) && !QFile::remove(entry.Temporary))
+    if (!entry.Temporary.isEmpty() && exists(entry.Temporary) && !QFile::remove(entry.Temporary))
       logFailure("Could not remove the temporary file", entry.Temporary);
   state = TState::Finished;
 }

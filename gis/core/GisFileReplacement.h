@@ -5,15 +5,20 @@
 #include <vector>
 
 // A set of files replaced together: each new file is written beside its target under a temporary
-// name (TemporaryFor) and nothing the target's folder held changes until Commit switches the whole
+// name (TemporaryFor), an old file that the new set has no counterpart of is named to go with it
+// (RemoveAtSwitch), and nothing the target's folder held changes until Commit switches the whole
 // set in. A failure before or during the switch puts every old file back and removes the new
 // ones, so that readers find the old set or the new one, never a mix. The old files stay aside
 // (as "<target>~old") until the replacement is freed, so that Discard can still undo a switch.
+// A replaced file keeps its name throughout: its old content is set aside as a second name (a
+// hard link, where the file system has them) before the new file is renamed over it.
 //
 // While the switch runs, a marker beside the set's anchor ("<anchor>~swap": the main file that its
-// next writer knows, else the last target) lists the set;
-// its removal is the commit point. A process stopped dead before it leaves the marker, and
-// GisRecoverReplacedFiles (run by the next writer of the file) puts the old set back.
+// next writer and its readers know, else the last target) lists the set; its removal is the
+// commit point. A process stopped dead before it leaves the marker, and GisRecoverReplacedFiles
+// (run by the file's next writer and by its next opening) puts the old set back. Old files left
+// aside by a committed switch whose process was stopped before freeing it are removed before the
+// next switch of the set begins, so that no later recovery can take them for the old set.
 class TGIS_FileReplacement
 {
 public:
@@ -27,8 +32,14 @@ public:
   // asked for twice has one name. GIS_RS_ERR_FILEWRITE naming the target when a folder stands in
   // its place: a file cannot replace it.
   QString TemporaryFor(const QString &_target);
+  // The old file at _target goes aside with the switch and nothing takes its place (a side file
+  // the new set does not have); nothing when no file is there at Commit, or when the target also
+  // gets a new file.
+  void RemoveAtSwitch(const QString &_target);
   // Syncs the new files and switches them in, the first target first. On any failure the old
   // files are back and the new ones gone, and GIS_RS_ERR_FILEWRITE names the target that failed.
+  // Refused (naming the marker) while the marker of an earlier switch that could not be put back
+  // is still there.
   // Once switched, nothing raises: a folder sync that fails is logged.
   void Commit();
   // Before Commit: removes the new files. After it: puts the old files back and removes the new
@@ -45,7 +56,7 @@ private:
   struct TEntry
   {
     QString Target;
-    QString Temporary;
+    QString Temporary;     // empty for a file that goes without a successor
     bool HadOld = false;   // an old file was set aside
     bool Placed = false;   // the new file stands under the target's name
   };
@@ -54,6 +65,9 @@ private:
   void undoSwitch() noexcept;
   QString markerName() const;
   void removeTemporaries() noexcept;
+  // Whether the entry changes its target at the switch: a new file written, or an old one to go.
+  bool switches(const TEntry &_entry) const;
+  void setOldAside(TEntry &_entry);
 
   std::vector<TEntry> entries;
   QString anchor;
@@ -65,5 +79,5 @@ QString GisReplacedFileName(const QString &_target);
 // Puts back the old files of a switch that a stopped process left unfinished, the anchor of its
 // set being _lastTarget: the new files are removed, the old ones renamed back, the marker
 // removed last. Nothing when no marker is there. Never raises; what fails is logged and the marker
-// then stays for the next attempt.
+// then stays for the next attempt. Begun again after a stop of its own, it ends the same way.
 void GisRecoverReplacedFiles(const QString &_lastTarget);

@@ -340,7 +340,7 @@ void TGIS_IniFile::UpdateFile(const TGIS_IniFileValueFilter &fileValue)
     bytes += "\r\n";
   }
 
-  const QString path = GisLocateFile(FileName());
+  const QString path = GisFileNameToWrite(FileName());
   // A read-only file is not replaced, although its folder would allow that.
   if (QFileInfo::exists(path) && !GisCanWriteFile(path))
     RaiseFileError(GIS_RS_ERR_FILEWRITE, FileName(), QStringLiteral("Permission denied"),

@@ -1,6 +1,7 @@
 #include "gis/core/GisMetafile.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPictureSource.h"
 #include "gis/core/GisResource.h"
@@ -150,9 +151,9 @@ void TGIS_Metafile::SaveToFile(const QString &fileName)
   if (!FMetafile)
     return;
   PostCanvas();
-  const QString path = GisLocateFile(GisAbsolutePath(QString(), fileName));
+  const QString path = GisFileNameToWrite(GisAbsolutePath(QString(), fileName));
   if (const TAtomicFileWrite written = WriteFileAtomically(path, PictureBytes(*FMetafile)); !written)
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, int32_t(written.Error));
+    GisRaiseFileWriteError(path, written.ErrorText, int32_t(written.Error));
 }
 
 void TGIS_Metafile::SaveToStream(TStream &stream)

@@ -142,6 +142,19 @@ QString GisLocateFile(const QString &name)
   return matched.isEmpty() ? expanded : matched;
 }
 
+QString GisFileNameToWrite(const QString &name)
+{
+  const QString expanded = GisExpandFileNameIn(GisGetCurrentDir(), name);
+  const qsizetype slash = expanded.lastIndexOf(QLatin1Char('/'));
+  if (slash <= 0 || slash + 1 == expanded.size())
+    return GisLocateFile(expanded);
+  const QString folder = expanded.left(slash);
+  if (QFileInfo::exists(folder))
+    return expanded;
+  const QString matched = MatchIgnoringCase(folder);
+  return matched.isEmpty() ? expanded : matched + expanded.mid(slash);
+}
+
 bool GisFileExists(const QString &name)
 {
   return !name.isEmpty() && QFileInfo(GisLocateFile(name)).isFile();
@@ -179,7 +192,7 @@ bool GisCanWriteFile(const QString &name)
   const QString resolved = GisResolveAliases(name);
   if (resolved.isEmpty())
     return true;
-  const QString path = GisLocateFile(resolved);
+  const QString path = GisFileNameToWrite(resolved);
   const QFileInfo info(path);
   if (info.exists())
     return !info.isDir() && EffectiveUserMayAccess(path, arRead | arWrite);

@@ -38,6 +38,11 @@ QString GisExpandFileNameIn(const QString &folder, const QString &name);
 // regard to case, else (for a new file) the found folder with the name as written, else the
 // expanded name. The empty name gives the empty text.
 QString GisLocateFile(const QString &name);
+// The full path under which a writer writes the file of that name (not resolved): the folder as
+// the system finds it (GisLocateFile), the file's own name exactly as written, so that a file
+// whose name differs only in case is never written in its place. The empty name gives the
+// empty text.
+QString GisFileNameToWrite(const QString &name);
 
 // True when a file (not a folder) of that name exists, links followed; any error gives False.
 bool GisFileExists(const QString &name);
@@ -50,7 +55,8 @@ TDateTime GisFileDateTime(const QString &name);
 // There are no short names: the resolved name.
 QString GisShortPathName(const QString &name);
 
-// True when the file (resolved) could be opened for writing: an existing file that may be
+// True when the file (resolved) could be opened for writing under its own name
+// (GisFileNameToWrite): an existing file that may be
 // read and written, or a new name in an existing folder where files may be created; True for
 // an empty name. Nothing is created, changed or removed to find out.
 bool GisCanWriteFile(const QString &name);

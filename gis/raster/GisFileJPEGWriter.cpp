@@ -1,10 +1,9 @@
 #include "gis/raster/GisFileJPEGWriter.h"
 
 #include "gis/core/GisException.h"
-#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/core/GisResource.h"
 #include "gis/raster/GisJpegEncoder.h"
-#include "platform/rtl/Exception.h"
 
 #include <QFile>
 
@@ -65,8 +64,6 @@ void TGIS_FileJPEG::FinalizeWrite()
       why = file.errorString();
   }
   if (!written)
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE),
-                         Exception(GisPathForDisplay(Path()) + QStringLiteral(": ") + why),
-                         GisPathForDisplay(Path()), 0);
+    GisRaiseFileWriteError(Path(), why, 0);
   CommitWrite();
 }

@@ -1,8 +1,6 @@
 #include "gis/raster/GisFilePNG.h"
 
-#include "gis/core/GisException.h"
-#include "gis/core/GisLayerPaths.h"
-#include "gis/core/GisResource.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/raster/GisPngEncoder.h"
 #include "platform/rtl/FileStream.h"
 
@@ -151,7 +149,7 @@ void TGIS_FilePNG::FinalizeWrite()
   const QByteArray bytes = GisEncodePng(GisPngPaletteImage(picture.Image(), subformat), options, &why);
   picture.Release();
   if (bytes.isEmpty())
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), GisPathForDisplay(Path()), 0);
+    GisRaiseFileWriteError(Path(), why, 0);
   {
     TFileStream file(WritePath(Path()), fmCreate);
     file.WriteBuffer(bytes.constData(), bytes.size());

@@ -131,8 +131,7 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
     FReplacement->AnchorMarkerAt(FPath);
     GisRecoverReplacedFiles(FPath);
   }
-  // The viewer's unknown system (code 0) is a system all the same, but no file describes it.
-  if (FCS && FCS->EPSG() != 0 && !GisIsSqlLayerConfig(FPath))
+  if (!GisIsSqlLayerConfig(FPath))
     writeCoordinateSystemFiles();
 }
 
@@ -142,9 +141,17 @@ void TGIS_FilePixel::writeCoordinateSystemFiles()
   const QString shared = ChangeFileExt(FPath, QStringLiteral(".prj"));
   // A "<name>.prj" that says what our "<path>.prj" said was written with it and follows it; any
   // other belongs to someone else (a shapefile of the same name) and stays.
-  const bool sharedIsOurs = !QFile::exists(shared) || SameFileBytes(shared, own);
+  const bool sharedIsOurs = shared != own && shared != FPath && (!QFile::exists(shared) || SameFileBytes(shared, own));
+  // The viewer's unknown system (code 0) is a system all the same, but no file describes it: the
+  // files that described the old raster's system go with it, so that none places the new one.
+  if (!FCS || FCS->EPSG() == 0) {
+    FReplacement->RemoveAtSwitch(own);
+    if (sharedIsOurs && QFile::exists(own))
+      FReplacement->RemoveAtSwitch(shared);
+    return;
+  }
   FCS->SaveAsWKTFile(WritePath(own));
-  if (sharedIsOurs && shared != own && shared != FPath)
+  if (sharedIsOurs)
     FCS->SaveAsWKTFile(WritePath(shared));
 }
 

@@ -46,7 +46,9 @@ public:
   // anything is written; with a coordinate system other than the unknown one, its WKT goes to
   // "<path>.prj" unless the path is a connector text, and to "<name>.prj" (the extension replaced,
   // the name GDAL and ESRI tools read) where there is none or the one there came with the
-  // "<path>.prj" being replaced. All of them are switched in with the raster.
+  // "<path>.prj" being replaced. All of them are switched in with the raster. Without a system
+  // (or with the unknown one), such files of an earlier export go with the switch.
+  // A switch of the path that a stopped process left half done is put back first.
   TGIS_FilePixel(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                  int32_t _compression, int32_t _subformat, int32_t _dpi, TGIS_CSCoordinateSystem *_cs);
   ~TGIS_FilePixel() override;
@@ -116,7 +118,8 @@ private:
   void construct(const TCapabilitiesFiller &_capabilities, const QString &_path, const TGIS_Extent &_extent,
                  int32_t _width, int32_t _height, int32_t _compression, int32_t _subformat, int32_t _dpi,
                  TGIS_CSCoordinateSystem *_cs);
-  // "<path>.prj", and "<name>.prj" where it is free or ours.
+  // "<path>.prj", and "<name>.prj" where it is free or ours; without a system, those of an
+  // earlier export set to go at the switch.
   void writeCoordinateSystemFiles();
 
   QString FPath;

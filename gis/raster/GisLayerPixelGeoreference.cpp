@@ -4,6 +4,7 @@
 
 #include "gis/raster/GisLayerPixel.h"
 
+#include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -140,6 +141,10 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
 void TGIS_LayerPixel::Open()
 {
   const bool opening = !IsOpened();
+  // An export that a stopped process left between its renames is put back to its old files, so
+  // that the raster read is one whole set of files.
+  if (opening && !Path().isEmpty() && !GisIsSqlLayerConfig(Path()) && !Stream())
+    GisRecoverReplacedFiles(GisExpandFileName(Path()));
   TGIS_LayerAbstract::Open();
   if (opening)
     readSharedPrjFile();

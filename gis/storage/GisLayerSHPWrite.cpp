@@ -1,6 +1,7 @@
 #include "gis/storage/GisLayerSHP.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/core/GisGlobalOptions.h"
 #include "platform/rtl/StringList.h"
 #include "gis/core/GisLogging.h"
@@ -166,7 +167,7 @@ QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem
     const QString cpg = GisExpandFileName(GetPathCPG());
     const TAtomicFileWrite result = WriteFileAtomically(GisTildeTmpFileName(cpg), name.toLatin1());
     if (!result)
-      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), cpg, std::int32_t(result.Error));
+      GisRaiseFileWriteError(cpg, result.ErrorText, std::int32_t(result.Error));
     written << cpg;
   }
   return written;
@@ -229,8 +230,9 @@ void TGIS_LayerSHP::Build(const QString &path, const TGIS_Extent &extent, TGIS_S
 {
   TGIS_LayerVector::Build(path, extent, type, dim);
   prepareShpExportNames();
-  for (const QString &existing : {GisExpandFileName(Path()), GisExpandFileName(GetPathDBF())})
-    if (GisFileExists(existing))
+  // Only a file of exactly these names is in the way: one whose name differs in case is another.
+  for (const QString &existing : {GisFileNameToWrite(Path()), GisFileNameToWrite(GetPathDBF())})
+    if (QFileInfo(existing).isFile())
       throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEEXIST), existing, 0);
   checkSavable(false);
   settleInterruptedSwap();

@@ -1,11 +1,13 @@
 #include "gis/storage/GisShapefileSwap.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileWriteError.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileSwitch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,10 +31,7 @@ void NotifySwapStep(TGIS_ShapefileSwapStep step, const QString &name)
     observer(step, name);
 }
 
-[[noreturn]] void RaiseSwapWriteError(const QString &path, int code)
-{
-  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), path, code);
-}
+[[noreturn]] void RaiseSwapWriteError(const QString &path, int code) { GisRaiseFileWriteError(path, code); }
 
 // --- the file primitives of a swap, each answering the fault seam -------------------------
 
@@ -51,25 +50,6 @@ void SyncPathOrRaise(const QString &path, int flags)
 }
 
 void SyncFolderOf(const QString &path) { SyncPathOrRaise(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY); }
-
-bool RenameOver(const QString &from, const QString &to)
-{
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// A second name of a file; a link is a name operation, so it answers as a rename would.
-bool LinkAs(const QString &name, const QString &link)
-{
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::link(QFile::encodeName(name).constData(), QFile::encodeName(link).constData()) == 0;
-}
 
 bool CopyAs(const QString &name, const QString &copy)
 {
@@ -90,7 +70,7 @@ void MakeBackup(const QString &name)
     RaiseSwapWriteError(backup, errno);
   if (!QFileInfo(name).isFile())
     return;
-  if (LinkAs(name, backup))
+  if (LinkFileAs(name, backup))
     return;
   if (!CopyAs(name, backup)) {
     const int code = errno;
@@ -106,7 +86,7 @@ void WriteSwapMarker(const QString &marker, const QStringList &namesWithoutFile)
 {
   const TAtomicFileWrite written = WriteFileAtomically(marker, namesWithoutFile.join('\n').toUtf8());
   if (!written)
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), marker, std::int32_t(written.Error));
+    GisRaiseFileWriteError(marker, written.ErrorText, std::int32_t(written.Error));
 }
 
 void LogAfterCommit(const QString &shpPath, const QString &what, const QString &reason)
@@ -129,7 +109,7 @@ bool RestoreOldFiles(const QString &shpPath, const QStringList &names)
 {
   const QString marker = GisShapefileSwapMarker(shpPath);
   const QString restoreMarker = GisShapefileRestoreMarker(shpPath);
-  if (QFileInfo::exists(marker) && !RenameOver(marker, restoreMarker))
+  if (QFileInfo::exists(marker) && !RenameFileOver(marker, restoreMarker))
     return false;
   if (!QFileInfo::exists(restoreMarker))
     return false;
@@ -149,7 +129,7 @@ bool RestoreOldFiles(const QString &shpPath, const QStringList &names)
         complete = QFile::remove(name) && complete;
     } else if (QFileInfo(backup).isFile()) {
       // A backup renamed over its name is gone; begun again, the restore leaves that name be.
-      complete = RenameOver(backup, name) && complete;
+      complete = RenameFileOver(backup, name) && complete;
     }
   }
   if (!complete)
@@ -167,7 +147,7 @@ void CompleteForward(const QString &shpPath, const QStringList &names)
 {
   for (const QString &name : names) {
     const QString temporary = GisTildeTmpFileName(name);
-    if (QFileInfo::exists(temporary) && !RenameOver(temporary, name))
+    if (QFileInfo::exists(temporary) && !RenameFileOver(temporary, name))
       RaiseSwapWriteError(name, errno);
   }
   SyncFolderOf(shpPath);
@@ -228,7 +208,7 @@ void GisSwapInTemporaryFiles(const QString &shpPath, const QStringList &names)
     SyncFolderOf(shpPath);
     NotifySwapStep(TGIS_ShapefileSwapStep::BackupsMade, shpPath);
     for (const QString &name : names) {
-      if (!RenameOver(GisTildeTmpFileName(name), name))
+      if (!RenameFileOver(GisTildeTmpFileName(name), name))
         RaiseSwapWriteError(name, errno);
       NotifySwapStep(TGIS_ShapefileSwapStep::Renamed, name);
     }

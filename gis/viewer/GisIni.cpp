@@ -123,7 +123,7 @@ void TGIS_Ini::Save()
 {
   if (!FMustSave || FIniObj->FileName().isEmpty())
     return;
-  const QString file = GisLocateFile(FIniObj->FileName());
+  const QString file = GisFileNameToWrite(FIniObj->FileName());
   const QString backup = GisBackupFileName(file);
   // A backup that cannot be replaced stays as it is; the file is saved all the same.
   QFile::remove(backup);

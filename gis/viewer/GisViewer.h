@@ -450,15 +450,17 @@ public:
   // ".jpg", and what registered export targets take), tile by tile. Width and height 0 give an
   // image 1024 high; one side 0 follows the extent's aspect; the extent grows in one direction
   // to the image's aspect around its centre. Nothing (false) while painting or for the no-extent
-  // value; every failure goes to OnPaintException and gives false, with the files removed; true
-  // when the file was finished (also after an abort, which stops the painting).
+  // value; every failure goes to OnPaintException and gives false, with the files removed; an
+  // abort stops the painting and gives false, leaving the files that were there as they were;
+  // true when the file was finished.
   bool ExportToImage(const QString &_path, const TGIS_Extent &_extent);
   bool ExportToImage(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                      int32_t _compression, int32_t _subformat, int32_t _dpi);
   // The raster layers' values over the extent into a grid file (".flt", ".grd", ...), in tiles of
   // 512 x 512 cells; cells no raster covers hold -99999. Sizes default as for images, without
   // fitting the extent. Failures raise (GIS_RS_ERR_FILEEXTENSION for a path no writer takes);
-  // an abort, or a failure, removes the files made. True when the file was finished.
+  // an abort, or a failure, removes the files made and leaves the old ones as they were. True
+  // when the file was finished.
   bool ExportToGrid(const QString &_path, const TGIS_Extent &_extent);
   bool ExportToGrid(const QString &_path, const TGIS_Extent &_extent, int32_t _width, int32_t _height,
                     int32_t _compression, int32_t _subformat);
@@ -577,6 +579,8 @@ protected:
   } FLocked;
   bool FInIncrementalPaint = false;
   bool FInDirectPaint = false;
+  // Set by the export's tile walk when the user stopped it before the last tile.
+  bool FExportTilesAborted = false;
   int32_t FChartLabelCache = 0;
   TGIS_DrawMode FDrawMode = gisDrawAll;
   TGIS_Editor FEditor;

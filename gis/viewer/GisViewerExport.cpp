@@ -138,12 +138,16 @@ bool TGIS_Viewer::ExportToImage(const QString &_path, const TGIS_Extent &_extent
       Lock();
       SetVisibleExtent(fitted);
       UnlockNoInvalidate();
+      FExportTilesAborted = false;
       PaintFull();
       for (const auto &layer : FItems)
         layer->Dormant();
-      FinishExportWrite(*session.Writer, FInPaint);
-      session.Finished = true;
-      finished = true;
+      // A stopped export is discarded with the session: the old files stay as they were.
+      if (!FExportTilesAborted) {
+        FinishExportWrite(*session.Writer, FInPaint);
+        session.Finished = true;
+        finished = true;
+      }
     } catch (...) {
       detach();
       throw;

@@ -159,6 +159,8 @@ void TGIS_Viewer::PaintExportTiles()
         target->Write(left, top, *FDeviceGhost->GetBitmap());
         BusyShake(this, ++number, count, abort);
       }
+    // The export must not finish a picture whose remaining tiles were never painted.
+    FExportTilesAborted = abort;
   } catch (...) {
     restore();
     BusyRelease(this);

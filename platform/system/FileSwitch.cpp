@@ -23,6 +23,15 @@ bool RenameFileOver(const QString &from, const QString &to)
   return RenameFileOver(QFile::encodeName(from), QFile::encodeName(to));
 }
 
+bool LinkFileAs(const QString &name, const QString &link)
+{
+  if (FaultStrikes(TFaultKind::Rename)) {
+    errno = EIO;
+    return false;
+  }
+  return ::link(QFile::encodeName(name).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
 bool SyncFileDescriptor(int fd)
 {
   if (FaultStrikes(TFaultKind::Sync)) {

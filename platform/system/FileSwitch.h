@@ -10,6 +10,9 @@
 // Renames from to to, replacing a file there (names as the file system spells them).
 bool RenameFileOver(const QByteArray &from, const QByteArray &to);
 bool RenameFileOver(const QString &from, const QString &to);
+// Gives the file at name a second name, link (which must not exist). A link is a name operation:
+// the fault seam fails it as it fails a rename.
+bool LinkFileAs(const QString &name, const QString &link);
 
 // Writes an open file's data to the disk.
 bool SyncFileDescriptor(int fd);

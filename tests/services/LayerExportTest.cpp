@@ -331,6 +331,32 @@ TEST_F(LayerExport, AFailedRasterCopyLeavesTheFormerTargetWhole)
   EXPECT_TRUE(LogTexts().join(u'\n').contains(QStringLiteral("Can't export layer!")));
 }
 
+// A copy over an earlier raster of the target's name takes that raster's side files which the
+// source has no counterpart of along in the same switch: no old world file or system places the
+// copy. A vector table of the same name and other files stay.
+TEST_F(LayerExport, ARasterCopyTakesTheTargetsOtherSideFilesAlong)
+{
+  TGIS_LayerAbstract *source =
+      AddSource(CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
+  QDir(Folder.path()).mkpath(QStringLiteral("out"));
+  const auto write = [&](const char *_name, const QByteArray &_bytes) {
+    QFile file(Folder.filePath(QStringLiteral("out/") + QLatin1String(_name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(_bytes);
+  };
+  write("copy.png", "former image");
+  write("copy.PNGW", "former world");
+  write("copy.png.prj", "former system");
+  write("copy.tab", "!table\r\nDefinition Table\r\n  Type NATIVE\r\n");
+  write("copy.txt", "a note");
+  const QString target = Folder.filePath(QStringLiteral("out/copy.png"));
+  ASSERT_TRUE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target));
+  EXPECT_EQ(FilesIn(Folder.filePath(QStringLiteral("out"))),
+            (QStringList{QStringLiteral("copy.pgw"), QStringLiteral("copy.png"), QStringLiteral("copy.tab"),
+                         QStringLiteral("copy.txt")}));
+  EXPECT_EQ(FileBytes(target), FileBytes(ExportFixture(QStringLiteral("blocks.png"))));
+}
+
 // Copies are refused for the source's own file (in any letter case) and for a folder.
 TEST_F(LayerExport, RasterCopiesRefuseTheOwnFileAndFolders)
 {

@@ -41,3 +41,49 @@ inline void ExpectKilledWritesLeaveOldOrNew(const char *modeName, int trialsRun)
   EXPECT_GT(old, 0);
   EXPECT_GT(written, 0);
 }
+
+// Puts a fault at every file-system call of a mode's write in turn, through the shim preloaded
+// into the probe (tools/write_kill/KillAtCallShim.cpp): a kill right before and right after the
+// Nth rename, link, unlink, fsync and ftruncate, N = 1, 2, ... until the write has no Nth such
+// call; then a disk that fills after 0, 1, 2, 4, ... bytes, until the write fits. Every kill leaves
+// the old data or the new whole; a full disk leaves the old data and a failure, or the new data
+// and success.
+inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
+{
+  const TWriteKillMode *mode = FindWriteKillMode(QString::fromLatin1(modeName));
+  ASSERT_NE(mode, nullptr) << modeName;
+  std::unique_ptr<TWriteKillTrials> trials;
+  try {
+    trials = std::make_unique<TWriteKillTrials>(*mode, QStringLiteral(CARTEVA_WRITE_KILL_PROBE));
+  } catch (const Exception &e) {
+    FAIL() << e.Message().toStdString();
+  }
+  constexpr long MaxCalls = 400;
+  const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
+  int struckCalls = 0;
+  for (const char *call : {"rename", "link", "unlink", "fsync", "ftruncate"})
+    for (const bool after : {false, true})
+      for (long nth = 1; nth <= MaxCalls; ++nth) {
+        const TWriteKillTrials::TCallResult result = trials->RunAtCall({call, nth, after}, shim);
+        const std::string where = std::string(modeName) + ": kill " + (after ? "after " : "before ") + call + " " +
+                                  std::to_string(nth);
+        if (!result.Struck) {
+          EXPECT_TRUE(result.Ended) << where;
+          EXPECT_EQ(result.Outcome, TWriteKillTrials::TOutcome::New) << where;
+          break;
+        }
+        ++struckCalls;
+        EXPECT_NE(result.Outcome, TWriteKillTrials::TOutcome::Mixed) << where << "\n" << result.Summary.toStdString();
+        ASSERT_LT(nth, MaxCalls) << where;
+      }
+  EXPECT_GT(struckCalls, 0) << modeName << ": the shim saw none of the calls";
+  for (long room = 0;; room = room == 0 ? 1 : room * 2) {
+    const TWriteKillTrials::TCallResult result = trials->RunAtCall({"write", room, false}, shim);
+    const std::string where = std::string(modeName) + ": disk full after " + std::to_string(room) + " bytes";
+    EXPECT_EQ(result.Outcome, result.Ended ? TWriteKillTrials::TOutcome::New : TWriteKillTrials::TOutcome::Old)
+        << where << "\n" << result.Summary.toStdString();
+    if (!result.Struck)
+      break;
+    ASSERT_LT(room, 1L << 30) << where;
+  }
+}

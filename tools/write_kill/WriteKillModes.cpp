@@ -1,5 +1,6 @@
 #include "tools/write_kill/WriteKillModes.h"
 
+#include "tools/write_kill/ExportCallKillModes.h"
 #include "tools/write_kill/RasterExportKillMode.h"
 #include "tools/write_kill/ShapefileSaveKillMode.h"
 #include "tools/write_kill/SqliteImportKillMode.h"
@@ -18,8 +19,9 @@ std::span<const TWriteKillMode> WriteKillModes() { return writeKillModes; }
 
 const TWriteKillMode *FindWriteKillMode(const QString &name)
 {
-  for (const TWriteKillMode &mode : writeKillModes)
-    if (name == QLatin1String(mode.Name))
-      return &mode;
+  for (const std::span<const TWriteKillMode> modes : {WriteKillModes(), ExportCallKillModes()})
+    for (const TWriteKillMode &mode : modes)
+      if (name == QLatin1String(mode.Name))
+        return &mode;
   return nullptr;
 }

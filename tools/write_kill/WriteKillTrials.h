@@ -3,6 +3,7 @@
 #include "tools/write_kill/WriteKillModes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -31,10 +32,35 @@ public:
   TResult RunOne(std::mt19937 &random) const;
   std::chrono::microseconds WriteTime() const { return FWriteTime; }
 
+  // A fault at a chosen file-system call of the write, through the shim preloaded into the probe
+  // (KillAtCallShim.cpp): the Nth rename, link, unlink, fsync or ftruncate, killed right before
+  // or right after it; or "write" with Nth the bytes that fit before the disk is full.
+  struct TCallFault
+  {
+    const char *Call;
+    long Nth;
+    bool After;
+  };
+  struct TCallResult
+  {
+    TOutcome Outcome;
+    bool Struck;  // the call came (else the write ran to its end untouched)
+    bool Ended;   // the probe's write ended and reported success
+    QByteArray Summary;
+  };
+  TCallResult RunAtCall(const TCallFault &fault, const QString &shimPath) const;
+
 private:
-  // Starts the probe on the folder and kills it after the delay counted from the start of its
-  // write (never, for a negative delay); the time from that start to its end.
-  std::chrono::microseconds runProbe(const QString &folder, std::chrono::microseconds killAfter) const;
+  struct TProbeRun
+  {
+    std::chrono::microseconds Took;
+    bool Ended;
+    bool Struck;
+  };
+  // Starts the probe on the folder, with the extra environment entries, and kills it after the
+  // delay counted from the start of its write (never, for a negative delay).
+  TProbeRun runProbe(const QString &folder, std::chrono::microseconds killAfter,
+                     const QList<QByteArray> &environment = {}) const;
 
   const TWriteKillMode &FMode;
   QString FProbePath;

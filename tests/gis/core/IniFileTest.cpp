@@ -275,3 +275,34 @@ TEST_F(GisIniFileOnDisk, AReadOnlyFileIsNotReplaced)
   EXPECT_THROW(ini.UpdateFile(), EGIS_Exception);
   EXPECT_EQ(ReadBytes(path), QByteArray("[S]\r\nk=old\r\n"));
 }
+
+// Letter case is ignored to find a file to read, never to choose the file to write: a project
+// saved as "OTHER.dezed" beside "other.dezed" is a file of its own, and the neighbour keeps its
+// bytes. A folder found in another case still takes the file.
+TEST(GisIniFile, AWriterWritesTheNameItWasGiven)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("maps")));
+  const QString neighbour = dir.filePath(QStringLiteral("maps/other.dezed"));
+  {
+    TGIS_IniFile ini(neighbour);
+    ini.WriteString(QStringLiteral("TatukGIS"), QStringLiteral("Name"), QStringLiteral("neighbour"));
+    ini.UpdateFile();
+  }
+  QFile neighbourFile(neighbour);
+  ASSERT_TRUE(neighbourFile.open(QIODevice::ReadOnly));
+  const QByteArray neighbourBytes = neighbourFile.readAll();
+  neighbourFile.close();
+
+  TGIS_IniFile saved(dir.filePath(QStringLiteral("MAPS/OTHER.dezed")));
+  saved.WriteString(QStringLiteral("TatukGIS"), QStringLiteral("Name"), QStringLiteral("saved"));
+  saved.UpdateFile();
+
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("maps"))).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("OTHER.dezed"), QStringLiteral("other.dezed")}));
+  ASSERT_TRUE(neighbourFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(neighbourFile.readAll(), neighbourBytes);
+  EXPECT_EQ(TGIS_IniFile(dir.filePath(QStringLiteral("maps/OTHER.dezed")))
+                .ReadString(QStringLiteral("TatukGIS"), QStringLiteral("Name"), QString()),
+            QStringLiteral("saved"));
+}

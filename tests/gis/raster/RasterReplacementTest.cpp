@@ -3,6 +3,7 @@
 #include "tests/support/RasterExportRuns.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisFileReplacement.h"
 #include "gis/cs/GisCsUnknown.h"
 #include "platform/rtl/Exception.h"
 #include "platform/system/FaultInjection.h"
@@ -144,4 +145,70 @@ TEST(RasterReplacement, AGridValueThatFitsNoCellNamesTheFile)
               failure.contains(QStringLiteral("wide.grd\"")))
       << failure.toStdString();
   EXPECT_TRUE(failure.contains(QStringLiteral("1000000000"))) << failure.toStdString();
+}
+
+// A re-export without a coordinate system takes the projection files of the export before it
+// along, so that none of them places the new raster; a "<name>.prj" of someone else's stays.
+TEST(RasterReplacement, AReExportWithoutASystemTakesTheOldProjectionFilesAlong)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    for (const bool foreignShared : {false, true}) {
+      SCOPED_TRACE(std::string(kind.Name) + (foreignShared ? " beside a foreign .prj" : ""));
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+      const QString shared = dir.filePath(QStringLiteral("map.prj"));
+      if (foreignShared) {
+        QFile foreign(shared);
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("the shapefile's own system");
+      }
+      RunRasterExport(kind, path, 1);
+      ASSERT_TRUE(QFile::exists(path + QStringLiteral(".prj")));
+      std::unique_ptr<TGIS_FilePixel> writer = kind.Make(path, GisMakeExtent(0, 0, 4, 2), 4, 2, nullptr);
+      writer->FinalizeWrite();
+      writer.reset();
+      QStringList expected = FolderSnapshot(dir.path()).keys();
+      EXPECT_FALSE(expected.contains(QFileInfo(path).fileName() + QStringLiteral(".prj")));
+      EXPECT_EQ(expected.contains(QStringLiteral("map.prj")), foreignShared);
+      EXPECT_FALSE(expected.join(u' ').contains(u'~')) << expected.join(u' ').toStdString();
+    }
+  }
+}
+
+// Old files that a committed switch left aside (its process stopped before it cleaned up) are
+// never put back: the next export of the set removes them before its own switch, so that a stop
+// in that switch recovers the last committed export, not the one before it.
+TEST(RasterReplacement, FilesLeftAsideByACommittedSwitchAreNeverPutBack)
+{
+  for (const TRasterWriterKind &kind : RasterWriterKinds()) {
+    SCOPED_TRACE(kind.Name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kind.FileName));
+    RunRasterExport(kind, path, 1);
+    const QMap<QString, QByteArray> first = FolderSnapshot(dir.path());
+    RunRasterExport(kind, path, 2);
+    const QMap<QString, QByteArray> second = FolderSnapshot(dir.path());
+    // The first export's files as a committed switch that was stopped dead leaves them.
+    for (auto file = first.begin(); file != first.end(); ++file) {
+      QFile aside(GisReplacedFileName(dir.filePath(file.key())));
+      ASSERT_TRUE(aside.open(QIODevice::WriteOnly));
+      aside.write(file.value());
+    }
+    // Every switch of a third export failing at each of its renames ends with the second one.
+    for (int nth = 1; nth < MaxFaultPoints; ++nth) {
+      bool struck = false;
+      QString failure;
+      {
+        const TArmedFault armed(TFaultKind::Rename, nth);
+        failure = FailureMessageOf([&] { RunRasterExport(kind, path, 1); });
+        struck = FaultStruck();
+      }
+      if (!struck)
+        break;
+      // Left-overs of the stopped switch that no reader takes may stay until the next one runs.
+      QMap<QString, QByteArray> after = FolderSnapshot(dir.path());
+      after.removeIf([](const auto &_entry) { return _entry.key().endsWith(QStringLiteral("~old")); });
+      EXPECT_EQ(after, second) << nth << ": " << failure.toStdString();
+    }
+  }
 }

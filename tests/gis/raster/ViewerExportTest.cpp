@@ -1,5 +1,6 @@
 #include "tests/gis/raster/PixelTestSupport.h"
 #include "tests/support/ReferenceTools.h"
+#include "tests/support/RasterExportRuns.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisPointsAndExtents.h"
@@ -287,4 +288,51 @@ TEST(GisViewerExport, AnAbortedOrFailedGridExportLeavesNoFiles)
   const QStringList files = ExportedFiles(folder);
   EXPECT_FALSE(files.contains(QStringLiteral("aborted.grd")));
   EXPECT_FALSE(files.contains(QStringLiteral("failed.grd")));
+}
+
+// A picture export stopped part-way (the user's Esc through OnBusy) answers false and leaves the
+// picture and side files of the export before it exactly as they were, whatever the format.
+TEST(GisViewerExport, ACancelledPictureExportLeavesTheOldFiles)
+{
+  for (const char *name : {"cancel.png", "cancel.bmp", "cancel.jpg"}) {
+    SCOPED_TRACE(name);
+    PixelFolder folder;
+    TExportViewer map;
+    AddExportPicture(map.viewer, folder);
+    const QString path = folder.Path(QString::fromLatin1(name));
+    ASSERT_TRUE(map.viewer.ExportToImage(path, GisMakeExtent(0, 0, 200, 100), 64, 32, 90, 0, 300));
+    const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+    // Three tiles across: the export stops after the first.
+    int tilesPainted = 0;
+    map.viewer.OnBusy = [&](TGIS_Object *, int32_t _pos, int32_t _end, bool &_abort) {
+      if (_pos > 0 && _end == 3) {
+        ++tilesPainted;
+        _abort = true;
+      }
+    };
+    EXPECT_FALSE(map.viewer.ExportToImage(path, GisMakeExtent(0, 0, 300, 100), 2100, 700, 90, 0, 300));
+    map.viewer.OnBusy = nullptr;
+    EXPECT_EQ(tilesPainted, 1);
+    EXPECT_TRUE(map.Failures.isEmpty()) << map.Failures.join('\n').toStdString();
+    EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+    EXPECT_EQ(map.viewer.Device(), gisDeviceBitmap);
+  }
+}
+
+// A grid export stopped part-way leaves the grid files of the export before it as they were.
+TEST(GisViewerExport, ACancelledGridExportLeavesTheOldFiles)
+{
+  for (const char *name : {"cancel.flt", "cancel.grd"}) {
+    SCOPED_TRACE(name);
+    PixelFolder folder;
+    TExportViewer map;
+    AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+    const QString path = folder.Path(QString::fromLatin1(name));
+    ASSERT_TRUE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -20, 60, 20), 6, 4, 90, 0));
+    const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+    map.viewer.OnBusy = [](TGIS_Object *, int32_t _pos, int32_t, bool &_abort) { _abort = _pos >= 1; };
+    EXPECT_FALSE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -2000, 2000, 20), 600, 600, 90, 0));
+    map.viewer.OnBusy = nullptr;
+    EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+  }
 }

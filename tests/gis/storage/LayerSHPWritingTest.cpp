@@ -2,6 +2,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisGlobalOptions.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/rtl/StringList.h"
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisLayerSHP.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <map>
 
@@ -134,6 +136,43 @@ TEST(LayerSHPWriting, BuildMakesAnEmptyShapefileAndRefusesExistingFiles)
 
   auto reopened = openShpForWriting(path);
   EXPECT_EQ(shpWritingCount(*reopened), 0);
+}
+
+// A shapefile whose name differs from an existing one only in letter case is another file: it is
+// made, and the existing one keeps its bytes.
+TEST(LayerSHPWriting, BuildMakesAShapefileBesideOneNamedInAnotherCase)
+{
+  QTemporaryDir dir;
+  {
+    TGIS_LayerSHP layer;
+    layer.Build(dir.filePath(QStringLiteral("roads.shp")), {0, 0, 10, 10}, gisShapeTypePolygon, gisDimensionXY);
+  }
+  const auto before = folderBytes(dir);
+  {
+    TGIS_LayerSHP layer;
+    layer.Build(dir.filePath(QStringLiteral("ROADS.shp")), {0, 0, 1, 1}, gisShapeTypePoint, gisDimensionXY);
+  }
+  const auto after = folderBytes(dir);
+  for (const auto &[name, bytes] : before)
+    EXPECT_EQ(after.at(name), bytes) << name.toStdString();
+  EXPECT_EQ(headerTypeOf(dir.filePath(QStringLiteral("ROADS.shp"))), 1);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ROADS.dbf"))));
+}
+
+// A side file that cannot be written is reported with its name and the system's reason.
+TEST(LayerSHPWriting, ACodePageFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("coded.cpg~tmp")));
+  TGIS_LayerSHP layer;
+  layer.SetCodePage(1252);
+  try {
+    layer.Build(dir.filePath(QStringLiteral("coded.shp")), {0, 0, 1, 1}, gisShapeTypePoint, gisDimensionXY);
+    FAIL() << "the code page file was written";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("coded.cpg: ") + SysErrorMessage(EISDIR))) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("coded.shp"))));
 }
 
 TEST(LayerSHPWriting, DirectWriteSwapsInAtTheEndAndMatchesIndexHeader)

@@ -4,6 +4,7 @@
 #include "tests/gis/storage/PictureLayerTestSupport.h"
 #include "tests/support/ReferenceTools.h"
 
+#include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/raster/GisFilePixel.h"
@@ -252,4 +253,25 @@ TEST(PictureRegistration, KindsCaptionsOperationsAndPriorities)
     std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QStringLiteral("x"), QString::fromLatin1(p.path));
     EXPECT_TRUE(p.isKind(layer.get())) << p.path;
   }
+}
+
+// An export stopped dead between setting the old picture aside and renaming the new one in left
+// no picture under its name: opening it puts the old set back first, and it opens whole.
+TEST(PictureGeoreference, OpeningAPictureFinishesASwitchAStopLeftHalfDone)
+{
+  PictureFolder folder;
+  const QString path = CopyEarthPicture(folder);
+  const QString world = folder.Write(QStringLiteral("earth.jgw"), EarthWorldFile);
+  const QByteArray picture = PictureBytes(path);
+  ASSERT_TRUE(QFile::rename(path, GisReplacedFileName(path)));
+  ASSERT_TRUE(QFile::rename(world, GisReplacedFileName(world)));
+  folder.Write(QStringLiteral("earth.jgw"), "1\n0\n0\n-1\n0\n0\n");
+  folder.Write(QStringLiteral("earth.jpg~tmp"), "a picture not yet switched in");
+  folder.Write(QStringLiteral("earth.jpg~swap"), "old\t" + world.toUtf8() + "\nold\t" + path.toUtf8() + "\n");
+
+  auto layer = OpenPictureLayer<TGIS_LayerJPG>(path);
+  ExpectExtent(layer->Extent(), WholeEarth, "the old world file back");
+  EXPECT_EQ(PictureBytes(path), picture);
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("~swap")));
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("~tmp")));
 }

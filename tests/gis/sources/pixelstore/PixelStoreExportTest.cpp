@@ -190,3 +190,33 @@ TEST_F(PixelStoreExport, AGridExportedIntoAStoreKeepsItsValues)
   EXPECT_NEAR(stored->MinHeight(), 250 - 80 - 60, 1.0);
   EXPECT_NEAR(stored->MaxHeight(), 250 + 80 + 60, 1.0);
 }
+
+// An export into a store that the user stops part-way answers false and leaves the store's
+// earlier content whole: every tile of every level draws as before.
+TEST_F(PixelStoreExport, ACancelledExportLeavesTheStoresOldContent)
+{
+  const TGIS_Extent world{-180, -90, 180, 90};
+  const QString target = Connector(QStringLiteral("exported"));
+  auto map = SampleMapViewer(1024, 512, world);
+  ASSERT_TRUE(map->ExportToImage(target, world, 1024, 512, 90, 0, 96));
+  const auto drawStore = [&] {
+    auto viewer = StoreViewer(1024, 512);
+    viewer->Add(RegistryLayer(EmbeddedStoreConnector(target)));
+    viewer->SetVisibleExtent(world);
+    viewer->Draw();
+    return Drawn(*viewer);
+  };
+  const QImage before = drawStore();
+
+  int tilesPainted = 0;
+  map->OnBusy = [&](TGIS_Object *, int32_t _pos, int32_t _end, bool &_abort) {
+    if (_pos > 0 && _end == 2) {
+      ++tilesPainted;
+      _abort = true;
+    }
+  };
+  EXPECT_FALSE(map->ExportToImage(target, TGIS_Extent{0, 0, 40, 20}, 1024, 512, 90, 0, 96));
+  map->OnBusy = nullptr;
+  EXPECT_EQ(tilesPainted, 1);
+  EXPECT_EQ(drawStore(), before);
+}
