@@ -6,6 +6,7 @@
 #include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/raster/GisFileTAB.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Exception.h"
 #include "services/voxLayerKinds.h"
@@ -113,16 +114,11 @@ std::vector<TvoxFileCopy> existingRasterFiles(const QString &ASourcePath, const 
   return copies;
 }
 
-// Whether a side file of the target may go with the copy's switch: a ".TAB" that is not a raster
-// table is a vector table of the same name, which belongs to someone else.
-bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide)
+// Whether a side file of the target may go with the copy's switch: a ".TAB" that is no raster
+// table of the target picture is a vector table of the same name, which belongs to someone else.
+bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide, const QString &ATargetPath)
 {
-  if (qstricmp(ASide.Suffix, ".TAB") != 0)
-    return true;
-  QFile table(APath);
-  constexpr qint64 TableHeadBytes = 4096;
-  return table.open(QIODevice::ReadOnly) &&
-         QString::fromLatin1(table.read(TableHeadBytes)).contains(QStringLiteral("Type \"RASTER\""), Qt::CaseInsensitive);
+  return qstricmp(ASide.Suffix, ".TAB") != 0 || GisIsRasterTableOf(APath, ATargetPath);
 }
 
 // Copies every file beside its target under a temporary name; the target's own side files that
@@ -146,7 +142,7 @@ bool switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATa
     for (const TvoxSideFile &side : rasterFilesInCopyOrder(ATargetPath)) {
       const QString located = side.Suffix ? GisLocateFile(sideFilePath(ATargetPath, side)) : QString();
       if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile() &&
-          mayGoWithCopy(located, side))
+          mayGoWithCopy(located, side, ATargetPath))
         replacement.RemoveAtSwitch(located);
     }
     replacement.Commit();
