@@ -9,7 +9,6 @@
 // prints the decode's wall seconds, CPU seconds, minor page faults and a checksum of the rows on
 // one line; exits with 1 when the file cannot be read or decoded.
 
-#include "gis/core/GisMemoryStream.h"
 #include "gis/raster/GisFileJPEG.h"
 
 #include <sys/resource.h>
@@ -40,14 +39,12 @@ std::vector<uint8_t> ReadWholeFile(const char *path)
   return bytes;
 }
 
-// Every output line at 1/scale, asked for as the picture layer does: by full-size line number.
+// Every output line at 1/scale, asked for as the picture layer does: by full-size line number,
+// from the bytes where they lie.
 int64_t ReadWithOurs(const std::vector<uint8_t> &bytes, int scale)
 {
-  TGIS_MemoryStream stream;
-  stream.Write(bytes.data(), int32_t(bytes.size()));
-  stream.Seek(0, soBeginning);
   TGIS_JPEGDecoder decoder;
-  decoder.LoadFromStream(stream);
+  decoder.LoadFromMemory(bytes.data(), int64_t(bytes.size()));
   if (decoder.Initialize(gisLayerDormantOff) != 0)
     return -1;
   decoder.SetScale(scale);
