@@ -45,7 +45,7 @@ private:
   const uint8_t *FBytes = nullptr;
   std::unique_ptr<uint8_t[]> FData;
   int64_t FCapacity = 0;
-  int64_t FHead = 0;   // where the piece begins in FData
+  int64_t FHead = 0;   // where the piece begins in its bytes (FData, or FBytes read in place)
   int64_t FStart = 0;  // the stream offset of the piece's first byte
   int64_t FLength = 0;
   int64_t FLimit = -1;
