@@ -1,26 +1,30 @@
 // Our JPEG decoder against libjpeg-turbo on 16- and 48-megapixel pictures made at start from the
 // enlarged sample picture: 4:2:0 and 4:4:4 baseline at quality 90 and (16 megapixels) a
-// progressive copy. Ours
-// reads every line with DecodeLine; libjpeg-turbo decodes the same bytes with the accurate
-// integer transform, no fancy upsampling and BGR output.
+// progressive copy. Each decode runs in a fresh process of its own (`carteva_jpeg_decode_once`,
+// ours and libjpeg-turbo's in turn), so that it meets the heap of a program that has just started
+// rather than pages earlier benchmarks left mapped. Ours reads every line with DecodeLine;
+// libjpeg-turbo decodes the same bytes with the accurate integer transform, no fancy upsampling
+// and BGR output. The times are those the processes measure around the decode alone.
 
-#include "bench/AgainstReference.h"
 #include "bench/LibjpegEncode.h"
-#include "gis/raster/GisFileJPEG.h"
-#include "gis/core/GisMemoryStream.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
-
 
 namespace {
 
 const char *const JpegBenchSample = CARTEVA_SOURCE_DIR "/data/earth/earth.jpg";
 
-QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, int *lines = nullptr)
+QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes)
 {
   jpeg_decompress_struct info;
   jpeg_error_mgr errors;
@@ -37,45 +41,10 @@ QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes, int *lines = nullptr
     JSAMPROW row = image.scanLine(int(info.output_scanline));
     jpeg_read_scanlines(&info, &row, 1);
   }
-  if (lines)
-    *lines = int(info.output_height);
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return image;
 }
-
-// The libjpeg-turbo pass of a benchmark: every line into one row buffer, as ours does; at 1/scale
-// with its own reduced transforms.
-int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes, int scale = 1)
-{
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  info.dct_method = JDCT_ISLOW;
-  info.do_fancy_upsampling = FALSE;
-  info.out_color_space = JCS_EXT_BGR;
-  info.scale_num = 1;
-  info.scale_denom = unsigned(scale);
-  jpeg_start_decompress(&info);
-  std::vector<uint8_t> row(size_t(info.output_width) * 3);
-  int64_t sum = 0;
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW pointer = row.data();
-    jpeg_read_scanlines(&info, &pointer, 1);
-    sum += row[0];
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return sum;
-}
-
-struct JpegBenchFiles
-{
-  std::vector<uint8_t> Baseline420, Baseline444, Progressive420;
-};
 
 std::vector<uint8_t> JpegBenchSampleBytes()
 {
@@ -90,14 +59,35 @@ std::vector<uint8_t> JpegBenchSampleBytes()
   return sample;
 }
 
+// The pictures' files, in a temporary folder that lives as long as the program.
+struct JpegBenchFiles
+{
+  QString Baseline420, Baseline444, Progressive420;
+};
+
+QString WrittenBenchFile(const QString &name, const std::vector<uint8_t> &bytes)
+{
+  static QTemporaryDir folder;
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  if (!folder.isValid() || !file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+    throw std::runtime_error("the benchmark's JPEG files cannot be written");
+  return path;
+}
+
 // The sample picture enlarged to width x height and encoded; the progressive copy only when asked.
 JpegBenchFiles MakeBenchFiles(int width, int height, bool progressive)
 {
   const QImage enlarged = DecodeWithLibjpeg(JpegBenchSampleBytes())
                               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  JpegBenchFiles files{EncodeWithLibjpeg(enlarged, true, false), EncodeWithLibjpeg(enlarged, false, false), {}};
+  const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+  JpegBenchFiles files;
+  files.Baseline420 = WrittenBenchFile(size + QStringLiteral("_420.jpg"), EncodeWithLibjpeg(enlarged, true, false));
+  files.Baseline444 = WrittenBenchFile(size + QStringLiteral("_444.jpg"), EncodeWithLibjpeg(enlarged, false, false));
   if (progressive)
-    files.Progressive420 = EncodeWithLibjpeg(enlarged, true, true);
+    files.Progressive420 =
+        WrittenBenchFile(size + QStringLiteral("_420p.jpg"), EncodeWithLibjpeg(enlarged, true, true));
   return files;
 }
 
@@ -120,43 +110,63 @@ const JpegBenchFiles &LargeBenchFiles()
   return files;
 }
 
-// Every output line at 1/scale, asked for as the picture layer does: by full-size line number.
-int64_t ReadWithOurs(const std::vector<uint8_t> &bytes, int scale = 1)
+// What a decode's own process measured around the decode.
+struct FreshDecode
 {
-  TGIS_MemoryStream stream;
-  stream.Write(bytes.data(), int32_t(bytes.size()));
-  stream.Seek(0, soBeginning);
-  TGIS_JPEGDecoder decoder;
-  decoder.LoadFromStream(stream);
-  if (decoder.Initialize(gisLayerDormantOff) != 0)
-    return -1;
-  decoder.SetScale(scale);
-  const int width = (decoder.Width() + scale - 1) / scale;
-  const int height = (decoder.Height() + scale - 1) / scale;
-  std::vector<uint8_t> row(size_t(width) * 3);
-  int64_t sum = 0;
-  for (int line = 0; line < height; ++line) {
-    decoder.DecodeLine(row.data(), line * scale, 0, width);
-    sum += row[0];
-  }
-  return sum;
+  double Seconds = 0;
+  double CpuSeconds = 0;
+  double MinorFaults = 0;
+};
+
+FreshDecode DecodeInFreshProcess(const char *decoder, const QString &file, int scale)
+{
+  QProcess process;
+  process.start(QStringLiteral(CARTEVA_JPEG_DECODE_ONCE),
+                {QString::fromLatin1(decoder), QString::number(scale), file});
+  const bool ended = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+  const QList<QByteArray> fields = process.readAllStandardOutput().simplified().split(' ');
+  if (!ended || fields.size() != 4)
+    throw std::runtime_error("a JPEG decode in its own process failed");
+  return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()};
 }
 
-void JpegDecodeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file,
-                              int scale = 1)
+// Ours and libjpeg-turbo's decode of the file at 1/scale, each in a process of its own, in turn.
+// The reported time is ours; "vs_reference" is our time over the reference's and
+// "vs_reference_cpu" the same of CPU time (below 1 is faster than the reference); "faults" and
+// "reference_faults" are the minor page faults of one decode.
+void AgainstLibjpegInFreshProcesses(benchmark::State &state, const QString &file, int64_t pixels, int scale)
 {
-  const std::vector<uint8_t> &bytes = BenchFiles().*file;
-  AgainstReference(state, MediumWidth * MediumHeight, [&] { return ReadWithOurs(bytes, scale); },
-                   [&] { return ReadWithLibjpeg(bytes, scale); });
+  FreshDecode ours, reference;
+  for (auto _ : state) {
+    const FreshDecode one = DecodeInFreshProcess("ours", file, scale);
+    const FreshDecode other = DecodeInFreshProcess("reference", file, scale);
+    ours.Seconds += one.Seconds;
+    ours.CpuSeconds += one.CpuSeconds;
+    ours.MinorFaults += one.MinorFaults;
+    reference.Seconds += other.Seconds;
+    reference.CpuSeconds += other.CpuSeconds;
+    reference.MinorFaults += other.MinorFaults;
+    state.SetIterationTime(one.Seconds);
+  }
+  const double iterations = double(state.iterations());
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["vs_reference"] = reference.Seconds > 0 ? ours.Seconds / reference.Seconds : 0;
+  state.counters["vs_reference_cpu"] = reference.CpuSeconds > 0 ? ours.CpuSeconds / reference.CpuSeconds : 0;
+  state.counters["faults"] = iterations > 0 ? ours.MinorFaults / iterations : 0;
+  state.counters["reference_faults"] = iterations > 0 ? reference.MinorFaults / iterations : 0;
+}
+
+void JpegDecodeAgainstLibjpeg(benchmark::State &state, QString JpegBenchFiles::*file, int scale = 1)
+{
+  AgainstLibjpegInFreshProcesses(state, BenchFiles().*file, int64_t(MediumWidth) * MediumHeight, scale);
 }
 
 // The 8000 x 6000 picture at 1/scale (the argument).
-void JpegDecodeLargeAgainstLibjpeg(benchmark::State &state, const std::vector<uint8_t> JpegBenchFiles::*file)
+void JpegDecodeLargeAgainstLibjpeg(benchmark::State &state, QString JpegBenchFiles::*file)
 {
-  const std::vector<uint8_t> &bytes = LargeBenchFiles().*file;
-  const int scale = int(state.range(0));
-  AgainstReference(state, int64_t(LargeWidth) * LargeHeight, [&] { return ReadWithOurs(bytes, scale); },
-                   [&] { return ReadWithLibjpeg(bytes, scale); });
+  AgainstLibjpegInFreshProcesses(state, LargeBenchFiles().*file, int64_t(LargeWidth) * LargeHeight,
+                                 int(state.range(0)));
 }
 
 void Jpeg_Decode420(benchmark::State &state)

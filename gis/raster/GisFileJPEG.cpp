@@ -5,6 +5,41 @@
 #include "gis/core/GisMemoryStream.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bytes someone else holds, as a read-only stream over them.
+class T_jpegBytesStream final : public TStream
+{
+public:
+  T_jpegBytesStream(const uint8_t *bytes, int64_t size) : FBytes(bytes), FSize(std::max<int64_t>(size, 0)) {}
+
+  int32_t Read(void *buffer, int32_t count) override
+  {
+    const int64_t moved = std::clamp<int64_t>(FSize - FPosition, 0, std::max(count, 0));
+    if (moved > 0)
+      std::memcpy(buffer, FBytes + FPosition, size_t(moved));
+    FPosition += moved;
+    return int32_t(moved);
+  }
+  int32_t Write(const void *, int32_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override
+  {
+    const int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : FSize;
+    FPosition = CheckedSeekTarget(base + offset);
+    return FPosition;
+  }
+  int64_t Position() override { return FPosition; }
+  int64_t Size() override { return FSize; }
+
+private:
+  const uint8_t *FBytes;
+  int64_t FSize;
+  int64_t FPosition = 0;
+};
+
+} // namespace
 
 TGIS_JPEGDecoder::TGIS_JPEGDecoder() : oDecoder(std::make_unique<T_jpegDecoder>()) {}
 
@@ -13,7 +48,16 @@ TGIS_JPEGDecoder::~TGIS_JPEGDecoder() = default;
 void TGIS_JPEGDecoder::LoadFromFile(const QString &path)
 {
   oDecoder->oStream = std::make_unique<TGIS_BufferedFileStream>(path, gisStreamRead);
+  oDecoder->inputBytes = nullptr;
   oDecoder->piece.Attach(oDecoder->oStream.get());
+}
+
+void TGIS_JPEGDecoder::LoadFromMemory(const void *bytes, int64_t size)
+{
+  const auto *data = static_cast<const uint8_t *>(bytes);
+  oDecoder->oStream = std::make_unique<T_jpegBytesStream>(data, size);
+  oDecoder->inputBytes = data;
+  oDecoder->piece.Attach(oDecoder->oStream.get(), data);
 }
 
 void TGIS_JPEGDecoder::LoadFromStream(TStream &stream)
@@ -32,8 +76,11 @@ void TGIS_JPEGDecoder::LoadFromStream(TStream &stream)
   }
   copy->SetSize(done);
   copy->Seek(0, soBeginning);
+  // The copy is never written again: its bytes are read in place.
+  const auto *data = reinterpret_cast<const uint8_t *>(copy->Memory());
   oDecoder->oStream = std::move(copy);
-  oDecoder->piece.Attach(oDecoder->oStream.get());
+  oDecoder->inputBytes = data;
+  oDecoder->piece.Attach(oDecoder->oStream.get(), data);
 }
 
 uint16_t TGIS_JPEGDecoder::Initialize(TGIS_LayerDormantMode mode)

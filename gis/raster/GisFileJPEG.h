@@ -27,6 +27,9 @@ public:
   // stream from its position to its end.
   void LoadFromFile(const QString &path);
   void LoadFromStream(TStream &stream);
+  // The input: size bytes the caller holds, read where they lie and never copied. The caller
+  // keeps them, unchanged, until another load or the decoder's end.
+  void LoadFromMemory(const void *bytes, int64_t size);
 
   // Parses from SOI to the end of the frame header: 0 when the image can be read (Width and
   // Height are then valid), else the codec's result code.

@@ -23,8 +23,22 @@ void T_jpegPiece::Reserve(int64_t length)
   FCapacity = capacity;
 }
 
+int64_t T_jpegPiece::Limit() const
+{
+  const int64_t size = FStream ? FStream->Size() : 0;
+  return FLimit >= 0 ? std::min(size, FLimit) : size;
+}
+
 void T_jpegPiece::Start(int64_t offset, int64_t limit, int64_t chunk)
 {
+  if (FBytes) {
+    FLimit = limit;
+    const int64_t end = Limit();
+    FStart = offset;
+    FHead = std::min(offset, end);
+    FLength = end - FHead;
+    return;
+  }
   FChunk = std::max<int64_t>(chunk, 256);
   const bool held = FData && offset >= FStart && offset < FStart + FLength &&
                     (limit < 0 || (FLimit >= 0 && FLimit <= limit));
@@ -48,15 +62,14 @@ void T_jpegPiece::Start(int64_t offset, int64_t limit, int64_t chunk)
 
 bool T_jpegPiece::Grow(const uint8_t *&p, const uint8_t *&end)
 {
+  if (FBytes)
+    return false;
   const int64_t used = std::clamp<int64_t>(p - Begin(), 0, FLength);
   std::memmove(FData.get(), Begin() + used, size_t(FLength - used));
   FHead = 0;
   FStart += used;
   FLength -= used;
-  int64_t limit = FStream ? FStream->Size() : 0;
-  if (FLimit >= 0)
-    limit = std::min(limit, FLimit);
-  const int64_t want = std::min(FChunk, limit - (FStart + FLength));
+  const int64_t want = std::min(FChunk, Limit() - (FStart + FLength));
   int64_t got = 0;
   if (want > 0) {
     Reserve(FLength + want);

@@ -8,37 +8,44 @@
 
 class TStream;
 
-// The compressed bytes being read, held in memory a piece at a time: from a start offset of the
-// stream, growing in chunks up to a limit (the next strip's recorded start, or the stream's end).
-// Sixteen zero bytes always follow the data.
+// The compressed bytes being read: from a start offset of the stream up to a limit (the next
+// strip's recorded start, or the stream's end). A stream whose bytes lie in memory is read where
+// they lie, the whole piece at once; any other is held a piece at a time, growing in chunks, with
+// sixteen zero bytes after the data.
 class T_jpegPiece
 {
 public:
-  // Another stream forgets the bytes held from the one before.
-  void Attach(TStream *stream)
+  // Another stream forgets the bytes held from the one before. bytes, when given, are the
+  // stream's own (Size() of them), read in place.
+  void Attach(TStream *stream, const uint8_t *bytes = nullptr)
   {
-    if (stream != FStream)
+    if (stream != FStream || bytes != FBytes)
       FLength = FHead = 0;
     FStream = stream;
+    FBytes = bytes;
   }
   // Starts a piece at the offset; limit < 0 means the stream's end. Bytes already held from the
   // offset on (the rest of the strip before, read ahead) are kept rather than read again.
   void Start(int64_t offset, int64_t limit, int64_t chunk);
   // Drops the bytes before p and appends the next chunk; p and end then point into the new data.
-  // False when nothing more can be had (the limit or the stream's end).
+  // False when nothing more can be had (the limit or the stream's end; always for bytes read in
+  // place, which the piece holds whole from its start).
   bool Grow(const uint8_t *&p, const uint8_t *&end);
-  const uint8_t *Begin() const { return FData.get() + FHead; }
+  const uint8_t *Begin() const { return (FBytes ? FBytes : FData.get()) + FHead; }
   const uint8_t *End() const { return Begin() + FLength; }
   int64_t OffsetOf(const uint8_t *p) const { return FStart + (p - Begin()); }
 
 private:
   // Room for length bytes and the spare ones, keeping the data; never cleared beyond the spare.
   void Reserve(int64_t length);
+  // The end of the bytes a piece may take: the stream's end or the limit, whichever comes first.
+  int64_t Limit() const;
 
   TStream *FStream = nullptr;
+  const uint8_t *FBytes = nullptr;
   std::unique_ptr<uint8_t[]> FData;
   int64_t FCapacity = 0;
-  int64_t FHead = 0;   // where the piece begins in FData
+  int64_t FHead = 0;   // where the piece begins in its bytes (FData, or FBytes read in place)
   int64_t FStart = 0;  // the stream offset of the piece's first byte
   int64_t FLength = 0;
   int64_t FLimit = -1;

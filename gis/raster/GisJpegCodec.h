@@ -138,6 +138,8 @@ public:
   int nPart = -1;
   std::vector<T_jpegCheckpoint> arCheckpoints;
   std::unique_ptr<TStream> oStream;
+  // The input's bytes when they lie in memory (the caller's, read in place), else nothing.
+  const uint8_t *inputBytes = nullptr;
   int stripHeight = 8;
   int stripNo = 0;
   int partsNo = 0;

@@ -1,7 +1,6 @@
 #include "gis/core/GisJpegPicture.h"
 
 #include "gis/raster/GisFileJPEG.h"
-#include "gis/core/GisMemoryStream.h"
 
 bool GisIsJpegData(const char *data, int64_t size)
 {
@@ -10,14 +9,11 @@ bool GisIsJpegData(const char *data, int64_t size)
 
 namespace {
 
-// A decoder over a copy of the bytes, initialised with one slot: a whole picture is read in
-// order, each strip once, and the picture itself is the only full copy.
+// A decoder over the caller's bytes, read where they lie, initialised with one slot: a whole
+// picture is read in order, each strip once, and the picture itself is the only full copy.
 uint16_t InitializeOver(TGIS_JPEGDecoder &decoder, const QByteArray &bytes)
 {
-  TGIS_MemoryStream stream;
-  stream.Write(bytes.constData(), int32_t(bytes.size()));
-  stream.Seek(0, soBeginning);
-  decoder.LoadFromStream(stream);
+  decoder.LoadFromMemory(bytes.constData(), bytes.size());
   return decoder.Initialize(gisLayerDormantAgressive);
 }
 

@@ -52,7 +52,7 @@ bool T_jpegDecoder::Restart()
 
 void T_jpegDecoder::SkipScanData()
 {
-  piece.Attach(oStream.get());
+  piece.Attach(oStream.get(), inputBytes);
   piece.Start(oStream->Position(), -1, 65536);
   reader.Open(piece);
   for (;;) {
@@ -75,7 +75,7 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
     SkipScanData();
     return 0;
   }
-  piece.Attach(oStream.get());
+  piece.Attach(oStream.get(), inputBytes);
   piece.Start(oStream->Position(), -1, ScanChunk(d));
   reader.Open(piece);
   reader.ClearBits();

@@ -129,7 +129,7 @@ void T_jpegDecoder::DecodeStrip(int strip)
   while (arCheckpoints[size_t(start)].Offset == 0)
     --start;
   const int64_t chunk = int64_t(d.iWidthR) * d.nComponentsFrame * 16;
-  piece.Attach(oStream.get());
+  piece.Attach(oStream.get(), inputBytes);
   for (int s = start; s <= strip; ++s) {
     const T_jpegCheckpoint &here = arCheckpoints[size_t(s)];
     int64_t limit = -1;
