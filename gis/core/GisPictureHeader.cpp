@@ -84,7 +84,7 @@ bool PictureHeaderIsJpeg(const QByteArray &_bytes)
 
 bool PictureHeaderIsGif(const QByteArray &_bytes)
 {
-  return _bytes.size() >= PictureHeaderGifScreenEnd && (_bytes.startsWith("GIF87a") || _bytes.startsWith("GIF89a"));
+  return _bytes.size() >= PictureHeaderGifScreenEnd && GisIsGifData(_bytes);
 }
 
 // Why a PNG's image data cannot hold the rows its header declares (every row's filter byte and
@@ -120,6 +120,8 @@ QString PictureHeaderPngDataShortfall(const QByteArray &_bytes)
 } // namespace
 
 bool GisIsPngData(const QByteArray &_bytes) { return _bytes.startsWith(PictureHeaderPngSignature); }
+
+bool GisIsGifData(const QByteArray &_bytes) { return _bytes.startsWith("GIF87a") || _bytes.startsWith("GIF89a"); }
 
 QSize GisPictureDeclaredSize(const QByteArray &_bytes)
 {

@@ -10,6 +10,8 @@
 
 // True when the bytes begin with the PNG signature.
 bool GisIsPngData(const QByteArray &_bytes);
+// True when the bytes begin with a GIF signature of a version the program reads (87a, 89a).
+bool GisIsGifData(const QByteArray &_bytes);
 
 // The size the picture's header declares (PNG, GIF, JPEG, and what the platform's readers tell
 // from a header), read without decoding and without following any length the picture declares:
