@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -178,7 +179,11 @@ QString GisPngChunkDamage(const QByteArray &_bytes)
 
 qint64 GisPictureDecodedBytes(const QSize &_size)
 {
-  return qint64(std::max(_size.width(), 0)) * qint64(std::max(_size.height(), 0)) * PictureHeaderBytesPerPixel;
+  // Headers may declare up to 2^31 - 1 both ways: the pixels fit in 64 bits, their bytes may not.
+  const qint64 pixels = qint64(std::max(_size.width(), 0)) * qint64(std::max(_size.height(), 0));
+  if (pixels > std::numeric_limits<qint64>::max() / PictureHeaderBytesPerPixel)
+    return std::numeric_limits<qint64>::max();
+  return pixels * PictureHeaderBytesPerPixel;
 }
 
 QString GisPictureRefusal(const QByteArray &_bytes, qint64 _maxDecodedBytes)

@@ -25,7 +25,7 @@ QSize GisPictureDeclaredSize(const QByteArray &_bytes);
 QString GisPngChunkDamage(const QByteArray &_bytes);
 
 // The bytes a picture of this size takes decoded, at four bytes a pixel (the widest form any
-// path keeps).
+// path keeps); the largest qint64 when that is more than it holds.
 qint64 GisPictureDecodedBytes(const QSize &_size);
 
 // Why the picture must not be decoded on a path that may hold at most _maxDecodedBytes of it

@@ -160,7 +160,9 @@ bool TGifParser::Parse(TGifImage &_image, QString &_why)
       return false;
     }
     if (introducer != GifExtensionIntroducer) {
-      _why = QStringLiteral("the GIF has an unknown block 0x%1 at byte %2").arg(introducer, 2, 16, QLatin1Char('0')).arg(at - 1);
+      _why = QStringLiteral("the GIF has an unknown block 0x%1 at byte %2")
+                 .arg(introducer, 2, 16, QLatin1Char('0'))
+                 .arg(at - 1);
       return false;
     }
     if (!readExtension(_image, _why))

@@ -71,7 +71,10 @@ int TGIS_GifLzwReader::Read(uint8_t *_out, int _count)
       ended = true;
       break;
     }
-    const bool known = previous < 0 ? code < clearCode : code < nextFree || (code == nextFree && nextFree < GifLzwTableSize);
+    // Right after a clear code only single indices are in the table; later the next free code
+    // too, which stands for the previous string and its own first index.
+    const bool known =
+        previous < 0 ? code < clearCode : code < nextFree || (code == nextFree && nextFree < GifLzwTableSize);
     if (!known) {
       damage = QStringLiteral("LZW code %1 is beyond the table (next free code %2) at byte %3 of the image data")
                    .arg(code)

@@ -167,7 +167,8 @@ QByteArray LargeBlankGif()
   const QString png = folder.filePath(QStringLiteral("blank.png"));
   const QString gif = folder.filePath(QStringLiteral("blank.gif"));
   EXPECT_TRUE(image.save(png, "PNG"));
-  RunReferenceTool(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, gif});
+  RunReferenceTool(QStringLiteral("gdal_translate"),
+                   {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, gif});
   QFile file(gif);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -179,19 +179,20 @@ TEST(GifDecoder, EveryKindDecodesAsThePlatformsReaderDecodesIt)
   };
   const auto interlaced = [](const QByteArray &_gif) { EXPECT_TRUE(FirstImageInterlaced(_gif)); };
   const auto anything = [](const QByteArray &) {};
+  const QStringList interlacing{QStringLiteral("-interlace"), QStringLiteral("GIF")};
   const TCase cases[] = {
       {"a 1-bit table", [] { return ConvertToGif({GifSource(2)}); }, tableBits(1)},
       {"a 2-bit table", [] { return ConvertToGif({GifSource(4)}); }, tableBits(2)},
       {"a 4-bit table", [] { return ConvertToGif({GifSource(16)}); }, tableBits(4)},
       {"an 8-bit table", [] { return ConvertToGif({GifSource(200)}); }, tableBits(8)},
-      {"interlaced", [] { return ConvertToGif({GifSource(200)}, {QStringLiteral("-interlace"), QStringLiteral("GIF")}); },
+      {"interlaced", [&] { return ConvertToGif({GifSource(200)}, interlacing); },
        interlaced},
-      {"interlaced, 11 rows", [] {
-         return ConvertToGif({GifSource(5, false, QSize(9, 11))}, {QStringLiteral("-interlace"), QStringLiteral("GIF")});
+      {"interlaced, 11 rows", [&] {
+         return ConvertToGif({GifSource(5, false, QSize(9, 11))}, interlacing);
        }, interlaced},
       {"with a transparent index", [] { return ConvertToGif({GifSource(16, true)}); }, anything},
       {"interlaced with a transparent index",
-       [] { return ConvertToGif({GifSource(60, true)}, {QStringLiteral("-interlace"), QStringLiteral("GIF")}); },
+       [&] { return ConvertToGif({GifSource(60, true)}, interlacing); },
        interlaced},
       {"a local colour table", [] { return WithLocalTable(ConvertToGif({GifSource(16)})); },
        [](const QByteArray &_gif) { EXPECT_EQ(uint8_t(_gif[GifScreenFlagsAt]) & GifTableFlag, 0); }},

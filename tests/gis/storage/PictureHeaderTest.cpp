@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 TEST(PictureHeader, DeclaredSizesComeFromTheHeaderAlone)
@@ -39,6 +40,17 @@ TEST(PictureHeader, DeclaredSizesComeFromTheHeaderAlone)
   };
   for (const TCase &c : cases)
     EXPECT_EQ(GisPictureDeclaredSize(c.bytes), c.size) << c.name;
+}
+
+// The largest sizes a header can declare count as more than any bound (their bytes at four a
+// pixel are more than 64 bits hold), not as a sum that wrapped around.
+TEST(PictureHeader, TheLargestDeclaredSizesExceedEveryBound)
+{
+  EXPECT_EQ(GisPictureDecodedBytes(QSize(INT32_MAX, INT32_MAX)), std::numeric_limits<qint64>::max());
+  EXPECT_EQ(GisPictureDecodedBytes(QSize(65535, 65535)), 65535LL * 65535 * 4);
+  // A header alone (found by fuzzing): 0xFFFF60F5 x 0xFF05E7A2 pixels of depth 0.
+  const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452ffff60f5ff05e7a2000000eddda2520000");
+  EXPECT_TRUE(GisPictureRefusal(png, 1024LL * 1024 * 1024).contains(QLatin1String("2147483647 x 2147483647")));
 }
 
 TEST(PictureHeader, PngChunksLongerThanTheFileAreDamage)
@@ -129,7 +141,8 @@ TEST(PictureHeader, ALargeGifOpensAndOnlyOneBeyondTheLayersBoundIsRefused)
   const QString png = folder.Path(QStringLiteral("large.png"));
   ASSERT_TRUE(source.save(png, "PNG"));
   const QString large = folder.Path(QStringLiteral("large.gif"));
-  RunReferenceTool(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, large});
+  RunReferenceTool(QStringLiteral("gdal_translate"),
+                   {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, large});
   ASSERT_GT(GisPictureDecodedBytes(GisPictureDeclaredSize(PictureBytes(large))),
             qint64(QImageReader::allocationLimit()) * 1024 * 1024);
   {
