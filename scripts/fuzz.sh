@@ -41,6 +41,7 @@ declare -A seed_patterns=(
   [linesymbol]="*.lin"
   [jpeg]="*.jpg *.jpeg"
   [picture]="*.png *.gif"
+  [gif]="*.gif"
   [world]="*.pgw *.jgw *.tfw *.gfw *.wld"
   [tab]="*.tab"
   [trn]="*.trn *.ini"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -84,7 +85,7 @@ bool PictureHeaderIsJpeg(const QByteArray &_bytes)
 
 bool PictureHeaderIsGif(const QByteArray &_bytes)
 {
-  return _bytes.size() >= PictureHeaderGifScreenEnd && (_bytes.startsWith("GIF87a") || _bytes.startsWith("GIF89a"));
+  return _bytes.size() >= PictureHeaderGifScreenEnd && GisIsGifData(_bytes);
 }
 
 // Why a PNG's image data cannot hold the rows its header declares (every row's filter byte and
@@ -120,6 +121,8 @@ QString PictureHeaderPngDataShortfall(const QByteArray &_bytes)
 } // namespace
 
 bool GisIsPngData(const QByteArray &_bytes) { return _bytes.startsWith(PictureHeaderPngSignature); }
+
+bool GisIsGifData(const QByteArray &_bytes) { return _bytes.startsWith("GIF87a") || _bytes.startsWith("GIF89a"); }
 
 QSize GisPictureDeclaredSize(const QByteArray &_bytes)
 {
@@ -176,7 +179,11 @@ QString GisPngChunkDamage(const QByteArray &_bytes)
 
 qint64 GisPictureDecodedBytes(const QSize &_size)
 {
-  return qint64(std::max(_size.width(), 0)) * qint64(std::max(_size.height(), 0)) * PictureHeaderBytesPerPixel;
+  // Headers may declare up to 2^31 - 1 both ways: the pixels fit in 64 bits, their bytes may not.
+  const qint64 pixels = qint64(std::max(_size.width(), 0)) * qint64(std::max(_size.height(), 0));
+  if (pixels > std::numeric_limits<qint64>::max() / PictureHeaderBytesPerPixel)
+    return std::numeric_limits<qint64>::max();
+  return pixels * PictureHeaderBytesPerPixel;
 }
 
 QString GisPictureRefusal(const QByteArray &_bytes, qint64 _maxDecodedBytes)

@@ -10,6 +10,8 @@
 
 // True when the bytes begin with the PNG signature.
 bool GisIsPngData(const QByteArray &_bytes);
+// True when the bytes begin with a GIF signature of a version the program reads (87a, 89a).
+bool GisIsGifData(const QByteArray &_bytes);
 
 // The size the picture's header declares (PNG, GIF, JPEG, and what the platform's readers tell
 // from a header), read without decoding and without following any length the picture declares:
@@ -23,7 +25,7 @@ QSize GisPictureDeclaredSize(const QByteArray &_bytes);
 QString GisPngChunkDamage(const QByteArray &_bytes);
 
 // The bytes a picture of this size takes decoded, at four bytes a pixel (the widest form any
-// path keeps).
+// path keeps); the largest qint64 when that is more than it holds.
 qint64 GisPictureDecodedBytes(const QSize &_size);
 
 // Why the picture must not be decoded on a path that may hold at most _maxDecodedBytes of it

@@ -1,6 +1,7 @@
 #include "gis/storage/GisDecodedPicture.h"
 
 #include "gis/core/GisPictureHeader.h"
+#include "gis/raster/GisGifDecoder.h"
 #include "gis/raster/GisPngDecoder.h"
 
 #include <QBuffer>
@@ -107,16 +108,21 @@ TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
   return result;
 }
 
-TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes)
+TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes, QString *_why)
 {
   // The readers allocate what a chunk declares before they find it longer than the file.
-  if (!GisPngChunkDamage(_bytes).isEmpty())
+  if (const QString damage = GisPngChunkDamage(_bytes); !damage.isEmpty()) {
+    if (_why)
+      *_why = damage;
     return {};
+  }
   QImage image;
+  // PNG and GIF decode without the platform reader's process-wide allocation limit: PNG through
+  // libpng (right for every kind, a 16-bit transparent colour among them), GIF with our own decoder.
   if (GisIsPngData(_bytes)) {
-    // libpng itself, without the platform reader's process-wide allocation limit, and right for
-    // every kind of PNG (a 16-bit transparent colour among them).
-    image = GisDecodePng(_bytes);
+    image = GisDecodePng(_bytes, _why);
+  } else if (GisIsGifData(_bytes)) {
+    image = GisDecodeGif(_bytes, _why);
   } else {
     QBuffer buffer;
     buffer.setData(_bytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-// A picture decoded whole by the platform's image readers (PNG, GIF), as the picture layers keep it:
+// A picture decoded whole (PNG, GIF), as the picture layers keep it:
 // BGR rows, and what its alpha channel says about transparency.
 
 #include <QByteArray>
@@ -21,11 +21,12 @@ struct TGIS_DecodedPicture
   std::vector<uint8_t> Alpha;
 };
 
-// The first image of the bytes (PNG through libpng, other formats through the platform's image
-// readers); Rows stays null when the readers refuse them or when a PNG chunk is longer than the
-// bytes that remain (GisPngChunkDamage). The declared size is the caller's to bound first
-// (GisPictureRefusal); formats other than PNG stay within the platform readers' process-wide
-// allocation limit.
-TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes);
+// The first image of the bytes (PNG through libpng, GIF87a and GIF89a through GisDecodeGif, other
+// formats through the platform's image readers); Rows stays null when the decoders refuse them or
+// when a PNG chunk is longer than the bytes that remain (GisPngChunkDamage), with the reason in
+// _why when given and known. The declared size is the caller's to bound first
+// (GisPictureRefusal); formats other than PNG and GIF stay within the platform readers'
+// process-wide allocation limit.
+TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes, QString *_why = nullptr);
 // The same for a picture already decoded (for tests of the transparency rules).
 TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image);

@@ -20,13 +20,13 @@ namespace {
 constexpr qint64 PictureLayerMaxDecodedBytes = 1024LL * 1024 * 1024;
 constexpr qint64 PictureLayerMegabyte = 1024 * 1024;
 
-// PNG decodes through libpng up to the layer's bound; other formats through the platform's
-// readers, which refuse more than their process-wide allocation limit (kept as it is: the
-// refusal then gives the declared size instead of a bare read error).
+// PNG and GIF decode through decoders of the program's own up to the layer's bound; other formats
+// through the platform's readers, which refuse more than their process-wide allocation limit (kept
+// as it is: the refusal then gives the declared size instead of a bare read error).
 qint64 PictureLayerBound(const QByteArray &_bytes)
 {
   const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * PictureLayerMegabyte;
-  if (GisIsPngData(_bytes) || readerLimit <= 0)
+  if (GisIsPngData(_bytes) || GisIsGifData(_bytes) || readerLimit <= 0)
     return PictureLayerMaxDecodedBytes;
   return std::min(PictureLayerMaxDecodedBytes, readerLimit);
 }
@@ -72,11 +72,14 @@ void TGIS_LayerDecodedPicture::loadPicture()
   const QString refusal = GisPictureRefusal(bytes, PictureLayerBound(bytes));
   if (!refusal.isEmpty())
     GisRaisePictureRefusal(*this, refusal);
+  QString why;
   try {
-    picture = GisDecodePicture(bytes);
+    picture = GisDecodePicture(bytes, &why);
   } catch (const std::bad_alloc &) {
     picture = {};
   }
+  if (picture.Rows.isNull() && !why.isEmpty())
+    GisRaisePictureRefusal(*this, why);
   if (picture.Rows.isNull())
     GisRaisePictureReadError(*this, 0);
 }

@@ -2,11 +2,12 @@
 // child process with a memory ceiling of 300 MB: each path refuses them by what they declare (the
 // message gives the declared size, or the chunk that claims more than the file holds), before
 // anything of that size is allocated; real small pictures still decode on every path, and a real
-// large one is refused by the small paths (symbols, fill bitmaps, tiles, resources) by its size
-// and opens as a picture layer.
+// large one (PNG, GIF) is refused by the small paths (symbols, fill bitmaps, tiles, resources) by
+// its size and opens as a picture layer.
 
 #include "tests/support/HostilePictures.h"
 #include "tests/support/MemoryCeiling.h"
+#include "tests/support/ReferenceTools.h"
 
 #include "app/voxFilesAndFolders.h"
 #include "gis/core/GisBitmap.h"
@@ -156,6 +157,22 @@ QByteArray LargeBlankPng()
   return HostileEncoded(image, "PNG");
 }
 
+// The same as a GIF, written by GDAL from a palette PNG (the platform's writer writes no GIF).
+QByteArray LargeBlankGif()
+{
+  QTemporaryDir folder;
+  QImage image(5000, 5000, QImage::Format_Indexed8);
+  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  image.fill(0);
+  const QString png = folder.filePath(QStringLiteral("blank.png"));
+  const QString gif = folder.filePath(QStringLiteral("blank.gif"));
+  EXPECT_TRUE(image.save(png, "PNG"));
+  RunReferenceTool(QStringLiteral("gdal_translate"),
+                   {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, gif});
+  QFile file(gif);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray SmallJpeg()
 {
   QImage image(8, 8, QImage::Format_RGB32);
@@ -178,7 +195,9 @@ TEST(PictureDecodePaths, HostileHeadersAreRefusedOnEveryPathUnderAMemoryCeiling)
        "\"tEXt\" at byte 33 declares 2147483648 bytes"},
       {"a JPEG declaring 60000 x 60000", pkJpeg, JpegDeclaringSize(60000, 60000), "60000 x 60000"},
       {"a GIF declaring 60000 x 60000", pkGif, GifDeclaringSize(60000, 60000), "60000 x 60000"},
+      {"a GIF declaring 9000 x 9000 over 2 bytes of image data", pkGif, GifDeclaringSize(9000, 9000), "9000 x 9000"},
       {"a real PNG of 5000 x 5000", pkPng, LargeBlankPng(), "5000 x 5000", true},
+      {"a real GIF of 5000 x 5000", pkGif, LargeBlankGif(), "5000 x 5000", true},
   };
   for (const TDecodePath &path : DecodePaths)
     for (const TPictureCase &c : cases) {

@@ -5,10 +5,12 @@
 #include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerConnector.h"
 #include "gis/core/GisMemoryStream.h"
+#include "gis/core/GisPictureHeader.h"
 #include "gis/core/GisXML.h"
 #include "gis/core/GisXMLHandler.h"
 #include "gis/raster/GisFileJPEG.h"
 #include "gis/raster/GisFileTAB.h"
+#include "gis/raster/GisGifDecoder.h"
 #include "gis/raster/GisLayerPixel.h"
 #include "gis/render/GisFileSVG.h"
 #include "gis/render/GisSymbolCGM.h"
@@ -45,6 +47,9 @@ namespace {
 // that one input stays fast.
 constexpr int32_t FuzzMostShapes = 2000;
 constexpr int32_t FuzzMostLines = 512;
+// The decoded size the picture readers are asked to hold, as a caller bounds it first: well within
+// the fuzzer's memory limit, with the copies the decoders make.
+constexpr qint64 FuzzMostPictureBytes = 64LL * 1024 * 1024;
 
 const QString &fuzzFolder()
 {
@@ -226,7 +231,17 @@ void readJpeg(const QByteArray &input)
   }
 }
 
-void readPicture(const QByteArray &input) { GisDecodePicture(input); }
+void readPicture(const QByteArray &input)
+{
+  if (GisPictureRefusal(input, FuzzMostPictureBytes).isEmpty())
+    GisDecodePicture(input);
+}
+
+void readGif(const QByteArray &input)
+{
+  if (GisPictureRefusal(input, FuzzMostPictureBytes).isEmpty())
+    GisDecodeGif(input);
+}
 
 void readWmsCapabilities(const QByteArray &input)
 {
@@ -276,6 +291,7 @@ constexpr TFuzzReader FuzzReaderTable[] = {
     {"linesymbol", readLineSymbol},
     {"jpeg", readJpeg},
     {"picture", readPicture},
+    {"gif", readGif},
     {"world", readWorldFile},
     {"tab", readTab},
     {"trn", readTrn},

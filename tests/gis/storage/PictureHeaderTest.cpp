@@ -4,12 +4,18 @@
 
 #include "tests/gis/storage/PictureLayerTestSupport.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/ReferenceTools.h"
 
 #include "gis/core/GisException.h"
 #include "gis/storage/GisDecodedPicture.h"
 #include "gis/core/GisPictureHeader.h"
 
 #include <QImageReader>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 TEST(PictureHeader, DeclaredSizesComeFromTheHeaderAlone)
 {
@@ -34,6 +40,17 @@ TEST(PictureHeader, DeclaredSizesComeFromTheHeaderAlone)
   };
   for (const TCase &c : cases)
     EXPECT_EQ(GisPictureDeclaredSize(c.bytes), c.size) << c.name;
+}
+
+// The largest sizes a header can declare count as more than any bound (their bytes at four a
+// pixel are more than 64 bits hold), not as a sum that wrapped around.
+TEST(PictureHeader, TheLargestDeclaredSizesExceedEveryBound)
+{
+  EXPECT_EQ(GisPictureDecodedBytes(QSize(INT32_MAX, INT32_MAX)), std::numeric_limits<qint64>::max());
+  EXPECT_EQ(GisPictureDecodedBytes(QSize(65535, 65535)), 65535LL * 65535 * 4);
+  // A header alone (found by fuzzing): 0xFFFF60F5 x 0xFF05E7A2 pixels of depth 0.
+  const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452ffff60f5ff05e7a2000000eddda2520000");
+  EXPECT_TRUE(GisPictureRefusal(png, 1024LL * 1024 * 1024).contains(QLatin1String("2147483647 x 2147483647")));
 }
 
 TEST(PictureHeader, PngChunksLongerThanTheFileAreDamage)
@@ -109,20 +126,62 @@ TEST(PictureHeader, TheReadersKeepThePlatformsAllocationLimit)
   EXPECT_LE(QImageReader::allocationLimit(), 256);
 }
 
-// A GIF the platform's reader would refuse for its size (beyond the reader's allocation limit) is
-// refused before decoding, with the size it declares rather than a bare read error.
-TEST(PictureHeader, AGifBeyondTheReadersLimitIsRefusedWithItsDeclaredSize)
+// A large GIF (beyond the platform reader's allocation limit) opens as a layer, decoded by the
+// program's own decoder; beyond the layer's bound of 1 GB decoded it is refused before decoding,
+// with the size it declares; damaged image data is refused with its reason and the file's name.
+TEST(PictureHeader, ALargeGifOpensAndOnlyOneBeyondTheLayersBoundIsRefused)
 {
   PictureFolder folder;
-  TGIS_LayerGIF layer;
-  layer.SetPath(folder.Write(QStringLiteral("wide.gif"), GifDeclaringSize(9000, 9000)));
-  try {
-    layer.Open();
-    ADD_FAILURE() << "a GIF beyond the reader's limit opened";
-  } catch (const EGIS_Exception &e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("declares 9000 x 9000 pixels, more than the %1 MB")
-                                         .arg(QImageReader::allocationLimit())))
-        << e.Message().toStdString();
+  // White with a red square, a palette picture as GDAL writes GIF from a PNG.
+  QImage source(6000, 6000, QImage::Format_Indexed8);
+  source.setColorTable({qRgb(255, 255, 255), qRgb(200, 30, 40)});
+  source.fill(0);
+  for (int y = 4000; y < 4100; ++y)
+    std::memset(source.scanLine(y) + 5000, 1, 100);
+  const QString png = folder.Path(QStringLiteral("large.png"));
+  ASSERT_TRUE(source.save(png, "PNG"));
+  const QString large = folder.Path(QStringLiteral("large.gif"));
+  RunReferenceTool(QStringLiteral("gdal_translate"),
+                   {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GIF"), png, large});
+  ASSERT_GT(GisPictureDecodedBytes(GisPictureDeclaredSize(PictureBytes(large))),
+            qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+  {
+    TGIS_LayerGIF layer;
+    layer.SetPath(large);
+    ASSERT_NO_THROW(layer.Open());
+    EXPECT_EQ(layer.BitWidth(), 6000);
+    EXPECT_EQ(layer.BitHeight(), 6000);
+    std::vector<uint8_t> row(3 * 6000);
+    ASSERT_EQ(layer.ReadBitmapLine(row.data(), 4050, 0, int32_t(row.size())), int32_t(row.size()));
+    EXPECT_EQ((std::array{row[3 * 5050], row[3 * 5050 + 1], row[3 * 5050 + 2]}), (std::array<uint8_t, 3>{40, 30, 200}))
+        << "blue, green and red bytes";
+    EXPECT_EQ(row[3 * 4999 + 2], 255);
   }
-  EXPECT_FALSE(layer.IsOpened());
+
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Bytes;
+    const char *Reason;  // a part of the message
+  };
+  const TCase cases[] = {
+      {"beyond the layer's bound", GifDeclaringSize(40000, 40000),
+       "declares 40000 x 40000 pixels, more than the 1024 MB"},
+      {"a large header over a few bytes of image data", GifDeclaringSize(9000, 9000),
+       "declares 9000 x 9000 pixels, more than its 2 bytes of image data can hold"},
+      {"cut inside its image data", PictureBytes(large).left(2000), "ends inside its image data"},
+  };
+  for (const TCase &c : cases) {
+    const QString path = folder.Write(QStringLiteral("refused.gif"), c.Bytes);
+    TGIS_LayerGIF layer;
+    layer.SetPath(path);
+    try {
+      layer.Open();
+      ADD_FAILURE() << c.Name << ": opened";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_EQ(e.RefString, path) << c.Name;
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << c.Name << ": " << e.Message().toStdString();
+    }
+    EXPECT_FALSE(layer.IsOpened()) << c.Name;
+  }
 }

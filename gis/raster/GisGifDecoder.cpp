@@ -1,0 +1,312 @@
+#include "gis/raster/GisGifDecoder.h"
+
+#include "gis/raster/GisGifLzw.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int GifHeaderBytes = 13;  // signature, logical screen descriptor
+constexpr int GifImageDescriptorBytes = 9;
+constexpr uint8_t GifImageSeparator = 0x2C;
+constexpr uint8_t GifExtensionIntroducer = 0x21;
+constexpr uint8_t GifTrailer = 0x3B;
+constexpr uint8_t GifGraphicControlLabel = 0xF9;
+constexpr uint8_t GifTableFlag = 0x80;
+constexpr uint8_t GifInterlaceFlag = 0x40;
+constexpr int GifSmallestCodeSize = 1;
+constexpr int GifLargestCodeSize = 8;
+// No LZW code stands for more indices than the table has entries.
+constexpr qint64 GifLongestString = 4096;
+// Indices beyond the colour table, and the clear pixels' colour where no table gives one.
+constexpr QRgb GifClearWhite = 0x00FFFFFF;
+
+// The interlaced passes: first row and row step.
+constexpr std::array<std::array<int, 2>, 4> GifInterlacePasses{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+
+struct TGifImage
+{
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
+  int Background = -1;  // index into the global table; -1 without one
+  int Transparent = -1;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Interlaced = false;
+  int MinimumCodeSize = 0;
+  // 256 colours: the table's, then clear white (black for every index up to the table's size when
+  // the picture has no table, as the platform's reader has it).
+  std::array<QRgb, 256> Colours{};
+  std::array<QRgb, 256> GlobalColours{};
+  std::vector<uint8_t> Data;
+  // The file ends inside the image data.
+  bool Truncated = false;
+};
+
+// Reads the picture's blocks up to the first image's data, checking every length against the bytes.
+class TGifParser
+{
+public:
+  explicit TGifParser(const QByteArray &_bytes)
+      : bytes(reinterpret_cast<const uint8_t *>(_bytes.constData())), size(std::size_t(_bytes.size()))
+  {
+  }
+
+  // The first image, or the reason in _why.
+  bool Parse(TGifImage &_image, QString &_why);
+
+private:
+  bool has(std::size_t _count) const { return size - at >= _count; }
+  int little16(std::size_t _at) const { return int(bytes[_at]) | (int(bytes[_at + 1]) << 8); }
+  bool readTable(uint8_t _flags, std::array<QRgb, 256> &_colours, QString &_why);
+  bool skipSubBlocks(QString &_why);
+  bool readExtension(TGifImage &_image, QString &_why);
+  void readData(TGifImage &_image);
+
+  const uint8_t *bytes;
+  std::size_t size;
+  std::size_t at = 0;
+};
+
+bool TGifParser::readTable(uint8_t _flags, std::array<QRgb, 256> &_colours, QString &_why)
+{
+  const int count = 2 << (_flags & 7);
+  _colours.fill(GifClearWhite);
+  if (!(_flags & GifTableFlag)) {
+    std::fill_n(_colours.begin(), std::min(count + 1, 256), QRgb(0));
+    return true;
+  }
+  if (!has(std::size_t(3 * count))) {
+    _why = QStringLiteral("the GIF ends inside a colour table at byte %1").arg(at);
+    return false;
+  }
+  for (int i = 0; i < count; ++i, at += 3)
+    _colours[std::size_t(i)] = qRgb(bytes[at], bytes[at + 1], bytes[at + 2]);
+  return true;
+}
+
+bool TGifParser::skipSubBlocks(QString &_why)
+{
+  while (has(1)) {
+    const std::size_t length = bytes[at++];
+    if (length == 0)
+      return true;
+    if (!has(length))
+      break;
+    at += length;
+  }
+  _why = QStringLiteral("the GIF ends inside an extension");
+  return false;
+}
+
+bool TGifParser::readExtension(TGifImage &_image, QString &_why)
+{
+  if (!has(1)) {
+    _why = QStringLiteral("the GIF ends inside an extension");
+    return false;
+  }
+  const uint8_t label = bytes[at++];
+  // The graphic control extension's first block: flags, delay (2 bytes), transparent index.
+  if (label == GifGraphicControlLabel && has(5) && bytes[at] >= 4)
+    _image.Transparent = (bytes[at + 1] & 1) ? bytes[at + 4] : -1;
+  return skipSubBlocks(_why);
+}
+
+void TGifParser::readData(TGifImage &_image)
+{
+  while (has(1)) {
+    const std::size_t length = bytes[at++];
+    if (length == 0)
+      return;
+    const std::size_t available = std::min(length, size - at);
+    _image.Data.insert(_image.Data.end(), bytes + at, bytes + at + available);
+    at += available;
+  }
+  _image.Truncated = true;
+}
+
+bool TGifParser::Parse(TGifImage &_image, QString &_why)
+{
+  if (size < GifHeaderBytes || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) {
+    _why = QStringLiteral("not a GIF87a or GIF89a picture");
+    return false;
+  }
+  _image.ScreenWidth = little16(6);
+  _image.ScreenHeight = little16(8);
+  const uint8_t screenFlags = bytes[10];
+  at = GifHeaderBytes;
+  if (!readTable(screenFlags, _image.GlobalColours, _why))
+    return false;
+  if (screenFlags & GifTableFlag)
+    _image.Background = bytes[11];
+  for (;;) {
+    if (!has(1)) {
+      _why = QStringLiteral("the GIF ends before its first image");
+      return false;
+    }
+    const uint8_t introducer = bytes[at++];
+    if (introducer == GifImageSeparator)
+      break;
+    if (introducer == GifTrailer) {
+      _why = QStringLiteral("the GIF ends before its first image");
+      return false;
+    }
+    if (introducer != GifExtensionIntroducer) {
+      _why = QStringLiteral("the GIF has an unknown block 0x%1 at byte %2")
+                 .arg(introducer, 2, 16, QLatin1Char('0'))
+                 .arg(at - 1);
+      return false;
+    }
+    if (!readExtension(_image, _why))
+      return false;
+  }
+  if (!has(GifImageDescriptorBytes + 1)) {
+    _why = QStringLiteral("the GIF ends inside its image descriptor");
+    return false;
+  }
+  _image.Left = little16(at);
+  _image.Top = little16(at + 2);
+  _image.Width = little16(at + 4);
+  _image.Height = little16(at + 6);
+  const uint8_t imageFlags = bytes[at + 8];
+  _image.Interlaced = (imageFlags & GifInterlaceFlag) != 0;
+  at += GifImageDescriptorBytes;
+  _image.Colours = _image.GlobalColours;
+  if ((imageFlags & GifTableFlag) && !readTable(imageFlags, _image.Colours, _why))
+    return false;
+  if (!has(1)) {
+    _why = QStringLiteral("the GIF ends before its image data");
+    return false;
+  }
+  _image.MinimumCodeSize = bytes[at++];
+  readData(_image);
+  return true;
+}
+
+// Why the image cannot be decoded before anything of its size is allocated; empty when it can.
+QString GifImageRefusal(const TGifImage &_image)
+{
+  if (_image.Width == 0 || _image.Height == 0)
+    return QStringLiteral("the GIF's image is empty (%1 x %2 pixels)").arg(_image.Width).arg(_image.Height);
+  if (_image.MinimumCodeSize < GifSmallestCodeSize || _image.MinimumCodeSize > GifLargestCodeSize)
+    return QStringLiteral("the GIF's LZW minimum code size %1 is not between %2 and %3")
+        .arg(_image.MinimumCodeSize)
+        .arg(GifSmallestCodeSize)
+        .arg(GifLargestCodeSize);
+  const qint64 codes = qint64(_image.Data.size()) * 8 / (_image.MinimumCodeSize + 1);
+  const qint64 pixels = qint64(_image.Width) * _image.Height;
+  if (codes * GifLongestString < pixels && _image.Truncated)
+    return QStringLiteral("the GIF ends inside its image data");
+  if (codes * GifLongestString < pixels)
+    return QStringLiteral("the GIF declares %1 x %2 pixels, more than its %3 bytes of image data can hold")
+        .arg(_image.Width)
+        .arg(_image.Height)
+        .arg(_image.Data.size());
+  return QString();
+}
+
+// The canvas the image is drawn on: the logical screen, cleared as the platform's reader clears it.
+QImage GifCanvas(const TGifImage &_image)
+{
+  const int width = _image.ScreenWidth > 0 ? _image.ScreenWidth : _image.Left + _image.Width;
+  const int height = _image.ScreenHeight > 0 ? _image.ScreenHeight : _image.Top + _image.Height;
+  const bool clear = _image.Transparent >= 0;
+  QImage canvas(width, height, clear ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+  if (canvas.isNull())
+    return canvas;
+  const bool covered = _image.Left == 0 && _image.Top == 0 && _image.Width >= width && _image.Height >= height;
+  QRgb ground = 0;
+  if (!covered && clear)
+    ground = _image.Colours[std::size_t(_image.Transparent)] & GifClearWhite;
+  else if (!covered && _image.Background >= 0)
+    ground = _image.GlobalColours[std::size_t(_image.Background)];
+  canvas.fill(QColor::fromRgba(ground));
+  return canvas;
+}
+
+// Writes one row of indices onto the canvas at its place; the transparent index leaves the canvas.
+void GifPaintRow(QImage &_canvas, const TGifImage &_image, int _row, const uint8_t *_indices, int _count)
+{
+  const int y = _image.Top + _row;
+  if (y >= _canvas.height() || _image.Left >= _canvas.width())
+    return;
+  const int count = std::min(_count, _canvas.width() - _image.Left);
+  uchar *line = _canvas.scanLine(y);
+  if (_canvas.format() == QImage::Format_ARGB32) {
+    auto *pixels = reinterpret_cast<QRgb *>(line) + _image.Left;
+    for (int i = 0; i < count; ++i)
+      if (_indices[i] != _image.Transparent)
+        pixels[i] = _image.Colours[_indices[i]];
+    return;
+  }
+  uchar *pixels = line + 3 * std::size_t(_image.Left);
+  for (int i = 0; i < count; ++i, pixels += 3) {
+    const QRgb colour = _image.Colours[_indices[i]];
+    pixels[0] = uchar(qBlue(colour));
+    pixels[1] = uchar(qGreen(colour));
+    pixels[2] = uchar(qRed(colour));
+  }
+}
+
+// The image's rows in the order its data gives them.
+std::vector<int> GifRowOrder(const TGifImage &_image)
+{
+  std::vector<int> rows;
+  rows.reserve(std::size_t(_image.Height));
+  if (!_image.Interlaced) {
+    for (int row = 0; row < _image.Height; ++row)
+      rows.push_back(row);
+    return rows;
+  }
+  for (const auto &[start, step] : GifInterlacePasses)
+    for (int row = start; row < _image.Height; row += step)
+      rows.push_back(row);
+  return rows;
+}
+
+} // namespace
+
+QImage GisDecodeGif(const QByteArray &bytes, QString *why)
+{
+  QString reason;
+  TGifImage image;
+  TGifParser parser(bytes);
+  if (parser.Parse(image, reason))
+    reason = GifImageRefusal(image);
+  QImage canvas;
+  if (reason.isEmpty()) {
+    canvas = GifCanvas(image);
+    if (canvas.isNull())
+      reason = QStringLiteral("not enough memory for the picture");
+  }
+  if (reason.isEmpty()) {
+    TGIS_GifLzwReader lzw(image.Data.data(), image.Data.size(), image.MinimumCodeSize);
+    std::vector<uint8_t> indices(std::size_t(image.Width));
+    bool complete = true;
+    for (const int row : GifRowOrder(image)) {
+      const int count = lzw.Read(indices.data(), image.Width);
+      GifPaintRow(canvas, image, row, indices.data(), count);
+      if (count < image.Width) {
+        complete = false;
+        break;
+      }
+    }
+    if (!lzw.Damage().isEmpty())
+      reason = QStringLiteral("the GIF's image data is damaged: ") + lzw.Damage();
+    else if (image.Truncated && !complete && !lzw.Ended())
+      reason = QStringLiteral("the GIF ends inside its image data");
+  }
+  if (reason.isEmpty())
+    return canvas;
+  if (why)
+    *why = reason;
+  return QImage();
+}
