@@ -15,9 +15,6 @@ inline bool GisIsJpegData(const QByteArray &bytes)
   return GisIsJpegData(bytes.constData(), bytes.size());
 }
 
-// The picture's size from its frame header; an empty size when the decoder refuses the data.
-QSize GisJpegPictureSize(const QByteArray &bytes);
-
 // The whole picture as 24-bit BGR, read line by line; a null image when the decoder refuses the
 // data, with its result code in code when given.
 QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code = nullptr);

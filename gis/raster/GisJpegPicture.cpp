@@ -19,14 +19,6 @@ uint16_t InitializeOver(TGIS_JPEGDecoder &decoder, const QByteArray &bytes)
 
 } // namespace
 
-QSize GisJpegPictureSize(const QByteArray &bytes)
-{
-  TGIS_JPEGDecoder decoder;
-  if (InitializeOver(decoder, bytes) != 0)
-    return QSize();
-  return QSize(decoder.Width(), decoder.Height());
-}
-
 QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code)
 {
   TGIS_JPEGDecoder decoder;
