@@ -6,6 +6,7 @@
 // libjpeg-turbo decodes the same bytes with the accurate integer transform, no fancy upsampling
 // and BGR output. The times are those the processes measure around the decode alone.
 
+#include "bench/LibjpegDecode.h"
 #include "bench/LibjpegEncode.h"
 
 #include <benchmark/benchmark.h>
@@ -28,14 +29,7 @@ QImage DecodeWithLibjpeg(const std::vector<uint8_t> &bytes)
 {
   jpeg_decompress_struct info;
   jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  info.dct_method = JDCT_ISLOW;
-  info.do_fancy_upsampling = FALSE;
-  info.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&info);
+  StartLibjpegDecode(info, errors, bytes);
   QImage image(int(info.output_width), int(info.output_height), QImage::Format_BGR888);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = image.scanLine(int(info.output_scanline));

@@ -9,6 +9,7 @@
 // prints the decode's wall seconds, CPU seconds, minor page faults and a checksum of the rows on
 // one line; exits with 1 when the file cannot be read or decoded.
 
+#include "bench/LibjpegDecode.h"
 #include "gis/raster/GisFileJPEG.h"
 
 #include <sys/resource.h>
@@ -20,9 +21,6 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
-
-// After <cstdio>: the header uses FILE and size_t without including their headers.
-#include <jpeglib.h>
 
 namespace {
 
@@ -63,16 +61,7 @@ int64_t ReadWithLibjpeg(const std::vector<uint8_t> &bytes, int scale)
 {
   jpeg_decompress_struct info;
   jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  info.dct_method = JDCT_ISLOW;
-  info.do_fancy_upsampling = FALSE;
-  info.out_color_space = JCS_EXT_BGR;
-  info.scale_num = 1;
-  info.scale_denom = unsigned(scale);
-  jpeg_start_decompress(&info);
+  StartLibjpegDecode(info, errors, bytes, scale);
   std::vector<uint8_t> row(size_t(info.output_width) * 3);
   int64_t sum = 0;
   while (info.output_scanline < info.output_height) {

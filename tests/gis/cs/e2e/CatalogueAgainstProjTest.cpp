@@ -3,7 +3,7 @@
 // inverse, within 1 mm, but for the named exceptions of CatalogueExceptions.h.
 
 #include "tests/gis/cs/e2e/CatalogueExceptions.h"
-#include "tests/gis/cs/e2e/CatalogueGolden.h"
+#include "tests/gis/cs/e2e/CatalogueGoldenSuite.h"
 
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsProjections.h"
@@ -40,19 +40,9 @@ std::string CataloguePointText(const TGoldenPoint &_point)
   return text;
 }
 
-class CatalogueAgainstProj : public testing::Test
+class CatalogueAgainstProj : public TCatalogueGoldenSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    QString error;
-    Blocks = ReadCatalogueGolden(error);
-    ReadError = error.toStdString();
-  }
-  static void TearDownTestSuite() { Blocks.clear(); }
-
-  static std::vector<TGoldenBlock> Blocks;
-  static std::string ReadError;
   std::set<int32_t> NotCompared;
 
   // Records where a difference exceeds its bound, one line per system and direction (the worst point).
@@ -76,8 +66,6 @@ protected:
   }
 };
 
-std::vector<TGoldenBlock> CatalogueAgainstProj::Blocks;
-std::string CatalogueAgainstProj::ReadError;
 
 } // namespace
 

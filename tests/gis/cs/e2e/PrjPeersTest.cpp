@@ -10,7 +10,7 @@
 // for is the datum catalogue's business, not compared here.)
 // Codes are excepted only for a method that GDAL lacks; each exception says so.
 
-#include "tests/gis/cs/e2e/CatalogueGolden.h"
+#include "tests/gis/cs/e2e/CatalogueGoldenSuite.h"
 #include "tests/gis/cs/e2e/PrjPeersGdal.h"
 
 #include "gis/cs/GisCsFactory.h"
@@ -144,23 +144,10 @@ std::string PrjCodeList(const std::map<int32_t, std::string> &_codes)
   return text;
 }
 
-class PrjPeers : public testing::Test
+class PrjPeers : public TCatalogueGoldenSuite
 {
-protected:
-  static void SetUpTestSuite()
-  {
-    QString error;
-    Blocks = ReadCatalogueGolden(error);
-    ReadError = error.toStdString();
-  }
-  static void TearDownTestSuite() { Blocks.clear(); }
-
-  static std::vector<TGoldenBlock> Blocks;
-  static std::string ReadError;
 };
 
-std::vector<TGoldenBlock> PrjPeers::Blocks;
-std::string PrjPeers::ReadError;
 
 } // namespace
 
