@@ -170,7 +170,8 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
     const auto param = TGIS_CSProjParameter(i);
     if (!form.Written.Contains(param))
       continue;
-    const double value = form.Values.*GisCSProjParameterField(param);
+    // The zone, the one integer parameter, has no double field to read (its field pointer is nil).
+    const double value = ParameterTexts[i].Kind == IntegerKind ? 0 : form.Values.*GisCSProjParameterField(param);
     QString text;
     switch (ParameterTexts[i].Kind) {
     case LongitudeKind:
