@@ -92,12 +92,14 @@ void GisRecoverReplacedFiles(const QString &_lastTarget)
     logFailure("Could not remove the marker", marker);
 }
 
-QString TGIS_FileReplacement::markerName() const
+QString TGIS_FileReplacement::anchorName() const
 {
   if (!anchor.isEmpty())
-    return swapMarkerName(anchor);
-  return swapMarkerName(entries.empty() ? QString() : entries.back().Target);
+    return anchor;
+  return entries.empty() ? QString() : entries.back().Target;
 }
+
+QString TGIS_FileReplacement::markerName() const { return swapMarkerName(anchorName()); }
 
 TGIS_FileReplacement::~TGIS_FileReplacement()
 {
@@ -196,9 +198,11 @@ void TGIS_FileReplacement::Commit()
   for (const TEntry &entry : entries)
     if (switches(entry))
       marker += QByteArray(exists(entry.Target) ? MarkerOld : MarkerNew) + '\t' + entry.Target.toUtf8() + '\n';
+  // The marker is the switch's own: a failure to write or remove it is told as the failure of the
+  // file the user knows.
   if (const TAtomicFileWrite written = WriteFileAtomically(markerName(), marker); !written) {
     removeTemporaries();
-    GisRaiseFileWriteError(markerName(), written.ErrorText, int32_t(written.Error));
+    GisRaiseFileWriteError(anchorName(), written.ErrorText, int32_t(written.Error));
   }
   for (TEntry &entry : entries) {
     if (!switches(entry))
@@ -222,7 +226,7 @@ void TGIS_FileReplacement::Commit()
   if (!QFile::remove(markerName())) {
     const int error = errno;
     undoSwitch();
-    GisRaiseFileWriteError(markerName(), error);
+    GisRaiseFileWriteError(anchorName(), error);
   }
   state = TState::Committed;
   // The renames reach the disk with the folder; a failure here changes nothing readers see.

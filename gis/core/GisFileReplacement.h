@@ -63,6 +63,8 @@ private:
   enum class TState { Open, Committed, Finished };
 
   void undoSwitch() noexcept;
+  // The main file of the set, beside which the marker lies.
+  QString anchorName() const;
   QString markerName() const;
   void removeTemporaries() noexcept;
   // Whether the entry changes its target at the switch: a new file written, or an old one to go.

@@ -45,13 +45,14 @@ QString Indent(int _depth)
   return _depth < 0 ? QString() : QString(2 * (_depth + 1), QLatin1Char(' '));
 }
 
-void SaveText(const QString &_path, const QString &_text)
+void SaveText(const QString &_path, const QString &_text, const QString &_nameInErrors = QString())
 {
   TStringList lines;
   lines.SetText(_text);
   const QByteArray bytes = GisWideToCodePage(lines.Text(), GisSystemCodePage());
   if (const TAtomicFileWrite written = WriteFileAtomically(_path, bytes); !written)
-    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(_path, written.ErrorText));
+    throw EWriteError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(_nameInErrors.isEmpty() ? _path : _nameInErrors, written.ErrorText));
 }
 
 } // namespace
@@ -317,9 +318,9 @@ QString TGIS_CSCoordinateSystem::PrettyWKT() const
   return result;
 }
 
-void TGIS_CSCoordinateSystem::SaveAsWKTFile(const QString &_path) const
+void TGIS_CSCoordinateSystem::SaveAsWKTFile(const QString &_path, const QString &_nameInErrors) const
 {
-  SaveText(_path, FullWKT());
+  SaveText(_path, FullWKT(), _nameInErrors);
 }
 
 void TGIS_CSCoordinateSystem::SaveAsPrettyWKTFile(const QString &_path) const

@@ -125,8 +125,9 @@ public:
                         const TGIS_Point &_ptg2);
 
   // FullWKT or PrettyWKT into a text file: CR LF after every line, the system's ANSI code page, no
-  // byte-order mark; an existing file is replaced. A file that cannot be written raises.
-  void SaveAsWKTFile(const QString &_path) const;
+  // byte-order mark; an existing file is replaced. A file that cannot be written raises, naming
+  // _nameInErrors when given (the file a temporary one at _path is to replace), else _path.
+  void SaveAsWKTFile(const QString &_path, const QString &_nameInErrors = QString()) const;
   void SaveAsPrettyWKTFile(const QString &_path) const;
 
 protected:

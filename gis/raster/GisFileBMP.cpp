@@ -1,8 +1,5 @@
 #include "gis/raster/GisFileBMP.h"
 
-#include "gis/core/GisException.h"
-#include "gis/core/GisResource.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Math.h"
 
@@ -68,7 +65,7 @@ TGIS_FileBMP::TGIS_FileBMP(const QString &_path, const TGIS_Extent &_extent, int
   putLE<uint32_t>(headers, 34, uint32_t(imageSize));
   putLE<int32_t>(headers, 38, GisBmpPixelsPerMeter(Dpi()));
   putLE<int32_t>(headers, 42, GisBmpPixelsPerMeter(Dpi()));
-  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
+  fileStream = CreateWriteStream(Path());
   fileStream->SetSize(BmpHeadersSize + imageSize);
   fileStream->Seek(0, soBeginning);
   fileStream->WriteBuffer(headers.data(), BmpHeadersSize);
@@ -80,12 +77,9 @@ int32_t TGIS_FileBMP::WriteLine(const uint8_t *_buffer, int32_t _row, int32_t _o
 {
   if (!fileStream)
     return 0;
-  try {
-    fileStream->Seek(BmpHeadersSize + imageSize + _offset - int64_t(_row + 1) * bitLineWidth, soBeginning);
-    fileStream->WriteBuffer(_buffer, _bytes);
-  } catch (const Exception &e) {
-    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_BADPIXELFORMAT), e, QString(), 0);
-  }
+  // A failing disk raises the stream's own error, which names the file and the system's reason.
+  fileStream->Seek(BmpHeadersSize + imageSize + _offset - int64_t(_row + 1) * bitLineWidth, soBeginning);
+  fileStream->WriteBuffer(_buffer, _bytes);
   return _bytes;
 }
 

@@ -26,10 +26,9 @@ TGIS_FileFLT::TGIS_FileFLT(const QString &_path, const TGIS_Extent &_extent, int
                              QStringLiteral("\r\nBYTEORDER LSBFIRST"))
                                 .toLatin1();
   {
-    TFileStream headerFile(WritePath(headerPath), fmCreate);
-    headerFile.WriteBuffer(header.constData(), header.size());
+    CreateWriteStream(headerPath)->WriteBuffer(header.constData(), header.size());
   }
-  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
+  fileStream = CreateWriteStream(Path());
   fileStream->SetSize(4 * int64_t(_width) * _height);
 }
 

@@ -56,7 +56,7 @@ TGIS_FileGRD::TGIS_FileGRD(const QString &_path, const TGIS_Extent &_extent, int
 {
   const QByteArray header = (GisGridFileHeader(_width, _height, _extent, GrdNoData) + QStringLiteral("\r\n")).toLatin1();
   headerSize = header.size();
-  fileStream = std::make_unique<TFileStream>(WritePath(Path()), fmCreate);
+  fileStream = CreateWriteStream(Path());
   fileStream->SetSize(headerSize + int64_t(_height) * grdRowSize(_width));
   fileStream->Seek(0, soBeginning);
   fileStream->WriteBuffer(header.constData(), header.size());

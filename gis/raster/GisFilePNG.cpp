@@ -150,9 +150,6 @@ void TGIS_FilePNG::FinalizeWrite()
   picture.Release();
   if (bytes.isEmpty())
     GisRaiseFileWriteError(Path(), why, 0);
-  {
-    TFileStream file(WritePath(Path()), fmCreate);
-    file.WriteBuffer(bytes.constData(), bytes.size());
-  }
+  CreateWriteStream(Path())->WriteBuffer(bytes.constData(), bytes.size());
   CommitWrite();
 }

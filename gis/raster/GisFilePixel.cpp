@@ -39,11 +39,10 @@ bool SameFileBytes(const QString &_first, const QString &_second)
   return first.readAll() == second.readAll();
 }
 
-void writeSideFile(const QString &_path, const QString &_text)
+void writeSideFile(TFileStream &_stream, const QString &_text)
 {
   const QByteArray bytes = GisWideToCodePage(_text, SideFileCodePage);
-  TFileStream stream(_path, fmCreate);
-  stream.WriteBuffer(bytes.constData(), bytes.size());
+  _stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 } // namespace
@@ -150,12 +149,19 @@ void TGIS_FilePixel::writeCoordinateSystemFiles()
       FReplacement->RemoveAtSwitch(shared);
     return;
   }
-  FCS->SaveAsWKTFile(WritePath(own));
+  FCS->SaveAsWKTFile(WritePath(own), own);
   if (sharedIsOurs)
-    FCS->SaveAsWKTFile(WritePath(shared));
+    FCS->SaveAsWKTFile(WritePath(shared), shared);
 }
 
 QString TGIS_FilePixel::WritePath(const QString &_target) { return FReplacement->TemporaryFor(_target); }
+
+std::unique_ptr<TFileStream> TGIS_FilePixel::CreateWriteStream(const QString &_target)
+{
+  auto stream = std::make_unique<TFileStream>(WritePath(_target), fmCreate);
+  stream->NameInErrors(_target);
+  return stream;
+}
 
 void TGIS_FilePixel::CommitWrite() { FReplacement->Commit(); }
 
@@ -195,7 +201,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                           GisFloatToStrDot(-py),
                           GisFloatToStrDot(_extent.XMin + px / 2),
                           GisFloatToStrDot(_extent.YMax - py / 2)};
-  writeSideFile(WritePath(ChangeFileExt(FPath, _worldExt)), world.join(crlf) + crlf);
+  writeSideFile(*CreateWriteStream(ChangeFileExt(FPath, _worldExt)), world.join(crlf) + crlf);
 
   // A "<name>.tab" that is no raster table of this picture belongs to someone else (a vector
   // table of the same name) and stays as it is.
@@ -221,5 +227,5 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                  .arg(i + 1)
                  .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
   table += QStringLiteral("  %1 ").arg(coordsys);
-  writeSideFile(WritePath(tablePath), table);
+  writeSideFile(*CreateWriteStream(tablePath), table);
 }

@@ -18,6 +18,7 @@
 class TBitmap;
 class TGIS_CSCoordinateSystem;
 class TGIS_FileReplacement;
+class TFileStream;
 
 // The base of every raster writer: the target, its size, extent, compression, resolution and
 // pixel format, the pixel formats the writer accepts, and the side files that place the written
@@ -109,6 +110,8 @@ protected:
   // The name under which the new content of _target (the raster or a side file) is written; it
   // replaces _target at CommitWrite. GIS_RS_ERR_FILEWRITE when a folder stands at _target.
   QString WritePath(const QString &_target);
+  // A stream created at WritePath(_target) whose errors name _target, the file the user asked for.
+  std::unique_ptr<TFileStream> CreateWriteStream(const QString &_target);
   // Switches every file written through WritePath in at once (kinds call it last in FinalizeWrite,
   // with their files closed); a failure leaves the old files and raises GIS_RS_ERR_FILEWRITE
   // naming the file.

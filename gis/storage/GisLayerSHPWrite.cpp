@@ -160,7 +160,7 @@ QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem
   const bool prjKept = cs && cs == CS() && !prjSystemWKT.isEmpty() && cs->FullWKT() == prjSystemWKT &&
                        GisFileExists(prj);
   if (cs && cs->EPSG() != 0 && !prjKept) {
-    cs->SaveAsWKTFile(GisTildeTmpFileName(prj));
+    cs->SaveAsWKTFile(GisTildeTmpFileName(prj), prj);
     written << prj;
   }
   if (const QString name = GisCodePageToCpgName(CodePage()); !name.isEmpty()) {

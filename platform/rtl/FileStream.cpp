@@ -75,7 +75,8 @@ bool TFileStream::LockAgainstOtherWriters()
 
 QString TFileStream::SystemErrorText(const char *action, int error) const
 {
-  return QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(action), FFileName, SysErrorMessage(error));
+  return QStringLiteral("Cannot %1 file \"%2\". %3")
+      .arg(QLatin1String(action), FNameInErrors.isEmpty() ? FFileName : FNameInErrors, SysErrorMessage(error));
 }
 
 int32_t TFileStream::Read(void *_buffer, int32_t _count)

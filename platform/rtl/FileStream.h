@@ -35,6 +35,9 @@ public:
   void SetSize(int64_t value) override;
 
   const QString &FileName() const { return FFileName; }
+  // The name that errors after opening give: a stream on a temporary file that will replace a
+  // target names the target, the file its user knows (by default the stream's own file).
+  void NameInErrors(const QString &_name) { FNameInErrors = _name; }
 
   // Share modes are not enforced, so a file that must have one writer at a time takes this advisory
   // lock after opening: false when another stream (of this process or another one) holds it. Readers
@@ -45,6 +48,7 @@ private:
   QString SystemErrorText(const char *action, int error) const;
 
   QString FFileName;
+  QString FNameInErrors;
   int FHandle = -1;
 };
 

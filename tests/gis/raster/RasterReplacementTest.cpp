@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 // A raster export replaces the target and its side files all at once or not at all.
@@ -60,10 +63,13 @@ TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
         const QMap<QString, QByteArray> after = FolderSnapshot(dir.path());
         const std::string where = std::string(kind.Name) + " fault " + std::to_string(int(fault)) + " at " +
                                   std::to_string(nth) + ": " + failure.toStdString();
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
           EXPECT_EQ(after, versions.New) << where;
-        else
+        } else {
           EXPECT_EQ(after, versions.Old) << where;
+          // A failure names the file the user knows, not the temporary one written in its place.
+          EXPECT_FALSE(failure.contains(u'~')) << where;
+        }
         if (!struck)
           break;
       }
@@ -98,7 +104,11 @@ TEST(RasterReplacement, AFullDiskLeavesTheOldFilesAndNamesTheFile)
       failure = FailureMessageOf([&] { RunRasterExport(kind, path, 2); });
     }
     EXPECT_FALSE(failure.isEmpty()) << kind.Name;
+    // The file the user asked for (or one of its side files), not the temporary one written in its
+    // place, and the system's reason.
     EXPECT_TRUE(failure.contains(QStringLiteral("map."))) << kind.Name << ": " << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u'~')) << kind.Name << ": " << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << kind.Name << ": " << failure.toStdString();
     EXPECT_EQ(FolderSnapshot(dir.path()), before) << kind.Name;
   }
 }
