@@ -53,7 +53,8 @@ void TGIS_FileJPEG::FinalizeWrite()
     return;
   finalized = true;
   QString why;
-  const QByteArray bytes = GisEncodeJpeg(picture.Image(), {quality, grayScale}, &why);
+  // The export's resolution, as the bitmap writer records it too.
+  const QByteArray bytes = GisEncodeJpeg(picture.Image(), {quality, grayScale, Dpi()}, &why);
   picture.Release();
   bool written = !bytes.isEmpty();
   if (written)

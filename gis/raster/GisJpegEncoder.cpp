@@ -104,16 +104,15 @@ struct TJpegEncodeErrors
 
 void JpegEncodeWarning(j_common_ptr, int) {}
 
-// Dots per inch from dots per metre, as the JFIF header holds them.
-UINT16 JpegDotsPerInch(int dotsPerMetre)
-{
-  return UINT16(std::clamp(std::lround(dotsPerMetre * 0.0254), 1L, 65535L));
-}
+// Dots per inch as the JFIF header holds them.
+UINT16 JpegDotsPerInch(long dotsPerInch) { return UINT16(std::clamp(dotsPerInch, 1L, 65535L)); }
+UINT16 JpegDotsPerMetre(int dotsPerMetre) { return JpegDotsPerInch(std::lround(dotsPerMetre * 0.0254)); }
 
 // The compression proper, with nothing to unwind between setjmp and longjmp: every object that
 // owns memory lives in the caller.
 bool JpegCompress(jpeg_compress_struct &cinfo, TJpegEncodeErrors &errors, TJpegByteArrayDestination &destination,
-                  const QImage &image, const TJpegEncodeRows &rows, int quality, JSAMPROW *rowPointers)
+                  const QImage &image, const TJpegEncodeRows &rows, const TGIS_JpegEncodeOptions &options,
+                  JSAMPROW *rowPointers)
 {
   if (setjmp(errors.Back)) {
     jpeg_destroy_compress(&cinfo);
@@ -127,9 +126,10 @@ bool JpegCompress(jpeg_compress_struct &cinfo, TJpegEncodeErrors &errors, TJpegB
   cinfo.in_color_space = rows.ColorSpace;
   jpeg_set_defaults(&cinfo);
   cinfo.density_unit = 1;
-  cinfo.X_density = JpegDotsPerInch(image.dotsPerMeterX());
-  cinfo.Y_density = JpegDotsPerInch(image.dotsPerMeterY());
-  jpeg_set_quality(&cinfo, quality, TRUE);
+  const bool given = options.DotsPerInch > 0;
+  cinfo.X_density = given ? JpegDotsPerInch(options.DotsPerInch) : JpegDotsPerMetre(image.dotsPerMeterX());
+  cinfo.Y_density = given ? JpegDotsPerInch(options.DotsPerInch) : JpegDotsPerMetre(image.dotsPerMeterY());
+  jpeg_set_quality(&cinfo, std::clamp(options.Quality, 1, 100), TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height)
     jpeg_write_scanlines(&cinfo, rowPointers + cinfo.next_scanline, cinfo.image_height - cinfo.next_scanline);
@@ -166,8 +166,7 @@ QByteArray GisEncodeJpeg(const QImage &image, const TGIS_JpegEncodeOptions &opti
   destination.Manager.init_destination = JpegDestinationStart;
   destination.Manager.empty_output_buffer = JpegDestinationGrow;
   destination.Manager.term_destination = JpegDestinationEnd;
-  if (!JpegCompress(cinfo, errors, destination, image, rows, std::clamp(options.Quality, 1, 100),
-                    rowPointers.data())) {
+  if (!JpegCompress(cinfo, errors, destination, image, rows, options, rowPointers.data())) {
     if (why)
       *why = reason;
     return QByteArray();

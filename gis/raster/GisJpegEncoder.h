@@ -8,7 +8,7 @@
 
 // Baseline JPEG pictures written through libjpeg: the library's default tables scaled to the
 // quality (limited to baseline values), 2 x 2 subsampled colour, Huffman tables not optimised, and
-// the image's resolution in dots per inch in the JFIF header. 24-bit and 32-bit images are encoded
+// the resolution in dots per inch in the JFIF header. 24-bit and 32-bit images are encoded
 // from their own pixel rows without a converted copy; Format_Grayscale8 gives a one-component
 // picture, every other format is converted to 24 bits first.
 struct TGIS_JpegEncodeOptions
@@ -17,6 +17,9 @@ struct TGIS_JpegEncodeOptions
   int32_t Quality = 75;
   // A one-component picture of the image's grey levels (Qt's grey conversion).
   bool Grey = false;
+  // The resolution the header gives; 0 for the image's own (which, for an image made without a
+  // screen, is only Qt's default).
+  int32_t DotsPerInch = 0;
 };
 
 // The picture's bytes; empty, with libjpeg's reason in why when given, for a null image or a

@@ -155,11 +155,12 @@ void saveProject(const QString &folder, int version)
 void prepareProject(const QString &folder) { saveProject(folder, 1); }
 void writeProject(const QString &folder) { saveProject(folder, 2); }
 
-constexpr int Bmp = 0, Png = 1, Flt = 3, Grd = 4;
+constexpr int Bmp = 0, Png = 1, Jpeg = 2, Flt = 3, Grd = 4;
 
 constexpr TWriteKillMode exportCallKillModes[] = {
     {"picture-export-bmp", prepareExport<Bmp>, writeExport<Bmp>, summariseExport<Bmp>},
     {"picture-export-png", prepareExport<Png>, writeExport<Png>, summariseExport<Png>},
+    {"picture-export-jpeg", prepareExport<Jpeg>, writeExport<Jpeg>, summariseExport<Jpeg>},
     {"picture-export-png-without-system", prepareExport<Png>, writeExportWithoutSystem<Png>, summariseExport<Png>},
     {"grid-export-flt", prepareExport<Flt>, writeExport<Flt>, summariseExport<Flt>},
     {"grid-export-grd", prepareExport<Grd>, writeExport<Grd>, summariseExport<Grd>},

@@ -269,7 +269,7 @@ TEST(GisExportWriters, LaterPiecesWinAndPiecesPastTheEdgesAreCutInCollectedPictu
   }
 }
 
-TEST(GisExportWriters, JpegQualityIsTheCompressionAtLeastOneAndSubFormatOneIsGrey)
+TEST(GisExportWriters, JpegQualityIsTheCompressionAtLeastOneSubFormatOneIsGreyAndTheResolutionIsTheExports)
 {
   struct TJpegCase
   {
@@ -277,8 +277,9 @@ TEST(GisExportWriters, JpegQualityIsTheCompressionAtLeastOneAndSubFormatOneIsGre
     int Subformat;
     const char *Identified;
   };
-  for (const TJpegCase c : {TJpegCase{0, 0, "1 sRGB 8"}, TJpegCase{100, 0, "100 sRGB 8"},
-                            TJpegCase{75, 1, "75 Gray 8"}}) {
+  for (const TJpegCase c : {TJpegCase{0, 0, "1 sRGB 8 300x300 PixelsPerInch"},
+                            TJpegCase{100, 0, "100 sRGB 8 300x300 PixelsPerInch"},
+                            TJpegCase{75, 1, "75 Gray 8 300x300 PixelsPerInch"}}) {
     SCOPED_TRACE(c.Compression);
     PixelFolder folder;
     const QString path = folder.Path(QStringLiteral("quality.jpg"));
@@ -287,7 +288,7 @@ TEST(GisExportWriters, JpegQualityIsTheCompressionAtLeastOneAndSubFormatOneIsGre
     writer.Write(0, 0, *piece);
     writer.FinalizeWrite();
     const QByteArray identified = RunReferenceTool(
-        QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q %[colorspace] %z"), path});
+        QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%Q %[colorspace] %z %xx%y %U"), path});
     EXPECT_EQ(identified.trimmed(), QByteArray(c.Identified));
     EXPECT_EQ(QImage(path).isGrayscale(), c.Subformat == 1);
   }

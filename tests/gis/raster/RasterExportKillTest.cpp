@@ -20,7 +20,7 @@ void ExpectEveryCallFaultLeavesOldOrNew(std::initializer_list<const char *> _mod
 
 TEST(PictureExportCallFaults, LeaveTheOldOrTheNewFiles)
 {
-  ExpectEveryCallFaultLeavesOldOrNew({"picture-export-bmp", "picture-export-png"});
+  ExpectEveryCallFaultLeavesOldOrNew({"picture-export-bmp", "picture-export-png", "picture-export-jpeg"});
 }
 
 // The old projection files go with the switch of an export without a system.
