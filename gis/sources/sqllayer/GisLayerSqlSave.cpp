@@ -19,10 +19,48 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/system/AtomicFile.h"
+
+#include <QFile>
+
 #include <algorithm>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The name map as it was before the columns changed, put back when the change fails after the
+// new map was written.
+class TNameMapBefore
+{
+public:
+  explicit TNameMapBefore(const QString &path) : FPath(path)
+  {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+      FBytes = file.readAll();
+  }
+
+  void Restore() const noexcept
+  {
+    try {
+      if (!FBytes) {
+        ::unlink(QFile::encodeName(FPath).constData());
+        return;
+      }
+      if (const TAtomicFileWrite written = WriteFileAtomically(FPath, *FBytes); !written)
+        qCWarning(GisLog).noquote() << GisPathForDisplay(FPath) << "the name map could not be put back:"
+                                    << written.ErrorText;
+    } catch (...) {
+      // Nothing raises on the way out of a failed change.
+    }
+  }
+
+private:
+  QString FPath;
+  std::optional<QByteArray> FBytes;
+};
 
 // Template indexes of the statements this file runs.
 enum TNativeSaveCommand : int32_t {
@@ -309,6 +347,23 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
   };
   // Stored fields whose current names come from the name map again.
   std::vector<TGIS_FieldInfo *> stored;
+  // On SQLite new columns are added in one transaction (with the rebuild of the table, if any),
+  // and the name map is written before it commits: the map then names the new columns too, which
+  // a table that keeps its old columns ignores. A process stopped dead anywhere leaves the old
+  // table or the new one, each with the names of its fields; a change that fails puts the old map
+  // back. (A column only dropped or resized needs no new name: the map follows as before.)
+  mapWrittenWithColumns = false;
+  const bool withMap = source == this && !GisIsSqlLayerConfig(Path());
+  std::optional<TNameMapBefore> mapBefore;
+  bool held = false;
+  bool mapWritten = false;
+  const auto holdNewColumns = [&] {
+    if (held || !rebuilds || source != this)
+      return;
+    if (withMap)
+      mapBefore.emplace(GetPathFLD());
+    held = oGisDb->sqlTransactBulkStart();
+  };
   try {
     Restructure([&] {
       const std::int32_t count = std::int32_t(source->Fields().size());
@@ -342,11 +397,30 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
           }
           continue;
         }
+        holdNewColumns();
         AddFeatureColumn(field);
       }
     });
     GisSqliteRebuildTable(*oGisDb, TableFeatures(), rebuild);
+    if (held) {
+      if (withMap) {
+        ReadFLD(stored);
+        ExportStructureToFLD();
+        mapWritten = true;
+      }
+      oGisDb->sqlTransactBulkCommit();
+      mapWrittenWithColumns = withMap;
+    }
   } catch (...) {
+    if (held) {
+      try {
+        oGisDb->sqlTransactRollback();
+      } catch (const Exception &) {
+        // The engine ended the transaction itself.
+      }
+    }
+    if (mapWritten)
+      mapBefore->Restore();
     keepStoredWidths();
     ReadFLD(stored);
     if (source == this)
@@ -371,7 +445,8 @@ void TGIS_LayerSqlAbstract::SaveData()
   if (!oGisDb->IsSqlite())
     ReadSqlParameters();
   UpdateFeaturesStructure(this);
-  ExportStructureToFLD();
+  if (!mapWrittenWithColumns)
+    ExportStructureToFLD();
   BeginGlobalUpdate();
   // The uids written (or deleted) so far: only those leave the memory, so that a save that
   // stops keeps the rest of the edits.

@@ -8,3 +8,16 @@ TEST(SqliteImportKill, EveryKilledImportLeavesTheOldOrTheNewLayer) { ExpectKille
 // syncs, truncations and removals) and on a disk that fills part-way: the reopened layer holds the
 // old content or the new one, and a full disk that ends the import leaves the old one.
 TEST(SqliteImportCallFaults, LeaveTheOldOrTheNewLayer) { ExpectEveryCallFaultLeavesOldOrNew("sqlite-import"); }
+
+// A field added, and a field deleted, saved over a layer whose fields take their user
+// names from the name map, stopped at each file-system call and on a disk that fills part-way:
+// the layer opened afresh has the old fields, names and values, or the changed ones whole.
+TEST(SqliteFieldChangeCallFaults, AnAddedFieldLeavesTheOldOrTheNewLayer)
+{
+  ExpectEveryCallFaultLeavesOldOrNew("sqlite-field-add");
+}
+
+TEST(SqliteFieldChangeCallFaults, ADeletedFieldLeavesTheOldOrTheNewLayer)
+{
+  ExpectEveryCallFaultLeavesOldOrNew("sqlite-field-delete");
+}
