@@ -71,11 +71,14 @@ void prepareNamedFields(const QString &folder)
   layerOf(folder)->ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
 }
 
+// A text field added and filled in every record.
 void addField(const QString &folder)
 {
   const auto layer = layerOf(folder);
   layer->Open();
   layer->AddField(addedName, gisFieldTypeString, 10, 0);
+  for (TGIS_Shape *shape : layer->Loop())
+    shape->MakeEditable()->SetField(addedName, Variant(QStringLiteral("new %1").arg(shape->Uid())));
   layer->SaveData();
 }
 

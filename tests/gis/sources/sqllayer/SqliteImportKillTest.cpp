@@ -9,7 +9,7 @@ TEST(SqliteImportKill, EveryKilledImportLeavesTheOldOrTheNewLayer) { ExpectKille
 // old content or the new one, and a full disk that ends the import leaves the old one.
 TEST(SqliteImportCallFaults, LeaveTheOldOrTheNewLayer) { ExpectEveryCallFaultLeavesOldOrNew("sqlite-import"); }
 
-// A field added, and a field deleted, saved over a layer whose fields take their user
+// A field added and filled, and a field deleted, saved over a layer whose fields take their user
 // names from the name map, stopped at each file-system call and on a disk that fills part-way:
 // the layer opened afresh has the old fields, names and values, or the changed ones whole.
 TEST(SqliteFieldChangeCallFaults, AnAddedFieldLeavesTheOldOrTheNewLayer)
