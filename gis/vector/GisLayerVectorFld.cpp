@@ -6,6 +6,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisLayerPaths.h"
+#include "platform/system/FileSwitch.h"
 
 #include <QFile>
 
@@ -102,24 +103,20 @@ void TGIS_LayerVector::ExportStructureToFLD()
     output.UpdateFile();
   }
 
+  // The backup is a second name of the present file (a copy where the file system has no hard
+  // links), and the new map is renamed over it: the map is at its name at every instant, so that
+  // a process stopped dead anywhere leaves the old names or the new ones, never none.
   const QString backup = GisBackupFileName(path);
   try {
     RemoveBackup(backup);
+    if (Exists(path) && !LinkFileAs(path, backup) && !QFile::copy(path, backup))
+      RaiseWriteError(backup, errno);
   } catch (...) {
     ::unlink(NativePath(temporary).constData());
     throw;
   }
-  const bool hadFile = Exists(path);
-  if (hadFile && ::rename(NativePath(path).constData(), NativePath(backup).constData()) != 0) {
+  if (!RenameFileOver(temporary, path)) {
     const int code = errno;
-    ::unlink(NativePath(temporary).constData());
-    RaiseWriteError(path, code);
-  }
-  if (::rename(NativePath(temporary).constData(), NativePath(path).constData()) != 0) {
-    // The names written before stay readable: the previous file goes back in place.
-    const int code = errno;
-    if (hadFile)
-      ::rename(NativePath(backup).constData(), NativePath(path).constData());
     ::unlink(NativePath(temporary).constData());
     RaiseWriteError(path, code);
   }

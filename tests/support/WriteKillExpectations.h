@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <random>
 
@@ -61,6 +62,7 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
   constexpr long MaxCalls = 400;
   const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
   int struckCalls = 0;
+  std::string tally;
   for (const char *call : {"rename", "link", "unlink", "fsync", "ftruncate"})
     for (const bool after : {false, true})
       for (long nth = 1; nth <= MaxCalls; ++nth) {
@@ -70,6 +72,7 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
         if (!result.Struck) {
           EXPECT_TRUE(result.Ended) << where;
           EXPECT_EQ(result.Outcome, TWriteKillTrials::TOutcome::New) << where;
+          tally += " " + std::string(call) + (after ? " after " : " before ") + std::to_string(nth - 1);
           break;
         }
         ++struckCalls;
@@ -77,6 +80,7 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
         ASSERT_LT(nth, MaxCalls) << where;
       }
   EXPECT_GT(struckCalls, 0) << modeName << ": the shim saw none of the calls";
+  int fullDisks = 0, failedOnFullDisk = 0;
   for (long room = 0;; room = room == 0 ? 1 : room * 2) {
     const TWriteKillTrials::TCallResult result = trials->RunAtCall({"write", room, false}, shim);
     const std::string where = std::string(modeName) + ": disk full after " + std::to_string(room) + " bytes";
@@ -84,6 +88,11 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
         << where << "\n" << result.Summary.toStdString();
     if (!result.Struck)
       break;
+    ++fullDisks;
+    failedOnFullDisk += !result.Ended;
     ASSERT_LT(room, 1L << 30) << where;
   }
+  EXPECT_GT(failedOnFullDisk, 0) << modeName << ": no full disk failed the write";
+  std::cout << modeName << ": struck calls" << tally << "; " << fullDisks << " full disks, " << failedOnFullDisk
+            << " failed the write\n";
 }

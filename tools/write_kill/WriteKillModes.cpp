@@ -3,6 +3,7 @@
 #include "tools/write_kill/ExportCallKillModes.h"
 #include "tools/write_kill/RasterExportKillMode.h"
 #include "tools/write_kill/ShapefileSaveKillMode.h"
+#include "tools/write_kill/SqliteFieldChangeKillModes.h"
 #include "tools/write_kill/SqliteImportKillMode.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::span<const TWriteKillMode> WriteKillModes() { return writeKillModes; }
 
 const TWriteKillMode *FindWriteKillMode(const QString &name)
 {
-  for (const std::span<const TWriteKillMode> modes : {WriteKillModes(), ExportCallKillModes()})
+  for (const std::span<const TWriteKillMode> modes : {WriteKillModes(), ExportCallKillModes(), SqliteFieldChangeKillModes()})
     for (const TWriteKillMode &mode : modes)
       if (name == QLatin1String(mode.Name))
         return &mode;

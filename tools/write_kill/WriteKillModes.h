@@ -11,8 +11,8 @@
 // of the completely written new data: anything else is a write that a kill left half done.
 //
 // A new writer is added as one more mode: a source file with its three functions and a row in the
-// table of WriteKillModes.cpp (timed kills), or a row in ExportCallKillModes.cpp for the small
-// writes whose every file-system call the tests walk.
+// table of WriteKillModes.cpp (timed kills), or a row in ExportCallKillModes.cpp or
+// SqliteFieldChangeKillModes.cpp for the small writes whose every file-system call the tests walk.
 struct TWriteKillMode
 {
   // The name the probe and the runner are given ("shapefile-save").

@@ -2,6 +2,7 @@
 // prepared, after writing one byte to its standard output to say that the write begins.
 //   write_kill_probe <mode> <folder>
 #include "tools/write_kill/ExportCallKillModes.h"
+#include "tools/write_kill/SqliteFieldChangeKillModes.h"
 #include "tools/write_kill/WriteKillModes.h"
 
 #include "platform/rtl/Exception.h"
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
   const TWriteKillMode *mode = argc == 3 ? FindWriteKillMode(QString::fromLocal8Bit(argv[1])) : nullptr;
   if (!mode) {
     std::fprintf(stderr, "usage: write_kill_probe <mode> <folder>; modes:");
-    for (const std::span<const TWriteKillMode> modes : {WriteKillModes(), ExportCallKillModes()})
+    for (const std::span<const TWriteKillMode> modes : {WriteKillModes(), ExportCallKillModes(), SqliteFieldChangeKillModes()})
       for (const TWriteKillMode &known : modes)
         std::fprintf(stderr, " %s", known.Name);
     std::fprintf(stderr, "\n");

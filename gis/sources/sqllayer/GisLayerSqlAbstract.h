@@ -339,6 +339,9 @@ protected:
   // tells that a build left them out (handed back from the layer that built the storage).
   bool boxIndexesDeferred = false;
   bool boxIndexesPending = false;
+  // Set by UpdateFeaturesStructure when it wrote the name map in the transaction of the new
+  // columns, so that its caller does not write it (and its backup) a second time.
+  bool mapWrittenWithColumns = false;
   // Kept by an import that writes every row of new tables: the R-tree rows of the geometry rows
   // it wrote, and how many it wrote, so that the R-tree is filled without reading them back.
   std::optional<std::vector<TGIS_SqliteRTreeRow>> importedBoxes;

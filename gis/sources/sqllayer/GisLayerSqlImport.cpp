@@ -293,7 +293,8 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     ImportStructure(layer);
     PrepareExportFieldNames(GetMaxNameLength(), false, false);
     UpdateFeaturesStructure(this);
-    ExportStructureToFLD();
+    if (!mapWrittenWithColumns)
+      ExportStructureToFLD();
   } catch (...) {
     // Tables made without their box indexes get them all the same.
     SqlBuildQuietly([this] { CreatePendingBoxIndexes(); });

@@ -19,10 +19,77 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/system/AtomicFile.h"
+
+#include <QFile>
+
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The name map as it was before the columns changed, put back when the change fails after the
+// new map was written.
+class TNameMapBefore
+{
+public:
+  explicit TNameMapBefore(const QString &path) : FPath(path)
+  {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+      FBytes = file.readAll();
+  }
+
+  void Restore() const noexcept
+  {
+    try {
+      if (!FBytes) {
+        ::unlink(QFile::encodeName(FPath).constData());
+        return;
+      }
+      if (const TAtomicFileWrite written = WriteFileAtomically(FPath, *FBytes); !written)
+        qCWarning(GisLog).noquote() << GisPathForDisplay(FPath) << "the name map could not be put back:"
+                                    << written.ErrorText;
+    } catch (...) {
+      // Nothing raises on the way out of a failed change.
+    }
+  }
+
+private:
+  QString FPath;
+  std::optional<QByteArray> FBytes;
+};
+
+// A field that a save is to store as a new column, as it was before: put back when the save's
+// transaction is lost, so that the next save adds its column again.
+class TNewFieldBefore
+{
+public:
+  explicit TNewFieldBefore(TGIS_FieldInfo &field)
+      : FField(field), FName(field.Name()), FExportName(field.ExportName()), FWidth(field.Width()),
+        FDecimal(field.Decimal())
+  {
+  }
+
+  void Restore() const
+  {
+    FField.SetSaved(false);
+    FField.SetName(FName);
+    FField.SetExportName(FExportName);
+    FField.SetWidth(FWidth);
+    FField.SetDecimal(FDecimal);
+  }
+
+private:
+  TGIS_FieldInfo &FField;
+  QString FName;
+  QString FExportName;
+  std::int32_t FWidth;
+  std::int32_t FDecimal;
+};
 
 // Template indexes of the statements this file runs.
 enum TNativeSaveCommand : int32_t {
@@ -309,6 +376,23 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
   };
   // Stored fields whose current names come from the name map again.
   std::vector<TGIS_FieldInfo *> stored;
+  // On SQLite new columns are added in one transaction (with the rebuild of the table, if any),
+  // and the name map is written before it commits: the map then names the new columns too, which
+  // a table that keeps its old columns ignores. A process stopped dead anywhere leaves the old
+  // table or the new one, each with the names of its fields; a change that fails puts the old map
+  // back. (A column only dropped or resized needs no new name: the map follows as before.)
+  mapWrittenWithColumns = false;
+  const bool withMap = source == this && !GisIsSqlLayerConfig(Path());
+  std::optional<TNameMapBefore> mapBefore;
+  bool held = false;
+  bool mapWritten = false;
+  const auto holdNewColumns = [&] {
+    if (held || !rebuilds || source != this)
+      return;
+    if (withMap)
+      mapBefore.emplace(GetPathFLD());
+    held = oGisDb->sqlTransactBulkStart();
+  };
   try {
     Restructure([&] {
       const std::int32_t count = std::int32_t(source->Fields().size());
@@ -342,11 +426,30 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
           }
           continue;
         }
+        holdNewColumns();
         AddFeatureColumn(field);
       }
     });
     GisSqliteRebuildTable(*oGisDb, TableFeatures(), rebuild);
+    if (held) {
+      if (withMap) {
+        ReadFLD(stored);
+        ExportStructureToFLD();
+        mapWritten = true;
+      }
+      oGisDb->sqlTransactBulkCommit();
+      mapWrittenWithColumns = withMap;
+    }
   } catch (...) {
+    if (held) {
+      try {
+        oGisDb->sqlTransactRollback();
+      } catch (const Exception &) {
+        // The engine ended the transaction itself.
+      }
+    }
+    if (mapWritten)
+      mapBefore->Restore();
     keepStoredWidths();
     ReadFLD(stored);
     if (source == this)
@@ -370,22 +473,75 @@ void TGIS_LayerSqlAbstract::SaveData()
   TGIS_SqlLayerProgress progress(*this, Name(), SqlSaveProgressInterval, 1);
   if (!oGisDb->IsSqlite())
     ReadSqlParameters();
-  UpdateFeaturesStructure(this);
-  ExportStructureToFLD();
-  BeginGlobalUpdate();
+  // On SQLite a save that adds columns writes them, the name map naming them and the rows that
+  // fill them in one transaction, so that a process stopped dead or a full disk leaves the old
+  // layer or the new one, never new columns without their values. Where that transaction is
+  // lost, the map is put back and the memory keeps every edit, the new fields not yet stored.
+  std::vector<TNewFieldBefore> newFields;
+  std::optional<TNameMapBefore> mapBefore;
+  bool held = false;
+  if (oGisDb->IsSqlite()) {
+    for (std::size_t index = 0; index < Fields().size(); ++index) {
+      TGIS_FieldInfo &field = *FieldInfo(std::int32_t(index));
+      if (!field.Temporary() && !field.FileFormat() && !field.Deleted() && !field.Saved())
+        newFields.emplace_back(field);
+    }
+    if (!newFields.empty()) {
+      if (!GisIsSqlLayerConfig(Path()))
+        mapBefore.emplace(GetPathFLD());
+      held = oGisDb->sqlTransactBulkStart();
+    }
+  }
+  const auto giveUpHeld = [&] {
+    try {
+      oGisDb->sqlTransactRollback();
+    } catch (const Exception &) {
+      // The engine ended the transaction itself.
+    }
+    if (mapBefore)
+      mapBefore->Restore();
+    for (const TNewFieldBefore &field : newFields)
+      field.Restore();
+    ClearFieldNameCache();
+  };
+  try {
+    UpdateFeaturesStructure(this);
+    if (!mapWrittenWithColumns)
+      ExportStructureToFLD();
+    BeginGlobalUpdate();
+  } catch (...) {
+    if (held)
+      giveUpHeld();
+    throw;
+  }
   // The uids written (or deleted) so far: only those leave the memory, so that a save that
   // stops keeps the rest of the edits.
   std::vector<std::int32_t> done;
   bool complete = false;
   const auto finish = [&] {
-    EndGlobalUpdate();
-    for (const std::int32_t uid : done)
-      Revert(uid);
+    std::exception_ptr lost;
+    if (held) {
+      try {
+        EndGlobalUpdate();
+        oGisDb->sqlTransactBulkCommit();
+      } catch (...) {
+        lost = std::current_exception();
+        giveUpHeld();
+      }
+    } else {
+      EndGlobalUpdate();
+    }
+    if (!lost)
+      for (const std::int32_t uid : done)
+        Revert(uid);
     BuildIndexTable();
-    ReadTableStructure();
-    IsModified = !complete;
+    if (!lost)
+      ReadTableStructure();
+    IsModified = !complete || lost;
     if (!cursorSql.empty())
       cursorSql[0].currShape = nullptr;
+    if (lost)
+      std::rethrow_exception(lost);
   };
   try {
     TGIS_Extent extent = Extent();

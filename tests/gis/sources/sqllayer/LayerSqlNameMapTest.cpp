@@ -1,3 +1,4 @@
+#include "gis/core/GisVariant.h"
 #include "tests/gis/sources/sql/SqlitePageLimit.h"
 #include "tests/gis/sources/sqllayer/SqlReplacementFixture.h"
 #include "tests/support/FailureMessage.h"
@@ -180,4 +181,46 @@ TEST_F(LayerSqlNameMap, AFieldChangeOnAFullDiskLeavesTheOldNamesOrTheNewOnes)
     ExpectOldOrNew(c, failure, 0);
   }
   EXPECT_GT(failures, 0);
+}
+
+// A field added and filled with values too long for the pages left: the disk is full, the table
+// and the name map stay byte for byte, and the layer keeps the new field with its values, not yet
+// stored, so that a save with room stores them.
+TEST_F(LayerSqlNameMap, AFilledFieldAFullDiskRefusesStaysInMemoryUntilASaveWithRoom)
+{
+  const QString added = QStringLiteral("long one");
+  const QString value(5000, u'x');
+  const auto storedValues = [&](TGIS_LayerVector &layer) {
+    QStringList values;
+    for (TGIS_Shape *shape : layer.Loop())
+      values << GisVarToString(shape->GetField(added));
+    return values;
+  };
+  std::unique_ptr<TGIS_LayerSqlSqlite> layer;
+  QString failure;
+  {
+    const TSqlitePageLimit limit(Database(), 0);
+    layer = OpenSqlite(connectorFile);
+    ASSERT_NE(layer, nullptr);
+    layer->AddField(added, gisFieldTypeString, 5000, 0);
+    for (TGIS_Shape *shape : layer->Loop())
+      shape->MakeEditable()->SetField(added, Variant(value));
+    failure = FailureMessageOf([&] { layer->SaveData(); });
+  }
+  EXPECT_TRUE(failure.contains(QLatin1String(SqlDiskFullText))) << failure.toStdString();
+  EXPECT_EQ(Dump().toStdString(), oldDump.toStdString());
+  EXPECT_EQ(SqlFileBytes(MapFile()), oldMap);
+  EXPECT_EQ(SqlUserNames(*layer), kNamedFields + QStringList{added});
+  EXPECT_EQ(storedValues(*layer), QStringList{value});
+  EXPECT_TRUE(layer->IsModified);
+
+  {
+    const TSqlitePageLimit room(Database(), 100000);
+    EXPECT_EQ(FailureMessageOf([&] { layer->SaveData(); }), QString());
+  }
+  layer.reset();
+  EXPECT_EQ(ReopenedNames(), kNamedFields + QStringList{added});
+  auto reopened = OpenSqlite(connectorFile);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(storedValues(*reopened), QStringList{value});
 }
