@@ -1,3 +1,4 @@
+#include "gis/vector/GisFieldNameMap.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include "gis/core/GisException.h"
@@ -7,9 +8,12 @@
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisLayerPaths.h"
 #include "platform/system/FileSwitch.h"
+#include "platform/rtl/StringList.h"
 
 #include <QFile>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -87,19 +91,40 @@ void TGIS_LayerVector::ExportStructureToFLD()
 {
   if (GisIsSqlLayerConfig(Path()))
     return;
-  const QString path = GetPathFLD();
-  const QString temporary = GisTildeTmpFileName(path);
-  std::vector<const TGIS_FieldInfo *> renamed;
-  for (const auto &field : FFields)
-    if (field->ExportName() != field->NewName())
-      renamed.push_back(field.get());
-  if (renamed.empty())
+  if (std::none_of(FFields.begin(), FFields.end(),
+                   [](const auto &field) { return field->ExportName() != field->NewName(); }))
     return;
+  GisSwitchFieldNameMap(*this, false);
+}
+
+void GisSwitchFieldNameMap(TGIS_LayerVector &layer, bool keepOtherColumns)
+{
+  const QString path = layer.PathFLD();
+  const bool present = Exists(path);
+  // Stored name and current name, the fields' own last so that they win over a kept one.
+  std::vector<std::pair<QString, QString>> names;
+  if (keepOtherColumns && present) {
+    QSet<QString> stored;
+    for (const auto &field : layer.Fields())
+      stored.insert(field->ExportName().toUpper());
+    TGIS_IniFile older(path);
+    TStringList entries;
+    older.ReadSectionValues(FldSection, entries);
+    for (qsizetype index = 0; index < entries.Count(); ++index)
+      if (!stored.contains(entries.Names(index).toUpper()))
+        names.emplace_back(entries.Names(index), entries.ValueFromIndex(index));
+  }
+  for (const auto &field : layer.Fields())
+    if (field->ExportName() != field->NewName())
+      names.emplace_back(field->ExportName(), field->NewName());
+  if (names.empty() && !present)
+    return;
+  const QString temporary = GisTildeTmpFileName(path);
   ::unlink(NativePath(temporary).constData());
   {
     TGIS_IniFile output(temporary);
-    for (const TGIS_FieldInfo *field : renamed)
-      output.WriteString(FldSection, field->ExportName(), field->NewName());
+    for (const auto &[column, name] : names)
+      output.WriteString(FldSection, column, name);
     output.UpdateFile();
   }
 
@@ -109,7 +134,7 @@ void TGIS_LayerVector::ExportStructureToFLD()
   const QString backup = GisBackupFileName(path);
   try {
     RemoveBackup(backup);
-    if (Exists(path) && !LinkFileAs(path, backup) && !QFile::copy(path, backup))
+    if (present && !LinkFileAs(path, backup) && !QFile::copy(path, backup))
       RaiseWriteError(backup, errno);
   } catch (...) {
     ::unlink(NativePath(temporary).constData());

@@ -20,6 +20,10 @@ const QString spacedName = QStringLiteral("a b");
 const QString quotedName = QStringLiteral("we'ird");
 const QString nonLatinName = QStringLiteral("名前");
 const QString addedName = QStringLiteral("new one");
+// The fields of a second source imported over the layer: other columns, named by the map too.
+const QString dashedName = QStringLiteral("x-y");
+const QString accentedName = QStringLiteral("année");
+const QString slashedName = QStringLiteral("p/q");
 
 constexpr int recordCount = 4;
 
@@ -66,6 +70,25 @@ void prepareNamedFields(const QString &folder)
     shape->SetField(spacedName, Variant(QStringLiteral("row %1").arg(record)));
     shape->SetField(quotedName, Variant(record * 7));
     shape->SetField(nonLatinName, Variant(QStringLiteral("値%1").arg(record)));
+  }
+  source.RecalcExtent();
+  layerOf(folder)->ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+}
+
+// Other points whose fields have other names needing the map, imported in place of the layer.
+void importOtherNamedFields(const QString &folder)
+{
+  TGIS_LayerVector source;
+  source.AddField(dashedName, gisFieldTypeNumber, 6, 0);
+  source.AddField(accentedName, gisFieldTypeString, 8, 0);
+  source.AddField(slashedName, gisFieldTypeFloat, 10, 3);
+  for (int record = 1; record <= recordCount + 1; ++record) {
+    TGIS_Shape *shape = source.CreateShape(gisShapeTypePoint);
+    shape->AddPart();
+    shape->AddPoint(TGIS_Point{double(-record), double(3 * record)});
+    shape->SetField(dashedName, Variant(record * 11));
+    shape->SetField(accentedName, Variant(QStringLiteral("an %1").arg(record)));
+    shape->SetField(slashedName, Variant(record + 0.25));
   }
   source.RecalcExtent();
   layerOf(folder)->ImportLayer(&source, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
@@ -118,6 +141,7 @@ QByteArray summariseFields(const QString &folder)
 constexpr TWriteKillMode sqliteFieldChangeKillModes[] = {
     {"sqlite-field-add", prepareNamedFields, addField, summariseFields},
     {"sqlite-field-delete", prepareNamedFields, deleteField, summariseFields},
+    {"sqlite-import-named", prepareNamedFields, importOtherNamedFields, summariseFields},
 };
 
 } // namespace

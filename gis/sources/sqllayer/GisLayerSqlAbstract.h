@@ -342,6 +342,9 @@ protected:
   // Set by UpdateFeaturesStructure when it wrote the name map in the transaction of the new
   // columns, so that its caller does not write it (and its backup) a second time.
   bool mapWrittenWithColumns = false;
+  // Set by an import held in one transaction while it builds its tables: it writes the name map
+  // itself, naming the old columns and the new ones until its commit.
+  bool importSwitchesNameMap = false;
   // Kept by an import that writes every row of new tables: the R-tree rows of the geometry rows
   // it wrote, and how many it wrote, so that the R-tree is filled without reading them back.
   std::optional<std::vector<TGIS_SqliteRTreeRow>> importedBoxes;

@@ -3,10 +3,13 @@
 #include "gis/sources/sqllayer/GisLayerSqlAbstract.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/core/GisResource.h"
 #include "gis/sources/sqllayer/GisLayerSqlProgress.h"
+#include "gis/sources/sqllayer/GisSqlNameMapBefore.h"
 #include "gis/vector/GisFieldInfo.h"
+#include "gis/vector/GisFieldNameMap.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/Exception.h"
 
@@ -14,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -251,13 +255,21 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
   // a failure or a stop before it leaves the layer as it was, on disk and (reopened) in memory.
   std::unique_ptr<TGIS_LayerSqlAbstract> holder = HoldImportTransaction();
   const bool held = holder != nullptr;
+  // The name map of the held import names the old table's columns and the new ones until the
+  // commit, and the new ones alone after it: a process stopped dead anywhere leaves either table
+  // with the user names of its fields. A lost transaction puts the old map back.
+  const bool switchesMap = held && !GisIsSqlLayerConfig(Path());
+  std::optional<TGIS_SqlNameMapBefore> mapBefore;
   const auto giveUp = [&] {
+    importSwitchesNameMap = false;
     if (!held) {
       FViewFeatures = savedView;
       return;
     }
     // Also after a commit that failed (the holder is gone then): the layer reads the old content.
     ReleaseImportTransaction(holder, false);
+    if (mapBefore)
+      mapBefore->Restore();
     ReopenQuietly(savedView);
   };
   TGIS_Extent written = layer->Extent();
@@ -292,9 +304,15 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     ClearFields();
     ImportStructure(layer);
     PrepareExportFieldNames(GetMaxNameLength(), false, false);
+    importSwitchesNameMap = switchesMap;
     UpdateFeaturesStructure(this);
-    if (!mapWrittenWithColumns)
+    importSwitchesNameMap = false;
+    if (switchesMap) {
+      mapBefore.emplace(GetPathFLD());
+      GisSwitchFieldNameMap(*this, true);
+    } else if (!mapWrittenWithColumns) {
       ExportStructureToFLD();
+    }
   } catch (...) {
     // Tables made without their box indexes get them all the same.
     SqlBuildQuietly([this] { CreatePendingBoxIndexes(); });
@@ -348,6 +366,10 @@ void TGIS_LayerSqlAbstract::ImportLayer(TGIS_LayerVector *layer, const TGIS_Exte
     giveUp();
     throw;
   }
+  // The map written before the commit names the new columns already: one that keeps the old
+  // columns' names too for want of a switch is still read right.
+  if (switchesMap)
+    SqlBuildQuietly([this] { GisSwitchFieldNameMap(*this, false); });
   // Reopened on the new content.
   ReopenQuietly(savedView);
 }

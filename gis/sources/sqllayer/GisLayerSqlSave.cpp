@@ -9,6 +9,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/core/GisVariant.h"
 #include "gis/sources/sqllayer/GisLayerSqlProgress.h"
+#include "gis/sources/sqllayer/GisSqlNameMapBefore.h"
 #include "gis/sources/sql/GisSqliteTableRebuild.h"
 #include "gis/sources/sql/GisSqlFormat.h"
 #include "gis/vector/GisFieldInfo.h"
@@ -19,49 +20,12 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
-#include "platform/system/AtomicFile.h"
-
-#include <QFile>
-
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The name map as it was before the columns changed, put back when the change fails after the
-// new map was written.
-class TNameMapBefore
-{
-public:
-  explicit TNameMapBefore(const QString &path) : FPath(path)
-  {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-      FBytes = file.readAll();
-  }
-
-  void Restore() const noexcept
-  {
-    try {
-      if (!FBytes) {
-        ::unlink(QFile::encodeName(FPath).constData());
-        return;
-      }
-      if (const TAtomicFileWrite written = WriteFileAtomically(FPath, *FBytes); !written)
-        qCWarning(GisLog).noquote() << GisPathForDisplay(FPath) << "the name map could not be put back:"
-                                    << written.ErrorText;
-    } catch (...) {
-      // Nothing raises on the way out of a failed change.
-    }
-  }
-
-private:
-  QString FPath;
-  std::optional<QByteArray> FBytes;
-};
 
 // A field that a save is to store as a new column, as it was before: put back when the save's
 // transaction is lost, so that the next save adds its column again.
@@ -382,8 +346,8 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
   // table or the new one, each with the names of its fields; a change that fails puts the old map
   // back. (A column only dropped or resized needs no new name: the map follows as before.)
   mapWrittenWithColumns = false;
-  const bool withMap = source == this && !GisIsSqlLayerConfig(Path());
-  std::optional<TNameMapBefore> mapBefore;
+  const bool withMap = source == this && !importSwitchesNameMap && !GisIsSqlLayerConfig(Path());
+  std::optional<TGIS_SqlNameMapBefore> mapBefore;
   bool held = false;
   bool mapWritten = false;
   const auto holdNewColumns = [&] {
@@ -478,7 +442,7 @@ void TGIS_LayerSqlAbstract::SaveData()
   // layer or the new one, never new columns without their values. Where that transaction is
   // lost, the map is put back and the memory keeps every edit, the new fields not yet stored.
   std::vector<TNewFieldBefore> newFields;
-  std::optional<TNameMapBefore> mapBefore;
+  std::optional<TGIS_SqlNameMapBefore> mapBefore;
   bool held = false;
   if (oGisDb->IsSqlite()) {
     for (std::size_t index = 0; index < Fields().size(); ++index) {

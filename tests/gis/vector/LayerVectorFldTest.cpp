@@ -1,5 +1,6 @@
 #include "gis/core/GisException.h"
 #include "gis/viewer/GisIni.h"
+#include "gis/vector/GisFieldNameMap.h"
 #include "gis/vector/GisLayerVector.h"
 
 #include <QDir>
@@ -141,6 +142,66 @@ TEST(LayerVectorFld, NothingIsTouchedWhenNoNameDiffers)
   layer.AddFieldInternal(QStringLiteral("CODE"), gisFieldTypeString, 10, 0);
   layer.PrepareExportFieldNames(10);
   layer.ExportStructureToFLD();
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".fld")));
+}
+
+// A map switched in over an older one, keeping the older one's names of other columns or not: a
+// column that one of the fields stores takes the field's name (or none, for a field whose name
+// needs no change), never the older map's; with nothing kept, fields whose names need no change
+// replace the older map by one with no names.
+TEST(LayerVectorFld, ASwitchedMapKeepsOnlyOtherColumnsOfTheOlderMap)
+{
+  struct Case
+  {
+    bool KeepOtherColumns;
+    bool LongNames;
+    const char *Expected[4];
+  };
+  const Case cases[] = {
+      {true, true, {"old column", "first name", "first_name", "CODE"}},
+      {false, true, {"OLD_COL", "first name", "first_name", "CODE"}},
+      {true, false, {"old column", "FIRST_NAME", "FIRST_NA01", "CODE"}},
+      {false, false, {"OLD_COL", "FIRST_NAME", "FIRST_NA01", "CODE"}},
+  };
+  for (const Case &test : cases) {
+    SCOPED_TRACE(testing::Message() << "keep " << test.KeepOtherColumns << ", long names " << test.LongNames);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("roads.shp"));
+    const QByteArray older = "[VarovEDE Fields]\r\nOLD_COL=old column\r\nFIRST_NAME=older first\r\nCODE=older code\r\n";
+    writeFileForFldTest(path + QStringLiteral(".fld"), older);
+    TGIS_LayerVector writer;
+    if (test.LongNames) {
+      prepareLongNamesForFldTest(writer, path);
+    } else {
+      writer.SetPath(path);
+      for (const char *stored : {"FIRST_NAME", "FIRST_NA01", "CODE"})
+        writer.AddFieldInternal(QString::fromUtf8(stored), gisFieldTypeString, 10, 0);
+      writer.PrepareExportFieldNames(10);
+    }
+    GisSwitchFieldNameMap(writer, test.KeepOtherColumns);
+    EXPECT_EQ(fileTextForFldTest(path + QStringLiteral(".~fld")), older) << "the older map is the backup";
+
+    TGIS_LayerVector reader;
+    reader.SetPath(path);
+    for (const char *stored : {"OLD_COL", "FIRST_NAME", "FIRST_NA01", "CODE"})
+      reader.AddFieldInternal(QString::fromUtf8(stored), gisFieldTypeString, 10, 0);
+    reader.Open();
+    for (int index = 0; index < 4; ++index)
+      EXPECT_EQ(reader.FieldInfo(index)->NewName(), QString::fromUtf8(test.Expected[index])) << index;
+  }
+}
+
+// No map and no name to keep: no map is made.
+TEST(LayerVectorFld, ASwitchWithNoNamesMakesNoMap)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plain.shp"));
+  TGIS_LayerVector layer;
+  layer.SetPath(path);
+  layer.AddFieldInternal(QStringLiteral("CODE"), gisFieldTypeString, 10, 0);
+  layer.PrepareExportFieldNames(10);
+  for (const bool keep : {true, false})
+    GisSwitchFieldNameMap(layer, keep);
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".fld")));
 }
 

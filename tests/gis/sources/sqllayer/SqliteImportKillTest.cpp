@@ -9,6 +9,11 @@ TEST(SqliteImportKill, EveryKilledImportLeavesTheOldOrTheNewLayer) { ExpectKille
 // old content or the new one, and a full disk that ends the import leaves the old one.
 TEST(SqliteImportCallFaults, LeaveTheOldOrTheNewLayer) { ExpectEveryCallFaultLeavesOldOrNew("sqlite-import"); }
 
+// An import over a layer whose fields take their user names from the name map, of other fields
+// that need the map too, stopped at each file-system call and on a disk that fills part-way: the
+// layer opened afresh has the old fields with their names, or the imported ones with theirs.
+TEST(SqliteImportCallFaults, OverNamedFieldsLeavesTheOldOrTheNewNames) { ExpectEveryCallFaultLeavesOldOrNew("sqlite-import-named"); }
+
 // A field added and filled, and a field deleted, saved over a layer whose fields take their user
 // names from the name map, stopped at each file-system call and on a disk that fills part-way:
 // the layer opened afresh has the old fields, names and values, or the changed ones whole.
