@@ -133,7 +133,9 @@ TEST(LayerVectorFld, ABackupThatIsALinkIsUnlinkedAndAFolderRefused)
   EXPECT_FALSE(QFile::exists(fld + QStringLiteral("~tmp")));
 }
 
-TEST(LayerVectorFld, NothingIsTouchedWhenNoNameDiffers)
+// No name differs and no map is there: neither the layer's export nor a switch, keeping older
+// names or not, makes one.
+TEST(LayerVectorFld, NoMapIsMadeWhenNoNameDiffers)
 {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("plain.shp"));
@@ -142,6 +144,8 @@ TEST(LayerVectorFld, NothingIsTouchedWhenNoNameDiffers)
   layer.AddFieldInternal(QStringLiteral("CODE"), gisFieldTypeString, 10, 0);
   layer.PrepareExportFieldNames(10);
   layer.ExportStructureToFLD();
+  for (const bool keep : {true, false})
+    GisSwitchFieldNameMap(layer, keep);
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".fld")));
 }
 
@@ -191,19 +195,6 @@ TEST(LayerVectorFld, ASwitchedMapKeepsOnlyOtherColumnsOfTheOlderMap)
   }
 }
 
-// No map and no name to keep: no map is made.
-TEST(LayerVectorFld, ASwitchWithNoNamesMakesNoMap)
-{
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("plain.shp"));
-  TGIS_LayerVector layer;
-  layer.SetPath(path);
-  layer.AddFieldInternal(QStringLiteral("CODE"), gisFieldTypeString, 10, 0);
-  layer.PrepareExportFieldNames(10);
-  for (const bool keep : {true, false})
-    GisSwitchFieldNameMap(layer, keep);
-  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".fld")));
-}
 
 namespace {
 
