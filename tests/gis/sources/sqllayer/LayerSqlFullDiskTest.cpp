@@ -9,14 +9,9 @@
 // that the disk is full; with room enough the new layer is whole.
 TEST_F(LayerSqlReplacement, AnImportOnAFullDiskKeepsTheOldLayerAndSaysTheDiskIsFull)
 {
-  const QString connector = ImportConnector(QStringLiteral("lakes"));
-  {
-    auto layer = TargetLayer(connector, QStringLiteral("lakes"));
-    layer->ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
-  }
+  const QString connector = ImportMixedLakes();
   const QString old = Dump();
-  const QString oldFile = Database(QStringLiteral("old.sqlite"));
-  ASSERT_TRUE(QFile::copy(Database(), oldFile));
+  const QString oldFile = KeepDatabase();
   constexpr int squares = 3000;
 
   struct TPageRoom
@@ -28,8 +23,7 @@ TEST_F(LayerSqlReplacement, AnImportOnAFullDiskKeepsTheOldLayerAndSaysTheDiskIsF
   const TPageRoom rooms[] = {{0, false}, {8, false}, {64, false}, {100000, true}};
   for (const TPageRoom room : rooms) {
     SCOPED_TRACE(room.Spare);
-    ASSERT_TRUE(QFile::remove(Database()));
-    ASSERT_TRUE(QFile::copy(oldFile, Database()));
+    RestoreDatabase(oldFile);
     QString failure;
     {
       const TSqlitePageLimit limit(Database(), room.Spare);

@@ -22,14 +22,9 @@ constexpr int MaxStatementFaults = 2000;
 // compared then, the rows are.
 TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTheNewOne)
 {
-  const QString connector = ImportConnector(QStringLiteral("lakes"));
-  {
-    auto layer = TargetLayer(connector, QStringLiteral("lakes"));
-    layer->ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
-  }
+  const QString connector = ImportMixedLakes();
   const QString old = Dump();
-  const QString oldFile = Database(QStringLiteral("old.sqlite"));
-  ASSERT_TRUE(QFile::copy(Database(), oldFile));
+  const QString oldFile = KeepDatabase();
   {
     auto layer = TargetLayer(connector, QStringLiteral("lakes"));
     layer->ImportLayer(SquaresFrom(100, 3).get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
@@ -41,8 +36,7 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAnImportLeavesTheOldLayerOrTh
     SCOPED_TRACE(kind.Name);
     int nth = 1;
     for (; nth <= MaxStatementFaults; ++nth) {
-      ASSERT_TRUE(QFile::remove(Database()));
-      ASSERT_TRUE(QFile::copy(oldFile, Database()));
+      RestoreDatabase(oldFile);
       auto layer = TargetLayer(connector, QStringLiteral("lakes"));
       layer->Open();
       QString failure;
@@ -114,14 +108,12 @@ TEST_F(LayerSqlReplacement, EveryFailingStatementOfAFieldChangeIsReportedAndLeav
   Sqlite3(Database(), QStringLiteral("ALTER TABLE countries_FEA ADD CODE VARCHAR(5); UPDATE countries_FEA SET CODE = UID;"));
   const QString old = Dump();
   const QString names = StoredValues(QStringLiteral("countries"), QStringLiteral("NAME"));
-  const QString oldFile = Database(QStringLiteral("old.sqlite"));
-  ASSERT_TRUE(QFile::copy(Database(), oldFile));
+  const QString oldFile = KeepDatabase();
   for (const TSqlStatementFault &kind : kSqlStatementFaults) {
     SCOPED_TRACE(kind.Name);
     int nth = 1;
     for (; nth <= MaxStatementFaults; ++nth) {
-      ASSERT_TRUE(QFile::remove(Database()));
-      ASSERT_TRUE(QFile::copy(oldFile, Database()));
+      RestoreDatabase(oldFile);
       auto layer = OpenSqlite(Connector(Database(), QStringLiteral("countries")));
       ASSERT_NE(layer, nullptr);
       layer->DeleteField(QStringLiteral("CODE"));

@@ -5,9 +5,35 @@
 
 #include "tests/gis/sources/sqllayer/SqlImportFixture.h"
 
+#include <QFile>
+
+#include <stdexcept>
+
 class LayerSqlReplacement : public LayerSqlImport
 {
 protected:
+  // The "lakes" layer of the mixed source imported through its connector: the layer the
+  // replacement tests replace. Returns the connector.
+  QString ImportMixedLakes()
+  {
+    const QString connector = ImportConnector(QStringLiteral("lakes"));
+    auto layer = TargetLayer(connector, QStringLiteral("lakes"));
+    layer->ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+    return connector;
+  }
+  // The database as it is now, kept aside so that every trial starts again from it.
+  QString KeepDatabase() const
+  {
+    const QString kept = Database(QStringLiteral("old.sqlite"));
+    if (!QFile::copy(Database(), kept))
+      throw std::runtime_error("the database cannot be kept aside");
+    return kept;
+  }
+  void RestoreDatabase(const QString &kept) const
+  {
+    if (!QFile::remove(Database()) || !QFile::copy(kept, Database()))
+      throw std::runtime_error("the kept database cannot be put back");
+  }
   // Every table of the database with its rows and the schema, as sqlite3 dumps it.
   QString Dump() const { return Sqlite3(Database(), QStringLiteral(".dump")); }
   // The geometry and attribute rows of a layer and its master row (without the coordinate system).
