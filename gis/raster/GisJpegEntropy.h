@@ -183,13 +183,21 @@ template <bool Store>
   return extent;
 }
 
-// Zeroes the entries a sequential block wrote (its extent from the decoding).
+// Zeroes the entries a sequential block wrote (its extent from the decoding): the first two rows
+// and columns hold zig-zag indices 0 to 2, the first four 0 to 9. Whole rows are cheaper to clear
+// than the entries one by one.
 inline void JpegClearBlock(int32_t *block, int extent)
 {
-  if (extent > 64)
-    extent = 64;
-  for (int k = 0; k < extent; ++k)
-    block[JpegNaturalOrder[k]] = 0;
+  if (extent <= 3) {
+    block[0] = 0;
+    block[1] = 0;
+    block[8] = 0;
+  } else if (extent <= 10) {
+    for (int row = 0; row < 4; ++row)
+      std::memset(block + 8 * row, 0, 4 * sizeof(int32_t));
+  } else {
+    std::memset(block, 0, 64 * sizeof(int32_t));
+  }
 }
 
 // Progressive DC scans: the first pass sets the shifted value, a refinement ORs in one bit.

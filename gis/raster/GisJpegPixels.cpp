@@ -94,8 +94,55 @@ inline __m128i PackTriples(__m128i pixels)
 
 #endif
 
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+bool ProcessorHasSsse3();
+
+// Where byte j of a row's 24 bytes of Y, Cb, Cr triples comes from: sample j / 3 of the Y and Cb
+// rows held together (Y at 0-7, Cb at 8-15), or of the Cr row; 0x80 gives zero.
+struct T_jpegTripleJoins
+{
+  alignas(16) uint8_t FromYCb[2][16]; // [first 16 bytes, last 8][byte]
+  alignas(16) uint8_t FromCr[2][16];
+  constexpr T_jpegTripleJoins() : FromYCb(), FromCr()
+  {
+    for (int part = 0; part < 2; ++part)
+      for (int i = 0; i < 16; ++i) {
+        const int j = 16 * part + i;
+        const int channel = j % 3;
+        const bool written = j < 24;
+        FromYCb[part][i] = uint8_t(written && channel < 2 ? 8 * channel + j / 3 : 0x80);
+        FromCr[part][i] = uint8_t(written && channel == 2 ? j / 3 : 0x80);
+      }
+  }
+};
+constexpr T_jpegTripleJoins JpegTripleJoins;
+
+// Three 8-sample rows into 24 bytes of triples: four byte shuffles and two ORs a row.
+[[gnu::target("ssse3")]] void Write444Ssse3(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
+{
+  const auto mask = [](const uint8_t *bytes) { return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes)); };
+  const __m128i yCbFirst = mask(JpegTripleJoins.FromYCb[0]), yCbLast = mask(JpegTripleJoins.FromYCb[1]);
+  const __m128i crFirst = mask(JpegTripleJoins.FromCr[0]), crLast = mask(JpegTripleJoins.FromCr[1]);
+  for (int row = 0; row < 8; ++row, dst += stride) {
+    const __m128i yCb = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[0] + row * 8)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[1] + row * 8)));
+    const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(blocks[2] + row * 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst),
+                     _mm_or_si128(_mm_shuffle_epi8(yCb, yCbFirst), _mm_shuffle_epi8(cr, crFirst)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + 16),
+                     _mm_or_si128(_mm_shuffle_epi8(yCb, yCbLast), _mm_shuffle_epi8(cr, crLast)));
+  }
+}
+#endif
+
 void Write444(const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride)
 {
+#ifdef CARTEVA_JPEG_SSSE3_DISPATCH
+  if (ProcessorHasSsse3()) {
+    Write444Ssse3(blocks, dst, stride);
+    return;
+  }
+#endif
 #ifdef CARTEVA_JPEG_SSE2
   // Each sample's Y, Cb, Cr in a 32-bit lane, then packed to 3 bytes each in registers.
   const __m128i zero = _mm_setzero_si128();

@@ -86,7 +86,8 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         const int extent =
             JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
         // At 1/8 the commonest blocks give their one kept sample here, without a call.
-        const bool sampled = steps[c] == 8 && extent <= 3 && JpegIdctFirstSampleOfCorner(block, out);
+        const bool sampled = steps[c] == 8 && (extent <= 3 ? JpegIdctFirstSampleOfCorner(block, out)
+                                                            : extent <= 10 && JpegIdctFirstSampleOfFirstFour(block, out));
         if (!sampled && extent > 1)
           JpegIdctSequential(block, out, 8, steps[c], extent);
         else if (!sampled)

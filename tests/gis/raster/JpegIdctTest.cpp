@@ -248,29 +248,41 @@ TEST(JpegIdct, ReducedTransformsGiveTheFullTransformsSamplesAtTheirPlaces)
   }
 }
 
-TEST(JpegIdct, TheInlineFirstSampleOfACornerBlockIsTheFullTransformsSample)
+TEST(JpegIdct, TheInlineFirstSamplesOfSparseBlocksAreTheFullTransformsSample)
 {
+  struct InlineSample
+  {
+    const char *Name;
+    int LastExtent; // the blocks it takes: coefficients up to zig-zag index LastExtent - 1
+    bool (*Sample)(const int32_t *, uint8_t *);
+  };
+  const InlineSample forms[] = {
+      {"first two rows and columns", 3, JpegIdctFirstSampleOfCorner},
+      {"first four rows and columns", 10, JpegIdctFirstSampleOfFirstFour},
+  };
   std::mt19937 random(141);
-  for (const BlockKind &kind : ZigZagBlockKinds()) {
-    int computed = 0;
-    for (int trial = 0; trial < 6000; ++trial) {
-      Block block{};
-      const int extent = 1 + trial % 3;
-      for (int k = 0; k < extent; ++k)
-        block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
-      uint8_t full[64];
-      JpegIdct8x8Portable(block.data(), full, 8);
-      uint8_t sample = 0x5A;
-      if (JpegIdctFirstSampleOfCorner(block.data(), &sample)) {
-        ++computed;
-        ASSERT_EQ(sample, full[0]) << kind.Name << ", extent " << extent << ", trial " << trial;
-      } else {
-        ASSERT_EQ(sample, 0x5A) << kind.Name << ": written though refused";
+  for (const InlineSample &form : forms) {
+    for (const BlockKind &kind : ZigZagBlockKinds()) {
+      int computed = 0;
+      for (int trial = 0; trial < 6000; ++trial) {
+        Block block{};
+        const int extent = 1 + trial % form.LastExtent;
+        for (int k = 0; k < extent; ++k)
+          block[size_t(JpegNaturalOrder[k])] = kind.Value(random, k);
+        uint8_t full[64];
+        JpegIdct8x8Portable(block.data(), full, 8);
+        uint8_t sample = 0x5A;
+        if (form.Sample(block.data(), &sample)) {
+          ++computed;
+          ASSERT_EQ(sample, full[0]) << form.Name << ", " << kind.Name << ", extent " << extent << ", trial " << trial;
+        } else {
+          ASSERT_EQ(sample, 0x5A) << form.Name << ", " << kind.Name << ": written though refused";
+        }
       }
-    }
-    // A picture's blocks are computed inline, not left to the general transforms.
-    if (std::string(kind.Name) == "typical") {
-      EXPECT_EQ(computed, 6000);
+      // A picture's blocks are computed inline, not left to the general transforms.
+      if (std::string(kind.Name) == "typical") {
+        EXPECT_EQ(computed, 6000) << form.Name;
+      }
     }
   }
 }
