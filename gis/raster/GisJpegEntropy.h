@@ -9,6 +9,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // A DC difference's size above 16 exists only in damaged tables: no more bits are taken.
 inline int JpegLimitSize(int size)
 {
@@ -131,8 +135,10 @@ private:
 
 // A sequential block: DC difference plus predictor, then the AC run/size pairs. With Store the
 // dequantised coefficients are written into a block of 65 entries that is all zero on entry;
-// returns one past the last zig-zag index written (1: the DC coefficient alone), so that the
-// caller can clear just those entries again (JpegClearBlock).
+// returns one past the last zig-zag index written (1: the DC coefficient alone), or past a run of
+// zeros that follows it, so that the caller can clear just those entries again (JpegClearBlock).
+// A run of zeros before the end of a block is not what encoders write; counting it keeps one
+// counter in the loop rather than two, and clearing or transforming zeros is still exact.
 template <bool Store>
 [[gnu::always_inline]] inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
                                      int &predictor, const uint32_t *__restrict quant, int32_t *__restrict block)
@@ -151,8 +157,8 @@ template <bool Store>
   predictor = value;
   if constexpr (Store)
     block[0] = int32_t(uint32_t(value) * quant[0]);
-  int extent = 1;
-  for (int k = 1; k < 64;) {
+  int k = 1;
+  while (k < 64) {
     bits.Ensure(32);
     const int32_t fast = ac.FastValue[bits.Peek(T_stHuffman::FastBits)];
     if (fast) {
@@ -162,7 +168,7 @@ template <bool Store>
       k += (fast >> 8) & 15;
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(fast >> 16) * quant[k]);
-      extent = ++k;
+      ++k;
       continue;
     }
     const int rs = bits.Decode(ac);
@@ -173,14 +179,14 @@ template <bool Store>
       const int coefficient = bits.Receive(extra);
       if constexpr (Store)
         block[JpegNaturalOrder[k]] = int32_t(uint32_t(coefficient) * quant[k]);
-      extent = ++k;
+      ++k;
     } else {
       if (run != 15)
         break;
       k += 16;
     }
   }
-  return extent;
+  return k;
 }
 
 // Zeroes the entries a sequential block wrote (its extent from the decoding): the first two rows
@@ -196,7 +202,15 @@ inline void JpegClearBlock(int32_t *block, int extent)
     for (int row = 0; row < 4; ++row)
       std::memset(block + 8 * row, 0, 4 * sizeof(int32_t));
   } else {
+#ifdef __SSE2__
+    // Sixteen stores: a memset of this size may become a string store, slower to start.
+    const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+    for (int quarter = 0; quarter < 16; ++quarter)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(block + 4 * quarter), zero);
+#else
     std::memset(block, 0, 64 * sizeof(int32_t));
+#endif
   }
 }
 
