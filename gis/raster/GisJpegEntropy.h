@@ -139,11 +139,13 @@ private:
 // zeros that follows it, so that the caller can clear just those entries again (JpegClearBlock).
 // A run of zeros before the end of a block is not what encoders write; counting it keeps one
 // counter in the loop rather than two, and clearing or transforming zeros is still exact.
+// The window may stay open over several blocks (an MCU), so that the reader's fields are loaded
+// and stored once for them.
 template <bool Store>
-[[gnu::always_inline]] inline int JpegDecodeSequentialBlock(T_jpegBitReader &reader, const T_stHuffman &dc, const T_stHuffman &ac,
-                                     int &predictor, const uint32_t *__restrict quant, int32_t *__restrict block)
+[[gnu::always_inline]] inline int JpegDecodeSequentialBlock(T_jpegBitWindow &bits, const T_stHuffman &dc,
+                                                            const T_stHuffman &ac, int &predictor,
+                                                            const uint32_t *__restrict quant, int32_t *__restrict block)
 {
-  T_jpegBitWindow bits(reader);
   bits.Ensure(32);
   const int32_t fastDc = dc.FastValue[bits.Peek(T_stHuffman::FastBits)];
   int difference;

@@ -169,17 +169,3 @@ void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
   JpegIdct8x8Portable(in, out, stride);
 #endif
 }
-
-void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step)
-{
-  const int32_t shifted = int32_t(W(dc) << Pass1Bits);
-  const uint8_t value = Clamp(Shift(W(shifted) + (W(1) << (Pass1Bits + 2)), Pass1Bits + 3) + 128);
-  if (step <= 2) {
-    for (int row = 0; row < 8; row += step)
-      std::memset(out + row * stride, value, 8);
-    return;
-  }
-  for (int row = 0; row < 8; row += step)
-    for (int column = 0; column < 8; column += step)
-      out[row * stride + column] = value;
-}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "gis/raster/GisJpegIdctArithmetic.h"
+
 #include <cstdint>
+#include <cstring>
 
 // The integer 8x8 inverse DCT (the factorisation of Loeffler, Ligtenberg and Moschytz, 13-bit
 // multipliers, two fraction bits kept between the passes). The input is dequantised
@@ -52,5 +55,20 @@ void JpegIdctAtStep(const int32_t *coefficients, uint8_t *out, int stride, int s
 
 // The block whose only coefficient is the DC one: the same samples as the full transform, in the
 // rows kept at step 2 (whole rows, as fast to store as their kept samples), at the places kept
-// at steps 4 and 8.
-void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step = 1);
+// at steps 4 and 8. Inline: most blocks of most pictures are such blocks.
+inline void JpegIdctDcOnly(int32_t dc, uint8_t *out, int stride, int step = 1)
+{
+  using JpegIdctArithmetic::Pass1Bits;
+  using JpegIdctArithmetic::W;
+  const int32_t shifted = int32_t(W(dc) << Pass1Bits);
+  const int32_t level = (int32_t(W(shifted) + (W(1) << (Pass1Bits + 2))) >> (Pass1Bits + 3)) + 128;
+  const uint8_t value = uint8_t(level < 0 ? 0 : (level > 255 ? 255 : level));
+  if (step <= 2) {
+    for (int row = 0; row < 8; row += step)
+      std::memset(out + row * stride, value, 8);
+    return;
+  }
+  for (int row = 0; row < 8; row += step)
+    for (int column = 0; column < 8; column += step)
+      out[row * stride + column] = value;
+}

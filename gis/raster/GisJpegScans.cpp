@@ -94,7 +94,11 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
     const T_stHuffman &dc = *d.arHuffman[d.nEntropyDestSelDC[i]];
     const T_stHuffman &ac = *d.arHuffman[4 + d.nEntropyDestSelAC[i]];
     if (!progressive) {
-      const int extent = JpegDecodeSequentialBlock<true>(reader, dc, ac, d.arLdc[c], UnitQuantization, sequential);
+      int extent;
+      {
+        T_jpegBitWindow bits(reader);
+        extent = JpegDecodeSequentialBlock<true>(bits, dc, ac, d.arLdc[c], UnitQuantization, sequential);
+      }
       for (int k = 0; k < 64; ++k)
         block[k] = int16_t(uint16_t(uint32_t(sequential[k])));
       JpegClearBlock(sequential, extent);

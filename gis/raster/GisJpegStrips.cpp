@@ -74,17 +74,19 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
   alignas(16) int32_t block[65] = {};
   uint8_t *slot = arImage.data() + nPartOffset;
   const bool lastStrip = strip == stripNo - 1;
-  for (int m = 0; m < d.nHorzMcu; ++m) {
+  // One MCU's blocks, the reader's state held in the window meanwhile and stored back at the end.
+  const auto decodeMcu = [&] {
+    T_jpegBitWindow bits(reader);
     for (int c = 0; c < components; ++c) {
       const bool shown = render;
       for (int b = 0; b < blocks[c]; ++b) {
         if (!shown) {
-          JpegDecodeSequentialBlock<false>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
+          JpegDecodeSequentialBlock<false>(bits, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
           continue;
         }
         uint8_t *out = arMcuPixels[d.arBlockFirst[c] + b];
         const int extent =
-            JpegDecodeSequentialBlock<true>(reader, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
+            JpegDecodeSequentialBlock<true>(bits, *dcTables[c], *acTables[c], d.arLdc[c], quant[c], block);
         // At 1/8 the commonest blocks give their one kept sample here, without a call.
         const bool sampled = steps[c] == 8 && (extent <= 3 ? JpegIdctFirstSampleOfCorner(block, out)
                                                             : extent <= 10 && JpegIdctFirstSampleOfFirstFour(block, out));
@@ -95,6 +97,9 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
         JpegClearBlock(block, extent);
       }
     }
+  };
+  for (int m = 0; m < d.nHorzMcu; ++m) {
+    decodeMcu();
     if (render)
       WriteMcu(slot + int64_t(m) * d.arCols * bytesPerPixel, scale);
     if (reader.RanDry()) {
