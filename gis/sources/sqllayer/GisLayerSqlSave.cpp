@@ -27,6 +27,16 @@
 
 namespace {
 
+// Rolls back a transaction the save holds. On a full disk SQLite ends the transaction itself,
+// and the rollback then finds none: that is the outcome asked for, not a further failure.
+void RollbackHeldTransaction(TGIS_DbAbstract &db)
+{
+  try {
+    db.sqlTransactRollback();
+  } catch (const Exception &) {
+  }
+}
+
 // A field that a save is to store as a new column, as it was before: put back when the save's
 // transaction is lost, so that the next save adds its column again.
 class TNewFieldBefore
@@ -405,13 +415,8 @@ void TGIS_LayerSqlAbstract::UpdateFeaturesStructure(TGIS_LayerVector *source)
       mapWrittenWithColumns = withMap;
     }
   } catch (...) {
-    if (held) {
-      try {
-        oGisDb->sqlTransactRollback();
-      } catch (const Exception &) {
-        // The engine ended the transaction itself.
-      }
-    }
+    if (held)
+      RollbackHeldTransaction(*oGisDb);
     if (mapWritten)
       mapBefore->Restore();
     keepStoredWidths();
@@ -457,11 +462,7 @@ void TGIS_LayerSqlAbstract::SaveData()
     }
   }
   const auto giveUpHeld = [&] {
-    try {
-      oGisDb->sqlTransactRollback();
-    } catch (const Exception &) {
-      // The engine ended the transaction itself.
-    }
+    RollbackHeldTransaction(*oGisDb);
     if (mapBefore)
       mapBefore->Restore();
     for (const TNewFieldBefore &field : newFields)
