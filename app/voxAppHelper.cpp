@@ -160,12 +160,11 @@ void TvoxAppHelper::StartInstancesHandler(const QString &instanceGuid, const QSt
       instances = &TvoxAppInstances::Join(instanceGuid);
       FJoined = true;
       FDenomination = denomination.isEmpty() ? DefaultDenomination : denomination;
-    } catch (const EvoxAppInstanceException &) {
-      throw;
     } catch (const Exception &) {
-      // Without a reachable group the program runs as if it were alone.
+      // A start that can neither reach the group nor take its place must not run as a second
+      // program beside the first: its caller reports why and ends it.
       StopInstancesHandler();
-      instances = nullptr;
+      throw;
     }
   }
   if (instances) {
@@ -191,10 +190,10 @@ void TvoxAppHelper::StopInstancesHandler()
   FInstanceGuid.clear();
 }
 
-void TvoxAppHelper::SwitchToPreviousInstance()
+bool TvoxAppHelper::SwitchToPreviousInstance()
 {
-  if (TvoxAppInstances *instances = Instances())
-    instances->ActivateFirstInstance();
+  TvoxAppInstances *instances = Instances();
+  return !instances || instances->ActivateFirstInstance();
 }
 
 void TvoxAppHelper::KillInstance()

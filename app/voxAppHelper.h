@@ -80,14 +80,17 @@ public:
 
   // Joins the group of the GUID under the denomination (the built-in one when empty).
   // EvoxAppInstanceException "AppInstances created with different instance Guid" when a group
-  // of another GUID was joined before; a group that cannot be reached leaves the helper without
-  // one. Without arguments: InstanceGuid and the built-in denomination.
+  // of another GUID was joined before; a group that cannot be reached or taken leaves the helper
+  // without one and raises as TvoxAppInstances::Join does (EvoxAppInstanceBusy when its first
+  // instance does not answer in time). Without arguments: InstanceGuid and the built-in
+  // denomination.
   void StartInstancesHandler(const QString &instanceGuid, const QString &denomination);
   void StartInstancesHandler();
   // Forgets the group and clears InstanceGuid; the process stays in the group until it ends.
   void StopInstancesHandler();
-  // Asks the group's first instance to bring its main window forward (here, when this is it).
-  void SwitchToPreviousInstance();
+  // Asks the group's first instance to bring its main window forward (here, when this is it);
+  // false when the request could not be delivered (Instances()->ActivationError() says why).
+  bool SwitchToPreviousInstance();
   // Ends the process at once with exit code 0.
   [[noreturn]] void KillInstance();
   // Passes an instance-group notification to its event; one without a kind's event is marked

@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,29 +86,67 @@ QByteArray TvoxAppInstances::ActivationMessage()
   return QByteArrayLiteral("Kelvo.ActivateInstance.1\n");
 }
 
+QString TvoxAppInstances::JoiningLockName(const QString &instanceGuid)
+{
+  // Named apart from the lock file earlier versions made and removed, whose lock they could not
+  // take while this one's file stands.
+  return ServerName(instanceGuid) + QStringLiteral(".joining");
+}
+
 void TvoxAppInstances::Listen()
 {
   // Joining is one step for all processes of the user: look for a first instance, else become it.
-  // The file is named apart from the lock file earlier versions made and removed, whose lock
-  // they could not take while this one's file stands.
-  TExclusiveFileLock lock(FServerName + QStringLiteral(".joining"));
-  if (!lock.TryLock(PeerTimeoutMs))
-    throw Exception(QStringLiteral("Can't lock the instance group: '%1'").arg(lock.FileName()));
+  TExclusiveFileLock lock(JoiningLockName(FInstanceGuid));
+  if (!lock.TryLock(PeerTimeoutMs)) {
+    if (!lock.OpenError().isEmpty())
+      throw Exception(QStringLiteral("Can't open the instance group's lock file '%1': %2")
+                          .arg(lock.FileName(), lock.OpenError()));
+    throw EvoxAppInstanceBusy(
+        QStringLiteral("Can't join the instance group: another start has held its lock file '%1' for %2 ms")
+            .arg(lock.FileName())
+            .arg(PeerTimeoutMs));
+  }
+  if (FirstInstanceAnswers())
+    return;
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(FServerName))
+    throw Exception(QStringLiteral("Can't open the instance group '%1': %2").arg(FServerName, server->errorString()));
+  QObject::connect(server.get(), &QLocalServer::newConnection, [this] { Accept(); });
+  FServer = std::move(server);
+}
+
+bool TvoxAppInstances::FirstInstanceAnswers()
+{
+  // Anything else at the socket's place is not ours to remove (a connection to a plain file is
+  // refused just as one to a socket that nobody listens on).
+  struct stat info;
+  const QByteArray path = QFile::encodeName(FServerName);
+  if (::lstat(path.constData(), &info) == 0 && !S_ISSOCK(info.st_mode))
+    throw Exception(QStringLiteral("Can't join the instance group: '%1' is not a socket").arg(FServerName));
 
   QLocalSocket probe;
   probe.connectToServer(FServerName);
   if (probe.waitForConnected(PeerTimeoutMs)) {
     probe.abort();
-    return;
+    return true;
   }
-  // Nobody answers: a socket file left by a process that ended abruptly is taken over.
-  QLocalServer::removeServer(FServerName);
-  auto server = std::make_unique<QLocalServer>();
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(FServerName))
-    throw Exception(QStringLiteral("Can't open the instance group: %1").arg(server->errorString()));
-  QObject::connect(server.get(), &QLocalServer::newConnection, [this] { Accept(); });
-  FServer = std::move(server);
+  switch (probe.error()) {
+  case QLocalSocket::ServerNotFoundError:
+    return false;
+  case QLocalSocket::ConnectionRefusedError:
+    // Nobody listens: the socket of a process that ended abruptly, taken over.
+    QLocalServer::removeServer(FServerName);
+    return false;
+  case QLocalSocket::SocketAccessError:
+    throw Exception(QStringLiteral("Can't join the instance group '%1': %2").arg(FServerName, probe.errorString()));
+  default:
+    // Still connecting when the time ran out: a live owner whose queue of calls is full (it is
+    // stopped, or busy for seconds). Its socket stays; this start can do nothing.
+    throw EvoxAppInstanceBusy(QStringLiteral("The running instance does not answer on '%1' within %2 ms")
+                                  .arg(FServerName)
+                                  .arg(PeerTimeoutMs));
+  }
 }
 
 void TvoxAppInstances::Accept()
@@ -142,18 +183,25 @@ void TvoxAppInstances::Accept()
 
 bool TvoxAppInstances::ActivateFirstInstance()
 {
+  FActivationError.clear();
   if (IsFirstInstance()) {
     if (OnActivationRequest)
       OnActivationRequest();
     return true;
   }
   QLocalSocket socket;
+  const auto failed = [&] {
+    FActivationError = socket.state() == QLocalSocket::ConnectingState
+                           ? QStringLiteral("no answer within %1 ms").arg(PeerTimeoutMs)
+                           : socket.errorString();
+    return false;
+  };
   socket.connectToServer(FServerName);
   if (!socket.waitForConnected(PeerTimeoutMs))
-    return false;
+    return failed();
   socket.write(ActivationMessage());
   if (!socket.waitForBytesWritten(PeerTimeoutMs))
-    return false;
+    return failed();
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState)
     socket.waitForDisconnected(PeerTimeoutMs);

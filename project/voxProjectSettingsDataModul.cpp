@@ -5,6 +5,7 @@
 #include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sqlite/SQLiteBusyTimeout.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
 
 #include <QFileInfo>
@@ -48,6 +49,9 @@ TvoxProjectSettingsDataModul::TvoxProjectSettingsDataModul() : FQuery(FConnectio
   params.Add(QStringLiteral("OpenMode=ReadOnly"));
   params.Add(QStringLiteral("DriverID=SQLiteTest"));
   FConnection.SetVendorLib(ActualExePath() + GisLibrarySubfolder32() + QLatin1Char('/') + GisSqliteLibraryName());
+  // A collection tool (or a shell) that holds the file for a moment delays a start or a chapter,
+  // as it delays the layers, rather than failing it.
+  FConnection.SetBusyTimeoutMs(SQLiteBusyTimeoutMs);
 }
 
 TvoxProjectSettingsDataModul::~TvoxProjectSettingsDataModul() = default;

@@ -13,7 +13,9 @@
 // its own instance, prepares it for the database file, connects, runs SELECT statements through
 // adqQuery (values as named parameters), disconnects and frees it. The engine is the program's
 // own engine file; the key and the temp_store option are the process-wide values of
-// voxOrvandelCartevaCommonUnit.h.
+// voxOrvandelCartevaCommonUnit.h. While another program holds the file locked, its reads wait up to
+// SQLiteBusyTimeoutMs, as the SQLite layers' do, and then fail with the engine's "database is
+// locked".
 class TvoxProjectSettingsDataModul
 {
 public:

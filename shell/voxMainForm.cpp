@@ -709,7 +709,13 @@ bool TvoxMainForm::OpenProjects()
           QStringLiteral("Can't open project(s): ") + path + QStringLiteral(". ") + ExceptionMessage(error));
     }
 
-    const qsizetype count = FMdiArea->subWindowList().size();
+    // A window whose project did not open (its text damaged, its load failed) is closing: it
+    // counts as none, so that a start in which no project opened fails as the one without rows.
+    const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
+    const qsizetype count = std::count_if(windows.begin(), windows.end(), [](const QMdiSubWindow *window) {
+      const auto *project = dynamic_cast<const TvoxProjectSettingsForm *>(window->widget());
+      return !project || !project->ProjectDidNotOpen();
+    });
     if (count == 0) {
       FWindowMenu->menuAction()->setVisible(false);
       voxAppHelper().ShowAndLogErrorMessage(

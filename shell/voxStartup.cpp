@@ -77,6 +77,43 @@ QString DecipheredResource(const QString &name)
   return text.isEmpty() ? QString() : DecryptStringAES(voxAppHelper().AESEncryptionMask(), text);
 }
 
+// One line for whoever started the program from a terminal, besides the log.
+void LogAndTellError(TvoxAppHelper &helper, const QString &text)
+{
+  helper.LogErrorMessage(text);
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Joins the program's instance group; false when the start must end. A running instance that does
+// not answer in time (stopped, or busy for seconds) is logged only: a box from every start made
+// meanwhile would pile up. Anything else in the group's way (a file that is no socket, a lock
+// file that cannot be opened) is shown too, naming the file, as the reader must mend it.
+bool JoinInstanceGroup(TvoxAppHelper &helper)
+{
+  try {
+    helper.StartInstancesHandler(ProductGUID(), helper.FileVersionInfo()->InternalName());
+    return true;
+  } catch (const EvoxAppInstanceBusy &error) {
+    LogAndTellError(helper, error.Message());
+  } catch (const Exception &error) {
+    helper.ShowAndLogErrorMessage(voxFailureBoxText(error.Message(), QString()), error.Message());
+  }
+  return false;
+}
+
+// A later start asks the running instance to come forward and ends: with 0 when it was asked,
+// else with 1 and the reason in the log.
+int HandOverToRunningInstance(TvoxAppHelper &helper)
+{
+  if (helper.SwitchToPreviousInstance())
+    return 0;
+  const TvoxAppInstances *instances = helper.Instances();
+  LogAndTellError(helper, QStringLiteral("Can't hand over to the running instance: %1 (%2)")
+                              .arg(TvoxAppInstances::ServerName(helper.InstanceGuid()),
+                                   instances ? instances->ActivationError() : QString()));
+  return 1;
+}
+
 // The steps between the helper and the message loop; returns at the first that ends the program.
 int RunProgram()
 {
@@ -84,10 +121,13 @@ int RunProgram()
   helper.SetAESEncryptionMask(helper.ConfiguredAESEncryptionMask());
   helper.SetEnabledInstanceCount(1);
 
-  helper.StartInstancesHandler(ProductGUID(), helper.FileVersionInfo()->InternalName());
+  if (!JoinInstanceGroup(helper))
+    return 1;
   if (helper.InstanceCount() > helper.EnabledInstanceCount()) {
-    helper.SwitchToPreviousInstance();
-    return 0;
+    // The switch list answers where it was asked for, whether or not an instance runs.
+    if (HelpAsked(QCoreApplication::arguments()))
+      helper.ShowInformationMessage(QString::fromLatin1(CommandLineSwitchesHelpText));
+    return HandOverToRunningInstance(helper);
   }
 
   if (!QFileInfo::exists(SQLiteDriverPath())) {

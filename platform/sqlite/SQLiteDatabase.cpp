@@ -136,6 +136,10 @@ void TSQLiteDatabase::Configure()
     if (result != SQLITE_OK)
       throw ESQLiteError(QString::fromUtf8(api.errmsg(FDB)));
   }
+  // Set before the first read, which would otherwise fail at once while another program holds
+  // the file locked.
+  if (FBusyTimeoutMs > 0)
+    ExecSQLScalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(FBusyTimeoutMs));
   // The first read of the file: a wrong key or a file that is no database fails here.
   ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 

@@ -38,6 +38,10 @@ public:
   const TStringList &Params() const { return FParams; }
   const QString &VendorLib() const { return FVendorLib; }
   void SetVendorLib(const QString &value) { FVendorLib = value; }
+  // How long the engine waits for a lock another program holds, from the first read of the file
+  // on (0, the default: no wait); a busy_timeout of SQLiteAdvanced, applied later, overrides it.
+  int BusyTimeoutMs() const { return FBusyTimeoutMs; }
+  void SetBusyTimeoutMs(int value) { FBusyTimeoutMs = value; }
 
   // Opens the database; ESQLiteError when the engine does not load, the parameters are not
   // valid, or the file cannot be opened or read with the key given (a wrong key reads as
@@ -60,6 +64,7 @@ private:
 
   TStringList FParams;
   QString FVendorLib;
+  int FBusyTimeoutMs = 0;
   std::shared_ptr<TSQLiteLibrary> FLibrary;
   sqlite3 *FDB = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,11 +30,16 @@ bool TExclusiveFileLock::TryLock(int timeoutMs)
 {
   if (FHandle < 0) {
     const QByteArray name = QFile::encodeName(FPath);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+      FOpenError = QStringLiteral("no file name");
       return false;
+    }
     FHandle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (FHandle < 0)
+    if (FHandle < 0) {
+      FOpenError = QString::fromLocal8Bit(std::strerror(errno));
       return false;
+    }
+    FOpenError.clear();
   }
   const QDeadlineTimer deadline(timeoutMs);
   for (;;) {

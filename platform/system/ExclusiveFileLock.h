@@ -19,8 +19,12 @@ public:
   // or the file cannot be opened (made with rights for the owner alone; a link is not followed).
   bool TryLock(int timeoutMs);
   const QString &FileName() const { return FPath; }
+  // After a TryLock that failed: why the file could not be opened (the system's text), or empty
+  // when it was open and another holder kept the lock.
+  const QString &OpenError() const { return FOpenError; }
 
 private:
   QString FPath;
+  QString FOpenError;
   int FHandle = -1;
 };

@@ -5,14 +5,20 @@
 #include "app/voxApplicationWindow.h"
 #include "app/voxMessageDialog.h"
 
+#include "platform/system/ExclusiveFileLock.h"
+#include "tests/support/InstanceGroupTestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+
 
 namespace {
 
@@ -38,6 +44,25 @@ bool Send(const QByteArray &bytes)
   socket.waitForBytesWritten(3000);
   socket.disconnectFromServer();
   return true;
+}
+
+struct TProbeRun
+{
+  int Status = -1;
+  QString Errors;
+};
+
+// One start of the probe program (app/probe/InstanceProbe.cpp) in the group, to its end.
+TProbeRun RunProbe()
+{
+  QProcess start;
+  start.start(QStringLiteral(CARTEVA_INSTANCE_PROBE), {Guid});
+  TProbeRun run;
+  if (start.waitForFinished(30000) && start.exitStatus() == QProcess::NormalExit) {
+    run.Status = start.exitCode();
+    run.Errors = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
+  }
+  return run;
 }
 
 class AppInstances : public ::testing::Test
@@ -125,14 +150,95 @@ TEST_F(AppInstances, JoiningAgainWithAnotherGuidRaises)
 
 TEST_F(AppInstances, ALeftoverSocketOfAnEndedProcessIsTakenOver)
 {
-  // A socket file that nobody listens on, as a process that was killed leaves it.
   const QString name = TvoxAppInstances::ServerName(Guid);
-  {
-    QFile leftover(name);
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-  }
+  ASSERT_TRUE(LeaveEndedProcessSocket(name));
+  ASSERT_TRUE(IsSocket(name));
   TvoxAppInstances &group = TvoxAppInstances::Join(Guid);
   EXPECT_TRUE(group.IsFirstInstance());
   TvoxAppInstances::Release();
   EXPECT_FALSE(QFile::exists(name));  // leaving the group frees its name
+}
+
+// What stands in the group's way and is not the group's own is named and left as it is.
+TEST_F(AppInstances, AFileInTheGroupsPlaceIsNamedAndKept)
+{
+  const QString name = TvoxAppInstances::ServerName(Guid);
+  const QString lock = TvoxAppInstances::JoiningLockName(Guid);
+  const auto failure = [] {
+    try {
+      TvoxAppInstances::Join(Guid);
+    } catch (const EvoxAppInstanceBusy &e) {
+      return QStringLiteral("busy: ") + e.Message();
+    } catch (const Exception &e) {
+      return e.Message();
+    }
+    return QStringLiteral("joined");
+  };
+  {
+    QFile plain(name);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("mine");
+  }
+  EXPECT_EQ(failure(), QStringLiteral("Can't join the instance group: '%1' is not a socket").arg(name));
+  QFile plain(name);
+  ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+  EXPECT_EQ(plain.readAll(), QByteArray("mine"));
+  plain.close();
+  ASSERT_TRUE(QFile::remove(name));
+
+  // The lock file of the attempt above stands (empty, as it always does): a folder takes its place.
+  QFile::remove(lock);
+  ASSERT_TRUE(QDir().mkdir(lock));
+  EXPECT_EQ(failure(), QStringLiteral("Can't open the instance group's lock file '%1': Is a directory").arg(lock));
+  EXPECT_TRUE(QFileInfo(lock).isDir());
+  EXPECT_EQ(TvoxAppInstances::Current(), nullptr);
+  ASSERT_TRUE(QDir().rmdir(lock));
+}
+
+// A first instance that stops answering for a while (stopped here, as a main thread busy for
+// seconds) keeps its socket and stays the only program: a later start hands over while the
+// instance's queue takes its call, and says so and ends with a failure once it does not.
+TEST_F(AppInstances, AStoppedFirstInstanceKeepsItsPlaceAndLaterStartsSaySo)
+{
+  const QString name = TvoxAppInstances::ServerName(Guid);
+  const int capacity = QueueCapacity();
+  ASSERT_GT(capacity, 1);
+  TFirstInstanceProcess first(QStringLiteral(CARTEVA_INSTANCE_PROBE), Guid);
+  ASSERT_TRUE(first.Started());
+  first.Stop();
+  {
+    TQueuedCalls calls;
+    // One place left in the queue: the start's look finds the instance, its call then finds no place.
+    ASSERT_EQ(calls.Queue(name, capacity - 1), capacity - 1);
+    const TProbeRun handOver = RunProbe();
+    EXPECT_EQ(handOver.Status, 1);
+    EXPECT_EQ(handOver.Errors, QStringLiteral("no answer within 3000 ms"));
+    // A full queue: the instance is alive and does not answer.
+    const TProbeRun look = RunProbe();
+    EXPECT_EQ(look.Status, 4);
+    EXPECT_EQ(look.Errors, QStringLiteral("The running instance does not answer on '%1' within 3000 ms").arg(name));
+    EXPECT_TRUE(IsSocket(name));
+  }
+  first.Continue();
+  EXPECT_EQ(RunProbe().Status, 0);
+  EXPECT_EQ(first.End(), 3);
+  EXPECT_FALSE(QFile::exists(name));
+}
+
+// A start that cannot take the joining lock in time (another start keeps it) says so and fails
+// instead of running as a second program.
+TEST_F(AppInstances, AStartThatCannotTakeTheJoiningLockSaysSoAndFails)
+{
+  const QString lock = TvoxAppInstances::JoiningLockName(Guid);
+  {
+    TExclusiveFileLock held(lock);
+    ASSERT_TRUE(held.TryLock(0));
+    const TProbeRun run = RunProbe();
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_EQ(run.Errors,
+              QStringLiteral("Can't join the instance group: another start has held its lock file '%1' for 3000 ms")
+                  .arg(lock));
+    EXPECT_FALSE(QFile::exists(TvoxAppInstances::ServerName(Guid)));
+  }
+  EXPECT_EQ(RunProbe().Status, 3);
 }

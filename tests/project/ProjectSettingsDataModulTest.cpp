@@ -4,7 +4,9 @@
 #include "gis/core/GisUtilsSystem.h"
 #include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/rtl/Exception.h"
+#include "platform/sqlite/SQLiteBusyTimeout.h"
 #include "project/voxOrvandelCartevaCommonUnit.h"
+#include "tests/support/SQLiteLockHolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -196,6 +198,41 @@ TEST_F(ProjectSettingsDataModul, ReadsTheProgramDatabaseWithBoundValuesOnly)
   module->Disconnect();
   EXPECT_FALSE(module->adcConnection().Connected());
   EXPECT_FALSE(query.Active());
+}
+
+// Another program holding the program database (a collection tool writing it) delays its reads as it
+// delays the layers', both the first read of a connection and a query on an open one; past the
+// wait the engine's reason reaches the caller.
+TEST_F(ProjectSettingsDataModul, ReadsWaitForAnotherProgramsLockAndNameItPastTheWait)
+{
+  MakeProgramDatabase(fileName, QString());
+  EXPECT_EQ(TvoxProjectSettingsDataModul().adcConnection().BusyTimeoutMs(), SQLiteBusyTimeoutMs);
+  {
+    TSQLiteLockHolder holder(fileName, 1500);
+    ASSERT_TRUE(holder.Locked());
+    auto module = Module();
+    ASSERT_TRUE(module->Connect());
+    EXPECT_EQ(module->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM voxProject")).AsInteger(), 2);
+    EXPECT_TRUE(holder.Released(10000));
+  }
+  {
+    auto module = Module();
+    ASSERT_TRUE(module->Connect());
+    TSQLiteLockHolder holder(fileName, 1500);
+    ASSERT_TRUE(holder.Locked());
+    TSQLiteQuery &query = module->adqQuery();
+    query.SetSQL(voxProgramDatabaseSQL::SelectBitmapAndSymbol);
+    query.ParamByName(QStringLiteral("prmExtID")) = Variant(QStringLiteral("north"));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_TRUE(holder.Released(10000));
+  }
+  TSQLiteLockHolder holder(fileName, 30000);
+  ASSERT_TRUE(holder.Locked());
+  auto module = Module();
+  module->adcConnection().SetBusyTimeoutMs(200);
+  EXPECT_EQ(FailureOf([&] { module->Connect(); }), QStringLiteral("database is locked"));
+  EXPECT_FALSE(module->adcConnection().Connected());
 }
 
 TEST_F(ProjectSettingsDataModul, AnEncryptedProgramDatabaseOpensWithTheConfiguredKey)

@@ -4,7 +4,10 @@
 
 #include "shell/voxStartup.h"
 
+#include "app/voxAppInstances.h"
 #include "platform/sqlite/SQLiteDatabase.h"
+#include "tests/support/InstanceGroupTestSupport.h"
+#include "tests/support/SQLiteLockHolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,8 @@ namespace {
 
 const QString StartupCantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
 const QString StartupCantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
+const QString UnreadableWorld =
+    QStringLiteral("Can't open project. Please see the event log!\n\nUnreadable project: World");
 
 QString Escaped(QString text)
 {
@@ -92,15 +97,37 @@ public:
     return true;
   }
 
-  // Runs the program with the arguments; environment changes the test's platform settings.
-  TStartResult Start(const QStringList &arguments,
-                     const std::function<void(QProcessEnvironment &)> &environment = {}) const
+  // The platform settings of a program started here: its own data, settings and runtime folders.
+  QProcessEnvironment Environment() const
   {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), FRoot.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FRoot.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.filePath(QStringLiteral("runtime")));
+    return env;
+  }
+
+  // The program's instance group (its ProductGUID resource) and that group's socket here.
+  static QString ProductGuid()
+  {
+    QFile resource(QStringLiteral(CARTEVA_SOURCE_DIR "/app/resources/rcdata/ProductGUID"));
+    return resource.open(QIODevice::ReadOnly) ? QString::fromLatin1(resource.readAll()).trimmed() : QString();
+  }
+  QString InstanceSocket() const
+  {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FRoot.filePath(QStringLiteral("runtime"))));
+    const QString name = TvoxAppInstances::ServerName(ProductGuid());
+    qputenv("XDG_RUNTIME_DIR", saved);
+    return name;
+  }
+
+  // Runs the program with the arguments; environment changes the test's platform settings.
+  TStartResult Start(const QStringList &arguments,
+                     const std::function<void(QProcessEnvironment &)> &environment = {}) const
+  {
+    QProcessEnvironment env = Environment();
     if (environment)
       environment(env);
     QProcess process;
@@ -153,6 +180,47 @@ bool WithoutProjects(const TInstallation &installation)
   db.ExecSQL(QStringLiteral("DELETE FROM voxProject"), {});
   db.Close();
   return true;
+}
+
+// The sample project's text as the engine stores it in the file.
+QByteArray StoredProjectText(const TInstallation &installation)
+{
+  TSQLiteDatabase db;
+  db.SetVendorLib(installation.EngineFile());
+  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
+  db.Open();
+  return db.ExecSQLScalar(QStringLiteral("SELECT Project FROM voxProject")).AsString().toUtf8();
+}
+
+// The sample project's text cut to its first half, as a tool that failed while writing leaves it.
+bool CutProjectText(const TInstallation &installation)
+{
+  TSQLiteDatabase db;
+  db.SetVendorLib(installation.EngineFile());
+  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
+  db.Open();
+  db.ExecSQL(QStringLiteral("UPDATE voxProject SET Project = substr(Project, 1, length(Project) / 2)"), {});
+  return true;
+}
+
+// 64 bytes in the middle of the sample project's text overwritten in the file itself, below the
+// engine, as a damaged disk block leaves them: the file stays sound SQLite.
+bool OverwriteInsideProjectText(const TInstallation &installation)
+{
+  const QByteArray text = StoredProjectText(installation);
+  QFile file(installation.DatabaseFile());
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  QByteArray bytes = file.readAll();
+  for (qsizetype at = text.size() / 2; at + 64 < text.size(); at += 97) {
+    const QByteArray piece = text.mid(at, 64);
+    const qsizetype place = bytes.indexOf(piece);
+    if (place < 0 || bytes.indexOf(piece, place + 1) >= 0)
+      continue;
+    bytes.replace(place, piece.size(), QByteArray(piece.size(), '\x01'));
+    return file.seek(0) && file.write(bytes) == bytes.size();
+  }
+  return false;
 }
 
 const auto EmptiedOfProjects = [](const TInstallation &i) { return WithoutProjects(i); };
@@ -222,6 +290,18 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
       {"an unreadable program database", {},
        [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()) && QDir().mkdir(i.DatabaseFile()); },
        NothingOpensForAFailure, "Can't open project(s): "},
+      {"a project text cut short", {}, CutProjectText,
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(UnreadableWorld, i.DatabaseFile()),
+                            i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
+       },
+       "Can't read project file from database, its text is no valid JSON"},
+      {"a project text overwritten in the file", {}, OverwriteInsideProjectText,
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(UnreadableWorld, i.DatabaseFile()),
+                            i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
+       },
+       "Can't read project file from database, its text is no valid JSON"},
       {"a missing engine", {},
        [](const TInstallation &i) { return QFile::remove(i.EngineFile()); },
        [](const TInstallation &i) {
@@ -304,4 +384,108 @@ TEST(Startup, WithoutADisplayTheProgramSaysSoAndFails)
   });
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Errors, QByteArray("carteva needs a display\n"));
+}
+
+// Another program (a collection tool writing the database, here the sqlite3 shell) holding the
+// program database while the program starts delays the start instead of failing it; one that holds
+// it past the wait fails it, and the log names the lock.
+TEST(Startup, AStartBesideAProgramHoldingTheDatabaseWaitsForIt)
+{
+  const TInstallation installation;
+  ASSERT_TRUE(installation.Ready());
+  ASSERT_TRUE(installation.AddSampleData());
+  const auto closeWhenOpen = [](QProcessEnvironment &environment) {
+    environment.insert(QStringLiteral("CARTEVA_PROBE_CLOSE_WHEN_OPEN"), QStringLiteral("1"));
+  };
+  {
+    TSQLiteLockHolder holder(installation.DatabaseFile(), 2500);
+    ASSERT_TRUE(holder.Locked());
+    const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Opened, QStringList{QStringLiteral("World")});
+    EXPECT_EQ(result.Boxes, QStringList{});
+    EXPECT_TRUE(holder.Released(10000));
+  }
+  TSQLiteLockHolder holder(installation.DatabaseFile(), 60000);
+  ASSERT_TRUE(holder.Locked());
+  const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Boxes, NothingOpensForAFailure(installation));
+  EXPECT_TRUE(result.Log.contains(QStringLiteral("Can't open project(s): ") + installation.DatabaseFile() +
+                                  QStringLiteral(". database is locked")))
+      << result.Log.join(QLatin1Char('|')).toStdString();
+}
+
+// What stands where the program keeps its instance group or its database, and is not what it
+// should be, is named and left as it is; the start fails.
+TEST(Startup, FilesInTheWayAreNamedAndKept)
+{
+  const struct
+  {
+    const char *Name;
+    std::function<QString(const TInstallation &)> Path;  // made a folder, or a file when it ends in "!"
+    std::function<QStringList(const TInstallation &)> Boxes;
+  } cases[] = {
+      {"a file where the instance group's socket belongs",
+       [](const TInstallation &i) { return i.InstanceSocket() + QLatin1Char('!'); },
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(
+             QStringLiteral("Can't join the instance group: '%1' is not a socket").arg(i.InstanceSocket()))};
+       }},
+      {"a folder where the instance group's lock file belongs",
+       [](const TInstallation &i) { return i.InstanceSocket() + QStringLiteral(".joining"); },
+       [](const TInstallation &i) {
+         return QStringList{i.FailureBox(QStringLiteral("Can't open the instance group's lock file '%1.joining': "
+                                                        "Is a directory")
+                                             .arg(i.InstanceSocket()))};
+       }},
+      {"a folder where the program database belongs",
+       [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()) ? i.DatabaseFile() : QString(); },
+       NothingOpensForAFailure},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TInstallation installation;
+    ASSERT_TRUE(installation.Ready());
+    QString path = c.Path(installation);
+    ASSERT_FALSE(path.isEmpty());
+    const bool asFile = path.endsWith(QLatin1Char('!'));
+    path.chop(asFile ? 1 : 0);
+    ASSERT_TRUE(asFile ? WriteBytes(path, "mine") : QDir().mkdir(path));
+    const TStartResult result = installation.Start({QStringLiteral("/NAS")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Boxes, c.Boxes(installation));
+    EXPECT_TRUE(asFile ? QFileInfo(path).isFile() && QFileInfo(path).size() == 4 : QFileInfo(path).isDir());
+  }
+}
+
+// A first instance that stops answering (stopped here, as a main thread busy for seconds) keeps its
+// place: a start that cannot reach it says so in the log and fails, without a second program and
+// without touching its socket; once it answers again, a start hands over to it, after showing the
+// switch list when asked for it.
+TEST(Startup, AStartBesideAStoppedInstanceSaysSoAndLeavesItsPlace)
+{
+  const TInstallation installation;
+  ASSERT_TRUE(installation.Ready());
+  const QString socket = installation.InstanceSocket();
+  TFirstInstanceProcess first(QStringLiteral(CARTEVA_INSTANCE_PROBE), TInstallation::ProductGuid(),
+                              installation.Environment());
+  ASSERT_TRUE(first.Started());
+  first.Stop();
+  {
+    TQueuedCalls calls;
+    ASSERT_GT(calls.Queue(socket, 100000), 0);
+    const TStartResult result = installation.Start({QStringLiteral("/NAS")});
+    const QString said = QStringLiteral("The running instance does not answer on '%1' within 3000 ms").arg(socket);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Boxes, QStringList{});
+    EXPECT_TRUE(result.Log.contains(said)) << result.Log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(result.Errors).trimmed(), said);
+    EXPECT_TRUE(IsSocket(socket));
+  }
+  first.Continue();
+  const TStartResult result = installation.Start({QStringLiteral("/H")});
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Boxes, QStringList{Escaped(QString::fromLatin1(CommandLineSwitchesHelpText))});
+  EXPECT_EQ(first.End(), 3);
 }

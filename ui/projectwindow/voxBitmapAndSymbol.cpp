@@ -136,17 +136,23 @@ std::optional<QByteArray> ReadResourceRow(const TvoxResourceUse &AUse, TvoxProje
 {
   AFound = false;
   bool connected = false;
+  // The engine's reason ("database is locked" once the wait for another program ran out), shown
+  // and logged with the failure: the reader can act on it.
+  QString reason;
   try {
     AData.PrepareSQLite(ADBFileName);
     connected = AData.Connect();
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
     connected = false;
+    reason = ResourceErrorText(e);
   }
   if (!connected) {
+    const QString detail = reason.isEmpty() ? QString() : QLatin1Char(' ') + reason;
     voxAppHelper().ShowAndLogErrorMessage(
-        QStringLiteral("Error: Can't connect to database. Please see the event log!"),
+        QStringLiteral("Error: Can't connect to database. Please see the event log!") +
+            (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
         QStringLiteral("Error: Can't connect to database: ") +
-            GisPathForDisplay(QFileInfo(ADBFileName).absoluteFilePath()) + QLatin1Char('.'));
+            GisPathForDisplay(QFileInfo(ADBFileName).absoluteFilePath()) + QLatin1Char('.') + detail);
     return std::nullopt;
   }
   QByteArray content;

@@ -247,6 +247,9 @@ public:
   const QString &GISProjectID() const { return FGISProjectID; }
   const QString &GISProjectDescription() const { return FGISProjectDescription; }
   TvoxProjectFile *ProjectFile() const { return FProjectFile.get(); }
+  // Whether the load ended without the project (its text damaged, or the load failed), which
+  // was reported; the window then closes. False until then.
+  bool ProjectDidNotOpen() const { return FProjectDidNotOpen; }
   int ProjectNumber() const { return FProjectNumber; }
   int NonameNumber() const { return FNonameNumber; }
   TvoxProjectSettingsDataModul *ProjectSettingsDataModul() const { return FProjectSettingsDataModul.get(); }
@@ -787,6 +790,7 @@ public:
   bool FClosed = false;
   bool FDamagedLayersCheckQueued = false;
   bool FWindowComplete = false;
+  bool FProjectDidNotOpen = false;
   QStringList FErrorsAwaitingWindow;
 
   TCloseEvent OnClose;

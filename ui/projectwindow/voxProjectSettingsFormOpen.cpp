@@ -174,6 +174,12 @@ void TvoxProjectSettingsForm::WMLoadProject()
     }
     gvwMap->Unlock();
     setUpdatesEnabled(true);
+    if (FProjectDidNotOpen) {
+      // Reported already, naming the project: a window without it would only stand empty.
+      FWindowComplete = true;
+      QMetaObject::invokeMethod(this, [this] { CloseProject(true); }, Qt::QueuedConnection);
+      return;
+    }
     UpdateCaption();
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
       frame->setWindowTitle(windowTitle());
@@ -195,6 +201,7 @@ void TvoxProjectSettingsForm::WMLoadProject()
     SetProjectModified(false);
     FOnAfterChange = FOnAfterChangeSaver;
   } catch (const std::exception &error) {
+    FProjectDidNotOpen = true;
     voxAppHelper().ShowAndLogErrorMessage(
         QStringLiteral("Can't open document, because an exception occurred. Please see the event log!"),
         QStringLiteral("Can't open document, because an exception occurred: ") + ExceptionMessage(error) +
@@ -279,8 +286,11 @@ bool TvoxProjectSettingsForm::ReadProjectFileFromDatabase(const QString &AProjec
       FProjectSettingsDataModul->Disconnect();
     }
     if (unparsable) {
+      // A text cut short or overwritten in the file: the project did not open.
+      FProjectDidNotOpen = true;
       voxAppHelper().ShowAndLogErrorMessage(
-          CantOpenProject, QStringLiteral("Can't read project file from database, its text is no valid JSON "
+          voxFailureBoxText(CantOpenProject + QStringLiteral("\n\nUnreadable project: ") + AProjectID, DBFileName),
+          QStringLiteral("Can't read project file from database, its text is no valid JSON "
                                           "(or nested deeper than ") +
                                QString::number(kMaxJSONDepth) + QStringLiteral(" levels): ") + AProjectID);
       return false;

@@ -5,6 +5,7 @@
 #include "gis/core/GisUtilsSystem.h"
 #include "gis/sources/sql/GisDbSqliteLibrary.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sqlite/SQLiteBusyTimeout.h"
 #include "platform/sqlite/SQLiteError.h"
 #include "platform/sqlite/SQLiteLibrary.h"
 #include "platform/sqlite/SQLiteStatement.h"
@@ -14,9 +15,6 @@
 #include <cstring>
 
 namespace {
-
-// How long a layer's connection waits for another writer's lock, in milliseconds.
-constexpr int SqliteLayerBusyTimeoutMs = 5000;
 
 // The engine's open flags for files that exist: shared by engines of several layers.
 constexpr int kFullMutex = 0x00010000;
@@ -136,7 +134,7 @@ void TSqliteConnection::Open()
     // PRAGMA busy_timeout line, run by the engine after the open, may choose another wait. Set
     // before the first read, which another program's write would otherwise fail at once.
     TSQLiteStatement wait(FLibrary->Api(), FDB,
-                          QStringLiteral("PRAGMA busy_timeout = %1").arg(SqliteLayerBusyTimeoutMs));
+                          QStringLiteral("PRAGMA busy_timeout = %1").arg(SQLiteBusyTimeoutMs));
     wait.Step();
     // The first read: a wrong key, or a file that is no database, fails here.
     TSQLiteStatement probe(FLibrary->Api(), FDB, QStringLiteral("SELECT count(*) FROM sqlite_master"));

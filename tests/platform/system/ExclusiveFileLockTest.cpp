@@ -26,6 +26,7 @@ TEST(ExclusiveFileLock, ExcludesASecondHolderUntilTheFirstGoes)
   waited.start();
   EXPECT_FALSE(second.TryLock(50));
   EXPECT_GE(waited.elapsed(), 50);
+  EXPECT_EQ(second.OpenError(), QString());  // held, not unopenable
 
   first.reset();
   EXPECT_TRUE(second.TryLock(0));
@@ -38,7 +39,11 @@ TEST(ExclusiveFileLock, RefusesALinkAndAMissingFolder)
   const QString target = dir.filePath(QStringLiteral("target"));
   const QString link = dir.filePath(QStringLiteral("group.lock"));
   ASSERT_TRUE(QFile::link(target, link));
-  EXPECT_FALSE(TExclusiveFileLock(link).TryLock(0));
+  TExclusiveFileLock throughLink(link);
+  EXPECT_FALSE(throughLink.TryLock(0));
+  EXPECT_EQ(throughLink.OpenError(), QStringLiteral("Too many levels of symbolic links"));
   EXPECT_FALSE(QFileInfo::exists(target));
-  EXPECT_FALSE(TExclusiveFileLock(dir.filePath(QStringLiteral("missing/group.lock"))).TryLock(0));
+  TExclusiveFileLock inMissingFolder(dir.filePath(QStringLiteral("missing/group.lock")));
+  EXPECT_FALSE(inMissingFolder.TryLock(0));
+  EXPECT_EQ(inMissingFolder.OpenError(), QStringLiteral("No such file or directory"));
 }
