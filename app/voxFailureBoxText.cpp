@@ -12,12 +12,11 @@ QString voxLogFileName()
   return QDir::toNativeSeparators(name);
 }
 
-QString voxFailureBoxText(const QString &AText, const QString &AFileName)
+QString voxFailureBoxText(const QString &AText, const QString &AFileName, const QStringList &ADetails)
 {
-  QString text = AText;
+  QStringList lines = ADetails;
   if (!AFileName.isEmpty() && !AText.contains(AFileName))
-    text += QStringLiteral("\n\nFile: ") + QDir::toNativeSeparators(AFileName);
-  text += (text.contains(QLatin1String("\n\n")) ? QStringLiteral("\n") : QStringLiteral("\n\n")) +
-          QStringLiteral("Log file: ") + voxLogFileName();
-  return text;
+    lines << QStringLiteral("File: ") + QDir::toNativeSeparators(AFileName);
+  lines << QStringLiteral("Log file: ") + voxLogFileName();
+  return AText + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 }

@@ -61,8 +61,12 @@ void TvoxProjectSettingsDataModul::PrepareSQLite(const QString &ADBFilename)
   const QString prefix = QStringLiteral("Can't access database: ");
   if (ADBFilename.isEmpty())
     throw Exception(prefix + QStringLiteral(". File name is empty."));
-  if (!QFileInfo(ADBFilename).isFile())
-    throw Exception(prefix + QFileInfo(ADBFilename).fileName() + QStringLiteral(". File not found."));
+  const QFileInfo file(ADBFilename);
+  // A folder (or another kind of file) of that name is named as what it is, not as missing.
+  if (file.exists() && !file.isFile())
+    throw Exception(prefix + file.fileName() + QStringLiteral(". Not a file."));
+  if (!file.isFile())
+    throw Exception(prefix + file.fileName() + QStringLiteral(". File not found."));
 
   TStringList &params = FConnection.Params();
   const qsizetype database = params.IndexOfName(QStringLiteral("Database"));

@@ -33,8 +33,8 @@ public:
   // Checks the database file and completes the connection's parameters: Database, Password
   // (the encryption method and password joined; no such parameter when that is empty) and
   // temp_store within SQLiteAdvanced. Raises "Can't access database: . File name is empty." for
-  // an empty name and "Can't access database: <file name without folder>. File not found." for
-  // a missing file.
+  // an empty name, "Can't access database: <file name without folder>. File not found." for
+  // a missing file and "... Not a file." for a folder of that name.
   void PrepareSQLite(const QString &ADBFilename);
   // Opens the connection and gives whether it is open; the engine's errors reach the caller.
   bool Connect();

@@ -705,7 +705,8 @@ bool TvoxMainForm::OpenProjects()
       }
     } catch (const std::exception &error) {
       voxAppHelper().ShowAndLogErrorMessage(
-          voxFailureBoxText(QStringLiteral("Can't open project(s). Please see the event log!"), path),
+          voxFailureBoxText(QStringLiteral("Can't open project(s). Please see the event log!"), path,
+                            {QStringLiteral("Reason: ") + ExceptionMessage(error)}),
           QStringLiteral("Can't open project(s): ") + path + QStringLiteral(". ") + ExceptionMessage(error));
     }
 

@@ -140,7 +140,7 @@ public:
   // What the program's end reports: 0, or 1 once the window closed because no project opened.
   int ExitStatus() const { return FProjectsFailed ? 1 : 0; }
   // Opens every project of the database, newest first, stopping at the first that fails; false
-  // when no project window is open afterwards.
+  // when no project opened (windows whose project did not open do not count).
   bool OpenProjects();
 
   // Asks every project window, in order, whether it may close; the first refusal stops.

@@ -8,6 +8,7 @@
 #include "project/voxOrvandelCartevaCommonUnit.h"
 #include "tests/support/SQLiteLockHolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,6 +111,9 @@ TEST_F(ProjectSettingsDataModul, PreparingChecksTheFileAndCompletesTheParameters
             QStringLiteral("Can't access database: . File name is empty."));
   EXPECT_EQ(FailureOf([&] { module.PrepareSQLite(folder.filePath(QStringLiteral("none.db"))); }),
             QStringLiteral("Can't access database: none.db. File not found."));
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.db")));
+  EXPECT_EQ(FailureOf([&] { module.PrepareSQLite(folder.filePath(QStringLiteral("folder.db"))); }),
+            QStringLiteral("Can't access database: folder.db. Not a file."));
 
   MakeProgramDatabase(fileName, QString());
   const QString other = folder.filePath(QStringLiteral("other.db"));

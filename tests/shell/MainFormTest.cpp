@@ -69,11 +69,15 @@ QStringList Texts(const TvoxMessageDialogRecorder &boxes)
   return texts;
 }
 
-// A box that ends the start: its text, the file that failed and the log file.
-QString FailureBox(const QString &text, const QString &file)
+// A box that ends the start: its text, its reason when it has one, the file that failed and the
+// log file.
+QString FailureBox(const QString &text, const QString &file, const QString &reason = QString())
 {
-  return text + QStringLiteral("\n\nFile: ") + file + QStringLiteral("\nLog file: ") + voxLogFileName();
+  return text + QStringLiteral("\n\n") + (reason.isEmpty() ? QString() : QStringLiteral("Reason: ") + reason + QLatin1Char('\n')) +
+         QStringLiteral("File: ") + file + QStringLiteral("\nLog file: ") + voxLogFileName();
 }
+
+const QString MissingDatabase = QStringLiteral("Can't access database: carteva.db. File not found.");
 
 bool Logged(const QString &text)
 {
@@ -246,7 +250,7 @@ TEST_F(MainForm, HasTheCommandsMenusAndPanelsOfAnEmptyFrame)
 TEST_F(MainForm, AMissingDatabaseEndsWithBothMessages)
 {
   EXPECT_FALSE(form->OpenProjects());
-  EXPECT_EQ(Texts(boxes), (QStringList{FailureBox(MainFormCantOpenProjects, form->DatabaseFileName()),
+  EXPECT_EQ(Texts(boxes), (QStringList{FailureBox(MainFormCantOpenProjects, form->DatabaseFileName(), MissingDatabase),
                                        FailureBox(MainFormCantOpenDocument, form->DatabaseFileName())}));
   EXPECT_TRUE(Logged(QStringLiteral("Can't open project(s): ") + form->DatabaseFileName() +
                      QStringLiteral(". Can't access database: carteva.db. File not found.")));
@@ -358,7 +362,7 @@ TEST_F(MainForm, IsPaintedBeforeTheFirstMessageBox)
   ASSERT_EQ(paintsAtTheBox.size(), parts.size());
   for (qsizetype i = 0; i < parts.size(); ++i)
     EXPECT_GT(paintsAtTheBox[i], 0) << parts[i]->objectName().toStdString();
-  EXPECT_EQ(Texts(boxes).value(0), FailureBox(MainFormCantOpenProjects, form->DatabaseFileName()));
+  EXPECT_EQ(Texts(boxes).value(0), FailureBox(MainFormCantOpenProjects, form->DatabaseFileName(), MissingDatabase));
   boxes.OnRecord = nullptr;
 }
 

@@ -23,8 +23,7 @@ namespace {
 
 const QString StartupCantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
 const QString StartupCantOpenDocument = QStringLiteral("Can't open document, application will be closed!");
-const QString UnreadableWorld =
-    QStringLiteral("Can't open project. Please see the event log!\n\nUnreadable project: World");
+const QString StartupCantOpenProject = QStringLiteral("Can't open project. Please see the event log!");
 
 QString Escaped(QString text)
 {
@@ -74,11 +73,14 @@ public:
   QString SettingsFile() const { return FRoot.filePath(QStringLiteral("config/Kelvo/carteva.ini")); }
   QString LogFile() const { return FRoot.filePath(QStringLiteral("data/carteva/carteva.log")); }
   // A box that ends the start names the file that failed (unless its text does) and the log file.
-  QString FailureBox(const QString &text, const QString &file = QString()) const
+  // Details ("Reason: ...", "Unreadable project: ...") come before the file.
+  QString FailureBox(const QString &text, const QString &file = QString(), const QStringList &details = {}) const
   {
-    return Escaped(text + (file.isEmpty() ? QString() : QStringLiteral("\n\nFile: ") + file) +
-                   (file.isEmpty() ? QStringLiteral("\n\n") : QStringLiteral("\n")) + QStringLiteral("Log file: ") +
-                   LogFile());
+    QStringList lines = details;
+    if (!file.isEmpty())
+      lines << QStringLiteral("File: ") + file;
+    lines << QStringLiteral("Log file: ") + LogFile();
+    return Escaped(text + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
   }
 
   // The sample collection's shapefiles and picture, beside the program as the build puts them.
@@ -170,13 +172,19 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A connection of the test's own to the installation's program database.
+void OpenProgramDatabase(TSQLiteDatabase &db, const TInstallation &installation)
+{
+  db.SetVendorLib(installation.EngineFile());
+  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
+  db.Open();
+}
+
 // The built database without its sample project, so that nothing opens.
 bool WithoutProjects(const TInstallation &installation)
 {
   TSQLiteDatabase db;
-  db.SetVendorLib(installation.EngineFile());
-  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
-  db.Open();
+  OpenProgramDatabase(db, installation);
   db.ExecSQL(QStringLiteral("DELETE FROM voxProject"), {});
   db.Close();
   return true;
@@ -186,9 +194,7 @@ bool WithoutProjects(const TInstallation &installation)
 QByteArray StoredProjectText(const TInstallation &installation)
 {
   TSQLiteDatabase db;
-  db.SetVendorLib(installation.EngineFile());
-  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
-  db.Open();
+  OpenProgramDatabase(db, installation);
   return db.ExecSQLScalar(QStringLiteral("SELECT Project FROM voxProject")).AsString().toUtf8();
 }
 
@@ -196,9 +202,7 @@ QByteArray StoredProjectText(const TInstallation &installation)
 bool CutProjectText(const TInstallation &installation)
 {
   TSQLiteDatabase db;
-  db.SetVendorLib(installation.EngineFile());
-  db.Params().Add(QStringLiteral("Database=") + installation.DatabaseFile());
-  db.Open();
+  OpenProgramDatabase(db, installation);
   db.ExecSQL(QStringLiteral("UPDATE voxProject SET Project = substr(Project, 1, length(Project) / 2)"), {});
   return true;
 }
@@ -227,10 +231,16 @@ const auto EmptiedOfProjects = [](const TInstallation &i) { return WithoutProjec
 const auto NothingOpens = [](const TInstallation &i) {
   return QStringList{i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
 };
-const auto NothingOpensForAFailure = [](const TInstallation &i) {
-  return QStringList{i.FailureBox(StartupCantOpenProjects, i.DatabaseFile()),
-                     i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
-};
+// The boxes of a program database that cannot be read, the first with the engine's reason.
+std::function<QStringList(const TInstallation &)> NothingOpensBecause(const QString &reason)
+{
+  return [reason](const TInstallation &i) {
+    return QStringList{i.FailureBox(StartupCantOpenProjects, i.DatabaseFile(), {QStringLiteral("Reason: ") + reason}),
+                       i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
+  };
+}
+const QString DatabaseNotFound = QStringLiteral("Can't access database: carteva.db. File not found.");
+const QString DatabaseIsAFolder = QStringLiteral("Can't access database: carteva.db. Not a file.");
 
 } // namespace
 
@@ -276,29 +286,29 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
   const TStartCase cases[] = {
       {"an empty program database", {}, EmptiedOfProjects, NothingOpens, "carteva started."},
       {"a missing program database", {},
-       [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()); }, NothingOpensForAFailure,
+       [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()); }, NothingOpensBecause(DatabaseNotFound),
        "Can't open project(s): "},
       {"a corrupt program database", {},
        [](const TInstallation &i) { return WriteBytes(i.DatabaseFile(), QByteArray(8192, '\x5a')); },
-       NothingOpensForAFailure, "Can't open project(s): "},
+       NothingOpensBecause(QStringLiteral("file is encrypted or is not a database")), "Can't open project(s): "},
       {"a cut program database", {},
        [](const TInstallation &i) {
          QFile file(i.DatabaseFile());
          return file.open(QIODevice::ReadWrite) && file.resize(1000);
        },
-       NothingOpensForAFailure, "Can't open project(s): "},
+       NothingOpensBecause(QStringLiteral("database disk image is malformed")), "Can't open project(s): "},
       {"an unreadable program database", {},
        [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()) && QDir().mkdir(i.DatabaseFile()); },
-       NothingOpensForAFailure, "Can't open project(s): "},
+       NothingOpensBecause(DatabaseIsAFolder), "Can't open project(s): "},
       {"a project text cut short", {}, CutProjectText,
        [](const TInstallation &i) {
-         return QStringList{i.FailureBox(UnreadableWorld, i.DatabaseFile()),
+         return QStringList{i.FailureBox(StartupCantOpenProject, i.DatabaseFile(), {QStringLiteral("Unreadable project: World")}),
                             i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
        },
        "Can't read project file from database, its text is no valid JSON"},
       {"a project text overwritten in the file", {}, OverwriteInsideProjectText,
        [](const TInstallation &i) {
-         return QStringList{i.FailureBox(UnreadableWorld, i.DatabaseFile()),
+         return QStringList{i.FailureBox(StartupCantOpenProject, i.DatabaseFile(), {QStringLiteral("Unreadable project: World")}),
                             i.FailureBox(StartupCantOpenDocument, i.DatabaseFile())};
        },
        "Can't read project file from database, its text is no valid JSON"},
@@ -345,7 +355,7 @@ TEST(Startup, AStartThatOpensNothingFailsVisiblyAndWithItsStatus)
     ASSERT_TRUE(c.Prepare(installation));
     const TStartResult result = installation.Start(c.Arguments);
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Boxes, c.Boxes(installation));
+    EXPECT_EQ(result.Boxes, c.Boxes(installation)) << result.Boxes.join(QLatin1Char('|')).toStdString();
     if (c.LoggedText) {
       EXPECT_TRUE(std::any_of(result.Log.begin(), result.Log.end(),
                               [&](const QString &entry) { return entry.contains(QLatin1String(c.LoggedText)); }))
@@ -410,7 +420,7 @@ TEST(Startup, AStartBesideAProgramHoldingTheDatabaseWaitsForIt)
   ASSERT_TRUE(holder.Locked());
   const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen);
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Boxes, NothingOpensForAFailure(installation));
+  EXPECT_EQ(result.Boxes, NothingOpensBecause(QStringLiteral("database is locked"))(installation));
   EXPECT_TRUE(result.Log.contains(QStringLiteral("Can't open project(s): ") + installation.DatabaseFile() +
                                   QStringLiteral(". database is locked")))
       << result.Log.join(QLatin1Char('|')).toStdString();
@@ -441,7 +451,7 @@ TEST(Startup, FilesInTheWayAreNamedAndKept)
        }},
       {"a folder where the program database belongs",
        [](const TInstallation &i) { return QFile::remove(i.DatabaseFile()) ? i.DatabaseFile() : QString(); },
-       NothingOpensForAFailure},
+       NothingOpensBecause(DatabaseIsAFolder)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);

@@ -289,7 +289,7 @@ bool TvoxProjectSettingsForm::ReadProjectFileFromDatabase(const QString &AProjec
       // A text cut short or overwritten in the file: the project did not open.
       FProjectDidNotOpen = true;
       voxAppHelper().ShowAndLogErrorMessage(
-          voxFailureBoxText(CantOpenProject + QStringLiteral("\n\nUnreadable project: ") + AProjectID, DBFileName),
+          voxFailureBoxText(CantOpenProject, DBFileName, {QStringLiteral("Unreadable project: ") + AProjectID}),
           QStringLiteral("Can't read project file from database, its text is no valid JSON "
                                           "(or nested deeper than ") +
                                QString::number(kMaxJSONDepth) + QStringLiteral(" levels): ") + AProjectID);
