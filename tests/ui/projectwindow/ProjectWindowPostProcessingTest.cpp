@@ -1,4 +1,5 @@
 #include "tests/ui/projectwindow/ProjectWindowTestSupport.h"
+#include "tests/support/SQLiteLockHolder.h"
 
 #include "gis/render/GisParamsFeature.h"
 #include "gis/render/GisParamsList.h"
@@ -281,6 +282,34 @@ TEST_F(ProjectWindowPostProcessing, ADatabaseWithoutResourcesReportsEachOne)
   EXPECT_EQ(BoxTexts(), (QStringList{"Error: Bitmap not loaded: 'forest.png'. Please see the event log!",
                                      "Error: Symbol not loaded: 'arrow.svg'. Please see the event log!"}));
   EXPECT_TRUE(Logged(QStringLiteral("Error: Bitmap not loaded: 'forest.png'. ")));
+}
+
+// Another program (the sqlite3 shell, as a collection tool) holding the database while a chapter
+// reads its pictures: the read waits for it; past the wait the box and the log give the engine's
+// reason.
+TEST_F(ProjectWindowPostProcessing, AResourceReadWaitsForAnotherProgramsLockAndNamesItPastTheWait)
+{
+  InsertResource(QStringLiteral("forest"), BitmapFixture(QStringLiteral("forest.png")));
+  TvoxProjectSettingsForm *project = OpenDocument(PostProcessingDocument(QString()));
+  ASSERT_TRUE(project);
+  TGIS_LayerVector *countries = Countries(*project);
+  ASSERT_TRUE(countries);
+  const QString configuration = QStringLiteral("[VarovEDE Layer]\nvoxArea.Bitmap=forest.png\n");
+  Boxes.Clear();
+  {
+    TSQLiteLockHolder holder(DatabaseFile, 1500);
+    ASSERT_TRUE(holder.Locked());
+    ApplyConfigurationBitmapsAndSymbols(*countries, configuration, *project->ProjectSettingsDataModul(), DatabaseFile);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_NE(Style(*countries, 0)->Area()->Bitmap(), nullptr);
+    EXPECT_TRUE(holder.Released(10000));
+  }
+  TSQLiteLockHolder holder(DatabaseFile, 60000);
+  ASSERT_TRUE(holder.Locked());
+  ApplyConfigurationBitmapsAndSymbols(*countries, configuration, *project->ProjectSettingsDataModul(), DatabaseFile);
+  EXPECT_EQ(BoxTexts(), QStringList{"Error: Can't connect to database. Please see the event log!\n\ndatabase is locked"});
+  EXPECT_TRUE(Logged(QStringLiteral("Error: Can't connect to database: ")));
+  EXPECT_TRUE(Logged(QStringLiteral(". database is locked")));
 }
 
 // The map's stored configuration is applied with its bitmap; a view without one takes the map's; a
