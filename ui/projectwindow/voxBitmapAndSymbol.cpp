@@ -150,7 +150,7 @@ std::optional<QByteArray> ReadResourceRow(const TvoxResourceUse &AUse, TvoxProje
     const QString detail = reason.isEmpty() ? QString() : QLatin1Char(' ') + reason;
     voxAppHelper().ShowAndLogErrorMessage(
         QStringLiteral("Error: Can't connect to database. Please see the event log!") +
-            (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+            (reason.isEmpty() ? QString() : QStringLiteral("\n\nReason: ") + reason),
         QStringLiteral("Error: Can't connect to database: ") +
             GisPathForDisplay(QFileInfo(ADBFileName).absoluteFilePath()) + QLatin1Char('.') + detail);
     return std::nullopt;

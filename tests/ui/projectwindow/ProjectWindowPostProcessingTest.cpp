@@ -307,7 +307,7 @@ TEST_F(ProjectWindowPostProcessing, AResourceReadWaitsForAnotherProgramsLockAndN
   TSQLiteLockHolder holder(DatabaseFile, 60000);
   ASSERT_TRUE(holder.Locked());
   ApplyConfigurationBitmapsAndSymbols(*countries, configuration, *project->ProjectSettingsDataModul(), DatabaseFile);
-  EXPECT_EQ(BoxTexts(), QStringList{"Error: Can't connect to database. Please see the event log!\n\ndatabase is locked"});
+  EXPECT_EQ(BoxTexts(), QStringList{"Error: Can't connect to database. Please see the event log!\n\nReason: database is locked"});
   EXPECT_TRUE(Logged(QStringLiteral("Error: Can't connect to database: ")));
   EXPECT_TRUE(Logged(QStringLiteral(". database is locked")));
 }
