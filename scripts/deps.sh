@@ -64,6 +64,9 @@ packages=(
   # The readers' fuzzers (scripts/fuzz.sh, not CI): clang with libFuzzer and the sanitizer runtimes;
   # 16, the first to take C++20's parenthesised initialisation of aggregates, which the code uses
   clang-16 libclang-rt-16-dev
+  # A FAT drive the file-switch tests mount themselves through FUSE (a folder that ignores letter
+  # case and has no hard links): the image made by mkfs.vfat, mounted by fusefat, let go by fusermount
+  dosfstools fusefat fuse
   # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
   plotutils
 )

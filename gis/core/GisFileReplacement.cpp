@@ -6,14 +6,17 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileIdentity.h"
 #include "platform/system/FileSwitch.h"
+#include "platform/system/ListingFileLock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -32,13 +35,13 @@ void logFailure(const char *_what, const QString &_path)
 
 bool exists(const QString &_path) { return QFileInfo::exists(_path) || QFileInfo(_path).isSymLink(); }
 
-bool sameFile(const QString &_first, const QString &_second)
-{
-  struct stat first, second;
-  return ::lstat(QFile::encodeName(_first).constData(), &first) == 0 &&
-         ::lstat(QFile::encodeName(_second).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
+// A second writer of the set waits this long for the first before it stops.
+constexpr int WriterWaitMs = 3000;
+// An opening waits this long for a live writer's switch (renames only) to end.
+constexpr int SwitchWaitMs = 10000;
+constexpr int SwitchPollMs = 10;
+
+QString temporaryName(const QString &_target) { return _target + QStringLiteral("~tmp"); }
 
 } // namespace
 
@@ -51,22 +54,21 @@ namespace {
 bool putOldFileBack(const QString &_target)
 {
   const QString aside = GisReplacedFileName(_target);
-  return sameFile(aside, _target) ? QFile::remove(aside) : RenameFileOver(aside, _target);
+  return IsSameFile(aside, _target) ? QFile::remove(aside) : RenameFileOver(aside, _target);
 }
 
-QString swapMarkerName(const QString &_lastTarget) { return _lastTarget + QStringLiteral("~swap"); }
+QString swapMarkerName(const QString &_anchor) { return _anchor + QStringLiteral("~swap"); }
 
 constexpr char MarkerOld[] = "old";
 constexpr char MarkerNew[] = "new";
 
-} // namespace
-
-void GisRecoverReplacedFiles(const QString &_lastTarget)
+// Puts back the switch the marker beside _anchor lists; whether no marker is left.
+bool recoverMarkedSwitch(const QString &_anchor)
 {
-  const QString marker = swapMarkerName(_lastTarget);
+  const QString marker = swapMarkerName(_anchor);
   QFile file(marker);
   if (!file.open(QIODevice::ReadOnly))
-    return;
+    return !exists(marker);
   const QList<QByteArray> lines = file.readAll().split('\n');
   file.close();
   bool restored = true;
@@ -85,11 +87,98 @@ void GisRecoverReplacedFiles(const QString &_lastTarget)
       logFailure("Could not remove the unfinished file", target);
       restored = false;
     }
-    if (exists(target + QStringLiteral("~tmp")))
-      QFile::remove(target + QStringLiteral("~tmp"));
+    if (exists(temporaryName(target)))
+      QFile::remove(temporaryName(target));
   }
   if (restored && !QFile::remove(marker))
     logFailure("Could not remove the marker", marker);
+  return !exists(marker);
+}
+
+// With the set's lock held, what a writer stopped dead left of it: a switch it left unfinished is
+// put back, and the temporaries of every target it listed go. So do the old files a committed
+// switch set aside, unless a marker is still there: those are then all that is left of the old
+// set. Whether no marker is left.
+bool clearUpAfterStoppedWriter(const QString &_anchor, const TListingFileLock &_lock)
+{
+  const bool markerGone = recoverMarkedSwitch(_anchor);
+  for (const QByteArray &line : _lock.Lines()) {
+    const QString target = QString::fromUtf8(line);
+    for (const QString &left : {temporaryName(target), markerGone ? GisReplacedFileName(target) : QString()})
+      if (!left.isEmpty() && exists(left) && !QFile::remove(left))
+        logFailure("Could not remove the file left by a stopped writer", left);
+  }
+  return markerGone;
+}
+
+} // namespace
+
+QString GisSwitchLockFileName(const QString &_anchor) { return _anchor + QStringLiteral("~lock"); }
+
+void GisRecoverReplacedFiles(const QString &_anchor)
+{
+  const QString marker = swapMarkerName(_anchor);
+  if (!exists(marker) && !exists(GisSwitchLockFileName(_anchor)))
+    return;
+  TListingFileLock lock(GisSwitchLockFileName(_anchor));
+  const QDeadlineTimer deadline(SwitchWaitMs);
+  for (;;) {
+    const TListingFileLock::TTaking taking = lock.Take(0);
+    if (taking == TListingFileLock::TTaking::Taken)
+      break;
+    if (taking == TListingFileLock::TTaking::Failed) {
+      logFailure("Could not lock the set of", _anchor);
+      return;
+    }
+    // A live writer holds the set. Before its marker and after its commit point the set is whole.
+    if (!exists(marker))
+      return;
+    if (deadline.hasExpired()) {
+      qCWarning(GisLog).noquote() << QStringLiteral("%1 is still being switched by another program")
+                                         .arg(GisPathForDisplay(_anchor));
+      return;
+    }
+    QThread::msleep(SwitchPollMs);
+  }
+  // A marker that could not be removed keeps the list for the next attempt.
+  if (clearUpAfterStoppedWriter(_anchor, lock))
+    lock.Release();
+  else
+    lock.Unlock();
+}
+
+void TGIS_FileReplacement::holdSet()
+{
+  if (!lock) {
+    auto taken = std::make_unique<TListingFileLock>(GisSwitchLockFileName(anchorName()));
+    const TListingFileLock::TTaking taking = taken->Take(WriterWaitMs);
+    if (taking != TListingFileLock::TTaking::Taken)
+      GisRaiseFileWriteError(anchorName(), taking == TListingFileLock::TTaking::HeldElsewhere ? EBUSY : errno);
+    // What an earlier writer stopped dead left is cleared first, else its temporaries stay for ever.
+    if (clearUpAfterStoppedWriter(anchorName(), *taken) && !taken->Clear())
+      GisRaiseFileWriteError(anchorName(), errno);
+    lock = std::move(taken);
+  }
+  // A target is listed before its temporary is made.
+  for (; listed < entries.size(); ++listed)
+    if (!lock->AppendLine(entries[listed].Target.toUtf8()))
+      GisRaiseFileWriteError(anchorName(), errno);
+}
+
+void TGIS_FileReplacement::releaseSet() noexcept
+{
+  // A marker this replacement could not put back keeps the list of the writer that left it.
+  if (lock && exists(markerName()))
+    lock->Unlock();
+  lock.reset();  // removes the file of a lock still held
+}
+
+TGIS_FileReplacement::TEntry *TGIS_FileReplacement::findEntry(const QString &_target)
+{
+  const auto known = std::find_if(entries.begin(), entries.end(), [&](const TEntry &entry) {
+    return entry.Target == _target || IsSameFile(entry.Target, _target);
+  });
+  return known == entries.end() ? nullptr : &*known;
 }
 
 QString TGIS_FileReplacement::anchorName() const
@@ -100,6 +189,8 @@ QString TGIS_FileReplacement::anchorName() const
 }
 
 QString TGIS_FileReplacement::markerName() const { return swapMarkerName(anchorName()); }
+
+TGIS_FileReplacement::TGIS_FileReplacement() = default;
 
 TGIS_FileReplacement::~TGIS_FileReplacement()
 {
@@ -112,26 +203,24 @@ TGIS_FileReplacement::~TGIS_FileReplacement()
   for (const TEntry &entry : entries)
     if (entry.HadOld && !QFile::remove(GisReplacedFileName(entry.Target)))
       logFailure("Could not remove the replaced file", GisReplacedFileName(entry.Target));
+  releaseSet();
 }
 
 QString TGIS_FileReplacement::TemporaryFor(const QString &_target)
 {
-  const auto known = std::find_if(entries.begin(), entries.end(),
-                                  [&](const TEntry &entry) { return entry.Target == _target; });
-  if (known != entries.end()) {
-    known->Temporary = _target + QStringLiteral("~tmp");
+  if (TEntry *known = findEntry(_target)) {
+    known->Temporary = temporaryName(known->Target);
     return known->Temporary;
   }
   checkNoFolderAt(_target);
-  entries.push_back(TEntry{_target, _target + QStringLiteral("~tmp")});
+  entries.push_back(TEntry{_target, temporaryName(_target)});
+  holdSet();
   return entries.back().Temporary;
 }
 
 void TGIS_FileReplacement::RemoveAtSwitch(const QString &_target)
 {
-  const bool known = std::any_of(entries.begin(), entries.end(),
-                                 [&](const TEntry &entry) { return entry.Target == _target; });
-  if (!known)
+  if (!findEntry(_target))
     entries.push_back(TEntry{_target, QString()});
 }
 
@@ -165,6 +254,12 @@ void TGIS_FileReplacement::Commit()
   if (std::none_of(entries.begin(), entries.end(), [this](const TEntry &entry) { return switches(entry); })) {
     state = TState::Committed;
     return;
+  }
+  try {
+    holdSet();
+  } catch (...) {
+    removeTemporaries();
+    throw;
   }
   // Nothing is touched until every new file is complete on the disk.
   for (TEntry &entry : entries) {
@@ -254,9 +349,8 @@ void TGIS_FileReplacement::undoSwitch() noexcept
       logFailure("Could not put back the old file", entry->Target);
     entry->HadOld = false;
   }
-  removeTemporaries();
   QFile::remove(markerName());
-  state = TState::Finished;
+  removeTemporaries();
 }
 
 void TGIS_FileReplacement::removeTemporaries() noexcept
@@ -265,4 +359,5 @@ void TGIS_FileReplacement::removeTemporaries() noexcept
     if (!entry.Temporary.isEmpty() && exists(entry.Temporary) && !QFile::remove(entry.Temporary))
       logFailure("Could not remove the temporary file", entry.Temporary);
   state = TState::Finished;
+  releaseSet();
 }

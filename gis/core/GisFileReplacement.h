@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class TListingFileLock;
 
 // A set of files replaced together: each new file is written beside its target under a temporary
 // name (TemporaryFor), an old file that the new set has no counterpart of is named to go with it
@@ -19,10 +22,20 @@
 // (run by the file's next writer and by its next opening) puts the old set back. Old files left
 // aside by a committed switch whose process was stopped before freeing it are removed before the
 // next switch of the set begins, so that no later recovery can take them for the old set.
+//
+// From its first temporary to its last removal the replacement holds an advisory lock on
+// "<anchor>~lock", which lists every target of the set: the lock tells a live writer from a dead
+// one (the system lets it go when its holder ends, however it ends), so that no recovery ever
+// undoes a switch that is still running or removes its temporaries; and the list names what a
+// writer stopped before its marker left behind, for the next holder to remove. A second writer
+// of the set waits a while for the first, then stops with the system's reason.
+//
+// Two names of one file (a case-folding drive spells it either way) are one target: targets are
+// compared as files, never as texts.
 class TGIS_FileReplacement
 {
 public:
-  TGIS_FileReplacement() = default;
+  TGIS_FileReplacement();
   // Removes what is not switched in, or the old files set aside by a switch.
   ~TGIS_FileReplacement();
   TGIS_FileReplacement(const TGIS_FileReplacement &) = delete;
@@ -30,7 +43,8 @@ public:
 
   // The name under which the target's new content is written ("<target>~tmp"); the same target
   // asked for twice has one name. GIS_RS_ERR_FILEWRITE naming the target when a folder stands in
-  // its place: a file cannot replace it.
+  // its place: a file cannot replace it; naming the anchor when the set's lock cannot be taken or
+  // listed (another writer keeps it).
   QString TemporaryFor(const QString &_target);
   // The old file at _target goes aside with the switch and nothing takes its place (a side file
   // the new set does not have); nothing when no file is there at Commit, or when the target also
@@ -42,7 +56,7 @@ public:
   // is still there.
   // Once switched, nothing raises: a folder sync that fails is logged.
   void Commit();
-  // Before Commit: removes the new files. After it: puts the old files back and removes the new
+  // Before Commit: removes the new files and lets the set's lock go. After it: puts the old files back and removes the new
   // ones that replaced nothing. Never raises; what fails is logged.
   void Discard() noexcept;
 
@@ -63,6 +77,11 @@ private:
   enum class TState { Open, Committed, Finished };
 
   void undoSwitch() noexcept;
+  // Takes the set's lock (clearing up after a writer stopped dead) and lists every target.
+  void holdSet();
+  void releaseSet() noexcept;
+  // The entry of a target, or of another name of the same file.
+  TEntry *findEntry(const QString &_target);
   // The main file of the set, beside which the marker lies.
   QString anchorName() const;
   QString markerName() const;
@@ -72,14 +91,21 @@ private:
   void setOldAside(TEntry &_entry);
 
   std::vector<TEntry> entries;
+  std::unique_ptr<TListingFileLock> lock;
+  std::size_t listed = 0;  // the entries whose targets the lock lists
   QString anchor;
   TState state = TState::Open;
 };
 
 // Where the old file of a target waits while its replacement is switched in.
 QString GisReplacedFileName(const QString &_target);
-// Puts back the old files of a switch that a stopped process left unfinished, the anchor of its
-// set being _lastTarget: the new files are removed, the old ones renamed back, the marker
-// removed last. Nothing when no marker is there. Never raises; what fails is logged and the marker
-// then stays for the next attempt. Begun again after a stop of its own, it ends the same way.
-void GisRecoverReplacedFiles(const QString &_lastTarget);
+// The lock file of the set anchored at _anchor, held by its writer.
+QString GisSwitchLockFileName(const QString &_anchor);
+// Clears up after a writer of the set anchored at _anchor that was stopped dead: puts back the
+// old files of a switch it left unfinished (the new files removed, the old ones renamed back, the
+// marker removed last), and removes the temporaries it listed. Nothing while a live writer holds
+// the set: its temporaries are its own; while it is inside its switch, the set being half
+// switched, this waits for the switch to end (a few seconds at most, then logs and leaves it).
+// Never raises; what fails is logged and the marker then stays for the next attempt. Begun again
+// after a stop of its own, it ends the same way.
+void GisRecoverReplacedFiles(const QString &_anchor);

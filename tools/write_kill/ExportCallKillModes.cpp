@@ -48,14 +48,15 @@ template <int Kind> void writeExportWithoutSystem(const QString &folder)
   }
 }
 
-// What a reader finds once the raster is opened (which puts back a switch left half done): every
-// file of the folder but the writers' own temporary and set-aside names (hidden, or with a "~"),
-// by digest.
+// What a reader finds once the raster is opened (which puts back a switch left half done and
+// removes what a stopped writer left): every file of the folder by digest, the switch's own
+// temporaries, marker and lock among them, for none may stay. Old files a committed switch set
+// aside are left out: they are never read, and the set's next switch removes them.
 QByteArray summariseFolder(const QString &folder)
 {
   QByteArray summary;
   for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-    if (name.contains(u'~'))
+    if (name.endsWith(QStringLiteral("~old")))
       continue;
     QFile file(QDir(folder).filePath(name));
     summary += name.toUtf8() + ' ' +

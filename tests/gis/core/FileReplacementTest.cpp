@@ -1,10 +1,19 @@
 #include "gis/core/GisFileReplacement.h"
 
+#include "platform/rtl/Exception.h"
+#include "platform/system/FaultInjection.h"
+#include "tests/support/FatFolderMount.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A switch of files stopped dead half way (the marker, some old files aside, some new ones in
 // place) is put back to the old set by the next writer's recovery.
@@ -22,6 +31,84 @@ QByteArray ReadText(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList FilesIn(const QString &folder)
+{
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Runs _writer in a child process that says (one byte on a pipe) when it has done its first part,
+// then waits for the parent's word and does the rest. Returns the child's id and the two pipe ends
+// the parent keeps: the child's word to read, the parent's word to write.
+struct TWriterProcess
+{
+  pid_t Pid = -1;
+  int Said = -1;
+  int Go = -1;
+
+  bool WaitForWord() const
+  {
+    char byte = 0;
+    return ::read(Said, &byte, 1) == 1 && byte == 'y';
+  }
+  // Lets the child go on and waits for its end; its exit status.
+  int Finish() const
+  {
+    (void)!::write(Go, "g", 1);
+    int status = 0;
+    ::waitpid(Pid, &status, 0);
+    ::close(Said);
+    ::close(Go);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TWriterProcess StartWriter(const std::function<void()> &_first, const std::function<void()> &_rest)
+{
+  int said[2], go[2];
+  if (::pipe(said) != 0 || ::pipe(go) != 0)
+    return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(said[0]);
+    ::close(go[1]);
+    int status = 0;
+    try {
+      _first();
+      (void)!::write(said[1], "y", 1);
+      char byte = 0;
+      (void)!::read(go[0], &byte, 1);
+      _rest();
+    } catch (const Exception &) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  ::close(said[1]);
+  ::close(go[0]);
+  return {pid, said[0], go[1]};
+}
+
+// The old set of a raster: its picture, a world file spelled in upper case, its system.
+void WriteOldRasterSet(const QDir &_folder)
+{
+  WriteText(_folder.filePath(QStringLiteral("copy.png")), "old picture");
+  WriteText(_folder.filePath(QStringLiteral("copy.PGW")), "old world");
+  WriteText(_folder.filePath(QStringLiteral("copy.png.prj")), "old system");
+}
+
+// The new set as a copy writes it: the world file spelled as the source spells it, and the old
+// spelling named to go with the switch, as the copy names every side file it has no new one of.
+void SwitchNewRasterSet(const QDir &_folder)
+{
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(_folder.filePath(QStringLiteral("copy.png")));
+  WriteText(replacement.TemporaryFor(_folder.filePath(QStringLiteral("copy.png"))), "new picture");
+  WriteText(replacement.TemporaryFor(_folder.filePath(QStringLiteral("copy.pgw"))), "new world");
+  replacement.RemoveAtSwitch(_folder.filePath(QStringLiteral("copy.PGW")));
+  replacement.RemoveAtSwitch(_folder.filePath(QStringLiteral("copy.png.prj")));
+  replacement.Commit();
 }
 
 } // namespace
@@ -126,7 +213,11 @@ TEST(FileReplacement, AnUnrecoveredSwitchStopsTheNextOne)
   WriteText(raster + QStringLiteral("~swap"), "old\t" + raster.toUtf8() + "\n");
   TGIS_FileReplacement replacement;
   replacement.AnchorMarkerAt(raster);
-  WriteText(replacement.TemporaryFor(raster), "new raster");
+  {
+    // The next writer's own recovery fails too.
+    TArmedFault fault(TFaultKind::Rename, 1);
+    WriteText(replacement.TemporaryFor(raster), "new raster");
+  }
   EXPECT_ANY_THROW(replacement.Commit());
   EXPECT_EQ(ReadText(GisReplacedFileName(raster)), QByteArray("old raster"));
   EXPECT_FALSE(QFile::exists(raster + QStringLiteral("~tmp")));
@@ -147,4 +238,111 @@ TEST(FileReplacement, NothingToSwitchWritesNoMarker)
   EXPECT_TRUE(replacement.IsCommitted());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
   QDir::setCurrent(kept);
+}
+
+// On a drive that folds case and refuses hard links, an old world file spelled otherwise than the
+// new one is the same file: the new one replaces it and nothing removes it. A switch the drive
+// refuses at any of its steps leaves the old set whole and says which file failed.
+TEST(FileReplacement, OnACaseFoldingDriveWithoutLinksTwoSpellingsAreOneTarget)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  const QDir folder(drive.Path());
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    WriteOldRasterSet(folder);
+    bool failed = false;
+    {
+      TArmedFault fault(TFaultKind::Rename, nth);
+      try {
+        SwitchNewRasterSet(folder);
+      } catch (const Exception &e) {
+        failed = true;
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("copy."))) << e.Message().toStdString();
+      }
+      if (!FaultStruck()) {
+        EXPECT_FALSE(failed);
+        break;
+      }
+    }
+    ASSERT_TRUE(failed) << "a refused rename is a failed switch";
+    // The drive may keep the spelling of the name the old file came back under.
+    EXPECT_EQ(FilesIn(folder.path()).join(u' ').toLower(), QStringLiteral("copy.pgw copy.png copy.png.prj"));
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.pgw"))), QByteArray("old world"));
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.png"))), QByteArray("old picture"));
+    for (const QString &name : FilesIn(folder.path()))
+      QFile::remove(folder.filePath(name));
+    ASSERT_LT(nth, 40);
+  }
+  EXPECT_EQ(FilesIn(folder.path()).size(), 2) << FilesIn(folder.path()).join(u' ').toStdString();
+  EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.pgw"))), QByteArray("new world"));
+  EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.png"))), QByteArray("new picture"));
+}
+
+// A writer stopped dead before its marker leaves its temporaries and its lock file; the next
+// opening of the set, or its next writer, removes them and leaves the old set as it was.
+TEST(FileReplacement, AWriterStoppedBeforeItsMarkerLeavesNothingForLong)
+{
+  const std::function<void(const QString &)> nextComers[] = {
+      [](const QString &_raster) { GisRecoverReplacedFiles(_raster); },
+      [](const QString &_raster) {
+        TGIS_FileReplacement next;
+        next.AnchorMarkerAt(_raster);
+        next.TemporaryFor(_raster + QStringLiteral(".prj"));
+      },
+  };
+  for (const auto &nextComer : nextComers) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString raster = folder.filePath(QStringLiteral("copy.png"));
+    WriteOldRasterSet(folder);
+    const TWriterProcess writer = StartWriter(
+        [&] {
+          auto *replacement = new TGIS_FileReplacement;  // never freed: the process is stopped dead
+          replacement->AnchorMarkerAt(raster);
+          WriteText(replacement->TemporaryFor(raster), "new picture");
+          WriteText(replacement->TemporaryFor(folder.filePath(QStringLiteral("copy.pgw"))), "new world");
+          WriteText(replacement->TemporaryFor(folder.filePath(QStringLiteral("copy.prj"))), "new system");
+        },
+        [] { ::raise(SIGKILL); });
+    ASSERT_TRUE(writer.WaitForWord());
+    EXPECT_EQ(writer.Finish(), -1);
+    EXPECT_EQ(FilesIn(dir.path()).filter(QStringLiteral("~")).size(), 4) << FilesIn(dir.path()).join(u' ').toStdString();
+
+    nextComer(raster);
+    EXPECT_EQ(FilesIn(dir.path()), (QStringList{QStringLiteral("copy.PGW"), QStringLiteral("copy.png"),
+                                                QStringLiteral("copy.png.prj")}));
+    EXPECT_EQ(ReadText(raster), QByteArray("old picture"));
+  }
+}
+
+// An opening while another process writes the set (its temporaries made, its switch not begun)
+// leaves the writer's files alone; the writer then switches its set in whole.
+TEST(FileReplacement, AnOpeningLeavesALiveWritersFilesAlone)
+{
+  QTemporaryDir dir;
+  const QDir folder(dir.path());
+  const QString raster = folder.filePath(QStringLiteral("copy.png"));
+  WriteOldRasterSet(folder);
+  TGIS_FileReplacement *replacement = nullptr;
+  const TWriterProcess writer = StartWriter(
+      [&] {
+        replacement = new TGIS_FileReplacement;
+        replacement->AnchorMarkerAt(raster);
+        WriteText(replacement->TemporaryFor(raster), "new picture");
+        WriteText(replacement->TemporaryFor(folder.filePath(QStringLiteral("copy.PGW"))), "new world");
+      },
+      [&] {
+        replacement->Commit();
+        delete replacement;
+      });
+  ASSERT_TRUE(writer.WaitForWord());
+  GisRecoverReplacedFiles(raster);
+  EXPECT_EQ(ReadText(raster + QStringLiteral("~tmp")), QByteArray("new picture"));
+  EXPECT_EQ(ReadText(raster), QByteArray("old picture"));
+  EXPECT_EQ(writer.Finish(), 0);
+  EXPECT_EQ(FilesIn(dir.path()), (QStringList{QStringLiteral("copy.PGW"), QStringLiteral("copy.png"),
+                                              QStringLiteral("copy.png.prj")}));
+  EXPECT_EQ(ReadText(raster), QByteArray("new picture"));
+  EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.PGW"))), QByteArray("new world"));
 }
