@@ -59,7 +59,9 @@ bool CodePageOfCpgFile(const QString &path, std::int32_t &codePage)
     line.remove(0, 3);
   if (GisCpgNameToCodePage(QString::fromLatin1(line), codePage))
     return true;
-  TellUnknownCpgName(path, line);
+  // An empty file names nothing.
+  if (!line.trimmed().isEmpty())
+    TellUnknownCpgName(path, line);
   return false;
 }
 
