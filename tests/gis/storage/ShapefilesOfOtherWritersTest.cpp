@@ -592,12 +592,14 @@ TEST(ShapefilesOfOtherWriters, APointOfNaNCoordinatesIsARecordWithoutGeometry)
   {
     const char *name;
     double x, y;
-  } cases[] = {{"both NaN", nan, nan}, {"X NaN", nan, 5}, {"Y NaN", 5, nan}};
+    double boxCorner;  // the header box's X and Y corners: the sound point's, or NaN
+  } cases[] = {{"both NaN", nan, nan, 1}, {"X NaN", nan, 5, 1}, {"Y NaN", 5, nan, 1}, {"both NaN, NaN box", nan, nan, nan}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
     HandShapefile file;
-    file.Box = {1, 2, 1, 2, 0, 0, 0, 0};
+    const double y = std::isnan(c.boxCorner) ? nan : 2;
+    file.Box = {c.boxCorner, y, c.boxCorner, y, 0, 0, 0, 0};
     file.Records = {{1, HandPoint(1, 2)}, {1, HandPoint(c.x, c.y)}};
     file.Write(dir.filePath(QStringLiteral("pointnan")));
     const QString shp = dir.filePath(QStringLiteral("pointnan.shp"));
@@ -609,6 +611,7 @@ TEST(ShapefilesOfOtherWriters, APointOfNaNCoordinatesIsARecordWithoutGeometry)
     ExpectSameAsGdal(*layer, gdal);
     ASSERT_NE(layer->GetShape(2), nullptr);
     EXPECT_TRUE(layer->GetShape(2)->IsEmpty());
+    EXPECT_TRUE(GisIsSameExtent(layer->Extent(), TGIS_Extent{1, 2, 1, 2}));
     std::vector<std::int32_t> listed;
     ASSERT_TRUE(GisListUidsWithoutShapes(*layer, GisWholeWorldExtent(), QString(), nullptr, true, listed));
     EXPECT_EQ(listed, (std::vector<std::int32_t>{1, 2}));
