@@ -30,8 +30,8 @@ QString ExistingSideFile(const QString &path)
   return GisFileExists(located) ? located : QString();
 }
 
-// Tells once per file in the process that its .cpg names a code page we do not know: a layer is
-// opened again at every redraw of a project, the log should not fill with it.
+// Tells once per file in the process that its .cpg names a code page we do not know: the same
+// layer may be opened many times in a session, and the log should not fill with it.
 void TellUnknownCpgName(const QString &path, const QByteArray &line)
 {
   static std::mutex lock;
