@@ -7,8 +7,10 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/raster/GisFileTAB.h"
+#include "gis/raster/GisRasterTableCopy.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/Exception.h"
+#include "platform/system/AtomicFile.h"
 #include "services/voxLayerKinds.h"
 
 #include <QDir>
@@ -121,6 +123,17 @@ bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide, const QStrin
   return qstricmp(ASide.Suffix, ".TAB") != 0 || GisIsRasterTableOf(APath, ATargetPath);
 }
 
+// Copies one file of the raster to its temporary name. A raster table names the copy's picture:
+// its File entry would still name the source's, and a reader that matches a table by that entry
+// would leave the copy unplaced.
+bool copyRasterFile(const TvoxFileCopy &ACopy, const QString &ATemporary, const QString &ATargetPath)
+{
+  if (GisExtractFileExt(ACopy.Target).compare(QLatin1String(".TAB"), Qt::CaseInsensitive) == 0)
+    if (const QByteArray table = GisRasterTableNaming(ACopy.Source, GisExtractFileName(ATargetPath)); !table.isEmpty())
+      return bool(WriteFileAtomically(ATemporary, table));
+  return QFile::copy(ACopy.Source, ATemporary);
+}
+
 // Copies every file beside its target under a temporary name; the target's own side files that
 // the copy does not have (a world file that would place the copy in the old place) are set to go,
 // and the whole set is switched in at once. False, with the target's files as they were, when a
@@ -135,7 +148,7 @@ bool switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATa
     for (const TvoxFileCopy &copy : ACopies) {
       const QString temporary = replacement.TemporaryFor(copy.Target);
       QFile::remove(temporary);
-      if (!QFile::copy(copy.Source, temporary))
+      if (!copyRasterFile(copy, temporary, ATargetPath))
         return false;
       written << copy.Target;
     }

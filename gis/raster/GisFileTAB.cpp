@@ -4,6 +4,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisTokenizer.h"
+#include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsNumbers.h"
 #include "gis/cs/GisCsMapinfoCoordSys.h"
@@ -61,6 +62,14 @@ bool TGIS_FileTAB::NamesPicture(const QString &_picturePath) const
     entry = entry.mid(2);
   const qsizetype pictureCut = _picturePath.lastIndexOf(QLatin1Char('/'));
   return !entry.isEmpty() && entry.compare(QStringView(_picturePath).mid(pictureCut + 1), Qt::CaseInsensitive) == 0;
+}
+
+bool TGIS_FileTAB::PlacesPicture(const QString &_picturePath) const
+{
+  const QString table = GisExpandFileName(tabPath);
+  return NamesPicture(_picturePath) ||
+         (GisExtractFileExt(table).compare(QLatin1String(".tab"), Qt::CaseInsensitive) == 0 &&
+          GisPathWithoutExt(table).compare(GisPathWithoutExt(GisExpandFileName(_picturePath)), Qt::CaseInsensitive) == 0);
 }
 
 bool GisIsRasterTableOf(const QString &_tablePath, const QString &_picturePath)

@@ -26,7 +26,7 @@ enum : int32_t {
 // table is opened here: the File entry is only handed out.
 //
 //   TGIS_FileTAB tab(path);
-//   if (tab.Prerecognize() == GIS_TAB_RASTER && tab.NamesPicture(picturePath))
+//   if (tab.Prerecognize() == GIS_TAB_RASTER && tab.PlacesPicture(picturePath))
 //     tab.ReadRaster(layer);   // the layer's BitWidth and BitHeight must be known
 //
 // Structure errors raise EGIS_Exception "0090" with the table's path and a line number.
@@ -50,6 +50,11 @@ public:
   // (the table's own folder), is the picture's file name, letter case aside. An entry with
   // another folder in front names another file.
   bool NamesPicture(const QString &_picturePath) const;
+  // Whether this table, read as a raster table, places the picture at _picturePath: it names the
+  // picture, or it lies beside it under the picture's own name ("roads.tab" for "roads.png", letter
+  // case aside) whatever its File entry names, as other readers take such a table (a picture and its
+  // table renamed together keep their place).
+  bool PlacesPicture(const QString &_picturePath) const;
   int32_t CodePage() const { return tabCodePage; }
   const QString &TableName() const { return tabTableName; }
   const QString &CoordSys() const { return tabCoordSys; }

@@ -118,12 +118,13 @@ void TGIS_LayerPixel::ReadWorldFile(const QString &_ext)
     dropNegligibleRotation();
     return;
   }
-  // Without a world file, a raster table beside the raster (or PathTAB) that names this raster
-  // places it through its control points.
+  // Without a world file, a raster table beside the raster (or PathTAB) places it through its
+  // control points: one under the raster's own name whatever picture it names, as other readers
+  // take it, another only when it names this raster. A vector table of the name places nothing.
   const QString tablePath = FPathTAB.isEmpty() ? ChangeFileExt(Path(), QStringLiteral(".tab")) : FPathTAB;
   if (!Path().isEmpty() && GisFileExists(tablePath)) {
     TGIS_FileTAB table(tablePath);
-    if (table.Prerecognize() == GIS_TAB_RASTER && table.NamesPicture(Path())) {
+    if (table.Prerecognize() == GIS_TAB_RASTER && table.PlacesPicture(Path())) {
       table.ReadRaster(this);
       return;
     }

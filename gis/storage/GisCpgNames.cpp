@@ -1,5 +1,7 @@
 #include "gis/storage/GisCpgNames.h"
 
+#include <QRegularExpression>
+
 #include <iterator>
 
 namespace {
@@ -25,17 +27,61 @@ constexpr CpgName cpgNames[] = {
 };
 static_assert(std::size(cpgNames) == 48);
 
+// The other names that writers of shapefiles give the multi-byte and DOS code pages of the table,
+// read only: writing keeps the table's names.
+constexpr CpgName otherNames[] = {
+    {u"Shift_JIS", 932}, {u"GBK", 936},       {u"GB2312", 936},   {u"EUC-KR", 949}, {u"UHC", 949},
+    {u"ks_c_5601-1987", 949}, {u"TIS-620", 874}, {u"ASMO-708", 708}, {u"DOS-720", 720},
+};
+
+bool findName(const QString &_name, const CpgName *_begin, const CpgName *_end, int32_t &_codePage)
+{
+  for (const CpgName *entry = _begin; entry != _end; ++entry)
+    if (_name.compare(QString::fromUtf16(entry->name), Qt::CaseInsensitive) == 0) {
+      _codePage = entry->codePage;
+      return true;
+    }
+  return false;
+}
+
+bool findTableName(const QString &_name, int32_t &_codePage)
+{
+  return findName(_name, std::begin(cpgNames), std::end(cpgNames), _codePage);
+}
+
+// A code page by its number behind a prefix ("CP1251", "ANSI 1251", "windows-1251", "IBM866"):
+// only the code pages the table holds, so that a number means what the table's name would.
+bool findNumberedName(const QString &_name, int32_t &_codePage)
+{
+  static const QRegularExpression numbered(QStringLiteral("^(?:CP|ANSI|WINDOWS|IBM)[-_ ]?(\\d{3,5})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = numbered.match(_name);
+  if (!match.hasMatch())
+    return false;
+  const int32_t number = match.captured(1).toInt();
+  if (GisCodePageToCpgName(number).isEmpty())
+    return false;
+  _codePage = number;
+  return true;
+}
+
+// An ISO 8859 part in any of its spellings ("ISO-8859-2", "ISO8859-2", "ISO_8859-2", "8859-2"),
+// read as the table's bare name of the part ("88592").
+bool findIsoName(const QString &_name, int32_t &_codePage)
+{
+  static const QRegularExpression iso(QStringLiteral("^(?:ISO[-_ ]?)?8859[-_ ]?(\\d{1,2})$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = iso.match(_name);
+  return match.hasMatch() && findTableName(QStringLiteral("8859") + match.captured(1), _codePage);
+}
+
 }  // namespace
 
 bool GisCpgNameToCodePage(const QString &_line, int32_t &_codePage)
 {
   const QString name = _line.trimmed();
-  for (const CpgName &entry : cpgNames)
-    if (name.compare(QString::fromUtf16(entry.name), Qt::CaseInsensitive) == 0) {
-      _codePage = entry.codePage;
-      return true;
-    }
-  return false;
+  return findTableName(name, _codePage) || findNumberedName(name, _codePage) || findIsoName(name, _codePage) ||
+         findName(name, std::begin(otherNames), std::end(otherNames), _codePage);
 }
 
 QString GisCodePageToCpgName(int32_t _codePage)

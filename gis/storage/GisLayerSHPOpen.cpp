@@ -1,5 +1,7 @@
 #include "gis/storage/GisLayerSHP.h"
 
+#include "gis/core/GisLayerPaths.h"
+#include "gis/core/GisLogging.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/storage/GisCpgNames.h"
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
 // Opening a shapefile: main, index and attribute files, code page and coordinate system.
 
@@ -26,6 +30,22 @@ QString ExistingSideFile(const QString &path)
   return GisFileExists(located) ? located : QString();
 }
 
+// Tells once per file in the process that its .cpg names a code page we do not know: the same
+// layer may be opened many times in a session, and the log should not fill with it.
+void TellUnknownCpgName(const QString &path, const QByteArray &line)
+{
+  static std::mutex lock;
+  static std::set<QString> told;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!told.insert(path).second)
+      return;
+  }
+  qCWarning(GisLog).noquote() << QStringLiteral("\"%1\" names the code page \"%2\", which is not known: the code page "
+                                                "of the table's language-driver byte is taken")
+                                     .arg(GisPathForDisplay(path), QString::fromLatin1(line.trimmed()));
+}
+
 // The code page a .cpg file names in its first line; false for a missing file or unknown name.
 bool CodePageOfCpgFile(const QString &path, std::int32_t &codePage)
 {
@@ -33,8 +53,16 @@ bool CodePageOfCpgFile(const QString &path, std::int32_t &codePage)
   if (!file.open(QIODevice::ReadOnly))
     return false;
   // The names are plain ASCII; a longer first line names nothing the table holds.
-  const QByteArray line = file.readLine(256);
-  return GisCpgNameToCodePage(QString::fromLatin1(line), codePage);
+  QByteArray line = file.readLine(256);
+  // Some writers put a UTF-8 byte-order mark before the name.
+  if (line.startsWith("\xEF\xBB\xBF"))
+    line.remove(0, 3);
+  if (GisCpgNameToCodePage(QString::fromLatin1(line), codePage))
+    return true;
+  // An empty file names nothing.
+  if (!line.trimmed().isEmpty())
+    TellUnknownCpgName(path, line);
+  return false;
 }
 
 } // namespace

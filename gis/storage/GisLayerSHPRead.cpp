@@ -89,6 +89,8 @@ TGIS_Shape *TGIS_LayerSHP::shapeOfRecord(std::int32_t cursor, std::int32_t uid)
   // the records after it are read.
   try {
     const std::span<const std::uint8_t> body = shapeFile->ReadOffset(cursor);
+    if (GisShapeRecordIsPointWithoutPlace(rec.ShapeType, body))
+      return shapeWithoutGeometry(cursor, uid);
     TGIS_DimensionType dim = GisShapeRecordDimension(rec.ShapeType, rec.Dimension, body);
     // Measures that are all "no data" are none.
     if (GisShapeRecordMeasuresAreNoData(rec.ShapeType, dim, body))

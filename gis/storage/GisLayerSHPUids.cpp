@@ -5,6 +5,7 @@
 
 #include "gis/core/GisRawBytes.h"
 #include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeRecordDimension.h"
 #include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/vector/GisShape.h"
 
@@ -94,6 +95,11 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
     if (2 * std::int64_t(rec.ContentLength) - 4 < needed || shapeFile->Read(head, needed) != needed)
       return false;
     TGIS_Extent box;
+    if (GisShapeRecordIsPointWithoutPlace(rec.ShapeType, std::span<const std::uint8_t>(head, std::size_t(needed)))) {
+      if (withoutGeometry)
+        found.push_back(uid);
+      continue;
+    }
     if (rec.ShapeType == gisShapeTypePoint) {
       const double x = GisRawDouble(head);
       const double y = GisRawDouble(head + 8);

@@ -3,6 +3,8 @@
 #include "gis/core/GisRawBytes.h"
 #include "gis/vector/GisShapeBlock.h"
 
+#include <cmath>
+
 namespace {
 
 // Below this, the format takes an M value for "no data".
@@ -84,4 +86,10 @@ bool GisShapeRecordMeasuresAreNoData(TGIS_ShapeType kind, TGIS_DimensionType dim
     if (!(GisRawDouble(body.data() + at + 8 * point) < GisShapefileNoDataMeasure))
       return false;
   return true;
+}
+
+bool GisShapeRecordIsPointWithoutPlace(TGIS_ShapeType kind, std::span<const std::uint8_t> body)
+{
+  return kind == gisShapeTypePoint && body.size() >= 16 &&
+         (std::isnan(GisRawDouble(body.data())) || std::isnan(GisRawDouble(body.data() + 8)));
 }

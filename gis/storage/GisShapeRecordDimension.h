@@ -18,3 +18,8 @@ TGIS_DimensionType GisShapeRecordDimension(TGIS_ShapeType kind, TGIS_DimensionTy
 // that the record holds no measure; false for a record without M values or too short for them.
 bool GisShapeRecordMeasuresAreNoData(TGIS_ShapeType kind, TGIS_DimensionType dim,
                                      std::span<const std::uint8_t> body);
+
+// Whether a point record's X or Y is NaN (written by some tools for a point not yet placed): such a
+// record stands for no place and is read as a record without geometry, keeping its attributes, as
+// other readers read it. False for other kinds and for a body too short for a point.
+bool GisShapeRecordIsPointWithoutPlace(TGIS_ShapeType kind, std::span<const std::uint8_t> body);

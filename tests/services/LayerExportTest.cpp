@@ -13,6 +13,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "services/GisLayerAbstractHelper.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryFile>
 
@@ -357,6 +358,66 @@ TEST_F(LayerExport, ARasterCopyTakesTheTargetsOtherSideFilesAlong)
   EXPECT_EQ(FileBytes(target), FileBytes(ExportFixture(QStringLiteral("blocks.png"))));
 }
 
+// The corners GDAL reads from a raster: upper left, lower right.
+std::pair<QJsonArray, QJsonArray> GdalCorners(const QJsonObject &info)
+{
+  const QJsonObject corners = info.value(QStringLiteral("cornerCoordinates")).toObject();
+  return {corners.value(QStringLiteral("upperLeft")).toArray(), corners.value(QStringLiteral("lowerRight")).toArray()};
+}
+
+// A picture placed by its raster table alone, copied under another name, keeps its place: the
+// copy's table names the copy's picture, and the copy opens at the source's place (100 200 164 248),
+// not at its pixel extent; GDAL, which reads tables beside JPEG pictures (not PNG ones), places the
+// JPEG copy there too.
+TEST_F(LayerExport, ARasterPlacedByItsTableAloneKeepsItsPlaceUnderAnotherName)
+{
+  QDir(Folder.path()).mkpath(QStringLiteral("src"));
+  QDir(Folder.path()).mkpath(QStringLiteral("out"));
+  for (const char *format : {"png", "jpg"}) {
+    SCOPED_TRACE(format);
+    const QString extension = QLatin1String(format);
+    const QString picture = Folder.filePath(QStringLiteral("src/a.") + extension);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(picture, format));
+    const QByteArray table = "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
+                             "  File \"a." + extension.toLatin1() + "\"\r\n  Type \"RASTER\"\r\n"
+                             "  (100,248) (0,0) Label \"Pt 1\",\r\n  (164,248) (64,0) Label \"Pt 2\",\r\n"
+                             "  (164,200) (64,48) Label \"Pt 3\"\r\n"
+                             "  CoordSys Earth Projection 8, 104, \"m\", 15, 0, 0.9996, 500000, 0\r\n";
+    {
+      QFile file(Folder.filePath(QStringLiteral("src/a.tab")));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(table);
+    }
+    TGIS_LayerAbstract *source = AddSource(picture);
+    const QString target = Folder.filePath(QStringLiteral("out/b.") + extension);
+    ASSERT_TRUE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target));
+    QByteArray expectedTable = table;
+    expectedTable.replace("File \"a.", "File \"b.");
+    EXPECT_EQ(FileBytes(Folder.filePath(QStringLiteral("out/b.tab"))), expectedTable);
+
+    TGIS_LayerAbstract *copy = AddSource(target);
+    ASSERT_NE(copy, nullptr);
+    const TGIS_Extent placed = copy->Extent();
+    EXPECT_NEAR(placed.XMin, 100, 1e-9);
+    EXPECT_NEAR(placed.YMin, 200, 1e-9);
+    EXPECT_NEAR(placed.XMax, 164, 1e-9);
+    EXPECT_NEAR(placed.YMax, 248, 1e-9);
+    if (extension == QLatin1String("jpg")) {
+      const auto [upperLeft, lowerRight] = GdalCorners(GdalInfoJson(target));
+      ASSERT_EQ(upperLeft.size(), 2);
+      ASSERT_EQ(lowerRight.size(), 2);
+      EXPECT_NEAR(upperLeft.at(0).toDouble(), placed.XMin, 1e-9);
+      EXPECT_NEAR(upperLeft.at(1).toDouble(), placed.YMax, 1e-9);
+      EXPECT_NEAR(lowerRight.at(0).toDouble(), placed.XMax, 1e-9);
+      EXPECT_NEAR(lowerRight.at(1).toDouble(), placed.YMin, 1e-9);
+    }
+    Viewer->Delete(copy->Name());
+    Viewer->Delete(source->Name());
+  }
+}
+
 // Copies are refused for the source's own file (in any letter case) and for a folder.
 TEST_F(LayerExport, RasterCopiesRefuseTheOwnFileAndFolders)
 {
@@ -368,13 +429,6 @@ TEST_F(LayerExport, RasterCopiesRefuseTheOwnFileAndFolders)
   EXPECT_FALSE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, Folder.filePath(QStringLiteral("src"))));
   EXPECT_EQ(FileBytes(own), before);
   EXPECT_EQ(FilesIn(Folder.filePath(QStringLiteral("src"))).size(), 4);
-}
-
-// The corners GDAL reads from a raster: upper left, lower right.
-std::pair<QJsonArray, QJsonArray> GdalCorners(const QJsonObject &info)
-{
-  const QJsonObject corners = info.value(QStringLiteral("cornerCoordinates")).toObject();
-  return {corners.value(QStringLiteral("upperLeft")).toArray(), corners.value(QStringLiteral("lowerRight")).toArray()};
 }
 
 // A JPEG exported to .png is rendered: GDAL reads the source's width and a georeference whose

@@ -10,6 +10,8 @@
 class TGIS_SqlNameMapBefore
 {
 public:
+  // Raises the file-read error, with the map's path and the system's reason, when a map is there
+  // but cannot be read: a change taken on then could not put it back.
   explicit TGIS_SqlNameMapBefore(const QString &path);
 
   // Never raises: a map that cannot be put back is logged.

@@ -6,6 +6,7 @@
 #include "gis/cs/GisCsFactory.h"
 #include "gis/raster/GisFilePixel.h"
 #include "gis/raster/GisFileTAB.h"
+#include "gis/raster/GisRasterTableCopy.h"
 #include "gis/vector/GisShapePolygon.h"
 #include "gis/viewer/GisTransformPolynomial.h"
 #include "gis/viewer/GisViewerBmp.h"
@@ -236,8 +237,9 @@ TEST(RasterSideFiles, TableHeaderEdgeCases)
   EXPECT_EQ(TGIS_FileTAB(folder.Path(QStringLiteral("missing.tab"))).Prerecognize(), GIS_TAB_NONE);
 }
 
-// A table that names another file, or this one with a folder in front, leaves the raster unplaced;
-// fewer than three points or points in a line place it in pixel units at the origin.
+// A table under the raster's name that is no raster table (a vector table, or one without its Type
+// line) leaves the raster unplaced; fewer than three points or points in a line place it in pixel
+// units at the origin. (A raster table naming another file places it: RasterTableGdal.)
 TEST(RasterSideFiles, TablesThatDoNotPlaceTheRaster)
 {
   struct TCase
@@ -248,8 +250,9 @@ TEST(RasterSideFiles, TablesThatDoNotPlaceTheRaster)
   };
   const QByteArray three = "  (10,20) (0,0) Label \"a\",\r\n  (30,20) (10,0) Label \"b\",\r\n  (10,0) (0,10) Label \"c\"\r\n";
   const TCase cases[] = {
-      {"other file", RasterTable(three, "other.png"), 0},
-      {"folder in front", RasterTable(three, "maps/photo.png"), 0},
+      {"vector table", "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n  File \"photo.png\"\r\n"
+                       "  Type NATIVE Charset \"WindowsLatin1\"\r\n  Fields 1\r\n    NAME Char (20) ;\r\n" + three, 0},
+      {"no Type line", "!table\r\n!version 300\r\n\r\nDefinition Table\r\n  File \"photo.png\"\r\n" + three, 0},
       {"two points", RasterTable("  (10,20) (0,0)\r\n  (30,20) (10,0)\r\n"), 1},
       {"points in a line", RasterTable("  (10,20) (0,0)\r\n  (30,40) (10,10)\r\n  (50,60) (20,20)\r\n"), 1},
       {"no points", RasterTable(""), 1},
@@ -273,6 +276,53 @@ TEST(RasterSideFiles, TablesThatDoNotPlaceTheRaster)
       EXPECT_EQ(layer->scaleYFactor, -1);
     }
   }
+}
+
+// A raster table copied beside a picture of another name names that picture in each File entry of
+// its definition, in the table's code page, with the entry's indent and every other byte as they
+// were; another kind of table, or none, gives nothing.
+TEST(RasterSideFiles, ACopiedRasterTableNamesTheNewPicture)
+{
+  const QByteArray points = "  (10,20) (0,0) Label \"a\",\r\n  (30,20) (10,0) Label \"b\",\r\n  (10,0) (0,10) Label \"c\"\r\n";
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Table;
+    QString Picture;
+    QByteArray Expected;  // empty: no raster table
+  };
+  const TCase cases[] = {
+      {"CR LF", RasterTable(points), QStringLiteral("copy.png"), RasterTable(points, "copy.png")},
+      {"LF, a tab and no quotes", "Definition Table\n\tFile photo.png\n  Type \"RASTER\"\n  (1,2) (0,0)\n",
+       QStringLiteral("copy.png"), "Definition Table\n\tFile \"copy.png\"\n  Type \"RASTER\"\n  (1,2) (0,0)\n"},
+      {"CR and a File line before the definition", "!File x\rDefinition Table\r  FILE \"a.png\"\r  Type RASTER\r",
+       QStringLiteral("b.png"), "!File x\rDefinition Table\r  File \"b.png\"\r  Type RASTER\r"},
+      {"the table's code page", "Definition Table\r\n  File \"a.png\"\r\n  Type \"RASTER\" Charset \"WindowsLatin2\"\r\n",
+       QStringLiteral("Łódź.png"), "Definition Table\r\n  File \"\xa3\xf3\x64\x9f.png\"\r\n  Type \"RASTER\" Charset \"WindowsLatin2\"\r\n"},
+      {"no File entry", "Definition Table\r\n  Type \"RASTER\"\r\n" + points, QStringLiteral("b.png"),
+       "Definition Table\r\n  Type \"RASTER\"\r\n" + points},
+      {"a vector table", "Definition Table\r\n  File \"a.png\"\r\n  Type NATIVE\r\n  Fields 1\r\n    NAME Char (20) ;\r\n",
+       QStringLiteral("b.png"), {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    PixelFolder folder;
+    const QString path = folder.Path(QStringLiteral("photo.tab"));
+    WritePixelSideFile(path, c.Table);
+    const QByteArray renamed = GisRasterTableNaming(path, c.Picture);
+    EXPECT_EQ(renamed, c.Expected);
+    if (renamed.isEmpty())
+      continue;
+    WritePixelSideFile(path, renamed);
+    TGIS_FileTAB table(path);
+    EXPECT_EQ(table.Prerecognize(), GIS_TAB_RASTER);
+    // The reader decodes a table in the system's code page before its Type line names the charset:
+    // a name beyond ASCII is checked by its bytes above.
+    if (c.Table.contains("File") && c.Picture.toLatin1() == c.Picture.toUtf8()) {
+      EXPECT_TRUE(table.NamesPicture(folder.Path(c.Picture)));
+    }
+  }
+  EXPECT_TRUE(GisRasterTableNaming(QStringLiteral("/nonexistent/photo.tab"), QStringLiteral("b.png")).isEmpty());
 }
 
 // Broken tables raise the text-file structure error with the table's path and a line number.

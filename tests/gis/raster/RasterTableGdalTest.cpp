@@ -116,13 +116,15 @@ TEST(RasterTableGdal, GdalReadsOurTablesOntoTheWritersExtent)
   }
 }
 
-// A table names its picture also as "./photo.jpg" (its own folder) or in other letters: such a
-// table places the picture where GDAL places it.
+// A table names its picture also as "./photo.jpg" (its own folder) or in other letters, and a table
+// under the picture's name may name another file (a picture and its table renamed together, a folder
+// in front): such a table places the picture where GDAL places it.
 TEST(RasterTableGdal, TablesNamingThePictureOtherwiseReadWhereGdalPlacesThem)
 {
   const QByteArray points = "  (1000,2000) (0,0) Label \"a\",\r\n  (1400,2000) (40,0) Label \"b\",\r\n"
                             "  (1400,1700) (40,30) Label \"c\"\r\n";
-  for (const QByteArray entry : {QByteArray("./photo.jpg"), QByteArray("PHOTO.JPG"), QByteArray(".\\Photo.jpg")}) {
+  for (const QByteArray &entry : {QByteArray("./photo.jpg"), QByteArray("PHOTO.JPG"), QByteArray(".\\Photo.jpg"),
+                                 QByteArray("other.jpg"), QByteArray("maps/photo.jpg"), QByteArray("")}) {
     SCOPED_TRACE(entry.toStdString());
     PixelFolder folder;
     const QString picture = folder.Path(QStringLiteral("photo.jpg"));
@@ -136,4 +138,25 @@ TEST(RasterTableGdal, TablesNamingThePictureOtherwiseReadWhereGdalPlacesThem)
     layer->Open();
     ExpectSameBox(layer->ProjectedExtent(), GdalCornerBox(gdal), entry.constData());
   }
+}
+
+// A vector table under the picture's name places nothing, for GDAL neither: the picture keeps its
+// pixel extent.
+TEST(RasterTableGdal, AVectorTableUnderThePicturesNamePlacesNothing)
+{
+  PixelFolder folder;
+  const QString picture = folder.Path(QStringLiteral("photo.jpg"));
+  RunReferenceTool(QStringLiteral("gdal_create"),
+                   {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("JPEG"), QStringLiteral("-outsize"),
+                    QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("-bands"), QStringLiteral("3"), picture});
+  WritePixelSideFile(folder.Path(QStringLiteral("photo.tab")),
+                     "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
+                     "  File \"photo.jpg\"\r\n  Type NATIVE Charset \"WindowsLatin1\"\r\n  Fields 1\r\n"
+                     "    NAME Char (20) ;\r\n");
+  EXPECT_FALSE(GdalInfoJson(picture).contains(QStringLiteral("geoTransform")));
+  auto layer = TTestRasterLayer::Picture(picture, PixelTestImage(40, 30));
+  layer->Open();
+  // Unplaced: the first pixel's centre is the origin, in pixel units.
+  EXPECT_EQ(layer->Extent().XMin, -0.5);
+  EXPECT_EQ(layer->Extent().XMax, 39.5);
 }

@@ -277,7 +277,7 @@ TEST(LayerSHP, CpgFileNamesTheCodePageWhenItKnowsTheName)
       openShpLayerForTest(copyShapefileForShpLayerTest(QStringLiteral("polish"), reference, {QStringLiteral("cpg")}))
           ->CodePage();
   for (const CpgCase &c : {CpgCase{"utf-8\r\n", 65001}, CpgCase{" 1250 ", 1250}, CpgCase{"885911", 874},
-                           CpgCase{"CP1250", 0}, CpgCase{"", 0}}) {
+                           CpgCase{"CP1250", 1250}, CpgCase{"CP1259", 0}, CpgCase{"", 0}}) {
     SCOPED_TRACE(c.text.toStdString());
     QTemporaryDir dir;
     const QString path = copyShapefileForShpLayerTest(QStringLiteral("polish"), dir, {QStringLiteral("cpg")});

@@ -1,6 +1,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisVariant.h"
 #include "gis/storage/GisLayerSHP.h"
+#include "gis/vector/GisLayerUidListing.h"
 #include "gis/vector/GisShape.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/CapturedMessages.h"
@@ -579,4 +580,122 @@ TEST(ShapefilesOfOtherWriters, ASaveKeepsThePrjOfAnUnchangedSystem)
   }
   EXPECT_NE(FileBytes(prj), peerPrj);
   EXPECT_TRUE(ReadWithGdal(shp).Text.contains(QStringLiteral("WGS 84"))) << ReadWithGdal(shp).Text.toStdString();
+}
+
+// A point record whose coordinates are NaN (GDAL's pointnan.shp holds one) is a record without
+// geometry that keeps its attributes, as GDAL reads it (POINT EMPTY): a search of the whole layer and
+// the listing of uids find it, and an export keeps it.
+TEST(ShapefilesOfOtherWriters, APointOfNaNCoordinatesIsARecordWithoutGeometry)
+{
+  const double nan = std::nan("");
+  const struct
+  {
+    const char *name;
+    double x, y;
+    double boxCorner;  // the header box's X and Y corners: the sound point's, or NaN
+  } cases[] = {{"both NaN", nan, nan, 1}, {"X NaN", nan, 5, 1}, {"Y NaN", 5, nan, 1}, {"both NaN, NaN box", nan, nan, nan}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    HandShapefile file;
+    const double y = std::isnan(c.boxCorner) ? nan : 2;
+    file.Box = {c.boxCorner, y, c.boxCorner, y, 0, 0, 0, 0};
+    file.Records = {{1, HandPoint(1, 2)}, {1, HandPoint(c.x, c.y)}};
+    file.Write(dir.filePath(QStringLiteral("pointnan")));
+    const QString shp = dir.filePath(QStringLiteral("pointnan.shp"));
+    const GdalReading gdal = ReadWithGdal(shp);
+    ASSERT_EQ(gdal.Count, 2) << gdal.Text.toStdString();
+    ASSERT_TRUE(gdal.Text.contains(QLatin1String("POINT EMPTY"))) << gdal.Text.toStdString();
+
+    auto layer = OpenShapefile(shp);
+    ExpectSameAsGdal(*layer, gdal);
+    ASSERT_NE(layer->GetShape(2), nullptr);
+    EXPECT_TRUE(layer->GetShape(2)->IsEmpty());
+    EXPECT_TRUE(GisIsSameExtent(layer->Extent(), TGIS_Extent{1, 2, 1, 2}));
+    std::vector<std::int32_t> listed;
+    ASSERT_TRUE(GisListUidsWithoutShapes(*layer, GisWholeWorldExtent(), QString(), nullptr, true, listed));
+    EXPECT_EQ(listed, (std::vector<std::int32_t>{1, 2}));
+
+    const GdalReading exported = ReadWithGdal(ExportShapefile(*layer, dir.filePath(QStringLiteral("exported.shp"))));
+    ASSERT_EQ(exported.Count, 2) << exported.Text.toStdString();
+    for (int index = 0; index < 2; ++index) {
+      EXPECT_EQ(exported.Features[index].Values, gdal.Features[index].Values);
+      EXPECT_EQ(exported.Features[index].Wkt, gdal.Features[index].Wkt);
+    }
+  }
+}
+
+// A text in each code page GDAL writes shapefiles in, with the .cpg naming the page as GDAL names it
+// ("CP1251", "ISO-8859-2"): it reads as GDAL reads it, and after a save, which keeps the code page
+// and names it with the table's name, GDAL reads the same text.
+TEST(ShapefilesOfOtherWriters, TextsInTheCodePagesGdalWritesReadAndSaveAsGdalReadsThem)
+{
+  const struct
+  {
+    const char *encoding;
+    std::int32_t codePage;
+    QByteArray savedCpg;
+    const char *text;
+  } cases[] = {
+      {"CP936", 936, "936", "北京市海淀区"},
+      {"CP1250", 1250, "1250", "Příliš žluťoučký kůň, Łódź"},
+      {"CP1251", 1251, "1251", "Москва, Київ"},
+      {"CP1253", 1253, "1253", "Αθήνα"},
+      {"CP949", 949, "949", "서울특별시"},
+      {"CP932", 932, "932", "東京都 カタカナ"},
+      {"ISO-8859-2", 28592, "88592", "Kraków, Łódź"},
+      {"UTF-8", 65001, "UTF-8", "Zürich · 北京 · Москва"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.encoding);
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8(c.text);
+    const QString shp = MakeWithOgr2ogr(dir, QStringLiteral("texts"), "WKT,NAME,N\n\"POINT (1 2)\",\"" + text.toUtf8() + "\",1\n",
+                                        "WKT,String,Integer\n",
+                                        {QStringLiteral("-lco"), QStringLiteral("ENCODING=") + QLatin1String(c.encoding)});
+    const QString cpg = dir.filePath(QStringLiteral("texts.cpg"));
+    ASSERT_EQ(FileBytes(cpg).trimmed(), QByteArray(c.encoding)) << "GDAL names the code page so";
+    const GdalReading gdal = ReadWithGdal(shp);
+    ASSERT_EQ(gdal.Count, 1) << gdal.Text.toStdString();
+    ASSERT_EQ(gdal.Features[0].Values.at(QStringLiteral("NAME")), text);
+
+    {
+      auto layer = OpenShapefile(shp);
+      EXPECT_EQ(layer->CodePage(), c.codePage);
+      TGIS_Shape *shape = layer->GetShape(1);
+      ASSERT_NE(shape, nullptr);
+      EXPECT_EQ(GisVarToString(shape->GetFieldEx(QStringLiteral("NAME"))), text);
+      shape->MakeEditable()->SetField(QStringLiteral("N"), Variant(std::int32_t(2)));
+      layer->SaveData();
+    }
+    EXPECT_EQ(FileBytes(cpg), c.savedCpg);
+    const GdalReading saved = ReadWithGdal(shp);
+    ASSERT_EQ(saved.Count, 1) << saved.Text.toStdString();
+    EXPECT_EQ(saved.Features[0].Values.at(QStringLiteral("NAME")), text);
+    EXPECT_EQ(saved.Features[0].Values.at(QStringLiteral("N")), QStringLiteral("2"));
+  }
+}
+
+// A .cpg naming a code page that is not known is told once, with the file, however often the layer
+// opens; the code page of the table's language-driver byte is taken.
+TEST(ShapefilesOfOtherWriters, AnUnknownCpgNameIsToldOnceAndTheLanguageDriverDecides)
+{
+  QTemporaryDir dir;
+  const QString shp = MakeWithOgr2ogr(dir, QStringLiteral("driver"), "WKT,NAME\n\"POINT (1 2)\",Москва\n",
+                                      "WKT,String\n", {QStringLiteral("-lco"), QStringLiteral("ENCODING=CP1251")});
+  // The language-driver byte of code page 1251.
+  QByteArray table = FileBytes(dir.filePath(QStringLiteral("driver.dbf")));
+  table[29] = char(0xC9);
+  WriteText(dir.filePath(QStringLiteral("driver.dbf")), table);
+  WriteText(dir.filePath(QStringLiteral("driver.cpg")), "KOI8-R\r\n");
+
+  CapturedMessages log("carteva.gis");
+  for (int opening = 0; opening < 3; ++opening) {
+    auto layer = OpenShapefile(shp);
+    EXPECT_EQ(layer->CodePage(), 1251);
+    EXPECT_EQ(GisVarToString(layer->GetShape(1)->GetFieldEx(QStringLiteral("NAME"))), QStringLiteral("Москва"));
+  }
+  ASSERT_EQ(log.Messages().size(), 1) << log.Messages().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(log.Messages()[0].contains(dir.filePath(QStringLiteral("driver.cpg")))) << log.Messages()[0].toStdString();
+  EXPECT_TRUE(log.Messages()[0].contains(QLatin1String("\"KOI8-R\""))) << log.Messages()[0].toStdString();
 }

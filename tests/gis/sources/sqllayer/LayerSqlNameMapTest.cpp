@@ -3,6 +3,7 @@
 #include "tests/gis/sources/sqllayer/SqlReplacementFixture.h"
 #include "tests/support/FailureMessage.h"
 #include "tests/support/SqlStatementFaults.h"
+#include "tests/support/WithoutPermissionOverride.h"
 
 // The name map of an SQL layer (the FLD file beside its connector file) gives its stored columns
 // the names the user gave their fields. Adding or deleting a field keeps every other field's name,
@@ -223,4 +224,47 @@ TEST_F(LayerSqlNameMap, AFilledFieldAFullDiskRefusesStaysInMemoryUntilASaveWithR
   auto reopened = OpenSqlite(connectorFile);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(storedValues(*reopened), QStringList{value});
+}
+
+// A name map that is there but cannot be read stops a change that would rewrite it, with the map's
+// path and the system's reason: the table and the map stay byte for byte. (Taken for no map, it
+// was removed with every name it gives when a later step of the change failed.)
+TEST_F(LayerSqlNameMap, AMapThatCannotBeReadStopsTheChangeAndStays)
+{
+  const struct
+  {
+    const char *Name;
+    std::function<void(TGIS_LayerSqlSqlite &)> Change;
+  } changes[] = {
+      {"a field added",
+       [](TGIS_LayerSqlSqlite &layer) {
+         layer.AddField(QStringLiteral("new one"), gisFieldTypeString, 10, 0);
+         layer.SaveData();
+       }},
+      {"an import over the layer",
+       [](TGIS_LayerSqlSqlite &layer) {
+         layer.ImportLayer(MixedSource().get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+       }},
+  };
+  for (const auto &c : changes) {
+    SCOPED_TRACE(c.Name);
+    Restore();
+    auto layer = OpenSqlite(connectorFile);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QFile::setPermissions(MapFile(), QFileDevice::Permissions()));
+    QString failure;
+    {
+      const TWithoutPermissionOverride asAnyUser;
+      ASSERT_TRUE(asAnyUser.Dropped());
+      ASSERT_FALSE(QFile(MapFile()).open(QIODevice::ReadOnly)) << "the map can be read";
+      failure = FailureMessageOf([&] { c.Change(*layer); });
+    }
+    ASSERT_TRUE(QFile::setPermissions(MapFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    layer.reset();
+    EXPECT_TRUE(failure.contains(MapFile())) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QLatin1String("Permission denied"))) << failure.toStdString();
+    EXPECT_EQ(SqlFileBytes(MapFile()), oldMap);
+    EXPECT_EQ(Dump().toStdString(), oldDump.toStdString());
+    EXPECT_EQ(ReopenedNames(), kNamedFields);
+  }
 }
