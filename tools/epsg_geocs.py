@@ -36,6 +36,12 @@ Name maps
     registers for the code (as given to AddAlias, before any numbering), the chosen one where the code
     has several different ones, else the one PROJ's ESRI name agrees with; given names are written as
     given. The report lists every name that differs from PROJ's ESRI name of the code.
+  - The datum map also names every other datum of the catalogue whose catalogue name PROJ does not
+    know for it (neither EPSG's name nor one of its alias names, compared in catalogue form without
+    regard to case) and for which PROJ records one ESRI name: ESRI-style text written with such a
+    name (South_American_Datum_1969_A, made unique by the catalogue) is text whose datum GDAL does
+    not recognise, and so shifts nothing for; with the ESRI name (D_South_American_1969) it applies
+    the datum's transformation.
 """
 import argparse
 import collections
@@ -121,6 +127,14 @@ class Reader(ProjDb):
             """select extent_code from usage where object_table_name = 'geodetic_crs' and object_auth_name = 'EPSG'
                and object_code = ? and extent_auth_name = 'EPSG' order by code""", str(code))]
         return name, datum, meridian, units.pop(), areas
+
+    def datum_names(self, code):
+        """EPSG's name of the datum and every alias name PROJ records for it."""
+        names = [r[0] for r in self.query(
+            "select name from geodetic_datum where auth_name = 'EPSG' and code = ?", str(code))]
+        return names + [r[0] for r in self.query(
+            "select alt_name from alias_name where table_name = 'geodetic_datum' and auth_name = 'EPSG' "
+            "and code = ?", str(code))]
 
     def esri_names(self, table):
         result = collections.defaultdict(list)
@@ -286,6 +300,26 @@ def build_names(table, prefix, own_names, alias_names, esri, notes, label):
 
 
 
+def esri_names_of_other_datums(codes, own_names, db, esri, notes):
+    """The ESRI name PROJ records for each datum code whose catalogue name PROJ does not know, where
+    it records exactly one."""
+    rows = []
+    for code in sorted(codes):
+        known = {normalize(n).lower() for n in db.datum_names(code)}
+        if code not in own_names or own_names[code].lower() in known:
+            continue
+        names = list(dict.fromkeys(esri.get(code, [])))
+        if len(names) != 1:
+            if names:
+                notes.append('datum map: %d has ESRI names %s, none taken' % (code, ', '.join(names)))
+            continue
+        if normalize(names[0]) != names[0]:
+            notes.append('datum map: %d ESRI name %s is not in catalogue form, not taken' % (code, names[0]))
+            continue
+        rows.append((code, names[0]))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--proj-db', default='/usr/share/proj/proj.db')
@@ -306,6 +340,8 @@ def main():
     geocs_names, geocs_aliases = catalogue_names(steps)
     esri_datums = build_names(sel['esri_datum_names'], 'D_', datum_names, datum_aliases,
                               db.esri_names('geodetic_datum'), notes, 'datum')
+    esri_datums = sorted(esri_datums + esri_names_of_other_datums(
+        datum_codes - {code for code, _ in esri_datums}, datum_names, db, db.esri_names('geodetic_datum'), notes))
     esri_geocs = build_names(sel['esri_geocs_names'], 'GCS_', geocs_names, geocs_aliases,
                              db.esri_names('geodetic_crs'), notes, 'geographic')
 

@@ -695,13 +695,13 @@ TABLES.update({
         FromGeographic(grid([109, 113, 115, 117.5, 120], [0, 3, 4.5, 6, 9])),
     ),
     "omerc_two_point": (
-        # Unrotated (u, v): our X is PROJ's v, our Y PROJ's u less u0 a, one constant for the table.
-        "+proj=omerc +lat_0=45 +lat_1=30 +lon_1=-110 +lat_2=55 +lon_2=-75 +no_rot +x_0=0 +y_0=0 +ellps=WGS84",
+        # The grid rectified by the central line's azimuth, as PROJ does without +no_rot.
+        "+proj=omerc +lat_0=45 +lat_1=30 +lon_1=-110 +lat_2=55 +lon_2=-75 +x_0=0 +y_0=0 +ellps=WGS84",
         grid([-112, -101, -94, -90, -84, -72], [28, 36, 45, 47.5, 53, 60]),
         FromGeographic(grid([-108, -98, -93, -86, -78], [31, 40, 46, 52, 58])),
     ),
     "omerc_two_point_antimeridian": (
-        "+proj=omerc +lat_0=50 +lat_1=45 +lon_1=170 +lat_2=58 +lon_2=-170 +no_rot +x_0=0 +y_0=0 +R=6371000",
+        "+proj=omerc +lat_0=50 +lat_1=45 +lon_1=170 +lat_2=58 +lon_2=-170 +x_0=0 +y_0=0 +R=6371000",
         grid([160, 168, 176, -179, -171, -162], [38, 45, 50, 53.5, 58, 64]),
         FromGeographic(grid([163, 171, 179, -174, -166], [40, 47, 52, 57, 62])),
     ),

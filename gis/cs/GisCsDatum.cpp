@@ -4,6 +4,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/cs/GisCsCatalogues.h"
 #include "gis/cs/GisCsEllipsoid.h"
+#include "gis/cs/GisCsEsriNames.h"
 #include "gis/cs/GisCsTransformList.h"
 
 namespace {
@@ -37,6 +38,22 @@ constexpr double LatitudeLimit = 1.570505438586231;
 
 // ESRI datum names carry it before the name (D_WGS_1984).
 const QString ESRIPrefix = QStringLiteral("D_");
+
+// The datum that ESRI-style text names _name (the name the writer takes from the ESRI map; several
+// datums may share one, as D_South_American_1969) and that fits.
+template <class Fits>
+TGIS_CSDatum *ByEsriName(const TGIS_CSDatumList &_list, const QString &_name, Fits _fits)
+{
+  const T_esriDatumsMap *map = GisEsriDatumsMapInstance();
+  for (int32_t i = 0; i < map->Count(); ++i) {
+    const TGIS_CSAbstract *entry = map->GetItem(i);
+    if (entry->WKT().compare(_name, Qt::CaseInsensitive) != 0)
+      continue;
+    if (TGIS_CSDatum *datum = _list.ByEPSG(entry->EPSG()); datum && _fits(*datum))
+      return datum;
+  }
+  return nullptr;
+}
 
 } // namespace
 
@@ -152,6 +169,8 @@ TGIS_CSDatum *TGIS_CSDatumList::Prepare(int32_t _epsg, const QString &_wkt, int3
   };
 
   TGIS_CSDatum *result = ByCodeOrName(_epsg, _wkt, name, ESRIPrefix);
+  if (!result && !name.isEmpty())
+    result = ByEsriName(*this, name, fits);
   if (!result && _transform <= 0)
     result = ByEllipsoid(_ellipsoid);
   if (!result || !fits(*result)) {

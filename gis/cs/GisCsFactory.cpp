@@ -193,15 +193,20 @@ TGIS_CSCoordinateSystem *TGIS_CSFactory::ByWKTFile(const QString &_path)
   TGIS_CSCoordinateSystem *cs = nullptr;
   QString authority;
   QStringList unknown;
-  Resolve(JoinLines(DecodeText(bytes)), 0, cs, authority, &unknown);
+  QString refusal;
+  Resolve(JoinLines(DecodeText(bytes)), 0, cs, authority, &unknown, &refusal);
   if (cs->EPSG() == 0 && !unknown.isEmpty())
     qCWarning(GisLog).noquote() << QStringLiteral("Coordinate system of \"%1\" not read: unknown %2")
                                        .arg(_path, unknown.join(QStringLiteral(", ")));
+  else if (cs->EPSG() == 0 && !refusal.isEmpty())
+    qCWarning(GisLog).noquote() << QStringLiteral("Coordinate system of \"%1\" not read: %2 (error %3)")
+                                       .arg(_path, refusal)
+                                       .arg(GIS_CS_PROJ_ERROR_PARAMETERS);
   return cs;
 }
 
 void TGIS_CSFactory::Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority,
-                             QStringList *_unknown_names)
+                             QStringList *_unknown_names, QString *_refusal)
 {
   _cs = nullptr;
   _authority.clear();
@@ -238,6 +243,8 @@ void TGIS_CSFactory::Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateS
         parser.Parse(text);
         if (_unknown_names)
           *_unknown_names = parser.UnknownNames;
+        if (_refusal)
+          *_refusal = parser.Refusal;
         if (parser.Projcs.EPSG > 0)
           found = GisCSProjectedCoordinateSystemListInstance()->ByEPSG(parser.Projcs.EPSG);
         else if (!parser.ProjcsRead && parser.Geogcs.EPSG > 0)

@@ -39,9 +39,10 @@ private:
   // _depth is 0 for the caller's text and one more for a fetched body or the name in a URN: only
   // the caller's text may be an address (a server cannot send the reader on, nor name itself), and
   // a URN is read at the first two levels only.
-  // _unknown_names, when given, receives what the WKT reader did not know of a definition it read.
+  // _unknown_names, when given, receives what the WKT reader did not know of a definition it read;
+  // _refusal why it made no system of a definition it knew (parameters out of their domain).
   static void Resolve(const QString &_wkt, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority,
-                      QStringList *_unknown_names = nullptr);
+                      QStringList *_unknown_names = nullptr, QString *_refusal = nullptr);
   static void ResolveAuto(const QString &_text, TGIS_CSCoordinateSystem *&_cs, QString &_authority);
   static void ResolveUrn(const QString &_text, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority);
   static void ResolveUrl(const QString &_url, int _depth, TGIS_CSCoordinateSystem *&_cs, QString &_authority);

@@ -39,6 +39,14 @@ constexpr std::array<TField, GIS_CS_PROJ_PARAMETER_COUNT> Fields = {
     &TGIS_CSProjParameters::XYPlaneRotation,
 };
 
+constexpr std::array<const char16_t *, GIS_CS_PROJ_PARAMETER_COUNT> WKTNames = {
+    u"Central_Meridian",     u"Latitude_Of_Origin",   u"False_Easting",        u"False_Northing",
+    u"Standard_Parallel_1",  u"Standard_Parallel_2",  u"Pseudo_Standard_Parallel_1",
+    u"Zone",                 u"Scale_Factor",         u"Longitude_Of_Center",  u"Latitude_Of_Center",
+    u"Azimuth",              u"Longitude_Of_Point_1", u"Latitude_Of_Point_1",  u"Longitude_Of_Point_2",
+    u"Latitude_Of_Point_2",  u"X_Scale",              u"Y_Scale",              u"XY_Plane_Rotation",
+};
+
 bool Absent(double _value)
 {
   return std::isnan(_value) || _value == 0;
@@ -49,6 +57,11 @@ bool Absent(double _value)
 double TGIS_CSProjParameters::*GisCSProjParameterField(TGIS_CSProjParameter _param)
 {
   return Fields[_param];
+}
+
+const char16_t *GisCSProjParameterWKTName(TGIS_CSProjParameter _param)
+{
+  return WKTNames[_param];
 }
 
 bool GisCSProjParameterIsAngle(TGIS_CSProjParameter _param)

@@ -85,6 +85,9 @@ struct TGIS_CSProjParameters
 // The Double fields of TGIS_CSProjParameters by parameter; nil for gppZone, the one integer field.
 double TGIS_CSProjParameters::*GisCSProjParameterField(TGIS_CSProjParameter _param);
 
+// The name under which WKT text writes the parameter ("Standard_Parallel_1").
+const char16_t *GisCSProjParameterWKTName(TGIS_CSProjParameter _param);
+
 // The angles among the parameters: all but the false origin, Zone, ScaleFactor, XScale and YScale.
 bool GisCSProjParameterIsAngle(TGIS_CSProjParameter _param);
 // The longitudes: CentralMeridian, LongitudeOfCenter, LongitudeOfPoint_1 and LongitudeOfPoint_2.

@@ -38,33 +38,13 @@ enum TParameterKind {
   IntegerKind,    // the zone
 };
 
-struct TParameterText
-{
-  const char16_t *Name;
-  TParameterKind Kind;
-};
-
-// By parameter ordinal.
-constexpr TParameterText ParameterTexts[GIS_CS_PROJ_PARAMETER_COUNT] = {
-    {u"Central_Meridian", LongitudeKind},
-    {u"Latitude_Of_Origin", AngleKind},
-    {u"False_Easting", LengthKind},
-    {u"False_Northing", LengthKind},
-    {u"Standard_Parallel_1", AngleKind},
-    {u"Standard_Parallel_2", AngleKind},
-    {u"Pseudo_Standard_Parallel_1", AngleKind},
-    {u"Zone", IntegerKind},
-    {u"Scale_Factor", NumberKind},
-    {u"Longitude_Of_Center", LongitudeKind},
-    {u"Latitude_Of_Center", AngleKind},
-    {u"Azimuth", AngleKind},
-    {u"Longitude_Of_Point_1", LongitudeKind},
-    {u"Latitude_Of_Point_1", AngleKind},
-    {u"Longitude_Of_Point_2", LongitudeKind},
-    {u"Latitude_Of_Point_2", AngleKind},
-    {u"X_Scale", NumberKind},
-    {u"Y_Scale", NumberKind},
-    {u"XY_Plane_Rotation", AngleKind},
+// The kind of each parameter's value, by parameter ordinal.
+constexpr TParameterKind ParameterKinds[GIS_CS_PROJ_PARAMETER_COUNT] = {
+    LongitudeKind, AngleKind, LengthKind, LengthKind,
+    AngleKind, AngleKind, AngleKind, IntegerKind,
+    NumberKind, LongitudeKind, AngleKind, AngleKind,
+    LongitudeKind, AngleKind, LongitudeKind, AngleKind,
+    NumberKind, NumberKind, AngleKind,
 };
 
 QString Authority(int32_t _code)
@@ -171,9 +151,9 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
     if (!form.Written.Contains(param))
       continue;
     // The zone, the one integer parameter, has no double field to read (its field pointer is nil).
-    const double value = ParameterTexts[i].Kind == IntegerKind ? 0 : form.Values.*GisCSProjParameterField(param);
+    const double value = ParameterKinds[i] == IntegerKind ? 0 : form.Values.*GisCSProjParameterField(param);
     QString text;
-    switch (ParameterTexts[i].Kind) {
+    switch (ParameterKinds[i]) {
     case LongitudeKind:
       text = GisFloatToStrDot((value - meridian) / g);
       break;
@@ -191,7 +171,7 @@ QString TGIS_CSProjectedCoordinateSystem::GetFullWKT() const
       break;
     }
     parameters += Format(QStringLiteral(",PARAMETER[\"%s\",%s]"),
-                         {QString::fromUtf16(ParameterTexts[i].Name), text});
+                         {QString::fromUtf16(GisCSProjParameterWKTName(param)), text});
   }
 
   const TGIS_CSAbstract *esri = GisEsriProjcsMapInstance()->ByEPSG(EPSG());

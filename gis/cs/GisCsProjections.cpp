@@ -55,6 +55,17 @@ void TGIS_CSProjAbstract::TakeEllipsoid(TGIS_CSEllipsoid *_ellipsoid)
   P_rone_es = 1 / P_one_es;
 }
 
+namespace {
+
+constexpr TGIS_CSProjParameter LatitudeParameters[] = {
+    gppLatitudeOfOrigin, gppStandardParallel_1, gppStandardParallel_2, gppPseudoStandardParallel_1,
+    gppLatitudeOfCenter, gppLatitudeOfPoint_1,  gppLatitudeOfPoint_2};
+
+// Radians: a latitude given in degrees as 90 and converted stays within it.
+constexpr double LatitudeDomainTolerance = 1e-10;
+
+} // namespace
+
 void TGIS_CSProjAbstract::SetupConstants()
 {
   TakeEllipsoid(FDatum->Ellipsoid());
@@ -64,7 +75,14 @@ void TGIS_CSProjAbstract::SetupConstants()
   P_y0 = FParameters.GetFalseNorthing();
   bParamsModified = false;
   bParamsUnusable = false;
+  FUnusableParameter = GIS_CS_PROJ_PARAMETER_COUNT;
   FError = 0;
+  // A latitude beyond a pole describes no place: the set-up fails rather than give numbers.
+  for (const TGIS_CSProjParameter latitude : LatitudeParameters)
+    if (FParametersSet.Contains(latitude) && std::fabs(FParameters.Get(latitude)) > HalfPi + LatitudeDomainTolerance) {
+      FailSetup(latitude);
+      return;
+    }
 }
 
 void TGIS_CSProjAbstract::Project3D_Ref(TGIS_Point3D &)

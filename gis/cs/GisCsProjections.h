@@ -95,6 +95,11 @@ public:
 
   // 0 success, 100 the last point failed, 101 the parameters are unusable.
   std::int32_t Error() const { return FError; }
+  // Whether the last set-up found the parameters unusable, and the parameter it named (the first
+  // one out of its domain, or the one whose value the formulas cannot take;
+  // GIS_CS_PROJ_PARAMETER_COUNT when it is the combination as a whole).
+  bool ParamsUnusable() const { return bParamsUnusable; }
+  int UnusableParameter() const { return FUnusableParameter; }
   TGIS_CSProjType Subtype() const { return FSubtype; }
   TGIS_CSProjParameterSet ParametersSet() const { return FParametersSet; }
   bool IsRevertible() const { return FIsRevertible; }
@@ -266,13 +271,15 @@ protected:
   // Marks a point failed by the projection's own test; the epilogue then gives the marker.
   void FailPoint() { FError = GIS_CS_PROJ_ERROR_POINT; }
   // Marks the parameters unusable (Error 101): every point then fails with 101 until a set-up
-  // succeeds, instead of running on constants left from earlier parameters.
-  void FailSetup()
+  // succeeds, instead of running on constants left from earlier parameters. The parameter named is
+  // the one to blame, when there is one.
+  void FailSetup(int _param = GIS_CS_PROJ_PARAMETER_COUNT)
   {
     FError = GIS_CS_PROJ_ERROR_PARAMETERS;
+    if (!bParamsUnusable)
+      FUnusableParameter = _param;
     bParamsUnusable = true;
   }
-  bool ParamsUnusable() const { return bParamsUnusable; }
 
   // ----- the validity extent (radians) -----
 
@@ -371,6 +378,7 @@ protected:
   bool bParamsModified = false;
   // The last set-up found the parameters unusable (see FailSetup); cleared by the next set-up.
   bool bParamsUnusable = false;
+  int FUnusableParameter = GIS_CS_PROJ_PARAMETER_COUNT;
 
   double P_a = 0;
   double P_e = 0;

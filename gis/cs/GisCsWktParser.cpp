@@ -239,6 +239,7 @@ void T_Parser::Parse(const QString &_wkt)
   Projcs.Parameters = TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   ProjcsRead = false;
   UnknownNames.clear();
+  Refusal.clear();
   bGeogcsRead = false;
   bGeogcsResolved = false;
 

@@ -109,6 +109,9 @@ public:
   // as 'projection method "X"' and 'parameter "Y"'. A PROJCS that its AUTHORITY does not resolve is
   // not resolved while it names one.
   QStringList UnknownNames;
+  // Why a PROJCS whose method is known was not made a system: a parameter its projection cannot
+  // take, as 'parameter "Standard_Parallel_1" (91) is out of the domain of projection "X"'.
+  QString Refusal;
 
   void Parse(const QString &_wkt);
 

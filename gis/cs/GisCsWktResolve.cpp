@@ -2,6 +2,7 @@
 // T_Parser::resolveProjcs).
 
 #include "gis/core/GisAngles.h"
+#include "gis/core/GisUtilsNumbers.h"
 #include "gis/cs/GisCsDatum.h"
 #include "gis/cs/GisCsEllipsoid.h"
 #include "gis/cs/GisCsGeographic.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -140,6 +142,30 @@ TGIS_CSProjParameters CompletedParameters(const TGIS_CSProjParameters &_read, co
   if (_class.ParametersSet().Contains(gppStandardParallel_2) && std::isnan(result.StandardParallel_2))
     result.StandardParallel_2 = result.StandardParallel_1;
   return result;
+}
+
+// Empty when the projection takes the parameters on the geographic system's datum; else which
+// parameter it refuses, with its value in the text's angular unit where it is an angle.
+QString RefusedParameters(const TGIS_CSProjAbstract &_projection, const TGIS_CSProjParameters &_parameters,
+                          int32_t _geogcs, double _angular)
+{
+  const TGIS_CSGeographicCoordinateSystem *geographic = GisCSGeographicCoordinateSystemListInstance()->ByEPSG(_geogcs);
+  if (!geographic)
+    return QString();
+  const std::unique_ptr<TGIS_CSProjAbstract> trial = _projection.CreateCopy();
+  trial->SetParameters(_parameters);
+  trial->SetDatum(geographic->Datum());
+  if (!trial->ParamsUnusable())
+    return QString();
+  const int blamed = trial->UnusableParameter();
+  if (blamed >= GIS_CS_PROJ_PARAMETER_COUNT)
+    return QStringLiteral("parameters of projection \"%1\" that it cannot take").arg(_projection.WKT());
+  const auto param = TGIS_CSProjParameter(blamed);
+  double value = Field(_parameters, param);
+  if (GisCSProjParameterIsAngle(param))
+    value /= _angular;
+  return QStringLiteral("parameter \"%1\" (%2) out of the domain of projection \"%3\"")
+      .arg(QString::fromUtf16(GisCSProjParameterWKTName(param)), GisFloatToStrDot(value), _projection.WKT());
 }
 
 } // namespace
@@ -321,9 +347,14 @@ void T_Parser::resolveProjcs()
       std::isnan(read.StandardParallel_1) && !std::isnan(read.LatitudeOfOrigin))
     parameters.StandardParallel_1 = read.LatitudeOfOrigin * angular;
 
+  const int32_t geogcs = Geogcs.EPSG > 0 ? Geogcs.EPSG : WGS84Geogcs;
+  // Parameters the projection cannot take (a latitude beyond a pole, a cone of no opening) make no
+  // system: the text is refused as one of an unknown method is, rather than give wrong numbers.
+  Refusal = RefusedParameters(*projection, parameters, geogcs, angular);
+  if (!Refusal.isEmpty())
+    return;
   const TGIS_CSProjectedCoordinateSystem *cs =
-      catalogue->Prepare(-1, Projcs.WKT, Geogcs.EPSG > 0 ? Geogcs.EPSG : WGS84Geogcs, Projcs.Units.EPSG,
-                         Projcs.Projection.EPSG, parameters);
+      catalogue->Prepare(-1, Projcs.WKT, geogcs, Projcs.Units.EPSG, Projcs.Projection.EPSG, parameters);
   Projcs.EPSG = cs->EPSG();
   Projcs.WKT = cs->WKT();
 }

@@ -30,8 +30,26 @@ void TGIS_CSProjInternationalMapWorldPolyconic::ParallelArc(double _phi, double 
                                                             double &_radius) const
 {
   _sinphi = std::sin(_phi);
+  // The equator is no arc but the straight line its arcs tend to: radius infinite (kept as 0,
+  // the mark ArcPoint reads), the point at the true-scale meridian at x = lam1.
+  if (_phi == 0) {
+    _radius = 0;
+    ArcPoint(Q_lam_1, _sinphi, _radius, _x, _y);
+    return;
+  }
   _radius = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * _sinphi * _sinphi));
-  const double f = Q_lam_1 * _sinphi;
+  ArcPoint(Q_lam_1, _sinphi, _radius, _x, _y);
+}
+
+void TGIS_CSProjInternationalMapWorldPolyconic::ArcPoint(double _lam, double _sinphi, double _radius, double &_x,
+                                                         double &_y)
+{
+  if (_radius == 0) {
+    _x = _lam;
+    _y = 0;
+    return;
+  }
+  const double f = _lam * _sinphi;
   _x = _radius * std::sin(f);
   _y = _radius * (1 - std::cos(f));
 }
@@ -41,9 +59,10 @@ void TGIS_CSProjInternationalMapWorldPolyconic::SetupConstants()
   TGIS_CSProjAbstract::SetupConstants();
   double phi1 = FParameters.GetStandardParallel_1();
   double phi2 = FParameters.GetStandardParallel_2();
-  if (phi1 == 0 || phi2 == 0 || std::fabs(0.5 * (phi2 - phi1)) < Tolerance ||
-      std::fabs(0.5 * (phi2 + phi1)) < Tolerance) {
-    FailSetup();
+  // A parallel of 0 is the equator, a value like any other (absent reads 0 as well); equal or
+  // opposite parallels span no zone.
+  if (std::fabs(0.5 * (phi2 - phi1)) < Tolerance || std::fabs(0.5 * (phi2 + phi1)) < Tolerance) {
+    FailSetup(gppStandardParallel_2);
     return;
   }
   if (phi2 < phi1)
@@ -93,12 +112,10 @@ void TGIS_CSProjInternationalMapWorldPolyconic::PlanePoint(double _lam, double _
   if (_phi < 0)
     c = -c;
   c += ya - r;
-  double t = _lam * Q_sphi_2;
-  const double xb = Q_R_2 * std::sin(t);
-  const double yb = Q_C2 + Q_R_2 * (1 - std::cos(t));
-  t = _lam * Q_sphi_1;
-  const double xc = Q_R_1 * std::sin(t);
-  _yc = Q_R_1 * (1 - std::cos(t));
+  double xb, yb, xc;
+  ArcPoint(_lam, Q_sphi_2, Q_R_2, xb, yb);
+  yb += Q_C2;
+  ArcPoint(_lam, Q_sphi_1, Q_R_1, xc, _yc);
   const double d = (xb - xc) / (yb - _yc);
   const double b = xc + d * (c + r - _yc);
   double x = d * std::sqrt(std::fabs(r * r * (1 + d * d) - b * b));
@@ -120,7 +137,9 @@ void TGIS_CSProjInternationalMapWorldPolyconic::Forward(double _lam, double _phi
 
 void TGIS_CSProjInternationalMapWorldPolyconic::Inverse(double _x, double _y, double &_lam, double &_phi)
 {
-  double phi = Q_phi_2;
+  // From the northern parallel; when that is the equator (the other parallel south of it) its
+  // plane point tells nothing of the latitude (y = 0 for every longitude), so from between the two.
+  double phi = Q_phi_2 != 0 ? Q_phi_2 : 0.5 * Q_phi_1;
   double lam = _x / std::cos(phi);
   // Each pass corrects both from the plane point of the last estimate; it ends when both
   // coordinates of that plane point agree (on the central meridian x agrees from the first pass,

@@ -23,6 +23,9 @@ protected:
   void PlanePoint(double _lam, double _phi, double &_x, double &_y, double &_yc) const;
   // The radius of the parallel's cone, and the plane point where the true-scale meridian cuts it.
   void ParallelArc(double _phi, double &_x, double &_y, double &_sinphi, double &_radius) const;
+  // The point of a standard parallel's arc (radius, sine of its latitude) at a longitude; a radius
+  // of 0 marks the equator, a straight line.
+  static void ArcPoint(double _lam, double _sinphi, double _radius, double &_x, double &_y);
 
   // x and y of the parallels' arcs are linear in the meridian arc: y = P + Q m, x = Pp + Qp m.
   double Q_P = 0, Q_Pp = 0, Q_Q = 0, Q_Qp = 0;

@@ -114,6 +114,11 @@ void TGIS_CSProjKrovak::SetupConstants()
   Q_am = FParameters.GetAzimuth();
   Q_lonc = FParameters.GetLongitudeOfCenter();
   Q_phic = FParameters.GetLatitudeOfCenter();
+  // A cone centred on a pole has no oblique sphere to lean on: its constants are 0 / 0.
+  if (std::fabs(std::fabs(Q_phic) - 2 * QuarterPi) < LatitudeTolerance) {
+    FailSetup(gppLatitudeOfCenter);
+    return;
+  }
   Q_kx = FParameters.GetXScale();
   Q_ky = FParameters.GetYScale();
   const double rotation = FParameters.GetXYPlaneRotation();
@@ -133,7 +138,7 @@ void TGIS_CSProjKrovak::SetupConstants()
   Q_n0 = std::sqrt(1 - P_es) / (1 - P_es * Q_sinphic * Q_sinphic);
   Q_n = std::sin(Q_phi1);
   if (Q_phi1 == 0) {
-    FailSetup();
+    FailSetup(gppPseudoStandardParallel_1);
     return;
   }
   Q_ro0 = P_k0 * Q_n0 / std::tan(Q_phi1);
@@ -158,12 +163,13 @@ void TGIS_CSProjKrovak::ConeForward(double _lam, double _phi, double &_xp, doubl
 bool TGIS_CSProjKrovak::ConeInverse(double _xp, double _yp, double &_lam, double &_phi)
 {
   const double rho = std::sqrt(_xp * _xp + _yp * _yp);
-  // The apex of the cone has no latitude to give.
-  if (rho == 0)
-    return false;
+  // The apex of the cone is the pole of the oblique sphere: the conformal latitude there is a
+  // right angle, and every direction is the same (d = 0).
   const double theta = std::atan2(_yp, _xp);
-  const double d = theta / std::sin(Q_phi1);
-  const double t = 2 * (std::atan(std::pow(Q_ro0 / rho, 1 / Q_n) * std::tan(0.5 * Q_phi1 + QuarterPi)) - QuarterPi);
+  const double d = rho == 0 ? 0 : theta / std::sin(Q_phi1);
+  const double t =
+      rho == 0 ? 2 * QuarterPi
+               : 2 * (std::atan(std::pow(Q_ro0 / rho, 1 / Q_n) * std::tan(0.5 * Q_phi1 + QuarterPi)) - QuarterPi);
   const double u = std::asin(Q_cosam * std::sin(t) - Q_sinam * std::cos(t) * std::cos(d));
   const double v = std::asin(std::cos(t) * std::sin(d) / std::cos(u));
   _lam = Q_lonc - v / Q_alph;

@@ -54,8 +54,10 @@ void TGIS_CSProjLambertConformalConic::SetupConstants()
   const double phi1 = FParameters.GetStandardParallel_1();
   const double phi2 = FParameters.GetStandardParallel_2();
   Q_west = 1;
-  if (std::fabs(phi1 + phi2) < Tolerance) {
-    FailSetup();
+  // Opposite parallels make no cone; a parallel at a pole makes one of no opening (its radius
+  // and cone constant are 0 or infinite).
+  if (std::fabs(phi1 + phi2) < Tolerance || AtPole(phi1) || AtPole(phi2)) {
+    FailSetup(AtPole(phi2) && !AtPole(phi1) ? gppStandardParallel_2 : gppStandardParallel_1);
     return;
   }
   Q_phi1 = phi1;

@@ -47,10 +47,12 @@ void TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::Pole(double &_lamp, double &
   }
   // The published centre-and-azimuth form with the centre's latitude; the azimuth is measured
   // with the pole on the far side of the central line (a half turn added), as the PROJ library
-  // defines it.
+  // defines it. The longitude of the pole takes its quadrant from both terms: a plain arctangent
+  // of their ratio folds an azimuth beyond the half turn onto its opposite, and the map then runs
+  // the other way.
   const double alpha = FParameters.GetAzimuth() + Pi;
   const double phic = FParameters.GetLatitudeOfOrigin();
-  _lamp = std::atan(-std::cos(alpha) / (-std::sin(phic) * std::sin(alpha))) + FParameters.GetLongitudeOfCenter();
+  _lamp = std::atan2(-std::cos(alpha), -std::sin(phic) * std::sin(alpha)) + FParameters.GetLongitudeOfCenter();
   _phip = std::asin(std::cos(phic) * std::sin(alpha));
 }
 

@@ -175,8 +175,10 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     Q_u_0 = -Q_u_0;
   if (Q_naturalOrigin)
     Q_u_0 = 0;
-  // The grid is turned by XYPlaneRotation (none when absent).
-  const double rotation = FParameters.GetXYPlaneRotation();
+  // The centre-line forms turn the grid by XYPlaneRotation (none when absent); the two-point form
+  // has no such parameter and rectifies its grid by the azimuth of the central line, so that north
+  // points up at the centre.
+  const double rotation = Q_azi ? FParameters.GetXYPlaneRotation() : Q_alpha;
   if (rotation != Q_alpha) {
     Q_sinrot = std::sin(rotation);
     Q_cosrot = std::cos(rotation);

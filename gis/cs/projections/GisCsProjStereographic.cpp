@@ -73,8 +73,11 @@ void TGIS_CSProjStereographic::SetupConstants()
     Q_mode = phi0 >= 0 ? NorthPole : SouthPole;
   else
     Q_mode = std::fabs(phi0) <= Tolerance ? Equatorial : Oblique;
-  Q_phits = std::fabs(phits);
   const bool polar = Q_mode == NorthPole || Q_mode == SouthPole;
+  // A polar aspect given no latitude of true scale (absent reads 0) has its true scale, times the
+  // scale factor, at the pole: the form of a polar system that names only its origin and scale
+  // factor, such as UPS written as a plain stereographic.
+  Q_phits = polar && phits == 0 ? HalfPi : std::fabs(phits);
   const bool trueScaleAtPole = std::fabs(Q_phits - HalfPi) < Tolerance;
 
   Q_mf = 0;
@@ -396,14 +399,22 @@ void TGIS_CSProjObliqueStereographic::SetupConstants()
   Q_en_C = std::sqrt(1 + P_es * cos2 * cos2 / (1 - P_es));
   Q_phic0 = std::asin(sinphi0 / Q_en_C);
   Q_en_ratexp = 0.5 * P_e * Q_en_C;
-  Q_en_K = std::tan(0.5 * Q_phic0 + QuarterPi) / (std::pow(std::tan(0.5 * phi0 + QuarterPi), Q_en_C) *
-                                                  std::pow((1 - esinphi0) / (1 + esinphi0), Q_en_ratexp));
+  const double eccentricityTerm = std::pow((1 - esinphi0) / (1 + esinphi0), Q_en_ratexp);
+  // At the south pole both tangents are 0 and the sphere's latitude is the pole too (C is 1): their
+  // ratio tends to 1, where the quotient would give NaN.
+  const bool southPole = 0.5 * phi0 + QuarterPi < Tolerance;
+  Q_en_K = southPole ? 1 / eccentricityTerm
+                     : std::tan(0.5 * Q_phic0 + QuarterPi) /
+                           (std::pow(std::tan(0.5 * phi0 + QuarterPi), Q_en_C) * eccentricityTerm);
   Q_sinc0 = std::sin(Q_phic0);
   Q_cosc0 = std::cos(Q_phic0);
   Q_r2 = 2 * rc;
   SetValidityLimits(FParameters.GetCentralMeridian(), GIS_CS_PROJ_HALF_WORLD_HEIGHT, -GIS_CS_PROJ_HALF_WORLD_WIDTH,
                     GIS_CS_PROJ_HALF_WORLD_WIDTH, 0, GIS_CS_PROJ_HALF_WORLD_HEIGHT, -GIS_CS_PROJ_HALF_WORLD_WIDTH,
                     GIS_CS_PROJ_HALF_WORLD_WIDTH);
+  // Centred on a pole, the pole is the centre of the map and no edge to keep points from.
+  if (std::fabs(std::fabs(phi0) - HalfPi) < Tolerance)
+    OpenValidityAtPole(phi0 > 0 ? 1 : -1);
 }
 
 void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D &_ptg)

@@ -25,7 +25,7 @@ TEST(CsEsriNames, SizesAndEnds)
     int32_t First;
     int32_t Last;
   };
-  for (const Case &c : {Case{GisEsriDatumsMapInstance(), 264, 1024, 6903},
+  for (const Case &c : {Case{GisEsriDatumsMapInstance(), 267, 1024, 6903},
                         Case{GisEsriGeocsMapInstance(), 452, 3819, 5561},
                         Case{GisEsriProjcsMapInstance(), 3112, 2007, 32766}}) {
     ASSERT_EQ(c.Map->Count(), c.Count);
@@ -58,6 +58,8 @@ TEST(CsEsriNames, Rows)
       {&datums, 6903, "D_Madrid_1870"},
       {&datums, 6001, "D_Airy_1830"},           // an alias of the datum catalogue
       {&datums, 6258, "D_ETRS_1989"},           // the chosen one of several aliases
+      {&datums, 6618, "D_South_American_1969"}, // PROJ's ESRI name: the catalogue's is its own
+      {&datums, 6291, ""},                      // its catalogue name is EPSG's, written as it is
       {&datums, 6647, "D_ITRF_1988"},
       {&datums, 6653, "D_ITRF_1994"},
       {&datums, 6230, "D_European_1950"},
@@ -134,10 +136,10 @@ TEST(CsEsriNames, EveryCodeIsAnEntryOfItsCatalogue)
 TEST(CsEsriNames, AddKeepsCodesUnique)
 {
   T_esriDatumsMap map;
-  EXPECT_EQ(map.Count(), 264);
+  EXPECT_EQ(map.Count(), 267);
   EXPECT_THROW(map.Add(6258, QStringLiteral("D_Again")), Exception);
   EXPECT_EQ(map.Add(6326, QStringLiteral("D_WGS_1984"))->WKT(), QStringLiteral("D_WGS_1984"));
   map.Init();
-  EXPECT_EQ(map.Count(), 264);
+  EXPECT_EQ(map.Count(), 267);
   EXPECT_EQ(map.ByEPSG(6326), nullptr);
 }

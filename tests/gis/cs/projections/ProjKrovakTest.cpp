@@ -121,7 +121,7 @@ TEST(ProjKrovak, SpecialParameterValues)
   }
 }
 
-TEST(ProjKrovak, TheApexAndBadInputFail)
+TEST(ProjKrovak, BadInputFailsAndTheApexInvertsToTheConesPole)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const int32_t code : {9819, 1041, 1042, 1043}) {
@@ -135,8 +135,18 @@ TEST(ProjKrovak, TheApexAndBadInputFail)
       EXPECT_EQ(proj->Error(), 100) << code;
     }
   }
-  // The plane's origin is the apex of the cone.
+  // The plane's origin is the apex of the cone: the pole of the oblique sphere, on the longitude
+  // of the centre (PROJ's cct -I +proj=krovak +ellps=bessel: 24.833333333 59.757598563).
   auto plain = ProjCopy(9819, 6004);
-  EXPECT_TRUE(IsProjMarker(plain->Unproject(TGIS_Point{0, 0})));
-  EXPECT_EQ(plain->Error(), 100);
+  const TGIS_Point apex = ProjInverse(*plain, 0, 0);
+  EXPECT_EQ(plain->Error(), 0);
+  EXPECT_NEAR(apex.X, 24.833333333, 1e-9);
+  EXPECT_NEAR(apex.Y, 59.757598563, 1e-9);
+  // A cone centred on a pole has no constants.
+  for (const double pole : {-90.0, 90.0}) {
+    auto polar = ProjCopy(9819, 6004);
+    polar->SetLatitudeOfCenter(pole * Deg);
+    EXPECT_TRUE(IsProjMarker(ProjForward(*polar, 17, 49))) << pole;
+    EXPECT_EQ(polar->Error(), 101) << pole;
+  }
 }

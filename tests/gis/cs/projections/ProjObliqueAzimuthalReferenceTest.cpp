@@ -190,53 +190,36 @@ INSTANTIATE_TEST_SUITE_P(Tables, ProjObliqueAzimuthalAgainstReference, ::testing
                            return std::string(_info.param.Table) + "_" + std::to_string(_info.param.Code);
                          });
 
-namespace {
-
-// PROJ's unrotated two-point table in our axes: our X is its v, our Y its u less a constant (u0 a),
-// taken from the first row.
-void CheckTwoPointTable(const char *_table, int32_t _datum, const std::function<void(P &)> &_setup)
+// The two-point form rectifies its grid by the azimuth of the central line, as PROJ does.
+TEST(ProjObliqueMercatorTables, TwoPointAgainstProj)
 {
-  const auto forward = ReadProjFixture(QString::fromLatin1(_table) + QStringLiteral("_forward"));
-  const auto inverse = ReadProjFixture(QString::fromLatin1(_table) + QStringLiteral("_inverse"));
-  ASSERT_GE(forward.size(), 20u) << _table;
-  ASSERT_GE(inverse.size(), 20u) << _table;
-  auto proj = ProjCopy(810044, _datum);
-  _setup(*proj);
-  const TGIS_Point first = ProjForward(*proj, forward[0].Lon, forward[0].Lat);
-  const double offset = forward[0].E - first.Y;
-  EXPECT_GT(std::fabs(offset), 1000) << _table;  // the centre is not the natural origin
-  for (const TProjFixtureRow &row : forward) {
-    const TGIS_Point p = ProjForward(*proj, row.Lon, row.Lat);
-    EXPECT_EQ(proj->Error(), 0) << _table << ": " << row.Lon << " " << row.Lat;
-    EXPECT_NEAR(p.X, row.N, 1e-6) << _table << ": " << row.Lon << " " << row.Lat;
-    EXPECT_NEAR(p.Y, row.E - offset, 1e-6) << _table << ": " << row.Lon << " " << row.Lat;
+  const TReferenceCase cases[] = {
+      {"omerc_two_point", 810044, 6030,
+       [](P &p) {
+         p.SetLatitudeOfOrigin(45 * Deg);
+         p.SetLatitudeOfPoint_1(30 * Deg);
+         p.SetLongitudeOfPoint_1(-110 * Deg);
+         p.SetLatitudeOfPoint_2(55 * Deg);
+         p.SetLongitudeOfPoint_2(-75 * Deg);
+       },
+       "+proj=omerc +lat_0=45 +lat_1=30 +lon_1=-110 +lat_2=55 +lon_2=-75"},
+      {"omerc_two_point_antimeridian", 810044, 6035,
+       [](P &p) {
+         p.SetLatitudeOfOrigin(50 * Deg);
+         p.SetLatitudeOfPoint_1(45 * Deg);
+         p.SetLongitudeOfPoint_1(170 * Deg);
+         p.SetLatitudeOfPoint_2(58 * Deg);
+         p.SetLongitudeOfPoint_2(-170 * Deg);
+       },
+       "+proj=omerc +lat_0=50 +lat_1=45 +lon_1=170 +lat_2=58 +lon_2=-170"},
+  };
+  for (const TReferenceCase &c : cases) {
+    CheckForward(c);
+    CheckInverse(c);
+    // Rectified: no rotation option in the command.
+    EXPECT_FALSE(ReadProjFixtureCommand(QString::fromLatin1(c.Table) + QStringLiteral("_forward"))
+                     .contains(QStringLiteral("no_rot")));
   }
-  for (const TProjFixtureRow &row : inverse) {
-    const TGIS_Point p = proj->Unproject(TGIS_Point{row.N, row.E - offset});
-    EXPECT_EQ(proj->Error(), 0) << _table << ": " << row.E << " " << row.N;
-    EXPECT_NEAR(LongitudeDifference(p.X, row.Lon * Deg), 0, 1e-9) << _table << ": " << row.E << " " << row.N;
-    EXPECT_NEAR(p.Y, row.Lat * Deg, 1e-9) << _table << ": " << row.E << " " << row.N;
-  }
-}
-
-} // namespace
-
-TEST(ProjObliqueMercatorTables, TwoPointAgainstUnrotatedProj)
-{
-  CheckTwoPointTable("omerc_two_point", 6030, [](P &p) {
-    p.SetLatitudeOfOrigin(45 * Deg);
-    p.SetLatitudeOfPoint_1(30 * Deg);
-    p.SetLongitudeOfPoint_1(-110 * Deg);
-    p.SetLatitudeOfPoint_2(55 * Deg);
-    p.SetLongitudeOfPoint_2(-75 * Deg);
-  });
-  CheckTwoPointTable("omerc_two_point_antimeridian", 6035, [](P &p) {
-    p.SetLatitudeOfOrigin(50 * Deg);
-    p.SetLatitudeOfPoint_1(45 * Deg);
-    p.SetLongitudeOfPoint_1(170 * Deg);
-    p.SetLatitudeOfPoint_2(58 * Deg);
-    p.SetLongitudeOfPoint_2(-170 * Deg);
-  });
 }
 
 TEST(ProjAzimuthalTables, EllipsoidalEquidistantSeriesAgainstTheGeodesic)

@@ -577,13 +577,30 @@ TEST(ProjRegional, ImwPolyconicUnusableParallelsAndFailingPoints)
   {
     double Phi1;
     double Phi2;
-  } bad[] = {{0, 40}, {40, 0}, {35, 35}, {-35, 35}};
+  } bad[] = {{35, 35}, {-35, 35}, {91, 40}};
   for (const auto &b : bad) {
     auto imw = ProjCopy(810119);
     imw->SetStandardParallel_1(b.Phi1 * Deg);
     imw->SetStandardParallel_2(b.Phi2 * Deg);
     EXPECT_TRUE(IsProjMarker(ProjForward(*imw, 1, 40))) << b.Phi1 << " " << b.Phi2;
     EXPECT_EQ(imw->Error(), 101);
+  }
+  // The equator is a standard parallel like any other (a straight line: x = lam, y = 0 there), on
+  // either side of the other parallel.
+  for (const double other : {40.0, -40.0}) {
+    for (const bool equatorFirst : {true, false}) {
+      auto imw = ProjCopy(810119, 6019);
+      imw->SetStandardParallel_1((equatorFirst ? 0 : other) * Deg);
+      imw->SetStandardParallel_2((equatorFirst ? other : 0) * Deg);
+      const TGIS_Point onEquator = ProjForward(*imw, 1, 0);
+      EXPECT_EQ(imw->Error(), 0) << other;
+      EXPECT_NEAR(onEquator.X, SemiMajorOf(*imw) * Deg, 1e-6);
+      EXPECT_EQ(onEquator.Y, 0);
+      const TGIS_Point p = ProjForward(*imw, 1, other / 2);
+      const TGIS_Point back = ProjInverse(*imw, p.X, p.Y);
+      EXPECT_NEAR(back.X, 1, 1e-9) << other;
+      EXPECT_NEAR(back.Y, other / 2, 1e-9) << other;
+    }
   }
   auto imw = ProjCopy(810119);
   EXPECT_TRUE(IsProjMarker(imw->Unproject(TGIS_Point{9e7, -9e7})));
