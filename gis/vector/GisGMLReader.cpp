@@ -120,7 +120,7 @@ public:
     for (GmlNode child = FirstGmlElement(parent); child; child = NextGmlElement(child))
       children.push_back(child);
     if (children.empty() && parent) {
-      if (const std::optional<QString> reference = GmlAttribute(parent, "href"))
+      if (const std::optional<QString> reference = referenceOf(parent))
         children.push_back(referenced(parent, *reference));
     }
     return children;
@@ -152,6 +152,15 @@ private:
   std::map<QString, GmlNode> ids;
   bool indexed = false;
   int resolved = 0;
+
+  // A fragment cut from a larger document often leaves the xlink prefix undeclared; its attribute
+  // then keeps the prefixed name.
+  static std::optional<QString> referenceOf(GmlNode property)
+  {
+    if (std::optional<QString> reference = GmlAttribute(property, "href"))
+      return reference;
+    return GmlAttribute(property, "xlink:href");
+  }
 
   GmlNode referenced(GmlNode property, const QString &reference)
   {

@@ -157,6 +157,10 @@ TEST(GmlReader, VerticesComeFromEveryChildInTheOrderWritten)
      R"(<gml:posList>0 0 1 1</gml:posList></gml:LineString></gml:curveMember>)"
      R"(<gml:curveMember xlink:href="#c"/></gml:MultiCurve>)",
      "MULTILINESTRING((0 0,1 1),(0 0,1 1))"},
+    // A fragment cut from a document that declared the xlink prefix at its root.
+    {R"(<gml:MultiPoint><gml:pointMember><gml:Point gml:id="p1"><gml:pos>1 2</gml:pos></gml:Point>)"
+     R"(</gml:pointMember><gml:pointMember xlink:href="#p1"/></gml:MultiPoint>)",
+     "MULTIPOINT(1 2,1 2)"},
   };
   for (const GmlReadCase &c : cases) {
     const auto shape = GisShapeFromGML(QString::fromUtf8(c.gml));
