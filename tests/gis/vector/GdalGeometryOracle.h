@@ -376,10 +376,21 @@ inline void ExpectSameReading(const Reading &ours, const Reading &gdal, const st
   }
 }
 
-// Both read the text in one dimension: Z and M alike, so that neither made up nor lost one.
+inline bool HasNoVertex(const Reading &reading)
+{
+  for (const Reading::Member &member : reading.Members) {
+    if (!member.Parts.empty())
+      return false;
+  }
+  return true;
+}
+
+// Both read the text in one dimension: Z and M alike, so that neither made up nor lost one. A
+// reading without any vertex has no coordinate to keep Z or M of (an empty MultiPolygon is XYZM
+// here by rule), and is left out.
 inline void ExpectSameDimension(const Reading &ours, const Reading &gdal, const std::string &text)
 {
-  if (ours.Refused || gdal.Refused)
+  if (ours.Refused || gdal.Refused || (HasNoVertex(ours) && HasNoVertex(gdal)))
     return;
   EXPECT_EQ(ours.HasZ, gdal.HasZ) << text << ": Z differs";
   EXPECT_EQ(ours.HasM, gdal.HasM) << text << ": M differs";
