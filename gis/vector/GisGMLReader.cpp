@@ -172,7 +172,8 @@ private:
       index(xmlDocGetRootElement(property->doc));
     const auto found = ids.find(reference.mid(1));
     if (found == ids.end())
-      RaiseGmlFault(property, QStringLiteral("the reference \"%1\" names no element of the text").arg(reference.left(80)));
+      RaiseGmlFault(property,
+                    QStringLiteral("the reference \"%1\" names no element of the text").arg(reference.left(80)));
     return found->second;
   }
 
@@ -383,8 +384,10 @@ GmlCoordinatesRead ReadGmlCoordinates(GmlTree &tree, GmlNode element, TGIS_Shape
         continue;
       if (northFirst)
         std::swap(x, y);
+      const double xValue = GmlNumber(GmlText(x).trimmed());
+      const double yValue = GmlNumber(GmlText(y).trimmed());
       const double zValue = z ? GmlNumber(GmlText(z).trimmed()) : 0;
-      shape.AddPointUnconditional3D(TGIS_Point3D{GmlNumber(GmlText(x).trimmed()), GmlNumber(GmlText(y).trimmed()), zValue, 0});
+      shape.AddPointUnconditional3D(TGIS_Point3D{xValue, yValue, zValue, 0});
       took(z ? 3 : 2);
     } else if (GmlNameIs(child, "pointProperty") || GmlNameIs(child, "pointRep")) {
       if (GmlNode point = tree.Child(child, "Point"))
@@ -715,7 +718,7 @@ private:
       break;
     case GmlRule::MultiSurface:
       tree.ForChildren(node, {"polygonMember", "surfaceMember", "surfaceMembers"},
-                     [&](GmlNode member) { appendSurfaceMembers(member, work, depth + 1); });
+                       [&](GmlNode member) { appendSurfaceMembers(member, work, depth + 1); });
       break;
     case GmlRule::MultiPoint:
       tree.ForChildren(node, {"pointMember"}, [&](GmlNode member) {
@@ -742,12 +745,12 @@ private:
     case GmlRule::MultiCurve:
       work.AddPart();
       tree.ForChildren(node, {"curveMember", "curveMembers"},
-                     [&](GmlNode member) { appendChildrenOf(member, work, depth); });
+                       [&](GmlNode member) { appendChildrenOf(member, work, depth); });
       break;
     case GmlRule::Curve:
       if (GmlNode segments = tree.Child(node, "segments"))
         tree.ForChildren(segments, {"LineStringSegment", "Arc", "ArcString", "Circle"},
-                       [&](GmlNode segment) { joinRead(segment, work, depth); });
+                         [&](GmlNode segment) { joinRead(segment, work, depth); });
       break;
     case GmlRule::MultiGeometry:
       tree.ForChildren(node, {"geometryMember", "geometryMembers"}, [&](GmlNode member) {
@@ -783,7 +786,7 @@ private:
       if (!patches)
         patches = tree.Child(node, "trianglePatches");
       tree.ForChildren(patches, {"PolygonPatch", "Triangle", "Rectangle"},
-                     [&](GmlNode patch) { appendRead(patch, work, depth); });
+                       [&](GmlNode patch) { appendRead(patch, work, depth); });
       break;
     }
     case GmlRule::TriangulatedSurface: {
