@@ -472,7 +472,7 @@ private:
       if (segment.empty())
         continue;
       if (!first && (segment.front().X != end.X || segment.front().Y != end.Y))
-        refuseAt(start, QStringLiteral("a compound curve's segment starts where the segment before it ends"));
+        refuseAt(start, QStringLiteral("a compound curve's segment does not start where the one before it ends"));
       addCurvePoints(target, segment, first ? 0 : 1);
       end = segment.back();
       first = false;

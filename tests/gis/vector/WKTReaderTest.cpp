@@ -160,8 +160,8 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"CIRCULARSTRING(0 0,1 1)", 15, "a circular string has 3, 5, 7 ... points, not 2"},
     {"CIRCULARSTRING(0 0,1 1,2 0,3 3)", 15, "a circular string has 3, 5, 7 ... points, not 4"},
     {"COMPOUNDCURVE((0 0,1 1),CIRCULARSTRING(0 0,1 1,2 0))", 25,
-     "a compound curve's segment starts where the segment before it ends"},
-    {"COMPOUNDCURVE((0 0,1 0),(5 5,6 6))", 25, "a compound curve's segment starts where the segment before it ends"},
+     "a compound curve's segment does not start where the one before it ends"},
+    {"COMPOUNDCURVE((0 0,1 0),(5 5,6 6))", 25, "a compound curve's segment does not start where the one before it ends"},
     {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25, "0141 Unsupported WKT type \"LINESTRING\""},
     // Nothing is invented: a missing number, a coordinate too many or a foreign separator stops
     // the reading where it stands.
