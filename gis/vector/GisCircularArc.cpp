@@ -123,10 +123,30 @@ std::vector<TGIS_Point3D> GisCircularArcPoints(const TGIS_Point3D &p1, const TGI
   std::vector<TGIS_Point3D> points;
   points.reserve(std::size_t(std::max<std::int64_t>(steps, 1)) + 1);
   points.push_back(p1);
+  // Z and M run evenly with the angle from the first point's to the third's, as other readers of
+  // curves densify them; the second point only places the circle.
   for (std::int64_t k = 1; k < steps; ++k) {
-    const double angle = t1 + double(k) * step;
-    points.push_back(TGIS_Point3D{cx + fit.Radius * std::cos(angle), cy + fit.Radius * std::sin(angle), 0, 0});
+    const double turned = double(k) * step;
+    const double angle = t1 + turned;
+    const double share = turned / sweep;
+    points.push_back(TGIS_Point3D{cx + fit.Radius * std::cos(angle), cy + fit.Radius * std::sin(angle),
+                                  p1.Z + share * (p3.Z - p1.Z), p1.M + share * (p3.M - p1.M)});
   }
   points.push_back(p3);
   return points;
+}
+
+std::vector<TGIS_Point3D> GisCircularStringPoints(const std::vector<TGIS_Point3D> &controls, bool keepStraightMiddle)
+{
+  std::vector<TGIS_Point3D> line;
+  for (std::size_t i = 0; i + 2 < controls.size(); i += 2) {
+    const TGIS_Point3D &p1 = controls[i];
+    const TGIS_Point3D &p2 = controls[i + 1];
+    const TGIS_Point3D &p3 = controls[i + 2];
+    std::vector<TGIS_Point3D> arc = GisCircularArcPoints(p1, p2, p3);
+    if (keepStraightMiddle && !GisCircleThroughPoints3D(p1, p2, p3).Success)
+      arc = {p1, p2, p3};
+    line.insert(line.end(), arc.begin() + (line.empty() ? 0 : 1), arc.end());
+  }
+  return line;
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,28 +46,6 @@ GmlNode NextGmlElement(GmlNode node)
       return next;
   }
   return nullptr;
-}
-
-GmlNode GmlChild(GmlNode parent, const char *name)
-{
-  for (GmlNode child = FirstGmlElement(parent); child; child = NextGmlElement(child)) {
-    if (GmlNameIs(child, name))
-      return child;
-  }
-  return nullptr;
-}
-
-// Every element child, or those whose name is one of the names.
-template <class Visit>
-void ForGmlChildren(GmlNode parent, std::initializer_list<const char *> names, Visit &&visit)
-{
-  for (GmlNode child = FirstGmlElement(parent); child; child = NextGmlElement(child)) {
-    bool wanted = names.size() == 0;
-    for (const char *name : names)
-      wanted = wanted || GmlNameIs(child, name);
-    if (wanted)
-      visit(child);
-  }
 }
 
 QString GmlText(GmlNode node)
@@ -123,6 +102,100 @@ std::optional<QString> GmlAttribute(GmlNode node, const char *name)
   return text;
 }
 
+// How many references one text may resolve: enough for any geometry written by hand or tool, and a
+// bound on texts whose references fan out to each other.
+constexpr int GmlMaxReferences = 1000;
+
+// The elements of one parsed text as the reader walks them. A property element (pointMember,
+// curveMember, pointProperty ...) without content of its own that carries xlink:href="#id" stands
+// for the element whose gml:id is id; any other reference is refused, naming it, rather than read
+// as nothing.
+class GmlTree
+{
+public:
+  // The element children of a node, or the one element its reference names.
+  std::vector<GmlNode> Children(GmlNode parent)
+  {
+    std::vector<GmlNode> children;
+    for (GmlNode child = FirstGmlElement(parent); child; child = NextGmlElement(child))
+      children.push_back(child);
+    if (children.empty() && parent) {
+      if (const std::optional<QString> reference = referenceOf(parent))
+        children.push_back(referenced(parent, *reference));
+    }
+    return children;
+  }
+
+  GmlNode Child(GmlNode parent, const char *name)
+  {
+    for (GmlNode child : Children(parent)) {
+      if (GmlNameIs(child, name))
+        return child;
+    }
+    return nullptr;
+  }
+
+  // Every element child, or those whose name is one of the names.
+  template <class Visit>
+  void ForChildren(GmlNode parent, std::initializer_list<const char *> names, Visit &&visit)
+  {
+    for (GmlNode child : Children(parent)) {
+      bool wanted = names.size() == 0;
+      for (const char *name : names)
+        wanted = wanted || GmlNameIs(child, name);
+      if (wanted)
+        visit(child);
+    }
+  }
+
+private:
+  std::map<QString, GmlNode> ids;
+  bool indexed = false;
+  int resolved = 0;
+
+  // A fragment cut from a larger document often leaves the xlink prefix undeclared; its attribute
+  // then keeps the prefixed name.
+  static std::optional<QString> referenceOf(GmlNode property)
+  {
+    if (std::optional<QString> reference = GmlAttribute(property, "href"))
+      return reference;
+    return GmlAttribute(property, "xlink:href");
+  }
+
+  GmlNode referenced(GmlNode property, const QString &reference)
+  {
+    if (!reference.startsWith(QLatin1Char('#')))
+      RaiseGmlFault(property, QStringLiteral("the reference \"%1\" points outside the text").arg(reference.left(80)));
+    if (++resolved > GmlMaxReferences)
+      RaiseGmlFault(property, QStringLiteral("the text resolves more than %1 references").arg(GmlMaxReferences));
+    if (!indexed)
+      index(xmlDocGetRootElement(property->doc));
+    const auto found = ids.find(reference.mid(1));
+    if (found == ids.end())
+      RaiseGmlFault(property,
+                    QStringLiteral("the reference \"%1\" names no element of the text").arg(reference.left(80)));
+    return found->second;
+  }
+
+  // The elements by their id, the first in the text of an id repeated.
+  void index(GmlNode root)
+  {
+    indexed = true;
+    std::vector<GmlNode> pending{root};
+    std::vector<GmlNode> children;
+    while (!pending.empty()) {
+      GmlNode node = pending.back();
+      pending.pop_back();
+      if (const std::optional<QString> id = GmlAttribute(node, "id"))
+        ids.emplace(*id, node);
+      children.clear();
+      for (GmlNode child = FirstGmlElement(node); child; child = NextGmlElement(child))
+        children.push_back(child);
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+  }
+};
+
 // srsDimension of an element, 0 when it has none; a value outside 2..4 is refused, as groups of
 // another size would read no vertex or never advance.
 int GmlSrsDimension(GmlNode node)
@@ -138,6 +211,17 @@ int GmlSrsDimension(GmlNode node)
   return value;
 }
 
+// The srsDimension that holds for an element: its own, else the nearest ancestor's; 0 for none.
+// A sibling's never carries over: each ring or member may be written in its own dimension.
+int GmlInheritedSrsDimension(GmlNode node)
+{
+  for (; node && node->type == XML_ELEMENT_NODE; node = node->parent) {
+    if (const int own = GmlSrsDimension(node); own > 0)
+      return own;
+  }
+  return 0;
+}
+
 // The vertex of the values from first on; with northFirst the first two values are the northing
 // (latitude) and the easting (longitude), and go to Y and X.
 void AddGmlVertex(TGIS_Shape &shape, const std::vector<QStringView> &values, std::size_t first, int count,
@@ -147,14 +231,10 @@ void AddGmlVertex(TGIS_Shape &shape, const std::vector<QStringView> &values, std
   const double b = GmlNumber(values[first + 1]);
   const double x = northFirst ? b : a;
   const double y = northFirst ? a : b;
-  if (count <= 2) {
-    shape.AddPoint(TGIS_Point{x, y});
-    return;
-  }
-  TGIS_Point3D point{x, y, GmlNumber(values[first + 2]), 0};
+  TGIS_Point3D point{x, y, count > 2 ? GmlNumber(values[first + 2]) : 0, 0};
   if (count > 3)
     point.M = GmlNumber(values[first + 3]);
-  shape.AddPoint3D(point);
+  shape.AddPointUnconditional3D(point);
 }
 
 // The values in groups of count; values left over mean a coordinate cut short, refused rather than
@@ -236,6 +316,88 @@ int ReadGmlCoordinatesText(GmlNode node, QStringView text, TGIS_Shape &shape, bo
   return count;
 }
 
+// The separators of a coordinates element, each one character other than a digit: a digit or a
+// longer text would split the numbers themselves.
+GmlCoordinateSeparators GmlSeparatorsOf(GmlNode coordinates)
+{
+  GmlCoordinateSeparators separators;
+  const std::pair<const char *, QString *> attributes[] = {
+    {"cs", &separators.Values}, {"ts", &separators.Tuples}, {"decimal", &separators.Decimal}};
+  for (const auto &[name, separator] : attributes) {
+    const std::optional<QString> given = GmlAttribute(coordinates, name);
+    if (!given)
+      continue;
+    if (given->size() != 1 || given->at(0).isDigit())
+      RaiseGmlFault(coordinates, QStringLiteral("the %1 separator \"%2\" is not one character other than a digit")
+                                     .arg(QLatin1String(name), given->left(40)));
+    *separator = *given;
+  }
+  return separators;
+}
+
+// What an element's coordinates gave: the most values one coordinate had (2 to 4) and the vertices.
+struct GmlCoordinatesRead
+{
+  int ValuesPerCoordinate = 2;
+  int Vertices = 0;
+};
+
+// The vertices of an element from its children in the order written: coordinates (GML 2),
+// posList, pos, coord, and pointProperty or pointRep holding a Point, each adding to the shape's
+// current part.
+GmlCoordinatesRead ReadGmlCoordinates(GmlTree &tree, GmlNode element, TGIS_Shape &shape, bool northFirst, int depth)
+{
+  if (depth > GisMaxGeometryNesting)
+    RaiseGmlFault(element, QStringLiteral("points nest deeper than %1 levels").arg(GisMaxGeometryNesting));
+  GmlCoordinatesRead read;
+  const std::int32_t before = shape.GetNumPoints();
+  const auto took = [&read](int values) { read.ValuesPerCoordinate = std::max(read.ValuesPerCoordinate, values); };
+  for (GmlNode child : tree.Children(element)) {
+    if (GmlNameIs(child, "coordinates")) {
+      const GmlCoordinateSeparators separators = GmlSeparatorsOf(child);
+      const QString text = GmlText(child);
+      took(separators.AreDefault() ? ReadGmlCoordinatesText(child, text, shape, northFirst)
+                                   : ReadGmlCoordinatesWith(child, text, separators, shape, northFirst));
+    } else if (GmlNameIs(child, "posList")) {
+      const int own = GmlInheritedSrsDimension(child);
+      const int count = own > 0 ? own : 2;
+      const QString text = GmlText(child);
+      const std::vector<QStringView> values = SplitGmlValues(text, true);
+      AddGmlVertexGroups(child, shape, values, count, northFirst);
+      if (!values.empty())
+        took(count);
+    } else if (GmlNameIs(child, "pos")) {
+      const QString text = GmlText(child);
+      const std::vector<QStringView> values = SplitGmlValues(text, true);
+      if (values.empty())
+        continue;
+      if (values.size() < 2)
+        RaiseGmlFault(child, QStringLiteral("one value does not make a coordinate"));
+      const int count = int(std::min<std::size_t>(values.size(), 4));
+      AddGmlVertex(shape, values, 0, count, northFirst);
+      took(count);
+    } else if (GmlNameIs(child, "coord")) {
+      GmlNode x = tree.Child(child, "X");
+      GmlNode y = tree.Child(child, "Y");
+      GmlNode z = tree.Child(child, "Z");
+      if (!x || !y)
+        continue;
+      if (northFirst)
+        std::swap(x, y);
+      const double xValue = GmlNumber(GmlText(x).trimmed());
+      const double yValue = GmlNumber(GmlText(y).trimmed());
+      const double zValue = z ? GmlNumber(GmlText(z).trimmed()) : 0;
+      shape.AddPointUnconditional3D(TGIS_Point3D{xValue, yValue, zValue, 0});
+      took(z ? 3 : 2);
+    } else if (GmlNameIs(child, "pointProperty") || GmlNameIs(child, "pointRep")) {
+      if (GmlNode point = tree.Child(child, "Point"))
+        took(ReadGmlCoordinates(tree, point, shape, northFirst, depth + 1).ValuesPerCoordinate);
+    }
+  }
+  read.Vertices = int(shape.GetNumPoints() - before);
+  return read;
+}
+
 enum class GmlShapeKind
 {
   Point,
@@ -282,6 +444,8 @@ constexpr GmlElementRow GmlElementTable[] = {
   {"Rectangle", GmlRule::Polygon, GmlShapeKind::Polygon},
   {"LineString", GmlRule::LineString, GmlShapeKind::Arc},
   {"LineStringSegment", GmlRule::LineString, GmlShapeKind::Arc},
+  // A ring standing alone is the closed line it is, as a Ring is.
+  {"LinearRing", GmlRule::LineString, GmlShapeKind::Arc},
   {"Arc", GmlRule::CurveArc, GmlShapeKind::Arc},
   {"ArcString", GmlRule::CurveArc, GmlShapeKind::Arc},
   {"Circle", GmlRule::CurveArc, GmlShapeKind::Arc},
@@ -304,6 +468,7 @@ constexpr GmlElementRow GmlElementTable[] = {
   {"directedEdge", GmlRule::DirectedEdge, GmlShapeKind::Arc},
   {"TopoCurve", GmlRule::TopoCurve, GmlShapeKind::Arc},
   {"Surface", GmlRule::Surface, GmlShapeKind::Polygon},
+  {"PolyhedralSurface", GmlRule::Surface, GmlShapeKind::Polygon},
   {"TriangulatedSurface", GmlRule::TriangulatedSurface, GmlShapeKind::Polygon},
   {"Tin", GmlRule::TriangulatedSurface, GmlShapeKind::Polygon},
   {"Solid", GmlRule::Solid, GmlShapeKind::Polygon},
@@ -333,27 +498,37 @@ TGIS_ShapeType GmlShapeType(GmlShapeKind kind)
 
 using GmlShapePtr = std::unique_ptr<TGIS_Shape>;
 
-// Reads elements into working shapes of dimension XYZM; the values per coordinate found last and
-// the srsDimension seen last carry over from element to element, as the text is read in order.
+// Reads elements into working shapes of dimension XYZM; a finished shape takes the most values
+// any of its coordinates had.
 class GmlGeometryReader
 {
 public:
   GmlGeometryReader(TGIS_LayerVector *layer, std::int32_t uid) : layer(layer), uid(uid) {}
 
-  // The finished shape of an element: the working shape's geometry in the dimension the values
-  // per coordinate found last say.
+  // The finished shape of an element: the working shape's geometry in the dimension its widest
+  // coordinate says (3 values XYZ, 4 XYZM, else XY), coordinates with fewer values getting Z = 0;
+  // a collection in the dimension its members hold.
   GmlShapePtr ReadFinished(GmlNode node, int depth)
   {
+    const int outerWidest = widestCoordinate;
+    widestCoordinate = 2;
     GmlShapePtr work = read(node, depth);
+    const int widest = widestCoordinate;
+    widestCoordinate = std::max(outerWidest, widest);
     if (!work)
       return nullptr;
-    const TGIS_DimensionType dim = valuesPerCoordinate == 4   ? gisDimensionXYZM
-                                   : valuesPerCoordinate == 3 ? gisDimensionXYZ
-                                                              : gisDimensionXY;
     work->Unlock();
+    if (work->ShapeType() == gisShapeTypeComplex) {
+      const auto &complex = static_cast<const TGIS_ShapeComplex &>(*work);
+      std::vector<GmlShapePtr> members;
+      for (std::int32_t i = 0; i < complex.ShapesCount(); ++i)
+        members.push_back(complex.GetShape(i)->CreateCopy());
+      return GisNewReadCollection(std::move(members), layer, uid);
+    }
+    const TGIS_DimensionType dim = widest == 4 ? gisDimensionXYZM : widest == 3 ? gisDimensionXYZ : gisDimensionXY;
     GmlShapePtr shape = GisNewReadShape(work->ShapeType(), dim, layer, uid);
     // An element without coordinates is an empty shape of its kind.
-    if (work->ShapeType() == gisShapeTypeComplex || work->GetNumPoints() > 0)
+    if (work->GetNumPoints() > 0)
       shape->CopyGeometry(work.get());
     shape->Unlock();
     return shape;
@@ -362,30 +537,26 @@ public:
 private:
   TGIS_LayerVector *layer;
   std::int32_t uid;
-  int srsDimension = 0;
-  int valuesPerCoordinate = 2;
+  GmlTree tree;
+  // The most values a coordinate had in the shape being finished.
+  int widestCoordinate = 2;
   // From the srsName of the innermost element read that has one.
   bool northFirst = false;
 
-  void coordinates(GmlNode node, TGIS_Shape &shape)
+  // The element's coordinates added to the shape; the number of vertices read.
+  int coordinates(GmlNode node, TGIS_Shape &shape)
   {
-    if (const int own = GmlSrsDimension(node); own > 0)
-      srsDimension = own;
-    if (GmlNode posList = GmlChild(node, "posList")) {
-      const int own = GmlSrsDimension(posList);
-      if (own > 0)
-        srsDimension = own;
-    }
-    valuesPerCoordinate = GisGMLReadCoordinates(node, shape, srsDimension, northFirst);
+    const GmlCoordinatesRead read = ReadGmlCoordinates(tree, node, shape, northFirst, 0);
+    widestCoordinate = std::max(widestCoordinate, read.ValuesPerCoordinate);
+    return read.Vertices;
   }
 
   GmlShapePtr read(GmlNode node, int depth)
   {
     if (depth > GisMaxGeometryNesting)
       throw Exception(QStringLiteral("GML geometry nests deeper than %1 levels").arg(GisMaxGeometryNesting));
-    const int own = GmlSrsDimension(node);
-    if (own > 0)
-      srsDimension = own;
+    // A srsDimension outside 2..4 is refused wherever it stands, also where no posList needs it.
+    GmlSrsDimension(node);
     for (const GmlElementRow &row : GmlElementTable) {
       if (!GmlNameIs(node, row.Name))
         continue;
@@ -400,19 +571,25 @@ private:
     return nullptr;
   }
 
+  // The parts of a shape read after the working shape's. Appending ends the working shape's lock,
+  // which is taken again: what is added after it is stored as read, not by the editor's rules.
+  static void appendShape(TGIS_Shape &work, TGIS_Shape &part)
+  {
+    part.Unlock();
+    work.AppendGeometry(&part);
+    work.Lock(gisLockInternal);
+  }
+
   // The child read into a shape of its own, whose parts go after the working shape's.
   void appendRead(GmlNode child, TGIS_Shape &work, int depth)
   {
-    GmlShapePtr part = read(child, depth + 1);
-    if (!part)
-      return;
-    part->Unlock();
-    work.AppendGeometry(part.get());
+    if (GmlShapePtr part = read(child, depth + 1))
+      appendShape(work, *part);
   }
 
   void appendChildrenOf(GmlNode parent, TGIS_Shape &work, int depth)
   {
-    ForGmlChildren(parent, {}, [&](GmlNode child) { appendRead(child, work, depth); });
+    tree.ForChildren(parent, {}, [&](GmlNode child) { appendRead(child, work, depth); });
   }
 
   // A child that is no geometry is descended into, its children tried in turn.
@@ -420,50 +597,43 @@ private:
   {
     if (depth > GisMaxGeometryNesting)
       throw Exception(QStringLiteral("GML geometry nests deeper than %1 levels").arg(GisMaxGeometryNesting));
-    ForGmlChildren(member, {}, [&](GmlNode child) {
-      GmlShapePtr part = read(child, depth + 1);
-      if (part) {
-        part->Unlock();
-        work.AppendGeometry(part.get());
-      } else {
+    tree.ForChildren(member, {}, [&](GmlNode child) {
+      if (GmlShapePtr part = read(child, depth + 1))
+        appendShape(work, *part);
+      else
         appendSurfaceMembers(child, work, depth + 1);
-      }
     });
   }
 
   // An exterior or interior: its LinearRing's coordinates as a new part, else its first child read.
   void readBoundary(GmlNode boundary, TGIS_Shape &work, int depth)
   {
-    if (GmlNode ring = GmlChild(boundary, "LinearRing")) {
+    if (GmlNode ring = tree.Child(boundary, "LinearRing")) {
       work.AddPart();
       coordinates(ring, work);
-    } else if (GmlNode first = FirstGmlElement(boundary)) {
-      appendRead(first, work, depth);
+    } else if (const std::vector<GmlNode> children = tree.Children(boundary); !children.empty()) {
+      appendRead(children.front(), work, depth);
     }
   }
 
   // Arc, ArcString and Circle: the arcs through each three points, the last of one the first of the
-  // next, as one part. Three points on a line, and points left over, stay as they are.
+  // next, as one part; three points on a line stay as they are. Points are 3, 5, 7 ...: a point
+  // left over has no arc to lie on and is refused rather than dropped or joined by a straight line.
   void readCurveArc(GmlNode node, TGIS_Shape &work)
   {
     GmlShapePtr points = GisNewReadShape(gisShapeTypeArc, gisDimensionXYZM, layer, uid);
     points->AddPart();
-    coordinates(node, *points);
+    const int count = coordinates(node, *points);
     work.AddPart();
-    const std::int32_t count = points->GetNumParts() > 0 ? points->GetPartSize(0) : 0;
-    std::int32_t next = 0;
-    for (; next + 2 < count; next += 2) {
-      const TGIS_Point3D p1 = points->GetPoint3D(0, next);
-      const TGIS_Point3D p2 = points->GetPoint3D(0, next + 1);
-      const TGIS_Point3D p3 = points->GetPoint3D(0, next + 2);
-      std::vector<TGIS_Point3D> stroke{p1, p2, p3};
-      if (GisCircleThroughPoints3D(p1, p2, p3).Success)
-        stroke = GisCircularArcPoints(p1, p2, p3);
-      for (std::size_t i = next == 0 ? 0 : 1; i < stroke.size(); ++i)
-        work.AddPoint3D(stroke[i]);
-    }
-    for (std::int32_t i = next == 0 ? 0 : next + 1; i < count; ++i)
-      work.AddPoint3D(points->GetPoint3D(0, i));
+    if (count == 0)
+      return;
+    if (count < 3 || count % 2 == 0)
+      RaiseGmlFault(node, QStringLiteral("an arc runs through 3, 5, 7 ... points, not %1").arg(count));
+    std::vector<TGIS_Point3D> controls;
+    for (std::int32_t i = 0; i < count; ++i)
+      controls.push_back(points->GetPoint3D(0, i));
+    for (const TGIS_Point3D &point : GisCircularStringPoints(controls, true))
+      work.AddPointUnconditional3D(point);
   }
 
   // The pieces of one curve (segments, ring members): each continues the working shape's last part
@@ -514,12 +684,12 @@ private:
   {
     switch (rule) {
     case GmlRule::Polygon: {
-      GmlNode outer = GmlChild(node, "outerBoundaryIs");
+      GmlNode outer = tree.Child(node, "outerBoundaryIs");
       if (!outer)
-        outer = GmlChild(node, "exterior");
+        outer = tree.Child(node, "exterior");
       if (outer)
         readBoundary(outer, work, depth);
-      ForGmlChildren(node, {"innerBoundaryIs", "interior"}, [&](GmlNode inner) { readBoundary(inner, work, depth); });
+      tree.ForChildren(node, {"innerBoundaryIs", "interior"}, [&](GmlNode inner) { readBoundary(inner, work, depth); });
       break;
     }
     case GmlRule::LineString:
@@ -527,10 +697,19 @@ private:
       work.AddPart();
       coordinates(node, work);
       break;
-    case GmlRule::Point:
-      // A point's part is its one vertex: opened before the coordinates are known, it would be 0,0.
-      coordinates(node, work);
+    case GmlRule::Point: {
+      // The coordinates are gathered first: a point keeps one vertex, and a second one is refused
+      // rather than kept in the first's place. The point's part is its one vertex: opened before
+      // the coordinates are known, it would be 0,0.
+      GmlShapePtr vertices = GisNewReadShape(gisShapeTypeMultiPoint, gisDimensionXYZM, layer, uid);
+      vertices->AddPart();
+      const int count = coordinates(node, *vertices);
+      if (count > 1)
+        RaiseGmlFault(node, QStringLiteral("a point has one coordinate, not %1").arg(count));
+      if (count == 1)
+        work.AddPointUnconditional3D(vertices->GetPoint3D(0, 0));
       break;
+    }
     case GmlRule::CurveArc:
       readCurveArc(node, work);
       break;
@@ -538,25 +717,25 @@ private:
       readBox(node, work);
       break;
     case GmlRule::MultiSurface:
-      ForGmlChildren(node, {"polygonMember", "surfaceMember", "surfaceMembers"},
-                     [&](GmlNode member) { appendSurfaceMembers(member, work, depth + 1); });
+      tree.ForChildren(node, {"polygonMember", "surfaceMember", "surfaceMembers"},
+                       [&](GmlNode member) { appendSurfaceMembers(member, work, depth + 1); });
       break;
     case GmlRule::MultiPoint:
-      ForGmlChildren(node, {"pointMember"}, [&](GmlNode member) {
+      tree.ForChildren(node, {"pointMember"}, [&](GmlNode member) {
         work.AddPart();
-        if (GmlNode point = GmlChild(member, "Point"))
+        if (GmlNode point = tree.Child(member, "Point"))
           coordinates(point, work);
       });
-      ForGmlChildren(node, {"pointMembers"}, [&](GmlNode members) {
-        ForGmlChildren(members, {"Point"}, [&](GmlNode point) {
+      tree.ForChildren(node, {"pointMembers"}, [&](GmlNode members) {
+        tree.ForChildren(members, {"Point"}, [&](GmlNode point) {
           work.AddPart();
           coordinates(point, work);
         });
       });
       break;
     case GmlRule::MultiLineString:
-      ForGmlChildren(node, {"lineStringMember"}, [&](GmlNode member) {
-        ForGmlChildren(member, {}, [&](GmlNode child) {
+      tree.ForChildren(node, {"lineStringMember"}, [&](GmlNode member) {
+        tree.ForChildren(member, {}, [&](GmlNode child) {
           work.AddPart();
           if (GmlNameIs(child, "LineString"))
             coordinates(child, work);
@@ -565,17 +744,17 @@ private:
       break;
     case GmlRule::MultiCurve:
       work.AddPart();
-      ForGmlChildren(node, {"curveMember", "curveMembers"},
-                     [&](GmlNode member) { appendChildrenOf(member, work, depth); });
+      tree.ForChildren(node, {"curveMember", "curveMembers"},
+                       [&](GmlNode member) { appendChildrenOf(member, work, depth); });
       break;
     case GmlRule::Curve:
-      if (GmlNode segments = GmlChild(node, "segments"))
-        ForGmlChildren(segments, {"LineStringSegment", "Arc", "ArcString", "Circle"},
-                       [&](GmlNode segment) { joinRead(segment, work, depth); });
+      if (GmlNode segments = tree.Child(node, "segments"))
+        tree.ForChildren(segments, {"LineStringSegment", "Arc", "ArcString", "Circle"},
+                         [&](GmlNode segment) { joinRead(segment, work, depth); });
       break;
     case GmlRule::MultiGeometry:
-      ForGmlChildren(node, {"geometryMember", "geometryMembers"}, [&](GmlNode member) {
-        ForGmlChildren(member, {}, [&](GmlNode child) {
+      tree.ForChildren(node, {"geometryMember", "geometryMembers"}, [&](GmlNode member) {
+        tree.ForChildren(member, {}, [&](GmlNode child) {
           GmlShapePtr shape = ReadFinished(child, depth + 1);
           if (shape)
             static_cast<TGIS_ShapeComplex &>(work).AddShape(std::move(shape));
@@ -583,45 +762,45 @@ private:
       });
       break;
     case GmlRule::Ring:
-      ForGmlChildren(node, {"curveMember", "curveMembers"}, [&](GmlNode member) {
-        ForGmlChildren(member, {}, [&](GmlNode curve) { joinRead(curve, work, depth); });
+      tree.ForChildren(node, {"curveMember", "curveMembers"}, [&](GmlNode member) {
+        tree.ForChildren(member, {}, [&](GmlNode curve) { joinRead(curve, work, depth); });
       });
       break;
     case GmlRule::DirectedEdge: {
       work.AddPart();
-      GmlNode property = GmlChild(GmlChild(node, "Edge"), "curveProperty");
-      GmlNode curve = GmlChild(property, "LineString");
+      GmlNode property = tree.Child(tree.Child(node, "Edge"), "curveProperty");
+      GmlNode curve = tree.Child(property, "LineString");
       if (!curve)
-        curve = GmlChild(property, "Curve");
+        curve = tree.Child(property, "Curve");
       if (curve)
         appendRead(curve, work, depth);
       break;
     }
     case GmlRule::TopoCurve:
-      ForGmlChildren(node, {"directedEdge"}, [&](GmlNode edge) { appendRead(edge, work, depth); });
+      tree.ForChildren(node, {"directedEdge"}, [&](GmlNode edge) { appendRead(edge, work, depth); });
       break;
     case GmlRule::Surface: {
-      GmlNode patches = GmlChild(node, "patches");
+      GmlNode patches = tree.Child(node, "patches");
       if (!patches)
-        patches = GmlChild(node, "polygonPatches");
+        patches = tree.Child(node, "polygonPatches");
       if (!patches)
-        patches = GmlChild(node, "trianglePatches");
-      ForGmlChildren(patches, {"PolygonPatch", "Triangle", "Rectangle"},
-                     [&](GmlNode patch) { appendRead(patch, work, depth); });
+        patches = tree.Child(node, "trianglePatches");
+      tree.ForChildren(patches, {"PolygonPatch", "Triangle", "Rectangle"},
+                       [&](GmlNode patch) { appendRead(patch, work, depth); });
       break;
     }
     case GmlRule::TriangulatedSurface: {
-      GmlNode patches = GmlChild(node, "trianglePatches");
+      GmlNode patches = tree.Child(node, "trianglePatches");
       if (!patches)
-        patches = GmlChild(node, "patches");
-      ForGmlChildren(patches, {"Triangle"}, [&](GmlNode patch) { appendRead(patch, work, depth); });
+        patches = tree.Child(node, "patches");
+      tree.ForChildren(patches, {"Triangle"}, [&](GmlNode patch) { appendRead(patch, work, depth); });
       break;
     }
     case GmlRule::Solid:
-      appendChildrenOf(GmlChild(node, "exterior"), work, depth);
+      appendChildrenOf(tree.Child(node, "exterior"), work, depth);
       break;
     case GmlRule::OrientableSurface:
-      appendChildrenOf(GmlChild(node, "baseSurface"), work, depth);
+      appendChildrenOf(tree.Child(node, "baseSurface"), work, depth);
       break;
     }
   }
@@ -684,62 +863,10 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
 
 } // namespace
 
-int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDimension, bool northFirst)
+int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, bool northFirst)
 {
-  if (GmlNode coordinates = GmlChild(element, "coordinates")) {
-    GmlCoordinateSeparators separators;
-    separators.Values = GmlAttribute(coordinates, "cs").value_or(separators.Values);
-    separators.Tuples = GmlAttribute(coordinates, "ts").value_or(separators.Tuples);
-    separators.Decimal = GmlAttribute(coordinates, "decimal").value_or(separators.Decimal);
-    if (separators.Values.isEmpty() || separators.Tuples.isEmpty() || separators.Decimal.isEmpty())
-      RaiseGmlFault(coordinates, QStringLiteral("an empty separator"));
-    const QString text = GmlText(coordinates);
-    if (separators.AreDefault())
-      return ReadGmlCoordinatesText(coordinates, text, shape, northFirst);
-    return ReadGmlCoordinatesWith(coordinates, text, separators, shape, northFirst);
-  }
-  if (GmlNode posList = GmlChild(element, "posList")) {
-    const int own = GmlSrsDimension(posList);
-    const int count = own > 0 ? own : srsDimension >= 2 && srsDimension <= 4 ? srsDimension : 2;
-    const QString text = GmlText(posList);
-    AddGmlVertexGroups(posList, shape, SplitGmlValues(text, true), count, northFirst);
-    return count;
-  }
-  int count = 2;
-  bool anyPos = false;
-  ForGmlChildren(element, {"pos"}, [&](GmlNode pos) {
-    anyPos = true;
-    const QString text = GmlText(pos);
-    const std::vector<QStringView> values = SplitGmlValues(text, true);
-    if (values.empty())
-      return;
-    if (values.size() < 2)
-      RaiseGmlFault(pos, QStringLiteral("one value does not make a coordinate"));
-    count = int(std::min<std::size_t>(values.size(), 4));
-    AddGmlVertex(shape, values, 0, count, northFirst);
-  });
-  if (anyPos)
-    return count;
-  ForGmlChildren(element, {"coord"}, [&](GmlNode coord) {
-    GmlNode x = GmlChild(coord, "X");
-    GmlNode y = GmlChild(coord, "Y");
-    GmlNode z = GmlChild(coord, "Z");
-    if (!x || !y)
-      return;
-    if (northFirst)
-      std::swap(x, y);
-    const QString xText = GmlText(x).trimmed();
-    const QString yText = GmlText(y).trimmed();
-    if (z) {
-      const QString zText = GmlText(z).trimmed();
-      shape.AddPoint3D(TGIS_Point3D{GmlNumber(xText), GmlNumber(yText), GmlNumber(zText), 0});
-      count = 3;
-    } else {
-      shape.AddPoint(TGIS_Point{GmlNumber(xText), GmlNumber(yText)});
-      count = 2;
-    }
-  });
-  return count;
+  GmlTree tree;
+  return ReadGmlCoordinates(tree, element, shape, northFirst, 0).ValuesPerCoordinate;
 }
 
 std::unique_ptr<TGIS_Shape> GisShapeFromGML(QStringView text, TGIS_LayerVector *layer, std::int32_t uid)

@@ -12,24 +12,32 @@ struct _xmlNode;
 // A shape from a GML geometry fragment (GML 2 and 3 element names, matched by local name), for
 // the layer and uid given. The fragment may use the gml prefix without declaring it; a leading XML
 // declaration or byte-order mark is dropped. Nil for an element the reader does not know. The
-// shape's dimension follows the values per coordinate found last: 3 XYZ, 4 XYZM, else XY. The
+// shape's dimension follows the most values any of its coordinates has: 3 XYZ, 4 XYZM, else XY
+// (coordinates with fewer get Z = 0); a collection takes the dimension its members hold. The
 // srsName of an element says the axis order of the coordinates inside it (GisGMLSrsName.h): X is
-// always the easting (longitude) in the shape.
+// always the easting (longitude) in the shape. A posList's srsDimension is its own or its nearest
+// ancestor's, else 2. A LinearRing standing alone is a closed line; a PolyhedralSurface a polygon
+// of all its patches' rings.
 //
 // A ring's curve members and a curve's segments (lines, Arc, ArcString, Circle) make one line
 // where each starts at the end of the one before; an element without coordinates is an empty
-// shape of its kind. GML 2 coordinates follow their cs, ts and decimal attributes.
+// shape of its kind. Vertices are kept as read, repeated ones too. GML 2 coordinates follow their
+// cs, ts and decimal attributes. A property without content whose xlink:href is "#id" stands for
+// the element with that gml:id in the same text.
 //
 // Any failure raises "0144 Unsupported GML type """ with the reason on the next line: text that is
 // not well-formed XML (the parser's message with its line and column; a DOCTYPE or an entity among
 // them), a srsDimension outside 2..4, a number that does not convert, values that do not make
-// whole coordinates (with the element and its line), geometry nested deeper than 32 levels.
+// whole coordinates, a Point of more than one coordinate, an arc of other than 3, 5, 7 ... points,
+// a cs, ts or decimal separator that is not one character other than a digit, a reference to
+// something outside the text or to no element of it (each with the element and its line),
+// geometry nested deeper than 32 levels.
 std::unique_ptr<TGIS_Shape> GisShapeFromGML(QStringView text, TGIS_LayerVector *layer = nullptr,
                                             std::int32_t uid = -1);
 
-// Adds the coordinates of a GML element (its coordinates, posList, pos or coord children) to the
-// current part of the shape and answers the values per coordinate (2 to 4). srsDimension is the
-// one remembered from the elements read before (0 for none); a posList's own attribute wins. With
-// northFirst each coordinate's first two values are the northing (latitude) and the easting
-// (longitude), and become Y and X.
-int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, int srsDimension, bool northFirst = false);
+// Adds the coordinates of a GML element to the current part of the shape, from its children in
+// the order written (coordinates, posList, pos, coord, and pointProperty or pointRep holding a
+// Point), and answers the most values one coordinate had (2 to 4). With northFirst each
+// coordinate's first two values are the northing (latitude) and the easting (longitude), and
+// become Y and X.
+int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, bool northFirst = false);

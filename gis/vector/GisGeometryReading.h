@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TGIS_LayerVector;
 class TGIS_Shape;
@@ -20,3 +21,17 @@ std::unique_ptr<TGIS_Shape> GisNewReadShape(TGIS_ShapeType type, TGIS_DimensionT
 // Empties a shape being read and gives it another dimension (a text whose first tuple decides),
 // keeping its layer and uid and its lock; it holds one empty part afterwards.
 void GisRedimensionReadShape(TGIS_Shape &shape, TGIS_DimensionType dim);
+
+// Whether a shape read holds no vertex at all (a collection: none in any member).
+bool GisReadShapeHasNoVertex(const TGIS_Shape &shape);
+// The dimension that holds the members' own: Z where any member with vertices has Z, M where any
+// has M; XY when none has vertices.
+TGIS_DimensionType GisReadMembersDimension(const std::vector<std::unique_ptr<TGIS_Shape>> &members);
+// A finished shape read in a wider dimension, with the Z and M it lacks 0 (members of a collection
+// too); the shape itself when it has that dimension already.
+std::unique_ptr<TGIS_Shape> GisReadShapeInDimension(std::unique_ptr<TGIS_Shape> shape, TGIS_DimensionType dim);
+// A finished collection of the members read, in the dimension that holds theirs, each member moved
+// to it: a collection of 2D and 3D members is 3D, never written in one dimension and read back
+// refused for its members' mix.
+std::unique_ptr<TGIS_Shape> GisNewReadCollection(std::vector<std::unique_ptr<TGIS_Shape>> members,
+                                                 TGIS_LayerVector *layer, std::int32_t uid);

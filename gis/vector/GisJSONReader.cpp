@@ -140,10 +140,21 @@ private:
       shape.AddPointUnconditional3D(TGIS_Point3D{values[0], values[1], values[2], values[3]});
   }
 
-  // One part holding the positions of the array; an empty array adds no part.
-  void addPart(TGIS_Shape &shape, const QJsonValue &positions)
+  // The array a list must be: anything else in its place is refused, never read as no list.
+  QJsonArray listOf(const QJsonValue &value, const char *what)
   {
-    const QJsonArray array = positions.toArray();
+    if (!value.isArray())
+      refuse(QStringLiteral("%1 is an array").arg(QLatin1String(what)));
+    return value.toArray();
+  }
+
+  // One part holding the positions of the array; an empty array adds no part. A line of one
+  // position is refused: no line runs from it, and doubling it would make up a vertex.
+  void addPart(TGIS_Shape &shape, const QJsonValue &positions, bool line)
+  {
+    const QJsonArray array = listOf(positions, line ? "a line" : "a ring");
+    if (line && array.size() == 1)
+      refuse(QStringLiteral("a line has at least two positions"));
     if (array.isEmpty())
       return;
     shape.AddPart();
@@ -153,12 +164,12 @@ private:
     }
   }
 
-  void addParts(TGIS_Shape &shape, const QJsonValue &lists)
+  void addParts(TGIS_Shape &shape, const QJsonValue &lists, bool lines)
   {
-    const QJsonArray array = lists.toArray();
+    const QJsonArray array = listOf(lists, lines ? "a list of lines" : "a polygon");
     for (qsizetype i = 0; i < array.size(); ++i) {
       const Step at = element(i);
-      addPart(shape, array.at(i));
+      addPart(shape, array.at(i), lines);
     }
   }
 
@@ -171,10 +182,10 @@ private:
   std::unique_ptr<TGIS_Shape> readKind(const QJsonObject &object, const JsonTypeRow &row, int depth)
   {
     if (row.Kind == JsonKind::Collection)
-      return readCollection(object, row, depth);
+      return readCollection(object, depth);
     const auto coordinatesMember = object.constFind(QLatin1String("coordinates"));
     if (coordinatesMember == object.constEnd())
-      return row.Kind == JsonKind::MultiPolygon ? finished(newShape(row, gisDimensionXYZM)) : nullptr;
+      return nullptr;
     const QJsonValue coordinates = *coordinatesMember;
     // Coordinates that are null or no array, a point without a position and a polygon without a
     // ring give no shape; an empty list of anything else is an empty shape of the kind.
@@ -218,16 +229,16 @@ private:
       }
       break;
     case JsonKind::LineString:
-      addPart(*shape, coordinates);
+      addPart(*shape, coordinates, true);
       break;
     case JsonKind::MultiLineString:
     case JsonKind::Polygon:
-      addParts(*shape, coordinates);
+      addParts(*shape, coordinates, row.Kind == JsonKind::MultiLineString);
       break;
     case JsonKind::MultiPolygon:
       for (qsizetype i = 0; i < list.size(); ++i) {
         const Step at = element(i);
-        addParts(*shape, list.at(i));
+        addParts(*shape, list.at(i), false);
       }
       break;
     case JsonKind::Collection:
@@ -236,19 +247,19 @@ private:
     return finished(std::move(shape));
   }
 
-  std::unique_ptr<TGIS_Shape> readCollection(const QJsonObject &object, const JsonTypeRow &row, int depth)
+  // The collection takes the dimension its members hold (Z where any has Z), as a GEOMETRYCOLLECTION
+  // of well-known text does.
+  std::unique_ptr<TGIS_Shape> readCollection(const QJsonObject &object, int depth)
   {
-    std::unique_ptr<TGIS_Shape> shape = newShape(row, gisDimensionXYZM);
-    auto &complex = static_cast<TGIS_ShapeComplex &>(*shape);
     const Step inGeometries = member("geometries");
     const QJsonArray members = object.value(QLatin1String("geometries")).toArray();
+    std::vector<std::unique_ptr<TGIS_Shape>> shapes;
     for (qsizetype i = 0; i < members.size(); ++i) {
       const Step at = element(i);
-      std::unique_ptr<TGIS_Shape> memberShape = Read(members.at(i), depth + 1);
-      if (memberShape)
-        complex.AddShape(std::move(memberShape));
+      if (std::unique_ptr<TGIS_Shape> memberShape = Read(members.at(i), depth + 1))
+        shapes.push_back(std::move(memberShape));
     }
-    return finished(std::move(shape));
+    return GisNewReadCollection(std::move(shapes), layer, uid);
   }
 };
 

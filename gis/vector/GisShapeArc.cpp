@@ -141,7 +141,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateCopy()
 }
 
 template <bool With3D>
-void TGIS_ShapeArc::addPointRule(const TGIS_Point3D &ptg)
+void TGIS_ShapeArc::addPointRule(const TGIS_Point3D &ptg, bool unconditional)
 {
   Unmap();
   FIsFixed = false;
@@ -166,9 +166,13 @@ void TGIS_ShapeArc::addPointRule(const TGIS_Point3D &ptg)
       else
         PutPoint(part, -1, GisPoint3DTo2D(stored));
     };
-    if (size == 0) {
+    // Under a lock the unconditional form stores the point as given: the readers fill locked
+    // shapes vertex by vertex, repeats included, and Unlock pads a part left with one point. The
+    // doubling and dropping below serve the editor, whose line always shows a segment.
+    const bool asGiven = unconditional && lockMode != gisLockNone;
+    if (!asGiven && size == 0) {
       append();
-    } else if (size == 2) {
+    } else if (!asGiven && size == 2) {
       TGIS_ShapeLockLevel storedCoordinates(*this, gisLockProjection);
       if (GisIsSamePoint(GetPoint(part, 0), GetPoint(part, 1)))
         DeletePoint(part, 1);
@@ -181,24 +185,21 @@ void TGIS_ShapeArc::addPointRule(const TGIS_Point3D &ptg)
   SetModified(true);
 }
 
-void TGIS_ShapeArc::AddPoint(const TGIS_Point &ptg)
+void TGIS_ShapeArc::addPointIn3DOr2D(const TGIS_Point3D &ptg, bool unconditional)
 {
   if (FShape3D)
-    addPointRule<true>(TGIS_Point3D{ptg.X, ptg.Y, 0, 0});
+    addPointRule<true>(ptg, unconditional);
   else
-    addPointRule<false>(GisPointTo3D(ptg));
+    addPointRule<false>(ptg, unconditional);
 }
 
-void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D &ptg)
+void TGIS_ShapeArc::AddPoint(const TGIS_Point &ptg) { addPointIn3DOr2D(TGIS_Point3D{ptg.X, ptg.Y, 0, 0}, false); }
+void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D &ptg) { addPointIn3DOr2D(ptg, false); }
+void TGIS_ShapeArc::AddPointUnconditional(const TGIS_Point &ptg)
 {
-  if (FShape3D)
-    addPointRule<true>(ptg);
-  else
-    addPointRule<false>(ptg);
+  addPointIn3DOr2D(TGIS_Point3D{ptg.X, ptg.Y, 0, 0}, true);
 }
-
-void TGIS_ShapeArc::AddPointUnconditional(const TGIS_Point &ptg) { AddPoint(ptg); }
-void TGIS_ShapeArc::AddPointUnconditional3D(const TGIS_Point3D &ptg) { AddPoint3D(ptg); }
+void TGIS_ShapeArc::AddPointUnconditional3D(const TGIS_Point3D &ptg) { addPointIn3DOr2D(ptg, true); }
 
 double TGIS_ShapeArc::Distance2Part(const TGIS_Point &ptg, double, std::int32_t part, TGIS_Point &proj) const
 {

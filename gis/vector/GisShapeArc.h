@@ -78,7 +78,8 @@ private:
   template <bool With3D, class ClipBox>
   std::unique_ptr<TGIS_Shape> clipped(const ClipBox &extent, bool internal) const;
   template <bool With3D>
-  void addPointRule(const TGIS_Point3D &ptg);
+  void addPointRule(const TGIS_Point3D &ptg, bool unconditional);
+  void addPointIn3DOr2D(const TGIS_Point3D &ptg, bool unconditional);
   // The point at a distance along the chain of parts, in the coordinates GetPoint gives.
   TGIS_Point pointAlongLine(double distance) const;
   // The selection of the shape as drawn (width: its line's in pixels) added to the canvas.

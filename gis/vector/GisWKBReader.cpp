@@ -145,12 +145,14 @@ private:
     return point;
   }
 
+  // Vertices are kept as read, a repeated one too: the conditional add's dropping of repeats
+  // serves the editor.
   static void addPoint(TGIS_Shape &shape, const TGIS_Point3D &point)
   {
     if (shape.Dimension() == gisDimensionXY)
-      shape.AddPoint(TGIS_Point{point.X, point.Y});
+      shape.AddPointUnconditional(TGIS_Point{point.X, point.Y});
     else
-      shape.AddPoint3D(point);
+      shape.AddPointUnconditional3D(point);
   }
 
   // An empty point is NaN NaN; one written as its header alone, with nothing after it, is read as

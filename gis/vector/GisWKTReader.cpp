@@ -31,27 +31,26 @@ enum class WktKind
   MultiSurface,
 };
 
+// Every keyword has its Z, M and ZM forms.
 struct WktKeywordRow
 {
   const char *Name;
   WktKind Kind;
-  // Whether Z, M and ZM forms exist; curves are read in the dimension their first tuple gives.
-  bool HasDimensionForms;
 };
 
 constexpr WktKeywordRow WktKeywordTable[] = {
-  {"POINT", WktKind::Point, true},
-  {"MULTIPOINT", WktKind::MultiPoint, true},
-  {"LINESTRING", WktKind::LineString, true},
-  {"MULTILINESTRING", WktKind::MultiLineString, true},
-  {"POLYGON", WktKind::Polygon, true},
-  {"MULTIPOLYGON", WktKind::MultiPolygon, true},
-  {"GEOMETRYCOLLECTION", WktKind::Collection, true},
-  {"CIRCULARSTRING", WktKind::CircularString, false},
-  {"COMPOUNDCURVE", WktKind::CompoundCurve, false},
-  {"CURVEPOLYGON", WktKind::CurvePolygon, false},
-  {"MULTICURVE", WktKind::MultiCurve, false},
-  {"MULTISURFACE", WktKind::MultiSurface, false},
+  {"POINT", WktKind::Point},
+  {"MULTIPOINT", WktKind::MultiPoint},
+  {"LINESTRING", WktKind::LineString},
+  {"MULTILINESTRING", WktKind::MultiLineString},
+  {"POLYGON", WktKind::Polygon},
+  {"MULTIPOLYGON", WktKind::MultiPolygon},
+  {"GEOMETRYCOLLECTION", WktKind::Collection},
+  {"CIRCULARSTRING", WktKind::CircularString},
+  {"COMPOUNDCURVE", WktKind::CompoundCurve},
+  {"CURVEPOLYGON", WktKind::CurvePolygon},
+  {"MULTICURVE", WktKind::MultiCurve},
+  {"MULTISURFACE", WktKind::MultiSurface},
 };
 
 struct WktDimensionSuffix
@@ -299,7 +298,7 @@ private:
         continue;
       const QStringView suffix = QStringView(keyword).mid(nameLength);
       for (const WktDimensionSuffix &form : WktDimensionSuffixes) {
-        if ((form.Dimension == gisDimensionUnknown || row.HasDimensionForms) && EqualsAscii(suffix, form.Text))
+        if (EqualsAscii(suffix, form.Text))
           return WktKeyword{keyword, row.Kind, form.Dimension, empty};
       }
     }
@@ -415,39 +414,68 @@ private:
     } while (!passSeparatorOrClosing());
   }
 
-  // Curve points go through AddPoint3D: the kind applies its rules for repeated points.
-  template <class Sink>
-  void readCurveTuples(WktTarget &target, Sink &&sink)
+  // A refusal of what starts at a position: the reading is reported as stopped there.
+  [[noreturn]] void refuseAt(qsizetype at, const QString &reason)
   {
-    readTupleList(target, false, sink);
+    pos = at;
+    throw Exception(reason);
   }
 
-  void addCurvePoint(WktTarget &target, const TGIS_Point3D &point) { target.Shape.AddPoint3D(point); }
-
-  void readCircularString(WktTarget &target)
+  std::vector<TGIS_Point3D> readCurveTuples(WktTarget &target)
   {
     std::vector<TGIS_Point3D> points;
-    readCurveTuples(target, [&points](const TGIS_Point3D &point) { points.push_back(point); });
-    for (std::size_t i = 0; i + 2 < points.size(); i += 2) {
-      for (const TGIS_Point3D &point : GisCircularArcPoints(points[i], points[i + 1], points[i + 2]))
-        addCurvePoint(target, point);
-    }
+    readTupleList(target, false, [&points](const TGIS_Point3D &point) { points.push_back(point); });
+    return points;
   }
 
+  // Curve vertices as read, from the first one on, into the last part.
+  static void addCurvePoints(WktTarget &target, const std::vector<TGIS_Point3D> &points, std::size_t from)
+  {
+    for (std::size_t i = from; i < points.size(); ++i)
+      addUnconditional(target, points[i]);
+  }
+
+  // The densified arcs of a circular string, each starting where the one before ends (the shared
+  // point once). Its points are three, five, seven ...: any other count leaves a control point
+  // without its arc, and is refused rather than dropped.
+  std::vector<TGIS_Point3D> readCircularString(WktTarget &target)
+  {
+    skipBlanks();
+    const qsizetype start = pos;
+    const std::vector<TGIS_Point3D> points = readCurveTuples(target);
+    if (points.size() < 3 || points.size() % 2 == 0)
+      refuseAt(start, QStringLiteral("a circular string has 3, 5, 7 ... points, not %1").arg(points.size()));
+    return GisCircularStringPoints(points, false);
+  }
+
+  // Segments of lines and circular strings, each starting where the one before ends; they make one
+  // line, the shared points once. A segment starting elsewhere is refused, not joined by a made-up
+  // stretch.
   void readCompoundCurve(WktTarget &target)
   {
     expectOpening();
+    bool first = true;
+    TGIS_Point3D end{0, 0, 0, 0};
     do {
       skipBlanks();
+      const qsizetype start = pos;
+      std::vector<TGIS_Point3D> segment;
       if (pos < length && text[pos] == u'(') {
-        readCurveTuples(target, [this, &target](const TGIS_Point3D &point) { addCurvePoint(target, point); });
-        continue;
+        segment = readCurveTuples(target);
+      } else {
+        const WktKeyword keyword = readKeyword();
+        if (keyword.Kind != WktKind::CircularString)
+          raiseUnsupported(keyword.Text);
+        if (!keyword.Empty)
+          segment = readCircularString(target);
       }
-      const WktKeyword segment = readKeyword();
-      if (segment.Kind != WktKind::CircularString)
-        raiseUnsupported(segment.Text);
-      if (!segment.Empty)
-        readCircularString(target);
+      if (segment.empty())
+        continue;
+      if (!first && (segment.front().X != end.X || segment.front().Y != end.Y))
+        refuseAt(start, QStringLiteral("a compound curve's segment does not start where the one before it ends"));
+      addCurvePoints(target, segment, first ? 0 : 1);
+      end = segment.back();
+      first = false;
     } while (!passSeparatorOrClosing());
   }
 
@@ -469,7 +497,7 @@ private:
           continue;
         }
         target.Shape.AddPart();
-        readCurveTuples(target, [this, &target](const TGIS_Point3D &point) { addCurvePoint(target, point); });
+        addCurvePoints(target, readCurveTuples(target), 0);
         continue;
       }
       const WktKeyword member = readKeyword();
@@ -477,7 +505,7 @@ private:
       case WktKind::CircularString:
         target.Shape.AddPart();
         if (!member.Empty)
-          readCircularString(target);
+          addCurvePoints(target, readCircularString(target), 0);
         break;
       case WktKind::CompoundCurve:
         target.Shape.AddPart();
@@ -529,7 +557,7 @@ private:
     do {
       std::unique_ptr<TGIS_Shape> member = readGeometry(depth + 1);
       member->Unlock();
-      if (!HasNoVertex(*member)) {
+      if (!GisReadShapeHasNoVertex(*member)) {
         if (dimension == gisDimensionUnknown)
           dimension = member->Dimension();
         else if (member->Dimension() != dimension)
@@ -546,18 +574,6 @@ private:
       }
       complex.AddShape(std::move(member));
     }
-  }
-
-  static bool HasNoVertex(const TGIS_Shape &shape)
-  {
-    if (shape.ShapeType() != gisShapeTypeComplex)
-      return shape.GetNumPoints() == 0;
-    const auto &complex = static_cast<const TGIS_ShapeComplex &>(shape);
-    for (std::int32_t i = 0; i < complex.ShapesCount(); ++i) {
-      if (!HasNoVertex(*complex.GetShape(i)))
-        return false;
-    }
-    return true;
   }
 
   std::unique_ptr<TGIS_Shape> readGeometry(int depth)
@@ -594,7 +610,7 @@ private:
       break;
     case WktKind::CircularString:
       shape->AddPart();
-      readCircularString(target);
+      addCurvePoints(target, readCircularString(target), 0);
       break;
     case WktKind::CompoundCurve:
       shape->AddPart();

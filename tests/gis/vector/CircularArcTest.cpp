@@ -63,8 +63,9 @@ TEST(GisCircularArcPoints, HalfCircleInStepsOfA64thOfAHalfTurn)
     const double angle = Pi - double(k) * Pi / 64;
     EXPECT_NEAR(points[k].X, 1 + std::cos(angle), 1e-12) << k;
     EXPECT_NEAR(points[k].Y, std::sin(angle), 1e-12) << k;
-    EXPECT_EQ(points[k].Z, 0) << k;
-    EXPECT_EQ(points[k].M, 0) << k;
+    // Z and M run evenly from the first point's to the third's, whatever the middle one holds.
+    EXPECT_NEAR(points[k].Z, 7 + 2 * double(k) / 64, 1e-12) << k;
+    EXPECT_NEAR(points[k].M, 8 + 2 * double(k) / 64, 1e-12) << k;
   }
 }
 

@@ -272,6 +272,40 @@ inline double ArcTolerance(const Part &part)
   return std::max(1e-9, span * (1 - std::cos(std::numbers::pi / 128)));
 }
 
+// The Z of a polyline at the point nearest to p, interpolated along that segment.
+inline double PolylineZ(const TGIS_Point3D &p, const Part &line)
+{
+  double best = std::hypot(p.X - line.front().X, p.Y - line.front().Y);
+  double z = line.front().Z;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const TGIS_Point3D &a = line[i - 1];
+    const TGIS_Point3D &b = line[i];
+    const double dx = b.X - a.X;
+    const double dy = b.Y - a.Y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2, 0.0, 1.0) : 0;
+    const double distance = std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+    if (distance < best) {
+      best = distance;
+      z = a.Z + t * (b.Z - a.Z);
+    }
+  }
+  return z;
+}
+
+// How far our Z may lie from GDAL's polyline's, both running evenly with the angle: GDAL's chords
+// of half a degree follow the angle to a few millionths of their Z change.
+inline double ArcZTolerance(const Part &part)
+{
+  double low = part.front().Z;
+  double high = part.front().Z;
+  for (const TGIS_Point3D &p : part) {
+    low = std::min(low, p.Z);
+    high = std::max(high, p.Z);
+  }
+  return std::max(1e-9, (high - low) * 1e-5);
+}
+
 inline std::string PartText(const Part &part)
 {
   std::string text = "(";
@@ -304,6 +338,14 @@ inline void ExpectSamePart(const Part &ours, const Part &gdal, const Reading &re
   const double tolerance = ArcTolerance(gdal);
   for (const TGIS_Point3D &p : ours)
     EXPECT_LE(PolylineDistance(p, gdal), tolerance) << where << " ours off GDAL's arc at " << p.X << " " << p.Y;
+  // GDAL's densified curves keep Z (its M they lose, so M is not compared here).
+  if (reference.HasZ) {
+    EXPECT_NEAR(ours.front().Z, gdal.front().Z, 1e-9) << where << " first vertex";
+    EXPECT_NEAR(ours.back().Z, gdal.back().Z, 1e-9) << where << " last vertex";
+    const double zTolerance = ArcZTolerance(gdal);
+    for (const TGIS_Point3D &p : ours)
+      EXPECT_NEAR(p.Z, PolylineZ(p, gdal), zTolerance) << where << " Z off GDAL's arc at " << p.X << " " << p.Y;
+  }
   for (const TGIS_Point3D &p : gdal)
     EXPECT_LE(PolylineDistance(p, ours), tolerance) << where << " GDAL's arc off ours at " << p.X << " " << p.Y;
 }
@@ -332,6 +374,26 @@ inline void ExpectSameReading(const Reading &ours, const Reading &gdal, const st
     for (std::size_t p = 0; p < a.Parts.size(); ++p)
       ExpectSamePart(a.Parts[p], b.Parts[p], gdal, where + " part " + std::to_string(p));
   }
+}
+
+inline bool HasNoVertex(const Reading &reading)
+{
+  for (const Reading::Member &member : reading.Members) {
+    if (!member.Parts.empty())
+      return false;
+  }
+  return true;
+}
+
+// Both read the text in one dimension: Z and M alike, so that neither made up nor lost one. A
+// reading without any vertex has no coordinate to keep Z or M of (an empty MultiPolygon is XYZM
+// here by rule), and is left out.
+inline void ExpectSameDimension(const Reading &ours, const Reading &gdal, const std::string &text)
+{
+  if (ours.Refused || gdal.Refused || (HasNoVertex(ours) && HasNoVertex(gdal)))
+    return;
+  EXPECT_EQ(ours.HasZ, gdal.HasZ) << text << ": Z differs";
+  EXPECT_EQ(ours.HasM, gdal.HasM) << text << ": M differs";
 }
 
 // GDAL's own messages are kept quiet: a refusal is an answer here, not a fault.

@@ -72,7 +72,9 @@ TEST(GeoJsonReader, ReadsEachTextAsGdalDoes)
     const GdalGeometryOracle::Reading ours =
         GdalGeometryOracle::ReadOurs([text] { return GisShapeFromJSON(QString::fromUtf8(text)); });
     const GdalGeometryOracle::GdalGeometry gdal(OGR_G_CreateGeometryFromJson(text));
-    GdalGeometryOracle::ExpectSameReading(ours, GdalGeometryOracle::ReadGdal(gdal.get()), text);
+    const GdalGeometryOracle::Reading reference = GdalGeometryOracle::ReadGdal(gdal.get());
+    GdalGeometryOracle::ExpectSameReading(ours, reference, text);
+    GdalGeometryOracle::ExpectSameDimension(ours, reference, text);
   }
 }
 

@@ -53,10 +53,18 @@ constexpr GeoJsonReadCase GeoJsonReadCases[] = {
    "MULTIPOLYGON(((0 0,1 0,1 1,0 0)),((5 5,6 5,6 6,5 5)))"},
   // An empty MultiPolygon is an empty XYZM polygon.
   {R"({"type":"MultiPolygon","coordinates":[]})", "POLYGON ZM EMPTY"},
-  // A collection is XYZM whatever its members; members without geometry are left out.
+  // Without coordinates there is nothing to read, a MultiPolygon as any other kind.
+  {R"({"type":"MultiPolygon"})", nullptr},
+  // A collection has its members' dimension; members without geometry are left out.
   {R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[1,2]},{"type":"Point"}]})",
-   "GEOMETRYCOLLECTION ZM(POINT(1 2))"},
-  {R"({"type":"GeometryCollection"})", "GEOMETRYCOLLECTION ZM EMPTY"},
+   "GEOMETRYCOLLECTION(POINT(1 2))"},
+  {R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[1,2,3]},)"
+   R"({"type":"LineString","coordinates":[[0,0],[1,1]]}]})",
+   "GEOMETRYCOLLECTION Z(POINT Z(1 2 3),LINESTRING Z(0 0 0,1 1 0))"},
+  {R"({"type":"GeometryCollection"})", "GEOMETRYCOLLECTION EMPTY"},
+  // Vertices are kept as read, a repeated one with its own Z.
+  {R"({"type":"LineString","coordinates":[[10,10,1],[10,10,2],[20,20,3]]})",
+   "LINESTRING Z(10 10 1,10 10 2,20 20 3)"},
 };
 
 TEST(GeoJsonReader, ReadsEachTypeIntoItsKind)
@@ -73,14 +81,17 @@ TEST(GeoJsonReader, ReadsEachTypeIntoItsKind)
   }
 }
 
-TEST(GeoJsonReader, ACollectionIsAnXYZMComplexShape)
+TEST(GeoJsonReader, ACollectionReadsBackFromItsOwnWellKnownText)
 {
   const auto shape = GisShapeFromJSON(
       uR"({"type":"GeometryCollection","geometries":[{"type":"LineString","coordinates":[[0,0],[1,1]]}]})");
   ASSERT_TRUE(shape);
   EXPECT_EQ(shape->ShapeType(), gisShapeTypeComplex);
-  EXPECT_EQ(shape->Dimension(), gisDimensionXYZM);
+  EXPECT_EQ(shape->Dimension(), gisDimensionXY);
   EXPECT_EQ(static_cast<TGIS_ShapeComplex &>(*shape).ShapesCount(), 1);
+  const auto again = GisShapeFromWKT(shape->ExportToWKT());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->ExportToWKT(), shape->ExportToWKT());
 }
 
 TEST(GeoJsonReader, AnXYMArcComesBackWithItsMAsZ)
@@ -138,6 +149,12 @@ TEST(GeoJsonReader, DamagedTextRaisesTheParseError)
      QStringLiteral("0139 Parse error at position 43 ")},
     {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2],3,[7,8]]})"),
      QStringLiteral("0139 Parse error at position 43 ")},
+    // Something else where a ring belongs, and a line of one position: refused, neither read as
+    // nothing nor padded with a second vertex.
+    {QStringLiteral(R"({"type":"Polygon","coordinates":[1]})"), QStringLiteral("0139 Parse error at position 34 ")},
+    {QStringLiteral(R"({"type":"LineString","coordinates":[[1,2]]})"), QStringLiteral("0139 Parse error at position 36 ")},
+    {QStringLiteral(R"({"type":"MultiLineString","coordinates":[[[0,0],[1,1]],[[1,2]]]})"),
+     QStringLiteral("0139 Parse error at position 56 ")},
     // The collection one level too deep, the 34th.
     {deepCollection, QStringLiteral("0139 Parse error at position 1420 ")},
   };

@@ -72,8 +72,10 @@ TEST(GmlAxisOrder, InnerElementsTakeTheNearestSrsName)
       u"<gml:geometryMember><gml:Point srsName=\"EPSG:4326\"><gml:pos>50 10</gml:pos></gml:Point></gml:geometryMember>"
       u"</gml:MultiGeometry>");
   ASSERT_TRUE(shape);
+  // One member with Z makes the collection 3D, the others with Z 0.
   EXPECT_EQ(shape->ExportToWKT(),
-            QStringLiteral("GEOMETRYCOLLECTION(LINESTRING(10 50,11 51),POINT Z(10 50 7),POINT(10 50),POINT(50 10))"));
+            QStringLiteral("GEOMETRYCOLLECTION Z(LINESTRING Z(10 50 0,11 51 0),POINT Z(10 50 7),POINT Z(10 50 0),"
+                           "POINT Z(50 10 0))"));
 }
 
 // GDAL's GML 3 writer puts coordinates in the system's own axis order under a URN; each geometry it

@@ -117,7 +117,9 @@ TEST(GmlReader, ReadsEachTextAsGdalDoes)
     const GdalGeometryOracle::Reading ours =
         GdalGeometryOracle::ReadOurs([text] { return GisShapeFromGML(QString::fromUtf8(text)); });
     const GdalGeometryOracle::GdalGeometry gdal(OGR_G_CreateFromGML(text));
-    GdalGeometryOracle::ExpectSameReading(ours, GdalGeometryOracle::ReadGdal(gdal.get()), text);
+    const GdalGeometryOracle::Reading reference = GdalGeometryOracle::ReadGdal(gdal.get());
+    GdalGeometryOracle::ExpectSameReading(ours, reference, text);
+    GdalGeometryOracle::ExpectSameDimension(ours, reference, text);
   }
 }
 

@@ -117,7 +117,7 @@ TEST(GmlReader, ACircleStrokesFromTheFirstThroughTheSecondToTheThirdPoint)
             QStringLiteral("LINESTRING(0 0,1 1,2 2)"));
 }
 
-TEST(GmlReader, ACollectionKeepsEachMembersDimension)
+TEST(GmlReader, ACollectionTakesTheDimensionItsMembersHold)
 {
   const auto shape = GisShapeFromGML(
       u"<gml:MultiGeometry><gml:geometryMember><gml:Point><gml:pos>1 2 3</gml:pos></gml:Point></gml:geometryMember>"
@@ -128,7 +128,103 @@ TEST(GmlReader, ACollectionKeepsEachMembersDimension)
   const auto &complex = static_cast<const TGIS_ShapeComplex &>(*shape);
   ASSERT_EQ(complex.ShapesCount(), 2);
   EXPECT_EQ(complex.GetShape(0)->ExportToWKT(), QStringLiteral("POINT Z(1 2 3)"));
-  EXPECT_EQ(complex.GetShape(1)->ExportToWKT(), QStringLiteral("LINESTRING(0 0,1 1)"));
+  EXPECT_EQ(complex.GetShape(1)->ExportToWKT(), QStringLiteral("LINESTRING Z(0 0 0,1 1 0)"));
+  EXPECT_EQ(shape->ExportToWKT(), QStringLiteral("GEOMETRYCOLLECTION Z(POINT Z(1 2 3),LINESTRING Z(0 0 0,1 1 0))"));
+}
+
+TEST(GmlReader, VerticesComeFromEveryChildInTheOrderWritten)
+{
+  const GmlReadCase cases[] = {
+    {"<gml:LineString><gml:pos>0 0</gml:pos><gml:posList>1 1 2 2</gml:posList><gml:pos>3 3</gml:pos></gml:LineString>",
+     "LINESTRING(0 0,1 1,2 2,3 3)"},
+    {"<gml:LineString><gml:coordinates>0,0 1,1</gml:coordinates><gml:pos>3 3</gml:pos></gml:LineString>",
+     "LINESTRING(0 0,1 1,3 3)"},
+    {"<gml:LineString><gml:pointRep><gml:Point><gml:coordinates>0,0</gml:coordinates></gml:Point></gml:pointRep>"
+     "<gml:pointRep><gml:Point><gml:coordinates>1,1</gml:coordinates></gml:Point></gml:pointRep></gml:LineString>",
+     "LINESTRING(0 0,1 1)"},
+    {"<gml:LineString><gml:pos>0 0 5</gml:pos><gml:pointProperty><gml:Point><gml:pos>1 1</gml:pos></gml:Point>"
+     "</gml:pointProperty></gml:LineString>",
+     "LINESTRING Z(0 0 5,1 1 0)"},
+    // A reference within the text stands for the element it names.
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point gml:id="p1">)"
+     R"(<gml:pos>1 2</gml:pos></gml:Point></gml:pointMember><gml:pointMember xlink:href="#p1"/></gml:MultiPoint>)",
+     "MULTIPOINT(1 2,1 2)"},
+    {R"(<gml:LineString xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointProperty><gml:Point gml:id="a">)"
+     R"(<gml:pos>0 0</gml:pos></gml:Point></gml:pointProperty><gml:pos>1 1</gml:pos>)"
+     R"(<gml:pointProperty xlink:href="#a"/></gml:LineString>)",
+     "LINESTRING(0 0,1 1,0 0)"},
+    {R"(<gml:MultiCurve xmlns:xlink="http://www.w3.org/1999/xlink"><gml:curveMember><gml:LineString gml:id="c">)"
+     R"(<gml:posList>0 0 1 1</gml:posList></gml:LineString></gml:curveMember>)"
+     R"(<gml:curveMember xlink:href="#c"/></gml:MultiCurve>)",
+     "MULTILINESTRING((0 0,1 1),(0 0,1 1))"},
+    // A fragment cut from a document that declared the xlink prefix at its root.
+    {R"(<gml:MultiPoint><gml:pointMember><gml:Point gml:id="p1"><gml:pos>1 2</gml:pos></gml:Point>)"
+     R"(</gml:pointMember><gml:pointMember xlink:href="#p1"/></gml:MultiPoint>)",
+     "MULTIPOINT(1 2,1 2)"},
+  };
+  for (const GmlReadCase &c : cases) {
+    const auto shape = GisShapeFromGML(QString::fromUtf8(c.gml));
+    ASSERT_TRUE(shape) << c.gml;
+    EXPECT_EQ(shape->ExportToWKT(), QLatin1String(c.wkt)) << c.gml;
+  }
+}
+
+TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
+{
+  struct RefusedCase
+  {
+    const char *gml;
+    const char *reason;
+  };
+  // Twenty collections, each referring twice to the next, and the point the last refers to: the
+  // text's siblings after the first are there to be referred to.
+  QString fanOut;
+  for (int level = 0; level < 20; ++level)
+    fanOut += QStringLiteral(R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink" gml:id="g%1">)"
+                             R"(<gml:geometryMember xlink:href="#g%2"/><gml:geometryMember xlink:href="#g%2"/>)"
+                             R"(</gml:MultiGeometry>)")
+                  .arg(level)
+                  .arg(level + 1);
+  fanOut += QStringLiteral(R"(<gml:Point gml:id="g20"><gml:pos>1 2</gml:pos></gml:Point>)");
+  const QByteArray fanOutGeometry = fanOut.toUtf8();
+  const RefusedCase cases[] = {
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember xlink:href="#p2"/></gml:MultiPoint>)",
+     R"(the reference "#p2" names no element of the text (<pointMember> at line 1))"},
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember xlink:href="points.xml#p1"/>)"
+     "</gml:MultiPoint>",
+     R"(the reference "points.xml#p1" points outside the text (<pointMember> at line 1))"},
+    // A collection referring to itself ends at the nesting bound.
+    {R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink" gml:id="m"><gml:geometryMember)"
+     R"( xlink:href="#m"/></gml:MultiGeometry>)",
+     "GML geometry nests deeper than 32 levels"},
+    {R"(<gml:LineString xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointProperty><gml:Point gml:id="q">)"
+     R"(<gml:pointProperty xlink:href="#q"/></gml:Point></gml:pointProperty></gml:LineString>)",
+     "points nest deeper than 32 levels"},
+    {"<gml:Point><gml:pos>1 2</gml:pos><gml:pos>3 4</gml:pos></gml:Point>",
+     "a point has one coordinate, not 2 (<Point> at line 1)"},
+    {"<gml:Point><gml:posList>1 2 3 4</gml:posList></gml:Point>", "a point has one coordinate, not 2 (<Point> at line 1)"},
+    {"<gml:ArcString><gml:posList>0 0 1 1 2 0 3 3</gml:posList></gml:ArcString>",
+     "an arc runs through 3, 5, 7 ... points, not 4 (<ArcString> at line 1)"},
+    {"<gml:Arc><gml:posList>0 0 1 1</gml:posList></gml:Arc>", "an arc runs through 3, 5, 7 ... points, not 2 (<Arc> at line 1)"},
+    {R"(<gml:Point><gml:coordinates cs="1" ts=" ">213</gml:coordinates></gml:Point>)",
+     R"(the cs separator "1" is not one character other than a digit (<coordinates> at line 1))"},
+    {R"(<gml:Point><gml:coordinates cs=";;" ts=" ">2;;3</gml:coordinates></gml:Point>)",
+     R"(the cs separator ";;" is not one character other than a digit (<coordinates> at line 1))"},
+    {R"(<gml:LineString><gml:coordinates ts="ab">0,0ab1,1</gml:coordinates></gml:LineString>)",
+     R"(the ts separator "ab" is not one character other than a digit (<coordinates> at line 1))"},
+    {R"(<gml:Point><gml:coordinates decimal="5" cs=";">253;3</gml:coordinates></gml:Point>)",
+     R"(the decimal separator "5" is not one character other than a digit (<coordinates> at line 1))"},
+    {R"(<gml:Point><gml:coordinates decimal="">1,2</gml:coordinates></gml:Point>)",
+     R"(the decimal separator "" is not one character other than a digit (<coordinates> at line 1))"},
+    // References that fan out to each other are bounded, not followed a million times.
+    {fanOutGeometry.constData(), "the text resolves more than 1000 references"},
+  };
+  const QString prefix = QStringLiteral("0144 Unsupported GML type \"\"\r\n");
+  for (const RefusedCase &c : cases) {
+    const QString message = GmlFailureOf(QString::fromUtf8(c.gml));
+    EXPECT_TRUE(message.startsWith(prefix + QString::fromUtf8(c.reason)))
+        << QByteArray(c.gml).left(100).constData() << " -> " << message.toStdString();
+  }
 }
 
 TEST(GmlReader, DamagedTextRaisesUnsupportedGmlWithTheReason)

@@ -104,6 +104,13 @@ TEST(GisShapeFromWKB, FlagBitsAndIsoCodesGiveTheSameDimensions)
   EXPECT_EQ(zm->ExportToWKT(), QStringLiteral("POINT ZM(1 2 3 4)"));
 }
 
+TEST(GisShapeFromWKB, RepeatedVerticesAreKeptWithTheirOwnZ)
+{
+  const auto line = GisShapeFromWKB(WkbTestBytes().header(1002).uint32(3).reals({10, 10, 1, 10, 10, 2, 20, 20, 3}).bytes);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->ExportToWKT(), QStringLiteral("LINESTRING Z(10 10 1,10 10 2,20 20 3)"));
+}
+
 TEST(GisShapeFromWKB, FlagsStayInForceForLaterHeaders)
 {
   // The second member's plain code 1 is read as XYZ after the first member's Z flag.

@@ -105,7 +105,9 @@ TEST(GisShapeFromWKT, ReadsEachTextAsGdalDoes)
     const GdalGeometryOracle::Reading ours =
         GdalGeometryOracle::ReadOurs([text] { return GisShapeFromWKT(QString::fromLatin1(text)); });
     const GdalGeometryOracle::GdalGeometry gdal = GdalGeometryOracle::GdalFromWkt(text);
-    GdalGeometryOracle::ExpectSameReading(ours, GdalGeometryOracle::ReadGdal(gdal.get()), text);
+    const GdalGeometryOracle::Reading reference = GdalGeometryOracle::ReadGdal(gdal.get());
+    GdalGeometryOracle::ExpectSameReading(ours, reference, text);
+    GdalGeometryOracle::ExpectSameDimension(ours, reference, text);
     if (ours.Refused) {
       EXPECT_NE(ours.Why.find("0139 Parse error at position "), std::string::npos) << text << ": " << ours.Why;
     }

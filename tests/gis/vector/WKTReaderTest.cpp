@@ -104,7 +104,16 @@ TEST(GisShapeFromWKT, ReadsEveryKindAndDimension)
     {"MULTIPOLYGON(((0 0,0 1,1 1,0 0)),((5 5,5 6,6 6,5 5)))",
      "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0) (5 5 0 0,5 6 0 0,6 6 0 0,5 5 0 0)"},
     {"CIRCULARSTRING(0 0,1 1,2 2)", "arc XY (0 0 0 0,2 2 0 0)"},
-    {"COMPOUNDCURVE((5 5,0 0),CIRCULARSTRING(0 0,1 1,2 2))", "arc XY (5 5 0 0,0 0 0 0,0 0 0 0,2 2 0 0)"},
+    // A segment starts at the end of the one before: that vertex is kept once.
+    {"COMPOUNDCURVE((5 5,0 0),CIRCULARSTRING(0 0,1 1,2 2))", "arc XY (5 5 0 0,0 0 0 0,2 2 0 0)"},
+    {"COMPOUNDCURVE M((0 0 1,1 0 2),(1 0 2,2 0 3))", "arc XYM (0 0 0 1,1 0 0 2,2 0 0 3)"},
+    // Curves have their Z, M and ZM forms as the other keywords do.
+    {"CURVEPOLYGON Z((0 0 1,0 1 1,1 1 1,0 0 1))", "polygon XYZ (0 0 1 0,0 1 1 0,1 1 1 0,0 0 1 0)"},
+    {"MULTICURVE ZM((0 0 1 2,1 1 3 4))", "arc XYZM (0 0 1 2,1 1 3 4)"},
+    {"CIRCULARSTRING M(0 0 5,1 1 6,2 2 7)", "arc XYM (0 0 0 5,2 2 0 7)"},
+    // Vertices are kept as read: a repeated one keeps its own Z.
+    {"LINESTRING Z (10 10 1,10 10 2,20 20 3)", "arc XYZ (10 10 1 0,10 10 2 0,20 20 3 0)"},
+    {"LINESTRING (10 10,10 10)", "arc XY (10 10 0 0,10 10 0 0)"},
     {"MULTICURVE((0 0,1 0),CIRCULARSTRING(5 5,6 6,7 7))", "arc XY (0 0 0 0,1 0 0 0) (5 5 0 0,7 7 0 0)"},
     {"CURVEPOLYGON((0 0,0 1,1 1,0 0))", "polygon XY (0 0 0 0,0 1 0 0,1 1 0 0,0 0 0 0)"},
     {"MULTISURFACE(CURVEPOLYGON((0 0,0 1,1 1,0 0)),CURVEPOLYGON((5 5,5 6,6 6,5 5)))",
@@ -145,7 +154,14 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"POINT(1 2,3 inf)", 13, ""},
     {"POLYGON((0 0,1 0,1 1,0 0)", 26, ""},
     {"LINESTRING 1 2", 14, ""},
-    {"CIRCULARSTRING Z(0 0 0,1 1 1,2 0 0)", 17, "0141 Unsupported WKT type \"CIRCULARSTRINGZ\""},
+    // A circular string's points are 3, 5, 7 ...; a compound curve's segments join end to start.
+    // Refused where the curve refused starts, rather than read with a point dropped or a made-up
+    // stretch between segments.
+    {"CIRCULARSTRING(0 0,1 1)", 15, "a circular string has 3, 5, 7 ... points, not 2"},
+    {"CIRCULARSTRING(0 0,1 1,2 0,3 3)", 15, "a circular string has 3, 5, 7 ... points, not 4"},
+    {"COMPOUNDCURVE((0 0,1 1),CIRCULARSTRING(0 0,1 1,2 0))", 25,
+     "a compound curve's segment does not start where the one before it ends"},
+    {"COMPOUNDCURVE((0 0,1 0),(5 5,6 6))", 25, "a compound curve's segment does not start where the one before it ends"},
     {"COMPOUNDCURVE(LINESTRING(0 0,1 1))", 25, "0141 Unsupported WKT type \"LINESTRING\""},
     // Nothing is invented: a missing number, a coordinate too many or a foreign separator stops
     // the reading where it stands.
@@ -202,6 +218,27 @@ TEST(GisShapeFromWKT, CircularStringFollowsTheHalfCircle)
     EXPECT_NEAR(p.X, 1 + std::cos(angle), 1e-12) << k;
     EXPECT_NEAR(p.Y, std::sin(angle), 1e-12) << k;
   }
+}
+
+TEST(GisShapeFromWKT, ArcsCarryZAndMFromEndToEnd)
+{
+  // Z and M run evenly with the angle, from the first point's to the last's.
+  const auto arc = GisShapeFromWKT(u"CIRCULARSTRING ZM (0 0 10 1,1 1 20 2,2 0 30 3)");
+  ASSERT_TRUE(arc);
+  EXPECT_EQ(arc->Dimension(), gisDimensionXYZM);
+  ASSERT_EQ(arc->GetPartSize(0), 65);
+  for (std::int32_t k = 0; k <= 64; ++k) {
+    const TGIS_Point3D p = arc->GetPoint3D(0, k);
+    EXPECT_NEAR(p.Z, 10 + 20 * k / 64.0, 1e-9) << k;
+    EXPECT_NEAR(p.M, 1 + 2 * k / 64.0, 1e-9) << k;
+  }
+  // Two arcs meet at their shared point, which is there once.
+  const auto twoArcs = GisShapeFromWKT(u"CIRCULARSTRING (0 0 0,1 1 5,2 0 10,3 -1 15,4 0 20)");
+  ASSERT_TRUE(twoArcs);
+  ASSERT_EQ(twoArcs->GetPartSize(0), 129);
+  EXPECT_EQ(twoArcs->GetPoint3D(0, 64).X, 2);
+  EXPECT_EQ(twoArcs->GetPoint3D(0, 64).Z, 10);
+  EXPECT_NEAR(twoArcs->GetPoint3D(0, 96).Z, 15, 1e-9);
 }
 
 TEST(GisShapeFromWKT, NewShapeGetsTheLayerlessUidGiven)
