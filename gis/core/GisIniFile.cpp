@@ -134,16 +134,6 @@ QStringList SortedLines(const QString &name, const TGIS_IniSection &section, con
 
 } // namespace
 
-size_t TGIS_IniNameHash::operator()(const QString &name) const
-{
-  return size_t(uint32_t(TIStringComparer::Ordinal().GetHashCode(name)));
-}
-
-bool TGIS_IniNameEqual::operator()(const QString &a, const QString &b) const
-{
-  return TIStringComparer::Ordinal().Equals(a, b);
-}
-
 TGIS_IniFile::TGIS_IniFile(const QString &fileName) : TCustomIniFile(fileName)
 {
   LoadFile();
@@ -168,8 +158,15 @@ void TGIS_IniFile::DropCache()
   lastSection = nullptr;
 }
 
+void TGIS_IniFile::Changed(const QString &section, const QString &key) const
+{
+  if (FOnChange)
+    FOnChange(section, key);
+}
+
 void TGIS_IniFile::Clear()
 {
+  Changed(QString(), QString());
   DropCache();
   lstSections.clear();
   lstSectionNames.clear();
@@ -278,6 +275,7 @@ void TGIS_IniFile::WriteString(const QString &section, const QString &key, const
     target->emplace(keyName, stored);
   else
     entry->second = stored;
+  Changed(sectionName, keyName);
 }
 
 void TGIS_IniFile::ReadSection(const QString &section, TStringList &list)
@@ -314,12 +312,13 @@ void TGIS_IniFile::EraseSection(const QString &section)
   lstSections.erase(found);
   const TGIS_IniNameEqual equal;
   lstSectionNames.removeIf([&](const QString &name) { return equal(name, section); });
+  Changed(section, QString());
 }
 
 void TGIS_IniFile::DeleteKey(const QString &section, const QString &key)
 {
-  if (TGIS_IniSection *found = FindSection(section))
-    found->erase(key);
+  if (TGIS_IniSection *found = FindSection(section); found && found->erase(key) != 0)
+    Changed(section, key);
 }
 
 void TGIS_IniFile::UpdateFile()

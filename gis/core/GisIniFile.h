@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gis/core/GisUtilsText.h"
 #include "platform/rtl/IniFiles.h"
 
 #include <QString>
@@ -12,14 +13,8 @@
 #include <unordered_map>
 
 // Hashing and equality of section and key names: the kernel's case-insensitive ordinal comparer.
-struct TGIS_IniNameHash
-{
-  size_t operator()(const QString &name) const;
-};
-struct TGIS_IniNameEqual
-{
-  bool operator()(const QString &a, const QString &b) const;
-};
+using TGIS_IniNameHash = TGIS_OrdinalIHash;
+using TGIS_IniNameEqual = TGIS_OrdinalIEqual;
 
 // The entries of one section: key to value. A key keeps the spelling of its first writing.
 using TGIS_IniSection = std::unordered_map<QString, QString, TGIS_IniNameHash, TGIS_IniNameEqual>;
@@ -28,6 +23,11 @@ using TGIS_IniSection = std::unordered_map<QString, QString, TGIS_IniNameHash, T
 // memory stays as it is.
 using TGIS_IniFileValueFilter =
     std::function<QString(const QString &section, const QString &key, const QString &value)>;
+
+// Told of a change of the content: the section and the key written or deleted; the key empty when
+// the whole section was erased; both empty when the whole content is cleared or replaced (told
+// before a new text is parsed: a listener marks what it keeps as stale and reads the text later).
+using TGIS_IniFileChange = std::function<void(const QString &section, const QString &key)>;
 
 // The largest file an INI object reads; configuration and project texts are far smaller.
 inline constexpr qint64 GIS_INI_MAX_FILE_SIZE = 64 * 1024 * 1024;
@@ -95,6 +95,9 @@ public:
   // The stored value of the key, nothing when the section or the key does not exist.
   std::optional<QString> FindValue(const QString &section, const QString &key) const;
 
+  // The one listener of changes (none: nothing is told), for callers that keep indexes of the text.
+  void SetOnChange(TGIS_IniFileChange onChange) { FOnChange = std::move(onChange); }
+
   // The section that ReadString last found (nil before the first such read, after Clear,
   // SetStrings and the erasure of that section).
   const TGIS_IniSection *LastSec() const { return lastSection; }
@@ -108,9 +111,11 @@ private:
   const TGIS_IniSection *FindSection(const QString &name) const;
   TGIS_IniSection *FindSection(const QString &name);
   void DropCache();
+  void Changed(const QString &section, const QString &key) const;
 
   std::unordered_map<QString, std::unique_ptr<TGIS_IniSection>, TGIS_IniNameHash, TGIS_IniNameEqual> lstSections;
   QString lastSectionName;
   TGIS_IniSection *lastSection = nullptr;
   QStringList lstSectionNames;
+  TGIS_IniFileChange FOnChange;
 };

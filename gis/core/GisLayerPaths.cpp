@@ -23,7 +23,9 @@ constexpr qsizetype kMaxQueryLength = 4096;
 
 bool IsSqlConfig(const QString &text)
 {
-  if (text.isEmpty())
+  // Expanding the escapes cannot make the key's name: a text without it (a file path, maybe a
+  // huge one) is not taken apart into lines.
+  if (text.isEmpty() || !text.contains(QLatin1String("Storage"), Qt::CaseInsensitive))
     return false;
   TStringList lines;
   lines.SetText(ParseParamString(text, QString()));

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
@@ -90,6 +91,20 @@ QString MatchIgnoringCase(const QString &path)
 
 } // namespace
 
+bool GisPathTooLong(const QString &name)
+{
+  // A UTF-16 code unit takes at least one byte in the file-system encoding: a name of PATH_MAX
+  // units is too long without encoding it.
+  if (name.size() >= PATH_MAX)
+    return true;
+  return QFile::encodeName(name).size() >= PATH_MAX;
+}
+
+QString GisPathTooLongReason()
+{
+  return QStringLiteral("The path is longer than the system's limit of %1 bytes").arg(PATH_MAX - 1);
+}
+
 QString GisGetCurrentDir()
 {
   const QString &folder = ThreadCurrentDir();
@@ -122,6 +137,8 @@ QString GisExpandFileNameIn(const QString &folder, const QString &name)
 {
   if (name.isEmpty())
     return QString();
+  if (GisPathTooLong(name))
+    return name;
   QString path = name;
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (path.startsWith(QLatin1Char('/')))
@@ -136,7 +153,7 @@ QString GisExpandFileNameIn(const QString &folder, const QString &name)
 QString GisLocateFile(const QString &name)
 {
   const QString expanded = GisExpandFileNameIn(GisGetCurrentDir(), name);
-  if (expanded.isEmpty() || QFileInfo::exists(expanded))
+  if (expanded.isEmpty() || GisPathTooLong(expanded) || QFileInfo::exists(expanded))
     return expanded;
   const QString matched = MatchIgnoringCase(expanded);
   return matched.isEmpty() ? expanded : matched;
@@ -145,6 +162,8 @@ QString GisLocateFile(const QString &name)
 QString GisFileNameToWrite(const QString &name)
 {
   const QString expanded = GisExpandFileNameIn(GisGetCurrentDir(), name);
+  if (GisPathTooLong(expanded))
+    return expanded;
   const qsizetype slash = expanded.lastIndexOf(QLatin1Char('/'));
   if (slash <= 0 || slash + 1 == expanded.size())
     return GisLocateFile(expanded);
@@ -157,12 +176,12 @@ QString GisFileNameToWrite(const QString &name)
 
 bool GisFileExists(const QString &name)
 {
-  return !name.isEmpty() && QFileInfo(GisLocateFile(name)).isFile();
+  return !name.isEmpty() && !GisPathTooLong(name) && QFileInfo(GisLocateFile(name)).isFile();
 }
 
 bool GisDirectoryExistsSafe(const QString &name)
 {
-  return !name.isEmpty() && QFileInfo(GisLocateFile(name)).isDir();
+  return !name.isEmpty() && !GisPathTooLong(name) && QFileInfo(GisLocateFile(name)).isDir();
 }
 
 bool GisDirectoryExists(const QString &name)
@@ -193,6 +212,8 @@ bool GisCanWriteFile(const QString &name)
   if (resolved.isEmpty())
     return true;
   const QString path = GisFileNameToWrite(resolved);
+  if (GisPathTooLong(path))
+    return false;
   const QFileInfo info(path);
   if (info.exists())
     return !info.isDir() && EffectiveUserMayAccess(path, arRead | arWrite);

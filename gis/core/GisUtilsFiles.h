@@ -25,9 +25,18 @@ bool GisSetCurrentDir(const QString &folder);
 // that GisGetCurrentDir gave, also when it has been removed since.
 void GisRestoreCurrentDir(const QString &folder);
 
+// True when the name is longer than the system lets a path be (PATH_MAX bytes with the closing
+// NUL, in the file-system encoding): no file or folder has it. The helpers below refuse such a
+// name before taking it apart: it is expanded and located as written, exists as no file and no
+// folder, and cannot be written.
+bool GisPathTooLong(const QString &name);
+// The reason given for such a name, with the limit.
+QString GisPathTooLongReason();
+
 // The full path of the name (resolved) taken relative to the calling thread's current folder:
 // "/" separators, "." and ".." segments and doubled separators removed, a trailing separator
-// kept, a leading "//" (a network share) kept. An empty name gives the empty text.
+// kept, a leading "//" (a network share) kept. An empty name gives the empty text, a name too
+// long for a path (GisPathTooLong) itself.
 QString GisExpandFileName(const QString &name);
 // The same against the given folder (itself taken relative to the current folder); the name
 // is not resolved.

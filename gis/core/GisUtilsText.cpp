@@ -93,3 +93,13 @@ int32_t TOrdinalIStringComparer::GetHashCode(const QString &text) const
   }
   return int32_t(GisHashLittle(bytes.data(), bytes.size(), 0));
 }
+
+size_t TGIS_OrdinalIHash::operator()(const QString &text) const
+{
+  return size_t(uint32_t(TIStringComparer::Ordinal().GetHashCode(text)));
+}
+
+bool TGIS_OrdinalIEqual::operator()(const QString &a, const QString &b) const
+{
+  return TIStringComparer::Ordinal().Equals(a, b);
+}

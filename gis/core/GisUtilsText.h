@@ -39,3 +39,14 @@ public:
   bool Equals(const QString &a, const QString &b) const override;
   int32_t GetHashCode(const QString &text) const override;
 };
+
+// Hashing and equality of the ordinal comparer, for standard containers keyed by texts that
+// compare without regard to the case of a-z (as SameText does).
+struct TGIS_OrdinalIHash
+{
+  size_t operator()(const QString &text) const;
+};
+struct TGIS_OrdinalIEqual
+{
+  bool operator()(const QString &a, const QString &b) const;
+};

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisResource.h"
+#include "gis/core/GisXmlBounds.h"
 #include "gis/core/GisXmlParseOptions.h"
 
 #include <QFile>
@@ -22,6 +23,11 @@ namespace {
 // libxml2's own declaration handlers keep the internal DTD (so entity references resolve) and
 // take the parser context as their user data; the session rides in the context's _private.
 // Entity contents are parsed in contexts of their own, whose events never reach the handler.
+//
+// libxml2 parses an internal entity's text again at every reference to it (its SAX mode keeps no
+// parsed copy), so a small document can make it parse gigabytes: the bytes parsed so are counted
+// against a budget in proportion to the document (GisXmlBounds.h), and the open elements
+// against the depth the tree readers allow.
 struct SaxSession
 {
   T_SaxHandler *Handler = nullptr;
@@ -29,6 +35,11 @@ struct SaxSession
   xmlParserCtxtPtr Context = nullptr;
   std::exception_ptr Failure;
   bool ErrorKept = false;
+  // A bound was passed: the parse ended with the reason kept as the reader's error.
+  bool Refused = false;
+  qint64 ExpansionBudget = 0;
+  qint64 Expanded = 0;
+  unsigned Depth = 0;
   T_SaxAttributes Attributes;
   std::vector<std::vector<QString>> Prefixes;
 };
@@ -61,6 +72,24 @@ QString AttributeValue(const xmlChar *begin, const xmlChar *end)
 QString QualifiedName(const xmlChar *prefix, const xmlChar *localName)
 {
   return prefix ? FromXml(prefix) + QLatin1Char(':') + FromXml(localName) : FromXml(localName);
+}
+
+// Ends the parse of a document that passes a bound, keeping the reason as the reader's error (at
+// the line of the document the parser has reached). ctx may be an entity's own context.
+void Refuse(void *ctx, SaxSession &session, const QString &reason)
+{
+  if (!session.ErrorKept) {
+    session.ErrorKept = true;
+    const xmlParserInputPtr input = session.Context->input;
+    session.Errors->Error(reason, input ? input->line : 0);
+  }
+  session.Refused = true;
+  // Not well formed any more: libxml2 then gives up the reference it was resolving, rather than
+  // looking the entity up once more by itself.
+  for (xmlParserCtxtPtr context : {session.Context, static_cast<xmlParserCtxtPtr>(ctx)}) {
+    context->wellFormed = 0;
+    xmlStopParser(context);
+  }
 }
 
 // Runs a handler call for an event of the document itself; the first failure stops the parser.
@@ -97,6 +126,10 @@ void OnStartElement(void *ctx, const xmlChar *localName, const xmlChar *prefix, 
                     const xmlChar **attributes)
 {
   Deliver(ctx, [&](SaxSession &s) {
+    if (++s.Depth > GisXmlMaxDepth()) {
+      Refuse(ctx, s, GisXmlExcessiveDepthMessage());
+      return;
+    }
     std::vector<QString> declared;
     for (int i = 0; i < namespaceCount; ++i) {
       declared.push_back(FromXml(namespaces[2 * i]));
@@ -116,6 +149,7 @@ void OnStartElement(void *ctx, const xmlChar *localName, const xmlChar *prefix, 
 void OnEndElement(void *ctx, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri)
 {
   Deliver(ctx, [&](SaxSession &s) {
+    --s.Depth;
     s.Handler->EndElement(FromXml(uri), FromXml(localName), QualifiedName(prefix, localName));
     if (s.Prefixes.empty())
       return;
@@ -146,6 +180,23 @@ void OnReference(void *ctx, const xmlChar *name)
   Deliver(ctx, [&](SaxSession &s) { s.Handler->SkippedEntity(FromXml(name)); });
 }
 
+// Every reference to an internal entity, in the document or inside another entity's text, has
+// libxml2 parse the entity's text once more: that text's bytes count against the budget. (Inside
+// the document type libxml2 looks up each entity it declares; that parses nothing.)
+xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name)
+{
+  xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
+  SaxSession *session = SessionOf(ctx);
+  if (!entity || !session || entity->etype != XML_INTERNAL_GENERAL_ENTITY ||
+      static_cast<xmlParserCtxtPtr>(ctx)->inSubset != 0)
+    return entity;
+  session->Expanded += entity->length;
+  if (session->Expanded <= session->ExpansionBudget)
+    return entity;
+  Refuse(ctx, *session, GisXmlExpansionMessage(session->ExpansionBudget));
+  return nullptr;
+}
+
 void OnError(void *ctx, xmlErrorPtr error)
 {
   if (!ctx || !error || error->level < XML_ERR_ERROR)
@@ -170,7 +221,7 @@ xmlSAXHandler MakeSaxHandler()
   sax.hasInternalSubset = xmlSAX2HasInternalSubset;
   sax.hasExternalSubset = xmlSAX2HasExternalSubset;
   sax.resolveEntity = xmlSAX2ResolveEntity;
-  sax.getEntity = xmlSAX2GetEntity;
+  sax.getEntity = OnGetEntity;
   sax.getParameterEntity = xmlSAX2GetParameterEntity;
   sax.entityDecl = xmlSAX2EntityDecl;
   sax.attributeDecl = xmlSAX2AttributeDecl;
@@ -224,6 +275,7 @@ void T_SaxReader::parse(const QByteArray &document, const QString &url)
   session.Handler = FContentHandler;
   session.Errors = FErrorHandler;
   session.Context = context;
+  session.ExpansionBudget = GisXmlExpansionBudget(document.size());
   context->_private = &session;
 
   qsizetype at = 0;
@@ -248,6 +300,8 @@ void T_SaxReader::parse(const QByteArray &document, const QString &url)
 
   if (session.Failure)
     std::rethrow_exception(session.Failure);
+  if (session.Refused)
+    throw EGIS_XMLParseError(FErrorHandler->Message());
   if (!wellFormed) {
     if (FErrorHandler->Message().isEmpty())
       FErrorHandler->Error(lastMessage.isEmpty() ? QStringLiteral("the document is not well formed") : lastMessage, 0);

@@ -7,6 +7,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisParamsCodecs.h"
+#include "gis/viewer/GisIniFamilyIndex.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,7 +22,6 @@ constexpr int32_t kMaxNumber = GIS_INI_NO_SECTION - 1;
 
 const QString kNil = QStringLiteral("nil");
 const QString kName = QStringLiteral("Name");
-const QString kPath = QStringLiteral("Path");
 
 QString WithSuffix(const QString &name, int32_t k)
 {
@@ -33,15 +33,6 @@ bool HasKeys(TGIS_IniFile &ini, const QString &section)
   TStringList lines;
   ini.ReadSectionValues(section, lines);
   return !lines.IsEmpty();
-}
-
-// The name a section stores for its layer: Name, or else the file name of Path.
-QString StoredLayerName(TGIS_IniFile &ini, const QString &section)
-{
-  const QString name = GisIniStoredName(ini.ReadString(section, kName, QString()));
-  if (!name.isEmpty())
-    return name;
-  return GisExtractFileNameNoExt(ParseParamString(ini.ReadString(section, kPath, QString()), QString()));
 }
 
 // A member of a project layer carries the project's name before its own ("<project>.<name>"), but
@@ -71,6 +62,17 @@ TGIS_Ini::TGIS_Ini(TNoLayerSelection, const QString &path)
     : FSysCodePage(GisSystemCodePage()), FGisCodePage(GisSystemCodePage()), iniPath(GisAbsolutePath(QString(), path))
 {
   FIniObj = std::make_unique<TGIS_IniFile>(iniPath);
+  ListenToText();
+}
+
+void TGIS_Ini::ListenToText()
+{
+  FIniObj->SetOnChange([this](const QString &section, const QString &key) {
+    layerFamilies.Changed(section, key);
+    groupFamilies.Changed(section, key);
+  });
+  layerFamilies.Changed(QString(), QString());
+  groupFamilies.Changed(QString(), QString());
 }
 
 TGIS_Ini::TGIS_Ini(TGIS_LayerAbstract *layer, const QString &path) : TGIS_Ini(TNoLayerSelection{}, path)
@@ -117,6 +119,7 @@ void TGIS_Ini::Reread()
 {
   auto fresh = std::make_unique<TGIS_IniFile>(FIniObj->FileName());
   FIniObj = std::move(fresh);
+  ListenToText();
 }
 
 void TGIS_Ini::Save()
@@ -226,30 +229,24 @@ void TGIS_Ini::AddSubLayer(TGIS_LayerAbstract *subLayer, int32_t layerNumber, in
 
 // Finding and counting sections -------------------------------------------------------------------
 
-int32_t TGIS_Ini::FindFamily(const QString &header, TGIS_LayerAbstract *layer) const
+int32_t TGIS_Ini::FindFamily(TGIS_IniFamilyIndex &families, TGIS_LayerAbstract *layer) const
 {
   if (layer == nullptr)
     return 0;
   const QString wanted = GisIniStoredName(layer->Name());
   const QString bare = GisIniStoredName(StoredNameOfMember(*layer));
-  for (int32_t n = 1; n <= kMaxNumber; ++n) {
-    const QString name = StoredLayerName(*FIniObj, header + QString::number(n));
-    if (name.isEmpty())
-      break;
-    if (name == wanted || name == bare)
-      return n;
-  }
-  return GIS_INI_NO_SECTION;
+  const int32_t n = families.Find(*FIniObj, wanted, bare);
+  return n > 0 ? n : GIS_INI_NO_SECTION;
 }
 
 int32_t TGIS_Ini::FindLayerSection(TGIS_LayerAbstract *layer) const
 {
-  return FindFamily(GIS_INI_LAYER_HEADER, layer);
+  return FindFamily(layerFamilies, layer);
 }
 
 int32_t TGIS_Ini::FindGroupSection(TGIS_LayerAbstract *group) const
 {
-  return FindFamily(GIS_INI_GROUP_HEADER, group);
+  return FindFamily(groupFamilies, group);
 }
 
 int32_t TGIS_Ini::FindSubLayerSection(TGIS_LayerAbstract *subLayer) const
@@ -264,7 +261,7 @@ int32_t TGIS_Ini::FindSubLayerSection(TGIS_LayerAbstract *subLayer) const
     if (section.isEmpty() || section == previous)
       break;
     previous = section;
-    const QString name = StoredLayerName(*FIniObj, section);
+    const QString name = GisIniStoredLayerName(*FIniObj, section);
     if (name.isEmpty())
       break;
     if (name == wanted)

@@ -3,6 +3,7 @@
 #include "gis/core/GisBaseObject.h"
 #include "gis/core/GisIniSections.h"
 #include "gis/core/GisLayerModes.h"
+#include "gis/viewer/GisIniFamilyIndex.h"
 #include "gis/core/GisTypesUI.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Graphics.h"
@@ -204,8 +205,10 @@ protected:
 private:
   // The whole text as one string (lines joined with CR LF).
   QString WholeText() const;
-  // The number of the first section of families header + n (n from 1) named as the layer.
-  int32_t FindFamily(const QString &header, TGIS_LayerAbstract *layer) const;
+  // The number of the first family of the index named as the layer.
+  int32_t FindFamily(TGIS_IniFamilyIndex &families, TGIS_LayerAbstract *layer) const;
+  // Keeps the family indexes in step with IniObj (at creation and after Reread).
+  void ListenToText();
   template <typename T, typename Parse>
   T ReadWith(Parse parse, const QString &key, T defaultValue) const;
   template <typename T, typename Format>
@@ -230,6 +233,9 @@ private:
   int32_t sectionSelected = 0;
   int32_t layerId = 0;
   int32_t subLayerId = 0;
+  // Layer and group families by stored name, kept while the text is read and written.
+  mutable TGIS_IniFamilyIndex layerFamilies{GIS_INI_LAYER_HEADER};
+  mutable TGIS_IniFamilyIndex groupFamilies{GIS_INI_GROUP_HEADER};
 };
 
 // The name under which a layer, sub-layer or group is stored: its name without "\" and "/".

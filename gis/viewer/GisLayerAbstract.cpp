@@ -62,6 +62,8 @@ void TGIS_LayerAbstract::SetName(const QString &value)
       throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYEREXIST), value, 0);
   }
   FName = value;
+  if (FViewer)
+    FViewer->LayerRenamed(this);
 }
 
 bool TGIS_LayerAbstract::DirectMode() const

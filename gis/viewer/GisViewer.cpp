@@ -12,6 +12,7 @@
 #include "gis/viewer/GisKeptLayersPicture.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisSelectionPattern.h"
+#include "gis/viewer/GisViewerNameIndex.h"
 
 #include <QElapsedTimer>
 
@@ -41,6 +42,7 @@ TGIS_Viewer::TGIS_Viewer()
   SetGDIType(gisGDI32);
   FHierarchy = std::make_unique<TGIS_HierarchyManager>();
   FHierarchy->SetViewer(this);
+  FNameIndex = std::make_unique<TGIS_ViewerNameIndex>();
 }
 
 TGIS_Viewer::~TGIS_Viewer()
@@ -99,7 +101,7 @@ void TGIS_Viewer::Close()
     FHierarchy->ClearGroups();
   while (!FItems.empty()) {
     LayerRemovalSteps(FItems.back().get());
-    FItems.pop_back();
+    TakeOutOfList(FItems.back().get());
   }
   FProjectName.clear();
   FProjectFile.reset();

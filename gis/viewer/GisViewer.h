@@ -32,6 +32,7 @@ class TGIS_LayerAbstract;
 class TGIS_Shape;
 class TGIS_Metafile;
 class TGIS_ViewerHourglassFilter;
+class TGIS_ViewerNameIndex;
 struct TGIS_KeptLayersPicture;
 struct TGIS_LayersPictureView;
 struct TGIS_LayerDrawRange;
@@ -513,6 +514,10 @@ protected:
   double MeasureGroundDistance(int32_t _halfWidth, bool &_ellipsoidal) const;
   // The layer's removal from the map: events, editor and modified mark, before it is destroyed.
   void LayerRemovalSteps(TGIS_LayerAbstract *_layer);
+  // Takes the layer out of FItems (and out of the name index); nothing when it is not there.
+  std::unique_ptr<TGIS_LayerAbstract> TakeOutOfList(const TGIS_LayerAbstract *_layer);
+  // A layer tells its viewer of its new name (SetName).
+  void LayerRenamed(TGIS_LayerAbstract *_layer);
   // The name Add gives a layer that has none.
   QString DerivedLayerName(const TGIS_LayerAbstract &_layer) const;
 
@@ -588,6 +593,8 @@ protected:
   std::unique_ptr<TGIS_IniProject> FProjectFile;
   std::unique_ptr<TGIS_HierarchyManager> FHierarchy;
   TGIS_ViewerLayerList FItems;
+  // FItems by name; told of every layer entering or leaving FItems and of every rename.
+  std::unique_ptr<TGIS_ViewerNameIndex> FNameIndex;
   TGIS_Device FDevice = gisDeviceWindow;
   TGIS_Device FDeviceOld = gisDeviceUnknown;
   TGIS_GdiType FGdiType = gisGDI32;

@@ -16,6 +16,7 @@
 #include "gis/viewer/GisCompoundLayerAbstract.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "gis/viewer/GisLayerProject.h"
+#include "gis/viewer/GisViewerNameIndex.h"
 #include "gis/vector/GisLayerVector.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -51,23 +52,36 @@ QString TGIS_Viewer::UniqueLayerName(const QString &_name) const
 
 TGIS_LayerAbstract *TGIS_Viewer::Get(const QString &_name) const
 {
-  for (const auto &layer : FItems)
-    if (SameText(layer->Name(), _name))
-      return layer.get();
+  if (const auto named = FNameIndex->Named(_name, FItems); !named.empty())
+    return named.front();
 
   const qsizetype dot = _name.indexOf(QLatin1Char('.'));
   if (dot < 0)
     return nullptr;
-  const QString group = _name.left(dot);
   const QString member = _name.mid(dot + 1);
-  for (const auto &layer : FItems) {
-    if (!SameText(layer->Name(), group))
-      continue;
-    if (const auto *compound = dynamic_cast<const TGIS_CompoundLayerAbstract *>(layer.get()))
+  for (TGIS_LayerAbstract *layer : FNameIndex->Named(_name.left(dot), FItems))
+    if (const auto *compound = dynamic_cast<const TGIS_CompoundLayerAbstract *>(layer))
       if (TGIS_LayerAbstract *found = compound->Get(member))
         return found;
-  }
   return nullptr;
+}
+
+std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::TakeOutOfList(const TGIS_LayerAbstract *_layer)
+{
+  // From the end: closing takes the layers from there.
+  const auto found =
+    std::find_if(FItems.rbegin(), FItems.rend(), [_layer](const auto &item) { return item.get() == _layer; });
+  if (found == FItems.rend())
+    return nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> taken = std::move(*found);
+  FItems.erase(std::next(found).base());
+  FNameIndex->Removed(taken.get());
+  return taken;
+}
+
+void TGIS_Viewer::LayerRenamed(TGIS_LayerAbstract *_layer)
+{
+  FNameIndex->Renamed(_layer);
 }
 
 TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
@@ -102,6 +116,7 @@ TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
       throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYEREXIST), layer->Name(), 0);
 
     FItems.push_back(std::move(_layer));
+    FNameIndex->Added(layer);
     appended = true;
     if (FProjectFile && layer->IsPersistent()) {
       FProjectFile->SetLayer(layer);
@@ -125,7 +140,7 @@ TGIS_LayerAbstract *TGIS_Viewer::Add(std::unique_ptr<TGIS_LayerAbstract> _layer)
   } catch (...) {
     // The layer goes and the viewer is left as it was before the call.
     if (appended) {
-      std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
+      TakeOutOfList(layer);
       FCS = csBefore;
       FIsModified = modifiedBefore;
       RecalcExtent();
@@ -154,7 +169,7 @@ void TGIS_Viewer::Delete(const QString &_name)
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERNOEXIST), _name, 0);
   TGIS_LayerAbstract *layer = found->get();
   LayerRemovalSteps(layer);
-  std::erase_if(FItems, [layer](const auto &item) { return item.get() == layer; });
+  TakeOutOfList(layer);
   // The extent of the layers left; keeping the removed layer's share would misplace the map.
   RecalcExtent();
   // The project text follows the layers, so the removed layer's sections go with it.
@@ -168,8 +183,7 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::Detach(TGIS_LayerAbstract *_lay
     std::find_if(FItems.begin(), FItems.end(), [_layer](const auto &item) { return item.get() == _layer; });
   if (!_layer || found == FItems.end())
     throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_LAYERNOEXIST), _layer ? _layer->Name() : QString(), 0);
-  std::unique_ptr<TGIS_LayerAbstract> detached = std::move(*found);
-  FItems.erase(found);
+  std::unique_ptr<TGIS_LayerAbstract> detached = TakeOutOfList(_layer);
   // The group tree keeps plain pointers: a layer that left the viewer must not stay in it.
   FHierarchy->DeleteLayer(detached.get());
   detached->SetViewer(nullptr);

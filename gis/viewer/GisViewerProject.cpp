@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -59,6 +60,13 @@ bool hierarchyLineBefore(const QString &a, const QString &b)
 bool layerSourceExists(const QString &path)
 {
   return GisIsNonFilePath(path) || GisIsSqlLayerConfig(path) || GisFileExists(path);
+}
+
+// The line of the opening's error for a layer whose path is too long for the system.
+QString pathTooLongNotice(const QString &layerName)
+{
+  return GisFormatExceptionMessage(GisLocalizedText(GIS_RS_ERR_FILEREAD), layerName, ENAMETOOLONG) +
+         QStringLiteral("; ") + GisPathTooLongReason();
 }
 
 // Raises the save counter for the time of a save, so MustSave answers False meanwhile.
@@ -156,6 +164,11 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _iniFile, const QStrin
         const QString sourcePath = path.section(QLatin1Char('?'), 0, 0);
         if (!_strict && !layerSourceExists(GisIsNonFilePath(path) ? path : sourcePath))
           continue;
+        if (!GisIsNonFilePath(path) && GisPathTooLong(sourcePath)) {
+          // No file has such a path; the notice names the layer, since the path cannot be shown.
+          errors += ErrorLineBreak + pathTooLongNotice(FProjectFile->GetPrjLayerName(n));
+          continue;
+        }
         std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(FProjectFile->GetPrjLayerName(n), path);
         if (!layer) {
           // No kind takes the path: the map would lose the layer without a word.

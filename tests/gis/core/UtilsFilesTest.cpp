@@ -1,4 +1,5 @@
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisLayerPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
 #include <unistd.h>
 
@@ -100,6 +102,52 @@ TEST_F(GisUtilsFiles, FindsNamesThatDifferOnlyInCase)
   EXPECT_TRUE(GisDirectoryExistsSafe(root + QStringLiteral("\\data\\")));
   EXPECT_FALSE(GisDirectoryExists(root + QStringLiteral("/Data/Roads.SHP")));
   EXPECT_FALSE(GisDirectoryExists(QString()));
+}
+
+TEST_F(GisUtilsFiles, PathsLongerThanTheSystemAllowsAreRefusedWhole)
+{
+  // The limit counts the bytes of the file-system encoding with the closing NUL.
+  struct Case { QString Name; bool TooLong; };
+  const Case cases[] = {
+      {QString(PATH_MAX - 1, QLatin1Char('a')), false},
+      {QString(PATH_MAX, QLatin1Char('a')), true},
+      {QString(PATH_MAX / 2 - 1, QChar(u'\u00e9')) + QLatin1Char('a'), false},
+      {QString(PATH_MAX / 2, QChar(u'\u00e9')), true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(GisPathTooLong(c.Name), c.TooLong) << c.Name.size();
+  EXPECT_TRUE(GisPathTooLongReason().contains(QString::number(PATH_MAX - 1)));
+
+  // A path to an existing file, made longer with "./" segments: found up to the limit, refused
+  // beyond it although the segments would fall away (as the system itself refuses it).
+  const QString target = QStringLiteral("Data/Roads.SHP");
+  const auto padded = [&](qsizetype bytes) {
+    const qsizetype padding = bytes - (root.toUtf8().size() + 1 + target.size());
+    return root + QLatin1Char('/') + QStringLiteral("./").repeated(padding / 2) +
+           QString(padding % 2, QLatin1Char('/')) + target;
+  };
+  const QString under = padded(PATH_MAX - 1);
+  ASSERT_EQ(QFile::encodeName(under).size(), PATH_MAX - 1);
+  EXPECT_TRUE(GisFileExists(under));
+  EXPECT_EQ(GisExpandFileName(under), root + QLatin1Char('/') + target);
+  const QString over = padded(PATH_MAX);
+  ASSERT_EQ(QFile::encodeName(over).size(), PATH_MAX);
+  EXPECT_FALSE(GisFileExists(over));
+  EXPECT_EQ(GisExpandFileName(over), over);
+
+  // Megabytes of path come back as written, exist as nothing and are never written.
+  for (const QString &huge : {QStringLiteral("/x").repeated(2000000), QStringLiteral("x\\").repeated(2000000)}) {
+    EXPECT_EQ(GisExpandFileName(huge), huge);
+    EXPECT_EQ(GisExpandFileNameIn(root, huge), huge);
+    EXPECT_EQ(GisLocateFile(huge), huge);
+    EXPECT_EQ(GisFileNameToWrite(huge), huge);
+    EXPECT_EQ(GisAbsolutePath(root, huge), huge);
+    EXPECT_FALSE(GisFileExists(huge));
+    EXPECT_FALSE(GisDirectoryExistsSafe(huge));
+    EXPECT_FALSE(GisPathExists(huge));
+    EXPECT_FALSE(GisCanWriteFile(huge));
+    EXPECT_EQ(GisFileDateTime(huge), 0);
+  }
 }
 
 TEST_F(GisUtilsFiles, FollowsLinksToFiles)

@@ -9,10 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace IniTestSupport;
 
@@ -117,6 +120,82 @@ TEST(GisIni, FindsLayersByNameOrByTheFileNameOfPath)
   project->WriteInteger(QStringLiteral("x"), 1, 0);
   EXPECT_EQ(IniContent(*project), before);
   EXPECT_FALSE(project->MustSave());
+}
+
+namespace {
+
+// The family search as the text gives it, section by section: the reference the kept index is
+// held to.
+int32_t IniFamilyByReading(TGIS_IniFile &ini, const QString &header, const QString &name)
+{
+  for (int32_t n = 1; n < GIS_INI_NO_SECTION; ++n) {
+    const QString section = header + QString::number(n);
+    QString stored = ini.ReadString(section, QStringLiteral("Name"), QString());
+    stored.remove(QLatin1Char('\\'));
+    stored.remove(QLatin1Char('/'));
+    if (stored.isEmpty())
+      stored = QFileInfo(ini.ReadString(section, QStringLiteral("Path"), QString())).completeBaseName();
+    if (stored.isEmpty())
+      return GIS_INI_NO_SECTION;
+    if (stored == name)
+      return n;
+  }
+  return GIS_INI_NO_SECTION;
+}
+
+} // namespace
+
+TEST(GisIni, FamilySearchFollowsEveryChangeOfTheText)
+{
+  const auto project = IniFromLines<TGIS_IniProject>({
+      "[VarovEDE Layer1]", "Name=a",
+      "[VarovEDE Layer2]", "Name=b",
+      "[VarovEDE Layer3]", "Name=a",
+      "[VarovEDE Layer4]", "Path=c.shp",
+      "[VarovEDE Group1]", "Name=g",
+  });
+  TGIS_IniFile &text = *project->IniObj();
+  const QStringList names{"a", "b", "c", "d", "z", "g"};
+  const auto layers = [&] {
+    std::vector<std::unique_ptr<TGIS_LayerAbstract>> result;
+    for (const QString &name : names)
+      result.push_back(IniLayerNamed(name));
+    return result;
+  }();
+  struct Step
+  {
+    const char *What;
+    std::function<void()> Change;
+  };
+  const Step steps[] = {
+      {"as read", [] {}},
+      {"a first name renamed", [&] { text.WriteString(QStringLiteral("VarovEDE Layer1"), QStringLiteral("Name"), "z"); }},
+      {"a path in other letter case", [&] { text.WriteString(QStringLiteral("varovede layer4"), QStringLiteral("PATH"), "d.shp"); }},
+      {"a name deleted ends the families", [&] { text.DeleteKey(QStringLiteral("VarovEDE Layer2"), QStringLiteral("Name")); }},
+      {"a style section erased", [&] { text.EraseSection(QStringLiteral("VarovEDE Layer2 1")); }},
+      {"a family section erased", [&] { text.EraseSection(QStringLiteral("VarovEDE Layer2")); }},
+      {"written back through the layer", [&] {
+         project->SetLayerNumber(2);
+         project->WriteString(QStringLiteral("name"), QStringLiteral("c"), QString());
+       }},
+      {"another key", [&] { text.WriteString(QStringLiteral("VarovEDE Layer3"), QStringLiteral("Line.Width"), "2"); }},
+      {"the group renamed", [&] { text.WriteString(QStringLiteral("VarovEDE Group1"), QStringLiteral("Name"), "a"); }},
+      {"the whole text replaced", [&] {
+         text.SetStrings(Lines({"[VarovEDE Layer1]", "Name=g", "[VarovEDE Layer2]", "Name=b", "[VarovEDE Group1]",
+                                "Name=z"}));
+       }},
+      {"cleared", [&] { text.Clear(); }},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Change();
+    for (const auto &layer : layers) {
+      EXPECT_EQ(project->FindLayerSection(layer.get()), IniFamilyByReading(text, GIS_INI_LAYER_HEADER, layer->Name()))
+          << layer->Name().toStdString();
+      EXPECT_EQ(project->FindGroupSection(layer.get()), IniFamilyByReading(text, GIS_INI_GROUP_HEADER, layer->Name()))
+          << layer->Name().toStdString();
+    }
+  }
 }
 
 TEST(GisIni, SubLayersAndGroups)

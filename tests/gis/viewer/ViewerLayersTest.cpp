@@ -3,10 +3,14 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisSubscribe.h"
 #include "gis/cs/GisCsUnknown.h"
+#include "gis/viewer/GisViewerNameIndex.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -131,6 +135,76 @@ TEST(GisViewerLayers, RenamingChecksTheViewer)
   // Only the letter case changes: the search finds the layer itself.
   roads->SetName(QStringLiteral("ROADS"));
   EXPECT_EQ(roads->Name(), QStringLiteral("ROADS"));
+}
+
+TEST(GisViewerLayers, GetFollowsEveryEntryExitAndRename)
+{
+  TTestViewer viewer;
+  // The look-up as a walk of the list gives it: the reference the kept index is held to.
+  const auto walked = [&](const QString &_name) -> TGIS_LayerAbstract * {
+    for (const auto &layer : viewer.Items())
+      if (SameText(layer->Name(), _name))
+        return layer.get();
+    return nullptr;
+  };
+  const QStringList probes{"Roads", "ROADS", "rivers", "Streams", "lakes", "parks", "Group", "x"};
+  std::unique_ptr<TGIS_LayerAbstract> detached;
+  struct Step
+  {
+    const char *What;
+    std::function<void()> Change;
+  };
+  const Step steps[] = {
+      {"added", [&] {
+         for (const char *name : {"Roads", "Rivers", "Lakes"})
+           viewer.Add(std::make_unique<TTestLayer>(QString::fromLatin1(name)));
+         viewer.Add(std::make_unique<TTestCompound>(QStringLiteral("Group"), QStringList{QStringLiteral("Sub")}));
+       }},
+      {"renamed", [&] { viewer.Get(QStringLiteral("rivers"))->SetName(QStringLiteral("Streams")); }},
+      {"renamed in letter case", [&] { viewer.Get(QStringLiteral("roads"))->SetName(QStringLiteral("ROADS")); }},
+      {"a member renamed", [&] { viewer.Get(QStringLiteral("group.sub"))->SetName(QStringLiteral("parks")); }},
+      {"deleted", [&] { viewer.Delete(QStringLiteral("LAKES")); }},
+      {"detached", [&] { detached = viewer.Detach(viewer.Get(QStringLiteral("roads"))); }},
+      {"renamed outside and added again", [&] {
+         detached->SetName(QStringLiteral("Lakes"));
+         viewer.Add(std::move(detached));
+       }},
+      {"refused as a duplicate", [&] {
+         EXPECT_THROW(viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("streams"))), EGIS_Exception);
+       }},
+      {"moved", [&] { viewer.Get(QStringLiteral("lakes"))->SetZOrder(0); }},
+      {"closed", [&] { viewer.Close(); }},
+      {"added after closing", [&] { viewer.Add(std::make_unique<TTestLayer>(QStringLiteral("Roads"))); }},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Change();
+    for (const QString &probe : probes)
+      EXPECT_EQ(viewer.Get(probe), walked(probe)) << probe.toStdString();
+  }
+}
+
+TEST(GisViewerNameIndex, EqualNamesComeInTheListsOrder)
+{
+  TGIS_ViewerNameIndex index;
+  TGIS_ViewerNameIndex::TLayerList items;
+  for (const char *name : {"a", "b", "A"})
+    items.push_back(std::make_unique<TTestLayer>(QString::fromLatin1(name)));
+  for (const auto &item : items)
+    index.Added(item.get());
+  TGIS_LayerAbstract *const first = items[0].get();
+  TGIS_LayerAbstract *const last = items[2].get();
+  EXPECT_EQ(index.Named(QStringLiteral("a"), items), (std::vector<TGIS_LayerAbstract *>{first, last}));
+  // The list's order moves without telling the index.
+  std::swap(items[0], items[2]);
+  EXPECT_EQ(index.Named(QStringLiteral("A"), items), (std::vector<TGIS_LayerAbstract *>{last, first}));
+  index.Removed(last);
+  items.erase(items.begin());
+  EXPECT_EQ(index.Named(QStringLiteral("a"), items), std::vector<TGIS_LayerAbstract *>{first});
+  EXPECT_TRUE(index.Named(QStringLiteral("c"), items).empty());
+  // An entry the index was not told of is found all the same.
+  items.push_back(std::make_unique<TTestLayer>(QStringLiteral("c")));
+  EXPECT_EQ(index.Named(QStringLiteral("C"), items), std::vector<TGIS_LayerAbstract *>{items.back().get()});
 }
 
 TEST(GisViewerLayers, OnlyLayerLendsItsCoordinateSystem)

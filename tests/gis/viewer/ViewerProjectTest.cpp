@@ -5,12 +5,15 @@
 #include "gis/core/GisIniFile.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisPasswordList.h"
+#include "gis/core/GisUtilsFiles.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "platform/rtl/StringList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -124,6 +127,34 @@ TEST_F(GisViewerProject, MissingLayerIsReportedAfterTheOthersOpen)
   writeProjectTestFile(file("odd.dezed"), "[VarovEDE Layer1]\nName=odd\nPath=data/roads.odd\n");
   writeProjectTestFile(file("data/roads.odd"), "x");
   EXPECT_THROW(viewer.Open(file("odd.dezed"), false), EGIS_Exception);
+}
+
+TEST_F(GisViewerProject, ALayerPathTooLongForTheSystemIsReportedByTheLayersName)
+{
+  writeProjectTestFile(file("data/roads.tst"), "0 0 10 10");
+  writeProjectTestFile(file("data/rivers.tst"), "5 5 20 20");
+  // Megabytes of path: refused whole, never taken apart, and the notice names the layer.
+  const QByteArray huge = QByteArray("/x").repeated(1000000) + ".tst";
+  writeProjectTestFile(file("map.dezed"), "[VarovEDE Layer1]\nName=roads\nPath=data/roads.tst\n"
+                                          "[VarovEDE Layer2]\nName=endless\nPath=" + huge + "\n"
+                                          "[VarovEDE Layer3]\nName=rivers\nPath=data/rivers.tst\n");
+  TTestViewer viewer;
+  try {
+    viewer.Open(file("map.dezed"));
+    FAIL() << "the layer was not reported";
+  } catch (const EGIS_Exception &e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("0083 "))) << e.Message().left(300).toStdString();
+    EXPECT_EQ(e.Message().count(QLatin1Char('\n')), 1) << e.Message().left(300).toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"endless\" (code %1); %2").arg(ENAMETOOLONG)
+                                         .arg(GisPathTooLongReason())))
+        << e.Message().left(300).toStdString();
+    EXPECT_LT(e.Message().size(), 1000);
+  }
+  ASSERT_EQ(viewer.Items().size(), 2u);
+  EXPECT_EQ(viewer.Items()[1]->Name(), QStringLiteral("rivers"));
+  // Opened leniently it is left out as a missing file is, without a word.
+  EXPECT_NO_THROW(viewer.Open(file("map.dezed"), false));
+  EXPECT_EQ(viewer.Items().size(), 2u);
 }
 
 TEST_F(GisViewerProject, SavedProjectReopensAndSavesTheSameBytes)
