@@ -25,19 +25,28 @@ class TKeyPreview : public QObject
 {
 public:
   TKeyPreview(QDialog *_dialog, std::function<bool(QObject *, QKeyEvent *)> _handler)
-      : QObject(_dialog), FHandler(std::move(_handler))
+      : QObject(_dialog), FDialog(_dialog), FHandler(std::move(_handler))
   {
+  }
+
+  // A control of the dialog itself, not one of a window of its own that the dialog owns (a file
+  // dialog it opens): such a window keeps its own keys.
+  bool Previews(const QObject *_watched) const
+  {
+    const auto *widget = qobject_cast<const QWidget *>(_watched);
+    return widget && widget->window() == FDialog;
   }
 
 protected:
   bool eventFilter(QObject *_watched, QEvent *_event) override
   {
-    if (_event->type() != QEvent::KeyPress)
+    if (_event->type() != QEvent::KeyPress || !Previews(_watched))
       return false;
     return FHandler(_watched, static_cast<QKeyEvent *>(_event));
   }
 
 private:
+  QDialog *FDialog;
   std::function<bool(QObject *, QKeyEvent *)> FHandler;
 };
 
@@ -49,7 +58,8 @@ void GisCSInstallKeyPreview(QDialog *_dialog, std::function<bool(QObject *, QKey
   // Installed last, the preview runs before the controls' own filters (the helpers' type-ahead).
   _dialog->installEventFilter(preview);
   for (QWidget *child : _dialog->findChildren<QWidget *>())
-    child->installEventFilter(preview);
+    if (preview->Previews(child))
+      child->installEventFilter(preview);
 }
 
 // ---- Combo box --------------------------------------------------------------------------------

@@ -57,14 +57,22 @@ void openProjectFile(TGIS_ViewerBmp &ASource, const QString &APath, std::vector<
   } catch (const Exception &e) {
     if (!AUnopened || !ASource.ProjectFile())
       throw;
+    std::vector<TvoxLayerOpenProblem> failed;
     for (TvoxLayerOpenProblem &problem : voxLayerOpenProblems(ASource))
-      if (!problem.Opened) {
-        AUnopened->push_back(std::move(problem));
-        ++unopened;
-      }
-    if (unopened == 0)
+      if (!problem.Opened)
+        failed.push_back(std::move(problem));
+    if (failed.empty())
       throw;
-    voxAppHelper().LogWarningMessage(MaskSecrets(e.Message()));
+    // The kernel's message names a file only: the log says which layer of which project it was,
+    // with that message where it can only be that layer's.
+    const QString details = MaskSecrets(e.Message());
+    for (const TvoxLayerOpenProblem &problem : failed)
+      voxAppHelper().LogWarningMessage(
+          voxLayerOpenFailureLogText(problem, APath, failed.size() == 1 ? details : QString()));
+    if (failed.size() > 1)
+      voxAppHelper().LogWarningMessage(details);
+    unopened = failed.size();
+    AUnopened->insert(AUnopened->end(), std::make_move_iterator(failed.begin()), std::make_move_iterator(failed.end()));
   }
   if (ASource.Items().empty() && unopened == 0)
     throw Exception(QStringLiteral("The file holds no layer of a project."));

@@ -1,5 +1,6 @@
 #include "services/voxLayerOpenProblems.h"
 
+#include "app/voxFailureBoxText.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -101,9 +102,22 @@ QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QStr
   if (AProblem.Opened)
     return QStringLiteral("Layer \"%1\" of map \"%2\" is incomplete (%3): %4.")
         .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Damage);
+  // The reader is sent to the log by its file: where the program writes it is nowhere else shown.
   if (!AProblem.Cause.isEmpty())
-    return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3): %4. Please see the log file!")
-        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Cause);
-  return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3). Please see the log file!")
-      .arg(AProblem.Name, AMapName, AProblem.Path);
+    return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3): %4. Please see the log file: %5")
+        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Cause, voxLogFileName());
+  return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3). Please see the log file: %4")
+      .arg(AProblem.Name, AMapName, AProblem.Path, voxLogFileName());
+}
+
+QString voxLayerOpenFailureLogText(const TvoxLayerOpenProblem &AProblem, const QString &AProjectPath,
+                                   const QString &ADetails)
+{
+  QString text = QStringLiteral("Can't open layer \"%1\" (%2) of project \"%3\"")
+                     .arg(AProblem.Name, AProblem.Path, GisPathForDisplay(AProjectPath));
+  if (!AProblem.Cause.isEmpty())
+    text += QStringLiteral(": ") + AProblem.Cause;
+  if (!ADetails.isEmpty())
+    text += QStringLiteral(". ") + ADetails;
+  return text;
 }

@@ -31,10 +31,16 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
 // added by the reader, reset or reconciled), in the viewer's order.
 std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer);
 
+// The log entry of a layer of the project file AProjectPath that could not be opened: the layer's
+// name and file with the kernel's account of the failure (ADetails, secrets masked by the caller).
+QString voxLayerOpenFailureLogText(const TvoxLayerOpenProblem &AProblem, const QString &AProjectPath,
+                                   const QString &ADetails);
+
 // Why the file of a layer's path cannot be read, in words: "file not found" or "permission
 // denied"; empty for a readable file, a path that names no file (a database or a web service) and
 // any other failure.
 QString voxLayerFileCause(const QString &APath);
 
-// The text that tells the reader about one such layer of the map AMapName.
+// The text that tells the reader about one such layer of the map AMapName; one that could not be
+// opened names the log file, where the details are.
 QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName);

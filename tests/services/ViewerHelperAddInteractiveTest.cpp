@@ -352,6 +352,10 @@ TEST_F(AddInteractive, AMissingLayerOfAProjectIsListedForTheCallerAndTheOthersCo
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
   ASSERT_EQ(LogTexts().size(), 1);
   EXPECT_TRUE(LogTexts().front().contains(gone)) << LogTexts().front().toStdString();
+  // The entry says which layer of which project the kernel's failure belongs to.
+  EXPECT_TRUE(LogTexts().front().startsWith(QStringLiteral("Can't open layer \"gone\" (%1) of project \"%2\": file not found. ")
+                                                .arg(gone, project)))
+      << LogTexts().front().toStdString();
 }
 
 // The cause of a layer file that cannot be opened, in words, as the notice above the map tells it.

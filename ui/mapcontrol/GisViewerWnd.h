@@ -78,6 +78,15 @@ public:
   // passed since the last ZoomBy.
   void ZoomByTimerCheck();
 
+  // --- Where the map is drawn in the widget --------------------------------------------------
+  // The part of the widget inside the frame and beside the scroll bars, where the map is drawn.
+  QRect ClientRect() const;
+  // The viewer (client) pixel under a widget position: the pixel whose area holds it, counted from
+  // the top-left of the client rectangle, as the viewer's conversions take it.
+  TPoint ClientPoint(const QPointF &_pos) const;
+  // The widget point of a viewer point: the inverse of ClientPoint.
+  QPoint WidgetPoint(const TPoint &_pt) const;
+
   // --- Properties ----------------------------------------------------------------------------
   TGIS_ViewerMode Mode() const { return FMode; }
   void SetMode(TGIS_ViewerMode _value);
@@ -142,9 +151,6 @@ private:
   void MouseReleaseAction(const TPoint &_pt);
   bool IsModeButton(Qt::MouseButton _button) const;
   bool AcceptsModeAction() const;
-  TPoint ClientPoint(const QPointF &_pos) const;
-  // The widget point of a viewer point: the inverse of ClientPoint.
-  QPoint WidgetPoint(const TPoint &_pt) const;
   // Zoom-box feedback and the zoom gestures' ends.
   bool IsZoomBox() const { return FMode == gisZoom || (FMode == gisZoomEx && !FCachedPaint); }
   void DrawZoomFrame(const TPoint &_from, const TPoint &_to);
@@ -177,7 +183,6 @@ private:
   void SettleDragShift();
   // The paint handler's part inside the frame: the surface where it is shown.
   void PaintShownSurface(QPainter &_painter);
-  QRect ClientRect() const;
   bool IsSameAsExtentOld() const;
 
   // Cursors and modes.

@@ -5,6 +5,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -41,6 +43,29 @@ QString PanelText(const std::function<QString()> &format, QChar decimalSeparator
   }
 }
 
+// The most decimals each kind shows, and what it shows at an unknown scale.
+constexpr int NativeDecimals = 4;
+constexpr int NativeMostDecimals = 10;
+constexpr int DegreeDecimals = 8;
+constexpr int DMSSecondsDecimals = 4;
+
+// How many degrees one pixel spans at the point (in degrees): the finer of the longitude's and the
+// latitude's change over a pixel's diagonal; 0 when the scale or the conversion is not known.
+double DegreesPerPixel(const TvoxPointerCoordinateSource &source, const TGIS_Point &point, const TGIS_Point &degrees,
+                       TGIS_CSCoordinateSystem *wgs84)
+{
+  if (!(source.PixelSize > 0))
+    return 0;
+  const TGIS_Point next = source.MapCS->ToCS(wgs84, {point.X + source.PixelSize, point.Y - source.PixelSize});
+  if (source.MapCS->Error() != 0)
+    return 0;
+  const double dx = std::abs(next.X - degrees.X);
+  const double dy = std::abs(next.Y - degrees.Y);
+  if (dx > 0 && dy > 0)
+    return std::min(dx, dy);
+  return std::max(dx, dy);
+}
+
 TvoxPointerCoordinateTexts GeographicTexts(const TvoxPointerCoordinateSource &source, const TGIS_Point &point,
                                            TGIS_CSCoordinateSystem *wgs84, QChar decimalSeparator)
 {
@@ -55,11 +80,15 @@ TvoxPointerCoordinateTexts GeographicTexts(const TvoxPointerCoordinateSource &so
     return {};
   if (!PointWithinExtent(degrees, wgs84->ValidityExtent()))
     return {};
-  if (source.DisplayType == mcdtDegreeMinSec)
-    return {PanelText([&] { return GisLongitudeToDMSEx(true, 4, true, radians.X); }, decimalSeparator),
-            PanelText([&] { return GisLatitudeToDMSEx(true, 4, true, radians.Y); }, decimalSeparator)};
-  return {PanelText([&] { return Format(QStringLiteral(u"Lon: %13.8f°"), {degrees.X}); }, decimalSeparator),
-          PanelText([&] { return Format(QStringLiteral(u"Lat: %12.8f°"), {degrees.Y}); }, decimalSeparator)};
+  const double step = DegreesPerPixel(source, point, degrees, wgs84);
+  if (source.DisplayType == mcdtDegreeMinSec) {
+    const int seconds = PointerCoordinateDecimals(step * 3600, DMSSecondsDecimals, DMSSecondsDecimals);
+    return {PanelText([&] { return GisLongitudeToDMSEx(true, seconds, true, radians.X); }, decimalSeparator),
+            PanelText([&] { return GisLatitudeToDMSEx(true, seconds, true, radians.Y); }, decimalSeparator)};
+  }
+  const int decimals = PointerCoordinateDecimals(step, DegreeDecimals, DegreeDecimals);
+  return {PanelText([&] { return Format(QStringLiteral(u"Lon: %13.%1f°").arg(decimals), {degrees.X}); }, decimalSeparator),
+          PanelText([&] { return Format(QStringLiteral(u"Lat: %12.%1f°").arg(decimals), {degrees.Y}); }, decimalSeparator)};
 }
 
 // The fit of a kind to a system, without stepping.
@@ -121,15 +150,27 @@ TvoxPointerCoordinateTexts MapPointerCoordinateTexts(const TvoxPointerCoordinate
   if (!PointWithinExtent(APoint, ASource.FullExtent))
     return {};
   switch (ASource.DisplayType) {
-  case mcdtNative:
-    return {PanelText([&] { return Format(QStringLiteral(" X: %.4f"), {APoint.X}); }, ADecimalSeparator),
-            PanelText([&] { return Format(QStringLiteral(" Y: %.4f"), {APoint.Y}); }, ADecimalSeparator)};
+  case mcdtNative: {
+    const int decimals = PointerCoordinateDecimals(ASource.PixelSize, NativeMostDecimals, NativeDecimals);
+    return {PanelText([&] { return Format(QStringLiteral(" X: %.%1f").arg(decimals), {APoint.X}); }, ADecimalSeparator),
+            PanelText([&] { return Format(QStringLiteral(" Y: %.%1f").arg(decimals), {APoint.Y}); }, ADecimalSeparator)};
+  }
   case mcdtDegreeMinSec:
   case mcdtDegreeTenth:
     return GeographicTexts(ASource, APoint, AWGS84, ADecimalSeparator);
   default:
     return {};
   }
+}
+
+int PointerCoordinateDecimals(double AStep, int AMost, int AFallback)
+{
+  if (!(AStep > 0) || !std::isfinite(AStep))
+    return AFallback;
+  // One decimal more than the step's own first digit: the shown number is within a tenth of a
+  // step of the point, so the read-out stays within half a pixel of the pointer.
+  const double decimals = std::ceil(-std::log10(AStep)) + 1;
+  return int(std::clamp(decimals, 0.0, double(AMost)));
 }
 
 TMapCoordinateDisplayType NextMapCoordinateDisplayType(TMapCoordinateDisplayType AType)

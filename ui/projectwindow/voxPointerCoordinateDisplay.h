@@ -27,15 +27,23 @@ struct TvoxPointerCoordinateSource
   TGIS_Extent FullExtent = GisNoExtent();
   TGIS_Extent ValidityExtent = GisNoExtent();
   TMapCoordinateDisplayType DisplayType = mcdtNone;
+  // The size of one screen pixel in map units (1 / zoom); the numbers get as many decimals as that
+  // size needs for a tenth of a pixel. 0 when unknown: the fixed counts (4 native, 8 in degrees,
+  // 4 of seconds).
+  double PixelSize = 0;
 };
 
-// The texts of the map point APoint: empty texts where nothing can be shown (outside the validity
+// The texts of the map point APoint (number formats under TvoxPointerCoordinateSource): empty texts where nothing can be shown (outside the validity
 // region or the map, no conversion to WGS 84, a formatting error of that panel). AWGS84 is the
 // window's WGS 84 system; ADecimalSeparator replaces "." in every number, as the user's locale
 // writes them.
 TvoxPointerCoordinateTexts MapPointerCoordinateTexts(const TvoxPointerCoordinateSource &ASource,
                                                      const TGIS_Point &APoint, TGIS_CSCoordinateSystem *AWGS84,
                                                      QChar ADecimalSeparator);
+
+// The decimals that show a step of AStep units to a tenth: 2 for a third of a unit, none for steps
+// of ten units or more, at most AMost; AFallback for a step that is not a positive number.
+int PointerCoordinateDecimals(double AStep, int AMost, int AFallback);
 
 // The next kind of read-out in the cycle none -> native -> degrees-minutes-seconds -> decimal
 // degrees -> none.

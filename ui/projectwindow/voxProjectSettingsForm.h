@@ -836,6 +836,9 @@ private:
   void InstallApplicationHooks();
   void RemoveApplicationHooks();
   bool HandleMouseWheel(QWheelEvent *AWheel);
+  // The map's client pixel under the screen point; false over the frame, a scroll bar or away
+  // from the map.
+  bool MapClientPointAt(const QPoint &AScreenPoint, TPoint &AClientPoint) const;
   // A keypad key of a command pressed while the focus is in the window and no modal window is up:
   // the command runs (true when it was enabled). Some window systems drop the keypad flag when
   // they match shortcuts, and the key would reach the focused tree instead.

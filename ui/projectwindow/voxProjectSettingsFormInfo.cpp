@@ -26,7 +26,7 @@ void TvoxProjectSettingsForm::gvwMapMouseDown(Qt::MouseButton, Qt::KeyboardModif
     if (!FInfoForm) {
       FInfoForm = new TvoxInfoForm(this, gvwMap);
       FInfoForm->gcaShapeData->OnRestructure = [this](TGIS_LayerVector *ALayer) { InfoFormLayerRestructured(ALayer); };
-      FInfoForm->PlaceAt(gvwMap->mapToGlobal(QPoint(X, Y)));
+      FInfoForm->PlaceAt(gvwMap->mapToGlobal(gvwMap->WidgetPoint(TPoint{X, Y})));
       FInfoForm->show();
       FInfoForm->hide();
     }

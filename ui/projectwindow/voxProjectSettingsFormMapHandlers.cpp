@@ -160,14 +160,20 @@ void TvoxProjectSettingsForm::OnValidateCaption(QObject *, QVariant &DisplayValu
 
 void TvoxProjectSettingsForm::MapPointerEvent(QEvent *AEvent)
 {
-  if (AEvent->type() == QEvent::MouseButtonPress) {
+  if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseMove) {
     const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-    const QPoint at = mouse->position().toPoint();
-    gvwMapMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
-  } else if (AEvent->type() == QEvent::MouseMove) {
-    const auto *mouse = static_cast<QMouseEvent *>(AEvent);
-    const QPoint at = mouse->position().toPoint();
-    gvwMapMouseMove(mouse->modifiers(), at.x(), at.y());
+    // The handlers take the pointer as the map's own handlers do: the pixel under its hot spot,
+    // counted from the map's client area inside the frame. Over the frame there is no map point.
+    const TPoint at = gvwMap->ClientPoint(mouse->position());
+    if (!gvwMap->ClientRect().contains(gvwMap->WidgetPoint(at))) {
+      if (AEvent->type() == QEvent::MouseMove)
+        ClearMapCoordinateSystemDisplayFields();
+      return;
+    }
+    if (AEvent->type() == QEvent::MouseButtonPress)
+      gvwMapMouseDown(mouse->button(), mouse->modifiers(), at.X, at.Y);
+    else
+      gvwMapMouseMove(mouse->modifiers(), at.X, at.Y);
   } else if (AEvent->type() == QEvent::Leave) {
     ClearMapCoordinateSystemDisplayFields();
   }
@@ -182,6 +188,7 @@ void TvoxProjectSettingsForm::gvwMapMouseMove(Qt::KeyboardModifiers, int X, int 
   source.FullExtent = gvwMap->Extent();
   source.ValidityExtent = FMapCSValidityExtent;
   source.DisplayType = FMapClientCoordinateDisplayType;
+  source.PixelSize = gvwMap->Zoom() > 0 ? 1 / gvwMap->Zoom() : 0;
   const TvoxPointerCoordinateTexts texts = MapPointerCoordinateTexts(
       source, gvwMap->ScreenToMap(TPoint{X, Y}), FWGS84CoordinateSystem, QLocale().decimalPoint().front());
   if (FMainFormLink)

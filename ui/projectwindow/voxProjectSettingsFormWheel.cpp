@@ -5,6 +5,7 @@
 #include "app/voxTreeListHelpers.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxWheelZoomPlace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,12 +92,22 @@ void TvoxProjectSettingsForm::aevApplicationEventsMessage(QEvent *AMessage, bool
   }
 }
 
+bool TvoxProjectSettingsForm::MapClientPointAt(const QPoint &AScreenPoint, TPoint &AClientPoint) const
+{
+  if (!gvwMap)
+    return false;
+  AClientPoint = gvwMap->ClientPoint(gvwMap->mapFromGlobal(QPointF(AScreenPoint)));
+  // Over the frame or a scroll bar there is no map point.
+  return gvwMap->ClientRect().contains(gvwMap->WidgetPoint(AClientPoint));
+}
+
 bool TvoxProjectSettingsForm::HandleMouseWheel(QWheelEvent *AWheel)
 {
   if (FClosed || !gvwMap)
     return false;
   const QPoint screenPoint = AWheel->globalPosition().toPoint();
-  if (!gvwMap->rect().contains(gvwMap->mapFromGlobal(screenPoint)))
+  TPoint clientPoint;
+  if (!MapClientPointAt(screenPoint, clientPoint))
     return false;
   // Only the active project window zooms its map.
   auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
@@ -131,10 +142,9 @@ bool TvoxProjectSettingsForm::HandleMouseWheel(QWheelEvent *AWheel)
 void TvoxProjectSettingsForm::ZoomByMouseWheel(Qt::KeyboardModifiers, const QPoint &AScreenPoint, bool &AHandled,
                                                int ADelta)
 {
-  const QPoint clientPoint = gvwMap->mapFromGlobal(AScreenPoint);
-  if (ADelta == 0 || !gvwMap->rect().contains(clientPoint) || gvwMap->IsEmpty())
+  TPoint pt;
+  if (ADelta == 0 || !MapClientPointAt(AScreenPoint, pt) || gvwMap->IsEmpty())
     return;
-  const TPoint pt{clientPoint.x(), clientPoint.y()};
   const TGIS_Point before = gvwMap->ScreenToMap(pt);
   gvwMap->Lock();
   try {
@@ -147,9 +157,9 @@ void TvoxProjectSettingsForm::ZoomByMouseWheel(Qt::KeyboardModifiers, const QPoi
       }
       gvwMap->SetZoom(gvwMap->Zoom() / (std::abs(ADelta) * WheelZoomFactor));
     }
-    const TGIS_Point after = gvwMap->ScreenToMap(pt);
-    const TGIS_Point center = gvwMap->Center();
-    gvwMap->SetCenter(TGIS_Point{center.X + (before.X - after.X), center.Y + (before.Y - after.Y)});
+    // The point under the pointer stays put at every step, also where the map is narrower than
+    // the window and the drag restriction would centre it.
+    voxKeepPlaceAtPixel(*gvwMap, before, TGIS_Point{double(pt.X), double(pt.Y)});
   } catch (...) {
     gvwMap->Unlock();
     throw;

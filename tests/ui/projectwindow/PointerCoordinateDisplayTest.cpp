@@ -93,6 +93,52 @@ TEST(PointerCoordinateDisplay, DecimalDegreesHaveTheirFieldWidths)
   EXPECT_EQ(texts.Second, QStringLiteral(u"Lat: ") + QStringLiteral("50.25000000").rightJustified(12) + u'°');
 }
 
+// The numbers carry as many decimals as the map's scale needs for a tenth of a pixel, and no more:
+// a point that reads 3.59800001 in float arithmetic shows 3.60 at a world scale.
+TEST(PointerCoordinateDisplay, DecimalsFollowTheMapsScale)
+{
+  TvoxPointerCoordinateSource source;
+  source.MapCS = PointerWGS84();
+  source.FullExtent = {-180, -90, 180, 90};
+  source.ValidityExtent = source.MapCS->ValidityExtent();
+  const auto lon = [](const char *ANumber) { return QStringLiteral("Lon: ") + QString::fromLatin1(ANumber).rightJustified(13) + QChar(0xB0); };
+  const auto lat = [](const char *ANumber) { return QStringLiteral("Lat: ") + QString::fromLatin1(ANumber).rightJustified(12) + QChar(0xB0); };
+  const struct
+  {
+    TMapCoordinateDisplayType Kind;
+    double PixelSize;
+    QString First;
+    QString Second;
+  } cases[] = {
+      {mcdtDegreeTenth, 0.33, lon("3.60"), lat("45.10")},
+      {mcdtDegreeTenth, 0.004, lon("3.5980"), lat("45.1000")},
+      {mcdtDegreeTenth, 1e-12, lon("3.59800001"), lat("45.10000000")},
+      {mcdtDegreeTenth, 20, lon("4"), lat("45")},
+      {mcdtNative, 0.33, QStringLiteral(" X: 3.60"), QStringLiteral(" Y: 45.10")},
+      {mcdtNative, 1e-5, QStringLiteral(" X: 3.598000"), QStringLiteral(" Y: 45.100000")},
+      {mcdtNative, 5000, QStringLiteral(" X: 4"), QStringLiteral(" Y: 45")},
+      {mcdtDegreeMinSec, 1e-5, QString::fromUtf16(u"003° 35' 52.800\" E"), QString::fromUtf16(u"45° 06' 00.000\" N")},
+  };
+  for (const auto &c : cases) {
+    source.DisplayType = c.Kind;
+    source.PixelSize = c.PixelSize;
+    const TvoxPointerCoordinateTexts texts =
+        MapPointerCoordinateTexts(source, {3.59800001, 45.1}, PointerWGS84(), QLatin1Char('.'));
+    EXPECT_EQ(texts.First, c.First) << int(c.Kind) << " " << c.PixelSize;
+    EXPECT_EQ(texts.Second, c.Second) << int(c.Kind) << " " << c.PixelSize;
+  }
+}
+
+TEST(PointerCoordinateDisplay, DecimalCountsOfSteps)
+{
+  const struct { double Step; int Decimals; } cases[] = {
+      {0.33, 2}, {1.0, 1}, {0.1, 2}, {0.099, 3}, {9.9, 1}, {10, 0}, {12345, 0}, {1e-30, 8}, {0, 5}, {-1, 5},
+      {std::nan(""), 5}, {INFINITY, 5},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(PointerCoordinateDecimals(c.Step, 8, 5), c.Decimals) << c.Step;
+}
+
 TEST(PointerCoordinateDisplay, DegreesOfAProjectedPointMatchTheReference)
 {
   const TvoxPointerCoordinateTexts dms =

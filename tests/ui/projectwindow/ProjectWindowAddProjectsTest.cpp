@@ -1,5 +1,6 @@
 #include "tests/ui/projectwindow/LayerUpkeepTestSupport.h"
 
+#include "app/voxFailureBoxText.h"
 #include "app/voxProgramFile.h"
 #include "platform/registry/RegistrySettings.h"
 
@@ -148,13 +149,14 @@ TEST_F(AddProjectsTest, AMissingLayerOfAnAddedProjectIsNamedAboveTheMapAndTheOth
   EXPECT_EQ(project->gvwMap->Items().size(), before + 1) << "the borders came";
   EXPECT_TRUE(notice->isVisible());
   EXPECT_EQ(notice->text(), QStringLiteral("Layer \"lakes\" of map \"World\" could not be opened (%1): file not found. "
-                                           "Please see the log file!")
-                                .arg(gone));
+                                           "Please see the log file: %2")
+                                .arg(gone, voxLogFileName()));
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
   bool detailed = false;
   for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
-    detailed = detailed || (entry.Message.contains(gone) && entry.Message.contains(QStringLiteral("No such file")));
-  EXPECT_TRUE(detailed) << "the log keeps why the layer failed";
+    detailed = detailed || (entry.Message.contains(QStringLiteral("layer \"lakes\"")) && entry.Message.contains(gone) &&
+                            entry.Message.contains(file) && entry.Message.contains(QStringLiteral("No such file")));
+  EXPECT_TRUE(detailed) << "the log names the layer, its file and its project, and keeps why the layer failed";
 }
 
 // The file dialog starts in the user's documents folder, not in the folder the program runs in;

@@ -165,9 +165,9 @@ TEST_F(ProjectWindowFirstUse, ThePointerOverParisShowsItsDegreesAndLeavingClears
   TvoxProjectSettingsForm *project = OpenSample();
   ASSERT_NE(project, nullptr);
   EXPECT_TRUE(MainForm->ReadOutShown);
-  const TPoint paris = project->gvwMap->MapToScreen(TGIS_Point{2.3522, 48.8566});
-  QMouseEvent move(QEvent::MouseMove, QPointF(paris.X, paris.Y), project->gvwMap->mapToGlobal(QPointF(paris.X, paris.Y)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  const QPoint paris = project->gvwMap->WidgetPoint(project->gvwMap->MapToScreen(TGIS_Point{2.3522, 48.8566}));
+  QMouseEvent move(QEvent::MouseMove, QPointF(paris), project->gvwMap->mapToGlobal(QPointF(paris)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(project->gvwMap, &move);
   ASSERT_EQ(MainForm->ReadOut.size(), 2);
   EXPECT_TRUE(MainForm->ReadOut[0].startsWith(QStringLiteral("Lon:"))) << MainForm->ReadOut[0].toStdString();
@@ -175,12 +175,52 @@ TEST_F(ProjectWindowFirstUse, ThePointerOverParisShowsItsDegreesAndLeavingClears
   // One pixel of a world map is about a third of a degree.
   const double lon = MainForm->ReadOut[0].mid(4).chopped(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
   const double lat = MainForm->ReadOut[1].mid(4).chopped(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-  EXPECT_NEAR(lon, 2.35, 1.0);
-  EXPECT_NEAR(lat, 48.86, 1.0);
+  EXPECT_NEAR(lon, 2.35, 1.0) << MainForm->ReadOut[0].toStdString();
+  EXPECT_NEAR(lat, 48.86, 1.0) << MainForm->ReadOut[1].toStdString();
 
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(project->gvwMap, &leave);
   EXPECT_EQ(MainForm->ReadOut, (QStringList{QString(), QString()}));
+}
+
+// The read-out names the place under the pointer's hot spot, within half a pixel, at known places
+// of the sample's world map (the pointer over the pixel where the map shows each), with the
+// decimals the world scale needs; over the map's frame it shows nothing.
+TEST_F(ProjectWindowFirstUse, TheReadOutIsThePlaceUnderTheHotSpotWithinHalfAPixel)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_NE(project, nullptr);
+  TGIS_ViewerWnd *map = project->gvwMap;
+  const auto moveTo = [map](QPoint AAt) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(AAt), map->mapToGlobal(QPointF(AAt)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(map, &move);
+  };
+  const auto number = [](const QString &APanel) {
+    return APanel.mid(4).chopped(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+  };
+  const struct { const char *Name; TGIS_Point Place; } places[] = {
+      {"Paris", {2.3522, 48.8566}},      {"Cape Town", {18.4241, -33.9249}}, {"Sydney", {151.2093, -33.8688}},
+      {"Anchorage", {-149.9003, 61.2181}}, {"Quito", {-78.4678, -0.1807}},
+  };
+  const double pixel = 1 / map->Zoom();
+  for (const auto &p : places) {
+    const TPoint shown = map->MapToScreen(p.Place);
+    moveTo(map->WidgetPoint(shown));
+    ASSERT_EQ(MainForm->ReadOut.size(), 2) << p.Name;
+    const QString lon = number(MainForm->ReadOut[0]);
+    const QString lat = number(MainForm->ReadOut[1]);
+    // A pixel of the world map is about a third of a degree: two decimals, no more.
+    EXPECT_EQ(lon.section(QLatin1Char('.'), 1).size(), 2) << p.Name << " " << lon.toStdString();
+    // The hot spot's pixel holds the place (within half a pixel), and the shown number is within a
+    // tenth of a pixel of the pixel's place.
+    EXPECT_NEAR(lon.toDouble(), p.Place.X, 0.6 * pixel) << p.Name;
+    EXPECT_NEAR(lat.toDouble(), p.Place.Y, 0.6 * pixel) << p.Name;
+  }
+  const QRect client = map->ClientRect();
+  ASSERT_GT(client.top(), 0) << "the map has a frame";
+  moveTo(QPoint(client.center().x(), 0));
+  EXPECT_EQ(MainForm->ReadOut, (QStringList{QString(), QString()})) << "over the frame";
 }
 
 // The map takes the width a window gains; at a small size everything stays inside the window; a

@@ -49,12 +49,10 @@ protected:
     Project->logMapOrViewAllSettings->show();
     Project->logMapOrViewAllSettings->setEnabled(true);
     Map = Project->gvwMap;
-    Map->Add(std::make_unique<TWheelTestLayer>(TGIS_Extent{0, 0, 4000, 3000}));
+    Map->Add(std::make_unique<TWheelTestLayer>(BlockExtent()));
     Map->FullExtent();
     Settle();
-    // Into the middle, so the map reaches past the window on every side and a zoom about the
-    // pointer is not held back by the map's edges.
-    Map->SetVisibleExtent(TGIS_Extent{1500, 1000, 2500, 2000});
+    StartView();
     Settle();
     ASSERT_FALSE(Map->IsEmpty());
     ASSERT_TRUE(Map->isVisible());
@@ -62,11 +60,17 @@ protected:
     Pointer = QPoint(Map->width() / 4, Map->height() / 3);
   }
 
-  // Sends a wheel event of the amount at the pointer, as the platform delivers it.
-  void Wheel(int AAmount)
+  virtual TGIS_Extent BlockExtent() const { return {0, 0, 4000, 3000}; }
+  // Into the middle, so the map reaches past the window on every side and a zoom about the
+  // pointer is not held back by the map's edges.
+  virtual void StartView() { Map->SetVisibleExtent(TGIS_Extent{1500, 1000, 2500, 2000}); }
+
+  // Sends a wheel event of the amount at the pointer (a widget point), as the platform delivers it.
+  void Wheel(int AAmount) { WheelAt(Pointer, AAmount); }
+  void WheelAt(QPoint AAt, int AAmount)
   {
-    QWheelEvent event(QPointF(Pointer), Map->mapToGlobal(QPointF(Pointer)), QPoint(), QPoint(0, AAmount),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(AAt), Map->mapToGlobal(QPointF(AAt)), QPoint(), QPoint(0, AAmount), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(Map, &event);
   }
 
@@ -144,4 +148,76 @@ TEST_F(ProjectWindowWheel, TheWheelOutsideTheMapOrOverAnEmptyMapIsNotTaken)
   Settle();
   EXPECT_FALSE(offered(Pointer));
   EXPECT_FALSE(Project->MapMouseWheelRotatedInProgress());
+}
+
+// A world-shaped map (twice as wide as high) from its whole-extent view, where the map is narrower
+// than the window on one axis and the view's restriction would centre it.
+class ProjectWindowWheelWholeWorld : public ProjectWindowWheel
+{
+protected:
+  TGIS_Extent BlockExtent() const override { return {-180, -90, 180, 90}; }
+  void StartView() override {}
+
+  // Where the map shows the place, in client pixels (not rounded).
+  TGIS_Point ShownAt(const TGIS_Point &APlace) const { return Map->MapToScreenEx(APlace); }
+};
+
+// Twelve notches in and twelve out keep the place under the pointer within a pixel after every
+// notch, wherever the pointer is: near each edge and corner of the map's client area, between the
+// map and the window's edge, in the middle. The whole-extent view comes back at the end.
+TEST_F(ProjectWindowWheelWholeWorld, ThePlaceUnderThePointerStaysAtEveryNotchFromTheWholeWorld)
+{
+  const QRect client = Map->ClientRect();
+  const int w = client.width();
+  const int h = client.height();
+  const TGIS_Point paris = ShownAt(TGIS_Point{2.35, 48.86});
+  const TPoint pixels[] = {
+      {2, 2},         {w - 3, 2},     {2, h - 3},          {w - 3, h - 3},          {w / 2, 2},
+      {w / 2, h - 3}, {2, h / 2},     {w - 3, h / 2},      {w / 2, h / 2},          {int32_t(paris.X), int32_t(paris.Y)},
+  };
+  const double full = Map->Zoom();
+  const TGIS_Extent wholeView = Map->VisibleExtent();
+  for (const TPoint &pixel : pixels) {
+    const std::string where = std::to_string(pixel.X) + "," + std::to_string(pixel.Y);
+    const TGIS_Point place = Map->ScreenToMap(pixel);
+    const auto expectStill = [&](const std::string &AStep) {
+      const TGIS_Point now = ShownAt(place);
+      EXPECT_LE(std::abs(now.X - pixel.X), 1.0) << where << " " << AStep;
+      EXPECT_LE(std::abs(now.Y - pixel.Y), 1.0) << where << " " << AStep;
+    };
+    for (int notch = 1; notch <= 12; ++notch) {
+      WheelAt(Map->WidgetPoint(pixel), 120);
+      Settle();
+      expectStill("in " + std::to_string(notch));
+    }
+    EXPECT_NEAR(Map->Zoom(), full * std::pow(1.2, 12), full * 1e-6) << where;
+    for (int notch = 1; notch <= 12; ++notch) {
+      WheelAt(Map->WidgetPoint(pixel), -120);
+      Settle();
+      expectStill("out " + std::to_string(notch));
+    }
+    EXPECT_NEAR(Map->Zoom(), full, full * 1e-6) << where;
+    const TGIS_Extent back = Map->VisibleExtent();
+    const double pixel1 = 1 / full;
+    EXPECT_NEAR(back.XMin, wholeView.XMin, pixel1) << where;
+    EXPECT_NEAR(back.YMax, wholeView.YMax, pixel1) << where;
+  }
+}
+
+// A wheel over the map's frame, or far away from the map, moves nothing and is not taken.
+TEST_F(ProjectWindowWheelWholeWorld, AWheelOverTheFrameOrFarAwayMovesNothing)
+{
+  const QRect client = Map->ClientRect();
+  ASSERT_GT(client.left(), 0) << "the map has a frame";
+  const TGIS_Extent before = Map->VisibleExtent();
+  for (const QPoint at : {QPoint(0, 0), QPoint(client.left() - 1, Map->height() / 2), QPoint(-100000, 50000),
+                          QPoint(Map->width() / 2, 1000000)}) {
+    QWheelEvent event(QPointF(at), Map->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    bool handled = true;
+    Project->aevApplicationEventsMessage(&event, handled);
+    EXPECT_FALSE(handled) << at.x() << "," << at.y();
+    Settle();
+    EXPECT_TRUE(GisIsSameExtent(Map->VisibleExtent(), before)) << at.x() << "," << at.y();
+  }
 }
