@@ -56,16 +56,18 @@ void ReportPaintedAndExit()
 class TFirstMapPaintWatcher : public QObject, public IGIS_Subscribe
 {
 public:
+  // The viewer's part of a map is told apart from its window's: the viewer reports its destruction
+  // once the window's part is gone.
   void SubscribedEvent(TGIS_Object *ASender, int32_t AEvent, void *) override
   {
-    auto *map = dynamic_cast<TGIS_ViewerWnd *>(ASender);
-    if (!map)
+    const auto *viewer = dynamic_cast<const TGIS_Viewer *>(ASender);
+    if (!viewer)
       return;
     if (AEvent == ViewerDestroyed) {
-      FWatched.remove(map);
-      FDrawn.remove(map);
-    } else if (AEvent == PaintFinished && TGIS_ViewerHelper::voxActive(*map) && !map->Items().empty()) {
-      FDrawn.insert(map);
+      FWatched.remove(viewer);
+      FDrawn.remove(viewer);
+    } else if (AEvent == PaintFinished && TGIS_ViewerHelper::voxActive(*viewer) && !viewer->Items().empty()) {
+      FDrawn.insert(viewer);
     }
   }
 
@@ -89,8 +91,8 @@ private:
   static constexpr int32_t ViewerDestroyed = 0;
   static constexpr int32_t PaintFinished = 1;
 
-  QSet<const TGIS_ViewerWnd *> FWatched;
-  QSet<const TGIS_ViewerWnd *> FDrawn;
+  QSet<const TGIS_Viewer *> FWatched;
+  QSet<const TGIS_Viewer *> FDrawn;
 };
 
 // The reference: a plain widget window to its first paint.
