@@ -35,6 +35,28 @@ function(carteva_add_library name)
   endforeach()
 endfunction()
 
+# Compiles each header of a library's folder alone, in a source that includes nothing else, without the
+# library's precompiled header or batches: a header that builds only on what one of them happened to bring in
+# (a name of <cstddef> used unqualified, say) fails the build here rather than in its next new includer.
+# The objects are linked nowhere.
+function(carteva_check_headers_alone library folder)
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  string(REPLACE "/" "_" check "${folder}_headers_alone")
+  set(sources)
+  foreach(header IN LISTS headers)
+    string(REGEX REPLACE "[/.]" "_" stem "${header}")
+    set(source ${CMAKE_BINARY_DIR}/generated/headers_alone/${stem}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${check} OBJECT ${sources})
+  target_link_libraries(${check} PRIVATE ${library})
+  # The library's own definitions too, so that the headers are read as its sources read them.
+  target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+  # Only the parse matters.
+  target_compile_options(${check} PRIVATE -O0 -g0)
+endfunction()
+
 # Test sources are compiled without optimisation: two thirds of their compile time went into
 # optimising GoogleTest's expansions, while the work they test runs in the optimised libraries. The
 # shared precompiled header is made with the same options, or no test source could use it.

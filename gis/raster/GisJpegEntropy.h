@@ -5,11 +5,12 @@
 // entry 64 that every block array has.
 
 #include "gis/raster/GisJpegBitReader.h"
+#include "gis/raster/GisJpegSse2.h"
 #include "gis/raster/GisJpegTables.h"
 
 #include <cstring>
 
-#ifdef __SSE2__
+#ifdef CARTEVA_JPEG_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -204,7 +205,7 @@ inline void JpegClearBlock(int32_t *block, int extent)
     for (int row = 0; row < 4; ++row)
       std::memset(block + 8 * row, 0, 4 * sizeof(int32_t));
   } else {
-#ifdef __SSE2__
+#ifdef CARTEVA_JPEG_SSE2
     // Sixteen stores: a memset of this size may become a string store, slower to start.
     const __m128i zero = _mm_setzero_si128();
 #pragma GCC unroll 16

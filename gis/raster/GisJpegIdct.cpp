@@ -1,6 +1,7 @@
 #include "gis/raster/GisJpegIdct.h"
 
 #include "gis/raster/GisJpegIdctArithmetic.h"
+#include "gis/raster/GisJpegSse2.h"
 
 #include <cstring>
 
@@ -124,7 +125,7 @@ inline int SideOfExtent(int extent)
 
 void JpegIdctAtStep(const int32_t *in, uint8_t *out, int stride, int step)
 {
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
   // Eight lanes at once do the whole block in less time than the scalar half.
   if (step <= 2) {
     JpegIdct8x8(in, out, stride);
@@ -138,7 +139,7 @@ void JpegIdctAtStep(const int32_t *in, uint8_t *out, int stride, int step)
 
 void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, int extent)
 {
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
   const int side = SideOfExtent(extent);
   if (step >= 4 || (step == 2 && side <= 4)) {
     JpegIdctPointsSse2(in, out, stride, step, side);
@@ -160,7 +161,7 @@ void JpegIdctSequential(const int32_t *in, uint8_t *out, int stride, int step, i
 
 void JpegIdct8x8(const int32_t *in, uint8_t *out, int stride)
 {
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
   if (JpegIdctHasAvx2())
     JpegIdct8x8Avx2(in, out, stride);
   else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gis/raster/GisJpegIdctArithmetic.h"
+#include "gis/raster/GisJpegSse2.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,9 @@ void JpegIdct8x8Avx2(const int32_t *coefficients, uint8_t *out, int stride);
 
 // The same for a block whose coefficients outside the first four rows and columns are zero.
 void JpegIdct8x8Avx2Corner(const int32_t *coefficients, uint8_t *out, int stride);
+#endif
 
+#ifdef CARTEVA_JPEG_SSE2
 // JpegIdctReduced's samples at step 2, 4 or 8 for a block whose coefficients outside the first
 // side rows and columns (2, 4 or 8) are zero: only those samples are computed (at step 2 with
 // side 8, the whole block). At steps 4 and 8 only they are written; at step 2 the kept rows are

@@ -5,6 +5,7 @@
 // some of its outputs.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace JpegIdctArithmetic {
@@ -82,7 +83,7 @@ constexpr std::array<std::array<int32_t, 8>, 8> Matrix = [] {
     W out[8] = {};
     Transform(input[0], input[1], input[2], input[3], input[4], input[5], input[6], input[7], out);
     for (int k = 0; k < 8; ++k)
-      matrix[size_t(k)][size_t(j)] = int32_t(out[k]);
+      matrix[std::size_t(k)][std::size_t(j)] = int32_t(out[k]);
   }
   return matrix;
 }();

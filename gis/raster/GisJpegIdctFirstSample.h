@@ -4,10 +4,12 @@
 // decoder's inner loop spends no calls on it.
 
 #include "gis/raster/GisJpegIdctArithmetic.h"
+#include "gis/raster/GisJpegSse2.h"
 
+#include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -49,7 +51,7 @@
 // SSE2.
 [[gnu::always_inline]] inline bool JpegIdctFirstSampleOfFirstFour(const int32_t *coefficients, uint8_t *out)
 {
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
   using JpegIdctArithmetic::ColumnBits;
   using JpegIdctArithmetic::Matrix;
   using JpegIdctArithmetic::RowBits;
@@ -68,7 +70,8 @@
   const __m128i upper = _mm_packs_epi32(r0, r1);
   const __m128i lower = _mm_packs_epi32(r2, r3);
   const auto couple = [](int j) {
-    return _mm_set1_epi32(int32_t((uint32_t(uint16_t(Matrix[0][size_t(j) + 1])) << 16) | uint16_t(Matrix[0][size_t(j)])));
+    const auto column = std::size_t(j);
+    return _mm_set1_epi32(int32_t((uint32_t(uint16_t(Matrix[0][column + 1])) << 16) | uint16_t(Matrix[0][column])));
   };
   const __m128i sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_unpackhi_epi64(upper, upper)), couple(0)),
                                      _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_unpackhi_epi64(lower, lower)), couple(2)));

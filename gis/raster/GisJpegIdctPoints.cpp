@@ -9,8 +9,9 @@
 #include "gis/raster/GisJpegIdct.h"
 
 #include "gis/raster/GisJpegIdctArithmetic.h"
+#include "gis/raster/GisJpegSse2.h"
 
-#ifdef __SSE2__
+#ifdef CARTEVA_JPEG_SSE2
 #include <emmintrin.h>
 
 #include <utility>

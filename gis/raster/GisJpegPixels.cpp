@@ -1,11 +1,11 @@
 #include "gis/raster/GisJpegPixels.h"
+#include "gis/raster/GisJpegSse2.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(CARTEVA_JPEG_PORTABLE)
+#ifdef CARTEVA_JPEG_SSE2
 #include <emmintrin.h>
-#define CARTEVA_JPEG_SSE2 1
 // The byte shuffle of SSSE3, chosen at run time where the processor has it.
 #if defined(__GNUC__) && !defined(__SSSE3__)
 #include <tmmintrin.h>
