@@ -146,6 +146,8 @@ protected:
       if (failOn.contains(id))
         return 2;
       project = AddProject(owner, link, description);
+      // As a window whose load found the project's text damaged, before it has closed.
+      project->FProjectDidNotOpen = unreadable.contains(id);
       project->OnClose = onClose;
       onCreate(project);
       return 6;
@@ -201,6 +203,7 @@ protected:
   std::unique_ptr<TvoxMainForm> form;
   QStringList opened;
   QStringList failOn;
+  QStringList unreadable;
   // Runs inside every opening of a project, before its window exists, with the opening's progress
   // report.
   std::function<void(const TBusyEvent &)> whileOpening;
@@ -299,6 +302,11 @@ TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
          MakeDatabase({"A", "B"});
          failOn << "B";
        }},
+      {"whose only project is unreadable",
+       [this](const QString &) {
+         MakeDatabase({"A"});
+         unreadable << "A";
+       }},
   };
   for (const auto &failure : failures) {
     SCOPED_TRACE(failure.Name);
@@ -312,9 +320,21 @@ TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
               FailureBox(MainFormCantOpenDocument, form->DatabaseFileName()));
     boxes.Clear();
     failOn.clear();
+    unreadable.clear();
     QDir(form->DatabaseFileName()).removeRecursively();
     QFile::remove(form->DatabaseFileName());
   }
+
+  // One project of two unreadable: the other opened, and the start holds.
+  MakeForm();
+  MakeDatabase({"A", "B"});
+  unreadable << "B";
+  form->show();
+  EXPECT_TRUE(form->OpenProjectsAtFirstShow());
+  EXPECT_EQ(form->ExitStatus(), 0);
+  form->CloseAllProjectWindowsForced();
+  form->close();
+  unreadable.clear();
 
   MakeForm();
   MakeDatabase({"A"});

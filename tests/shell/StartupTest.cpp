@@ -217,11 +217,11 @@ bool OverwriteInsideProjectText(const TInstallation &installation)
     return false;
   QByteArray bytes = file.readAll();
   for (qsizetype at = text.size() / 2; at + 64 < text.size(); at += 97) {
-    const QByteArray piece = text.mid(at, 64);
-    const qsizetype place = bytes.indexOf(piece);
-    if (place < 0 || bytes.indexOf(piece, place + 1) >= 0)
+    const QByteArray slice = text.mid(at, 64);
+    const qsizetype place = bytes.indexOf(slice);
+    if (place < 0 || bytes.indexOf(slice, place + 1) >= 0)
       continue;
-    bytes.replace(place, piece.size(), QByteArray(piece.size(), '\x01'));
+    bytes.replace(place, slice.size(), QByteArray(slice.size(), '\x01'));
     return file.seek(0) && file.write(bytes) == bytes.size();
   }
   return false;

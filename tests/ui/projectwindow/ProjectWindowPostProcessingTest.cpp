@@ -136,6 +136,15 @@ protected:
     return project;
   }
 
+  // The countries of a world map opened from a database that holds the forest picture; nullptr
+  // when the map did not open.
+  TGIS_LayerVector *ForestedCountries(TvoxProjectSettingsForm *&AProject)
+  {
+    InsertResource(QStringLiteral("forest"), BitmapFixture(QStringLiteral("forest.png")));
+    AProject = OpenDocument(PostProcessingDocument(QString()));
+    return AProject ? Countries(*AProject) : nullptr;
+  }
+
   static TGIS_LayerVector *Countries(TvoxProjectSettingsForm &AProject)
   {
     return AProject.gvwMap->Items().empty() ? nullptr
@@ -232,10 +241,8 @@ TEST_F(ProjectWindowPostProcessing, ConfigurationResourcesLoadOrAreReported)
 // is no INI is a configuration error; sections after a gap are not read.
 TEST_F(ProjectWindowPostProcessing, MissingSectionsAndBadTextsAreReported)
 {
-  InsertResource(QStringLiteral("forest"), BitmapFixture(QStringLiteral("forest.png")));
-  TvoxProjectSettingsForm *project = OpenDocument(PostProcessingDocument(QString()));
-  ASSERT_TRUE(project);
-  TGIS_LayerVector *countries = Countries(*project);
+  TvoxProjectSettingsForm *project = nullptr;
+  TGIS_LayerVector *countries = ForestedCountries(project);
   ASSERT_TRUE(countries);
   TGIS_LayerAbstractHelper::voxReadConfigEx(*countries,
                                             QStringLiteral("[VarovEDE Layer]\nArea.Color=1:2:3\n[VarovEDE Layer 1]\n"
@@ -289,10 +296,8 @@ TEST_F(ProjectWindowPostProcessing, ADatabaseWithoutResourcesReportsEachOne)
 // reason.
 TEST_F(ProjectWindowPostProcessing, AResourceReadWaitsForAnotherProgramsLockAndNamesItPastTheWait)
 {
-  InsertResource(QStringLiteral("forest"), BitmapFixture(QStringLiteral("forest.png")));
-  TvoxProjectSettingsForm *project = OpenDocument(PostProcessingDocument(QString()));
-  ASSERT_TRUE(project);
-  TGIS_LayerVector *countries = Countries(*project);
+  TvoxProjectSettingsForm *project = nullptr;
+  TGIS_LayerVector *countries = ForestedCountries(project);
   ASSERT_TRUE(countries);
   const QString configuration = QStringLiteral("[VarovEDE Layer]\nvoxArea.Bitmap=forest.png\n");
   Boxes.Clear();
