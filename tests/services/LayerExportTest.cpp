@@ -1,4 +1,5 @@
 #include "ProjectFileTestSupport.h"
+#include "tests/support/FatFolderMount.h"
 #include "tests/support/MapServerEnvironment.h"
 #include "tests/support/OgrInfoFixture.h"
 #include "tests/support/ReferenceTools.h"
@@ -10,6 +11,7 @@
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisLayerProject.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/system/FaultInjection.h"
 #include "platform/vcl/Dialogs.h"
 #include "services/GisLayerAbstractHelper.h"
 
@@ -416,6 +418,38 @@ TEST_F(LayerExport, ARasterPlacedByItsTableAloneKeepsItsPlaceUnderAnotherName)
     Viewer->Delete(copy->Name());
     Viewer->Delete(source->Name());
   }
+}
+
+// On a drive that ignores letter case and has no hard links (a FAT drive the test mounts), a copy
+// over an older copy whose world file is spelled otherwise replaces it, world file and all. A
+// copy the drive refuses reports failure and leaves the older copy whole.
+TEST_F(LayerExport, ARasterCopyOnACaseFoldingDriveReplacesTheOlderCopyWhole)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  TGIS_LayerAbstract *source =
+      AddSource(CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
+  const QDir out(drive.Path());
+  const QString target = out.filePath(QStringLiteral("copy.png"));
+  for (const auto &[name, bytes] : {std::pair{"copy.png", "former image"}, std::pair{"copy.PGW", "former world"}}) {
+    QFile file(out.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  {
+    // The drive refuses the switch's second step: the picture is set aside already.
+    TArmedFault fault(TFaultKind::Rename, 2);
+    EXPECT_FALSE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target));
+    ASSERT_TRUE(FaultStruck());
+  }
+  EXPECT_EQ(FilesIn(out.path()).join(u' ').toLower(), QStringLiteral("copy.pgw copy.png"));
+  EXPECT_EQ(FileBytes(out.filePath(QStringLiteral("copy.pgw"))), QByteArray("former world"));
+  EXPECT_EQ(FileBytes(target), QByteArray("former image"));
+
+  ASSERT_TRUE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target));
+  EXPECT_EQ(FilesIn(out.path()).join(u' ').toLower(), QStringLiteral("copy.pgw copy.png"));
+  EXPECT_EQ(FileBytes(out.filePath(QStringLiteral("copy.PGW"))), FileBytes(ExportFixture(QStringLiteral("blocks.pgw"))));
+  EXPECT_EQ(FileBytes(target), FileBytes(ExportFixture(QStringLiteral("blocks.png"))));
 }
 
 // Copies are refused for the source's own file (in any letter case) and for a folder.

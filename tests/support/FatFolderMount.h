@@ -11,7 +11,8 @@
 // A folder on a FAT drive that the test mounts itself with FUSE (fusefat, on an image mkfs.vfat
 // makes): it ignores letter case, keeps one spelling of each name, refuses hard links (EPERM)
 // and numbers files by name, as USB drives and shares do. The kernel caches no names of it: its
-// cache compares names with case, the drive without. Error() says why there is none; a test
+// cache compares names with case, the drive without. A file removed while open goes at once
+// (else FUSE keeps it as a hidden name until it is closed, which listings would show). Error() says why there is none; a test
 // fails on it, never skips (scripts/deps.sh installs fusefat, fuse and dosfstools).
 class TFatFolderMount
 {
@@ -37,7 +38,7 @@ public:
       FError = QStringLiteral("mkfs.vfat failed");
       return;
     }
-    FDaemon = GisTestSpawn(fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,entry_timeout=0,attr_timeout=0,negative_timeout=0"), image, Path()},
+    FDaemon = GisTestSpawn(fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,hard_remove,entry_timeout=0,attr_timeout=0,negative_timeout=0"), image, Path()},
                            log, SIGTERM);
     for (int waited = 0; waited < 10000 && !mounted(); waited += 20)
       QThread::msleep(20);

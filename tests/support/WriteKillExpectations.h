@@ -96,3 +96,39 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
   std::cout << modeName << ": struck calls" << tally << "; " << fullDisks << " full disks, " << failedOnFullDisk
             << " failed the write\n";
 }
+
+// Opens the set while the probe's write stands still right before each of its file-system calls
+// in turn (the Nth rename, link, unlink, fsync and ftruncate, N = 1, 2, ... until the write has
+// no Nth such call): the opener reads the old data or the new whole, the write then ends, and the
+// folder holds the new data whole, nothing of the writer's own removed by the opening. Openings
+// read both the old data (before the switch) and the new (inside it, once it ends).
+inline void ExpectEveryOpeningMidWriteFindsAWholeSet(const char *modeName)
+{
+  const TWriteKillMode *mode = FindWriteKillMode(QString::fromLatin1(modeName));
+  ASSERT_NE(mode, nullptr) << modeName;
+  std::unique_ptr<TWriteKillTrials> trials;
+  try {
+    trials = std::make_unique<TWriteKillTrials>(*mode, QStringLiteral(CARTEVA_WRITE_KILL_PROBE));
+  } catch (const Exception &e) {
+    FAIL() << e.Message().toStdString();
+  }
+  constexpr long MaxCalls = 400;
+  const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
+  int openedOld = 0, openedNew = 0;
+  for (const char *call : {"rename", "link", "unlink", "fsync", "ftruncate"})
+    for (long nth = 1; nth <= MaxCalls; ++nth) {
+      const TWriteKillTrials::TOpenResult result = trials->OpenAtCall({call, nth, false}, shim);
+      const std::string where = std::string(modeName) + ": opened at " + call + " " + std::to_string(nth);
+      EXPECT_TRUE(result.Ended) << where;
+      EXPECT_EQ(result.Left, TWriteKillTrials::TOutcome::New) << where << "\n" << result.Summary.toStdString();
+      if (!result.Stopped)
+        break;
+      EXPECT_NE(result.Opened, TWriteKillTrials::TOutcome::Mixed) << where << "\n" << result.Summary.toStdString();
+      openedOld += result.Opened == TWriteKillTrials::TOutcome::Old;
+      openedNew += result.Opened == TWriteKillTrials::TOutcome::New;
+      ASSERT_LT(nth, MaxCalls) << where;
+    }
+  EXPECT_GT(openedOld, 0) << modeName;
+  EXPECT_GT(openedNew, 0) << modeName;
+  std::cout << modeName << ": " << openedOld << " openings read the old data, " << openedNew << " the new\n";
+}

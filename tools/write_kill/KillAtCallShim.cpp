@@ -4,7 +4,9 @@
 //   CARTEVA_KILL_NTH   the call to strike, counted from the probe's arming (1 = the first); for
 //                      write, the bytes that still fit on the disk
 //   CARTEVA_KILL_WHEN  before | after: SIGKILL right before or right after the call (ignored for
-//                      write, which fails the crossing write short and every later one ENOSPC)
+//                      write, which fails the crossing write short and every later one ENOSPC);
+//                      stop: SIGSTOP right before the call, which goes ahead once the harness
+//                      lets the probe continue (SIGCONT)
 // Calls count only once the probe arms the shim (WriteKillShimArm, looked up by the probe), so
 // that its start-up does not. On striking, the shim writes "s" to the probe's standard output,
 // which tells the harness that the call came.
@@ -29,6 +31,7 @@ struct TArming
   TCall Call = TCall::None;
   long Nth = 0;
   bool After = false;
+  bool Stop = false;
 };
 
 std::atomic<bool> armed{false};
@@ -63,6 +66,10 @@ bool strikes(TCall call)
   if (counted.fetch_add(1) + 1 != arming.Nth)
     return false;
   reportStrike();
+  if (arming.Stop) {
+    ::raise(SIGSTOP);
+    return false;
+  }
   if (!arming.After)
     die();
   return true;
@@ -114,6 +121,7 @@ void WriteKillShimArm()
   arming.Nth = nth ? std::atol(nth) : 0;
   const char *when = std::getenv("CARTEVA_KILL_WHEN");
   arming.After = when && std::strcmp(when, "after") == 0;
+  arming.Stop = when && std::strcmp(when, "stop") == 0;
   armed.store(arming.Call != TCall::None, std::memory_order_release);
 }
 

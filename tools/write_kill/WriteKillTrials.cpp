@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <future>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +36,31 @@ QByteArray summaryOfFreshFolder(const TWriteKillMode &mode, bool written)
   return mode.Summary(folder.path());
 }
 
+// How long the writer stays stopped while an opener that finds nothing to wait for reads the set.
+constexpr int openerHeadStartMs = 300;
+
+// The environment that preloads the fault shim into the probe and arms it.
+QList<QByteArray> callFaultEnvironment(const TWriteKillTrials::TCallFault &fault, const char *when,
+                                       const QString &shimPath)
+{
+  const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" + QFile::encodeName(shimPath), QByteArray("CARTEVA_KILL_CALL=") + fault.Call,
+          "CARTEVA_KILL_NTH=" + QByteArray::number(qlonglong(fault.Nth)), QByteArray("CARTEVA_KILL_WHEN=") + when,
+          // The shim comes before the sanitizers' run time in the probe's libraries.
+          "ASAN_OPTIONS=" + sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+}
+
+// What a reader of the set reads: the summary without the lines of the names a live writer keeps
+// beside the set (its temporaries, marker and lock, all with a "~").
+QByteArray readersView(const QByteArray &summary)
+{
+  QByteArray view;
+  for (const QByteArray &line : summary.split('\n'))
+    if (!line.isEmpty() && !line.contains('~'))
+      view += line + '\n';
+  return view;
+}
+
 // Waits for the probe's byte saying that its write begins; false when it ended or took too long.
 bool waitForWriteStart(int fd)
 {
@@ -60,7 +86,8 @@ TWriteKillTrials::TWriteKillTrials(const TWriteKillMode &mode, const QString &pr
 }
 
 TWriteKillTrials::TProbeRun TWriteKillTrials::runProbe(const QString &folder, std::chrono::microseconds killAfter,
-                                                       const QList<QByteArray> &environment) const
+                                                       const QList<QByteArray> &environment,
+                                                       const std::function<void(pid_t, int)> &duringWrite) const
 {
   // The extra entries replace the inherited ones of their names.
   QList<QByteArray> entries = environment;
@@ -98,7 +125,9 @@ TWriteKillTrials::TProbeRun TWriteKillTrials::runProbe(const QString &folder, st
   }
   const bool started = waitForWriteStart(channel[0]);
   const Clock::time_point writeStart = Clock::now();
-  if (started && killAfter.count() >= 0) {
+  if (started && duringWrite) {
+    duringWrite(probe, channel[0]);
+  } else if (started && killAfter.count() >= 0) {
     std::this_thread::sleep_for(killAfter);
     ::kill(probe, SIGKILL); // the probe is ours and not yet reaped, so its id is still its own
   } else if (!started) {
@@ -122,24 +151,53 @@ TWriteKillTrials::TProbeRun TWriteKillTrials::runProbe(const QString &folder, st
   return {took, ended, struck};
 }
 
+TWriteKillTrials::TOutcome TWriteKillTrials::outcomeOf(const QByteArray &summary) const
+{
+  return summary == FOldSummary ? TOutcome::Old : summary == FNewSummary ? TOutcome::New : TOutcome::Mixed;
+}
+
 TWriteKillTrials::TCallResult TWriteKillTrials::RunAtCall(const TCallFault &fault, const QString &shimPath) const
 {
   QTemporaryDir folder;
   FMode.Prepare(folder.path());
-  const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
-  const TProbeRun run =
-      runProbe(folder.path(), std::chrono::microseconds(-1),
-               {"LD_PRELOAD=" + QFile::encodeName(shimPath), QByteArray("CARTEVA_KILL_CALL=") + fault.Call,
-                "CARTEVA_KILL_NTH=" + QByteArray::number(qlonglong(fault.Nth)),
-                QByteArray("CARTEVA_KILL_WHEN=") + (fault.After ? "after" : "before"),
-                // The shim comes before the sanitizers' run time in the probe's libraries.
-                "ASAN_OPTIONS=" + sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") +
-                    "verify_asan_link_order=0"});
+  const TProbeRun run = runProbe(folder.path(), std::chrono::microseconds(-1),
+                                 callFaultEnvironment(fault, fault.After ? "after" : "before", shimPath));
   QByteArray summary = FMode.Summary(folder.path());
-  const TOutcome outcome = summary == FOldSummary   ? TOutcome::Old
-                           : summary == FNewSummary ? TOutcome::New
-                                                    : TOutcome::Mixed;
+  const TOutcome outcome = outcomeOf(summary);
   return {outcome, run.Struck, run.Ended, outcome == TOutcome::Mixed ? summary.left(2000) : QByteArray()};
+}
+
+TWriteKillTrials::TOpenResult TWriteKillTrials::OpenAtCall(const TCallFault &fault, const QString &shimPath) const
+{
+  QTemporaryDir folder;
+  FMode.Prepare(folder.path());
+  QByteArray opened;
+  bool stopped = false;
+  const auto openWhileStopped = [&](pid_t probe, int channel) {
+    // The shim says "s" right before it stops the probe; the probe's end closes the channel.
+    pollfd ready{channel, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&ready, 1, probeTimeoutMs) != 1 || ::read(channel, &byte, 1) != 1 || byte != 's')
+      return;
+    int status = 0;
+    while (::waitpid(probe, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    stopped = WIFSTOPPED(status);
+    // The opener enters while the writer stands still, and the writer goes on once the opener has
+    // read or while it waits for the writer's switch to end.
+    std::future<QByteArray> opener =
+        std::async(std::launch::async, [&] { return readersView(FMode.Summary(folder.path())); });
+    opener.wait_for(std::chrono::milliseconds(openerHeadStartMs));
+    ::kill(probe, SIGCONT);
+    opened = opener.get();
+  };
+  const TProbeRun run = runProbe(folder.path(), std::chrono::microseconds(-1),
+                                 callFaultEnvironment(fault, "stop", shimPath), openWhileStopped);
+  QByteArray left = FMode.Summary(folder.path());
+  const TOutcome openedOutcome = opened == readersView(FOldSummary)   ? TOutcome::Old
+                                 : opened == readersView(FNewSummary) ? TOutcome::New
+                                                                      : TOutcome::Mixed;
+  return {openedOutcome, outcomeOf(left), stopped, run.Ended, opened + "--- left:\n" + left.left(2000)};
 }
 
 TWriteKillTrials::TResult TWriteKillTrials::RunOne(std::mt19937 &random) const
@@ -151,8 +209,6 @@ TWriteKillTrials::TResult TWriteKillTrials::RunOne(std::mt19937 &random) const
   FMode.Prepare(folder.path());
   runProbe(folder.path(), killAfter);
   QByteArray summary = FMode.Summary(folder.path());
-  const TOutcome outcome = summary == FOldSummary   ? TOutcome::Old
-                           : summary == FNewSummary ? TOutcome::New
-                                                    : TOutcome::Mixed;
+  const TOutcome outcome = outcomeOf(summary);
   return {outcome, outcome == TOutcome::Mixed ? summary.left(2000) : QByteArray(), killAfter};
 }

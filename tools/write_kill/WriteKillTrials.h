@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <random>
+
+#include <sys/types.h>
 
 // Kill trials of one mode: each prepares the old data in a temporary folder, starts the probe
 // (write_kill_probe <mode> <folder>) on it, kills it (SIGKILL, by its process id) at a random
@@ -50,6 +53,20 @@ public:
   };
   TCallResult RunAtCall(const TCallFault &fault, const QString &shimPath) const;
 
+  // The probe stopped (SIGSTOP) right before the Nth such call of its write while this process
+  // opens the set (as TGIS_LayerPixel::Open does: the mode's summary), then let go: what the
+  // opener read, leaving out the names a live writer keeps beside the set, and what the folder
+  // holds once the probe ended.
+  struct TOpenResult
+  {
+    TOutcome Opened;
+    TOutcome Left;
+    bool Stopped;  // the call came and the probe stood still at it
+    bool Ended;    // the probe's write ended and reported success
+    QByteArray Summary;
+  };
+  TOpenResult OpenAtCall(const TCallFault &fault, const QString &shimPath) const;
+
 private:
   struct TProbeRun
   {
@@ -59,8 +76,12 @@ private:
   };
   // Starts the probe on the folder, with the extra environment entries, and kills it after the
   // delay counted from the start of its write (never, for a negative delay).
+  // With duringWrite, that is called (with the probe's id and the read end of its output) once
+  // the write begins, instead of the kill.
   TProbeRun runProbe(const QString &folder, std::chrono::microseconds killAfter,
-                     const QList<QByteArray> &environment = {}) const;
+                     const QList<QByteArray> &environment = {},
+                     const std::function<void(pid_t, int)> &duringWrite = {}) const;
+  TOutcome outcomeOf(const QByteArray &summary) const;
 
   const TWriteKillMode &FMode;
   QString FProbePath;

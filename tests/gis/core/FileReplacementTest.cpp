@@ -346,3 +346,29 @@ TEST(FileReplacement, AnOpeningLeavesALiveWritersFilesAlone)
   EXPECT_EQ(ReadText(raster), QByteArray("new picture"));
   EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.PGW"))), QByteArray("new world"));
 }
+
+// A second writer of a set that a live writer holds waits a while, then stops with the system's
+// reason naming the file asked for; it touches neither the old set nor the first writer's files.
+TEST(FileReplacement, ASecondWriterOfAHeldSetStopsWithTheReason)
+{
+  QTemporaryDir dir;
+  const QDir folder(dir.path());
+  const QString raster = folder.filePath(QStringLiteral("copy.png"));
+  WriteOldRasterSet(folder);
+  TGIS_FileReplacement first;
+  first.AnchorMarkerAt(raster);
+  WriteText(first.TemporaryFor(raster), "first picture");
+  TGIS_FileReplacement second;
+  second.AnchorMarkerAt(raster);
+  try {
+    second.TemporaryFor(folder.filePath(QStringLiteral("copy.pgw")));
+    ADD_FAILURE() << "the second writer went on";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().contains(raster)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QString::number(EBUSY))) << e.Message().toStdString();
+  }
+  second.Discard();
+  EXPECT_EQ(ReadText(raster + QStringLiteral("~tmp")), QByteArray("first picture"));
+  first.Commit();
+  EXPECT_EQ(ReadText(raster), QByteArray("first picture"));
+}

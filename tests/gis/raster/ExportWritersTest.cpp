@@ -480,8 +480,11 @@ TEST(GisExportWriters, DiscardingAGridRemovesItsFiles)
   TGIS_CSCoordinateSystem *cs = TGIS_CSFactory::ByEPSG(4326);
   TGIS_FileFLT flt(folder.Path(QStringLiteral("gone.flt")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
   TGIS_FileGRD grd(folder.Path(QStringLiteral("gone.grd")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
-  // Each writer's data, header and "<path>.prj", and the "gone.prj" the first one made.
-  EXPECT_EQ(FilesIn(folder).size(), 6);
+  // Each writer's data, header and "<path>.prj", the "gone.prj" the first one made, and the lock
+  // each holds on its set.
+  EXPECT_EQ(FilesIn(folder).size(), 8);
+  EXPECT_EQ(FilesIn(folder).filter(QStringLiteral("~lock")),
+            (QStringList{QStringLiteral("gone.flt~lock"), QStringLiteral("gone.grd~lock")}));
   flt.DiscardWrite();
   grd.DiscardWrite();
   EXPECT_EQ(FilesIn(folder), QStringList());

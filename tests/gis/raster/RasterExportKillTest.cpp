@@ -35,3 +35,11 @@ TEST(GridExportCallFaults, LeaveTheOldOrTheNewFiles)
 }
 
 TEST(ProjectSaveCallFaults, LeaveTheOldOrTheNewFile) { ExpectEveryCallFaultLeavesOldOrNew({"project-save"}); }
+
+// A picture opened while another process exports it, the export standing still before each of
+// its file-system calls: the opening reads the old files or the new ones whole and leaves the
+// export's own files alone, and the export ends with the new files whole.
+TEST(PictureExportOpenedMidWrite, TheOpenerAndTheWriterFindWholeFiles)
+{
+  ExpectEveryOpeningMidWriteFindsAWholeSet("picture-export-png");
+}
