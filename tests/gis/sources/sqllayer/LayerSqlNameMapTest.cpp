@@ -259,7 +259,8 @@ TEST_F(LayerSqlNameMap, AMapThatCannotBeReadStopsTheChangeAndStays)
       ASSERT_FALSE(QFile(MapFile()).open(QIODevice::ReadOnly)) << "the map can be read";
       failure = FailureMessageOf([&] { c.Change(*layer); });
     }
-    ASSERT_TRUE(QFile::setPermissions(MapFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // A map the change removed has no permissions to give back: the bytes below tell.
+    QFile::setPermissions(MapFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     layer.reset();
     EXPECT_TRUE(failure.contains(MapFile())) << failure.toStdString();
     EXPECT_TRUE(failure.contains(QLatin1String("Permission denied"))) << failure.toStdString();
