@@ -3,9 +3,12 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_api.h>
 #include <ogr_srs_api.h>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -44,6 +47,9 @@ std::string PrjGdalMessage(const char *_what)
 TPrjGdal::TPrjGdal()
 {
   CPLPushErrorHandler(CPLQuietErrorHandler);
+  // The drivers once for the process: peers are made on several threads at once.
+  static std::once_flag registered;
+  std::call_once(registered, [] { GDALAllRegister(); });
 }
 
 TPrjGdal::~TPrjGdal()
@@ -114,4 +120,45 @@ QString TPrjGdal::EsriText(int32_t _code, std::string &_error) const
   const QString text = QString::fromUtf8(wkt);
   CPLFree(wkt);
   return text;
+}
+
+bool TPrjGdal::ToWgs84ThroughShapefile(const QString &_shp, double _x, double _y, double &_lon, double &_lat,
+                                       std::string &_error) const
+{
+  CPLErrorReset();
+  const char *const drivers[] = {"ESRI Shapefile", nullptr};
+  const std::unique_ptr<void, void (*)(void *)> dataset(
+      GDALOpenEx(_shp.toLocal8Bit().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr),
+      [](void *_ds) { GDALClose(_ds); });
+  if (!dataset) {
+    _error = PrjGdalMessage("shapefile not opened");
+    return false;
+  }
+  OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
+  OGRSpatialReferenceH layerSrs = layer ? OGR_L_GetSpatialRef(layer) : nullptr;
+  if (!layerSrs) {
+    _error = PrjGdalMessage("the layer has no system");
+    return false;
+  }
+  TPrjSrs source(OSRClone(layerSrs));
+  OSRSetAxisMappingStrategy(source.get(), OAMS_TRADITIONAL_GIS_ORDER);
+  TPrjSrs wgs84 = PrjNewSrs();
+  if (OSRImportFromEPSG(wgs84.get(), 4326) != OGRERR_NONE) {
+    _error = PrjGdalMessage("no EPSG:4326");
+    return false;
+  }
+  const TPrjTransform transform(OCTNewCoordinateTransformation(source.get(), wgs84.get()));
+  if (!transform) {
+    _error = PrjGdalMessage("no conversion");
+    return false;
+  }
+  double x = _x, y = _y;
+  int success = FALSE;
+  if (!OCTTransformEx(transform.get(), 1, &x, &y, nullptr, &success) || !success) {
+    _error = PrjGdalMessage("point not converted");
+    return false;
+  }
+  _lon = x;
+  _lat = y;
+  return true;
 }

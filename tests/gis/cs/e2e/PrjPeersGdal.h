@@ -33,4 +33,9 @@ public:
                       std::vector<TPrjGdalPoint> &_projected, std::string &_error) const;
   // GDAL's ESRI text (FORMAT=WKT1_ESRI) of the EPSG code; empty, with GDAL's message, when it writes none.
   QString EsriText(int32_t _code, std::string &_error) const;
+  // Opens the shapefile with GDAL's vector API, whose shapefile reader (that of ogr2ogr and QGIS)
+  // takes the layer's system from the .prj beside it, and brings the point (in the layer's system)
+  // to EPSG:4326 with that system, longitude first; false, with GDAL's message, when it cannot.
+  bool ToWgs84ThroughShapefile(const QString &_shp, double _x, double _y, double &_lon, double &_lat,
+                               std::string &_error) const;
 };

@@ -9,6 +9,10 @@
 // the same method, parameters, ellipsoid, prime meridian and unit. (Which datum an ESRI name stands
 // for is the datum catalogue's business, not compared here.)
 // Codes are excepted only for a method that GDAL lacks; each exception says so.
+// Beside a shapefile: GDAL's shapefile reader (that of ogr2ogr and QGIS) opens a shapefile written
+// here with our .prj, and one with GDAL's ESRI text of the code, and brings the same point (the
+// middle one of the code's points) to EPSG:4326 with each layer's system: datum shift included, so
+// that a datum name GDAL does not know (and so shifts nothing for) shows.
 
 #include "tests/gis/cs/e2e/CatalogueGoldenSuite.h"
 #include "tests/gis/cs/e2e/PrjPeersGdal.h"
@@ -18,9 +22,13 @@
 #include "tests/gis/cs/e2e/CatalogueExceptions.h"
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsUnits.h"
+#include "gis/storage/GisLayerSHP.h"
 #include "tests/support/NumericConstants.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cpl_conv.h>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +152,82 @@ std::string PrjCodeList(const std::map<int32_t, std::string> &_codes)
   return text;
 }
 
+// Degrees: where GDAL's reader places a point through our text and through its own.
+constexpr double ShapefilePlaceBound = 1e-6;
+
+// Codes that GDAL's shapefile reader places elsewhere through our text than through its own, for a
+// reason other than a name it does not know.
+const TPrjException ShapefileExceptions[] = {
+    {"deprecated codes: GDAL identifies its own text (which names no code) as the code's replacement, "
+     "whose datum has transformations to WGS 84; ours names the deprecated code in its AUTHORITY, which "
+     "GDAL keeps (OSR_USE_NON_DEPRECATED=NO), and its deprecated datum has none (removing our AUTHORITY "
+     "places the point as GDAL's text does)",
+     {2155,  2979,  2983,  3103,  3104,  3105,  23433, 29100, 29118, 29119, 29120, 29121, 29122,
+      29177, 29178, 29179, 29180, 29181, 29182, 29183, 29184, 29185, 31461, 32074, 32076, 32077}},
+    {"the catalogue's prime meridians: Paris (2.33722917) for ATF, whose EPSG meridian Paris RGS the "
+     "meridian table lacks, and the Madrid meridian of the catalogue (-3.6879388888888, EPSG "
+     "-3.687375), differences the catalogue check names",
+     {2062, 27500}},
+    {"EPSG 3752 (Mercator 1SP with a latitude of origin): GDAL converts its own text with EPSG's definition "
+     "of the code, which PROJ has no conversion for",
+     {3752}},
+};
+
+// The point of the block that PROJ projected nearest the middle of them all (the median longitude
+// and latitude): a point well inside the code's area.
+const TGoldenPoint *PrjMiddlePoint(const TGoldenBlock &_block)
+{
+  std::vector<double> lons, lats;
+  for (const TGoldenPoint &point : _block.Points)
+    if (point.Projected) {
+      lons.push_back(point.Lon);
+      lats.push_back(point.Lat);
+    }
+  if (lons.empty())
+    return nullptr;
+  std::nth_element(lons.begin(), lons.begin() + lons.size() / 2, lons.end());
+  std::nth_element(lats.begin(), lats.begin() + lats.size() / 2, lats.end());
+  const double lon = lons[lons.size() / 2], lat = lats[lats.size() / 2];
+  const TGoldenPoint *best = nullptr;
+  for (const TGoldenPoint &point : _block.Points)
+    if (point.Projected && (!best || std::hypot(point.Lon - lon, point.Lat - lat) <
+                                         std::hypot(best->Lon - lon, best->Lat - lat)))
+      best = &point;
+  return best;
+}
+
+// An empty point shapefile written by the shapefile layer; the path of the .prj beside it.
+QString PrjShapefile(const QString &_shp)
+{
+  TGIS_LayerSHP layer;
+  layer.Build(_shp, {0, 0, 1, 1}, gisShapeTypePoint, gisDimensionXY);
+  return _shp.left(_shp.size() - 4) + QStringLiteral(".prj");
+}
+
+bool PrjWriteText(const QString &_path, const QString &_text)
+{
+  QFile file(_path);
+  return file.open(QIODevice::WriteOnly) && file.write(_text.toUtf8()) == _text.toUtf8().size();
+}
+
+// _work (peer, index) for every index below _count, on up to four threads with a peer each: GDAL
+// spends some 15 ms of database look-ups on each text it reads.
+template <class Work>
+void PrjOnWorkers(std::size_t _count, Work _work)
+{
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      const TPrjGdal gdal;
+      for (std::size_t i = next++; i < _count; i = next++)
+        _work(gdal, i);
+    });
+  for (std::thread &thread : threads)
+    thread.join();
+}
+
 class PrjPeers : public TCatalogueGoldenSuite
 {
 };
@@ -187,17 +271,10 @@ TEST_F(PrjPeers, GdalReadsEveryWrittenPrjAsEpsgDefinesIt)
     c.Path = path;
     cases.push_back(std::move(c));
   }
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w)
-    threads.emplace_back([&] {
-      const TPrjGdal gdal;
-      for (std::size_t i = next++; i < cases.size(); i = next++)
-        cases[i].Converted = gdal.ProjectFromPrj(cases[i].Path, cases[i].Points, cases[i].Projected, cases[i].Error);
-    });
-  for (std::thread &thread : threads)
-    thread.join();
+  PrjOnWorkers(cases.size(), [&](const TPrjGdal &_gdal, std::size_t _i) {
+    TPrjCase &c = cases[_i];
+    c.Converted = _gdal.ProjectFromPrj(c.Path, c.Points, c.Projected, c.Error);
+  });
 
   int supported = 0;
   int within = 0;
@@ -322,4 +399,93 @@ TEST_F(PrjPeers, WeReadGdalsEsriTextOfEveryCodeAsTheCatalogueSystem)
                                        << testing::PrintToString(exceptedButSame);
   // GDAL writes an ESRI text of every code, in ESRI's names or, for methods ESRI lacks, in its own.
   EXPECT_TRUE(unwritten.empty()) << PrjCodeList(unwritten);
+}
+
+TEST_F(PrjPeers, GdalShapefileReaderPlacesOurPrjAsItsOwnEsriTextOfTheCode)
+{
+  ASSERT_TRUE(ReadError.empty()) << ReadError;
+  const std::vector<const TGoldenBlock *> blocks = PrjEpsgBlocks(Blocks);
+  ASSERT_GT(blocks.size(), 3900u);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Deprecated codes keep their own records when GDAL identifies a text or writes one.
+  CPLSetConfigOption("OSR_USE_NON_DEPRECATED", "NO");
+
+  struct TShapefileCase
+  {
+    const TGoldenBlock *Block = nullptr;
+    const TGoldenPoint *Point = nullptr;
+    QString Ours, Theirs;  // the two shapefiles
+    bool OursPlaced = false, TheirsPlaced = false;
+    double OursLon = 0, OursLat = 0, TheirsLon = 0, TheirsLat = 0;
+    std::string OursError, TheirsError;
+  };
+  std::vector<TShapefileCase> cases;
+  TPrjGdal writer;
+  for (const TGoldenBlock *block : blocks) {
+    TGIS_CSProjectedCoordinateSystem *cs = GisCSProjectedCoordinateSystemListInstance()->ByEPSG(block->Code);
+    ASSERT_NE(cs, nullptr) << block->Code;
+    const TGoldenPoint *point = PrjMiddlePoint(*block);
+    std::string error;
+    const QString theirs = writer.EsriText(block->Code, error);
+    if (!point || theirs.isEmpty())
+      continue;
+    TShapefileCase c;
+    c.Block = block;
+    c.Point = point;
+    c.Ours = folder.filePath(QStringLiteral("ours_%1.shp").arg(block->Code));
+    c.Theirs = folder.filePath(QStringLiteral("theirs_%1.shp").arg(block->Code));
+    // Ours as the shapefile layer writes it when it saves, GDAL's text as GDAL writes it.
+    cs->SaveAsWKTFile(PrjShapefile(c.Ours));
+    ASSERT_TRUE(PrjWriteText(PrjShapefile(c.Theirs), theirs)) << block->Code;
+    cases.push_back(std::move(c));
+  }
+  PrjOnWorkers(cases.size(), [&](const TPrjGdal &_gdal, std::size_t _i) {
+    TShapefileCase &c = cases[_i];
+    c.OursPlaced = _gdal.ToWgs84ThroughShapefile(c.Ours, c.Point->X, c.Point->Y, c.OursLon, c.OursLat, c.OursError);
+    c.TheirsPlaced =
+        _gdal.ToWgs84ThroughShapefile(c.Theirs, c.Point->X, c.Point->Y, c.TheirsLon, c.TheirsLat, c.TheirsError);
+  });
+  CPLSetConfigOption("OSR_USE_NON_DEPRECATED", nullptr);
+
+  int compared = 0;
+  int same = 0;
+  int excepted = 0;
+  std::map<int32_t, std::string> elsewhere;
+  std::map<int32_t, std::string> theirsOnly;  // GDAL places its own text and not ours
+  std::set<int32_t> exceptedButSame;
+  for (const TShapefileCase &c : cases) {
+    if (!c.TheirsPlaced)
+      continue;  // GDAL places no point with its own text: nothing to be where it is
+    ++compared;
+    const double off = c.OursPlaced ? std::max(std::fabs(std::remainder(c.OursLon - c.TheirsLon, 360.0)),
+                                               std::fabs(c.OursLat - c.TheirsLat))
+                                    : NaN;
+    if (PrjExceptionIn(std::begin(ShapefileExceptions), std::end(ShapefileExceptions), c.Block->Code)) {
+      ++excepted;
+      if (off <= ShapefilePlaceBound)
+        exceptedButSame.insert(c.Block->Code);
+      continue;
+    }
+    if (!c.OursPlaced) {
+      theirsOnly[c.Block->Code] = c.OursError;
+      continue;
+    }
+    if (off <= ShapefilePlaceBound) {
+      ++same;
+      continue;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "ours (%.8f, %.8f), GDAL's text (%.8f, %.8f)", c.OursLon, c.OursLat,
+                  c.TheirsLon, c.TheirsLat);
+    elsewhere[c.Block->Code] = text;
+  }
+  std::printf("[ PRJ      ] GDAL's shapefile reader places %d of %d codes where its own ESRI text places them; "
+              "%d codes excepted; %zu codes where it places no point with its own text\n",
+              same, compared - excepted, excepted, cases.size() - std::size_t(compared));
+  EXPECT_GT(compared, 3800);
+  EXPECT_TRUE(exceptedButSame.empty()) << "excepted, yet placed alike: " << testing::PrintToString(exceptedButSame);
+  EXPECT_TRUE(elsewhere.empty()) << elsewhere.size() << " elsewhere:\n" << PrjCodeList(elsewhere);
+  EXPECT_TRUE(theirsOnly.empty()) << theirsOnly.size() << " not placed through our text:\n"
+                                  << PrjCodeList(theirsOnly);
 }
