@@ -664,6 +664,19 @@ private:
     return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
   }
 
+  // The one vertex of a Point element added to the working shape. The coordinates are gathered
+  // first: a second one is refused rather than kept in the first's place or dropped.
+  void readPoint(GmlNode point, TGIS_Shape &work)
+  {
+    GmlShapePtr vertices = GisNewReadShape(gisShapeTypeMultiPoint, gisDimensionXYZM, layer, uid);
+    vertices->AddPart();
+    const int count = coordinates(point, *vertices);
+    if (count > 1)
+      RaiseGmlFault(point, QStringLiteral("a point has one coordinate, not %1").arg(count));
+    if (count == 1)
+      work.AddPointUnconditional3D(vertices->GetPoint3D(0, 0));
+  }
+
   void readBox(GmlNode node, TGIS_Shape &work)
   {
     GmlShapePtr corners = GisNewReadShape(gisShapeTypeMultiPoint, gisDimensionXYZM, layer, uid);
@@ -697,19 +710,10 @@ private:
       work.AddPart();
       coordinates(node, work);
       break;
-    case GmlRule::Point: {
-      // The coordinates are gathered first: a point keeps one vertex, and a second one is refused
-      // rather than kept in the first's place. The point's part is its one vertex: opened before
-      // the coordinates are known, it would be 0,0.
-      GmlShapePtr vertices = GisNewReadShape(gisShapeTypeMultiPoint, gisDimensionXYZM, layer, uid);
-      vertices->AddPart();
-      const int count = coordinates(node, *vertices);
-      if (count > 1)
-        RaiseGmlFault(node, QStringLiteral("a point has one coordinate, not %1").arg(count));
-      if (count == 1)
-        work.AddPointUnconditional3D(vertices->GetPoint3D(0, 0));
+    case GmlRule::Point:
+      // The point's part is its one vertex: opened before the coordinates are known, it would be 0,0.
+      readPoint(node, work);
       break;
-    }
     case GmlRule::CurveArc:
       readCurveArc(node, work);
       break;
@@ -724,12 +728,12 @@ private:
       tree.ForChildren(node, {"pointMember"}, [&](GmlNode member) {
         work.AddPart();
         if (GmlNode point = tree.Child(member, "Point"))
-          coordinates(point, work);
+          readPoint(point, work);
       });
       tree.ForChildren(node, {"pointMembers"}, [&](GmlNode members) {
         tree.ForChildren(members, {"Point"}, [&](GmlNode point) {
           work.AddPart();
-          coordinates(point, work);
+          readPoint(point, work);
         });
       });
       break;

@@ -89,6 +89,8 @@ constexpr GeometryTextCase GeometryTextCases[] = {
   {TextKind::Gml, "<gml:Point><gml:pos>1 2</gml:pos><gml:pos>3 4</gml:pos></gml:Point>"},
   {TextKind::Gml, "<gml:Point><gml:posList>1 2 3 4</gml:posList></gml:Point>"},
   {TextKind::Gml, "<gml:Point><gml:coordinates>1,2 3,4</gml:coordinates></gml:Point>"},
+  {TextKind::Gml, "<gml:MultiPoint><gml:pointMember><gml:Point><gml:coordinates>1,2 3,4</gml:coordinates></gml:Point>"
+                  "</gml:pointMember></gml:MultiPoint>"},
   {TextKind::Gml, R"(<gml:Point><gml:coordinates cs="1" ts=" ">213</gml:coordinates></gml:Point>)"},
   {TextKind::Gml, R"(<gml:Point><gml:coordinates cs=";;" ts=" ">2;;3</gml:coordinates></gml:Point>)"},
   {TextKind::Gml, R"(<gml:Point><gml:coordinates decimal="5" cs=";" ts=" ">253;3</gml:coordinates></gml:Point>)"},

@@ -203,6 +203,9 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
     {"<gml:Point><gml:pos>1 2</gml:pos><gml:pos>3 4</gml:pos></gml:Point>",
      "a point has one coordinate, not 2 (<Point> at line 1)"},
     {"<gml:Point><gml:posList>1 2 3 4</gml:posList></gml:Point>", "a point has one coordinate, not 2 (<Point> at line 1)"},
+    {"<gml:MultiPoint><gml:pointMember><gml:Point><gml:coordinates>1,2 3,4</gml:coordinates></gml:Point>"
+     "</gml:pointMember></gml:MultiPoint>",
+     "a point has one coordinate, not 2 (<Point> at line 1)"},
     {"<gml:ArcString><gml:posList>0 0 1 1 2 0 3 3</gml:posList></gml:ArcString>",
      "an arc runs through 3, 5, 7 ... points, not 4 (<ArcString> at line 1)"},
     {"<gml:Arc><gml:posList>0 0 1 1</gml:posList></gml:Arc>", "an arc runs through 3, 5, 7 ... points, not 2 (<Arc> at line 1)"},
