@@ -24,6 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+
 #include <sys/resource.h>
 
 namespace {
@@ -118,7 +121,7 @@ void OpenHostileSymbolTwice(benchmark::State &state, const QString &path)
   ReportPeakMemory(state);
 }
 
-// Opens the project as the program does (strict): the message of a refusal is kept.
+// Opens the project as the program does (strict); a refusal is counted.
 void OpenHostileProject(benchmark::State &state, const QString &path)
 {
   EnsureApplication();
@@ -130,13 +133,17 @@ void OpenHostileProject(benchmark::State &state, const QString &path)
   size_t layers = 0;
   bool refused = false;
   for (auto _ : state) {
-    TGIS_ViewerBmp viewer;
+    auto viewer = std::make_unique<TGIS_ViewerBmp>();
     try {
-      viewer.Open(path, true);
+      viewer->Open(path, true);
     } catch (const EGIS_Exception &) {
       refused = true;
     }
-    layers = viewer.Items().size();
+    // Opening is measured; closing thousands of layers is not.
+    state.PauseTiming();
+    layers = viewer->Items().size();
+    viewer.reset();
+    state.ResumeTiming();
   }
   state.counters["layers"] = double(layers);
   state.counters["refused"] = refused ? 1 : 0;
