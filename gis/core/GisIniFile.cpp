@@ -146,9 +146,13 @@ void TGIS_IniFile::LoadFile()
   Clear();
   if (GisIsStrEmpty(FileName()) || !GisFileExists(FileName()))
     return;
-  const QString text = DecodeFile(FileName(), ReadBytes(FileName(), GisLocateFile(FileName())));
+  // The bytes and then the text go as soon as they are used: a file near the size limit would
+  // otherwise be held three times over while it is parsed.
   TStringList lines;
-  lines.SetText(text);
+  {
+    const QString text = DecodeFile(FileName(), ReadBytes(FileName(), GisLocateFile(FileName())));
+    lines.SetText(text);
+  }
   SetStrings(lines);
 }
 

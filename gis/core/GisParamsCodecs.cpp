@@ -29,6 +29,9 @@ QString ParseParamString(const QString &text, const QString &defaultValue)
     return defaultValue;
   if (text.size() > 1 && text.front() == QLatin1Char('@'))
     return text.mid(1);
+  // Nothing escaped: the text itself, not a copy (a path may be megabytes long).
+  if (!text.contains(QLatin1Char('\\')))
+    return text;
 
   QString result;
   result.reserve(text.size());

@@ -34,6 +34,11 @@ QString GisExpandTemplate(const QString &text, const TStringList *list, bool kee
 {
   enum TState { Normal, AfterLess, InName, AfterHash };
 
+  // Without the start of a token the text comes back as it is: the text itself, not a copy (every
+  // path passes through here, and a path may be megabytes long).
+  if (!text.contains(QLatin1String("<#")))
+    return text;
+
   QString result;
   result.reserve(text.size());
   QString name;

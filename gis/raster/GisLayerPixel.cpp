@@ -163,7 +163,18 @@ void TGIS_LayerPixel::MakeOthersDormant()
   TGIS_Viewer *viewer = Viewer();
   if (!viewer)
     return;
-  // One raster file at a time stays open; each reopens on its next Alive.
+  // One raster file at a time stays open; each reopens on its next Alive. While a project adds its
+  // layers, the raster opened before this one is the only one awake (it put the others to rest),
+  // once the first has put to rest what was there before.
+  if (viewer->AddingInBulk()) {
+    TGIS_LayerAbstract *const awake = viewer->BulkAwakeLayer();
+    viewer->SetBulkAwakeLayer(this);
+    if (awake) {
+      if (auto *other = dynamic_cast<TGIS_LayerPixel *>(awake); other && other != this)
+        other->Dormant();
+      return;
+    }
+  }
   for (const auto &item : viewer->Items())
     if (auto *other = dynamic_cast<TGIS_LayerPixel *>(item.get()); other && other != this)
       other->Dormant();

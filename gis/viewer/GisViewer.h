@@ -319,6 +319,14 @@ public:
   // event fires and nothing is freed; the layer loses its viewer and its place among the groups.
   // GIS_RS_ERR_LAYERNOEXIST when the layer is not in the list.
   std::unique_ptr<TGIS_LayerAbstract> Detach(TGIS_LayerAbstract *_layer);
+  // True while a project's layers are added one after another (OpenEx): the extent is then made
+  // once, after the last, rather than after each (RecalcExtent does nothing meanwhile).
+  bool AddingInBulk() const { return FAddingInBulk; }
+  // While adding in bulk: the one layer of a kind that keeps a single source open at a time
+  // (raster layers) that holds its source open, so that the next one puts only it to rest;
+  // nil at first, and when that layer leaves the list.
+  TGIS_LayerAbstract *BulkAwakeLayer() const { return FBulkAwakeLayer; }
+  void SetBulkAwakeLayer(TGIS_LayerAbstract *_layer) { FBulkAwakeLayer = _layer; }
   void RevertAll();
   // The nearest shape to the map point within _prec (map units) over the active layers, asked
   // from the top layer down: vector, project and compound vector layers answer, others give
@@ -595,6 +603,8 @@ protected:
   TGIS_ViewerLayerList FItems;
   // FItems by name; told of every layer entering or leaving FItems and of every rename.
   std::unique_ptr<TGIS_ViewerNameIndex> FNameIndex;
+  bool FAddingInBulk = false;
+  TGIS_LayerAbstract *FBulkAwakeLayer = nullptr;
   TGIS_Device FDevice = gisDeviceWindow;
   TGIS_Device FDeviceOld = gisDeviceUnknown;
   TGIS_GdiType FGdiType = gisGDI32;

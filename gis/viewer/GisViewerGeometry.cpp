@@ -38,6 +38,9 @@ bool TGIS_Viewer::GetIsEmpty() const
 
 void TGIS_Viewer::RecalcExtent()
 {
+  // Made once when the last of a project's layers is in (OpenEx), not after each of thousands.
+  if (FAddingInBulk)
+    return;
   const bool hadExtent = !GisIsSameExtent(FExtent, GisNoExtent());
   const TGIS_Point m0 = hadExtent ? ScreenToMap(TPoint{0, 0}) : TGIS_Point{0, 0};
   const TGIS_Extent old = FExtent;

@@ -76,6 +76,8 @@ std::unique_ptr<TGIS_LayerAbstract> TGIS_Viewer::TakeOutOfList(const TGIS_LayerA
   std::unique_ptr<TGIS_LayerAbstract> taken = std::move(*found);
   FItems.erase(std::next(found).base());
   FNameIndex->Removed(taken.get());
+  if (FBulkAwakeLayer == taken.get())
+    FBulkAwakeLayer = nullptr;
   return taken;
 }
 

@@ -69,6 +69,24 @@ QString pathTooLongNotice(const QString &layerName)
          QStringLiteral("; ") + GisPathTooLongReason();
 }
 
+// Marks the viewer as adding a project's layers for the time of the loop.
+class TAddingInBulk
+{
+public:
+  TAddingInBulk(bool &adding, TGIS_LayerAbstract *&awake) : adding(adding), awake(awake) { adding = true; }
+  ~TAddingInBulk()
+  {
+    adding = false;
+    awake = nullptr;
+  }
+  TAddingInBulk(const TAddingInBulk &) = delete;
+  TAddingInBulk &operator=(const TAddingInBulk &) = delete;
+
+private:
+  bool &adding;
+  TGIS_LayerAbstract *&awake;
+};
+
 // Raises the save counter for the time of a save, so MustSave answers False meanwhile.
 class TUponSave
 {
@@ -157,37 +175,42 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _iniFile, const QStrin
 
       Lock();
       locked = true;
-      const int32_t count = FProjectFile->PrjLayersCount();
-      for (int32_t n = 1; n <= count && !abort; ++n) {
-        BusyShake(this, Round(double(n) * 95 / count + 5), 100, abort);
-        const QString path = GisAbsolutePath(baseFolder, FProjectFile->GetPrjLayerPath(n));
-        const QString sourcePath = path.section(QLatin1Char('?'), 0, 0);
-        if (!_strict && !layerSourceExists(GisIsNonFilePath(path) ? path : sourcePath))
-          continue;
-        if (!GisIsNonFilePath(path) && GisPathTooLong(sourcePath)) {
-          // No file has such a path; the notice names the layer, since the path cannot be shown.
-          errors += ErrorLineBreak + pathTooLongNotice(FProjectFile->GetPrjLayerName(n));
-          continue;
+      {
+        const TAddingInBulk bulk(FAddingInBulk, FBulkAwakeLayer);
+        const int32_t count = FProjectFile->PrjLayersCount();
+        for (int32_t n = 1; n <= count && !abort; ++n) {
+          BusyShake(this, Round(double(n) * 95 / count + 5), 100, abort);
+          const QString path = GisAbsolutePath(baseFolder, FProjectFile->GetPrjLayerPath(n));
+          // The part before a driver's "?"; the path itself, not a copy, when there is none.
+          const qsizetype query = path.indexOf(QLatin1Char('?'));
+          const QString sourcePath = query < 0 ? path : path.left(query);
+          if (!_strict && !layerSourceExists(GisIsNonFilePath(path) ? path : sourcePath))
+            continue;
+          if (!GisIsNonFilePath(path) && GisPathTooLong(sourcePath)) {
+            // No file has such a path; the notice names the layer, since the path cannot be shown.
+            errors += ErrorLineBreak + pathTooLongNotice(FProjectFile->GetPrjLayerName(n));
+            continue;
+          }
+          std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(FProjectFile->GetPrjLayerName(n), path);
+          if (!layer) {
+            // No kind takes the path: the map would lose the layer without a word.
+            errors += ErrorLineBreak + GisPathForDisplay(path);
+            continue;
+          }
+          TGIS_LayerAbstract *added = nullptr;
+          try {
+            added = Add(std::move(layer));
+          } catch (const Exception &e) {
+            errors += ErrorLineBreak + MaskSecrets(e.Message());
+            continue;
+          }
+          const QString configBefore = added->ConfigName();
+          added->SetConfigName(GisAbsolutePath(baseFolder, FProjectFile->GetPrjLayerConfig(n)));
+          if (!SameText(configBefore, added->ConfigName()))
+            added->ReadConfig();
         }
-        std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(FProjectFile->GetPrjLayerName(n), path);
-        if (!layer) {
-          // No kind takes the path: the map would lose the layer without a word.
-          errors += ErrorLineBreak + GisPathForDisplay(path);
-          continue;
-        }
-        TGIS_LayerAbstract *added = nullptr;
-        try {
-          added = Add(std::move(layer));
-        } catch (const Exception &e) {
-          errors += ErrorLineBreak + MaskSecrets(e.Message());
-          continue;
-        }
-        const QString configBefore = added->ConfigName();
-        added->SetConfigName(GisAbsolutePath(baseFolder, FProjectFile->GetPrjLayerConfig(n)));
-        if (!SameText(configBefore, added->ConfigName()))
-          added->ReadConfig();
       }
-
+      RecalcExtent();
       AddHierarchy();
       FullExtent();
       FProjectFile->SetLayer(nullptr);
@@ -207,6 +230,8 @@ void TGIS_Viewer::OpenEx(std::unique_ptr<TGIS_IniProject> _iniFile, const QStrin
       FullExtent();
     }
   } catch (...) {
+    // The layers added so far, whose extent was left for the end of the loop.
+    RecalcExtent();
     finalSteps();
     throw;
   }

@@ -2,6 +2,7 @@
 
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/viewer/GisIni.h"
+#include "gis/viewer/GisLayerRegistry.h"
 #include "gis/viewer/GisViewer.h"
 #include "gis/vector/GisShapePolygon.h"
 
@@ -243,6 +244,58 @@ TEST(PixelLayerCore, OpeningASecondRasterMakesTheFirstDormantUntilItsNextAlive)
   auto missing = TTestRasterLayer::Picture(folder.Path(QStringLiteral("missing.png")), PixelTestImage(2, 2));
   missing->Open();
   EXPECT_FALSE(missing->IsSourceOpen());
+}
+
+namespace {
+
+// The test raster kind made by the registry from a path alone: its picture is the file's.
+class TPixelCoreProjectRaster : public TTestRasterLayer
+{
+protected:
+  void StampAndReadConfig() override
+  {
+    setPicture(QImage(Path()), 24);
+    TTestRasterLayer::StampAndReadConfig();
+  }
+};
+
+} // namespace
+
+TEST(PixelLayerCore, AProjectOpeningItsRastersLeavesOnlyTheLastOpenAndTheExtentOfAll)
+{
+  PixelFolder folder;
+  QByteArray project = "[VarovEDE]\n";
+  for (int n = 1; n <= 4; ++n) {
+    ASSERT_TRUE(PixelTestImage(4, 4).save(folder.Path(QStringLiteral("r%1.pcr").arg(n)), "PNG"));
+    // Each picture one pixel further right and up than the one before.
+    QFile world(folder.Path(QStringLiteral("r%1.prw").arg(n)));
+    ASSERT_TRUE(world.open(QIODevice::WriteOnly));
+    world.write(QStringLiteral("1\n0\n0\n-1\n%1\n%2\n").arg(n).arg(n + 3).toLatin1());
+    project += "[VarovEDE Layer" + QByteArray::number(n) + "]\nName=r" + QByteArray::number(n) + "\nPath=r" +
+               QByteArray::number(n) + ".pcr\n";
+  }
+  QFile file(folder.Path(QStringLiteral("map.dezed")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(project);
+  file.close();
+  UnregisterAllLayerClasses();
+  RegisterLayerClass(QStringLiteral("DK-PCR"), QStringLiteral("Test rasters"), GisLayerClass<TPixelCoreProjectRaster>(),
+                     QStringLiteral(".pcr"), gisRegisteredLayerTypePixel, gisRegisteredFormatTypeLocal,
+                     gisRegisteredOperationOpen, true);
+  TGIS_Viewer viewer;
+  viewer.Open(folder.Path(QStringLiteral("map.dezed")));
+  UnregisterAllLayerClasses();
+  RegisterBuiltinLayerKinds();
+  ASSERT_EQ(viewer.Items().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(static_cast<TTestRasterLayer &>(*viewer.Items()[i]).IsSourceOpen(), i == 3) << i;
+  EXPECT_FALSE(viewer.AddingInBulk());
+  // The extent reaches from the first picture to the last.
+  const TGIS_Extent extent = viewer.Extent();
+  EXPECT_DOUBLE_EQ(extent.XMin, 0.5);
+  EXPECT_DOUBLE_EQ(extent.XMax, 7.5);
+  EXPECT_DOUBLE_EQ(extent.YMin, 0.5);
+  EXPECT_DOUBLE_EQ(extent.YMax, 7.5);
 }
 
 TEST(PixelLayerCore, TheCuttingPolygonIsOwnedAndKeptWhenGivenAgain)
