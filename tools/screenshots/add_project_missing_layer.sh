@@ -2,7 +2,8 @@
 # a lakes layer whose file is not there and the sample's disputed borders, and is added to the
 # "World" map reduced to the countries (in the run's copy of the program database). The borders are
 # drawn over the countries, and the notice above the map names the lakes layer with its file and
-# "file not found"; the run fails unless the notice shows. Run by scripts/screenshots.sh, which
+# "file not found" and the log file; the run fails unless the notice shows and the log names the
+# lakes layer with its file. Run by scripts/screenshots.sh, which
 # provides $window, $work, shot, settle, xdo, fill_screen, click_on and the checks.
 # database: lib/world_countries_only.sql
 
@@ -30,3 +31,10 @@ settle 6
 place_of find lblLayerOpenNotice >/dev/null
 shot added
 expect_change countries added
+# The log says which layer of which project failed, not only the file.
+log_file="$HOME/.local/share/carteva/carteva.log"
+if ! grep -F "layer \"lakes\" ($projects/lakes/lakes.shp) of project" "$log_file" >/dev/null; then
+  echo "$0: the log does not name the lakes layer with its file" >&2
+  exit 1
+fi
+grep -F "layer \"lakes\"" "$log_file" | tail -n 1

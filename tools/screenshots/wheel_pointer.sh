@@ -7,6 +7,10 @@
 
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
+# A little lower than the screen, so that the status bar with the read-out stays in the picture
+# below the window's frame.
+xdo windowsize "$window" 1600 960
+settle 2
 choose_chapter "World"
 
 read -r paris_x paris_y <<<"$(map_place 2.35 48.86)"

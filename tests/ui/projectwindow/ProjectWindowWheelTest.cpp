@@ -3,6 +3,7 @@
 #include "gis/render/GisGdi.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
+#include "ui/projectwindow/voxWheelZoomPlace.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -219,5 +220,32 @@ TEST_F(ProjectWindowWheelWholeWorld, AWheelOverTheFrameOrFarAwayMovesNothing)
     EXPECT_FALSE(handled) << at.x() << "," << at.y();
     Settle();
     EXPECT_TRUE(GisIsSameExtent(Map->VisibleExtent(), before)) << at.x() << "," << at.y();
+  }
+}
+
+// The centre a notch leaves: the place stays at the pixel while the view fits the room; a view
+// that would leave the room moves back inside it, and one larger than the room is centred on it.
+TEST(WheelZoomCentre, KeepsThePlaceAtThePixelInsideTheRoom)
+{
+  const TGIS_Extent room{-200, -100, 200, 100};
+  const struct
+  {
+    const char *Case;
+    TGIS_Point Place;
+    TGIS_Point Pixel;
+    double Zoom;
+    TGIS_Point Centre;
+  } cases[] = {
+      // 100 x 50 pixels at 2 pixels a unit: a view of 50 x 25 units.
+      {"place kept", {10, 20}, {50, 25}, 2, {10, 20}},
+      {"place kept off the middle", {10, 20}, {0, 0}, 2, {35, 7.5}},
+      {"held at the room's right and top", {190, 95}, {50, 25}, 2, {175, 87.5}},
+      {"held at the room's left and bottom", {-199, -101}, {100, 50}, 2, {-175, -87.5}},
+      {"larger than the room: centred", {150, 80}, {0, 0}, 0.2, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    const TGIS_Point centre = voxWheelZoomCentre(c.Place, c.Pixel, c.Zoom, 100, 50, room);
+    EXPECT_NEAR(centre.X, c.Centre.X, 1e-9) << c.Case;
+    EXPECT_NEAR(centre.Y, c.Centre.Y, 1e-9) << c.Case;
   }
 }
