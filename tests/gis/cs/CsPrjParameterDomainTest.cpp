@@ -6,9 +6,8 @@
 #include "gis/cs/GisCsProjected.h"
 #include "gis/cs/GisCsProjectedList.h"
 #include "gis/cs/GisCsProjections.h"
-#include "tests/support/CapturedMessages.h"
+#include "tests/gis/cs/CsPrjRefusal.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,14 +104,10 @@ TEST(CsPrjParameterDomain, ParametersOutOfTheirDomainGiveNoSystemAndAreNamedInTh
     SCOPED_TRACE(c.File);
     EXPECT_EQ(TGIS_CSFactory::ByWKT(c.Text)->EPSG(), 0);
     const QString path = dir.filePath(QString::fromLatin1(c.File));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.Text.toLatin1());
-    file.close();
-    CapturedMessages log("carteva.gis");
-    EXPECT_EQ(TGIS_CSFactory::ByWKTFile(path)->EPSG(), 0);
-    ASSERT_EQ(log.Messages().size(), 1);
-    const QString message = log.Messages()[0];
+    const TCsPrjReading reading = CsReadPrjFile(path, c.Text);
+    EXPECT_EQ(reading.Epsg, 0);
+    ASSERT_EQ(reading.Log.size(), 1);
+    const QString message = reading.Log[0];
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(c.Parameter))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("error 101"))) << message.toStdString();

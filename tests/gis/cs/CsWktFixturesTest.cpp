@@ -9,7 +9,7 @@
 #include "gis/cs/GisCsGeographic.h"
 #include "gis/cs/GisCsPrimeMeridian.h"
 #include "gis/cs/GisCsUnits.h"
-#include "tests/support/CapturedMessages.h"
+#include "tests/gis/cs/CsPrjRefusal.h"
 #include "tests/support/NumericConstants.h"
 
 #include <QFile>
@@ -253,15 +253,11 @@ TEST(CsWktFixtures, PrjFilesNamingWhatTheReaderDoesNotKnowGiveNoSystem)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.File);
     const QString path = dir.filePath(QString::fromLatin1(c.File));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.Text.toLatin1());
-    file.close();
-    CapturedMessages log("carteva.gis");
-    EXPECT_EQ(TGIS_CSFactory::ByWKTFile(path)->EPSG(), 0);
-    ASSERT_EQ(log.Messages().size(), 1);
-    EXPECT_TRUE(log.Messages()[0].contains(path)) << log.Messages()[0].toStdString();
-    EXPECT_TRUE(log.Messages()[0].contains(QString::fromLatin1(c.Unknown))) << log.Messages()[0].toStdString();
+    const TCsPrjReading reading = CsReadPrjFile(path, c.Text);
+    EXPECT_EQ(reading.Epsg, 0);
+    ASSERT_EQ(reading.Log.size(), 1);
+    EXPECT_TRUE(reading.Log[0].contains(path)) << reading.Log[0].toStdString();
+    EXPECT_TRUE(reading.Log[0].contains(QString::fromLatin1(c.Unknown))) << reading.Log[0].toStdString();
   }
   // ESRI's own parameter that says nothing of the projection is read and let be.
   const QString mercator = TextOf(3857, "esri");

@@ -158,18 +158,34 @@ constexpr double ShapefilePlaceBound = 1e-6;
 // Codes that GDAL's shapefile reader places elsewhere through our text than through its own, for a
 // reason other than a name it does not know.
 const TPrjException ShapefileExceptions[] = {
-    {"deprecated codes: GDAL identifies its own text (which names no code) as the code's replacement, "
-     "whose datum has transformations to WGS 84; ours names the deprecated code in its AUTHORITY, which "
-     "GDAL keeps (OSR_USE_NON_DEPRECATED=NO), and its deprecated datum has none (removing our AUTHORITY "
-     "places the point as GDAL's text does)",
-     {2155,  2979,  2983,  3103,  3104,  3105,  23433, 29100, 29118, 29119, 29120, 29121, 29122,
-      29177, 29178, 29179, 29180, 29181, 29182, 29183, 29184, 29185, 31461, 32074, 32076, 32077}},
-    {"the catalogue's prime meridians: Paris (2.33722917) for ATF, whose EPSG meridian Paris RGS the "
-     "meridian table lacks, and the Madrid meridian of the catalogue (-3.6879388888888, EPSG "
-     "-3.687375), differences the catalogue check names",
-     {2062, 27500}},
-    {"EPSG 3752 (Mercator 1SP with a latitude of origin): GDAL converts its own text with EPSG's definition "
-     "of the code, which PROJ has no conversion for",
+    {"deprecated codes: our text names the code in its AUTHORITY, as every .prj of a catalogue code does, and "
+     "GDAL (OSR_USE_NON_DEPRECATED=NO) converts it with EPSG's record of the deprecated code "
+     "(SAD69 6291, ST87 Ouvea 6635: a deprecated datum without a transformation to WGS 84; NAD27 BLM feet, "
+     "DHDN zone 1, Samoa, Garoua: the code's own record, whose area of use selects another transformation or "
+     "none); GDAL identifies its own text, which names no code, as the replacement code or datum (32064, 5520, "
+     "datum 6618, 6750...) and shifts with that one's transformation; without our AUTHORITY GDAL places them "
+     "alike",
+     {2155,  2983,  23433, 29100, 29118, 29119, 29120, 29121, 29122, 29177, 29178,
+      29179, 29180, 29181, 29182, 29183, 29184, 29185, 31461, 32074, 32076, 32077}},
+    {"deprecated codes whose datum is itself deprecated and has no transformation to WGS 84, in EPSG as in our "
+     "catalogue: K0 1949 (6631, written K0_1949, EPSG's name) and Mauritania 1999 (6681, written under the "
+     "catalogue's name Mauritania_1999_B); our text names the code in its AUTHORITY, and GDAL converts with "
+     "EPSG's record of it, shifting nothing; GDAL's own text names ESRI's D_Kerguelen_Island_1949 and "
+     "D_Mauritania_1999, which GDAL takes for the replacement datums 6698 and 6702 and shifts with their "
+     "transformations (without our AUTHORITY too, GDAL knows no transformation for our datum names)",
+     {2979, 3103, 3104, 3105}},
+    {"EPSG 2062 (Madrid 1870 (Madrid) / Spain): our PRIMEM is the catalogue's Madrid meridian, -3.6879388889 "
+     "(3d41'16.58\"W), GDAL's text EPSG's, -3.687375 (3d41'14.55\"W): 0.00056 degrees, the 50.7 m the catalogue "
+     "check names",
+     {2062}},
+    {"EPSG 27500 (ATF (Paris) / Nord de Guerre): our PRIMEM is the catalogue's Paris meridian, 2.33722917 "
+     "(the catalogue takes EPSG's Paris RGS, 8914, as an alias of Paris), GDAL's text Paris_RGS, 2.33720833: "
+     "0.00002 degrees, the 1.6 m the catalogue check names",
+     {27500}},
+    {"EPSG 3752 (WGS 84 / NZGD2000 Mercator 41, deprecated): EPSG defines it as Mercator 1SP with a latitude of "
+     "natural origin of -41, which PROJ cannot convert; GDAL's ESRI text drops that latitude (Mercator_Variant_A "
+     "true to scale at the equator: degrees away), ours writes the catalogue's system, Mercator with "
+     "Standard_Parallel_1 -41 (as EPSG 3994, its replacement)",
      {3752}},
 };
 
