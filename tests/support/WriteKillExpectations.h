@@ -43,6 +43,23 @@ inline void ExpectKilledWritesLeaveOldOrNew(const char *modeName, int trialsRun)
   EXPECT_GT(written, 0);
 }
 
+// The trials of a mode, made once; nullptr, with the test failed, when the mode is unknown or its
+// probe cannot run.
+inline std::unique_ptr<TWriteKillTrials> StartWriteKillTrials(const char *modeName)
+{
+  const TWriteKillMode *mode = FindWriteKillMode(QString::fromLatin1(modeName));
+  if (!mode) {
+    ADD_FAILURE() << "no write kill mode " << modeName;
+    return nullptr;
+  }
+  try {
+    return std::make_unique<TWriteKillTrials>(*mode, QStringLiteral(CARTEVA_WRITE_KILL_PROBE));
+  } catch (const Exception &e) {
+    ADD_FAILURE() << e.Message().toStdString();
+    return nullptr;
+  }
+}
+
 // Puts a fault at every file-system call of a mode's write in turn, through the shim preloaded
 // into the probe (tools/write_kill/KillAtCallShim.cpp): a kill right before and right after the
 // Nth rename, link, unlink, fsync and ftruncate, N = 1, 2, ... until the write has no Nth such
@@ -51,14 +68,8 @@ inline void ExpectKilledWritesLeaveOldOrNew(const char *modeName, int trialsRun)
 // and success.
 inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
 {
-  const TWriteKillMode *mode = FindWriteKillMode(QString::fromLatin1(modeName));
-  ASSERT_NE(mode, nullptr) << modeName;
-  std::unique_ptr<TWriteKillTrials> trials;
-  try {
-    trials = std::make_unique<TWriteKillTrials>(*mode, QStringLiteral(CARTEVA_WRITE_KILL_PROBE));
-  } catch (const Exception &e) {
-    FAIL() << e.Message().toStdString();
-  }
+  const std::unique_ptr<TWriteKillTrials> trials = StartWriteKillTrials(modeName);
+  ASSERT_NE(trials, nullptr);
   constexpr long MaxCalls = 400;
   const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
   int struckCalls = 0;
@@ -104,14 +115,8 @@ inline void ExpectEveryCallFaultLeavesOldOrNew(const char *modeName)
 // read both the old data (before the switch) and the new (inside it, once it ends).
 inline void ExpectEveryOpeningMidWriteFindsAWholeSet(const char *modeName)
 {
-  const TWriteKillMode *mode = FindWriteKillMode(QString::fromLatin1(modeName));
-  ASSERT_NE(mode, nullptr) << modeName;
-  std::unique_ptr<TWriteKillTrials> trials;
-  try {
-    trials = std::make_unique<TWriteKillTrials>(*mode, QStringLiteral(CARTEVA_WRITE_KILL_PROBE));
-  } catch (const Exception &e) {
-    FAIL() << e.Message().toStdString();
-  }
+  const std::unique_ptr<TWriteKillTrials> trials = StartWriteKillTrials(modeName);
+  ASSERT_NE(trials, nullptr);
   constexpr long MaxCalls = 400;
   const QString shim = QStringLiteral(CARTEVA_WRITE_KILL_SHIM);
   int openedOld = 0, openedNew = 0;
