@@ -80,7 +80,12 @@ TGIS_Ini::TGIS_Ini(TGIS_LayerAbstract *layer, const QString &path) : TGIS_Ini(TN
   SetLayer(layer);
 }
 
-TGIS_Ini::~TGIS_Ini() = default;
+TGIS_Ini::~TGIS_Ini()
+{
+  // The text may outlive the indexes its listener tells (members go in reverse order).
+  if (FIniObj)
+    FIniObj->SetOnChange({});
+}
 
 // Section names -----------------------------------------------------------------------------------
 
