@@ -1,0 +1,307 @@
+#include "ProjGie.h"
+
+#include "gis/cs/GisCsEllipsoid.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+const std::map<std::string, TGIS_CSProjParameter> GieOriginParameters = {
+    {"lat_0", gppLatitudeOfOrigin}, {"lon_0", gppCentralMeridian}, {"x_0", gppFalseEasting},
+    {"y_0", gppFalseNorthing},      {"k", gppScaleFactor},         {"k_0", gppScaleFactor}};
+
+std::map<std::string, TGIS_CSProjParameter> GieWith(std::map<std::string, TGIS_CSProjParameter> _extra)
+{
+  _extra.insert(GieOriginParameters.begin(), GieOriginParameters.end());
+  return _extra;
+}
+
+namespace {
+
+// Metres of a gie tolerance such as "0.1 mm" or "1cm".
+double GieTolerance(const QString &_text)
+{
+  static const QRegularExpression form(QStringLiteral("^([0-9.eE+-]+)\\s*(km|m|cm|mm|um)?$"));
+  const QRegularExpressionMatch match = form.match(_text.trimmed());
+  if (!match.hasMatch())
+    return NaN;
+  static const std::map<QString, double> units = {
+      {QStringLiteral("km"), 1000}, {QStringLiteral("m"), 1},     {QString(), 1},
+      {QStringLiteral("cm"), 0.01}, {QStringLiteral("mm"), 1e-3}, {QStringLiteral("um"), 1e-6}};
+  return match.captured(1).toDouble() * units.at(match.captured(2));
+}
+
+bool GiePair(const QStringList &_words, double (&_pair)[2])
+{
+  if (_words.size() < 3)
+    return false;
+  bool ok1 = false, ok2 = false;
+  _pair[0] = QString(_words[1]).remove(QLatin1Char('_')).toDouble(&ok1);
+  _pair[1] = QString(_words[2]).remove(QLatin1Char('_')).toDouble(&ok2);
+  return ok1 && ok2;
+}
+
+bool IsGieOpening(const QString &_line)
+{
+  return _line == QLatin1String("<gie>") || _line == QLatin1String("<gie-strict>");
+}
+
+bool IsGieClosing(const QString &_line)
+{
+  return _line == QLatin1String("</gie>") || _line == QLatin1String("</gie-strict>");
+}
+
+// PROJ's named ellipsoids: semi-major axis, and inverse flattening or semi-minor axis.
+struct TGieEllipsoid
+{
+  const char *Name;
+  double SemiMajor;
+  double InverseFlattening;
+  double SemiMinor;
+};
+
+const TGieEllipsoid GieEllipsoids[] = {
+#include "ProjGieEllipsoidsData.inc"
+};
+
+// PROJ's parameters that change what an operation computes in a way no class here has a form for
+// (units, axes, meridians other than Greenwich, datum shifts...): an operation with one is not set up.
+const char *const GieUnsupportedWords[] = {"to_meter", "pm", "axis", "geoc", "over", "towgs84", "nadgrids",
+                                           "lon_wrap", "init", "inv", "datum", "vto_meter", "geoidgrids"};
+
+// Axes of the operation's ellipsoid: a named one, or one given by its semi-major axis and a second
+// figure, or a sphere of +R; PROJ's default is GRS 1980. Nothing when the operation's form is
+// unknown.
+std::optional<std::pair<double, double>> GieAxes(const TGieWords &_words, QString &_name)
+{
+  double a = 6378137, rf = 298.257222101, b = NaN;
+  _name = QStringLiteral("GRS80");
+  if (_words.count("ellps")) {
+    const TGieEllipsoid *found = nullptr;
+    for (const TGieEllipsoid &e : GieEllipsoids)
+      if (_words.at("ellps") == QLatin1String(e.Name))
+        found = &e;
+    if (!found)
+      return std::nullopt;
+    a = found->SemiMajor;
+    rf = found->InverseFlattening;
+    b = found->SemiMinor == 0 ? NaN : found->SemiMinor;
+    _name = _words.at("ellps");
+  }
+  if (_words.count("R")) {
+    a = _words.at("R").toDouble();
+    return std::make_pair(a, 0.0);
+  }
+  if (_words.count("a")) {
+    a = _words.at("a").toDouble();
+    rf = 0;  // a sphere unless a second figure follows
+    b = NaN;
+  }
+  if (_words.count("rf"))
+    rf = _words.at("rf").toDouble();
+  else if (_words.count("f"))
+    rf = _words.at("f").toDouble() == 0 ? 0 : 1 / _words.at("f").toDouble();
+  else if (_words.count("b"))
+    b = _words.at("b").toDouble();
+  else if (_words.count("es") || _words.count("e"))
+    return std::nullopt;
+  if (!std::isnan(b))
+    rf = b == a ? 0 : a / (a - b);
+  return std::make_pair(a, rf);
+}
+
+// The datum of the operation's ellipsoid.
+TGIS_CSDatum *GieDatum(const TGieWords &_words)
+{
+  QString name;
+  const std::optional<std::pair<double, double>> axes = GieAxes(_words, name);
+  if (!axes || !(axes->first > 0))
+    return nullptr;
+  const QString key = QStringLiteral("Gie_%1_%2_%3").arg(name).arg(axes->first, 0, 'g', 17).arg(axes->second, 0, 'g', 17);
+  TGIS_CSEllipsoid *ellipsoid =
+      GisCSEllipsoidListInstance()->Prepare(-1, key, axes->first, axes->second == 0 ? 1 : axes->second);
+  return GisCSDatumListInstance()->Prepare(-1, key, ellipsoid->EPSG(), 0);
+}
+
+} // namespace
+
+std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
+{
+  std::vector<TGieOperation> result;
+  QFile file(_path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    _error = QStringLiteral("cannot open ") + _path;
+    return result;
+  }
+  bool inside = false;
+  bool inverse = false;
+  bool continuing = false;
+  double tolerance = 5e-4;  // gie's own default
+  std::optional<TGiePoint> pending;
+  int number = 0;
+  while (!file.atEnd()) {
+    ++number;
+    QString line = QString::fromUtf8(file.readLine());
+    if (line.indexOf(QLatin1Char('#')) >= 0)
+      line = line.left(line.indexOf(QLatin1Char('#')));
+    const QString trimmed = line.trimmed();
+    if (IsGieOpening(trimmed) || IsGieClosing(trimmed)) {
+      inside = IsGieOpening(trimmed);
+      continue;
+    }
+    if (!inside || trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('=')))
+      continue;
+    if (continuing && line.front().isSpace()) {
+      QString more = trimmed;
+      if (more.endsWith(QLatin1Char('\\')))
+        more.chop(1);
+      result.back().Text += QLatin1Char(' ') + more.trimmed();
+      continue;
+    }
+    continuing = false;
+    const QStringList words = trimmed.split(QRegularExpression(QStringLiteral("\\s+")));
+    const QString command = words.front();
+    if (command == QLatin1String("operation")) {
+      QString text = trimmed.mid(command.size()).trimmed();
+      if (text.endsWith(QLatin1Char('\\')))
+        text.chop(1);
+      result.push_back({number, text.trimmed(), false, {}});
+      inverse = false;
+      tolerance = 5e-4;
+      continuing = true;
+    } else if (result.empty()) {
+      continue;
+    } else if (command == QLatin1String("tolerance")) {
+      tolerance = GieTolerance(trimmed.mid(command.size()));
+    } else if (command == QLatin1String("direction")) {
+      inverse = words.size() > 1 && words[1] == QLatin1String("inverse");
+    } else if (command == QLatin1String("accept")) {
+      pending = TGiePoint{number, inverse, tolerance, {}, false, {}};
+      if (!GiePair(words, pending->In))
+        _error = QStringLiteral("line %1: accept needs two numbers").arg(number);
+    } else if (command == QLatin1String("expect")) {
+      const bool failure = words.size() > 1 && words[1] == QLatin1String("failure");
+      if (!pending) {
+        if (failure)
+          result.back().ExpectFailure = true;
+        else
+          _error = QStringLiteral("line %1: expect without accept").arg(number);
+        continue;
+      }
+      pending->ExpectFailure = failure;
+      if (!failure && !GiePair(words, pending->Out))
+        _error = QStringLiteral("line %1: expect needs two numbers").arg(number);
+      result.back().Points.push_back(*pending);
+      pending.reset();
+    }
+  }
+  return result;
+}
+
+TGieWords GieWords(const QString &_operation)
+{
+  TGieWords words;
+  for (const QString &word : _operation.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    const QString bare = word.startsWith(QLatin1Char('+')) ? word.mid(1) : word;
+    const int equals = bare.indexOf(QLatin1Char('='));
+    words[(equals < 0 ? bare : bare.left(equals)).toStdString()] = equals < 0 ? QString() : bare.mid(equals + 1);
+  }
+  return words;
+}
+
+const TGieMethod *GieMethodOf(const TGieWords &_words)
+{
+  if (!_words.count("proj"))
+    return nullptr;
+  const std::string name = _words.at("proj").toStdString();
+  const TGieMethod *plain = nullptr;
+  for (const TGieMethod &method : GieMethods()) {
+    if (name != method.Proj)
+      continue;
+    if (!method.Requires) {
+      if (!plain)
+        plain = &method;
+    } else if (_words.count(method.Requires)) {
+      return &method;
+    }
+  }
+  return plain;
+}
+
+std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operation, std::string &_why)
+{
+  const TGieWords words = GieWords(_operation.Text);
+  const TGieMethod *method = GieMethodOf(words);
+  if (!method) {
+    _why = "no class for the method";
+    return nullptr;
+  }
+  for (const char *unsupported : GieUnsupportedWords)
+    if (words.count(unsupported)) {
+      _why = std::string("+") + unsupported + " has no form here";
+      return nullptr;
+    }
+  if (words.count("units") && words.at("units") != QLatin1String("m")) {
+    _why = "+units other than metres have no form here";
+    return nullptr;
+  }
+  TGIS_CSDatum *datum = GieDatum(words);
+  if (!datum) {
+    _why = "an ellipsoid of a form unknown here";
+    return nullptr;
+  }
+  std::unique_ptr<TGIS_CSProjAbstract> proj = ProjCopy(method->Code);
+  if (!proj) {
+    _why = "no class registered under " + std::to_string(method->Code);
+    return nullptr;
+  }
+  if (!method->KeepsClassDefaults) {
+    TGIS_CSProjParameters cleared = proj->GetParameters();
+    for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i)
+      if (double TGIS_CSProjParameters::*field = GisCSProjParameterField(TGIS_CSProjParameter(i)))
+        cleared.*field = i == gppScaleFactor ? 1 : 0;
+    proj->SetParameters(cleared);
+  }
+  for (const auto &[name, value] : words) {
+    const auto found = method->Parameters.find(name);
+    if (found == method->Parameters.end())
+      continue;
+    const double number = value.toDouble();
+    proj->SetParameter(found->second, GisCSProjParameterIsAngle(found->second) ? number * Deg : number);
+  }
+  if (method->Adjust)
+    method->Adjust(*proj, words);
+  proj->SetDatum(datum);
+  return proj;
+}
+
+double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got)
+{
+  if (!_point.Inverse)
+    return std::hypot(_got.X - _point.Out[0], _got.Y - _point.Out[1]);
+  const double lat = _point.Out[1] * Deg;
+  const double dlon = LongitudeDifference(_got.X, _point.Out[0] * Deg);
+  return SemiMajorOf(_proj) * std::hypot(dlon * std::cos(lat), _got.Y - lat);
+}
+
+std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
+{
+  TGIS_Point3D p = _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], 0, 0}
+                                  : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, 0, 0};
+  if (_point.Inverse)
+    _proj.Unproject3D_Ref(p);
+  else
+    _proj.Project3D_Ref(p);
+  if (_point.ExpectFailure)
+    return _proj.Error() != 0 ? std::string() : "PROJ fails the point, the class gives a result";
+  if (_proj.Error() != 0)
+    return "error " + std::to_string(_proj.Error());
+  const double miss = GieMiss(_proj, _point, p);
+  if (miss <= _point.Tolerance)
+    return {};
+  return "got " + std::to_string(_point.Inverse ? p.X / Deg : p.X) + " " +
+         std::to_string(_point.Inverse ? p.Y / Deg : p.Y) + ", PROJ " + std::to_string(_point.Out[0]) + " " +
+         std::to_string(_point.Out[1]) + " (" + std::to_string(miss) + " m off)";
+}
