@@ -33,14 +33,30 @@ double GieTolerance(const QString &_text)
   return match.captured(1).toDouble() * units.at(match.captured(2));
 }
 
+// A number of gie: decimal, with "_" between digit groups, or degrees, minutes and seconds
+// ("-80d32'30.000", a hemisphere letter may follow).
+bool GieNumber(QString _text, double &_value)
+{
+  _text.remove(QLatin1Char('_'));
+  bool ok = false;
+  _value = _text.toDouble(&ok);
+  if (ok)
+    return true;
+  static const QRegularExpression dms(
+      QStringLiteral("^([+-]?)(\\d+(?:\\.\\d*)?)d(?:(\\d+(?:\\.\\d*)?)')?(?:(\\d+(?:\\.\\d*)?)\"?)?([NSEWnsew]?)$"));
+  const QRegularExpressionMatch match = dms.match(_text);
+  if (!match.hasMatch())
+    return false;
+  _value = match.captured(2).toDouble() + match.captured(3).toDouble() / 60 + match.captured(4).toDouble() / 3600;
+  const QString hemisphere = match.captured(5).toUpper();
+  if (match.captured(1) == QLatin1String("-") || hemisphere == QLatin1String("S") || hemisphere == QLatin1String("W"))
+    _value = -_value;
+  return true;
+}
+
 bool GiePair(const QStringList &_words, double (&_pair)[2])
 {
-  if (_words.size() < 3)
-    return false;
-  bool ok1 = false, ok2 = false;
-  _pair[0] = QString(_words[1]).remove(QLatin1Char('_')).toDouble(&ok1);
-  _pair[1] = QString(_words[2]).remove(QLatin1Char('_')).toDouble(&ok2);
-  return ok1 && ok2;
+  return _words.size() >= 3 && GieNumber(_words[1], _pair[0]) && GieNumber(_words[2], _pair[1]);
 }
 
 bool IsGieOpening(const QString &_line)
@@ -140,6 +156,7 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
   bool continuing = false;
   double tolerance = 5e-4;  // gie's own default
   std::optional<TGiePoint> pending;
+  std::optional<TGiePoint> last;  // the operation's last accepted point
   int number = 0;
   while (!file.atEnd()) {
     ++number;
@@ -171,6 +188,8 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
       inverse = false;
       tolerance = 5e-4;
       continuing = true;
+      pending.reset();
+      last.reset();
     } else if (result.empty()) {
       continue;
     } else if (command == QLatin1String("tolerance")) {
@@ -183,6 +202,13 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
         _error = QStringLiteral("line %1: accept needs two numbers").arg(number);
     } else if (command == QLatin1String("expect")) {
       const bool failure = words.size() > 1 && words[1] == QLatin1String("failure");
+      if (!pending && last) {
+        // A second expect of the same accepted point, after a change of direction.
+        pending = *last;
+        pending->Line = number;
+        pending->Inverse = inverse;
+        pending->Tolerance = tolerance;
+      }
       if (!pending) {
         if (failure)
           result.back().ExpectFailure = true;
@@ -194,6 +220,7 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
       if (!failure && !GiePair(words, pending->Out))
         _error = QStringLiteral("line %1: expect needs two numbers").arg(number);
       result.back().Points.push_back(*pending);
+      last = pending;
       pending.reset();
     }
   }

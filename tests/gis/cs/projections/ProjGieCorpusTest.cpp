@@ -124,8 +124,9 @@ TEST(ProjGieCorpus, EveryListedCaseStillAgreesAndEveryAgreeingCaseIsListed)
     WriteAgreeingCases(results, out);
   if (std::getenv("CARTEVA_GIE_REPORT"))
     ReportGieCorpus(results);
-  const std::set<std::string> listed = ListedAgreeingCases(error);
-  ASSERT_TRUE(error.empty()) << error;
+  std::string listError;
+  const std::set<std::string> listed = ListedAgreeingCases(listError);
+  ASSERT_TRUE(listError.empty()) << listError;
 
   std::set<std::string> seen;
   std::set<std::string> methods;
