@@ -20,16 +20,17 @@ std::map<std::string, TGIS_CSProjParameter> GieWith(std::map<std::string, TGIS_C
 
 namespace {
 
-// Metres of a gie tolerance such as "0.1 mm" or "1cm".
+// Metres of a gie tolerance such as "0.1 mm", "1cm" or "50 nm".
 double GieTolerance(const QString &_text)
 {
-  static const QRegularExpression form(QStringLiteral("^([0-9.eE+-]+)\\s*(km|m|cm|mm|um)?$"));
+  static const QRegularExpression form(QStringLiteral("^([0-9.eE+-]+)\\s*(km|m|cm|mm|um|nm)?$"));
   const QRegularExpressionMatch match = form.match(_text.trimmed());
   if (!match.hasMatch())
     return NaN;
   static const std::map<QString, double> units = {
       {QStringLiteral("km"), 1000}, {QStringLiteral("m"), 1},     {QString(), 1},
-      {QStringLiteral("cm"), 0.01}, {QStringLiteral("mm"), 1e-3}, {QStringLiteral("um"), 1e-6}};
+      {QStringLiteral("cm"), 0.01}, {QStringLiteral("mm"), 1e-3}, {QStringLiteral("um"), 1e-6},
+      {QStringLiteral("nm"), 1e-9}};
   return match.captured(1).toDouble() * units.at(match.captured(2));
 }
 
@@ -43,7 +44,8 @@ bool GieNumber(QString _text, double &_value)
   if (ok)
     return true;
   static const QRegularExpression dms(
-      QStringLiteral("^([+-]?)(\\d+(?:\\.\\d*)?)d(?:(\\d+(?:\\.\\d*)?)')?(?:(\\d+(?:\\.\\d*)?)\"?)?([NSEWnsew]?)$"));
+      QStringLiteral("^([+-]?)(\\d+(?:\\.\\d*)?)d(?:(\\d+(?:\\.\\d*)?)')?(?:(\\d+(?:\\.\\d*)?)\"?)?([NSEWnsew]?)$"),
+      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = dms.match(_text);
   if (!match.hasMatch())
     return false;
@@ -84,8 +86,28 @@ const TGieEllipsoid GieEllipsoids[] = {
 
 // PROJ's parameters that change what an operation computes in a way no class here has a form for
 // (units, axes, meridians other than Greenwich, datum shifts...): an operation with one is not set up.
-const char *const GieUnsupportedWords[] = {"to_meter", "pm", "axis", "geoc", "over", "towgs84", "nadgrids",
-                                           "lon_wrap", "init", "inv", "datum", "vto_meter", "geoidgrids"};
+// The spheres PROJ derives from the ellipsoid (+R_A, +R_lat_a=...) are among them.
+const char *const GieUnsupportedWords[] = {"to_meter", "pm",      "axis",     "geoc",    "over",       "towgs84",
+                                           "nadgrids", "lon_wrap", "init",    "inv",     "datum",      "vto_meter",
+                                           "geoidgrids", "R_A",    "R_V",     "R_a",     "R_g",        "R_h",
+                                           "R_lat_a",  "R_lat_g"};
+
+// Why the operation has a form the method's class lacks; empty when it has none.
+std::string GieLackedForm(const TGieMethod &_method, const TGieWords &_words)
+{
+  for (const char *unsupported : GieUnsupportedWords)
+    if (_words.count(unsupported))
+      return std::string("+") + unsupported + " has no form here";
+  if (_words.count("units") && _words.at("units") != QLatin1String("m"))
+    return "+units other than metres have no form here";
+  if (_method.Lacks)
+    for (const QString &word : QString::fromLatin1(_method.Lacks).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (_words.count(word.toStdString()))
+        return "+" + word.toStdString() + " is fixed in the class";
+  if (_method.Implied && !_words.count(_method.Implied))
+    return std::string("the class always applies +") + _method.Implied;
+  return {};
+}
 
 // Axes of the operation's ellipsoid: a named one, or one given by its semi-major axis and a second
 // figure, or a sphere of +R; PROJ's default is GRS 1980. Nothing when the operation's form is
@@ -194,6 +216,8 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
       continue;
     } else if (command == QLatin1String("tolerance")) {
       tolerance = GieTolerance(trimmed.mid(command.size()));
+      if (std::isnan(tolerance))
+        _error = QStringLiteral("line %1: a tolerance of an unknown form").arg(number);
     } else if (command == QLatin1String("direction")) {
       inverse = words.size() > 1 && words[1] == QLatin1String("inverse");
     } else if (command == QLatin1String("accept")) {
@@ -240,7 +264,8 @@ TGieWords GieWords(const QString &_operation)
 
 const TGieMethod *GieMethodOf(const TGieWords &_words)
 {
-  if (!_words.count("proj"))
+  // A pipeline's steps are methods of their own.
+  if (!_words.count("proj") || _words.count("step"))
     return nullptr;
   const std::string name = _words.at("proj").toStdString();
   const TGieMethod *plain = nullptr;
@@ -265,15 +290,9 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
     _why = "no class for the method";
     return nullptr;
   }
-  for (const char *unsupported : GieUnsupportedWords)
-    if (words.count(unsupported)) {
-      _why = std::string("+") + unsupported + " has no form here";
-      return nullptr;
-    }
-  if (words.count("units") && words.at("units") != QLatin1String("m")) {
-    _why = "+units other than metres have no form here";
+  _why = GieLackedForm(*method, words);
+  if (!_why.empty())
     return nullptr;
-  }
   TGIS_CSDatum *datum = GieDatum(words);
   if (!datum) {
     _why = "an ellipsoid of a form unknown here";
@@ -295,7 +314,8 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
     const auto found = method->Parameters.find(name);
     if (found == method->Parameters.end())
       continue;
-    const double number = value.toDouble();
+    double number = 0;  // a value that is no number stays 0
+    GieNumber(value, number);
     proj->SetParameter(found->second, GisCSProjParameterIsAngle(found->second) ? number * Deg : number);
   }
   if (method->Adjust)

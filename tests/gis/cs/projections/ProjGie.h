@@ -33,6 +33,12 @@ struct TGieMethod
   bool KeepsClassDefaults = false;
   // What a parameter table cannot say (a UTM zone south of the equator...); may be null.
   void (*Adjust)(TGIS_CSProjAbstract &, const TGieWords &) = nullptr;
+  // PROJ's parameters of the method that the class holds fixed (blank-separated): an operation
+  // with one is not set up.
+  const char *Lacks = nullptr;
+  // A bare word of PROJ that the class always behaves as if given: an operation without it is not
+  // set up.
+  const char *Implied = nullptr;
 };
 
 // The methods of PROJ that a class stands for (ProjGieMethods.cpp).
