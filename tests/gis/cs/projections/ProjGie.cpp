@@ -335,6 +335,8 @@ double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const 
 
 std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
 {
+  if (_point.Inverse && !_proj.IsRevertible())
+    return "the class has no inverse";
   TGIS_Point3D p = _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], 0, 0}
                                   : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, 0, 0};
   if (_point.Inverse)
@@ -350,5 +352,5 @@ std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
     return {};
   return "got " + std::to_string(_point.Inverse ? p.X / Deg : p.X) + " " +
          std::to_string(_point.Inverse ? p.Y / Deg : p.Y) + ", PROJ " + std::to_string(_point.Out[0]) + " " +
-         std::to_string(_point.Out[1]) + " (" + std::to_string(miss) + " m off)";
+         std::to_string(_point.Out[1]) + " (" + QString::number(miss, 'g', 3).toStdString() + " m off)";
 }
