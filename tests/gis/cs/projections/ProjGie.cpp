@@ -56,9 +56,14 @@ bool GieNumber(QString _text, double &_value)
   return true;
 }
 
-bool GiePair(const QStringList &_words, double (&_pair)[2])
+// The coordinates after the command word: two, and a third when one follows.
+bool GieCoordinates(const QStringList &_words, double (&_coordinates)[3])
 {
-  return _words.size() >= 3 && GieNumber(_words[1], _pair[0]) && GieNumber(_words[2], _pair[1]);
+  if (_words.size() < 3 || !GieNumber(_words[1], _coordinates[0]) || !GieNumber(_words[2], _coordinates[1]))
+    return false;
+  if (_words.size() < 4 || !GieNumber(_words[3], _coordinates[2]))
+    _coordinates[2] = 0;
+  return true;
 }
 
 bool IsGieOpening(const QString &_line)
@@ -222,7 +227,7 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
       inverse = words.size() > 1 && words[1] == QLatin1String("inverse");
     } else if (command == QLatin1String("accept")) {
       pending = TGiePoint{number, inverse, tolerance, {}, false, {}};
-      if (!GiePair(words, pending->In))
+      if (!GieCoordinates(words, pending->In))
         _error = QStringLiteral("line %1: accept needs two numbers").arg(number);
     } else if (command == QLatin1String("expect")) {
       const bool failure = words.size() > 1 && words[1] == QLatin1String("failure");
@@ -241,7 +246,7 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
         continue;
       }
       pending->ExpectFailure = failure;
-      if (!failure && !GiePair(words, pending->Out))
+      if (!failure && !GieCoordinates(words, pending->Out))
         _error = QStringLiteral("line %1: expect needs two numbers").arg(number);
       result.back().Points.push_back(*pending);
       last = pending;
@@ -326,19 +331,20 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
 
 double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got)
 {
+  const double height = _got.Z - _point.Out[2];
   if (!_point.Inverse)
-    return std::hypot(_got.X - _point.Out[0], _got.Y - _point.Out[1]);
+    return std::hypot(_got.X - _point.Out[0], _got.Y - _point.Out[1], height);
   const double lat = _point.Out[1] * Deg;
   const double dlon = LongitudeDifference(_got.X, _point.Out[0] * Deg);
-  return SemiMajorOf(_proj) * std::hypot(dlon * std::cos(lat), _got.Y - lat);
+  return std::hypot(SemiMajorOf(_proj) * std::hypot(dlon * std::cos(lat), _got.Y - lat), height);
 }
 
 std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
 {
   if (_point.Inverse && !_proj.IsRevertible())
     return "the class has no inverse";
-  TGIS_Point3D p = _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], 0, 0}
-                                  : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, 0, 0};
+  TGIS_Point3D p = _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], _point.In[2], 0}
+                                  : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, _point.In[2], 0};
   if (_point.Inverse)
     _proj.Unproject3D_Ref(p);
   else

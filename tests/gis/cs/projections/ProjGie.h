@@ -55,9 +55,11 @@ struct TGiePoint
   int Line = 0;
   bool Inverse = false;
   double Tolerance = 0;  // metres
-  double In[2] = {};
+  // Longitude, latitude (degrees) and height, or easting, northing and height (a geocentric X, Y
+  // and Z); a height not given is 0.
+  double In[3] = {};
   bool ExpectFailure = false;
-  double Out[2] = {};
+  double Out[3] = {};
 };
 
 struct TGieOperation
@@ -81,8 +83,8 @@ const TGieMethod *GieMethodOf(const TGieWords &_words);
 // such class or a form the kernel lacks.
 std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operation, std::string &_why);
 
-// How far the result lies from the expected one, in metres: on the plane, or for the inverse along
-// the surface of the sphere of the semi-major axis.
+// How far the result lies from the expected one, in metres: in space, or for the inverse along the
+// surface of the sphere of the semi-major axis and in height.
 double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got);
 
 // One accept/expect pair on the operation's class: empty when it agrees with PROJ within the case's

@@ -202,6 +202,9 @@ const std::vector<TGieMethod> &GieMethods()
       {"vandg3", 810067, GieWith({})},
       {"vandg4", 810068, GieWith({})},
       {"oea", 810076, GieWith({{"m", gppXScale}, {"n", gppYScale}, {"theta", gppXYPlaneRotation}})},
+      // the ellipsoid's geocentric coordinates
+      {"geocent", 810129, {}},
+      {"cart", 810129, {}},
   };
   return methods;
 }
