@@ -116,7 +116,7 @@ std::string GieLackedForm(const TGieMethod &_method, const TGieWords &_words)
 
 // Axes of the operation's ellipsoid: a named one, or one given by its semi-major axis and a second
 // figure, or a sphere of +R; PROJ's default is GRS 1980. Nothing when the operation's form is
-// unknown.
+// unknown or its figure one PROJ refuses.
 std::optional<std::pair<double, double>> GieAxes(const TGieWords &_words, QString &_name)
 {
   double a = 6378137, rf = 298.257222101, b = NaN;
@@ -152,6 +152,9 @@ std::optional<std::pair<double, double>> GieAxes(const TGieWords &_words, QStrin
     return std::nullopt;
   if (!std::isnan(b))
     rf = b == a ? 0 : a / (a - b);
+  // A flattening of 1 or more, or below 0, and an inverse flattening given as 0, PROJ refuses.
+  if ((_words.count("rf") && rf == 0) || (rf != 0 && !(rf > 1)))
+    return std::nullopt;
   return std::make_pair(a, rf);
 }
 
@@ -300,7 +303,7 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
     return nullptr;
   TGIS_CSDatum *datum = GieDatum(words);
   if (!datum) {
-    _why = "an ellipsoid of a form unknown here";
+    _why = "an ellipsoid of a form unknown here, or one PROJ refuses";
     return nullptr;
   }
   std::unique_ptr<TGIS_CSProjAbstract> proj = ProjCopy(method->Code);
