@@ -254,6 +254,20 @@ std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error)
       result.back().Points.push_back(*pending);
       last = pending;
       pending.reset();
+    } else if (command == QLatin1String("roundtrip")) {
+      // Of the point accepted last, in the direction now set: "roundtrip 100 1 mm".
+      // One before the operation's first accept would take whatever gie accepted before: none.
+      const std::optional<TGiePoint> &accepted = pending ? pending : last;
+      if (!accepted || accepted->ExpectFailure)
+        continue;
+      TGiePoint trip = *accepted;
+      trip.Line = number;
+      trip.Inverse = inverse;
+      trip.Roundtrips = words.size() > 1 ? words[1].toInt() : 100;
+      trip.Tolerance = words.size() > 2 ? GieTolerance(QStringList(words.mid(2)).join(QLatin1Char(' '))) : tolerance;
+      if (trip.Roundtrips <= 0 || std::isnan(trip.Tolerance))
+        _error = QStringLiteral("line %1: a round trip of an unknown form").arg(number);
+      result.back().Points.push_back(trip);
     }
   }
   return result;
@@ -332,26 +346,65 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
   return proj;
 }
 
+namespace {
+
+// How far a point lies from a wanted one (degrees and height, or metres), in metres.
+double GieDistance(const TGIS_CSProjAbstract &_proj, bool _angular, const TGIS_Point3D &_got, const double (&_wanted)[3])
+{
+  const double height = _got.Z - _wanted[2];
+  if (!_angular)
+    return std::hypot(_got.X - _wanted[0], _got.Y - _wanted[1], height);
+  const double lat = _wanted[1] * Deg;
+  const double dlon = LongitudeDifference(_got.X, _wanted[0] * Deg);
+  return std::hypot(SemiMajorOf(_proj) * std::hypot(dlon * std::cos(lat), _got.Y - lat), height);
+}
+
+// The accepted point as the class takes it: radians, or metres for the inverse.
+TGIS_Point3D GieInput(const TGiePoint &_point)
+{
+  return _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], _point.In[2], 0}
+                        : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, _point.In[2], 0};
+}
+
+void GieApply(TGIS_CSProjAbstract &_proj, TGIS_Point3D &_p, bool _inverse)
+{
+  if (_inverse)
+    _proj.Unproject3D_Ref(_p);
+  else
+    _proj.Project3D_Ref(_p);
+}
+
+std::string GieRoundtripDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
+{
+  TGIS_Point3D p = GieInput(_point);
+  for (int trip = 0; trip < _point.Roundtrips; ++trip)
+    for (const bool inverse : {_point.Inverse, !_point.Inverse}) {
+      GieApply(_proj, p, inverse);
+      if (_proj.Error() != 0)
+        return "error " + std::to_string(_proj.Error()) + " in round trip " + std::to_string(trip + 1);
+    }
+  const double drift = GieDistance(_proj, !_point.Inverse, p, _point.In);
+  if (drift <= _point.Tolerance)
+    return {};
+  return std::to_string(_point.Roundtrips) + " round trips drift " + QString::number(drift, 'g', 3).toStdString() +
+         " m";
+}
+
+} // namespace
+
 double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got)
 {
-  const double height = _got.Z - _point.Out[2];
-  if (!_point.Inverse)
-    return std::hypot(_got.X - _point.Out[0], _got.Y - _point.Out[1], height);
-  const double lat = _point.Out[1] * Deg;
-  const double dlon = LongitudeDifference(_got.X, _point.Out[0] * Deg);
-  return std::hypot(SemiMajorOf(_proj) * std::hypot(dlon * std::cos(lat), _got.Y - lat), height);
+  return GieDistance(_proj, _point.Inverse, _got, _point.Out);
 }
 
 std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
 {
-  if (_point.Inverse && !_proj.IsRevertible())
+  if ((_point.Inverse || _point.Roundtrips > 0) && !_proj.IsRevertible())
     return "the class has no inverse";
-  TGIS_Point3D p = _point.Inverse ? TGIS_Point3D{_point.In[0], _point.In[1], _point.In[2], 0}
-                                  : TGIS_Point3D{_point.In[0] * Deg, _point.In[1] * Deg, _point.In[2], 0};
-  if (_point.Inverse)
-    _proj.Unproject3D_Ref(p);
-  else
-    _proj.Project3D_Ref(p);
+  if (_point.Roundtrips > 0)
+    return GieRoundtripDisagreement(_proj, _point);
+  TGIS_Point3D p = GieInput(_point);
+  GieApply(_proj, p, _point.Inverse);
   if (_point.ExpectFailure)
     return _proj.Error() != 0 ? std::string() : "PROJ fails the point, the class gives a result";
   if (_proj.Error() != 0)

@@ -60,6 +60,9 @@ struct TGiePoint
   double In[3] = {};
   bool ExpectFailure = false;
   double Out[3] = {};
+  // A round trip of gie: the accepted point taken forth and back this many times must come back
+  // within the tolerance (Out unused); 0 for an accept/expect pair.
+  int Roundtrips = 0;
 };
 
 struct TGieOperation
@@ -70,8 +73,8 @@ struct TGieOperation
   std::vector<TGiePoint> Points;
 };
 
-// The operations of a gie file: its commands between <gie> (or <gie-strict>) and its closing tag;
-// other lines are comments, as in gie itself. Lines that start with blanks continue an operation.
+// The operations of a gie file: its commands between <gie> (or <gie-strict>) and its closing tag
+// (accept, expect, roundtrip, direction, tolerance); other lines are comments, as in gie itself. Lines that start with blanks continue an operation.
 std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error);
 
 TGieWords GieWords(const QString &_operation);
@@ -87,6 +90,6 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
 // surface of the sphere of the semi-major axis and in height.
 double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got);
 
-// One accept/expect pair on the operation's class: empty when it agrees with PROJ within the case's
-// tolerance (or fails where PROJ fails), else what differs.
+// One accept/expect pair, or round trip, on the operation's class: empty when it agrees with PROJ
+// within the case's tolerance (or fails where PROJ fails), else what differs.
 std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point);
