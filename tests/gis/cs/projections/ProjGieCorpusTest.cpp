@@ -93,8 +93,8 @@ void WriteAgreeingCases(const std::vector<TGieCaseResult> &_results, const char 
 {
   QFile file(QString::fromLocal8Bit(_path));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) << _path;
-  file.write("# The cases of PROJ's gie files that the classes agree with (file:line of the accept line, or of the\n"
-             "# operation for a refused definition).\n");
+  file.write("# The cases of PROJ's gie files that the classes agree with (file:line of the accept line, of the\n"
+             "# roundtrip line for a round trip, or of the operation for a refused definition).\n");
   for (const TGieCaseResult &result : _results)
     if (result.Disagreement.empty())
       file.write((result.Id + "\n").c_str());
