@@ -190,13 +190,18 @@ void TGIS_CSProjAzimuthalEquidistant::ForwardSphere(double _lam, double _phi, do
     return;
   }
   const double cz = Q_mode == Aspect::Equatorial ? cosphi * coslam : Q_sinph0 * sinphi + Q_cosph0 * cosphi * coslam;
-  if (std::fabs(std::fabs(cz) - 1) < Tolerance) {
-    if (cz < 0)
-      FailPoint();  // the antipode
-    return;         // the centre
+  if (cz < 0 && std::fabs(cz + 1) < Tolerance) {
+    FailPoint();  // the antipode
+    return;
   }
-  const double c = std::acos(cz);
-  const double k = c / std::sin(c);
+  // The distance from the centre by the haversine: near the centre the cosine has no digits left
+  // for it, and a point some 90 m away would fall on the centre.
+  const double phi0 = Q_mode == Aspect::Equatorial ? 0 : P_phi0;
+  const double halfDphi = std::sin((_phi - phi0) / 2);
+  const double halfLam = std::sin(_lam / 2);
+  const double haversine = halfDphi * halfDphi + Q_cosph0 * cosphi * halfLam * halfLam;
+  const double c = 2 * std::asin(std::min(1.0, std::sqrt(haversine)));
+  const double k = c < Tolerance ? 1 : c / std::sin(c);
   _x = k * cosphi * std::sin(_lam);
   _y = Q_mode == Aspect::Equatorial ? k * sinphi : k * (Q_cosph0 * sinphi - Q_sinph0 * cosphi * coslam);
 }

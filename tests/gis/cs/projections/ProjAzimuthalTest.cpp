@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 TEST(ProjAzimuthal, InverseOfTheFalseOriginIsTheCentre)
 {
@@ -33,6 +35,30 @@ TEST(ProjAzimuthal, SphericalEquidistantInverseUpToTheAntipode)
   EXPECT_NEAR(antipode.Y, -20, 1e-6);
   EXPECT_TRUE(IsProjMarker(proj->Unproject(TGIS_Point{0, -r * (std::numbers::pi + 1e-9)})));
   EXPECT_EQ(proj->Error(), 100);
+}
+
+// Near the centre the projected distance is the distance on the sphere: a point a few metres away
+// must not fall on the centre (the cosine of so small an arc has no digits left for it).
+TEST(ProjAzimuthal, SphericalEquidistantKeepsPointsNearTheCentreApart)
+{
+  const double r = 6371000;  // datum 6035
+  for (const double lat0 : {0.0, 30.2345, -75.0}) {
+    auto proj = ProjCopy(810003, 6035);
+    proj->SetCentralMeridian(-120.2345 * Deg);
+    proj->SetLatitudeOfOrigin(lat0 * Deg);
+    for (const double metres : {0.001, 0.15, 10.0, 90.0, 500.0}) {
+      const double arc = metres / r;  // due north-east of the centre, along a great circle
+      const double lat = std::asin(std::sin(lat0 * Deg) * std::cos(arc) +
+                                   std::cos(lat0 * Deg) * std::sin(arc) * std::cos(std::numbers::pi / 4));
+      const double lon = -120.2345 * Deg + std::atan2(std::sin(std::numbers::pi / 4) * std::sin(arc) *
+                                                         std::cos(lat0 * Deg),
+                                                     std::cos(arc) - std::sin(lat0 * Deg) * std::sin(lat));
+      const TGIS_Point p = ProjForward(*proj, lon / Deg, lat / Deg);
+      ASSERT_EQ(proj->Error(), 0) << lat0 << " " << metres;
+      EXPECT_NEAR(std::hypot(p.X, p.Y), metres, 1e-6) << lat0 << " " << metres;
+      EXPECT_NEAR(p.X, p.Y, 1e-6) << lat0 << " " << metres;  // the azimuth of 45 degrees
+    }
+  }
 }
 
 TEST(ProjAzimuthal, LambertEqualAreaBeyondItsDiskFails)

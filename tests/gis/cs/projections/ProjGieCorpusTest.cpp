@@ -30,12 +30,17 @@ struct TGieCaseResult
   std::string Disagreement;  // empty when the class agrees
 };
 
-// A definition PROJ refuses: the class must refuse it too.
-std::string GieRefusalDisagreement(const TGIS_CSProjAbstract *_proj, const std::string &_why)
+// A definition PROJ refuses: the class must refuse it too, as a user meets it: every point fails with
+// the error of unusable parameters (some classes find that out on the first point, not when a
+// parameter is set).
+std::string GieRefusalDisagreement(TGIS_CSProjAbstract *_proj, const std::string &_why)
 {
   if (!_proj)
     return _why;
-  return _proj->ParamsUnusable() ? std::string() : "PROJ refuses the definition, the class sets it up";
+  TGIS_Point3D p{0.1, 0.2, 0, 0};
+  _proj->Project3D_Ref(p);
+  return _proj->Error() == GIS_CS_PROJ_ERROR_PARAMETERS ? std::string()
+                                                         : "PROJ refuses the definition, the class sets it up";
 }
 
 std::vector<TGieCaseResult> RunGieCorpus(std::string &_error)
