@@ -74,7 +74,8 @@ struct TGieOperation
 };
 
 // The operations of a gie file: its commands between <gie> (or <gie-strict>) and its closing tag
-// (accept, expect, roundtrip, direction, tolerance); other lines are comments, as in gie itself. Lines that start with blanks continue an operation.
+// (accept, expect, roundtrip, direction, tolerance); other lines are comments, as in gie itself.
+// Lines that start with blanks continue an operation.
 std::vector<TGieOperation> ReadGie(const QString &_path, QString &_error);
 
 TGieWords GieWords(const QString &_operation);
