@@ -165,7 +165,8 @@ TGIS_CSDatum *GieDatum(const TGieWords &_words)
   const std::optional<std::pair<double, double>> axes = GieAxes(_words, name);
   if (!axes || !(axes->first > 0))
     return nullptr;
-  const QString key = QStringLiteral("Gie_%1_%2_%3").arg(name).arg(axes->first, 0, 'g', 17).arg(axes->second, 0, 'g', 17);
+  const QString key =
+      QStringLiteral("Gie_%1_%2_%3").arg(name).arg(axes->first, 0, 'g', 17).arg(axes->second, 0, 'g', 17);
   TGIS_CSEllipsoid *ellipsoid =
       GisCSEllipsoidListInstance()->Prepare(-1, key, axes->first, axes->second == 0 ? 1 : axes->second);
   return GisCSDatumListInstance()->Prepare(-1, key, ellipsoid->EPSG(), 0);
@@ -349,7 +350,8 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
 namespace {
 
 // How far a point lies from a wanted one (degrees and height, or metres), in metres.
-double GieDistance(const TGIS_CSProjAbstract &_proj, bool _angular, const TGIS_Point3D &_got, const double (&_wanted)[3])
+double GieDistance(const TGIS_CSProjAbstract &_proj, bool _angular, const TGIS_Point3D &_got,
+                   const double (&_wanted)[3])
 {
   const double height = _got.Z - _wanted[2];
   if (!_angular)
