@@ -248,6 +248,19 @@ class PrjPeers : public TCatalogueGoldenSuite
 {
 };
 
+// A GDAL configuration option for a scope: cleared at its end, also when an assertion ends a test
+// early, so that the tests after it see GDAL's defaults.
+class TPrjConfigOption
+{
+public:
+  TPrjConfigOption(const char *_name, const char *_value) : Name(_name) { CPLSetConfigOption(_name, _value); }
+  ~TPrjConfigOption() { CPLSetConfigOption(Name, nullptr); }
+  TPrjConfigOption(const TPrjConfigOption &) = delete;
+  TPrjConfigOption &operator=(const TPrjConfigOption &) = delete;
+
+private:
+  const char *Name;
+};
 
 } // namespace
 
@@ -425,7 +438,7 @@ TEST_F(PrjPeers, GdalShapefileReaderPlacesOurPrjAsItsOwnEsriTextOfTheCode)
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // Deprecated codes keep their own records when GDAL identifies a text or writes one.
-  CPLSetConfigOption("OSR_USE_NON_DEPRECATED", "NO");
+  const TPrjConfigOption keepDeprecated("OSR_USE_NON_DEPRECATED", "NO");
 
   struct TShapefileCase
   {
@@ -462,7 +475,6 @@ TEST_F(PrjPeers, GdalShapefileReaderPlacesOurPrjAsItsOwnEsriTextOfTheCode)
     c.TheirsPlaced =
         _gdal.ToWgs84ThroughShapefile(c.Theirs, c.Point->X, c.Point->Y, c.TheirsLon, c.TheirsLat, c.TheirsError);
   });
-  CPLSetConfigOption("OSR_USE_NON_DEPRECATED", nullptr);
 
   int compared = 0;
   int same = 0;
