@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace {
 
 // A value the reader cannot take (a position cut short or holding a string, collections too deep),
@@ -50,21 +52,35 @@ constexpr JsonTypeRow JsonTypeTable[] = {
   {"GeometryCollection", JsonKind::Collection, gisShapeTypeComplex},
 };
 
-// The first position `levels` deep inside the arrays, passing over empty ones; undefined when
-// there is none.
-QJsonValue FirstJsonElement(const QJsonValue &value, int levels)
+// How many values a position gives the shape: 2 to 4 (the values past the fourth are left out);
+// 0 for a value that is no position of at least two.
+int JsonPositionWidth(const QJsonValue &position)
+{
+  if (!position.isArray())
+    return 0;
+  const qsizetype size = position.toArray().size();
+  return size < 2 ? 0 : int(std::min<qsizetype>(size, 4));
+}
+
+// The widest position `levels` deep inside the arrays; 0 when there is none. A shape takes the
+// widest dimension any of its positions has, the others getting Z (and M) 0: a Z given only from
+// the second position on is kept, not dropped for the first position's two values.
+int WidestJsonPosition(const QJsonValue &value, int levels)
 {
   if (levels == 0)
-    return value;
+    return JsonPositionWidth(value);
   if (!value.isArray())
-    return QJsonValue(QJsonValue::Undefined);
+    return 0;
+  int widest = 0;
   const QJsonArray array = value.toArray();
-  for (const QJsonValue &element : array) {
-    const QJsonValue found = FirstJsonElement(element, levels - 1);
-    if (!found.isUndefined())
-      return found;
-  }
-  return QJsonValue(QJsonValue::Undefined);
+  for (const QJsonValue &element : array)
+    widest = std::max(widest, WidestJsonPosition(element, levels - 1));
+  return widest;
+}
+
+TGIS_DimensionType JsonDimensionOfWidth(int width)
+{
+  return width == 4 ? gisDimensionXYZM : width == 3 ? gisDimensionXYZ : gisDimensionXY;
 }
 
 class JsonGeometryReader
@@ -111,12 +127,6 @@ private:
   Step element(qsizetype index) { return Step(path, TGIS_JSONStep{QString(), std::int32_t(index)}); }
 
   [[noreturn]] void refuse(const QString &reason) const { throw JsonGeometryRefused{path, reason}; }
-
-  std::unique_ptr<TGIS_Shape> newShape(const JsonTypeRow &row, TGIS_DimensionType dim)
-  {
-    // An unreadable first position (not an array, a count outside 2..4) still gives X and Y.
-    return GisNewReadShape(row.ShapeType, dim == gisDimensionUnknown ? gisDimensionXY : dim, layer, uid);
-  }
 
   // A position is an array of two to four numbers (more are left out); anything else is refused,
   // never read as 0, 0.
@@ -209,11 +219,11 @@ private:
     default:
       break;
     }
-    const QJsonValue firstPosition = FirstJsonElement(coordinates, positionDepth);
-    TGIS_DimensionType dim = GisJSONCoordDimension(firstPosition);
-    if (row.Kind == JsonKind::MultiPolygon && firstPosition.isUndefined())
+    const int widest = WidestJsonPosition(coordinates, positionDepth);
+    TGIS_DimensionType dim = JsonDimensionOfWidth(widest);
+    if (row.Kind == JsonKind::MultiPolygon && widest == 0)
       dim = gisDimensionXYZM;
-    std::unique_ptr<TGIS_Shape> shape = newShape(row, dim);
+    std::unique_ptr<TGIS_Shape> shape = GisNewReadShape(row.ShapeType, dim, layer, uid);
     const Step inCoordinates = member("coordinates");
     const QJsonArray list = coordinates.toArray();
     switch (row.Kind) {

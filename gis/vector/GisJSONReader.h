@@ -18,8 +18,10 @@ TGIS_DimensionType GisJSONCoordDimension(const QJsonValue &position);
 // MultiPolygon, GeometryCollection; names compare exactly), for the layer and uid given. Nil when
 // the text has no "type" member, or its coordinates are missing, null or no array, or a Point's or
 // Polygon's are an empty array (such a member is left out of a collection); any other empty list
-// is an empty shape of the kind. Rings and vertices are kept as given, repeated ones too. A
-// collection takes the dimension its members hold: Z where any member has Z (the others' Z is 0).
+// is an empty shape of the kind. Rings and vertices are kept as given, repeated ones too. A shape
+// takes the widest dimension of its positions (3 values XYZ, 4 or more XYZM, the values past the
+// fourth left out), the narrower ones getting Z and M 0; a collection takes the dimension its
+// members hold: Z where any member has Z (the others' Z is 0).
 // A text that is not JSON, a position of fewer than two numbers or holding anything but numbers, a
 // line of one position, something else where a list of positions, lines or rings belongs, or
 // collections nested deeper than 32 raise the geometry parse error with the 1-based position of

@@ -269,6 +269,10 @@ private:
     if (text[pos] == u'=') {
       ++pos;
     } else if (text[pos] != u'(') {
+      // Only the dimension words and EMPTY may stand between a keyword and its body: any other
+      // word (XYM, "M Z", a typing slip) would otherwise be passed over and the values read in
+      // another dimension than the writer meant.
+      const qsizetype wordStart = (skipBlanks(), pos);
       QString next;
       readWord(next);
       if (next == QLatin1String("EMPTY")) {
@@ -277,10 +281,15 @@ private:
         keyword += next;
         skipBlanks();
         if (pos < length && text[pos] != u'(') {
+          const qsizetype afterStart = pos;
           QString after;
           readWord(after);
-          empty = after == QLatin1String("EMPTY");
+          if (after != QLatin1String("EMPTY"))
+            refuseWordAfter(afterStart, after, keyword);
+          empty = true;
         }
+      } else if (!next.isEmpty()) {
+        refuseWordAfter(wordStart, next, keyword);
       }
     }
     if (!sridSeen && keyword == QLatin1String("SRID")) {
@@ -412,6 +421,11 @@ private:
       if (parenthesized)
         expectClosing();
     } while (!passSeparatorOrClosing());
+  }
+
+  [[noreturn]] void refuseWordAfter(qsizetype at, const QString &word, const QString &keyword)
+  {
+    refuseAt(at, QStringLiteral("\"%1\" after %2 is none of Z, M, ZM and EMPTY").arg(word.left(40), keyword));
   }
 
   // A refusal of what starts at a position: the reading is reported as stopped there.

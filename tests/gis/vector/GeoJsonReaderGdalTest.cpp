@@ -24,6 +24,11 @@ constexpr const char *GeoJsonOracleCases[] = {
   R"({"type":"Point","coordinates":[1,2,3]})",
   R"({"type":"LineString","coordinates":[[0,0,1],[1,1,2]]})",
   R"({"type":"LineString","coordinates":[[1,2,3],[4,5]]})",
+  // Positions of mixed width: the widest holds for the shape.
+  R"({"type":"LineString","coordinates":[[0,0],[5,6,77],[1,1]]})",
+  R"({"type":"MultiPoint","coordinates":[[0,0],[5,6,7]]})",
+  R"({"type":"MultiLineString","coordinates":[[[0,0],[1,1]],[[2,2,5],[3,3]]]})",
+  R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[[5,5,3],[6,5,3],[6,6,3],[5,5,3]]]]})",
   R"({"type":"Point","coordinates":[1,2],"bbox":[1,2,1,2]})",
   R"({"coordinates":[1.5e2,-2.25E-1],"type":"Point","crs":null})",
   R"({"type":"Polygon","coordinates":[[[0,0],[0,1],[1,1]]]})",

@@ -65,6 +65,15 @@ constexpr GeoJsonReadCase GeoJsonReadCases[] = {
   // Vertices are kept as read, a repeated one with its own Z.
   {R"({"type":"LineString","coordinates":[[10,10,1],[10,10,2],[20,20,3]]})",
    "LINESTRING Z(10 10 1,10 10 2,20 20 3)"},
+  // A shape takes its widest position, wherever it stands; the narrower ones get Z and M 0, and
+  // values past the fourth are left out.
+  {R"({"type":"LineString","coordinates":[[0,0],[5,6,77],[1,1]]})", "LINESTRING Z(0 0 0,5 6 77,1 1 0)"},
+  {R"({"type":"Point","coordinates":[1,2,3,4,5]})", "POINT ZM(1 2 3 4)"},
+  {R"({"type":"MultiPoint","coordinates":[[0,0],[5,6,7,8]]})", "MULTIPOINT ZM(0 0 0 0,5 6 7 8)"},
+  {R"({"type":"Polygon","coordinates":[[[0,0],[0,1],[1,1],[1,0],[0,0]],[[0.2,0.2,9],[0.4,0.2],[0.4,0.4],[0.2,0.2]]]})",
+   "POLYGON Z((0 0 0,0 1 0,1 1 0,1 0 0,0 0 0),(0.2 0.2 9,0.4 0.2 0,0.4 0.4 0,0.2 0.2 0))"},
+  {R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[[5,5,3],[6,5,3],[6,6,3],[5,5,3]]]]})",
+   "MULTIPOLYGON Z(((0 0 0,1 0 0,1 1 0,0 0 0)),((5 5 3,6 5 3,6 6 3,5 5 3)))"},
 };
 
 TEST(GeoJsonReader, ReadsEachTypeIntoItsKind)

@@ -96,6 +96,14 @@ constexpr const char *WktOracleCases[] = {
   "GEOMETRYCOLLECTION (POINT EMPTY, EMPTY)",
   "CURVEPOLYGON ((0 0, 0 1, 1 1, 0 0), EMPTY)",
   "POLYGON (EMPTY, x)",
+  // A word after the keyword other than Z, M, ZM and EMPTY.
+  "POINT XYM (1 2 3)",
+  "POINT M Z (1 2 3)",
+  "POINT MM (1 2)",
+  "POINT Q (1 2)",
+  "POINT ZMc (0 0 0 0)",
+  "LINESTRING Z EMPTIES",
+  "GEOMETRYCOLLECTION (POINT XY (1 2))",
 };
 
 TEST(GisShapeFromWKT, ReadsEachTextAsGdalDoes)

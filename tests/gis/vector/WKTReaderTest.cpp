@@ -153,7 +153,7 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"POINT(1 abc)", 9, ""},
     {"POINT(1 2,3 inf)", 13, ""},
     {"POLYGON((0 0,1 0,1 1,0 0)", 26, ""},
-    {"LINESTRING 1 2", 14, ""},
+    {"LINESTRING 1 2", 12, "\"1\" after LINESTRING is none of Z, M, ZM and EMPTY"},
     // A circular string's points are 3, 5, 7 ...; a compound curve's segments join end to start.
     // Refused where the curve refused starts, rather than read with a point dropped or a made-up
     // stretch between segments.
@@ -174,6 +174,14 @@ TEST(GisShapeFromWKT, FailuresGiveTheParseErrorAtThePositionReached)
     {"POINT Z(1 2 3 4)", 15, ""},
     {"MULTILINESTRING((1 2,3 4)(5 6,7 8))", 26, ""},
     {"SRID=4326 POINT(1 2)", 11, ""},
+    // Between a keyword and its body only Z, M, ZM and EMPTY may stand: another word is never
+    // passed over to read the values in a dimension the writer did not mean.
+    {"POINT XYM (1 2 3)", 7, "\"XYM\" after POINT is none of Z, M, ZM and EMPTY"},
+    {"POINT M Z (1 2 3)", 9, "\"Z\" after POINTM is none of Z, M, ZM and EMPTY"},
+    {"POINT MM (1 2)", 7, "\"MM\" after POINT is none of Z, M, ZM and EMPTY"},
+    {"POINT Q (1 2)", 7, "\"Q\" after POINT is none of Z, M, ZM and EMPTY"},
+    {"POINT ZMc (0 0 0 0)", 7, "\"ZMC\" after POINT is none of Z, M, ZM and EMPTY"},
+    {"LINESTRING Z EMPTIES", 14, "\"EMPTIES\" after LINESTRINGZ is none of Z, M, ZM and EMPTY"},
   };
   for (const FailureCase &c : cases) {
     try {
