@@ -29,9 +29,10 @@ qint64 GisXmlExpansionBudget(qint64 documentSize)
   return std::max(kExpansionFloor, kExpansionFactor * std::max<qint64>(documentSize, 0));
 }
 
-QString GisXmlExpansionMessage(qint64 budget)
+QString GisXmlExpansionMessage(qint64 budget, const QString &what)
 {
-  return QStringLiteral("Entity references expand to more than %1 bytes (%2 times the document, at least %3)")
+  return QStringLiteral("%1 expand to more than %2 bytes (%3 times the document, at least %4)")
+      .arg(what)
       .arg(budget)
       .arg(kExpansionFactor)
       .arg(kExpansionFloor);

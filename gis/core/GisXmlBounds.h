@@ -14,9 +14,11 @@ unsigned GisXmlMaxDepth();
 // The reason given for a document nested deeper: the text libxml2's tree readers report.
 QString GisXmlExcessiveDepthMessage();
 
-// The bytes of entity text a document may have the parser go through (each reference to an
-// internal entity has its text parsed once more): in proportion to the document's size, as
-// libxml2's own amplification check bounds nested entities, with a floor for small documents.
+// The bytes a document may expand into through its references, whatever kind they are: the
+// entity text the parser goes through (each reference to an internal entity has its text parsed
+// once more) and what a GML reader reaches through xlink references. In proportion to the
+// document's size, as libxml2's own amplification check bounds nested entities, with a floor for
+// small documents.
 qint64 GisXmlExpansionBudget(qint64 documentSize);
-// The reason given for a document past its budget.
-QString GisXmlExpansionMessage(qint64 budget);
+// The reason given for a document past its budget; what names the references that expanded it.
+QString GisXmlExpansionMessage(qint64 budget, const QString &what = QStringLiteral("Entity references"));

@@ -5,6 +5,7 @@
 #include "gis/core/GisXmlParseOptions.h"
 #include "gis/vector/GisCircularArc.h"
 #include "gis/vector/GisGMLSrsName.h"
+#include "gis/vector/GisGMLTree.h"
 #include "gis/vector/GisGeometryReading.h"
 #include "gis/vector/GisNumberText.h"
 #include "gis/vector/GisShapeComplex.h"
@@ -22,39 +23,6 @@
 #include <vector>
 
 namespace {
-
-using GmlNode = const xmlNode *;
-
-bool GmlNameIs(GmlNode node, const char *name)
-{
-  return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), name) == 0;
-}
-
-GmlNode FirstGmlElement(GmlNode parent)
-{
-  for (GmlNode child = parent ? parent->children : nullptr; child; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE)
-      return child;
-  }
-  return nullptr;
-}
-
-GmlNode NextGmlElement(GmlNode node)
-{
-  for (GmlNode next = node->next; next; next = next->next) {
-    if (next->type == XML_ELEMENT_NODE)
-      return next;
-  }
-  return nullptr;
-}
-
-QString GmlText(GmlNode node)
-{
-  xmlChar *content = xmlNodeGetContent(node);
-  const QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
-  xmlFree(content);
-  return text;
-}
 
 bool IsGmlBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
 
@@ -76,14 +44,6 @@ std::vector<QStringView> SplitGmlValues(QStringView text, bool commas)
   return values;
 }
 
-// A fault of the text at an element, with the element's line in the fragment.
-[[noreturn]] void RaiseGmlFault(GmlNode node, const QString &reason)
-{
-  throw Exception(QStringLiteral("%1 (<%2> at line %3)")
-                      .arg(reason, QString::fromUtf8(reinterpret_cast<const char *>(node->name)))
-                      .arg(xmlGetLineNo(node)));
-}
-
 double GmlNumber(QStringView text)
 {
   double value = 0;
@@ -91,110 +51,6 @@ double GmlNumber(QStringView text)
     throw Exception(QStringLiteral("\"%1\" is not a number").arg(text.left(40)));
   return value;
 }
-
-std::optional<QString> GmlAttribute(GmlNode node, const char *name)
-{
-  xmlChar *attribute = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
-  if (!attribute)
-    return std::nullopt;
-  QString text = QString::fromUtf8(reinterpret_cast<const char *>(attribute));
-  xmlFree(attribute);
-  return text;
-}
-
-// How many references one text may resolve: enough for any geometry written by hand or tool, and a
-// bound on texts whose references fan out to each other.
-constexpr int GmlMaxReferences = 1000;
-
-// The elements of one parsed text as the reader walks them. A property element (pointMember,
-// curveMember, pointProperty ...) without content of its own that carries xlink:href="#id" stands
-// for the element whose gml:id is id; any other reference is refused, naming it, rather than read
-// as nothing.
-class GmlTree
-{
-public:
-  // The element children of a node, or the one element its reference names.
-  std::vector<GmlNode> Children(GmlNode parent)
-  {
-    std::vector<GmlNode> children;
-    for (GmlNode child = FirstGmlElement(parent); child; child = NextGmlElement(child))
-      children.push_back(child);
-    if (children.empty() && parent) {
-      if (const std::optional<QString> reference = referenceOf(parent))
-        children.push_back(referenced(parent, *reference));
-    }
-    return children;
-  }
-
-  GmlNode Child(GmlNode parent, const char *name)
-  {
-    for (GmlNode child : Children(parent)) {
-      if (GmlNameIs(child, name))
-        return child;
-    }
-    return nullptr;
-  }
-
-  // Every element child, or those whose name is one of the names.
-  template <class Visit>
-  void ForChildren(GmlNode parent, std::initializer_list<const char *> names, Visit &&visit)
-  {
-    for (GmlNode child : Children(parent)) {
-      bool wanted = names.size() == 0;
-      for (const char *name : names)
-        wanted = wanted || GmlNameIs(child, name);
-      if (wanted)
-        visit(child);
-    }
-  }
-
-private:
-  std::map<QString, GmlNode> ids;
-  bool indexed = false;
-  int resolved = 0;
-
-  // A fragment cut from a larger document often leaves the xlink prefix undeclared; its attribute
-  // then keeps the prefixed name.
-  static std::optional<QString> referenceOf(GmlNode property)
-  {
-    if (std::optional<QString> reference = GmlAttribute(property, "href"))
-      return reference;
-    return GmlAttribute(property, "xlink:href");
-  }
-
-  GmlNode referenced(GmlNode property, const QString &reference)
-  {
-    if (!reference.startsWith(QLatin1Char('#')))
-      RaiseGmlFault(property, QStringLiteral("the reference \"%1\" points outside the text").arg(reference.left(80)));
-    if (++resolved > GmlMaxReferences)
-      RaiseGmlFault(property, QStringLiteral("the text resolves more than %1 references").arg(GmlMaxReferences));
-    if (!indexed)
-      index(xmlDocGetRootElement(property->doc));
-    const auto found = ids.find(reference.mid(1));
-    if (found == ids.end())
-      RaiseGmlFault(property,
-                    QStringLiteral("the reference \"%1\" names no element of the text").arg(reference.left(80)));
-    return found->second;
-  }
-
-  // The elements by their id, the first in the text of an id repeated.
-  void index(GmlNode root)
-  {
-    indexed = true;
-    std::vector<GmlNode> pending{root};
-    std::vector<GmlNode> children;
-    while (!pending.empty()) {
-      GmlNode node = pending.back();
-      pending.pop_back();
-      if (const std::optional<QString> id = GmlAttribute(node, "id"))
-        ids.emplace(*id, node);
-      children.clear();
-      for (GmlNode child = FirstGmlElement(node); child; child = NextGmlElement(child))
-        children.push_back(child);
-      pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-  }
-};
 
 // srsDimension of an element, 0 when it has none; a value outside 2..4 is refused, as groups of
 // another size would read no vertex or never advance.
@@ -349,25 +205,28 @@ GmlCoordinatesRead ReadGmlCoordinates(GmlTree &tree, GmlNode element, TGIS_Shape
 {
   if (depth > GisMaxGeometryNesting)
     RaiseGmlFault(element, QStringLiteral("points nest deeper than %1 levels").arg(GisMaxGeometryNesting));
+  const GmlTree::Inside inside(tree, element);
+  element = tree.Resolved(element);
+  const GmlTree::Inside insideResolved(tree, element);
   GmlCoordinatesRead read;
   const std::int32_t before = shape.GetNumPoints();
   const auto took = [&read](int values) { read.ValuesPerCoordinate = std::max(read.ValuesPerCoordinate, values); };
   for (GmlNode child : tree.Children(element)) {
     if (GmlNameIs(child, "coordinates")) {
       const GmlCoordinateSeparators separators = GmlSeparatorsOf(child);
-      const QString text = GmlText(child);
+      const QString text = tree.Text(child);
       took(separators.AreDefault() ? ReadGmlCoordinatesText(child, text, shape, northFirst)
                                    : ReadGmlCoordinatesWith(child, text, separators, shape, northFirst));
     } else if (GmlNameIs(child, "posList")) {
       const int own = GmlInheritedSrsDimension(child);
       const int count = own > 0 ? own : 2;
-      const QString text = GmlText(child);
+      const QString text = tree.Text(child);
       const std::vector<QStringView> values = SplitGmlValues(text, true);
       AddGmlVertexGroups(child, shape, values, count, northFirst);
       if (!values.empty())
         took(count);
     } else if (GmlNameIs(child, "pos")) {
-      const QString text = GmlText(child);
+      const QString text = tree.Text(child);
       const std::vector<QStringView> values = SplitGmlValues(text, true);
       if (values.empty())
         continue;
@@ -384,9 +243,9 @@ GmlCoordinatesRead ReadGmlCoordinates(GmlTree &tree, GmlNode element, TGIS_Shape
         continue;
       if (northFirst)
         std::swap(x, y);
-      const double xValue = GmlNumber(GmlText(x).trimmed());
-      const double yValue = GmlNumber(GmlText(y).trimmed());
-      const double zValue = z ? GmlNumber(GmlText(z).trimmed()) : 0;
+      const double xValue = GmlNumber(tree.Text(x).trimmed());
+      const double yValue = GmlNumber(tree.Text(y).trimmed());
+      const double zValue = z ? GmlNumber(tree.Text(z).trimmed()) : 0;
       shape.AddPointUnconditional3D(TGIS_Point3D{xValue, yValue, zValue, 0});
       took(z ? 3 : 2);
     } else if (GmlNameIs(child, "pointProperty") || GmlNameIs(child, "pointRep")) {
@@ -412,6 +271,7 @@ enum class GmlRule
   Polygon,
   LineString,
   CurveArc,
+  Circle,
   Point,
   Box,
   MultiSurface,
@@ -448,7 +308,7 @@ constexpr GmlElementRow GmlElementTable[] = {
   {"LinearRing", GmlRule::LineString, GmlShapeKind::Arc},
   {"Arc", GmlRule::CurveArc, GmlShapeKind::Arc},
   {"ArcString", GmlRule::CurveArc, GmlShapeKind::Arc},
-  {"Circle", GmlRule::CurveArc, GmlShapeKind::Arc},
+  {"Circle", GmlRule::Circle, GmlShapeKind::Arc},
   {"PointType", GmlRule::Point, GmlShapeKind::Point},
   {"Point", GmlRule::Point, GmlShapeKind::Point},
   {"ConnectionPoint", GmlRule::Point, GmlShapeKind::Point},
@@ -498,12 +358,27 @@ TGIS_ShapeType GmlShapeType(GmlShapeKind kind)
 
 using GmlShapePtr = std::unique_ptr<TGIS_Shape>;
 
+// What a member appended to a working shape must be where it stands, and the word for it.
+struct GmlMemberRole
+{
+  TGIS_ShapeType Kind;
+  const char *Word;
+};
+
+constexpr GmlMemberRole GmlRingRole{gisShapeTypeArc, "ring"};
+constexpr GmlMemberRole GmlCurveRole{gisShapeTypeArc, "curve"};
+constexpr GmlMemberRole GmlSurfaceRole{gisShapeTypePolygon, "surface"};
+
 // Reads elements into working shapes of dimension XYZM; a finished shape takes the most values
 // any of its coordinates had.
 class GmlGeometryReader
 {
 public:
-  GmlGeometryReader(TGIS_LayerVector *layer, std::int32_t uid) : layer(layer), uid(uid) {}
+  // For a text of textSize bytes, whose size bounds what its references may expand into.
+  GmlGeometryReader(TGIS_LayerVector *layer, std::int32_t uid, qint64 textSize)
+      : layer(layer), uid(uid), tree(textSize)
+  {
+  }
 
   // The finished shape of an element: the working shape's geometry in the dimension its widest
   // coordinate says (3 values XYZ, 4 XYZM, else XY), coordinates with fewer values getting Z = 0;
@@ -555,6 +430,11 @@ private:
   {
     if (depth > GisMaxGeometryNesting)
       throw Exception(QStringLiteral("GML geometry nests deeper than %1 levels").arg(GisMaxGeometryNesting));
+    // An object that stands for another by reference is read as that one; the walk is inside both
+    // while it reads, so that a reference back into either is refused as a cycle.
+    const GmlTree::Inside inside(tree, node);
+    node = tree.Resolved(node);
+    const GmlTree::Inside insideResolved(tree, node);
     // A srsDimension outside 2..4 is refused wherever it stands, also where no posList needs it.
     GmlSrsDimension(node);
     for (const GmlElementRow &row : GmlElementTable) {
@@ -571,25 +451,29 @@ private:
     return nullptr;
   }
 
-  // The parts of a shape read after the working shape's. Appending ends the working shape's lock,
-  // which is taken again: what is added after it is stored as read, not by the editor's rules.
-  static void appendShape(TGIS_Shape &work, TGIS_Shape &part)
+  // The parts of a member read after the working shape's, as stored. The working shape stays
+  // locked: its parts are closed and its box gathered once, when it is finished, not over the
+  // whole shape at every member. A member of another kind than its place holds (a Point as a ring
+  // or a surface, a LineString as a surface) is refused rather than made into a ring or an area.
+  static void appendShape(TGIS_Shape &work, const TGIS_Shape &part, GmlNode at, const GmlMemberRole &role)
   {
-    part.Unlock();
-    work.AppendGeometry(&part);
-    work.Lock(gisLockInternal);
+    if (part.ShapeType() != role.Kind)
+      RaiseGmlFault(at, QStringLiteral("a <%1> stands where a %2 belongs")
+                            .arg(QString::fromUtf8(reinterpret_cast<const char *>(at->name)),
+                                 QLatin1String(role.Word)));
+    work.AppendGeometryLocked(part);
   }
 
   // The child read into a shape of its own, whose parts go after the working shape's.
-  void appendRead(GmlNode child, TGIS_Shape &work, int depth)
+  void appendRead(GmlNode child, TGIS_Shape &work, int depth, const GmlMemberRole &role)
   {
     if (GmlShapePtr part = read(child, depth + 1))
-      appendShape(work, *part);
+      appendShape(work, *part, child, role);
   }
 
-  void appendChildrenOf(GmlNode parent, TGIS_Shape &work, int depth)
+  void appendChildrenOf(GmlNode parent, TGIS_Shape &work, int depth, const GmlMemberRole &role)
   {
-    tree.ForChildren(parent, {}, [&](GmlNode child) { appendRead(child, work, depth); });
+    tree.ForChildren(parent, {}, [&](GmlNode child) { appendRead(child, work, depth, role); });
   }
 
   // A child that is no geometry is descended into, its children tried in turn.
@@ -599,7 +483,7 @@ private:
       throw Exception(QStringLiteral("GML geometry nests deeper than %1 levels").arg(GisMaxGeometryNesting));
     tree.ForChildren(member, {}, [&](GmlNode child) {
       if (GmlShapePtr part = read(child, depth + 1))
-        appendShape(work, *part);
+        appendShape(work, *part, child, GmlSurfaceRole);
       else
         appendSurfaceMembers(child, work, depth + 1);
     });
@@ -612,7 +496,7 @@ private:
       work.AddPart();
       coordinates(ring, work);
     } else if (const std::vector<GmlNode> children = tree.Children(boundary); !children.empty()) {
-      appendRead(children.front(), work, depth);
+      appendRead(children.front(), work, depth, GmlRingRole);
     }
   }
 
@@ -633,6 +517,31 @@ private:
     for (std::int32_t i = 0; i < count; ++i)
       controls.push_back(points->GetPoint3D(0, i));
     for (const TGIS_Point3D &point : GisCircularStringPoints(controls, true))
+      work.AddPointUnconditional3D(point);
+  }
+
+  // A Circle: the whole circle through its three points, from the first through the second and the
+  // third round to the first again, as the arcs through the first three points and through the
+  // third, the point opposite the second and the first. Other than three points, or three on a
+  // line, make no circle and are refused.
+  void readCircle(GmlNode node, TGIS_Shape &work)
+  {
+    GmlShapePtr points = GisNewReadShape(gisShapeTypeArc, gisDimensionXYZM, layer, uid);
+    points->AddPart();
+    const int count = coordinates(node, *points);
+    work.AddPart();
+    if (count == 0)
+      return;
+    if (count != 3)
+      RaiseGmlFault(node, QStringLiteral("a circle runs through 3 points, not %1").arg(count));
+    const TGIS_Point3D first = points->GetPoint3D(0, 0);
+    const TGIS_Point3D second = points->GetPoint3D(0, 1);
+    const TGIS_Point3D third = points->GetPoint3D(0, 2);
+    const TGIS_CircleThroughPoints circle = GisCircleThroughPoints3D(first, second, third);
+    if (!circle.Success)
+      RaiseGmlFault(node, QStringLiteral("the three points of a circle lie on a line"));
+    const TGIS_Point3D opposite{2 * circle.Center.X - second.X, 2 * circle.Center.Y - second.Y, third.Z, third.M};
+    for (const TGIS_Point3D &point : GisCircularStringPoints({first, second, third, opposite, first}, true))
       work.AddPointUnconditional3D(point);
   }
 
@@ -700,8 +609,11 @@ private:
       GmlNode outer = tree.Child(node, "outerBoundaryIs");
       if (!outer)
         outer = tree.Child(node, "exterior");
-      if (outer)
-        readBoundary(outer, work, depth);
+      // Without an exterior there is no area: interiors alone are no polygon, and the first of
+      // them is not made its outline.
+      if (!outer)
+        break;
+      readBoundary(outer, work, depth);
       tree.ForChildren(node, {"innerBoundaryIs", "interior"}, [&](GmlNode inner) { readBoundary(inner, work, depth); });
       break;
     }
@@ -716,6 +628,9 @@ private:
       break;
     case GmlRule::CurveArc:
       readCurveArc(node, work);
+      break;
+    case GmlRule::Circle:
+      readCircle(node, work);
       break;
     case GmlRule::Box:
       readBox(node, work);
@@ -749,7 +664,7 @@ private:
     case GmlRule::MultiCurve:
       work.AddPart();
       tree.ForChildren(node, {"curveMember", "curveMembers"},
-                       [&](GmlNode member) { appendChildrenOf(member, work, depth); });
+                       [&](GmlNode member) { appendChildrenOf(member, work, depth, GmlCurveRole); });
       break;
     case GmlRule::Curve:
       if (GmlNode segments = tree.Child(node, "segments"))
@@ -777,11 +692,11 @@ private:
       if (!curve)
         curve = tree.Child(property, "Curve");
       if (curve)
-        appendRead(curve, work, depth);
+        appendRead(curve, work, depth, GmlCurveRole);
       break;
     }
     case GmlRule::TopoCurve:
-      tree.ForChildren(node, {"directedEdge"}, [&](GmlNode edge) { appendRead(edge, work, depth); });
+      tree.ForChildren(node, {"directedEdge"}, [&](GmlNode edge) { appendRead(edge, work, depth, GmlCurveRole); });
       break;
     case GmlRule::Surface: {
       GmlNode patches = tree.Child(node, "patches");
@@ -790,21 +705,21 @@ private:
       if (!patches)
         patches = tree.Child(node, "trianglePatches");
       tree.ForChildren(patches, {"PolygonPatch", "Triangle", "Rectangle"},
-                       [&](GmlNode patch) { appendRead(patch, work, depth); });
+                       [&](GmlNode patch) { appendRead(patch, work, depth, GmlSurfaceRole); });
       break;
     }
     case GmlRule::TriangulatedSurface: {
       GmlNode patches = tree.Child(node, "trianglePatches");
       if (!patches)
         patches = tree.Child(node, "patches");
-      tree.ForChildren(patches, {"Triangle"}, [&](GmlNode patch) { appendRead(patch, work, depth); });
+      tree.ForChildren(patches, {"Triangle"}, [&](GmlNode patch) { appendRead(patch, work, depth, GmlSurfaceRole); });
       break;
     }
     case GmlRule::Solid:
-      appendChildrenOf(tree.Child(node, "exterior"), work, depth);
+      appendChildrenOf(tree.Child(node, "exterior"), work, depth, GmlSurfaceRole);
       break;
     case GmlRule::OrientableSurface:
-      appendChildrenOf(tree.Child(node, "baseSurface"), work, depth);
+      appendChildrenOf(tree.Child(node, "baseSurface"), work, depth, GmlSurfaceRole);
       break;
     }
   }
@@ -862,14 +777,19 @@ GmlShapePtr ReadGmlDocument(QStringView text, TGIS_LayerVector *layer, std::int3
   GmlNode first = FirstGmlElement(xmlDocGetRootElement(doc.get()));
   if (!first)
     return nullptr;
-  return GmlGeometryReader(layer, uid).ReadFinished(first, 0);
+  return GmlGeometryReader(layer, uid, wrapped.size()).ReadFinished(first, 0);
 }
 
 } // namespace
 
 int GisGMLReadCoordinates(const _xmlNode *element, TGIS_Shape &shape, bool northFirst)
 {
-  GmlTree tree;
+  // An element of a document parsed elsewhere: its own text is the size its references are
+  // bounded by.
+  xmlChar *content = xmlNodeGetContent(element);
+  const qint64 size = content ? qint64(std::strlen(reinterpret_cast<const char *>(content))) : 0;
+  xmlFree(content);
+  GmlTree tree(size);
   return ReadGmlCoordinates(tree, element, shape, northFirst, 0).ValuesPerCoordinate;
 }
 

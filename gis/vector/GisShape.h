@@ -516,6 +516,12 @@ public:
   // and M only where the shape has heights), growing the buffers once; reversed appends the last
   // point first. The box is left to Unlock.
   void AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool reversed = false);
+  // Appends the other shape's parts after this shape's own, in stored coordinates, to a locked
+  // shape with a part table from another with one (arc, polygon, multipatch), growing the buffers
+  // once a part. Closing the parts and the box are
+  // left to Unlock, so that a reader appending many members does that once, not once a member
+  // over the whole shape as AppendGeometry does.
+  void AppendGeometryLocked(const TGIS_Shape &shape);
   // For a reader that knows a new shape's whole geometry (its parts already closed where the kind
   // closes them, in stored coordinates): sizes the part table and the point array once, for parts
   // parts and points points, and hands them over to be filled. Only for a new shape of a kind with

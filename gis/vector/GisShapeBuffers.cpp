@@ -342,6 +342,24 @@ void TGIS_Shape::AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool
     appendLocked(count, "AppendPoints3DLocked", [&points](std::size_t i) { return points[i]; });
 }
 
+void TGIS_Shape::AppendGeometryLocked(const TGIS_Shape &shape)
+{
+  if (&shape == this || !shape.hasPartTable())
+    RaiseBadCall("AppendGeometryLocked");
+  const bool withHeights = shape.FShape3D;
+  for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {
+    AddPart();
+    SetPartType(GetNumParts() - 1, shape.GetPartType(part));
+    const std::int32_t offset = shape.GetPartOffset(part);
+    appendLocked(std::size_t(shape.GetPartSize(part)), "AppendGeometryLocked", [&shape, offset, withHeights](std::size_t i) {
+      TGIS_Point3D ptg = shape.storedPoint(offset + std::int32_t(i));
+      if (!withHeights)
+        ptg.Z = ptg.M = 0;
+      return ptg;
+    });
+  }
+}
+
 void TGIS_Shape::checkPart(std::int32_t part, const char *operation) const
 {
   if (part < 0 || part >= GetNumParts())

@@ -91,6 +91,13 @@ constexpr const char *GmlOracleCases[] = {
   "<gml:Polygon><gml:exterior><gml:Ring><gml:curveMember><gml:Curve><gml:segments><gml:ArcString><gml:posList>"
   "-1 0 0 1 1 0</gml:posList></gml:ArcString><gml:LineStringSegment><gml:posList>1 0 -1 0</gml:posList>"
   "</gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:Polygon>",
+  // A circle goes all round, from the first point through the other two back to the first.
+  "<gml:Circle><gml:posList>0 0 1 1 2 0</gml:posList></gml:Circle>",
+  "<gml:Circle><gml:posList>1 0 0 1 -1 0</gml:posList></gml:Circle>",
+  R"(<gml:Circle srsDimension="3"><gml:posList>0 0 1 1 1 2 2 0 3</gml:posList></gml:Circle>)",
+  "<gml:Curve><gml:segments><gml:Circle><gml:posList>0 0 1 1 2 0</gml:posList></gml:Circle></gml:segments></gml:Curve>",
+  "<gml:Circle><gml:posList>0 0 1 1 2 2</gml:posList></gml:Circle>",
+  "<gml:Circle><gml:posList>0 0 1 1 2 0 3 -1 4 0</gml:posList></gml:Circle>",
   // Collections: geometryMember and geometryMembers.
   "<gml:MultiGeometry><gml:geometryMembers><gml:Point><gml:pos>1 2</gml:pos></gml:Point><gml:LineString>"
   "<gml:posList>0 0 1 1</gml:posList></gml:LineString></gml:geometryMembers></gml:MultiGeometry>",
@@ -108,6 +115,21 @@ constexpr const char *GmlOracleCases[] = {
   "<gml:LineString><gml:coordinates>0,0 1,1 2</gml:coordinates></gml:LineString>",
   "<gml:Point><gml:pos>1 2</gml:pos>",
   "<gml:Point><gml:pos>1 2</gml:pos></gml:Polygon>",
+  // Members of another kind than their place holds: refused; interiors without an exterior: empty.
+  "<gml:Polygon><gml:exterior><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:exterior></gml:Polygon>",
+  "<gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>0 0 10 0 10 10 0 0</gml:posList></gml:LinearRing>"
+  "</gml:exterior><gml:interior><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:interior></gml:Polygon>",
+  "<gml:Polygon><gml:exterior><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0</gml:posList>"
+  "</gml:LinearRing></gml:exterior></gml:Polygon></gml:exterior></gml:Polygon>",
+  "<gml:MultiSurface><gml:surfaceMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:surfaceMember>"
+  "</gml:MultiSurface>",
+  "<gml:MultiSurface><gml:surfaceMember><gml:LineString><gml:posList>0 0 1 0 1 1 0 0</gml:posList></gml:LineString>"
+  "</gml:surfaceMember></gml:MultiSurface>",
+  "<gml:MultiCurve><gml:curveMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:curveMember></gml:MultiCurve>",
+  "<gml:Polygon><gml:interior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0</gml:posList></gml:LinearRing>"
+  "</gml:interior></gml:Polygon>",
+  "<gml:Surface><gml:patches><gml:PolygonPatch><gml:interior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0"
+  "</gml:posList></gml:LinearRing></gml:interior></gml:PolygonPatch></gml:patches></gml:Surface>",
 };
 
 TEST(GmlReader, ReadsEachTextAsGdalDoes)

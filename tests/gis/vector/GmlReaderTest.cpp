@@ -73,6 +73,13 @@ constexpr GmlReadCase GmlReadCases[] = {
   {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><gml:Point><gml:pos>1 2</gml:pos></gml:Point>", "POINT(1 2)"},
   {"\xEF\xBB\xBF<gml:Point><gml:pos>1 2</gml:pos></gml:Point>", "POINT(1 2)"},
   {R"(<g:Point xmlns:g="http://www.opengis.net/gml/3.2"><g:pos>1 2</g:pos></g:Point>)", "POINT(1 2)"},
+  // Interiors without an exterior make no area: the polygon is empty, no interior made its outline.
+  {"<gml:Polygon><gml:interior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0</gml:posList></gml:LinearRing>"
+   "</gml:interior></gml:Polygon>",
+   "POLYGON EMPTY"},
+  {"<gml:Surface><gml:patches><gml:PolygonPatch><gml:interior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0"
+   "</gml:posList></gml:LinearRing></gml:interior></gml:PolygonPatch></gml:patches></gml:Surface>",
+   "POLYGON EMPTY"},
   // Elements outside the table give no shape.
   {"<gml:TopoSurface><gml:directedFace/></gml:TopoSurface>", nullptr},
   {"<Feature/>", nullptr},
@@ -93,28 +100,40 @@ TEST(GmlReader, ReadsEachElementIntoItsKind)
   }
 }
 
-TEST(GmlReader, ACircleStrokesFromTheFirstThroughTheSecondToTheThirdPoint)
+TEST(GmlReader, AnArcStrokesFromTheFirstThroughTheSecondToTheThirdPointAndACircleGoesAllRound)
 {
-  for (const char *element : {"Circle", "Arc"}) {
+  struct StrokeCase
+  {
+    const char *element;
+    std::int32_t points;  // a 128th of a turn a step
+    bool fullTurn;
+  };
+  for (const StrokeCase &c : {StrokeCase{"Arc", 65, false}, StrokeCase{"Circle", 129, true}}) {
     const QString gml = QStringLiteral("<gml:%1><gml:posList>1 0 0 1 -1 0</gml:posList></gml:%1>")
-                            .arg(QLatin1String(element));
+                            .arg(QLatin1String(c.element));
     const auto shape = GisShapeFromGML(gml);
-    ASSERT_TRUE(shape) << element;
+    ASSERT_TRUE(shape) << c.element;
     ASSERT_EQ(shape->GetNumParts(), 1);
     const std::int32_t count = shape->GetPartSize(0);
-    // Half a turn in steps of a 128th: 64 steps.
-    EXPECT_EQ(count, 65) << element;
+    EXPECT_EQ(count, c.points) << c.element;
     EXPECT_EQ(shape->GetPoint(0, 0).X, 1);
-    EXPECT_NEAR(shape->GetPoint(0, count - 1).X, -1, 1e-12);
+    EXPECT_NEAR(shape->GetPoint(0, count - 1).X, c.fullTurn ? 1 : -1, 1e-12) << c.element;
+    double lowestY = 0;
     for (std::int32_t i = 0; i < count; ++i) {
       const TGIS_Point p = shape->GetPoint(0, i);
-      EXPECT_GE(p.Y, -1e-12) << "the stroke went round the far side at " << i;
+      lowestY = std::min(lowestY, p.Y);
       EXPECT_NEAR(p.X * p.X + p.Y * p.Y, 1, 1e-9);
     }
+    // The arc stays on the side of its middle point; the circle passes the far side too.
+    EXPECT_NEAR(lowestY, c.fullTurn ? -1 : 0, 1e-12) << c.element;
   }
-  // Three points on a line stay as they are.
+  // Three points on a line stay as they are on an arc, and make no circle.
   EXPECT_EQ(GisShapeFromGML(u"<gml:Arc><gml:posList>0 0 1 1 2 2</gml:posList></gml:Arc>")->ExportToWKT(),
             QStringLiteral("LINESTRING(0 0,1 1,2 2)"));
+  EXPECT_TRUE(GmlFailureOf(QStringLiteral("<gml:Circle><gml:posList>0 0 1 1 2 2</gml:posList></gml:Circle>"))
+                  .endsWith(QStringLiteral("the three points of a circle lie on a line (<Circle> at line 1)")));
+  EXPECT_TRUE(GmlFailureOf(QStringLiteral("<gml:Circle><gml:posList>0 0 1 1 2 0 3 -1 4 0</gml:posList></gml:Circle>"))
+                  .endsWith(QStringLiteral("a circle runs through 3 points, not 5 (<Circle> at line 1)")));
 }
 
 TEST(GmlReader, ACollectionTakesTheDimensionItsMembersHold)
@@ -161,6 +180,30 @@ TEST(GmlReader, VerticesComeFromEveryChildInTheOrderWritten)
     {R"(<gml:MultiPoint><gml:pointMember><gml:Point gml:id="p1"><gml:pos>1 2</gml:pos></gml:Point>)"
      R"(</gml:pointMember><gml:pointMember xlink:href="#p1"/></gml:MultiPoint>)",
      "MULTIPOINT(1 2,1 2)"},
+    // A reference on the geometry element itself stands for the element it names, as one on
+    // the property does: a point, a line's vertex, a ring, a polygon member, a chain of them.
+    {R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink"><gml:geometryMember><gml:Point gml:id="p1">)"
+     R"(<gml:pos>1 2</gml:pos></gml:Point></gml:geometryMember><gml:geometryMember><gml:Point xlink:href="#p1"/>)"
+     R"(</gml:geometryMember></gml:MultiGeometry>)",
+     "GEOMETRYCOLLECTION(POINT(1 2),POINT(1 2))"},
+    {R"(<gml:LineString xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointProperty><gml:Point gml:id="a">)"
+     R"(<gml:pos>0 0</gml:pos></gml:Point></gml:pointProperty><gml:pos>1 1</gml:pos><gml:pointProperty>)"
+     R"(<gml:Point xlink:href="#a"/></gml:pointProperty></gml:LineString>)",
+     "LINESTRING(0 0,1 1,0 0)"},
+    {R"(<gml:MultiSurface xmlns:xlink="http://www.w3.org/1999/xlink"><gml:surfaceMember><gml:Polygon gml:id="s">)"
+     R"(<gml:exterior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0</gml:posList></gml:LinearRing></gml:exterior>)"
+     R"(</gml:Polygon></gml:surfaceMember><gml:surfaceMember><gml:Polygon xlink:href="#s"/></gml:surfaceMember>)"
+     R"(</gml:MultiSurface>)",
+     "POLYGON((0 0,1 0,1 1,0 0),(0 0,1 0,1 1,0 0))"},
+    {R"(<gml:MultiSurface xmlns:xlink="http://www.w3.org/1999/xlink"><gml:surfaceMember><gml:Polygon>)"
+     R"(<gml:exterior><gml:LinearRing gml:id="r"><gml:posList>0 0 4 0 4 4 0 0</gml:posList></gml:LinearRing>)"
+     R"(</gml:exterior></gml:Polygon></gml:surfaceMember><gml:surfaceMember><gml:Polygon><gml:exterior>)"
+     R"(<gml:LinearRing xlink:href="#r"/></gml:exterior></gml:Polygon></gml:surfaceMember></gml:MultiSurface>)",
+     "POLYGON((0 0,4 0,4 4,0 0),(0 0,4 0,4 4,0 0))"},
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point gml:id="c">)"
+     R"(<gml:pos>5 6</gml:pos></gml:Point></gml:pointMember><gml:pointMember><gml:Point gml:id="b" xlink:href="#c"/>)"
+     R"(</gml:pointMember><gml:pointMember><gml:Point xlink:href="#b"/></gml:pointMember></gml:MultiPoint>)",
+     "MULTIPOINT(5 6,5 6,5 6)"},
   };
   for (const GmlReadCase &c : cases) {
     const auto shape = GisShapeFromGML(QString::fromUtf8(c.gml));
@@ -193,13 +236,13 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
     {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember xlink:href="points.xml#p1"/>)"
      "</gml:MultiPoint>",
      R"(the reference "points.xml#p1" points outside the text (<pointMember> at line 1))"},
-    // A collection referring to itself ends at the nesting bound.
+    // A reference back into an element that holds it is a cycle, refused where it stands.
     {R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink" gml:id="m"><gml:geometryMember)"
      R"( xlink:href="#m"/></gml:MultiGeometry>)",
-     "GML geometry nests deeper than 32 levels"},
+     R"(the reference "#m" leads back into an element that holds it (<geometryMember> at line 1))"},
     {R"(<gml:LineString xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointProperty><gml:Point gml:id="q">)"
      R"(<gml:pointProperty xlink:href="#q"/></gml:Point></gml:pointProperty></gml:LineString>)",
-     "points nest deeper than 32 levels"},
+     R"(the reference "#q" leads back into an element that holds it (<pointProperty> at line 1))"},
     {"<gml:Point><gml:pos>1 2</gml:pos><gml:pos>3 4</gml:pos></gml:Point>",
      "a point has one coordinate, not 2 (<Point> at line 1)"},
     {"<gml:Point><gml:posList>1 2 3 4</gml:posList></gml:Point>", "a point has one coordinate, not 2 (<Point> at line 1)"},
@@ -219,8 +262,40 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
      R"(the decimal separator "5" is not one character other than a digit (<coordinates> at line 1))"},
     {R"(<gml:Point><gml:coordinates decimal="">1,2</gml:coordinates></gml:Point>)",
      R"(the decimal separator "" is not one character other than a digit (<coordinates> at line 1))"},
-    // References that fan out to each other are bounded, not followed a million times.
-    {fanOutGeometry.constData(), "the text resolves more than 1000 references"},
+    // References that fan out to each other are bounded by what they reach, not followed a
+    // million times.
+    {fanOutGeometry.constData(),
+     "The text's references expand to more than 1000000 bytes (10 times the document, at least 1000000)"},
+    // References on geometry elements: refused when they cannot be followed, never read as empty.
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point xlink:href="#p9"/>)"
+     "</gml:pointMember></gml:MultiPoint>",
+     R"(the reference "#p9" names no element of the text (<Point> at line 1))"},
+    {R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink"><gml:geometryMember><gml:LineString gml:id="l">)"
+     R"(<gml:posList>0 0 1 1</gml:posList></gml:LineString></gml:geometryMember><gml:geometryMember>)"
+     R"(<gml:Point xlink:href="#l"/></gml:geometryMember></gml:MultiGeometry>)",
+     R"(the reference "#l" names a <LineString>, not a <Point> (<Point> at line 1))"},
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point gml:id="a")"
+     R"( xlink:href="#b"/></gml:pointMember><gml:pointMember><gml:Point gml:id="b" xlink:href="#a"/>)"
+     "</gml:pointMember></gml:MultiPoint>",
+     R"(the reference "#a" leads back into an element that holds it (<Point> at line 1))"},
+    {R"(<gml:MultiGeometry xmlns:xlink="http://www.w3.org/1999/xlink" gml:id="c"><gml:geometryMember>)"
+     R"(<gml:MultiGeometry xlink:href="#c"/></gml:geometryMember></gml:MultiGeometry>)",
+     R"(the reference "#c" leads back into an element that holds it (<MultiGeometry> at line 1))"},
+    // A property's reference names a geometry, not another property.
+    {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember gml:id="m"><gml:Point>)"
+     R"(<gml:pos>1 2</gml:pos></gml:Point></gml:pointMember><gml:pointMember xlink:href="#m"/></gml:MultiPoint>)",
+     R"(the reference "#m" names the property <pointMember>, not a geometry (<pointMember> at line 1))"},
+    // A member of another kind than its place holds is refused, never made a ring or an area.
+    {"<gml:Polygon><gml:exterior><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:exterior></gml:Polygon>",
+     "a <Point> stands where a ring belongs (<Point> at line 1)"},
+    {R"(<gml:Polygon xmlns:xlink="http://www.w3.org/1999/xlink"><gml:exterior xlink:href="#p"/></gml:Polygon>)"
+     R"(<gml:Point gml:id="p"><gml:pos>1 2</gml:pos></gml:Point>)",
+     "a <Point> stands where a ring belongs (<Point> at line 1)"},
+    {"<gml:MultiSurface><gml:surfaceMember><gml:LineString><gml:posList>0 0 1 0 1 1 0 0</gml:posList>"
+     "</gml:LineString></gml:surfaceMember></gml:MultiSurface>",
+     "a <LineString> stands where a surface belongs (<LineString> at line 1)"},
+    {"<gml:MultiCurve><gml:curveMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:curveMember></gml:MultiCurve>",
+     "a <Point> stands where a curve belongs (<Point> at line 1)"},
   };
   const QString prefix = QStringLiteral("0144 Unsupported GML type \"\"\r\n");
   for (const RefusedCase &c : cases) {
