@@ -344,7 +344,7 @@ void TGIS_Shape::AppendPoints3DLocked(std::span<const TGIS_Point3D> points, bool
 
 void TGIS_Shape::AppendGeometryLocked(const TGIS_Shape &shape)
 {
-  if (&shape == this || !shape.hasPartTable())
+  if (&shape == this || lockMode == gisLockNone || !hasPartTable() || !shape.hasPartTable())
     RaiseBadCall("AppendGeometryLocked");
   const bool withHeights = shape.FShape3D;
   for (std::int32_t part = 0; part < shape.GetNumParts(); ++part) {

@@ -230,6 +230,17 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
                   .arg(level + 1);
   fanOut += QStringLiteral(R"(<gml:Point gml:id="g20"><gml:pos>1 2</gml:pos></gml:Point>)");
   const QByteArray fanOutGeometry = fanOut.toUtf8();
+  // A line of 10,000 vertices and 999 members referring to it: ten million vertices from some
+  // 60 kB of text.
+  QString copies = QStringLiteral(R"(<gml:MultiCurve xmlns:xlink="http://www.w3.org/1999/xlink"><gml:curveMember>)"
+                                  R"(<gml:LineString gml:id="l"><gml:posList>)");
+  for (int v = 0; v < 10000; ++v)
+    copies += QStringLiteral("%1 %2 ").arg(v % 10).arg(v % 7);
+  copies += QStringLiteral("</gml:posList></gml:LineString></gml:curveMember>");
+  for (int r = 0; r < 999; ++r)
+    copies += QStringLiteral(R"(<gml:curveMember xlink:href="#l"/>)");
+  copies += QStringLiteral("</gml:MultiCurve>");
+  const QByteArray copiesGeometry = copies.toUtf8();
   const RefusedCase cases[] = {
     {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember xlink:href="#p2"/></gml:MultiPoint>)",
      R"(the reference "#p2" names no element of the text (<pointMember> at line 1))"},
@@ -266,6 +277,9 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
     // million times.
     {fanOutGeometry.constData(),
      "The text's references expand to more than 1000000 bytes (10 times the document, at least 1000000)"},
+    {copiesGeometry.constData(),
+     "The text's references expand to more than 1000000 bytes (10 times the document, at least 1000000) "
+     "(<posList> at line 1)"},
     // References on geometry elements: refused when they cannot be followed, never read as empty.
     {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point xlink:href="#p9"/>)"
      "</gml:pointMember></gml:MultiPoint>",

@@ -416,6 +416,73 @@ TEST(ShapeBase, CopyGeometryReplacesAndAppendGeometryAdds)
   EXPECT_EQ(target.GetPartType(3), gisPartTypeInnerRing);
 }
 
+// Appending member by member under one lock gives what AppendGeometry gives member by member:
+// the same parts, points, part types, closed rings and box, the closing and the box done once at
+// Unlock. Heights a flat member lacks are 0.
+TEST(ShapeBase, AppendGeometryLockedLeavesClosingAndTheBoxToUnlock)
+{
+  TestPolygon openRing(gisDimensionXY);
+  for (const TGIS_Point3D &p : {TGIS_Point3D{0, 0, 0, 0}, TGIS_Point3D{4, 0, 0, 0}, TGIS_Point3D{4, 4, 0, 0}})
+    openRing.AddPoint3D(p);
+  TestMultiPatch strip(gisDimensionXYZM);
+  strip.AddPoint3D(TGIS_Point3D{-1, 2, 3, 4});
+  strip.AddPoint3D(TGIS_Point3D{5, 6, 7, 8});
+  strip.SetPartType(0, gisPartTypeTriangleStrip);
+  TestArc shortLine(gisDimensionXYZ);
+  shortLine.AddPoint3D(TGIS_Point3D{9, 9, 9, 0});
+  const std::vector<const TGIS_Shape *> members{&openRing, &strip, &shortLine};
+
+  const auto check = [&members](TGIS_Shape &each, TGIS_Shape &locked) {
+    for (const TGIS_Shape *member : members)
+      each.AppendGeometry(member);
+    locked.Lock(gisLockInternal);
+    for (const TGIS_Shape *member : members)
+      locked.AppendGeometryLocked(*member);
+    EXPECT_EQ(locked.GetNumPoints(), 6) << "nothing closed before Unlock";
+    locked.Unlock();
+    ASSERT_EQ(locked.GetNumParts(), each.GetNumParts());
+    for (std::int32_t part = 0; part < each.GetNumParts(); ++part) {
+      EXPECT_EQ(locked.GetPartType(part), each.GetPartType(part));
+      const std::vector<TGIS_Point3D> expected = pointsOf(each, part);
+      const std::vector<TGIS_Point3D> actual = pointsOf(locked, part);
+      ASSERT_EQ(actual.size(), expected.size()) << part;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(GisIsSamePoint3D(actual[i], expected[i])) << part << ":" << i;
+    }
+    expectSameBox(locked.Extent(), each.Extent());
+    expectSameBox(locked.Extent(), TGIS_Extent{-1, 0, 9, 9});
+  };
+  {
+    TestPolygon each(gisDimensionXYZM);
+    TestPolygon locked(gisDimensionXYZM);
+    check(each, locked);
+    EXPECT_EQ(locked.GetPartSize(0), 4) << "the open ring is closed";
+    EXPECT_TRUE(GisIsSamePoint3D(locked.GetPoint3D(1, 1), TGIS_Point3D{5, 6, 7, 8}));
+  }
+  {
+    TestMultiPatch each(gisDimensionXYZM);
+    TestMultiPatch locked(gisDimensionXYZM);
+    check(each, locked);
+    EXPECT_EQ(locked.GetPartType(1), gisPartTypeTriangleStrip);
+  }
+  {
+    TestArc each(gisDimensionXYZ);
+    TestArc locked(gisDimensionXYZ);
+    check(each, locked);
+    EXPECT_EQ(locked.GetPartSize(2), 2) << "the one-point line is padded";
+  }
+
+  // Only onto a locked shape, and only from a kind with a part table.
+  TestMultiPoint points(gisDimensionXY);
+  points.AddPart();
+  points.AddPoint3D(TGIS_Point3D{1, 1, 0, 0});
+  TestArc target(gisDimensionXY);
+  EXPECT_EQ(messageNumberOf([&] { target.AppendGeometryLocked(openRing); }), QStringLiteral("0006"));
+  target.Lock(gisLockInternal);
+  EXPECT_EQ(messageNumberOf([&] { target.AppendGeometryLocked(points); }), QStringLiteral("0006"));
+  EXPECT_EQ(messageNumberOf([&] { target.AppendGeometryLocked(target); }), QStringLiteral("0006"));
+}
+
 TEST(ShapeBase, ResetEmptiesTheShape)
 {
   TestArc arc;
