@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -540,8 +541,13 @@ private:
     const TGIS_CircleThroughPoints circle = GisCircleThroughPoints3D(first, second, third);
     if (!circle.Success)
       RaiseGmlFault(node, QStringLiteral("the three points of a circle lie on a line"));
+    // A third point on the first already closes the circle: the second lies opposite them.
+    const bool closed = std::abs(first.X - third.X) < 1e-8 && std::abs(first.Y - third.Y) < 1e-8;
     const TGIS_Point3D opposite{2 * circle.Center.X - second.X, 2 * circle.Center.Y - second.Y, third.Z, third.M};
-    for (const TGIS_Point3D &point : GisCircularStringPoints({first, second, third, opposite, first}, true))
+    const std::vector<TGIS_Point3D> controls =
+        closed ? std::vector<TGIS_Point3D>{first, second, third}
+               : std::vector<TGIS_Point3D>{first, second, third, opposite, first};
+    for (const TGIS_Point3D &point : GisCircularStringPoints(controls, true))
       work.AddPointUnconditional3D(point);
   }
 

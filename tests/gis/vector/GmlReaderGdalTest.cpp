@@ -96,6 +96,7 @@ constexpr const char *GmlOracleCases[] = {
   "<gml:Circle><gml:posList>1 0 0 1 -1 0</gml:posList></gml:Circle>",
   R"(<gml:Circle srsDimension="3"><gml:posList>0 0 1 1 1 2 2 0 3</gml:posList></gml:Circle>)",
   "<gml:Curve><gml:segments><gml:Circle><gml:posList>0 0 1 1 2 0</gml:posList></gml:Circle></gml:segments></gml:Curve>",
+  "<gml:Circle><gml:posList>0 0 2 0 0 0</gml:posList></gml:Circle>",
   "<gml:Circle><gml:posList>0 0 1 1 2 2</gml:posList></gml:Circle>",
   "<gml:Circle><gml:posList>0 0 1 1 2 0 3 -1 4 0</gml:posList></gml:Circle>",
   // Collections: geometryMember and geometryMembers.
