@@ -2,6 +2,7 @@
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisXmlBounds.h"
+#include "gis/vector/GisGeometryReading.h"
 
 #include <libxml/tree.h>
 
@@ -75,9 +76,19 @@ void RaiseGmlFault(GmlNode node, const QString &reason)
 
 GmlTree::GmlTree(qint64 textSize) : budget(GisXmlExpansionBudget(textSize)) {}
 
-GmlTree::Inside::Inside(GmlTree &tree, GmlNode node) : tree(tree) { tree.open.push_back(node); }
+// An element entered again as the one it stands for (no reference on it) is not counted twice.
+GmlTree::Inside::Inside(GmlTree &tree, GmlNode node)
+    : tree(tree), entered(tree.open.empty() || tree.open.back() != node)
+{
+  if (entered)
+    tree.open.push_back(node);
+}
 
-GmlTree::Inside::~Inside() { tree.open.pop_back(); }
+GmlTree::Inside::~Inside()
+{
+  if (entered)
+    tree.open.pop_back();
+}
 
 std::vector<GmlNode> GmlTree::Children(GmlNode parent)
 {
@@ -131,6 +142,10 @@ GmlNode GmlTree::Resolved(GmlNode node)
     const std::optional<QString> reference = ReferenceOf(node);
     if (!reference)
       break;
+    if (open.size() - before >= std::size_t(GisMaxGeometryNesting))
+      RaiseGmlFault(node, QStringLiteral("the reference \"%1\" ends a chain of more than %2 references")
+                              .arg(reference->left(80))
+                              .arg(GisMaxGeometryNesting));
     GmlNode target = referenced(node, *reference);
     if (std::strcmp(NameOf(target), NameOf(node)) != 0)
       RaiseGmlFault(node, QStringLiteral("the reference \"%1\" names a <%2>, not a <%3>")

@@ -28,7 +28,8 @@ std::optional<QString> GmlAttribute(GmlNode node, const char *name);
 // id; a property element (pointMember, exterior ...) without content that carries one has that
 // element, which must be an object, as its one child. A reference is refused, naming it, when it
 // points outside the text, names no element, names an element of another kind or a property, or
-// leads back into an element the walk is inside (a cycle).
+// leads back into an element the walk is inside (a cycle), or ends a chain of references to
+// references longer than geometry may nest.
 //
 // Budget: everything the walk reaches (the tags of the elements it lists and the text it reads,
 // again at each reference to them) counts against the expansion budget of XML text
@@ -73,6 +74,7 @@ public:
 
   private:
     GmlTree &tree;
+    bool entered;
   };
 
 private:

@@ -241,6 +241,15 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
     copies += QStringLiteral(R"(<gml:curveMember xlink:href="#l"/>)");
   copies += QStringLiteral("</gml:MultiCurve>");
   const QByteArray copiesGeometry = copies.toUtf8();
+  // Points each standing for the next, 40 of them before the one with a position.
+  QString chain = QStringLiteral(R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink">)");
+  for (int link = 0; link < 40; ++link)
+    chain += QStringLiteral(R"(<gml:pointMember><gml:Point gml:id="c%1" xlink:href="#c%2"/></gml:pointMember>)")
+                 .arg(link)
+                 .arg(link + 1);
+  chain += QStringLiteral(R"(<gml:pointMember><gml:Point gml:id="c40"><gml:pos>1 2</gml:pos></gml:Point>)"
+                          R"(</gml:pointMember></gml:MultiPoint>)");
+  const QByteArray chainGeometry = chain.toUtf8();
   const RefusedCase cases[] = {
     {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember xlink:href="#p2"/></gml:MultiPoint>)",
      R"(the reference "#p2" names no element of the text (<pointMember> at line 1))"},
@@ -280,6 +289,7 @@ TEST(GmlReader, WhatCannotBeReadAsWrittenIsRefusedWithTheReason)
     {copiesGeometry.constData(),
      "The text's references expand to more than 1000000 bytes (10 times the document, at least 1000000) "
      "(<posList> at line 1)"},
+    {chainGeometry.constData(), R"(the reference "#c33" ends a chain of more than 32 references (<Point> at line 1))"},
     // References on geometry elements: refused when they cannot be followed, never read as empty.
     {R"(<gml:MultiPoint xmlns:xlink="http://www.w3.org/1999/xlink"><gml:pointMember><gml:Point xlink:href="#p9"/>)"
      "</gml:pointMember></gml:MultiPoint>",
