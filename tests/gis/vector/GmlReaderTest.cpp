@@ -190,6 +190,10 @@ TEST(GmlReader, VerticesComeFromEveryChildInTheOrderWritten)
      R"(<gml:pos>0 0</gml:pos></gml:Point></gml:pointProperty><gml:pos>1 1</gml:pos><gml:pointProperty>)"
      R"(<gml:Point xlink:href="#a"/></gml:pointProperty></gml:LineString>)",
      "LINESTRING(0 0,1 1,0 0)"},
+    {R"(<gml:MultiCurve xmlns:xlink="http://www.w3.org/1999/xlink"><gml:curveMember><gml:LineString gml:id="l">)"
+     R"(<gml:posList>0 0 1 1</gml:posList></gml:LineString></gml:curveMember><gml:curveMember>)"
+     R"(<gml:LineString xlink:href="#l"/></gml:curveMember></gml:MultiCurve>)",
+     "MULTILINESTRING((0 0,1 1),(0 0,1 1))"},
     {R"(<gml:MultiSurface xmlns:xlink="http://www.w3.org/1999/xlink"><gml:surfaceMember><gml:Polygon gml:id="s">)"
      R"(<gml:exterior><gml:LinearRing><gml:posList>0 0 1 0 1 1 0 0</gml:posList></gml:LinearRing></gml:exterior>)"
      R"(</gml:Polygon></gml:surfaceMember><gml:surfaceMember><gml:Polygon xlink:href="#s"/></gml:surfaceMember>)"
