@@ -500,24 +500,37 @@ private:
     }
   }
 
-  // Arc, ArcString and Circle: the arcs through each three points, the last of one the first of the
-  // next, as one part; three points on a line stay as they are. Points are 3, 5, 7 ...: a point
-  // left over has no arc to lie on and is refused rather than dropped or joined by a straight line.
-  void readCurveArc(GmlNode node, TGIS_Shape &work)
+  // The control points of an arc or a circle, read apart from the working shape, which gets the
+  // part their stroke is to fill.
+  std::vector<TGIS_Point3D> readControls(GmlNode node, TGIS_Shape &work)
   {
     GmlShapePtr points = GisNewReadShape(gisShapeTypeArc, gisDimensionXYZM, layer, uid);
     points->AddPart();
     const int count = coordinates(node, *points);
     work.AddPart();
-    if (count == 0)
-      return;
-    if (count < 3 || count % 2 == 0)
-      RaiseGmlFault(node, QStringLiteral("an arc runs through 3, 5, 7 ... points, not %1").arg(count));
     std::vector<TGIS_Point3D> controls;
     for (std::int32_t i = 0; i < count; ++i)
       controls.push_back(points->GetPoint3D(0, i));
+    return controls;
+  }
+
+  static void addStroke(TGIS_Shape &work, const std::vector<TGIS_Point3D> &controls)
+  {
     for (const TGIS_Point3D &point : GisCircularStringPoints(controls, true))
       work.AddPointUnconditional3D(point);
+  }
+
+  // Arc and ArcString: the arcs through each three points, the last of one the first of the next,
+  // as one part; three points on a line stay as they are. Points are 3, 5, 7 ...: a point left
+  // over has no arc to lie on and is refused rather than dropped or joined by a straight line.
+  void readCurveArc(GmlNode node, TGIS_Shape &work)
+  {
+    const std::vector<TGIS_Point3D> controls = readControls(node, work);
+    if (controls.empty())
+      return;
+    if (controls.size() < 3 || controls.size() % 2 == 0)
+      RaiseGmlFault(node, QStringLiteral("an arc runs through 3, 5, 7 ... points, not %1").arg(controls.size()));
+    addStroke(work, controls);
   }
 
   // A Circle: the whole circle through its three points, from the first through the second and the
@@ -526,28 +539,24 @@ private:
   // line, make no circle and are refused.
   void readCircle(GmlNode node, TGIS_Shape &work)
   {
-    GmlShapePtr points = GisNewReadShape(gisShapeTypeArc, gisDimensionXYZM, layer, uid);
-    points->AddPart();
-    const int count = coordinates(node, *points);
-    work.AddPart();
-    if (count == 0)
+    const std::vector<TGIS_Point3D> controls = readControls(node, work);
+    if (controls.empty())
       return;
-    if (count != 3)
-      RaiseGmlFault(node, QStringLiteral("a circle runs through 3 points, not %1").arg(count));
-    const TGIS_Point3D first = points->GetPoint3D(0, 0);
-    const TGIS_Point3D second = points->GetPoint3D(0, 1);
-    const TGIS_Point3D third = points->GetPoint3D(0, 2);
+    if (controls.size() != 3)
+      RaiseGmlFault(node, QStringLiteral("a circle runs through 3 points, not %1").arg(controls.size()));
+    const TGIS_Point3D &first = controls[0];
+    const TGIS_Point3D &second = controls[1];
+    const TGIS_Point3D &third = controls[2];
     const TGIS_CircleThroughPoints circle = GisCircleThroughPoints3D(first, second, third);
     if (!circle.Success)
       RaiseGmlFault(node, QStringLiteral("the three points of a circle lie on a line"));
     // A third point on the first already closes the circle: the second lies opposite them.
-    const bool closed = std::abs(first.X - third.X) < 1e-8 && std::abs(first.Y - third.Y) < 1e-8;
+    if (std::abs(first.X - third.X) < 1e-8 && std::abs(first.Y - third.Y) < 1e-8) {
+      addStroke(work, controls);
+      return;
+    }
     const TGIS_Point3D opposite{2 * circle.Center.X - second.X, 2 * circle.Center.Y - second.Y, third.Z, third.M};
-    const std::vector<TGIS_Point3D> controls =
-        closed ? std::vector<TGIS_Point3D>{first, second, third}
-               : std::vector<TGIS_Point3D>{first, second, third, opposite, first};
-    for (const TGIS_Point3D &point : GisCircularStringPoints(controls, true))
-      work.AddPointUnconditional3D(point);
+    addStroke(work, {first, second, third, opposite, first});
   }
 
   // The pieces of one curve (segments, ring members): each continues the working shape's last part
