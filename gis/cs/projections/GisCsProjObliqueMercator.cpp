@@ -7,7 +7,8 @@ constexpr double PoleTolerance = 1e-7;
 constexpr double Pi = std::numbers::pi;
 constexpr double QuarterPi = Pi / 4;
 
-// Validity: 59.99 degrees around the origin of the central line; 44.99 around the Swiss centre.
+// Validity: 59.99 degrees around the map's centre (the central point, or the middle of the two
+// points); 44.99 around the Swiss centre.
 constexpr double HotineHalfSize = 1.0470230182713982;
 constexpr double SwissHalfSize = 0.7852236304722489;
 
@@ -183,7 +184,11 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     Q_sinrot = std::sin(rotation);
     Q_cosrot = std::cos(rotation);
   }
-  SetValidityLatLimits(P_lam0, HotineHalfSize, phi0, HotineHalfSize, -GIS_CS_PROJ_HALF_WORLD_HEIGHT,
+  // The window lies around the map's centre, not around P_lam0: where the central line crosses the
+  // equator can be 90 degrees of longitude away from it (a line running nearly east-west).
+  const TGIS_Point centre =
+      Q_azi ? TGIS_Point{Q_lamc, phi0} : TGIS_Point{0.5 * (Q_lam1 + Q_lam2), 0.5 * (Q_phi1 + Q_phi2)};
+  SetValidityLatLimits(centre.X, HotineHalfSize, centre.Y, HotineHalfSize, -GIS_CS_PROJ_HALF_WORLD_HEIGHT,
                        GIS_CS_PROJ_HALF_WORLD_HEIGHT);
 }
 

@@ -1,5 +1,6 @@
 // The oblique Mercator forms beyond the reference tables.
 
+#include "ProjCct.h"
 #include "ProjTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -164,5 +165,47 @@ TEST(ProjObliqueMercator, NaNAndTheMarkerFail)
       EXPECT_TRUE(IsProjMarker(proj->Unproject(in))) << code;
       EXPECT_EQ(proj->Error(), 100) << code;
     }
+  }
+}
+
+// The window of the centre-line forms lies around the centre: a central line running nearly east
+// and west crosses the equator up to 90 degrees of longitude away from it. PROJ's cct at points
+// within 10 degrees of the centre, for central lines from 60 to 120 degrees (90 itself is the
+// Swiss form in these classes), at three latitudes.
+TEST(ProjObliqueMercator, CentreLineFormsAgreeWithCctAroundTheCentre)
+{
+  for (const bool naturalOrigin : {false, true})
+    for (const int latitude : {10, 45, 60})
+      for (int azimuth = 60; azimuth <= 120; azimuth += 5) {
+        if (azimuth == 90)
+          continue;
+        QString definition =
+            QStringLiteral("+proj=omerc +ellps=GRS80 +lonc=20 +lat_0=%1 +alpha=%2").arg(latitude).arg(azimuth);
+        if (naturalOrigin)
+          definition += QStringLiteral(" +no_uoff +gamma=%1").arg(azimuth);
+        std::string worst;
+        const double miss =
+            CctWorstForwardMiss(definition, CctPointsAround({20, double(latitude)}, {-10, -3, 1, 10}), worst);
+        EXPECT_LE(miss, 0.001) << definition.toStdString() << ": " << worst;
+      }
+}
+
+// The two-point form's window lies around the middle of its points, also across the antimeridian.
+TEST(ProjObliqueMercator, TwoPointFormAgreesWithCctAlongItsLine)
+{
+  const struct
+  {
+    const char *Definition;
+    std::vector<TGIS_Point> Points;
+  } lines[] = {
+      {"+proj=omerc +ellps=GRS80 +lat_0=45 +lat_1=44 +lon_1=0 +lat_2=46 +lon_2=40",
+       {{0, 44}, {40, 46}, {20, 45}, {-5, 40}, {45, 50}, {10, 35}}},
+      {"+proj=omerc +ellps=GRS80 +lat_0=52 +lat_1=50 +lon_1=170 +lat_2=55 +lon_2=-170",
+       {{170, 50}, {-170, 55}, {177.07, 52}, {179.9, 53}, {-179.9, 53}, {-175, 52}, {165, 45}, {-160, 60}}},
+  };
+  for (const auto &line : lines) {
+    std::string worst;
+    const double miss = CctWorstForwardMiss(QString::fromLatin1(line.Definition), line.Points, worst);
+    EXPECT_LE(miss, 0.001) << line.Definition << ": " << worst;
   }
 }

@@ -1,0 +1,87 @@
+#include "ProjCct.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+std::vector<TGIS_Point> CctForward(const QString &_definition, const std::vector<TGIS_Point> &_lonlat,
+                                   std::string &_error)
+{
+  QStringList arguments = {QStringLiteral("-d"), QStringLiteral("9"), QStringLiteral("-z"), QStringLiteral("0"),
+                           QStringLiteral("-t"), QStringLiteral("0")};
+  arguments += _definition.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  QProcess cct;
+  cct.start(QStringLiteral("cct"), arguments);
+  if (!cct.waitForStarted()) {
+    _error = "cct did not start (proj-bin is missing?)";
+    return {};
+  }
+  QByteArray input;
+  for (const TGIS_Point &p : _lonlat)
+    input += QByteArray::number(p.X, 'g', 17) + ' ' + QByteArray::number(p.Y, 'g', 17) + '\n';
+  cct.write(input);
+  cct.closeWriteChannel();
+  if (!cct.waitForFinished() || cct.exitStatus() != QProcess::NormalExit) {
+    _error = "cct did not finish";
+    return {};
+  }
+  // A failed point is a line "# Record n TRANSFORMATION ERROR: ..." and a line with the reason.
+  std::vector<TGIS_Point> result;
+  const QList<QByteArray> lines = cct.readAllStandardOutput().split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    if (line.startsWith('#')) {
+      result.push_back({NaN, NaN});
+      ++i;
+      continue;
+    }
+    const QList<QByteArray> numbers = line.simplified().split(' ');
+    if (numbers.size() >= 2)
+      result.push_back({numbers[0].toDouble(), numbers[1].toDouble()});
+  }
+  if (result.size() != _lonlat.size()) {
+    _error = "cct gave " + std::to_string(result.size()) + " points for " + std::to_string(_lonlat.size()) + ": " +
+             cct.readAllStandardError().toStdString();
+    return {};
+  }
+  return result;
+}
+
+double CctWorstForwardMiss(const QString &_definition, const std::vector<TGIS_Point> &_lonlat, std::string &_worst)
+{
+  const std::vector<TGIS_Point> expected = CctForward(_definition, _lonlat, _worst);
+  if (expected.empty())
+    return std::numeric_limits<double>::infinity();
+  std::string why;
+  const std::unique_ptr<TGIS_CSProjAbstract> proj = GieProjection({0, _definition, false, {}}, why);
+  if (!proj) {
+    _worst = "no class set up: " + why;
+    return std::numeric_limits<double>::infinity();
+  }
+  double worst = -1;
+  for (size_t i = 0; i < _lonlat.size(); ++i) {
+    const TGIS_Point got = ProjForward(*proj, _lonlat[i].X, _lonlat[i].Y);
+    const bool classFails = proj->Error() != 0;
+    const bool cctFails = std::isnan(expected[i].X);
+    const double miss = classFails || cctFails ? (classFails == cctFails ? 0 : std::numeric_limits<double>::infinity())
+                                               : std::hypot(got.X - expected[i].X, got.Y - expected[i].Y);
+    if (miss > worst) {
+      worst = miss;
+      _worst = "(" + std::to_string(_lonlat[i].X) + ", " + std::to_string(_lonlat[i].Y) + "): class " +
+               (classFails ? "fails" : std::to_string(got.X) + " " + std::to_string(got.Y)) + ", cct " +
+               (cctFails ? "fails" : std::to_string(expected[i].X) + " " + std::to_string(expected[i].Y));
+    }
+  }
+  return worst;
+}
+
+std::vector<TGIS_Point> CctPointsAround(const TGIS_Point &_centre, const std::vector<double> &_offsets)
+{
+  std::vector<TGIS_Point> points;
+  for (const double dlon : _offsets)
+    for (const double dlat : _offsets)
+      points.push_back({_centre.X + dlon, _centre.Y + dlat});
+  return points;
+}
