@@ -1,6 +1,7 @@
 // The stereographic family: the worked examples of the EPSG guidance, the polar variants' use of
 // their parameters, and failures.
 
+#include "ProjCct.h"
 #include "ProjTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,5 +180,46 @@ TEST(ProjStereographic, NaNAndTheMarkerFail)
         EXPECT_EQ(proj->Error(), 100) << code;
       }
     }
+  }
+}
+
+// Centred on a pole, the meridian opposite the central one runs through the map: every longitude
+// is taken as it is (none is clamped 0.01 degrees short of it), so that a line reaching it from
+// either side ends at the same place. PROJ's cct at the antimeridian, just short of it, and every
+// 30 degrees, 10 degrees from the pole: UPS, EPSG 3031 and 3413 (polar stereographic with a
+// latitude of true scale), the double stereographic at either pole, and the polar equal-area and
+// equidistant azimuthals.
+TEST(ProjStereographic, PolarAspectsTakeEveryLongitude)
+{
+  const struct
+  {
+    const char *Definition;
+    double Latitude;
+  } polar[] = {
+      {"+proj=ups +ellps=WGS84", 81},
+      {"+proj=ups +south +ellps=WGS84", -81},
+      {"+proj=stere +lat_0=-90 +lat_ts=-71 +ellps=WGS84", -75},
+      {"+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 +ellps=WGS84", 80},
+      {"+proj=sterea +lat_0=90 +ellps=GRS80", 80},
+      {"+proj=sterea +lat_0=-90 +ellps=GRS80", -80},
+      {"+proj=laea +lat_0=90 +lon_0=10 +ellps=WGS84", 80},
+      {"+proj=aeqd +lat_0=-90 +ellps=WGS84", -80},
+  };
+  for (const auto &aspect : polar) {
+    std::vector<TGIS_Point> points = {{180, aspect.Latitude}, {-180, aspect.Latitude}, {179.999, aspect.Latitude},
+                                      {-179.999, aspect.Latitude}};
+    for (int lon = -150; lon <= 150; lon += 30)
+      points.push_back({double(lon), aspect.Latitude});
+    std::string worst;
+    const double miss = CctWorstForwardMiss(QString::fromLatin1(aspect.Definition), points, worst);
+    EXPECT_LE(miss, 0.001) << aspect.Definition << ": " << worst;
+
+    std::string why;
+    const std::unique_ptr<TGIS_CSProjAbstract> proj =
+        GieProjection({0, QString::fromLatin1(aspect.Definition), false, {}}, why);
+    ASSERT_NE(proj, nullptr) << why;
+    const TGIS_Point east = ProjForward(*proj, 180, aspect.Latitude);
+    const TGIS_Point west = ProjForward(*proj, -180, aspect.Latitude);
+    EXPECT_LE(std::hypot(east.X - west.X, east.Y - west.Y), 0.001) << aspect.Definition << ": a gap at 180 degrees";
   }
 }
