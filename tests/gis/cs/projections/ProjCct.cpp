@@ -1,7 +1,6 @@
 #include "ProjCct.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include "tests/support/CctReference.h"
 
 #include <cmath>
 #include <limits>
@@ -9,43 +8,17 @@
 std::vector<TGIS_Point> CctForward(const QString &_definition, const std::vector<TGIS_Point> &_lonlat,
                                    std::string &_error)
 {
-  QStringList arguments = {QStringLiteral("-d"), QStringLiteral("9"), QStringLiteral("-z"), QStringLiteral("0"),
-                           QStringLiteral("-t"), QStringLiteral("0")};
-  arguments += _definition.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  QProcess cct;
-  cct.start(QStringLiteral("cct"), arguments);
-  if (!cct.waitForStarted()) {
-    _error = "cct did not start (proj-bin is missing?)";
-    return {};
-  }
-  QByteArray input;
+  std::vector<TCctPoint> points;
   for (const TGIS_Point &p : _lonlat)
-    input += QByteArray::number(p.X, 'g', 17) + ' ' + QByteArray::number(p.Y, 'g', 17) + '\n';
-  cct.write(input);
-  cct.closeWriteChannel();
-  if (!cct.waitForFinished() || cct.exitStatus() != QProcess::NormalExit) {
-    _error = "cct did not finish";
+    points.push_back({p.X, p.Y});
+  const std::vector<TCctPoint> results = CctRun(_definition, points);
+  if (results.size() != _lonlat.size()) {
+    _error = "cct gave " + std::to_string(results.size()) + " points for " + std::to_string(_lonlat.size());
     return {};
   }
-  // A failed point is a line "# Record n TRANSFORMATION ERROR: ..." and a line with the reason.
   std::vector<TGIS_Point> result;
-  const QList<QByteArray> lines = cct.readAllStandardOutput().split('\n');
-  for (int i = 0; i < lines.size(); ++i) {
-    const QByteArray line = lines[i].trimmed();
-    if (line.startsWith('#')) {
-      result.push_back({NaN, NaN});
-      ++i;
-      continue;
-    }
-    const QList<QByteArray> numbers = line.simplified().split(' ');
-    if (numbers.size() >= 2)
-      result.push_back({numbers[0].toDouble(), numbers[1].toDouble()});
-  }
-  if (result.size() != _lonlat.size()) {
-    _error = "cct gave " + std::to_string(result.size()) + " points for " + std::to_string(_lonlat.size()) + ": " +
-             cct.readAllStandardError().toStdString();
-    return {};
-  }
+  for (const TCctPoint &p : results)
+    result.push_back({p.X, p.Y});
   return result;
 }
 
