@@ -57,8 +57,11 @@ constexpr TProjectionName ProjectionNames[] = {
     {u"Hotine_Oblique_Mercator", HotineVariantA, MeantWithoutAuthority},
     {u"Stereographic_North_Pole", 9829, AlwaysMeant},
     {u"Stereographic_South_Pole", 9829, AlwaysMeant},
-    // ESRI's name of the Cassini-Soldner.
+    // ESRI's names of the Cassini-Soldner, the polar stereographic with its scale at the pole and
+    // the azimuthal equidistant.
     {u"Cassini", 9806, AlwaysMeant},
+    {u"Polar_Stereographic_Variant_A", 9810, AlwaysMeant},
+    {u"Azimuthal_Equidistant", 810003, AlwaysMeant},
     // GDAL's names of EPSG methods that ESRI lacks, in the ESRI texts it writes.
     {u"Transverse_Mercator_South_Orientated", 9808, AlwaysMeant},
     {u"Lambert_Conic_Conformal_(West_Orientated)", 9826, AlwaysMeant},
