@@ -203,6 +203,13 @@ void TGIS_CSProjTransverseMercator::UnprojectSharing(TGIS_Point3D &_ptg, TNorthi
   } else {
     double h = std::exp(x / Q_esp);
     const double g = 0.5 * (h - 1 / h);
+    // An easting whose hyperbolic sine overflows lies hundreds of earth radii off the map: no
+    // longitude of it is a quarter turn (where atan2 of an infinite value would put it).
+    if (!std::isfinite(g)) {
+      FailPoint();
+      InverseEpilogue(_ptg, lam, phi);
+      return;
+    }
     // The hemisphere follows the latitude argument, which differs from the sign of y as soon as
     // the latitude of origin is not 0.
     const double latitudeArgument = P_phi0 + y / Q_esp;

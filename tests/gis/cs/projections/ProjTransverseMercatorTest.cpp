@@ -234,3 +234,18 @@ TEST(ProjTransverseMercator, SphereNorthingNearTheEquator)
       EXPECT_NEAR(back.Y, lat * Deg, 1e-12) << lon << " " << lat;
     }
 }
+
+// An easting hundreds of earth radii off the map has no point on the sphere: the inverse fails
+// (PROJ refuses -1e200 too) instead of giving a quarter turn of longitude.
+TEST(ProjTransverseMercator, SphereInverseFailsFarOffTheMap)
+{
+  auto tm = TransverseMercatorCopy(9807);
+  tm->SetDatum(GisCSDatumListInstance()->ByEPSG(6035));
+  for (const double easting : {-1e200, 1e200, -1e10, 1e10}) {
+    EXPECT_TRUE(IsTransverseMercatorMarker(tm->Unproject(TGIS_Point{easting, 0}))) << easting;
+    EXPECT_EQ(tm->Error(), 100) << easting;
+  }
+  const TGIS_Point back = tm->Unproject(ForwardTransverseMercator(*tm, 60, 10));
+  EXPECT_EQ(tm->Error(), 0);
+  EXPECT_NEAR(back.X, 60 * Deg, 1e-12);
+}
