@@ -425,8 +425,11 @@ TGieOutcome GieCompare(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
     return GieRoundtripCompare(_proj, _point);
   TGIS_Point3D p = GieInput(_point);
   GieApply(_proj, p, _point.Inverse);
-  if (_point.ExpectFailure)
-    return _proj.Error() != 0 ? TGieOutcome{} : TGieOutcome{"PROJ fails the point, the class gives a result", GieBandResult};
+  if (_point.ExpectFailure) {
+    if (_proj.Error() != 0)
+      return {};
+    return {"PROJ fails the point, the class gives a result", GieBandResult};
+  }
   if (_proj.Error() != 0)
     return {"error " + std::to_string(_proj.Error()), GieBandFails};
   const double miss = GieMiss(_proj, _point, p);
