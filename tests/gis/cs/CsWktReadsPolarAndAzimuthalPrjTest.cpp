@@ -49,6 +49,24 @@ const TPrjCase PrjCases[] = {
      R"(PARAMETER["False_Northing",2000000.0],PARAMETER["Central_Meridian",0.0],PARAMETER["Scale_Factor",0.994],)"
      R"(PARAMETER["Latitude_Of_Origin",-90.0],UNIT["Meter",1.0]])",
      {{180, -81}, {-180, -81}, {45, -75}}},
+    // A standard parallel of 0 names the equator as the latitude of true scale.
+    {nullptr,
+     R"(PROJCS["North_Pole_True_Scale_At_The_Equator",%1,PROJECTION["Stereographic_North_Pole"],)"
+     R"(PARAMETER["False_Easting",0.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",0.0],)"
+     R"(PARAMETER["Standard_Parallel_1",0.0],UNIT["Meter",1.0]])",
+     {{30, 50}, {-120, 10}, {180, 80}}},
+    // GDAL's polar stereographic with a latitude of true scale, the equator among them, written as
+    // its latitude of origin.
+    {nullptr,
+     R"(PROJCS["Polar_Stereographic_True_Scale_At_The_Equator",%1,PROJECTION["Polar_Stereographic"],)"
+     R"(PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",0],PARAMETER["scale_factor",1],)"
+     R"(PARAMETER["false_easting",0],PARAMETER["false_northing",0],UNIT["metre",1]])",
+     {{30, 50}, {-120, 10}, {180, 80}}},
+    {nullptr,
+     R"(PROJCS["Polar_Stereographic_True_Scale_At_70S",%1,PROJECTION["Polar_Stereographic"],)"
+     R"(PARAMETER["latitude_of_origin",-70],PARAMETER["central_meridian",45],PARAMETER["scale_factor",1],)"
+     R"(PARAMETER["false_easting",100],PARAMETER["false_northing",200],UNIT["metre",1]])",
+     {{30, -50}, {-120, -80}, {180, -75}}},
     // The double stereographic centred on a pole takes every longitude.
     {nullptr,
      R"(PROJCS["South_Pole_Double_Stereographic",%1,PROJECTION["Double_Stereographic"],)"
