@@ -104,8 +104,13 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     phi0 = FParameters.GetLatitudeOfOrigin();
     const double phi1 = FParameters.GetLatitudeOfPoint_1();
     const double phi2 = FParameters.GetLatitudeOfPoint_2();
-    if (std::fabs(phi1 - phi2) <= Tolerance || std::fabs(phi1) <= Tolerance || AtPole(phi1) || AtPole(phi2)) {
-      FailSetup();
+    // Equal latitudes (coincident points among them) give no line; the second point is blamed.
+    if (std::fabs(phi1) <= Tolerance || AtPole(phi1)) {
+      FailSetup(gppLatitudeOfPoint_1);
+      return;
+    }
+    if (std::fabs(phi1 - phi2) <= Tolerance || AtPole(phi2)) {
+      FailSetup(gppLatitudeOfPoint_2);
       return;
     }
     Q_lam1 = FParameters.GetLongitudeOfPoint_1();
@@ -114,7 +119,7 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     Q_phi2 = phi2;
   }
   if (AtPole(phi0)) {
-    FailSetup();
+    FailSetup(Q_azi ? gppLatitudeOfCenter : gppLatitudeOfOrigin);
     return;
   }
   P_phi0 = phi0;

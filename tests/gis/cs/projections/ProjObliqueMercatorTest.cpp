@@ -127,16 +127,23 @@ TEST(ProjObliqueMercator, TwoPointsAcrossTheAntimeridian)
 
 TEST(ProjObliqueMercator, UnusableCentralLines)
 {
+  // Refused, naming the parameter to blame.
   const struct
   {
     const char *Name;
-    double Origin, Lat1, Lat2;
-  } cases[] = {{"equal latitudes", 45, 30, 30}, {"a point on the equator", 45, 0, 50},
-               {"a point at a pole", 45, 30, 90}, {"the origin at a pole", -90, 30, 50}};
+    double Origin, Lon1, Lat1, Lon2, Lat2;
+    TGIS_CSProjParameter Blamed;
+  } cases[] = {{"equal latitudes", 45, 0, 30, 40, 30, gppLatitudeOfPoint_2},
+               {"coincident points", 45, 10, 30, 10, 30, gppLatitudeOfPoint_2},
+               {"a point on the equator", 45, 0, 0, 40, 50, gppLatitudeOfPoint_1},
+               {"a point at a pole", 45, 0, 30, 40, 90, gppLatitudeOfPoint_2},
+               {"the origin at a pole", -90, 0, 30, 40, 50, gppLatitudeOfOrigin}};
   for (const auto &c : cases) {
     auto proj = ProjCopy(810044, 6030);
     proj->SetLatitudeOfOrigin(c.Origin * Deg);
+    proj->SetLongitudeOfPoint_1(c.Lon1 * Deg);
     proj->SetLatitudeOfPoint_1(c.Lat1 * Deg);
+    proj->SetLongitudeOfPoint_2(c.Lon2 * Deg);
     proj->SetLatitudeOfPoint_2(c.Lat2 * Deg);
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(IsProjMarker(ProjForward(*proj, 10, 40))) << c.Name;
@@ -144,6 +151,7 @@ TEST(ProjObliqueMercator, UnusableCentralLines)
       EXPECT_TRUE(IsProjMarker(proj->Unproject(TGIS_Point{0, 0}))) << c.Name;
       EXPECT_EQ(proj->Error(), 101) << c.Name;
     }
+    EXPECT_EQ(proj->UnusableParameter(), c.Blamed) << c.Name;
   }
   // A centre at a pole fails the variants as well, through their inner projection.
   auto b = Borneo(9815);
