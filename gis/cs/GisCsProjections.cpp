@@ -255,10 +255,14 @@ void TGIS_CSProjAbstract::SetStandardWorldValidity()
 void TGIS_CSProjAbstract::OpenValidityAtPole(int _pole)
 {
   FOpenPole = _pole;
+  if (_pole == 0)
+    return;
   if (_pole > 0)
     FValidityExtentWGS.YMax = HalfPi;
-  else if (_pole < 0)
+  else
     FValidityExtentWGS.YMin = -HalfPi;
+  FValidityExtentWGS.XMin = FValidityOriginWGS.X - Pi;
+  FValidityExtentWGS.XMax = FValidityOriginWGS.X + Pi;
 }
 
 // ----- shared arithmetic -----

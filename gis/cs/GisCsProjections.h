@@ -295,7 +295,9 @@ protected:
   // latitude limit on that side becomes the pole itself, and a point just short of it is not moved
   // onto it. The clamp keeps points off a pole where the formulas break down there; at the centre of
   // an azimuthal projection they do not, and a clamp at 89.99 degrees would move a point near the
-  // centre by up to 1.1 km.
+  // centre by up to 1.1 km. Every longitude is taken: the meridian opposite the central one runs
+  // through the map, no edge of it, and a clamp 0.01 degrees short of it would open a gap there
+  // (350 m at 81 degrees in a polar stereographic) between lines that reach it from either side.
   void OpenValidityAtPole(int _pole);
 
   // ----- shared arithmetic (es is the squared eccentricity) -----

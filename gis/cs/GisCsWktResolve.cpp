@@ -41,6 +41,9 @@ enum TNameRule {
   // GDAL writes variant B under the name of the azimuth-center form, with a rectified grid angle
   // other than the azimuth (the azimuth-center form has none).
   MeantWhenRotationIsNotAzimuth,
+  // GDAL writes the polar stereographic with a latitude of true scale (variant B) under the name
+  // of variant A, that latitude as its latitude of origin; variant A's origin is a pole.
+  MeantWhenOriginIsNoPole,
 };
 
 struct TProjectionName
@@ -55,10 +58,14 @@ constexpr TProjectionName ProjectionNames[] = {
     {u"Rectified_Skew_Orthomorphic_Center", HotineVariantB, AlwaysMeant},
     {u"Hotine_Oblique_Mercator_Azimuth_Center", HotineVariantB, MeantWhenRotationIsNotAzimuth},
     {u"Hotine_Oblique_Mercator", HotineVariantA, MeantWithoutAuthority},
+    {u"Polar_Stereographic", 9829, MeantWhenOriginIsNoPole},
     {u"Stereographic_North_Pole", 9829, AlwaysMeant},
     {u"Stereographic_South_Pole", 9829, AlwaysMeant},
-    // ESRI's name of the Cassini-Soldner.
+    // ESRI's names of the Cassini-Soldner, the polar stereographic with its scale at the pole and
+    // the azimuthal equidistant.
     {u"Cassini", 9806, AlwaysMeant},
+    {u"Polar_Stereographic_Variant_A", 9810, AlwaysMeant},
+    {u"Azimuthal_Equidistant", 810003, AlwaysMeant},
     // GDAL's names of EPSG methods that ESRI lacks, in the ESRI texts it writes.
     {u"Transverse_Mercator_South_Orientated", 9808, AlwaysMeant},
     {u"Lambert_Conic_Conformal_(West_Orientated)", 9826, AlwaysMeant},
@@ -93,13 +100,18 @@ double Field(const TGIS_CSProjParameters &_params, TGIS_CSProjParameter _param)
   return _params.*GisCSProjParameterField(_param);
 }
 
-bool NameRuleHolds(TNameRule _rule, const T_Projcs &_projcs)
+// _angular: radians of the text's angular unit.
+bool NameRuleHolds(TNameRule _rule, const T_Projcs &_projcs, double _angular)
 {
   switch (_rule) {
   case AlwaysMeant:
     return true;
   case MeantWithoutAuthority:
     return _projcs.Projection.EPSG <= 0;
+  case MeantWhenOriginIsNoPole: {
+    const double origin = std::fabs(_projcs.Parameters.LatitudeOfOrigin) * _angular;
+    return !std::isnan(origin) && std::fabs(origin - HalfPi) > SameAngleTolerance;
+  }
   case MeantWhenRotationIsNotAzimuth: {
     const double rotation = _projcs.Parameters.XYPlaneRotation;
     const double azimuth = _projcs.Parameters.Azimuth;
@@ -112,13 +124,14 @@ bool NameRuleHolds(TNameRule _rule, const T_Projcs &_projcs)
 // The registered class of the PROJECTION: by the names of other writers, by its own name, or by
 // its AUTHORITY when that names another method (except variant B named for the azimuth-center
 // form, which keeps the class of the name); nil when none is registered.
-const TGIS_CSProjAbstract *ProjectionClass(const T_Projcs &_projcs)
+const TGIS_CSProjAbstract *ProjectionClass(const T_Projcs &_projcs, double _angular)
 {
   TGIS_CSProjList *registry = GisCSProjListInstance();
   const TGIS_CSProjAbstract *result = nullptr;
   bool mapped = false;
   for (const TProjectionName &entry : ProjectionNames) {
-    if (SameText(_projcs.Projection.WKT, QString::fromUtf16(entry.Name)) && NameRuleHolds(entry.Rule, _projcs)) {
+    if (SameText(_projcs.Projection.WKT, QString::fromUtf16(entry.Name)) &&
+        NameRuleHolds(entry.Rule, _projcs, _angular)) {
       result = registry->ByEPSG(entry.Method);
       mapped = true;
       break;
@@ -271,7 +284,9 @@ void T_Parser::resolveProjcs()
     return;
   Projcs.Units = {unit->WKT(), unit->EPSG(), unit->Factor()};
 
-  const TGIS_CSProjAbstract *projection = ProjectionClass(Projcs);
+  // The text's angular unit; degrees where it gave no GEOGCS (the system then stands on WGS 84).
+  const double textAngular = bGeogcsRead && Geogcs.Units.Factor > 0 ? Geogcs.Units.Factor : DegToRad;
+  const TGIS_CSProjAbstract *projection = ProjectionClass(Projcs, textAngular);
   if (!projection)
     UnknownNames.prepend(QStringLiteral("projection method \"%1\"").arg(Projcs.Projection.WKT));
   // A definition with a method or a value the reader does not know would be another system.

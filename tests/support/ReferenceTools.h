@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
-// Outside programs that read what the kernel wrote (GDAL's gdalinfo and gdallocationinfo,
-// ImageMagick's identify; scripts/deps.sh installs them): their standard output, and a failed
-// check (never a skip) when the program is missing or fails.
-inline QByteArray RunReferenceTool(const QString &_program, const QStringList &_arguments)
+// Outside programs that read what the kernel wrote or give reference values (GDAL's gdalinfo,
+// gdallocationinfo and gdalsrsinfo, PROJ's cct, ImageMagick's identify; scripts/deps.sh installs
+// them): their standard output for the given standard input, and a failed check (never a skip)
+// when the program is missing or fails.
+inline QByteArray RunReferenceTool(const QString &_program, const QStringList &_arguments,
+                                   const QByteArray &_input = {})
 {
   QProcess process;
   process.start(_program, _arguments);
@@ -20,6 +22,8 @@ inline QByteArray RunReferenceTool(const QString &_program, const QStringList &_
     ADD_FAILURE() << _program.toStdString() << " did not start (is it installed?)";
     return {};
   }
+  process.write(_input);
+  process.closeWriteChannel();
   process.waitForFinished(60000);
   const QByteArray out = process.readAllStandardOutput();
   EXPECT_EQ(process.exitCode(), 0) << _program.toStdString() << " " << _arguments.join(' ').toStdString() << ": "

@@ -96,37 +96,35 @@ void TGIS_CSProjInternationalMapWorldPolyconic::SetupConstants()
 void TGIS_CSProjInternationalMapWorldPolyconic::PlanePoint(double _lam, double _phi, double &_x, double &_y,
                                                            double &_yc) const
 {
-  if (_phi == 0) {
-    _x = _lam;
-    _y = 0;
-    _yc = 0;
-    return;
-  }
   const double sp = std::sin(_phi);
   const double m = MeridionalDistance(_phi, sp, std::cos(_phi), Q_en);
   const double xa = Q_Pp + Q_Qp * m;
   const double ya = Q_P + Q_Q * m;
+  // The parallel's arc: radius r (negative south of the equator; infinite on it, where the arc is a
+  // straight line), centre on the central meridian, through (xa, ya).
   const double r = 1 / (std::tan(_phi) * std::sqrt(1 - P_es * sp * sp));
-  // Absolute values under the roots keep the results real where the published form fails.
-  double c = std::sqrt(std::fabs(r * r - xa * xa));
-  if (_phi < 0)
-    c = -c;
-  c += ya - r;
+  const double c = ya - ArcSag(r, xa * xa / r);
+  // The meridian: the straight line through its points on the two standard parallels.
   double xb, yb, xc;
   ArcPoint(_lam, Q_sphi_2, Q_R_2, xb, yb);
   yb += Q_C2;
   ArcPoint(_lam, Q_sphi_1, Q_R_1, xc, _yc);
   const double d = (xb - xc) / (yb - _yc);
-  const double b = xc + d * (c + r - _yc);
-  double x = d * std::sqrt(std::fabs(r * r * (1 + d * d) - b * b));
-  if (_phi > 0)
-    x = -x;
-  x = (b + x) / (1 + d * d);
-  double y = std::sqrt(std::fabs(r * r - x * x));
-  if (_phi > 0)
-    y = -y;
+  // Where the meridian meets the parallel's arc.
+  const double b0 = xc + d * (c - _yc);
+  const double x = (b0 + d * ArcSag(r, 2 * d * b0 + b0 * b0 / r)) / (1 + d * d);
   _x = x;
-  _y = y + c + r;
+  _y = c + ArcSag(r, x * x / r);
+}
+
+double TGIS_CSProjInternationalMapWorldPolyconic::ArcSag(double _r, double _a_over_r)
+{
+  const double t = 1 - _a_over_r / _r;
+  if (t >= 0)
+    return _a_over_r / (1 + std::sqrt(t));
+  // Beyond the arc: the absolute value under the root keeps the result real where the published
+  // form fails.
+  return _r - std::copysign(std::fabs(_r) * std::sqrt(-t), _r);
 }
 
 void TGIS_CSProjInternationalMapWorldPolyconic::Forward(double _lam, double _phi, double &_x, double &_y)

@@ -26,6 +26,10 @@ protected:
   // The point of a standard parallel's arc (radius, sine of its latitude) at a longitude; a radius
   // of 0 marks the equator, a straight line.
   static void ArcPoint(double _lam, double _sinphi, double _radius, double &_x, double &_y);
+  // r - sqrt(r^2 - A) with the sign of r (the sag of an arc of radius r over a chord whose half
+  // length squared is A), from A / r: without the cancellation of the two terms near the equator,
+  // where r grows without bound, and 0 on it.
+  static double ArcSag(double _r, double _a_over_r);
 
   // x and y of the parallels' arcs are linear in the meridian arc: y = P + Q m, x = Pp + Qp m.
   double Q_P = 0, Q_Pp = 0, Q_Q = 0, Q_Qp = 0;

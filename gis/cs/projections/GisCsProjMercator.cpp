@@ -11,6 +11,8 @@ constexpr double MercatorHalfHeight = 1.5182619163098674;
 constexpr double QuarterPi = std::numbers::pi / 4;
 constexpr double EllipsoidPoleTolerance = 1e-10;
 constexpr double SpherePoleTolerance = 1e-7;
+// A standard parallel this close to a pole (radians) is at the pole.
+constexpr double PoleParallelTolerance = 1e-12;
 
 constexpr TGIS_CSProjParameterSet MercatorParameters{gppCentralMeridian, gppFalseEasting, gppFalseNorthing,
                                                      gppStandardParallel_1, gppScaleFactor};
@@ -54,6 +56,12 @@ void TGIS_CSProjMercator::SetupConstants()
   // scale of the equator (not whatever an earlier set of parameters left).
   P_k0 = 1;
   const double phi1 = std::fabs(FParameters.GetStandardParallel_1());
+  // A standard parallel at a pole has no length: every point would fall on the central meridian's
+  // origin.
+  if (phi1 >= HalfPi - PoleParallelTolerance) {
+    FailSetup(gppStandardParallel_1);
+    return;
+  }
   if (phi1 != 0)
     P_k0 = P_es != 0 ? ParallelRadius(std::sin(phi1), std::cos(phi1), P_es) : std::cos(phi1);
   const double scale = FParameters.GetScaleFactor();

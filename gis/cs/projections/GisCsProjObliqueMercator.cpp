@@ -7,7 +7,8 @@ constexpr double PoleTolerance = 1e-7;
 constexpr double Pi = std::numbers::pi;
 constexpr double QuarterPi = Pi / 4;
 
-// Validity: 59.99 degrees around the origin of the central line; 44.99 around the Swiss centre.
+// Validity: 59.99 degrees around the map's centre (the central point, or the middle of the two
+// points); 44.99 around the Swiss centre.
 constexpr double HotineHalfSize = 1.0470230182713982;
 constexpr double SwissHalfSize = 0.7852236304722489;
 
@@ -103,8 +104,13 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     phi0 = FParameters.GetLatitudeOfOrigin();
     const double phi1 = FParameters.GetLatitudeOfPoint_1();
     const double phi2 = FParameters.GetLatitudeOfPoint_2();
-    if (std::fabs(phi1 - phi2) <= Tolerance || std::fabs(phi1) <= Tolerance || AtPole(phi1) || AtPole(phi2)) {
-      FailSetup();
+    // Equal latitudes (coincident points among them) give no line; the second point is blamed.
+    if (std::fabs(phi1) <= Tolerance || AtPole(phi1)) {
+      FailSetup(gppLatitudeOfPoint_1);
+      return;
+    }
+    if (std::fabs(phi1 - phi2) <= Tolerance || AtPole(phi2)) {
+      FailSetup(gppLatitudeOfPoint_2);
       return;
     }
     Q_lam1 = FParameters.GetLongitudeOfPoint_1();
@@ -113,7 +119,7 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     Q_phi2 = phi2;
   }
   if (AtPole(phi0)) {
-    FailSetup();
+    FailSetup(Q_azi ? gppLatitudeOfCenter : gppLatitudeOfOrigin);
     return;
   }
   P_phi0 = phi0;
@@ -183,7 +189,11 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::SetupConstants()
     Q_sinrot = std::sin(rotation);
     Q_cosrot = std::cos(rotation);
   }
-  SetValidityLatLimits(P_lam0, HotineHalfSize, phi0, HotineHalfSize, -GIS_CS_PROJ_HALF_WORLD_HEIGHT,
+  // The window lies around the map's centre, not around P_lam0: where the central line crosses the
+  // equator can be 90 degrees of longitude away from it (a line running nearly east-west).
+  const TGIS_Point centre =
+      Q_azi ? TGIS_Point{Q_lamc, phi0} : TGIS_Point{0.5 * (Q_lam1 + Q_lam2), 0.5 * (Q_phi1 + Q_phi2)};
+  SetValidityLatLimits(centre.X, HotineHalfSize, centre.Y, HotineHalfSize, -GIS_CS_PROJ_HALF_WORLD_HEIGHT,
                        GIS_CS_PROJ_HALF_WORLD_HEIGHT);
 }
 

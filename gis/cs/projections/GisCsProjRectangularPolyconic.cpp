@@ -19,7 +19,8 @@ TGIS_CSProjRectangularPolyconic::TGIS_CSProjRectangularPolyconic(int32_t _epsg, 
 void TGIS_CSProjRectangularPolyconic::SetupConstants()
 {
   TGIS_CSProjWorldAbstract::SetupConstants();
-  Q_phi1 = FParameters.GetStandardParallel_1();
+  // The parallel of true scale counts by its distance from the equator, on either side of it.
+  Q_phi1 = std::fabs(FParameters.GetStandardParallel_1());
   Q_fxb = 0.5 * std::sin(Q_phi1);
   Q_fxa = 0.5 / Q_fxb;
 }

@@ -81,5 +81,8 @@ void TGIS_CSProjRobinson::Inverse(double _x, double _y, double &_lam, double &_p
       _phi = -_phi;
     lam /= Cubic(RobinsonX[i], t);
   }
-  _lam = std::clamp(lam, -Pi, Pi);
+  // Beyond the outer meridian the point is off the map, not on its edge.
+  if (std::fabs(lam) > Pi)
+    FailPoint();
+  _lam = lam;
 }

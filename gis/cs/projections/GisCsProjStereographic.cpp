@@ -76,8 +76,8 @@ void TGIS_CSProjStereographic::SetupConstants()
   const bool polar = Q_mode == NorthPole || Q_mode == SouthPole;
   // A polar aspect given no latitude of true scale (absent reads 0) has its true scale, times the
   // scale factor, at the pole: the form of a polar system that names only its origin and scale
-  // factor, such as UPS written as a plain stereographic.
-  Q_phits = polar && phits == 0 ? HalfPi : std::fabs(phits);
+  // factor, such as UPS written as a plain stereographic. Variants B and C always give theirs.
+  Q_phits = polar && phits == 0 && !Q_parallelAlwaysGiven ? HalfPi : std::fabs(phits);
   const bool trueScaleAtPole = std::fabs(Q_phits - HalfPi) < Tolerance;
 
   Q_mf = 0;
@@ -305,6 +305,7 @@ TGIS_CSProjPolarStereographic_B::TGIS_CSProjPolarStereographic_B(int32_t _epsg, 
 {
   FParametersSet = ParallelParameters;
   FIsSpheroid = false;
+  Q_parallelAlwaysGiven = true;
   FParameters.SetLatitudeOfOrigin(-HalfPi);
   SetupConstants();
 }
@@ -328,6 +329,7 @@ TGIS_CSProjPolarStereographic_C::TGIS_CSProjPolarStereographic_C(int32_t _epsg, 
   FParametersSet = ParallelParameters;
   FIsSpheroid = false;
   Q_originOnParallel = true;
+  Q_parallelAlwaysGiven = true;
   FParameters.SetLatitudeOfOrigin(HalfPi);
   SetupConstants();
 }

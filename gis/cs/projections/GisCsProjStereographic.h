@@ -30,6 +30,9 @@ protected:
   double Q_cosX1 = 1;
   // The polar false origin lies on the latitude of true scale (variant C) rather than at the pole.
   bool Q_originOnParallel = false;
+  // The latitude of true scale is the form's defining parameter (variants B and C), always given:
+  // 0 is the equator. Elsewhere a polar aspect without one (0) has its true scale at the pole.
+  bool Q_parallelAlwaysGiven = false;
   // The parallel radius of the latitude of true scale: the pole's distance from that false
   // origin (variant C; 0 otherwise).
   double Q_mf = 0;

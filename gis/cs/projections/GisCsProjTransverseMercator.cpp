@@ -124,16 +124,9 @@ void TGIS_CSProjTransverseMercator::ProjectSharing(TGIS_Point3D &_ptg, TLatitude
       FailPoint();
     } else {
       x = Q_ml0 * std::log((1 + b) / (1 - b));
-      const double g = cosphi * std::cos(lam) / std::sqrt(1 - b * b);
-      double v = 0;
-      if (std::fabs(g) >= 1) {
-        if (std::fabs(g) - 1 > Tolerance)
-          FailPoint();
-      } else {
-        v = std::acos(g);
-      }
-      if (phi < 0)
-        v = -v;
+      // The latitude on the transverse sphere, by its tangent: its cosine is all but 1 near the
+      // equator, where an arc cosine keeps no digits (centimetres off there).
+      const double v = std::atan2(std::sin(phi), cosphi * std::cos(lam));
       y = Q_esp * (v - P_phi0);
     }
   }
@@ -210,11 +203,19 @@ void TGIS_CSProjTransverseMercator::UnprojectSharing(TGIS_Point3D &_ptg, TNorthi
   } else {
     double h = std::exp(x / Q_esp);
     const double g = 0.5 * (h - 1 / h);
+    // An easting whose hyperbolic sine overflows lies hundreds of earth radii off the map: no
+    // longitude of it is a quarter turn (where atan2 of an infinite value would put it).
+    if (!std::isfinite(g)) {
+      FailPoint();
+      InverseEpilogue(_ptg, lam, phi);
+      return;
+    }
     // The hemisphere follows the latitude argument, which differs from the sign of y as soon as
     // the latitude of origin is not 0.
     const double latitudeArgument = P_phi0 + y / Q_esp;
     h = std::cos(latitudeArgument);
-    phi = std::asin(std::sqrt((1 - h * h) / (1 + g * g)));
+    // |sin| of the argument itself: 1 - cos^2 keeps no digits next to the equator.
+    phi = std::asin(std::fabs(std::sin(latitudeArgument)) / std::sqrt(1 + g * g));
     if (latitudeArgument < 0)
       phi = -phi;
     lam = (g != 0 || h != 0) ? std::atan2(g, h) : 0;

@@ -20,15 +20,23 @@ const TReferenceCase ReferenceCases[] = {
        p.SetFalseEasting(400000);
        p.SetFalseNorthing(-100000);
      }},
-    {"tm_sphere", 9807, 6035, [](TGIS_CSProjAbstract &p) { p.SetCentralMeridian(10 * Deg); }},
-    {"tm_sphere_origin", 9807, 6035,
-     [](TGIS_CSProjAbstract &p) {
-       p.SetCentralMeridian(-2 * Deg);
-       p.SetLatitudeOfOrigin(49 * Deg);
-       p.SetScaleFactor(0.9996);
-       p.SetFalseEasting(400000);
-       p.SetFalseNorthing(-100000);
-     }},
+    {.Table = "tm_sphere",
+     .Code = 9807,
+     .Datum = 6035,
+     .Setup = [](TGIS_CSProjAbstract &p) { p.SetCentralMeridian(10 * Deg); },
+     .EquatorNorthingOfProj = 0.1},
+    {.Table = "tm_sphere_origin",
+     .Code = 9807,
+     .Datum = 6035,
+     .Setup =
+         [](TGIS_CSProjAbstract &p) {
+           p.SetCentralMeridian(-2 * Deg);
+           p.SetLatitudeOfOrigin(49 * Deg);
+           p.SetScaleFactor(0.9996);
+           p.SetFalseEasting(400000);
+           p.SetFalseNorthing(-100000);
+         },
+     .EquatorNorthingOfProj = 0.1},
     {"tm_south_oriented", 9808, 6030,
      [](TGIS_CSProjAbstract &p) {
        p.SetCentralMeridian(29 * Deg);

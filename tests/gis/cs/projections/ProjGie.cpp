@@ -1,4 +1,5 @@
 #include "ProjGie.h"
+#include "ProjReferenceCases.h"
 
 #include "gis/cs/GisCsEllipsoid.h"
 
@@ -376,20 +377,24 @@ void GieApply(TGIS_CSProjAbstract &_proj, TGIS_Point3D &_p, bool _inverse)
     _proj.Project3D_Ref(_p);
 }
 
-std::string GieRoundtripDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
+std::string GieMetres(double _metres)
+{
+  return QString::number(_metres, 'g', 3).toStdString() + " m";
+}
+
+TGieOutcome GieRoundtripCompare(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
 {
   TGIS_Point3D p = GieInput(_point);
   for (int trip = 0; trip < _point.Roundtrips; ++trip)
     for (const bool inverse : {_point.Inverse, !_point.Inverse}) {
       GieApply(_proj, p, inverse);
       if (_proj.Error() != 0)
-        return "error " + std::to_string(_proj.Error()) + " in round trip " + std::to_string(trip + 1);
+        return {"error " + std::to_string(_proj.Error()) + " in round trip " + std::to_string(trip + 1), GieBandFails};
     }
   const double drift = GieDistance(_proj, !_point.Inverse, p, _point.In);
   if (drift <= _point.Tolerance)
     return {};
-  return std::to_string(_point.Roundtrips) + " round trips drift " + QString::number(drift, 'g', 3).toStdString() +
-         " m";
+  return {std::to_string(_point.Roundtrips) + " round trips drift " + GieMetres(drift), GieDistanceBand(drift)};
 }
 
 } // namespace
@@ -399,22 +404,44 @@ double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const 
   return GieDistance(_proj, _point.Inverse, _got, _point.Out);
 }
 
-std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
+std::string GieDistanceBand(double _metres)
+{
+  static const char *const decades[] = {"<1mm", "1mm-1cm", "1cm-10cm", "10cm-1m", "1m-10m", "10m-100m",
+                                        "100m-1km", "1km-10km", "10km-100km", "100km-1000km"};
+  double limit = 1e-3;
+  for (const char *decade : decades) {
+    if (_metres < limit)
+      return decade;
+    limit *= 10;
+  }
+  return ">1000km";
+}
+
+TGieOutcome GieCompare(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
 {
   if ((_point.Inverse || _point.Roundtrips > 0) && !_proj.IsRevertible())
-    return "the class has no inverse";
+    return {"the class has no inverse", GieBandNoInverse};
   if (_point.Roundtrips > 0)
-    return GieRoundtripDisagreement(_proj, _point);
+    return GieRoundtripCompare(_proj, _point);
   TGIS_Point3D p = GieInput(_point);
   GieApply(_proj, p, _point.Inverse);
-  if (_point.ExpectFailure)
-    return _proj.Error() != 0 ? std::string() : "PROJ fails the point, the class gives a result";
+  if (_point.ExpectFailure) {
+    if (_proj.Error() != 0)
+      return {};
+    return {"PROJ fails the point, the class gives a result", GieBandResult};
+  }
   if (_proj.Error() != 0)
-    return "error " + std::to_string(_proj.Error());
+    return {"error " + std::to_string(_proj.Error()), GieBandFails};
   const double miss = GieMiss(_proj, _point, p);
   if (miss <= _point.Tolerance)
     return {};
-  return "got " + std::to_string(_point.Inverse ? p.X / Deg : p.X) + " " +
-         std::to_string(_point.Inverse ? p.Y / Deg : p.Y) + ", PROJ " + std::to_string(_point.Out[0]) + " " +
-         std::to_string(_point.Out[1]) + " (" + QString::number(miss, 'g', 3).toStdString() + " m off)";
+  return {"got " + std::to_string(_point.Inverse ? p.X / Deg : p.X) + " " +
+              std::to_string(_point.Inverse ? p.Y / Deg : p.Y) + ", PROJ " + std::to_string(_point.Out[0]) + " " +
+              std::to_string(_point.Out[1]) + " (" + GieMetres(miss) + " off)",
+          GieDistanceBand(miss)};
+}
+
+std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point)
+{
+  return GieCompare(_proj, _point).Disagreement;
 }

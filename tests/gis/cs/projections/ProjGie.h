@@ -91,6 +91,28 @@ std::unique_ptr<TGIS_CSProjAbstract> GieProjection(const TGieOperation &_operati
 // surface of the sphere of the semi-major axis and in height.
 double GieMiss(const TGIS_CSProjAbstract &_proj, const TGiePoint &_point, const TGIS_Point3D &_got);
 
-// One accept/expect pair, or round trip, on the operation's class: empty when it agrees with PROJ
-// within the case's tolerance (or fails where PROJ fails), else what differs.
+// What a case of PROJ's gives on a class: Disagreement is empty when it agrees with PROJ within the
+// case's tolerance (or fails where PROJ fails), else what differs; Band sorts a disagreement by its
+// kind or, for a result or round trip off PROJ's, by how far off it is (see GieDistanceBand).
+struct TGieOutcome
+{
+  std::string Disagreement;
+  std::string Band;
+};
+
+// The bands of disagreements that are no distance.
+inline const char *const GieBandNotSetUp = "not-set-up";  // no class set up for the operation's form
+inline const char *const GieBandNoInverse = "no-inverse";
+inline const char *const GieBandRefused = "refused";      // the class refuses parameters PROJ takes
+inline const char *const GieBandSetUp = "set-up";         // the class takes parameters PROJ refuses
+inline const char *const GieBandFails = "fails";          // the class fails a point PROJ projects
+inline const char *const GieBandResult = "result";        // the class gives a point PROJ fails
+
+// The decade of a distance in metres: "<1mm", "1mm-1cm", ... "100km-1000km", ">1000km".
+std::string GieDistanceBand(double _metres);
+
+// One accept/expect pair, or round trip, on the operation's class.
+TGieOutcome GieCompare(TGIS_CSProjAbstract &_proj, const TGiePoint &_point);
+
+// The disagreement of GieCompare alone.
 std::string GieDisagreement(TGIS_CSProjAbstract &_proj, const TGiePoint &_point);

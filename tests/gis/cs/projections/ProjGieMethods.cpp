@@ -106,6 +106,12 @@ const std::vector<TGieMethod> &GieMethods()
       {"tcc", 810110, GieWith({})},
       {"tcea", 810111, GieWith({})},
       {"somerc", 9814, AtCentre({{"lon_0", gppLongitudeOfCenter}})},
+      // Variant A: coordinates from the natural origin, the grid turned by +gamma.
+      {.Proj = "omerc",
+       .Code = 9812,
+       .Parameters = AtCentre({{"lonc", gppLongitudeOfCenter}, {"alpha", gppAzimuth}, {"gamma", gppXYPlaneRotation}}),
+       .Requires = "no_uoff",
+       .Lacks = "no_rot"},
       {.Proj = "omerc",
        .Code = 810132,
        .Parameters = AtCentre({{"lonc", gppLongitudeOfCenter}, {"alpha", gppAzimuth}}),

@@ -81,6 +81,24 @@ TEST(ProjMercator, StandardParallelOrScaleFactor)
   EXPECT_NEAR(ForwardMercator(*web, 10, 0).X, a * std::cos(30 * Deg) * 10 * Deg, 1e-7);
 }
 
+// A standard parallel at a pole has no length: the set-up refuses it, naming the parameter, rather
+// than put every point on the origin; a parallel just short of the pole is still one.
+TEST(ProjMercator, StandardParallelAtAPoleIsRefused)
+{
+  for (const double parallel : {90.0, -90.0}) {
+    auto merc = MercatorCopy(9805);
+    merc->SetStandardParallel_1(parallel * Deg);
+    EXPECT_TRUE(IsProjMarker(ForwardMercator(*merc, 10, 20))) << parallel;
+    EXPECT_EQ(merc->Error(), 101) << parallel;
+    EXPECT_TRUE(merc->ParamsUnusable());
+    EXPECT_EQ(merc->UnusableParameter(), gppStandardParallel_1);
+  }
+  auto merc = MercatorCopy(9805);
+  merc->SetStandardParallel_1(89.9 * Deg);
+  ForwardMercator(*merc, 10, 20);
+  EXPECT_EQ(merc->Error(), 0);
+}
+
 TEST(ProjMercator, LatitudesBeyondTheLimitProjectLikeTheLimit)
 {
   for (const int32_t code : {9805, 810133}) {

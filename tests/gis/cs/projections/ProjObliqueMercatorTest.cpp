@@ -1,5 +1,6 @@
 // The oblique Mercator forms beyond the reference tables.
 
+#include "ProjCct.h"
 #include "ProjTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,16 +127,23 @@ TEST(ProjObliqueMercator, TwoPointsAcrossTheAntimeridian)
 
 TEST(ProjObliqueMercator, UnusableCentralLines)
 {
+  // Refused, naming the parameter to blame.
   const struct
   {
     const char *Name;
-    double Origin, Lat1, Lat2;
-  } cases[] = {{"equal latitudes", 45, 30, 30}, {"a point on the equator", 45, 0, 50},
-               {"a point at a pole", 45, 30, 90}, {"the origin at a pole", -90, 30, 50}};
+    double Origin, Lon1, Lat1, Lon2, Lat2;
+    TGIS_CSProjParameter Blamed;
+  } cases[] = {{"equal latitudes", 45, 0, 30, 40, 30, gppLatitudeOfPoint_2},
+               {"coincident points", 45, 10, 30, 10, 30, gppLatitudeOfPoint_2},
+               {"a point on the equator", 45, 0, 0, 40, 50, gppLatitudeOfPoint_1},
+               {"a point at a pole", 45, 0, 30, 40, 90, gppLatitudeOfPoint_2},
+               {"the origin at a pole", -90, 0, 30, 40, 50, gppLatitudeOfOrigin}};
   for (const auto &c : cases) {
     auto proj = ProjCopy(810044, 6030);
     proj->SetLatitudeOfOrigin(c.Origin * Deg);
+    proj->SetLongitudeOfPoint_1(c.Lon1 * Deg);
     proj->SetLatitudeOfPoint_1(c.Lat1 * Deg);
+    proj->SetLongitudeOfPoint_2(c.Lon2 * Deg);
     proj->SetLatitudeOfPoint_2(c.Lat2 * Deg);
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(IsProjMarker(ProjForward(*proj, 10, 40))) << c.Name;
@@ -143,6 +151,7 @@ TEST(ProjObliqueMercator, UnusableCentralLines)
       EXPECT_TRUE(IsProjMarker(proj->Unproject(TGIS_Point{0, 0}))) << c.Name;
       EXPECT_EQ(proj->Error(), 101) << c.Name;
     }
+    EXPECT_EQ(proj->UnusableParameter(), c.Blamed) << c.Name;
   }
   // A centre at a pole fails the variants as well, through their inner projection.
   auto b = Borneo(9815);
@@ -164,5 +173,47 @@ TEST(ProjObliqueMercator, NaNAndTheMarkerFail)
       EXPECT_TRUE(IsProjMarker(proj->Unproject(in))) << code;
       EXPECT_EQ(proj->Error(), 100) << code;
     }
+  }
+}
+
+// The window of the centre-line forms lies around the centre: a central line running nearly east
+// and west crosses the equator up to 90 degrees of longitude away from it. PROJ's cct at points
+// within 10 degrees of the centre, for central lines from 60 to 120 degrees (90 itself is the
+// Swiss form in these classes), at three latitudes.
+TEST(ProjObliqueMercator, CentreLineFormsAgreeWithCctAroundTheCentre)
+{
+  for (const bool naturalOrigin : {false, true})
+    for (const int latitude : {10, 45, 60})
+      for (int azimuth = 60; azimuth <= 120; azimuth += 5) {
+        if (azimuth == 90)
+          continue;
+        QString definition =
+            QStringLiteral("+proj=omerc +ellps=GRS80 +lonc=20 +lat_0=%1 +alpha=%2").arg(latitude).arg(azimuth);
+        if (naturalOrigin)
+          definition += QStringLiteral(" +no_uoff +gamma=%1").arg(azimuth);
+        std::string worst;
+        const double miss =
+            CctWorstForwardMiss(definition, CctPointsAround({20, double(latitude)}, {-10, -3, 1, 10}), worst);
+        EXPECT_LE(miss, 0.001) << definition.toStdString() << ": " << worst;
+      }
+}
+
+// The two-point form's window lies around the middle of its points, also across the antimeridian.
+TEST(ProjObliqueMercator, TwoPointFormAgreesWithCctAlongItsLine)
+{
+  const struct
+  {
+    const char *Definition;
+    std::vector<TGIS_Point> Points;
+  } lines[] = {
+      {"+proj=omerc +ellps=GRS80 +lat_0=45 +lat_1=44 +lon_1=0 +lat_2=46 +lon_2=40",
+       {{0, 44}, {40, 46}, {20, 45}, {-5, 40}, {45, 50}, {10, 35}}},
+      {"+proj=omerc +ellps=GRS80 +lat_0=52 +lat_1=50 +lon_1=170 +lat_2=55 +lon_2=-170",
+       {{170, 50}, {-170, 55}, {177.07, 52}, {179.9, 53}, {-179.9, 53}, {-175, 52}, {165, 45}, {-160, 60}}},
+  };
+  for (const auto &line : lines) {
+    std::string worst;
+    const double miss = CctWorstForwardMiss(QString::fromLatin1(line.Definition), line.Points, worst);
+    EXPECT_LE(miss, 0.001) << line.Definition << ": " << worst;
   }
 }

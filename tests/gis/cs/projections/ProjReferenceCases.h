@@ -40,6 +40,10 @@ struct TReferenceCase
   TInverseCheck Inverse = InverseTable;
   // Radians.
   double InverseTolerance = 1e-9;
+  // Metres the recorded northing of a point on the equator may be off: PROJ's spherical transverse
+  // Mercator takes the arc cosine of a value all but 1 there and records up to 10 cm where the
+  // northing is 0 (the class's exact value is checked against the closed form instead); 0: none.
+  double EquatorNorthingOfProj = 0;
 };
 
 inline std::unique_ptr<TGIS_CSProjAbstract> MakeReferenceProjection(const TReferenceCase &_case)
@@ -86,7 +90,9 @@ inline void CheckForward(const TReferenceCase &_case)
     proj->Project3D_Ref(p);
     EXPECT_EQ(proj->Error(), 0) << _case.Table << ": " << row.Lon << " " << row.Lat;
     EXPECT_NEAR(p.X, row.E, _case.ForwardTolerance) << _case.Table << ": " << row.Lon << " " << row.Lat;
-    EXPECT_NEAR(p.Y, row.N, _case.ForwardTolerance) << _case.Table << ": " << row.Lon << " " << row.Lat;
+    const double northingTolerance = row.Lat == 0 ? std::max(_case.ForwardTolerance, _case.EquatorNorthingOfProj)
+                                                  : _case.ForwardTolerance;
+    EXPECT_NEAR(p.Y, row.N, northingTolerance) << _case.Table << ": " << row.Lon << " " << row.Lat;
   }
 }
 

@@ -517,12 +517,35 @@ TEST(ProjRegional, ImwPolyconicExchangesItsParallels)
   const TGIS_Point b = ProjForward(*ordered, 12, 40);
   EXPECT_EQ(a.X, b.X);
   EXPECT_EQ(a.Y, b.Y);
-  // Latitude 0 (inside the window of parallels near the equator): x = lam, y = 0.
-  ordered->SetStandardParallel_1(10 * Deg);
-  ordered->SetStandardParallel_2(20 * Deg);
-  const TGIS_Point equator = ProjForward(*ordered, 5, 0);
-  EXPECT_NEAR(equator.X, SemiMajorOf(*ordered) * 5 * Deg, 1e-6);
-  EXPECT_NEAR(equator.Y, 0, 1e-6);
+}
+
+// The equator, where the parallels' arcs become a straight line, lies where its neighbours do (a
+// billionth of a degree off it, some 0.13 mm away) and comes back from the inverse: in zones with
+// the equator as their southern or northern parallel, and in zones on either side of it.
+TEST(ProjRegional, ImwPolyconicEquatorIsContinuousWithItsNeighbours)
+{
+  const struct
+  {
+    double Phi1;
+    double Phi2;
+  } zones[] = {{0, 4}, {-4, 0}, {10, 20}, {-20, -10}, {0, 40}, {-40, 0}};
+  for (const auto &zone : zones) {
+    auto imw = ProjCopy(810119, 6019);
+    imw->SetStandardParallel_1(zone.Phi1 * Deg);
+    imw->SetStandardParallel_2(zone.Phi2 * Deg);
+    for (const double lon : {-3.0, 0.5, 3.0}) {
+      const TGIS_Point equator = ProjForward(*imw, lon, 0);
+      ASSERT_EQ(imw->Error(), 0) << zone.Phi1 << "/" << zone.Phi2;
+      for (const double neighbour : {-1e-9, 1e-9}) {
+        const TGIS_Point near = ProjForward(*imw, lon, neighbour);
+        EXPECT_LT(std::hypot(near.X - equator.X, near.Y - equator.Y), 0.001)
+            << zone.Phi1 << "/" << zone.Phi2 << " at " << lon << " " << neighbour;
+      }
+      const TGIS_Point back = ProjInverse(*imw, equator.X, equator.Y);
+      EXPECT_NEAR(back.X, lon, 1e-9) << zone.Phi1 << "/" << zone.Phi2;
+      EXPECT_NEAR(back.Y, 0, 1e-9) << zone.Phi1 << "/" << zone.Phi2;
+    }
+  }
 }
 
 TEST(ProjRegional, ImwPolyconicMeridiansTrueToScale)
@@ -585,8 +608,8 @@ TEST(ProjRegional, ImwPolyconicUnusableParallelsAndFailingPoints)
     EXPECT_TRUE(IsProjMarker(ProjForward(*imw, 1, 40))) << b.Phi1 << " " << b.Phi2;
     EXPECT_EQ(imw->Error(), 101);
   }
-  // The equator is a standard parallel like any other (a straight line: x = lam, y = 0 there), on
-  // either side of the other parallel.
+  // The equator is a standard parallel like any other, on either side of the other parallel; as the
+  // southern one it is the zone's base line (x = lam, y = 0 there).
   for (const double other : {40.0, -40.0}) {
     for (const bool equatorFirst : {true, false}) {
       auto imw = ProjCopy(810119, 6019);
@@ -594,8 +617,10 @@ TEST(ProjRegional, ImwPolyconicUnusableParallelsAndFailingPoints)
       imw->SetStandardParallel_2((equatorFirst ? other : 0) * Deg);
       const TGIS_Point onEquator = ProjForward(*imw, 1, 0);
       EXPECT_EQ(imw->Error(), 0) << other;
-      EXPECT_NEAR(onEquator.X, SemiMajorOf(*imw) * Deg, 1e-6);
-      EXPECT_EQ(onEquator.Y, 0);
+      if (other > 0) {
+        EXPECT_NEAR(onEquator.X, SemiMajorOf(*imw) * Deg, 1e-6);
+        EXPECT_EQ(onEquator.Y, 0);
+      }
       const TGIS_Point p = ProjForward(*imw, 1, other / 2);
       const TGIS_Point back = ProjInverse(*imw, p.X, p.Y);
       EXPECT_NEAR(back.X, 1, 1e-9) << other;

@@ -1,7 +1,9 @@
 // The stereographic family: the worked examples of the EPSG guidance, the polar variants' use of
 // their parameters, and failures.
 
+#include "ProjCct.h"
 #include "ProjTestSupport.h"
+#include "tests/support/CctReference.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +182,75 @@ TEST(ProjStereographic, NaNAndTheMarkerFail)
       }
     }
   }
+}
+
+// Centred on a pole, the meridian opposite the central one runs through the map: every longitude
+// is taken as it is (none is clamped 0.01 degrees short of it), so that a line reaching it from
+// either side ends at the same place. PROJ's cct at the antimeridian, just short of it, and every
+// 30 degrees, 10 degrees from the pole: UPS, EPSG 3031 and 3413 (polar stereographic with a
+// latitude of true scale), the double stereographic at either pole, and the polar equal-area and
+// equidistant azimuthals.
+TEST(ProjStereographic, PolarAspectsTakeEveryLongitude)
+{
+  const struct
+  {
+    const char *Definition;
+    double Latitude;
+  } polar[] = {
+      {"+proj=ups +ellps=WGS84", 81},
+      {"+proj=ups +south +ellps=WGS84", -81},
+      {"+proj=stere +lat_0=-90 +lat_ts=-71 +ellps=WGS84", -75},
+      {"+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 +ellps=WGS84", 80},
+      {"+proj=sterea +lat_0=90 +ellps=GRS80", 80},
+      {"+proj=sterea +lat_0=-90 +ellps=GRS80", -80},
+      {"+proj=laea +lat_0=90 +lon_0=10 +ellps=WGS84", 80},
+      {"+proj=aeqd +lat_0=-90 +ellps=WGS84", -80},
+  };
+  for (const auto &aspect : polar) {
+    std::vector<TGIS_Point> points = {{180, aspect.Latitude}, {-180, aspect.Latitude}, {179.999, aspect.Latitude},
+                                      {-179.999, aspect.Latitude}};
+    for (int lon = -150; lon <= 150; lon += 30)
+      points.push_back({double(lon), aspect.Latitude});
+    std::string worst;
+    const double miss = CctWorstForwardMiss(QString::fromLatin1(aspect.Definition), points, worst);
+    EXPECT_LE(miss, 0.001) << aspect.Definition << ": " << worst;
+
+    std::string why;
+    const std::unique_ptr<TGIS_CSProjAbstract> proj =
+        GieProjection({0, QString::fromLatin1(aspect.Definition), false, {}}, why);
+    ASSERT_NE(proj, nullptr) << why;
+    const TGIS_Point east = ProjForward(*proj, 180, aspect.Latitude);
+    const TGIS_Point west = ProjForward(*proj, -180, aspect.Latitude);
+    EXPECT_LE(std::hypot(east.X - west.X, east.Y - west.Y), 0.001) << aspect.Definition << ": a gap at 180 degrees";
+  }
+}
+
+// Variants B and C are defined by their latitude of true scale: a standard parallel of 0 is the
+// equator (PROJ's lat_ts=0, against cct for B; C counts from where the equator meets the longitude
+// of origin, a semi-major axis from the pole), not a parallel left out; a polar stereographic
+// without one keeps its true scale at the pole.
+TEST(ProjStereographic, VariantsBAndCTakeTheEquatorAsTheirParallel)
+{
+  const std::vector<TCctPoint> points = {{30, 50}, {-120, 10}, {170, 80}};
+  const std::vector<TCctPoint> expected =
+      CctRun(QStringLiteral("+proj=stere +lat_0=90 +lat_ts=0 +ellps=WGS84"), points);
+  ASSERT_EQ(expected.size(), points.size());
+  auto variantB = ProjCopy(9829, 6326);
+  variantB->SetStandardParallel_1(0);
+  auto variantC = ProjCopy(9830, 6326);
+  variantC->SetStandardParallel_1(0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TGIS_Point b = ProjForward(*variantB, points[i].X, points[i].Y);
+    EXPECT_LE(std::hypot(b.X - expected[i].X, b.Y - expected[i].Y), 0.001) << points[i].X << " " << points[i].Y;
+    const TGIS_Point c = ProjForward(*variantC, points[i].X, points[i].Y);
+    EXPECT_NEAR(c.X, b.X, 1e-6);
+    EXPECT_NEAR(c.Y, b.Y + SemiMajorOf(*variantC), 1e-6);
+  }
+  auto plain = ProjCopy(810054, 6326);
+  plain->SetLatitudeOfOrigin(90 * Deg);
+  plain->SetScaleFactor(0.994);
+  const std::vector<TCctPoint> ups = CctRun(QStringLiteral("+proj=stere +lat_0=90 +k=0.994 +ellps=WGS84"), points);
+  ASSERT_EQ(ups.size(), points.size());
+  const TGIS_Point p = ProjForward(*plain, points[0].X, points[0].Y);
+  EXPECT_LE(std::hypot(p.X - ups[0].X, p.Y - ups[0].Y), 0.001);
 }

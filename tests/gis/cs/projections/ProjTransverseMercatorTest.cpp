@@ -215,3 +215,37 @@ TEST(ProjTransverseMercator, SphereFormulasOnASphericalDatum)
   EXPECT_NEAR(back.X, -60 * Deg, 1e-12);
   EXPECT_NEAR(back.Y, -70 * Deg, 1e-12);
 }
+
+// On the sphere the northing is the latitude on the transverse sphere, atan(tan phi / cos lam): at
+// and next to the equator it is 0 and a few millimetres, not the centimetres an arc cosine of a
+// value all but 1 gives there; the points come back from the inverse.
+TEST(ProjTransverseMercator, SphereNorthingNearTheEquator)
+{
+  auto tm = TransverseMercatorCopy(9807);
+  tm->SetDatum(GisCSDatumListInstance()->ByEPSG(6035));
+  const double radius = 6371000;
+  for (const double lon : {0.5, 2.0, 3.0, 10.0, -40.0})
+    for (const double lat : {0.0, 1e-7, -1e-7, 1e-4, -2e-3}) {
+      const TGIS_Point p = ForwardTransverseMercator(*tm, lon, lat);
+      const double northing = radius * std::atan(std::tan(lat * Deg) / std::cos(lon * Deg));
+      EXPECT_NEAR(p.Y, northing, 1e-6) << lon << " " << lat;
+      const TGIS_Point back = tm->Unproject(p);
+      EXPECT_NEAR(back.X, lon * Deg, 1e-12) << lon << " " << lat;
+      EXPECT_NEAR(back.Y, lat * Deg, 1e-12) << lon << " " << lat;
+    }
+}
+
+// An easting hundreds of earth radii off the map has no point on the sphere: the inverse fails
+// (PROJ refuses -1e200 too) instead of giving a quarter turn of longitude.
+TEST(ProjTransverseMercator, SphereInverseFailsFarOffTheMap)
+{
+  auto tm = TransverseMercatorCopy(9807);
+  tm->SetDatum(GisCSDatumListInstance()->ByEPSG(6035));
+  for (const double easting : {-1e200, 1e200, -1e10, 1e10}) {
+    EXPECT_TRUE(IsTransverseMercatorMarker(tm->Unproject(TGIS_Point{easting, 0}))) << easting;
+    EXPECT_EQ(tm->Error(), 100) << easting;
+  }
+  const TGIS_Point back = tm->Unproject(ForwardTransverseMercator(*tm, 60, 10));
+  EXPECT_EQ(tm->Error(), 0);
+  EXPECT_NEAR(back.X, 60 * Deg, 1e-12);
+}

@@ -281,11 +281,19 @@ TEST(ProjWorld, RobinsonKeepsItsTableValues)
     EXPECT_NEAR(back.X, 77, 1e-7) << lat;
     EXPECT_NEAR(back.Y, lat, 1e-7) << lat;
   }
-  // Beyond the pole line: the pole; beyond the outline: longitudes limited to a half turn.
+  // Beyond the pole line: the pole. Beyond the outer meridian a point is off the map: it fails
+  // (PROJ refuses it too), 186 km out as far out; the map's edge (179.99 degrees, where the
+  // forward clamps) comes back.
   const TGIS_Point beyond = ProjInverse(*robin, 0, 1.5 * WgsEquatorialRadius);
   EXPECT_EQ(beyond.Y, 90);
-  const TGIS_Point wide = ProjInverse(*robin, 4 * WgsEquatorialRadius, 0);
-  EXPECT_NEAR(wide.X, 180, 1e-12);
+  const TGIS_Point edge = ProjForward(*robin, 179.99, 10);
+  for (const double outside : {4 * WgsEquatorialRadius, edge.X + 186000}) {
+    EXPECT_TRUE(IsProjMarker(ProjInverse(*robin, outside, edge.Y))) << outside;
+    EXPECT_EQ(robin->Error(), 100);
+  }
+  const TGIS_Point onEdge = ProjInverse(*robin, edge.X, edge.Y);
+  EXPECT_EQ(robin->Error(), 0);
+  EXPECT_NEAR(onEdge.X, 179.99, 1e-5);
 }
 
 TEST(ProjWorld, LoximuthalOnItsParallelAndAtThePole)
