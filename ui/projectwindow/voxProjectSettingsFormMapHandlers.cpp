@@ -121,7 +121,7 @@ void TvoxProjectSettingsForm::TellDamagedLayers()
   FDamagedLayersCheckQueued = false;
   if (FActiveMapOrViewName.isEmpty())
     return;
-  AddLayerOpenProblems(FindLayerOpenNotice(*this), voxDamagedLayers(*gvwMap), FActiveMapOrViewName);
+  AddLayerOpenProblems(FindLayerOpenNotice(*this), voxDamagedLayers(*gvwMap), ActiveLayerPlace());
 }
 
 void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
