@@ -160,6 +160,11 @@ void TvoxAppHelper::StartInstancesHandler(const QString &instanceGuid, const QSt
       instances = &TvoxAppInstances::Join(instanceGuid);
       FJoined = true;
       FDenomination = denomination.isEmpty() ? DefaultDenomination : denomination;
+    } catch (const EvoxAppInstanceUnavailable &error) {
+      // No group can be made and no instance answers: there is nothing to stand beside, so the
+      // process goes on alone, and the log says why a later start will not find it.
+      StopInstancesHandler();
+      LogWarningMessage(error.Message() + QStringLiteral(". Running without an instance group."));
     } catch (const Exception &) {
       // A start that can neither reach the group nor take its place must not run as a second
       // program beside the first: its caller reports why and ends it.

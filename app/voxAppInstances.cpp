@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -97,21 +98,29 @@ void TvoxAppInstances::Listen()
 {
   // Joining is one step for all processes of the user: look for a first instance, else become it.
   TExclusiveFileLock lock(JoiningLockName(FInstanceGuid));
-  if (!lock.TryLock(PeerTimeoutMs)) {
-    if (!lock.OpenError().isEmpty())
-      throw Exception(QStringLiteral("Can't open the instance group's lock file '%1': %2")
-                          .arg(lock.FileName(), lock.OpenError()));
+  const bool locked = lock.TryLock(PeerTimeoutMs);
+  if (!locked && lock.OpenError().isEmpty())
     throw EvoxAppInstanceBusy(
         QStringLiteral("Can't join the instance group: another start has held its lock file '%1' for %2 ms")
             .arg(lock.FileName())
             .arg(PeerTimeoutMs));
-  }
+  const QString lockError = QStringLiteral("Can't open the instance group's lock file '%1': %2")
+                                .arg(lock.FileName(), lock.OpenError());
+  // Something other than a file standing where the lock file belongs is the reader's to move
+  // away; a lock file that cannot be made or opened (the runtime folder is not writable) leaves
+  // only the question whether an instance answers.
+  const QFileInfo lockFile(lock.FileName());
+  if (!locked && lockFile.exists() && !lockFile.isFile())
+    throw Exception(lockError);
   if (FirstInstanceAnswers())
     return;
+  if (!locked)
+    throw EvoxAppInstanceUnavailable(lockError);
   auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(FServerName))
-    throw Exception(QStringLiteral("Can't open the instance group '%1': %2").arg(FServerName, server->errorString()));
+    throw EvoxAppInstanceUnavailable(
+        QStringLiteral("Can't open the instance group '%1': %2").arg(FServerName, server->errorString()));
   QObject::connect(server.get(), &QLocalServer::newConnection, [this] { Accept(); });
   FServer = std::move(server);
 }

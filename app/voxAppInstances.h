@@ -26,6 +26,15 @@ public:
   using Exception::Exception;
 };
 
+// Raised when the group cannot be made at all (its lock file cannot be made in the runtime folder,
+// no socket can listen there) and no instance answers: nothing runs that a second program would
+// stand beside, so the start may run alone.
+class EvoxAppInstanceUnavailable : public Exception
+{
+public:
+  using Exception::Exception;
+};
+
 // The group of the running instances of one product, per user: the first process to join holds
 // a local socket named after the group's GUID, and later processes find it there. A later
 // process can ask the first one to come forward by sending it the fixed activation message;
@@ -41,8 +50,10 @@ public:
   // The process's group, joined on the first call. EvoxAppInstanceException "AppInstances
   // created with different instance Guid" when the process is in a group of another GUID
   // (GUIDs compare without regard to case); EvoxAppInstanceBusy when the first instance or
-  // another start does not answer in time; Exception with the reason, naming the file, when the
-  // group cannot be reached (its socket file is no socket, its lock file cannot be opened).
+  // another start does not answer in time; EvoxAppInstanceUnavailable when the group cannot be
+  // made (the lock file cannot be made, no socket can listen) and no instance answers; Exception
+  // with the reason, naming the file, when something else stands in the group's place (its socket
+  // file is no socket, its lock file cannot be opened).
   static TvoxAppInstances &Join(const QString &instanceGuid);
   // The process's group, nullptr before it joined one.
   static TvoxAppInstances *Current();

@@ -3,6 +3,8 @@
 #include "app/voxProgramFile.h"
 #include "platform/registry/RegistrySettings.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -56,7 +58,13 @@ void voxRememberFileDialogFolder(TvoxFileKind AKind, const QString &AChosenFile)
 bool voxExecFileDialog(QFileDialog &ADialog, TvoxFileKind AKind, const QString &AStartFolder)
 {
   ADialog.setDirectory(IsFolder(AStartFolder) ? AStartFolder : voxFileDialogStartFolder(AKind));
-  if (ADialog.exec() != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
+  const int answer = ADialog.exec();
+  // The list of names completing a typed one is a window of its own: a choice made while it shows
+  // would leave it over the window behind until the next click.
+  for (const QCompleter *completer : ADialog.findChildren<QCompleter *>())
+    if (completer->popup())
+      completer->popup()->hide();
+  if (answer != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
     return false;
   voxRememberFileDialogFolder(AKind, ADialog.selectedFiles().constFirst());
   return true;

@@ -67,6 +67,9 @@ packages=(
   # A FAT drive the file-switch tests mount themselves through FUSE (a folder that ignores letter
   # case and has no hard links): the image made by mkfs.vfat, mounted by fusefat, let go by fusermount
   dosfstools fusefat fuse
+  # A start whose runtime folder cannot be written: unshare gives the program a mount namespace of
+  # its own, where mount makes that folder read-only
+  util-linux mount
   # Remaking the CGM symbol fixtures (tests/fixtures/cgm/COMMANDS.txt): graph and pic2plot
   plotutils
 )

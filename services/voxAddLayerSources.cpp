@@ -2,13 +2,13 @@
 
 #include "services/voxAddLayerSources.h"
 
+#include "app/voxHiddenFoldersFilter.h"
 #include "app/voxOpenDialog.h"
 #include "app/voxTextInputDialog.h"
 #include "gis/viewer/GisLayerRegistry.h"
 #include "services/voxTargetChoice.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 
 TTarget voxChooseAddSource(TCustomConnection *AConnection, TTargets AAllowed, bool &ACancelled)
@@ -28,7 +28,7 @@ QStringList voxAskFilesToAdd(TvoxFileKind AKind, const QString &ATitle, const QS
   dialog.SetFilter(AFilter);
   dialog.SetFileMustExist(true);
   files.setFileMode(AMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  files.setFilter(files.filter() | QDir::Hidden);
+  voxListHiddenFilesButNotHiddenFolders(files);
   files.setSizeGripEnabled(true);
   dialog.SetDefaultExt(ADefaultExt);
   TOpenDialogHelper::SetFilterIndexToDefaultExt(dialog);

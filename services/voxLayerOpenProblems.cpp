@@ -2,6 +2,7 @@
 
 #include "app/voxFailureBoxText.h"
 #include "gis/viewer/GisIniProject.h"
+#include "gis/core/GisIniFile.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/storage/GisLayerSHP.h"
@@ -40,10 +41,21 @@ const TGIS_LayerAbstract *HeldLayer(const TGIS_Viewer &AViewer, const QString &A
   return nullptr;
 }
 
-// A held layer as the legend names it: by its caption, by its name when it has none.
+// A layer as the legend names it: by its caption, by its name when it has none.
+QString ShownName(const QString &ACaption, const QString &AName)
+{
+  return ACaption.trimmed().isEmpty() ? AName : ACaption;
+}
+
 QString ShownName(const TGIS_LayerAbstract &ALayer)
 {
-  return ALayer.Caption().isEmpty() ? ALayer.Name() : ALayer.Caption();
+  return ShownName(ALayer.Caption(), ALayer.Name());
+}
+
+// The caption a project gives its layer n; the viewer may not have given it to the layer yet.
+QString ProjectCaption(const TGIS_IniProject &AProject, int32_t n)
+{
+  return AProject.IniObj()->ReadString(AProject.LayerSectionName(n, 0), QStringLiteral("Caption"), QString());
 }
 
 } // namespace
@@ -60,11 +72,15 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
     const QString path = GisAbsolutePath(baseFolder, project->GetPrjLayerPath(n));
     const QString shown = GisPathForDisplay(path.section(QLatin1Char('?'), 0, 0));
     const TGIS_LayerAbstract *layer = HeldLayer(AViewer, name, path);
+    // The project's caption first: a layer just opened may not carry it yet.
+    const QString caption =
+        ShownName(ProjectCaption(*project, n), layer ? ShownName(*layer) : name);
     if (!layer)
-      problems.push_back({name, shown, QString(), voxLayerFileCause(path.section(QLatin1Char('?'), 0, 0)), false});
+      problems.push_back(
+          {caption, shown, QString(), voxLayerFileCause(path.section(QLatin1Char('?'), 0, 0)), false, name});
     else if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer);
              shapefile && !shapefile->DamageNote().isEmpty())
-      problems.push_back({ShownName(*layer), shown, shapefile->DamageNote(), QString(), true});
+      problems.push_back({caption, shown, shapefile->DamageNote(), QString(), true, layer->Name()});
   }
   return problems;
 }
@@ -76,8 +92,15 @@ std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer)
     if (const auto *shapefile = dynamic_cast<const TGIS_LayerSHP *>(layer.get());
         shapefile && !shapefile->DamageNote().isEmpty())
       damaged.push_back({ShownName(*layer), GisPathForDisplay(layer->Path().section(QLatin1Char('?'), 0, 0)),
-                         shapefile->DamageNote(), QString(), true});
+                         shapefile->DamageNote(), QString(), true, layer->Name()});
   return damaged;
+}
+
+void voxNameProblemsAsShown(std::vector<TvoxLayerOpenProblem> &AProblems, const TGIS_Viewer &AViewer)
+{
+  for (TvoxLayerOpenProblem &problem : AProblems)
+    if (const TGIS_LayerAbstract *layer = problem.Id.isEmpty() ? nullptr : AViewer.Get(problem.Id))
+      problem.Name = ShownName(layer->Caption(), problem.Name);
 }
 
 QString voxLayerFileCause(const QString &APath)
@@ -97,17 +120,31 @@ QString voxLayerFileCause(const QString &APath)
   return QString();
 }
 
-QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName)
+QString voxLayerPlaceText(const QString &AMapName, const QString &AViewName)
+{
+  const QString map = QStringLiteral("map \"%1\"").arg(AMapName);
+  if (AViewName.isEmpty())
+    return map;
+  const QString view = QStringLiteral("view \"%1\"").arg(AViewName);
+  return AMapName.isEmpty() ? view : view + QStringLiteral(" of ") + map;
+}
+
+QString voxLayerOpenProblemLogText(const TvoxLayerOpenProblem &AProblem, const QString &APlace)
 {
   if (AProblem.Opened)
-    return QStringLiteral("Layer \"%1\" of map \"%2\" is incomplete (%3): %4.")
-        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Damage);
-  // The reader is sent to the log by its file: where the program writes it is nowhere else shown.
+    return QStringLiteral("Layer \"%1\" of %2 is incomplete (%3): %4.")
+        .arg(AProblem.Name, APlace, AProblem.Path, AProblem.Damage);
   if (!AProblem.Cause.isEmpty())
-    return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3): %4. Please see the log file: %5")
-        .arg(AProblem.Name, AMapName, AProblem.Path, AProblem.Cause, voxLogFileName());
-  return QStringLiteral("Layer \"%1\" of map \"%2\" could not be opened (%3). Please see the log file: %4")
-      .arg(AProblem.Name, AMapName, AProblem.Path, voxLogFileName());
+    return QStringLiteral("Layer \"%1\" of %2 could not be opened (%3): %4.")
+        .arg(AProblem.Name, APlace, AProblem.Path, AProblem.Cause);
+  return QStringLiteral("Layer \"%1\" of %2 could not be opened (%3).").arg(AProblem.Name, APlace, AProblem.Path);
+}
+
+QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &APlace)
+{
+  // The reader is sent to the log by its file: where the program writes it is nowhere else shown.
+  return voxLayerOpenProblemLogText(AProblem, APlace) + QStringLiteral(" Please see the log file: ") +
+         voxLogFileName();
 }
 
 QString voxLayerOpenFailureLogText(const TvoxLayerOpenProblem &AProblem, const QString &AProjectPath,

@@ -10,7 +10,8 @@ class TGIS_Viewer;
 // files and shows only what could be read.
 struct TvoxLayerOpenProblem
 {
-  // The layer as the reader knows it: a held layer's caption, else its name in the project.
+  // The layer as the reader knows it: its caption (the held layer's, else the project's), its
+  // name where it has none.
   QString Name;
   // The layer's file or source as it may be shown (secrets masked).
   QString Path;
@@ -21,6 +22,8 @@ struct TvoxLayerOpenProblem
   QString Cause;
   // True for a layer that opened and is drawn with what could be read.
   bool Opened = false;
+  // The layer's own name in its project, which its caption may share with another layer.
+  QString Id;
 };
 
 // The layers of the viewer's project (in project order) that the viewer does not hold, or holds
@@ -30,6 +33,10 @@ std::vector<TvoxLayerOpenProblem> voxLayerOpenProblems(const TGIS_Viewer &AViewe
 // The layers the viewer holds from damaged files, however they were opened (with the project's map,
 // added by the reader, reset or reconciled), in the viewer's order.
 std::vector<TvoxLayerOpenProblem> voxDamagedLayers(const TGIS_Viewer &AViewer);
+
+// Names the problems of layers the viewer holds (by their Id) by the captions the layers carry now:
+// a layer takes its caption from its stored configuration only after it opened.
+void voxNameProblemsAsShown(std::vector<TvoxLayerOpenProblem> &AProblems, const TGIS_Viewer &AViewer);
 
 // The log entry of a layer of the project file AProjectPath that could not be opened: the layer's
 // name and file with the kernel's account of the failure (ADetails, secrets masked by the caller).
@@ -41,6 +48,13 @@ QString voxLayerOpenFailureLogText(const TvoxLayerOpenProblem &AProblem, const Q
 // any other failure.
 QString voxLayerFileCause(const QString &APath);
 
-// The text that tells the reader about one such layer of the map AMapName; one that could not be
-// opened names the log file, where the details are.
-QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &AMapName);
+// Where a layer is shown, as the notices name it: map "World", or view "Europe" of map "World";
+// a view whose map is not known is named alone.
+QString voxLayerPlaceText(const QString &AMapName, const QString &AViewName);
+
+// What the log keeps of one such layer at the place APlace (voxLayerPlaceText): what happened to it.
+QString voxLayerOpenProblemLogText(const TvoxLayerOpenProblem &AProblem, const QString &APlace);
+
+// The text that tells the reader about one such layer at the place APlace: the log's text and the
+// log file, where the details are.
+QString voxLayerOpenProblemText(const TvoxLayerOpenProblem &AProblem, const QString &APlace);

@@ -674,7 +674,13 @@ bool TvoxMainForm::OpenProjects()
 {
   setUpdatesEnabled(false);
   bool result = false;
+  int projectRows = 0;
   const QString path = DatabaseFileName();
+  // A box over the window lets it paint again: behind a modal box it must not stay unpainted.
+  const auto showFailure = [this](const QString &ABoxText, const QString &ALogText) {
+    setUpdatesEnabled(true);
+    voxAppHelper().ShowAndLogErrorMessage(ABoxText, ALogText);
+  };
   try {
     try {
       TvoxProjectSettingsDataModul module;
@@ -692,6 +698,7 @@ bool TvoxMainForm::OpenProjects()
         const TCloseEvent closed = [this](QObject *sender, TCloseAction &action) { ProjectClose(sender, action); };
         const TNotifyEvent created = [this](QObject *sender) { ProjectAfterCreate(sender); };
         for (; !query.Eof(); query.Next()) {
+          ++projectRows;
           const QString id = query.FieldByName(QStringLiteral("ExtID")).AsString();
           const QString description = query.FieldByName(QStringLiteral("Description")).AsString();
           TvoxProjectSettingsForm *project = nullptr;
@@ -704,7 +711,7 @@ bool TvoxMainForm::OpenProjects()
         module.Disconnect();
       }
     } catch (const std::exception &error) {
-      voxAppHelper().ShowAndLogErrorMessage(
+      showFailure(
           voxFailureBoxText(QStringLiteral("Can't open project(s). Please see the event log!"), path,
                             {QStringLiteral("Reason: ") + ExceptionMessage(error)}),
           QStringLiteral("Can't open project(s): ") + path + QStringLiteral(". ") + ExceptionMessage(error));
@@ -719,9 +726,12 @@ bool TvoxMainForm::OpenProjects()
     });
     if (count == 0) {
       FWindowMenu->menuAction()->setVisible(false);
-      voxAppHelper().ShowAndLogErrorMessage(
-          voxFailureBoxText(QStringLiteral("Can't open document, application will be closed!"), path),
-          QStringLiteral("Can't open document, maybe database is empty, application will be closed!"));
+      // A database that holds projects is not empty: their own failures are logged already.
+      showFailure(voxFailureBoxText(QStringLiteral("Can't open document, application will be closed!"), path),
+                  projectRows == 0
+                      ? QStringLiteral("Can't open document, maybe database is empty, application will be closed!")
+                      : QStringLiteral("Can't open document: no project of the database opened, "
+                                       "application will be closed!"));
     } else if (count == 1) {
       QAction *tabbed = Action(QStringLiteral("actTabbedView"));
       if (!tabbed->isChecked())

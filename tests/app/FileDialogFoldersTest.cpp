@@ -4,9 +4,14 @@
 #include "app/voxProgramFile.h"
 #include "platform/registry/RegistrySettings.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,6 +81,30 @@ void AnswerNextFileDialog(const QString &AFile)
   });
 }
 
+// Runs the event loop until APredicate holds or ATimeoutMs have passed; whether it holds.
+bool WaitFor(const std::function<bool()> &APredicate, int ATimeoutMs)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!APredicate()) {
+    if (clock.elapsed() > ATimeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Types the text into the widget, key by key, as the reader does.
+void TypeInto(QWidget &AWidget, const QString &AText)
+{
+  for (const QChar c : AText) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&AWidget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&AWidget, &release);
+  }
+}
+
 } // namespace
 
 TEST_F(FileDialogFolders, EachKindStartsWhereItsLastFileWasChosenElseInTheDocumentsFolder)
@@ -131,4 +161,37 @@ TEST_F(FileDialogFolders, TheOpenDialogStartsByTheRuleAndRemembersAnAcceptedChoi
   }
   EXPECT_EQ(voxFileDialogStartFolder(fkTables), tables);
   QDir::setCurrent(current);
+}
+
+// A name typed in the dialog opens the list of names that complete it; a choice made while that
+// list shows leaves nothing of the dialog on the screen.
+TEST_F(FileDialogFolders, NoCompletionListStaysAfterTheDialog)
+{
+  const QString tables = Folder(QStringLiteral("tables"));
+  for (const char *name : {"roads.csv", "rows.csv"})
+    File(tables, QLatin1String(name));
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  bool listed = false;
+  QTimer::singleShot(0, [&] {
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->completer()) {
+      dialog.reject();
+      return;
+    }
+    edit->setFocus();
+    listed = WaitFor(
+        [&] {
+          edit->clear();
+          TypeInto(*edit, QStringLiteral("ro"));
+          return WaitFor([&] { return edit->completer()->popup()->isVisible(); }, 100);
+        },
+        3000);
+    dialog.selectFile(tables + QStringLiteral("/rows.csv"));
+    static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+  });
+  EXPECT_TRUE(voxExecFileDialog(dialog, fkTables, tables));
+  ASSERT_TRUE(listed) << "the completion list showed while the name was typed";
+  for (const QWidget *window : QApplication::topLevelWidgets())
+    EXPECT_FALSE(window->isVisible() && window->windowFlags().testFlag(Qt::Popup)) << window->metaObject()->className();
 }

@@ -12,11 +12,13 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -211,6 +213,46 @@ TEST_F(AddInteractive, TheFileDialogOffersTheRegistrysKindsAndCancellingItGivesS
   EXPECT_TRUE(FileDialogFilters().value(index - 1).startsWith(FileDialogSelectedFilter()))
       << FileDialogSelectedFilter().toStdString();
   EXPECT_TRUE(Changed);
+}
+
+// The file dialog lists hidden files but not hidden folders (a desktop's ".cache" and ".local");
+// a hidden folder the reader goes into is listed with what it holds.
+TEST_F(AddInteractive, TheFileDialogListsHiddenFilesButNotHiddenFolders)
+{
+  QTemporaryDir folder;
+  for (const char *name : {".cache", "maps", ".cache/inner"})
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QLatin1String(name)));
+  for (const char *name : {"roads.shp", ".rivers.shp", ".cache/inner.shp"}) {
+    QFile file(folder.filePath(QLatin1String(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ChooseSource(&TvoxChooseTargetDialog::rbtFile);
+  QStringList listed;
+  QStringList listedInside;
+  WhenDialog<QFileDialog>([&](QFileDialog &dialog) {
+    for (const QString &filter : dialog.nameFilters())
+      if (filter.startsWith(QStringLiteral("All Files")))
+        dialog.selectNameFilter(filter);
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto names = [list] {
+      QStringList shown;
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+      shown.sort();
+      return shown;
+    };
+    dialog.setDirectory(folder.path());
+    QTest::qWaitFor([&] { return names().size() >= 3; }, 3000);
+    listed = names();
+    dialog.setDirectory(folder.filePath(QStringLiteral(".cache")));
+    QTest::qWaitFor([&] { return names().size() >= 2; }, 3000);
+    listedInside = names();
+    dialog.reject();
+  });
+  EXPECT_EQ(AddLayers(TTargets(taFile) | taWebService), mrNo);
+  EXPECT_EQ(listed, (QStringList{QStringLiteral(".rivers.shp"), QStringLiteral("maps"), QStringLiteral("roads.shp")}));
+  EXPECT_EQ(listedInside, (QStringList{QStringLiteral("inner"), QStringLiteral("inner.shp")}));
 }
 
 // Three files, the second of a kind no layer reads: with the warnings-only flag the others are

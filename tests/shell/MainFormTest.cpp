@@ -49,6 +49,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 const QString MainFormCantOpenProjects = QStringLiteral("Can't open project(s). Please see the event log!");
@@ -308,16 +312,31 @@ TEST_F(MainForm, TheExitStatusTellsWhetherTheStartOpenedAnything)
          unreadable << "A";
        }},
   };
+  // The log says the database may be empty only where no project was read from it; every box
+  // shows over a window that paints.
+  const QString noneOpened =
+      QStringLiteral("Can't open document: no project of the database opened, application will be closed!");
+  const std::map<std::string, QString> closingLogs = {{"whose projects do not open", noneOpened},
+                                                      {"whose only project is unreadable", noneOpened}};
   for (const auto &failure : failures) {
     SCOPED_TRACE(failure.Name);
     MakeForm();
     failure.Database(form->DatabaseFileName());
     form->show();
+    MainFormEventLog().Entries.clear();
+    std::vector<bool> painting;
+    boxes.OnRecord = [&](const TvoxRecordedDialog &) { painting.push_back(form->updatesEnabled()); };
     EXPECT_FALSE(form->OpenProjectsAtFirstShow());
+    boxes.OnRecord = nullptr;
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->ExitStatus(), 1);
     EXPECT_EQ(Texts(boxes).value(Texts(boxes).size() - 1),
               FailureBox(MainFormCantOpenDocument, form->DatabaseFileName()));
+    EXPECT_EQ(painting, std::vector<bool>(painting.size(), true));
+    EXPECT_FALSE(painting.empty());
+    const auto closing = closingLogs.find(failure.Name);
+    EXPECT_TRUE(Logged(closing == closingLogs.end() ? CantOpenDocumentLog : closing->second));
+    EXPECT_EQ(Logged(CantOpenDocumentLog), closing == closingLogs.end());
     boxes.Clear();
     failOn.clear();
     unreadable.clear();

@@ -125,16 +125,23 @@ public:
     return name;
   }
 
-  // Runs the program with the arguments; environment changes the test's platform settings.
+  QString RuntimeFolder() const { return FRoot.filePath(QStringLiteral("runtime")); }
+
+  // Runs the program with the arguments; environment changes the test's platform settings; a
+  // launcher (a command and its arguments) runs the program when given.
   TStartResult Start(const QStringList &arguments,
-                     const std::function<void(QProcessEnvironment &)> &environment = {}) const
+                     const std::function<void(QProcessEnvironment &)> &environment = {},
+                     const QStringList &launcher = {}) const
   {
     QProcessEnvironment env = Environment();
     if (environment)
       environment(env);
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(ProgramFile(), arguments);
+    if (launcher.isEmpty())
+      process.start(ProgramFile(), arguments);
+    else
+      process.start(launcher.front(), launcher.mid(1) + QStringList{ProgramFile()} + arguments);
     TStartResult result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
       return result;
@@ -467,6 +474,61 @@ TEST(Startup, FilesInTheWayAreNamedAndKept)
     EXPECT_EQ(result.Boxes, c.Boxes(installation));
     EXPECT_TRUE(asFile ? QFileInfo(path).isFile() && QFileInfo(path).size() == 4 : QFileInfo(path).isDir());
   }
+}
+
+// A launcher that runs the program with the folder mounted read-only (in a mount namespace of its
+// own, so nothing else sees it): a runtime folder that not even the superuser can write to.
+QStringList WithReadOnlyFolder(const QString &AFolder)
+{
+  return {QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+          QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+          QStringLiteral(R"(mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@")"),
+          QStringLiteral("sh"), AFolder};
+}
+
+// A start whose instance group cannot be made (its runtime folder is not writable) runs alone when
+// no instance answers, and the log says why; beside a running instance it hands over to it, and
+// beside one that does not answer it fails, as ever.
+TEST(Startup, AStartThatCannotMakeTheInstanceGroupRunsAloneWhenNoInstanceAnswers)
+{
+  const TInstallation installation;
+  ASSERT_TRUE(installation.Ready());
+  ASSERT_TRUE(installation.AddSampleData());
+  const QStringList readOnly = WithReadOnlyFolder(installation.RuntimeFolder());
+  const auto closeWhenOpen = [](QProcessEnvironment &environment) {
+    environment.insert(QStringLiteral("CARTEVA_PROBE_CLOSE_WHEN_OPEN"), QStringLiteral("1"));
+  };
+  const QString lockFile = installation.InstanceSocket() + QStringLiteral(".joining");
+  {
+    const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen, readOnly);
+    EXPECT_EQ(result.Status, 0) << result.Log.join(QLatin1Char('|')).toStdString() << result.Errors.toStdString();
+    EXPECT_EQ(result.Opened, QStringList{QStringLiteral("World")});
+    EXPECT_EQ(result.Boxes, QStringList{});
+    EXPECT_TRUE(result.Log.contains(QStringLiteral("Can't open the instance group's lock file '%1': "
+                                                   "Read-only file system. Running without an instance group.")
+                                        .arg(lockFile)))
+        << result.Log.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+  }
+
+  TFirstInstanceProcess first(QStringLiteral(CARTEVA_INSTANCE_PROBE), TInstallation::ProductGuid(),
+                              installation.Environment());
+  ASSERT_TRUE(first.Started());
+  {
+    const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen, readOnly);
+    EXPECT_EQ(result.Status, 0) << "handed over";
+    EXPECT_EQ(result.Opened, QStringList{});
+    EXPECT_EQ(result.Boxes, QStringList{});
+  }
+  first.Stop();
+  TQueuedCalls calls;
+  ASSERT_GT(calls.Queue(installation.InstanceSocket(), 100000), 0);
+  const TStartResult result = installation.Start({QStringLiteral("/NAS")}, closeWhenOpen, readOnly);
+  EXPECT_EQ(result.Status, 1) << "a live instance that does not answer";
+  EXPECT_EQ(result.Opened, QStringList{});
+  EXPECT_TRUE(result.Log.contains(QStringLiteral("The running instance does not answer on '%1' within 3000 ms")
+                                      .arg(installation.InstanceSocket())))
+      << result.Log.join(QLatin1Char('|')).toStdString();
 }
 
 // A first instance that stops answering (stopped here, as a main thread busy for seconds) keeps its

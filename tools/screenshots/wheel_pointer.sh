@@ -21,8 +21,11 @@ for notch in 1 2 3 4 5 6; do
   xdo mousemove "$paris_x" "$paris_y" click 4
   settle 2
 done
-# A small move over the same pixel lets the read-out follow the new scale.
-xdo mousemove "$((paris_x + 1))" "$paris_y" mousemove "$paris_x" "$paris_y"
+# A small move away and back lets the read-out follow the new scale; each move settles on its own,
+# as the window system folds moves that come together into the last one, which changes nothing.
+xdo mousemove "$((paris_x + 1))" "$paris_y"
+settle 1
+xdo mousemove "$paris_x" "$paris_y"
 settle 3
 shot zoomed-in
 expect_change whole-world zoomed-in

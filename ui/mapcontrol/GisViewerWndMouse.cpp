@@ -8,6 +8,7 @@
 #include "gis/core/GisSubscribe.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/render/GisGdi.h"
+#include "gis/vector/GisShapeDrawing.h"
 #include "platform/rtl/Math.h"
 
 #include <QContextMenuEvent>
@@ -67,7 +68,8 @@ std::optional<QPoint> TGIS_ViewerWnd::ScenarioPointOfPlace(double ALongitude, do
     place = CS()->FromWGS({ALongitude * DegToRad, ALatitude * DegToRad});
   if (!std::isfinite(place.X) || !std::isfinite(place.Y))
     return std::nullopt;
-  const QPoint point = WidgetPoint(MapToScreen(place));
+  // The pixel the map draws the place in, where a reader points at it.
+  const QPoint point = WidgetPoint(TGIS_DrawTransform::FromViewer(*this).ToDevice(place.X, place.Y));
   if (!ClientRect().contains(point))
     return std::nullopt;
   return point;

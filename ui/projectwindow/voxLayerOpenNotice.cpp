@@ -4,12 +4,79 @@
 
 #include <QLabel>
 #include <QStringList>
-
-#include <algorithm>
+#include <QVariant>
 
 namespace {
 
 const QString NoticeName = QStringLiteral("lblLayerOpenNotice");
+// The notice keeps, line by line, which layer and file each line tells of and what it tells.
+const char *const NoticeKeysProperty = "voxLayerProblemKeys";
+const char *const NoticeFactsProperty = "voxLayerProblemFacts";
+
+// What a notice's lines tell: per line its layer and file, what it found and the text.
+struct TNoticeLines
+{
+  QStringList Keys;
+  QStringList Facts;
+  QStringList Lines;
+};
+
+// One line per layer and file: the same layer met again (the map reopened, the chapter switched to
+// one of its views, its damage grown while drawing) keeps its line.
+QString ProblemKey(const TvoxLayerOpenProblem &AProblem)
+{
+  return (AProblem.Id.isEmpty() ? AProblem.Name : AProblem.Id) + QLatin1Char('\n') + AProblem.Path;
+}
+
+// What a line finds, whichever map or view it was found at and whatever the layer's caption.
+QString ProblemFacts(const TvoxLayerOpenProblem &AProblem)
+{
+  return AProblem.Damage + QLatin1Char('\n') + AProblem.Cause + QLatin1Char('\n') + QString::number(AProblem.Opened);
+}
+
+TNoticeLines NoticeLines(const QLabel *ANotice)
+{
+  if (!ANotice || ANotice->text().isEmpty())
+    return {};
+  return {ANotice->property(NoticeKeysProperty).toStringList(), ANotice->property(NoticeFactsProperty).toStringList(),
+          ANotice->text().split(QLatin1Char('\n'))};
+}
+
+void SetNoticeLines(QLabel *ANotice, const TNoticeLines &ALines)
+{
+  ANotice->setProperty(NoticeKeysProperty, ALines.Keys);
+  ANotice->setProperty(NoticeFactsProperty, ALines.Facts);
+  ANotice->setText(ALines.Lines.join(QLatin1Char('\n')));
+  ANotice->setVisible(!ALines.Lines.isEmpty());
+}
+
+// Adds the problems to the lines, or replaces the line of the same layer and file when what it
+// finds differs (damage grown while drawing); an incomplete layer whose line is new or replaced is
+// logged. True when a line changed.
+bool MergeProblems(TNoticeLines &ALines, const std::vector<TvoxLayerOpenProblem> &AProblems, const QString &APlace)
+{
+  bool changed = false;
+  for (const TvoxLayerOpenProblem &problem : AProblems) {
+    const QString key = ProblemKey(problem);
+    const QString facts = ProblemFacts(problem);
+    const QString text = voxLayerOpenProblemText(problem, APlace);
+    const qsizetype at = ALines.Keys.indexOf(key);
+    if (at >= 0 && ALines.Facts.value(at) == facts)
+      continue;
+    if (at >= 0) {
+      ALines.Facts[at] = facts;
+      ALines.Lines[at] = text;
+    } else {
+      ALines.Keys << key;
+      ALines.Facts << facts;
+      ALines.Lines << text;
+    }
+    changed = true;
+    if (problem.Opened)
+      voxAppHelper().LogWarningMessage(voxLayerOpenProblemLogText(problem, APlace));
+  }
+  return changed;
+}
 
 } // namespace
 
@@ -33,45 +100,18 @@ QLabel *FindLayerOpenNotice(const QWidget &AWindow)
 }
 
 void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
-                           const QString &AMapName)
+                           const QString &APlace)
 {
-  QStringList lines;
-  for (const TvoxLayerOpenProblem &problem : AProblems) {
-    const QString text = voxLayerOpenProblemText(problem, AMapName);
-    lines << text;
-    if (problem.Opened)
-      voxAppHelper().LogWarningMessage(text);
-  }
-  if (!ANotice)
-    return;
-  ANotice->setText(lines.join(QLatin1Char('\n')));
-  ANotice->setVisible(!lines.isEmpty());
+  TNoticeLines lines;
+  MergeProblems(lines, AProblems, APlace);
+  if (ANotice)
+    SetNoticeLines(ANotice, lines);
 }
 
 void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
-                          const QString &AMapName)
+                          const QString &APlace)
 {
-  QStringList lines;
-  if (ANotice && !ANotice->text().isEmpty())
-    lines = ANotice->text().split(QLatin1Char('\n'));
-  bool added = false;
-  for (const TvoxLayerOpenProblem &problem : AProblems) {
-    const QString text = voxLayerOpenProblemText(problem, AMapName);
-    if (lines.contains(text))
-      continue;
-    // A layer whose damage grew (a damaged record found while drawing) keeps one line.
-    const auto grown = std::find_if(lines.begin(), lines.end(),
-                                    [&text](const QString &line) { return !line.isEmpty() && text.startsWith(line.chopped(1)); });
-    if (grown != lines.end())
-      *grown = text;
-    else
-      lines << text;
-    added = true;
-    if (problem.Opened)
-      voxAppHelper().LogWarningMessage(text);
-  }
-  if (!ANotice || !added)
-    return;
-  ANotice->setText(lines.join(QLatin1Char('\n')));
-  ANotice->show();
+  TNoticeLines lines = NoticeLines(ANotice);
+  if (MergeProblems(lines, AProblems, APlace) && ANotice)
+    SetNoticeLines(ANotice, lines);
 }

@@ -14,12 +14,13 @@ class QWidget;
 QLabel *CreateLayerOpenNotice(QWidget *AParent);
 // The window's notice (found by its name), or nil.
 QLabel *FindLayerOpenNotice(const QWidget &AWindow);
-// Shows the problems of the map AMapName, or hides the notice when there are none. An incomplete
-// layer is logged here, once a map opening: a layer that failed is logged where its opening failed.
+// Shows the problems of the map or view named by APlace (voxLayerPlaceText), one line per layer and
+// file, or hides the notice when there are none. An incomplete layer is logged here, once a map
+// opening: a layer that failed is logged where its opening failed.
 void ShowLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
-                           const QString &AMapName);
-// Adds to the notice the problems of the map AMapName it does not tell yet, and logs those that are
-// incomplete layers; what it tells already stays, as it is neither logged again. A layer whose
-// damage grew (its text continues the line it has) has that line replaced, and the text logged.
+                           const QString &APlace);
+// Adds to the notice the problems at APlace of the layers and files it does not tell yet, and logs
+// those that are incomplete layers. A layer and file it tells already keeps its line, which is
+// replaced (and logged again) only when what it finds changed: damage found while drawing.
 void AddLayerOpenProblems(QLabel *ANotice, const std::vector<TvoxLayerOpenProblem> &AProblems,
-                          const QString &AMapName);
+                          const QString &APlace);

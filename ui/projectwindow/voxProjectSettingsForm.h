@@ -315,6 +315,8 @@ public:
   QTreeWidgetItem *ActiveMapNode() const;
   QString ActiveViewName() const;
   QTreeWidgetItem *ActiveViewNode() const;
+  // The active map or view as the layer notices name it: map "World", view "Europe" of map "World".
+  QString ActiveLayerPlace() const;
 
   QTreeWidgetItem *ActiveChapterNode() const;
   void SetActiveChapterNode(QTreeWidgetItem *ANode);

@@ -90,12 +90,13 @@ void TvoxProjectSettingsForm::ActivateMapOrView(const QString &AOldName, const Q
     const TvoxDetachedEvent extentChange(gvwMap->OnExtentChange);
     const TvoxViewerLockScope viewerLock(*gvwMap);
     QString projectText;
+    std::vector<TvoxLayerOpenProblem> openProblems;
     if (changed) {
       if (!newMap.isEmpty()) {
         projectText = FProjectFile ? FProjectFile->GetMapProjectString(newMap, false, false) : QString();
         bool extentChanged = false;
         TGIS_ViewerHelper::voxOpenProjectFromString(*gvwMap, projectText, extentChanged, false, true);
-        ShowLayerOpenProblems(FindLayerOpenNotice(*this), voxLayerOpenProblems(*gvwMap), newMap);
+        openProblems = voxLayerOpenProblems(*gvwMap);
         TGIS_ViewerHelper::RestoreToFullExtentIfBigger(*gvwMap, FullExtentDelta);
       } else if (!oldMap.isEmpty()) {
         MapCloseWithoutActualizingProjectFile();
@@ -125,6 +126,11 @@ void TvoxProjectSettingsForm::ActivateMapOrView(const QString &AOldName, const Q
       UpdateMapControlsAfterOpen();
     } else if (!oldMap.isEmpty()) {
       UpdateMapControlsAfterClose();
+    }
+    // Told once the layers carry the captions the legend shows.
+    if (changed && !newMap.isEmpty()) {
+      voxNameProblemsAsShown(openProblems, *gvwMap);
+      ShowLayerOpenProblems(FindLayerOpenNotice(*this), openProblems, voxLayerPlaceText(newMap, ViewName(newNode)));
     }
   }
   if (gvwMap->OnExtentChange)

@@ -180,6 +180,6 @@ int TvoxProjectSettingsForm::AddLayersFromProjectsFiles()
       });
   // The layers of the chosen projects that could not be opened are named above the map, as those
   // of the map's own project are.
-  AddLayerOpenProblems(FindLayerOpenNotice(*this), unopened, FActiveMapOrViewName);
+  AddLayerOpenProblems(FindLayerOpenNotice(*this), unopened, ActiveLayerPlace());
   return result;
 }

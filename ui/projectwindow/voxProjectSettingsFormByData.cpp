@@ -248,7 +248,9 @@ void TvoxProjectSettingsForm::actExportDataExecute(QObject *)
     bool ignored = false;
     DoBusy(this, -1, -1, QString(), ignored);
   }
-  if (!written)
-    voxAppHelper().ShowAndLogErrorMessage(QStringLiteral("Can't export data: ") + error,
-                                          QStringLiteral("Can't export data to \"%1\": %2").arg(path, error));
+  // The box names the file as the log does: the reader chose it a moment ago, but may have typed it.
+  if (!written) {
+    const QString message = QStringLiteral("Can't export data to \"%1\": %2").arg(path, error);
+    voxAppHelper().ShowAndLogErrorMessage(message, message);
+  }
 }

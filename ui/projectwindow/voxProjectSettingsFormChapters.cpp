@@ -6,6 +6,7 @@
 #include "app/voxTreeListHelpers.h"
 #include "platform/rtl/Exception.h"
 #include "project/voxProjectFile.h"
+#include "services/voxLayerOpenProblems.h"
 #include "ui/projectwindow/voxMainFormLink.h"
 #include "ui/projectwindow/voxProjectSettingsFormSaveRules.h"
 #include "ui/projectwindow/voxProjectWindowTexts.h"
@@ -213,6 +214,11 @@ QString TvoxProjectSettingsForm::ActiveViewName() const
 QTreeWidgetItem *TvoxProjectSettingsForm::ActiveViewNode() const
 {
   return MapOrViewNode(ActiveViewName());
+}
+
+QString TvoxProjectSettingsForm::ActiveLayerPlace() const
+{
+  return voxLayerPlaceText(ActiveMapName(), ActiveViewName());
 }
 
 QTreeWidgetItem *TvoxProjectSettingsForm::ActiveChapterNode() const

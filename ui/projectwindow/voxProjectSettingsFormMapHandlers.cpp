@@ -121,7 +121,7 @@ void TvoxProjectSettingsForm::TellDamagedLayers()
   FDamagedLayersCheckQueued = false;
   if (FActiveMapOrViewName.isEmpty())
     return;
-  AddLayerOpenProblems(FindLayerOpenNotice(*this), voxDamagedLayers(*gvwMap), FActiveMapOrViewName);
+  AddLayerOpenProblems(FindLayerOpenNotice(*this), voxDamagedLayers(*gvwMap), ActiveLayerPlace());
 }
 
 void TvoxProjectSettingsForm::gvwMapLayerDelete(TGIS_LayerAbstract *_layer)
@@ -189,8 +189,11 @@ void TvoxProjectSettingsForm::gvwMapMouseMove(Qt::KeyboardModifiers, int X, int 
   source.ValidityExtent = FMapCSValidityExtent;
   source.DisplayType = FMapClientCoordinateDisplayType;
   source.PixelSize = gvwMap->Zoom() > 0 ? 1 / gvwMap->Zoom() : 0;
-  const TvoxPointerCoordinateTexts texts = MapPointerCoordinateTexts(
-      source, gvwMap->ScreenToMap(TPoint{X, Y}), FWGS84CoordinateSystem, QLocale().decimalPoint().front());
+  // The map draws a point in the pixel that holds it, so the pixel's centre is the place the
+  // reader points at; its top-left corner lies up to a pixel west and north of it.
+  const TGIS_Point centre = gvwMap->ScreenToMapEx(TGIS_Point{X + 0.5, Y + 0.5});
+  const TvoxPointerCoordinateTexts texts =
+      MapPointerCoordinateTexts(source, centre, FWGS84CoordinateSystem, QLocale().decimalPoint().front());
   if (FMainFormLink)
     FMainFormLink->SetMapCoordinateSystemDisplayFields(texts.First, texts.Second);
 }

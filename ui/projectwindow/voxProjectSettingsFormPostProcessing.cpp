@@ -17,6 +17,7 @@
 #include "ui/projectwindow/voxBitmapAndSymbol.h"
 #include "ui/projectwindow/voxLayerLevel.h"
 #include "ui/projectwindow/voxProjectSettingsFormGuards.h"
+#include "ui/projectwindow/voxProjectSettingsFormSaveRules.h"
 
 #include <QTreeWidget>
 
@@ -75,12 +76,23 @@ bool TvoxProjectSettingsForm::ApplyStoredLayerSettings(
   QString configuration;
   if (!view.isEmpty())
     configuration = FProjectFile->GetMapViewLayerConfigurationString(map, view, parents, ALayer->Name(), false, false);
+  // A view shown with its map's states takes them as its own: from its first showing on, a view
+  // keeps what the reader saw and set in it, whatever is switched on or off on its map later.
+  const bool viewTakesMapStates = !view.isEmpty() && configuration.isEmpty();
   if (configuration.isEmpty())
     configuration = FProjectFile->GetMapLayerConfigurationString(map, parents, ALayer->Name(), false, false);
   ALayer->SetUseConfig(true);
   ALayer->SetConfigName(QString());
   if (!configuration.isEmpty()) {
     AUseConfiguration(focused, configuration);
+    // Written also while a switch keeps the document locked: it is the view's first showing, not
+    // a setting the switch applies.
+    if (viewTakesMapStates && MayWriteDocument(*this, false)) {
+      const bool stored = StoreLayerConfiguration(
+          *FProjectFile, StoredLayerAddress(*this, focused, *StoredLayerOf(ALayer)), configuration);
+      NoteDocumentChange(*this, stored);
+      changed = stored || changed;
+    }
   } else {
     QString current;
     TGIS_LayerAbstractHelper::voxWriteConfigEx(*ALayer, current);

@@ -596,6 +596,16 @@ TEST_F(AttributeGridTest, ExportWritesThePickedRowsOrAllAsUtf8Csv)
   project->actExportData->trigger();
   csv = ReadCsvWithPython(path);
   EXPECT_EQ(csv.value(u"rows").toArray().size(), 241) << "no pick exports every row";
+
+  // A file that cannot be written (a file stands where its folder belongs) is named in the box.
+  ASSERT_TRUE(QFile(Folder.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
+  const QString blocked = Folder.filePath(QStringLiteral("blocker/countries.csv"));
+  project->sdExportToXLSFileDialog = [&](QWidget *, const QString &) { return blocked; };
+  Boxes.Clear();
+  project->actExportData->trigger();
+  ASSERT_EQ(BoxTexts().size(), 1);
+  EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("Can't export data to \"") + blocked + QStringLiteral("\": ")))
+      << BoxTexts().front().toStdString();
 }
 
 // Texts a spreadsheet would split, run or break come back whole; numbers stay numbers; a path that

@@ -1,5 +1,6 @@
 #include "tests/ui/projectwindow/LayerUpkeepTestSupport.h"
 
+#include "app/voxFailureBoxText.h"
 #include "gis/core/GisPointsAndExtents.h"
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "gis/vector/GisLayerVector.h"
@@ -36,6 +37,19 @@ QString EmptyWorldDocumentOfUpkeepTest()
                                      R"("Common":{"Map.CoordinateSystem":"4326;","Map.CSWasSet":"True"}}})")
                           .arg(QDir::cleanPath(QStringLiteral(CARTEVA_TEST_FIXTURES "/../../data/naturalearth")));
   return ProjectWindowTestDocument(ProjectWindowTestChapter(QStringLiteral("World"), QStringLiteral("World")), map);
+}
+
+// The countries of ASample (the sample's folder) in AFolder with the shapes cut to 60%: a layer drawn
+// with what can be read.
+void CutCountriesOfUpkeepTest(const QString &ASample, const QString &AFolder)
+{
+  ASSERT_TRUE(QDir().mkpath(AFolder));
+  for (const char *extension : {".shp", ".shx", ".dbf", ".prj"})
+    ASSERT_TRUE(QFile::copy(QDir(ASample).filePath(QStringLiteral("countries") + QLatin1String(extension)),
+                            AFolder + QStringLiteral("countries") + QLatin1String(extension)));
+  QFile shapes(AFolder + QStringLiteral("countries.shp"));
+  ASSERT_TRUE(shapes.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(shapes.resize(shapes.size() * 6 / 10));
 }
 
 } // namespace
@@ -331,14 +345,7 @@ TEST_F(LayerUpkeepTest, DamageInAnAddedLayerIsToldInTheNoticeAndTheLogOnce)
   TvoxProjectSettingsForm *project = OpenSample();
   ASSERT_TRUE(project);
   const QString folder = Folder.filePath(QStringLiteral("cut/"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  for (const char *extension : {".shp", ".shx", ".dbf", ".prj"})
-    QFile::copy(SampleDataFile(QStringLiteral("countries") + QLatin1String(extension)),
-                folder + QStringLiteral("countries") + QLatin1String(extension));
-  QFile shapes(folder + QStringLiteral("countries.shp"));
-  ASSERT_TRUE(shapes.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(shapes.resize(shapes.size() * 6 / 10));
-  shapes.close();
+  CutCountriesOfUpkeepTest(SampleDataFile(QString()), folder);
   auto *notice = project->findChild<QLabel *>(QStringLiteral("lblLayerOpenNotice"));
   ASSERT_NE(notice, nullptr);
   EXPECT_FALSE(notice->isVisible());
@@ -362,6 +369,66 @@ TEST_F(LayerUpkeepTest, DamageInAnAddedLayerIsToldInTheNoticeAndTheLogOnce)
     if (entry.Message.contains(QStringLiteral("is incomplete")) && entry.Message.contains(folder))
       ++warnings;
   EXPECT_EQ(warnings, 1);
+}
+
+// A damaged layer the reader added stays one line of the notice through chapter switches: named by
+// the caption the legend shows (its file's name), at the view or map where it was met ("view ... of
+// map ..."), with the log file; each opening of its map logs it once, a switch between the map and
+// its views (the map stays open) not at all.
+TEST_F(LayerUpkeepTest, ADamagedAddedLayerKeepsItsCaptionAndOneLineThroughChapterSwitches)
+{
+  TvoxProjectSettingsForm *project = OpenSample();
+  ASSERT_TRUE(project);
+  const QString folder = Folder.filePath(QStringLiteral("switch/"));
+  CutCountriesOfUpkeepTest(SampleDataFile(QString()), folder);
+  project->SetTemporaryClientSettingsActiveMapOrViewName(QStringLiteral("Europe"));
+  Settle();
+  project->AddLayersFunction = ScriptedFileChoice({folder + QStringLiteral("countries.shp")});
+  project->UpdateActions();
+  project->actAddLayers->trigger();
+  Settle();
+  auto *notice = project->findChild<QLabel *>(QStringLiteral("lblLayerOpenNotice"));
+  ASSERT_NE(notice, nullptr);
+  ProjectWindowEventLog().Entries.clear();
+
+  const struct
+  {
+    const char *Chapter;
+    const char *Place;
+    int Logged;
+  } steps[] = {
+      {"World", "view \"Europe\" of map \"World\"", 0},
+      {"Earth", nullptr, 0},
+      {"Europe", "view \"Europe\" of map \"World\"", 1},
+      {"South America", "view \"Europe\" of map \"World\"", 0},
+      {"World", "view \"Europe\" of map \"World\"", 0},
+      {"Earth", nullptr, 0},
+      {"World", "map \"World\"", 1},
+  };
+  const QString line = QStringLiteral("Layer \"countries.shp\" of %1 is incomplete (") + folder +
+                       QStringLiteral("countries.shp): ");
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.Chapter);
+    ProjectWindowEventLog().Entries.clear();
+    project->SetTemporaryClientSettingsActiveMapOrViewName(QString::fromUtf8(step.Chapter));
+    Settle();
+    const QStringList lines = notice->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int logged = 0;
+    for (const TEventLogEntry &entry : ProjectWindowEventLog().Entries)
+      if (entry.Message.contains(folder)) {
+        EXPECT_TRUE(entry.Message.startsWith(line.arg(QString::fromUtf8(step.Place)))) << entry.Message.toStdString();
+        ++logged;
+      }
+    EXPECT_EQ(logged, step.Logged);
+    if (!step.Place) {
+      EXPECT_FALSE(notice->text().contains(folder)) << notice->text().toStdString();
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1) << notice->text().toStdString();
+    EXPECT_TRUE(lines.front().startsWith(line.arg(QString::fromUtf8(step.Place)))) << lines.front().toStdString();
+    EXPECT_TRUE(lines.front().endsWith(QStringLiteral(". Please see the log file: ") + voxLogFileName()))
+        << lines.front().toStdString();
+  }
 }
 
 // A record whose content does not match its type is found when the map draws it, not when the

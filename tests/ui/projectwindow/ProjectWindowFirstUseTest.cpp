@@ -2,6 +2,7 @@
 
 #include "app/voxTreeListHelpers.h"
 #include "gis/viewer/GisLayerRegistry.h"
+#include "gis/vector/GisShapeDrawing.h"
 #include "gis/viewer/GisViewer.h"
 #include "ui/legend/voxGISControlLegend.h"
 #include "ui/mapcontrol/GisViewerWnd.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <utility>
@@ -183,9 +185,10 @@ TEST_F(ProjectWindowFirstUse, ThePointerOverParisShowsItsDegreesAndLeavingClears
   EXPECT_EQ(MainForm->ReadOut, (QStringList{QString(), QString()}));
 }
 
-// The read-out names the place under the pointer's hot spot, within half a pixel, at known places
-// of the sample's world map (the pointer over the pixel where the map shows each), with the
-// decimals the world scale needs; over the map's frame it shows nothing.
+// The read-out names the place under the pointer's hot spot within half a pixel, at known places
+// of the sample's world map and at several scales: the pointer over the pixel where the map draws
+// each place (the pixel that holds it), with the decimals the scale needs; over the map's frame it
+// shows nothing.
 TEST_F(ProjectWindowFirstUse, TheReadOutIsThePlaceUnderTheHotSpotWithinHalfAPixel)
 {
   TvoxProjectSettingsForm *project = OpenSample();
@@ -203,19 +206,29 @@ TEST_F(ProjectWindowFirstUse, TheReadOutIsThePlaceUnderTheHotSpotWithinHalfAPixe
       {"Paris", {2.3522, 48.8566}},      {"Cape Town", {18.4241, -33.9249}}, {"Sydney", {151.2093, -33.8688}},
       {"Anchorage", {-149.9003, 61.2181}}, {"Quito", {-78.4678, -0.1807}},
   };
-  const double pixel = 1 / map->Zoom();
-  for (const auto &p : places) {
-    const TPoint shown = map->MapToScreen(p.Place);
-    moveTo(map->WidgetPoint(shown));
-    ASSERT_EQ(MainForm->ReadOut.size(), 2) << p.Name;
-    const QString lon = number(MainForm->ReadOut[0]);
-    const QString lat = number(MainForm->ReadOut[1]);
-    // A pixel of the world map is about a third of a degree: two decimals, no more.
-    EXPECT_EQ(lon.section(QLatin1Char('.'), 1).size(), 2) << p.Name << " " << lon.toStdString();
-    // The hot spot's pixel holds the place (within half a pixel), and the shown number is within a
-    // tenth of a pixel of the pixel's place.
-    EXPECT_NEAR(lon.toDouble(), p.Place.X, 0.6 * pixel) << p.Name;
-    EXPECT_NEAR(lat.toDouble(), p.Place.Y, 0.6 * pixel) << p.Name;
+  const double wholeWorld = map->Zoom();
+  for (const double magnification : {1.0, 7.3, 61.0}) {
+    for (const auto &p : places) {
+      SCOPED_TRACE(testing::Message() << p.Name << " at " << magnification);
+      if (magnification != 1.0) {
+        map->SetZoom(wholeWorld * magnification);
+        map->SetCenter(p.Place);
+      }
+      const double pixel = 1 / map->Zoom();
+      const TPoint drawn = TGIS_DrawTransform::FromViewer(*map).ToDevice(p.Place.X, p.Place.Y);
+      moveTo(map->WidgetPoint(drawn));
+      ASSERT_EQ(MainForm->ReadOut.size(), 2);
+      const QString lon = number(MainForm->ReadOut[0]);
+      const QString lat = number(MainForm->ReadOut[1]);
+      // A pixel of the whole world is about a third of a degree: two decimals, no more.
+      if (magnification == 1.0)
+        EXPECT_EQ(lon.section(QLatin1Char('.'), 1).size(), 2) << lon.toStdString();
+      // The pixel's centre is within half a pixel of the place; the shown number rounds it by at
+      // most half its last decimal.
+      const double shownStep = std::pow(10.0, -lon.section(QLatin1Char('.'), 1).size()) / 2;
+      EXPECT_LE(std::fabs(lon.toDouble() - p.Place.X), pixel / 2 + shownStep) << lon.toStdString();
+      EXPECT_LE(std::fabs(lat.toDouble() - p.Place.Y), pixel / 2 + shownStep) << lat.toStdString();
+    }
   }
   const QRect client = map->ClientRect();
   ASSERT_GT(client.top(), 0) << "the map has a frame";

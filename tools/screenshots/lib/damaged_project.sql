@@ -1,0 +1,2 @@
+-- The sample's project text cut short: a document that no longer reads.
+UPDATE voxProject SET Project = substr(Project, 1, 200);
