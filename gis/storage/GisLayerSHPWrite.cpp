@@ -13,6 +13,7 @@
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/storage/GisShapefileSwap.h"
+#include "gis/storage/GisShapefileTextWidths.h"
 #include "gis/storage/GisShapefileWriter.h"
 #include "gis/vector/GisExportSearchExtent.h"
 #include "gis/vector/GisRTree.h"
@@ -297,6 +298,10 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   prepareShpExportNames();
   const bool ownFiles = GisExpandFileName(layer->Path()).compare(GisExpandFileName(Path()), Qt::CaseInsensitive) == 0;
   const std::int32_t oldHeaderType = (ownFiles && shapeFile) ? shapeFile->ShapeType : 0;
+  const TGIS_Extent searchExtent = ownFiles ? GisWholeWorldExtent() : GisExportSearchExtent(*layer, extent);
+  // Texts of another code page take more bytes in UTF-8 than the fields they filled give them.
+  if (!ownFiles && CodePage() == GisUtf8CodePage && layer->CodePage() != GisUtf8CodePage)
+    GisWidenTextFieldsForUtf8(*this, *layer, searchExtent, scope);
 
   std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, gisDimensionUnset);
   // A source searched through an R-tree gets its copy searched through one too.
@@ -306,7 +311,6 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   {
     ShpExportProgress progress(*this, *layer, ownFiles);
     const std::int32_t end = layer->GetLastUid();
-    const TGIS_Extent searchExtent = ownFiles ? GisWholeWorldExtent() : GisExportSearchExtent(*layer, extent);
     for (TGIS_Shape *shape : layer->Loop(searchExtent, ownFiles ? QString() : scope)) {
       const std::int32_t uid = shape->Uid();
       if (!shape->IsDeleted()) {
