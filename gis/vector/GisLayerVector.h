@@ -364,8 +364,8 @@ public:
   virtual TGIS_Shape *FindFirst(const TGIS_Extent &extent, const QString &query, TGIS_Shape *shape,
                                 const QString &de9im, bool skipDeleted);
   virtual TGIS_Shape *FindNext();
-  // Searches on cursors of their own with the extent in layer coordinates; Loop() runs over every
-  // shape of the layer.
+  // Searches on cursors of their own with the extent in layer coordinates; Loop() runs over the
+  // layer extent.
   virtual TGIS_LayerVectorEnumeratorFactory Loop();
   virtual TGIS_LayerVectorEnumeratorFactory Loop(const TGIS_Extent &extent);
   virtual TGIS_LayerVectorEnumeratorFactory Loop(const TGIS_Extent &extent, const QString &query);

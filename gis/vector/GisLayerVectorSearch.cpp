@@ -157,9 +157,7 @@ TGIS_Shape *TGIS_LayerVector::FindNext() { return CursorNextRTree(0); }
 
 TGIS_LayerVectorEnumeratorFactory TGIS_LayerVector::Loop()
 {
-  // Every shape, with no extent test: the layer's extent may be a file header's box that leaves
-  // records out.
-  return Loop(GisWholeWorldExtent(), QString(), nullptr, QString(), true);
+  return Loop(Extent(), QString(), nullptr, QString(), true);
 }
 
 TGIS_LayerVectorEnumeratorFactory TGIS_LayerVector::Loop(const TGIS_Extent &extent)

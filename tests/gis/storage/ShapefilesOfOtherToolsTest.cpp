@@ -67,7 +67,7 @@ struct ReadRecord
 std::vector<ReadRecord> ReadAll(TGIS_LayerVector &ALayer)
 {
   std::vector<ReadRecord> records;
-  for (TGIS_Shape *shape : ALayer.Loop()) {
+  for (TGIS_Shape *shape : ALayer.Loop(GisWholeWorldExtent())) {
     const bool placed = !shape->IsEmpty();
     records.push_back({shape->Uid(), placed ? shape->GetPoint(0, 0).X : std::nan(""),
                        placed ? shape->GetPoint(0, 0).Y : std::nan(""), GisVarToString(shape->GetFieldEx(QStringLiteral("ID"))),
