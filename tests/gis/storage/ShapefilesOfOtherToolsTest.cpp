@@ -238,7 +238,7 @@ TEST(ShapefilesOfOtherTools, AnExportKeepsTheRecordsOutsideTheHeaderBox)
 }
 
 // A file of type 0 (every record a null record) lists each row as a record without geometry with
-// its values, as GDAL does; an export keeps them all, again as a file of null records.
+// its values, as GDAL does; an export and a save keep them all, again as a file of null records.
 TEST(ShapefilesOfOtherTools, AFileOfNullRecordsListsEveryRowAndExportsThem)
 {
   QTemporaryDir dir;
@@ -266,6 +266,12 @@ TEST(ShapefilesOfOtherTools, AFileOfNullRecordsListsEveryRowAndExportsThem)
   EXPECT_EQ(back.geometryType, QStringLiteral("Unknown (any)"));
   ExpectSameFeatures(back, gdal);
   EXPECT_EQ(HeaderTypeOf(exported), 0);
+
+  // Rewritten into its own files, as a save does, it keeps both rows, and its type.
+  layer = OpenShapefile(shp);
+  layer->ImportLayer(layer.get(), GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
+  ExpectSameFeatures(OgrInfoNow(shp), gdal);
+  EXPECT_EQ(HeaderTypeOf(shp), 0);
 }
 
 // An index entry that points at another record, or into the middle of one, is checked against the
