@@ -91,6 +91,7 @@ void voxExportVectorLayer(TGIS_LayerVector &ALayer, TGIS_LayerAbstract &ATarget)
     throw Exception(QStringLiteral("The target takes no vector layer"));
   target->SetSupportedShapes(ALayer.SupportedShapes());
   target->SetSupportedDimensions(ALayer.SupportedDimensions());
-  ALayer.ExportLayer(target, TGIS_LayerAbstractHelper::voxProjectedExtent(ALayer), gisShapeTypeUnknown, QString(),
-                     false);
+  // The whole layer, with no extent test: the layer's extent (a shapefile's header box, projected)
+  // may leave records out, and no clipping asks for a narrower one.
+  ALayer.ExportLayer(target, GisWholeWorldExtent(), gisShapeTypeUnknown, QString(), false);
 }

@@ -39,6 +39,6 @@ void voxCheckExportTarget(const TGIS_LayerAbstract &ALayer, const QString &APath
 // project file copied, the shapes exported or the raster copied or rendered). Raises on failure.
 void voxExportLayerIntoFile(TGIS_LayerAbstract &ALayer, const QString &AName, const QString &APath);
 
-// The shapes of the layer over its projected extent into a vector target (every shape type, no
-// query, no clipping); the target takes the layer's supported shape kinds and dimensions first.
+// Every shape of the layer into a vector target (every shape type, no query, no clipping); the
+// target takes the layer's supported shape kinds and dimensions first.
 void voxExportVectorLayer(TGIS_LayerVector &ALayer, TGIS_LayerAbstract &ATarget);

@@ -72,8 +72,8 @@ struct RecordSections
 {
   bool Z = false;
   bool M = false;
-  // An XYZ shape has no M values but its record still carries a section of zeros.
-  bool ZeroM = false;
+  // An XYZ shape has no M values but its record still carries an M section, of "no data".
+  bool NoDataM = false;
 };
 
 RecordSections sectionsOf(const TGIS_Shape &shape)
@@ -83,7 +83,7 @@ RecordSections sectionsOf(const TGIS_Shape &shape)
   RecordSections sections;
   sections.Z = GisDimensionHasZ(dim) || multipatch;
   sections.M = GisDimensionHasM(dim) || multipatch;
-  sections.ZeroM = !sections.M && dim == gisDimensionXYZ;
+  sections.NoDataM = !sections.M && dim == gisDimensionXYZ;
   return sections;
 }
 
@@ -258,11 +258,11 @@ std::int32_t TGIS_FileSHP::ContentLengthOf(const TGIS_Shape &_shp)
   const RecordSections sections = sectionsOf(_shp);
   std::int64_t bytes = 4;
   if (_shp.ShapeType() == gisShapeTypePoint) {
-    bytes += 16 + (sections.Z ? 8 : 0) + (sections.M || sections.ZeroM ? 8 : 0);
+    bytes += 16 + (sections.Z ? 8 : 0) + (sections.M || sections.NoDataM ? 8 : 0);
   } else {
     const std::int64_t values = 16 + 8 * std::int64_t(_shp.GetNumPoints());
     bytes += std::int64_t(_shp.GeometrySize()) + (sections.Z ? values : 0) +
-             (sections.M || sections.ZeroM ? values : 0);
+             (sections.M || sections.NoDataM ? values : 0);
   }
   return std::int32_t(bytes / 2);
 }
@@ -283,8 +283,8 @@ void TGIS_FileSHP::WriteGeometry(const TGIS_Shape &_shp)
       values[count++] = GisDimensionHasZ(dim) ? GisRawDouble(points + 16) : 0.0;
     if (sections.M)
       values[count++] = GisDimensionHasM(dim) ? GisRawDouble(points + (GisDimensionHasZ(dim) ? 24 : 16)) : 0.0;
-    else if (sections.ZeroM)
-      values[count++] = 0.0;
+    else if (sections.NoDataM)
+      values[count++] = NoDataMeasure;
     WriteBuffer(values, 8 * count);
     return;
   }
@@ -307,8 +307,11 @@ void TGIS_FileSHP::WriteGeometry(const TGIS_Shape &_shp)
   if (sections.M) {
     const bool has = GisDimensionHasM(dim);
     writeSection(has ? _shp.PointsMMin() : 0.0, has ? _shp.PointsMMax() : 0.0, has ? _shp.PointsM() : nullptr);
-  } else if (sections.ZeroM) {
-    writeSection(0.0, 0.0, nullptr);
+  } else if (sections.NoDataM) {
+    const double range[2] = {NoDataMeasure, NoDataMeasure};
+    WriteBuffer(range, sizeof range);
+    for (std::int32_t point = 0; point < _shp.GetNumPoints(); ++point)
+      WriteBuffer(&NoDataMeasure, sizeof NoDataMeasure);
   }
 }
 

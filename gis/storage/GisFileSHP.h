@@ -113,6 +113,9 @@ public:
   void WriteNullRecord(std::int32_t _recordNumber);
   // The content length in words of a record without geometry.
   static constexpr std::int32_t NullContentLength = 2;
+  // The measure written where a record's layout has an M value the shape lacks: readers take any
+  // value below -1e38 for "no data", so an XYZ shape reads back without measures.
+  static constexpr double NoDataMeasure = -1.0e39;
   // Writes a shape's geometry blocks as the record body after the type code. Kinds without a record
   // layout (complex, null, unknown) and empty shapes raise the wrong-shape error, writing nothing.
   void WriteGeometry(const TGIS_Shape &_shp);

@@ -41,6 +41,9 @@ void TGIS_LayerSHP::closeFiles()
   dataFile.reset();
   indexFile.reset();
   shapeFile.reset();
+  walkedPositions.clear();
+  positionsWalked = false;
+  indexDisagreementTold = false;
 }
 
 QString TGIS_LayerSHP::GetPathRTree() const { return GisRTreeFilePath(Path() + QStringLiteral(".rtree")); }

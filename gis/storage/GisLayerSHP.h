@@ -21,6 +21,7 @@ class TGIS_ShapefileWriter;
 class TGIS_ShapeMultiPoint;
 class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
+struct TGIS_RecordSHX;
 
 // The vector layer over a shapefile: geometry in the main (.shp) and index (.shx) files,
 // attributes in the table (.dbf), the coordinate system in .prj and the table's code page in .cpg.
@@ -147,9 +148,11 @@ private:
   // reusable shape of its kind (nil for a null record or a kind without one).
   TGIS_Shape *shapeOfRecord(std::int32_t cursor, std::int32_t uid);
   // The cursor's reusable shape of the file's kind, emptied: a record without geometry (a null
-  // record, one of zero parts, a damaged one, one beyond the end of a file cut short); nil when
-  // the file declares no kind.
+  // record, one of zero parts, a damaged one, one beyond the end of a file cut short, every record
+  // of a file of null records); nil when the file declares no kind it knows.
   TGIS_Shape *shapeWithoutGeometry(std::int32_t cursor, std::int32_t uid);
+  // The reusable shape that stands for a record without geometry on a cursor, as above.
+  TGIS_Shape *reusableShapeWithoutGeometry(const T_cursorShp &state) const;
   // Logs a damaged record once, and names it in the damage note (the first few only).
   void noteDamagedRecord(std::int32_t uid, const QString &reason);
   // Whether the whole record at a position lies inside the main file by the length its own header
@@ -159,9 +162,21 @@ private:
   // a length running outside the file raises the wrong-format error.
   std::int64_t nextRecordPosition(std::int32_t cursor, std::int64_t position);
   static TGIS_Shape *reusableShapeOf(const T_cursorShp &state, TGIS_ShapeType kind);
+  // Where the record of a uid starts in the main file by its index entry, read on the cursor; -1
+  // for a record without geometry (one beyond the end of a file cut short, whose damage opening
+  // noted, or one no record of the main file answers for). An entry that points at a record of
+  // another number, or into the middle of one, is checked against the records' own order in the
+  // main file: the record there is read where its header agrees, else the damage is noted.
+  std::int64_t indexedRecordPosition(std::int32_t cursor, std::int32_t uid, const TGIS_RecordSHX &entry);
+  // The start of every record of the main file, walked by the records' headers up to the first
+  // that runs outside the file; walked once, on cursor's reads.
+  const std::vector<std::int64_t> &walkedRecordPositions(std::int32_t cursor);
   // The number of records of the main file, walked by their headers when there is no index file.
   std::int32_t countRecords();
   void closeFiles();
+  // The full name a side file is written at: the existing one's, in whatever letter case, for a
+  // shapefile that is there; else the name given.
+  QString sideFileName(const QString &path) const;
   // The rewritten files' full names: .shp, .shx and .dbf.
   QStringList rewrittenFileNames() const;
   void prepareShpExportNames();
@@ -197,6 +212,11 @@ private:
   static constexpr std::size_t MaxDamagedRecordsNoted = 3;
   // The records found damaged so far, each told once.
   std::set<std::int32_t> damagedRecords;
+  // The records' starts walked through the main file, once an index entry disagreed with its
+  // record; and whether that disagreement was told.
+  std::vector<std::int64_t> walkedPositions;
+  bool positionsWalked = false;
+  bool indexDisagreementTold = false;
   // Declared before the cursors: the cursors' shapes point into the main file's buffers.
   std::unique_ptr<TGIS_FileSHP> shapeFile;
   std::unique_ptr<TGIS_FileSHX> indexFile;

@@ -116,7 +116,8 @@ void TGIS_LayerSHP::StampAndReadConfig()
     if (const QString cpg = ExistingSideFile(GetPathCPG()); !cpg.isEmpty() && namedCodePage == 0)
       CodePageOfCpgFile(cpg, namedCodePage);
     if (!dataFile)
-      dataFile = std::make_unique<TGIS_FileDBF>(GetPathDBF(), this, gisStreamRead, OnRead, OnWrite, namedCodePage);
+      dataFile = std::make_unique<TGIS_FileDBF>(GisLocateFile(GetPathDBF()), this, gisStreamRead, OnRead, OnWrite,
+                                                namedCodePage);
 
     // A table whose records run past its end was cut short, or is no table at all.
     if (const T_FileHeader &table = dataFile->FileHeader();

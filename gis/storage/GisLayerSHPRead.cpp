@@ -52,10 +52,18 @@ bool TGIS_LayerSHP::recordFitsAt(std::int32_t cursor, std::int64_t position)
   return position + 8 + 2 * std::int64_t(rec.ContentLength) <= shapeFile->Size();
 }
 
+TGIS_Shape *TGIS_LayerSHP::reusableShapeWithoutGeometry(const T_cursorShp &state) const
+{
+  // The rows of a file of null records carry only attributes: an empty shape of any kind holds
+  // them.
+  if (shapeFile->ShapeType == GisShapeTypeNullCode)
+    return state.curShapePoint.get();
+  return reusableShapeOf(state, GisShapeTypeFromCode(shapeFile->ShapeType).Kind);
+}
+
 TGIS_Shape *TGIS_LayerSHP::shapeWithoutGeometry(std::int32_t cursor, std::int32_t uid)
 {
-  T_cursorShp &state = cursorShp[std::size_t(cursor)];
-  TGIS_Shape *shape = reusableShapeOf(state, GisShapeTypeFromCode(shapeFile->ShapeType).Kind);
+  TGIS_Shape *shape = reusableShapeWithoutGeometry(cursorShp[std::size_t(cursor)]);
   if (!shape)
     return nullptr;
   shape->Recreate(nullptr, TGIS_GeometryBlock{}, true, uid, this, DefaultDimension());
@@ -119,18 +127,14 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
   if (indexFile) {
     if (uid > indexFile->RecordsCount())
       return false;
-    const TGIS_RecordSHX &entry = indexFile->ReadRecord(uid, cursor);
+    const TGIS_RecordSHX entry = indexFile->ReadRecord(uid, cursor);
     state.curUid = uid;
-    // The record is read by its own header: some writers give index entries longer than their
-    // records. One beyond the end of a main file cut short has no geometry (the opening noted the
-    // damage), so the records that are there are still read.
-    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
-                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
-    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
+    const std::int64_t position = indexedRecordPosition(cursor, uid, entry);
+    if (position < 0) {
       shape = shapeWithoutGeometry(cursor, uid);
       return true;
     }
-    shapeFile->Seek(entry.Offset, soBeginning);
+    shapeFile->Seek(position, soBeginning);
     shape = shapeOfRecord(cursor, uid);
     return true;
   }
@@ -216,8 +220,8 @@ void TGIS_LayerSHP::CursorNextInternal(std::int32_t cursor)
       state.curFileOver = true;
       break;
     }
-    // A record without geometry comes as an empty shape; one of a file without a kind is passed
-    // over, counting as a uid.
+    // A record without geometry comes as an empty shape; one of a file of a kind not known is
+    // passed over, counting as a uid.
     if (shape) {
       state.curShape = shape;
       return;

@@ -49,9 +49,8 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
   indexFile->ReadHeader(cursor);
 
   const bool wholeLayer = SearchCoversLayer(search);
-  // Records without geometry are found by a search of the whole layer of a file with a kind.
-  const bool withoutGeometry =
-      wholeLayer && reusableShapeOf(shpCursor(cursor), GisShapeTypeFromCode(shapeFile->ShapeType).Kind);
+  // Records without geometry are found by a search of the whole layer of a file of a known kind.
+  const bool withoutGeometry = wholeLayer && reusableShapeWithoutGeometry(shpCursor(cursor));
   const TGIS_ShapeList &items = Items();
   std::size_t item = 0;
   const std::int32_t count = indexFile->RecordsCount();
@@ -59,7 +58,7 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
   found.reserve(std::size_t(count));
   std::uint8_t head[ShpBoxAndCountsSize];
   for (std::int32_t uid = 1; uid <= count; ++uid) {
-    const TGIS_RecordSHX &entry = indexFile->ReadRecord(uid, cursor);
+    const TGIS_RecordSHX entry = indexFile->ReadRecord(uid, cursor);
     while (item < items.size() && items[item]->Uid() < uid)
       ++item;
     if (item < items.size() && items[item]->Uid() == uid) {
@@ -67,16 +66,13 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
         found.push_back(uid);
       continue;
     }
-    // The record by its own header where its entry runs too far; one beyond the end of a main file
-    // cut short has no geometry.
-    const bool entryInside = entry.Offset >= TGIS_FileSHPInternal::HeaderSize && entry.ContentLength >= 0 &&
-                             entry.Offset + 8 + 2 * std::int64_t(entry.ContentLength) <= shapeFile->Size();
-    if (!entryInside && !recordFitsAt(cursor, entry.Offset)) {
+    const std::int64_t position = indexedRecordPosition(cursor, uid, entry);
+    if (position < 0) {
       if (withoutGeometry)
         found.push_back(uid);
       continue;
     }
-    shapeFile->Seek(entry.Offset, soBeginning);
+    shapeFile->Seek(position, soBeginning);
     const TGIS_RecordSHP &rec = shapeFile->ReadRecord(cursor);
     std::int32_t needed = 0;
     switch (rec.ShapeType) {

@@ -13,7 +13,9 @@
 #include "gis/storage/GisFileSHP.h"
 #include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/storage/GisShapefileSwap.h"
+#include "gis/storage/GisShapefileTextWidths.h"
 #include "gis/storage/GisShapefileWriter.h"
+#include "gis/vector/GisExportSearchExtent.h"
 #include "gis/vector/GisRTree.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisViewer.h"
@@ -130,9 +132,17 @@ void WarnLeftOutShapes(const QString &path, std::int32_t count, TGIS_ShapeType k
 
 } // namespace
 
+QString TGIS_LayerSHP::sideFileName(const QString &path) const
+{
+  // The side files of a shapefile there are rewritten under the names they have, whatever their
+  // letter case (sets written as CITIES.SHP, CITIES.SHX, CITIES.DBF), so that a save leaves no
+  // second set beside them; a new shapefile's are its own, beside any named in another case.
+  return QFileInfo(GisExpandFileName(Path())).isFile() ? GisLocateFile(path) : GisExpandFileName(path);
+}
+
 QStringList TGIS_LayerSHP::rewrittenFileNames() const
 {
-  return {GisExpandFileName(Path()), GisExpandFileName(GetPathSHX()), GisExpandFileName(GetPathDBF())};
+  return {GisExpandFileName(Path()), sideFileName(GetPathSHX()), sideFileName(GetPathDBF())};
 }
 
 void TGIS_LayerSHP::prepareShpExportNames()
@@ -156,7 +166,7 @@ QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem
   const TGIS_CSCoordinateSystem *cs = CS() && CS()->EPSG() != 0 ? CS() : shapesSystem;
   // The .prj a peer wrote stays byte for byte while the layer keeps the system read from it: it
   // may say more than this system's own text would, or say it the way other readers need.
-  const QString prj = GisExpandFileName(GetPathPRJ());
+  const QString prj = sideFileName(GetPathPRJ());
   const bool prjKept = cs && cs == CS() && !prjSystemWKT.isEmpty() && cs->FullWKT() == prjSystemWKT &&
                        GisFileExists(prj);
   if (cs && cs->EPSG() != 0 && !prjKept) {
@@ -164,7 +174,7 @@ QStringList TGIS_LayerSHP::writeTemporarySideFiles(const TGIS_CSCoordinateSystem
     written << prj;
   }
   if (const QString name = GisCodePageToCpgName(CodePage()); !name.isEmpty()) {
-    const QString cpg = GisExpandFileName(GetPathCPG());
+    const QString cpg = sideFileName(GetPathCPG());
     const TAtomicFileWrite result = WriteFileAtomically(GisTildeTmpFileName(cpg), name.toLatin1());
     if (!result)
       GisRaiseFileWriteError(cpg, result.ErrorText, std::int32_t(result.Error));
@@ -219,7 +229,7 @@ QString TGIS_LayerSHP::rtreeFileName() const
 QStringList TGIS_LayerSHP::swappedFileNames() const
 {
   QStringList names = rewrittenFileNames();
-  names << GisExpandFileName(GetPathPRJ()) << GisExpandFileName(GetPathCPG());
+  names << sideFileName(GetPathPRJ()) << sideFileName(GetPathCPG());
   if (const QString rtree = rtreeFileName(); !rtree.isEmpty())
     names << rtree;
   return names;
@@ -288,6 +298,10 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   prepareShpExportNames();
   const bool ownFiles = GisExpandFileName(layer->Path()).compare(GisExpandFileName(Path()), Qt::CaseInsensitive) == 0;
   const std::int32_t oldHeaderType = (ownFiles && shapeFile) ? shapeFile->ShapeType : 0;
+  const TGIS_Extent searchExtent = ownFiles ? GisWholeWorldExtent() : GisExportSearchExtent(*layer, extent);
+  // Texts of another code page take more bytes in UTF-8 than the fields they filled give them.
+  if (!ownFiles && CodePage() == GisUtf8CodePage && layer->CodePage() != GisUtf8CodePage)
+    GisWidenTextFieldsForUtf8(*this, *layer, searchExtent, scope);
 
   std::unique_ptr<TGIS_ShapefileWriter> writer = newTemporaryWriter(type, gisDimensionUnset);
   // A source searched through an R-tree gets its copy searched through one too.
@@ -297,7 +311,6 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector *layer, const TGIS_Extent &exte
   {
     ShpExportProgress progress(*this, *layer, ownFiles);
     const std::int32_t end = layer->GetLastUid();
-    const TGIS_Extent searchExtent = ownFiles ? GisWholeWorldExtent() : GisExtentIntersection(layer->Extent(), extent);
     for (TGIS_Shape *shape : layer->Loop(searchExtent, ownFiles ? QString() : scope)) {
       const std::int32_t uid = shape->Uid();
       if (!shape->IsDeleted()) {
@@ -390,7 +403,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector *layer, const TGIS_Extent &exten
       layer->OnBusy(nullptr, -1, -1, ignored);
     }
     const std::int32_t end = layer->GetLastUid();
-    const TGIS_Extent searchExtent = GisExtentIntersection(layer->Extent(), extent);
+    const TGIS_Extent searchExtent = GisExportSearchExtent(*layer, extent);
     for (TGIS_Shape *shape : layer->Loop(searchExtent, scope)) {
       const std::int32_t uid = shape->Uid();
       const TGIS_ShapeResult candidate = shape->PrepareExportShape(CS(), extent, truncated, true);

@@ -16,6 +16,9 @@ struct TGIS_ShapeTypeCode
   TGIS_DimensionType Dimension;
 };
 
+// The code of a file whose records are all null records: rows without geometry.
+constexpr std::int32_t GisShapeTypeNullCode = 0;
+
 // Every code a file may declare, with its kind and dimension.
 std::span<const TGIS_ShapeTypeCode> GisShapeTypeCodes();
 

@@ -4,6 +4,7 @@
 #include "gis/core/GisResource.h"
 #include "gis/storage/GisFileDBF.h"
 #include "gis/storage/GisFileSHP.h"
+#include "gis/storage/GisShapeTypeCodes.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
 #include "gis/vector/GisShapeArc.h"
@@ -19,9 +20,6 @@
 #include <cmath>
 
 namespace {
-
-// Below -10^38 readers take an M value for "no data".
-constexpr double ShapefileNoDataM = -1.0e39;
 
 bool FiniteBoxOf(const TGIS_Extent3D &e, TGIS_DimensionType dim)
 {
@@ -118,7 +116,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapefileWriter::inFileDimension(const TGIS_Sha
       if (!hasZ)
         ptg.Z = 0;
       if (!hasM)
-        ptg.M = ShapefileNoDataM;
+        ptg.M = TGIS_FileSHP::NoDataMeasure;
       copy->AddPoint3D(ptg);
     }
     if (kind == gisShapeTypeMultiPatch)
@@ -200,7 +198,10 @@ void TGIS_ShapefileWriter::TakeKind(TGIS_ShapeType _kind, TGIS_DimensionType _di
 void TGIS_ShapefileWriter::Finish(const TGIS_Extent3D &_emptyBox)
 {
   const TGIS_Extent3D header = withGeometry > 0 ? box : _emptyBox;
-  const std::int32_t type = TGIS_FileSHPInternal::ShapeTypeToInt(kind, dim);
+  // Without a kind and a shape with geometry, the file is one of null records.
+  const std::int32_t type = withGeometry == 0 && kind == gisShapeTypeUnknown
+                                ? GisShapeTypeNullCode
+                                : TGIS_FileSHPInternal::ShapeTypeToInt(kind, dim);
   shp->ShapeType = shx->ShapeType = type;
   shp->WriteExtent(header);
   shx->WriteExtent(header);

@@ -3,6 +3,7 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisLists.h"
 #include "gis/core/GisResource.h"
+#include "gis/vector/GisExportSearchExtent.h"
 #include "gis/vector/GisShape.h"
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/Format.h"
@@ -160,7 +161,7 @@ void TGIS_LayerVector::TransferShapes(TGIS_LayerVector *layer, const TGIS_Extent
                                       const QString &scope, bool truncated, bool notifySource)
 {
   const std::int32_t end = layer->GetLastUid();
-  const TGIS_Extent searchExtent = GisExtentIntersection(layer->Extent(), extent);
+  const TGIS_Extent searchExtent = GisExportSearchExtent(*layer, extent);
   TransferScope transfer(this, layer);
   std::int32_t count = 0;
   for (TGIS_Shape *shape : layer->Loop(searchExtent, scope)) {

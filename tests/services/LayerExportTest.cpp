@@ -1,7 +1,8 @@
 #include "ProjectFileTestSupport.h"
 #include "tests/support/FatFolderMount.h"
 #include "tests/support/MapServerEnvironment.h"
-#include "tests/support/OgrInfoFixture.h"
+#include "tests/support/HandMadeShapefile.h"
+#include "tests/support/OgrInfoNow.h"
 #include "tests/support/ReferenceTools.h"
 
 #include "app/voxOpenDialog.h"
@@ -17,7 +18,6 @@
 
 #include <QImage>
 #include <QJsonArray>
-#include <QTemporaryFile>
 
 using namespace viewer_helper_test;
 
@@ -29,16 +29,7 @@ QString ExportFixture(const QString &name)
 }
 
 // What `ogrinfo -al` (with the extra arguments) reads from a file, parsed.
-OgrInfoLayer OgrInfoOf(const QString &path, const QStringList &extra = {})
-{
-  const QByteArray out =
-      RunReferenceTool(QStringLiteral("ogrinfo"), QStringList{QStringLiteral("-al"), QStringLiteral("-ro")} + extra + QStringList{path});
-  QTemporaryFile file;
-  EXPECT_TRUE(file.open());
-  file.write(out);
-  file.flush();
-  return ReadOgrInfoLayer(file.fileName());
-}
+OgrInfoLayer OgrInfoOf(const QString &path, const QStringList &extra = {}) { return OgrInfoNow(path, extra); }
 
 QString OgrInfoText(const QString &path)
 {
@@ -166,6 +157,42 @@ TEST_F(LayerExport, VectorLayersWrittenIntoShapefilesReadBackByGdalAsTheSources)
     }
     EXPECT_EQ(count, expected.featureCount);
     Viewer->Delete(source->Name());
+  }
+}
+
+// A shapefile whose header box leaves records out (drawn a little short, or left at zeros, as some
+// writers leave it) is exported whole: GDAL reads every record of the copy.
+TEST_F(LayerExport, RecordsOutsideTheHeaderBoxAreExported)
+{
+  const struct
+  {
+    const char *name;
+    std::array<double, 8> box;
+  } cases[] = {
+      {"box lowered by 1e-6", {-1e-6, -1e-6, 5 - 1e-6, 5 - 1e-6, 0, 0, 0, 0}},
+      {"box of zeros", {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    HandShapefile grid;
+    grid.Box = c.box;
+    for (int index = 0; index < 36; ++index)
+      grid.Records.push_back({1, HandPoint(index % 6, index / 6)});
+    const QString base = Folder.filePath(QStringLiteral("grid"));
+    grid.Write(base);
+    const OgrInfoLayer expected = OgrInfoOf(base + QStringLiteral(".shp"));
+    ASSERT_EQ(expected.featureCount, 36);
+    TGIS_LayerAbstract *source = AddSource(base + QStringLiteral(".shp"));
+    ASSERT_NE(source, nullptr);
+    const QString target = Folder.filePath(QStringLiteral("grid_copy.shp"));
+    ASSERT_EQ(ExportAsFileInto(*source, target), mrYes) << BoxTexts().join(u'\n').toStdString();
+    const OgrInfoLayer written = OgrInfoOf(target);
+    ASSERT_EQ(written.featureCount, 36);
+    for (std::size_t index = 0; index < expected.features.size(); ++index)
+      EXPECT_EQ(written.features[index].wkt, expected.features[index].wkt) << index;
+    Viewer->Delete(source->Name());
+    for (const char *extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+      QFile::remove(Folder.filePath(QStringLiteral("grid_copy") + QLatin1String(extension)));
   }
 }
 

@@ -12,8 +12,8 @@
 
 // What `ogrinfo -al` shows of the shapes and values a test wrote into a shapefile (OgrInfoFixture.h).
 
-// The coordinate tuples GDAL shows for a shape's parts: x y for XY, x y m for XYM, x y z m for the
-// Z kinds (GDAL shows the M section a Z record carries, zeros for an XYZ shape).
+// The coordinate tuples GDAL shows for a shape's parts: x y for XY, x y m for XYM, x y z for XYZ
+// (whose records carry an M section of "no data", which GDAL reads as no measures), x y z m for XYZM.
 inline std::vector<std::vector<std::vector<double>>> OgrInfoPartsOfShape(const TGIS_Shape &shape)
 {
   std::vector<std::vector<std::vector<double>>> parts;
@@ -21,8 +21,10 @@ inline std::vector<std::vector<std::vector<double>>> OgrInfoPartsOfShape(const T
     std::vector<std::vector<double>> points;
     for (std::int32_t pos = 0; pos < shape.GetPartSize(part); ++pos) {
       const TGIS_Point3D ptg = shape.GetPoint3D(part, pos);
-      if (GisDimensionHasZ(shape.Dimension()))
+      if (GisDimensionHasZ(shape.Dimension()) && GisDimensionHasM(shape.Dimension()))
         points.push_back({ptg.X, ptg.Y, ptg.Z, ptg.M});
+      else if (GisDimensionHasZ(shape.Dimension()))
+        points.push_back({ptg.X, ptg.Y, ptg.Z});
       else if (GisDimensionHasM(shape.Dimension()))
         points.push_back({ptg.X, ptg.Y, ptg.M});
       else

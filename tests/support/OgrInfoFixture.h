@@ -51,15 +51,11 @@ inline std::vector<std::vector<std::vector<double>>> OgrInfoWktParts(const QStri
   return parts;
 }
 
-// Empty (featureCount -1) when the file cannot be read.
-inline OgrInfoLayer ReadOgrInfoLayer(const QString &path)
+// The layer the text of `ogrinfo -al` describes.
+inline OgrInfoLayer ParseOgrInfoLayer(QString text)
 {
   OgrInfoLayer info;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return info;
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
+  QTextStream in(&text);
   static const QRegularExpression extent(
       QStringLiteral("^Extent: \\(([-0-9.]+), ([-0-9.]+)\\) - \\(([-0-9.]+), ([-0-9.]+)\\)"));
   static const QRegularExpression geometry(QStringLiteral("^  (MULTI)?(POINT|LINESTRING|POLYGON)\\b"));
@@ -85,6 +81,15 @@ inline OgrInfoLayer ReadOgrInfoLayer(const QString &path)
     }
   }
   return info;
+}
+
+// Empty (featureCount -1) when the file cannot be read.
+inline OgrInfoLayer ReadOgrInfoLayer(const QString &path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return ParseOgrInfoLayer(QString::fromUtf8(file.readAll()));
 }
 
 // The point counts of every ring of each feature, as `ogrinfo -geom=SUMMARY` lists them ("POLYGON :

@@ -379,6 +379,15 @@ TEST(ShapefileWriting, RecordBodiesAreTheShapesByteArrays)
     // A multipatch record always has both sections; its byte array only those of its dimension.
     if (shape.ShapeType() == gisShapeTypeMultiPatch && shape.Dimension() != gisDimensionXYZM)
       continue;
+    // An XYZ shape's M section (zeros in its byte array) is "no data" in the record, so that
+    // readers find no measures: the range and one value per point.
+    if (shape.Dimension() == gisDimensionXYZ && shape.ShapeType() != gisShapeTypeMultiPatch) {
+      const qsizetype values = shape.ShapeType() == gisShapeTypePoint ? 1 : 2 + shape.GetNumPoints();
+      QByteArray noData;
+      for (qsizetype value = 0; value < values; ++value)
+        noData += QByteArray(reinterpret_cast<const char *>(&TGIS_FileSHP::NoDataMeasure), 8);
+      expected.replace(expected.size() - noData.size(), noData.size(), noData);
+    }
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(body.data()), qsizetype(body.size())), expected)
         << "kind " << int(shape.ShapeType()) << " dimension " << int(shape.Dimension());
   }

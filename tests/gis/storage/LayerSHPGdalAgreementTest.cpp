@@ -28,26 +28,27 @@ struct AgreementCase
   const char *name;
   TGIS_ShapeType kind;
   TGIS_DimensionType dim;
-  // The layer's geometry as GDAL names it (a Z kind shows the M section its records carry; GDAL
-  // reads a multipatch as multipolygons of any kind, without M).
+  // The layer's geometry as GDAL names it (an XYZ layer's records carry an M section of "no
+  // data", which GDAL reads as no measures; GDAL reads a multipatch as multipolygons of any kind,
+  // without M).
   const char *gdalGeometry;
 };
 
 const AgreementCase agreementCases[] = {
     {"point_xy", gisShapeTypePoint, gisDimensionXY, "Point"},
-    {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Measured Point"},
+    {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Point"},
     {"point_m", gisShapeTypePoint, gisDimensionXYM, "Measured Point"},
     {"point_zm", gisShapeTypePoint, gisDimensionXYZM, "3D Measured Point"},
     {"multipoint_xy", gisShapeTypeMultiPoint, gisDimensionXY, "Multi Point"},
-    {"multipoint_z", gisShapeTypeMultiPoint, gisDimensionXYZ, "3D Measured Multi Point"},
+    {"multipoint_z", gisShapeTypeMultiPoint, gisDimensionXYZ, "3D Multi Point"},
     {"multipoint_m", gisShapeTypeMultiPoint, gisDimensionXYM, "Measured Multi Point"},
     {"multipoint_zm", gisShapeTypeMultiPoint, gisDimensionXYZM, "3D Measured Multi Point"},
     {"line_xy", gisShapeTypeArc, gisDimensionXY, "Line String"},
-    {"line_z", gisShapeTypeArc, gisDimensionXYZ, "3D Measured Line String"},
+    {"line_z", gisShapeTypeArc, gisDimensionXYZ, "3D Line String"},
     {"line_m", gisShapeTypeArc, gisDimensionXYM, "Measured Line String"},
     {"line_zm", gisShapeTypeArc, gisDimensionXYZM, "3D Measured Line String"},
     {"polygon_xy", gisShapeTypePolygon, gisDimensionXY, "Polygon"},
-    {"polygon_z", gisShapeTypePolygon, gisDimensionXYZ, "3D Measured Polygon"},
+    {"polygon_z", gisShapeTypePolygon, gisDimensionXYZ, "3D Polygon"},
     {"polygon_m", gisShapeTypePolygon, gisDimensionXYM, "Measured Polygon"},
     {"polygon_zm", gisShapeTypePolygon, gisDimensionXYZM, "3D Measured Polygon"},
     {"multipatch_zm", gisShapeTypeMultiPatch, gisDimensionXYZM, "Unknown (any)"},
@@ -190,6 +191,20 @@ TEST_P(LayerSHPGdalAgreement, BothWaysWriteTheCommittedBytesThatGdalRead)
       EXPECT_EQ(agreementBytes(dir.filePath(QLatin1String(way) + name + QLatin1String(ext))),
                 agreementBytes(agreementFixtureDir + name + QLatin1String(ext)))
           << way << ext;
+
+  // This program reads both back in the dimension they were written in (a multipatch always
+  // carries Z and M).
+  if (c.kind != gisShapeTypeMultiPatch) {
+    for (const char *way : {"direct/", "export/"}) {
+      TGIS_LayerSHP back;
+      back.SetPath(dir.filePath(QLatin1String(way) + name + QStringLiteral(".shp")));
+      back.Open();
+      for (TGIS_Shape *shape : back.Loop())
+        EXPECT_EQ(shape->Dimension(), c.dim) << way << " record " << shape->Uid();
+      // The first record read tells the layer's.
+      EXPECT_EQ(back.DefaultDimension(), c.dim) << way;
+    }
+  }
 
   // What GDAL read from the committed bytes: kind, count, box, every vertex, every value, the system.
   const QString ogrInfoPath = agreementFixtureDir + name + QStringLiteral(".ogrinfo.txt");

@@ -16,7 +16,8 @@
 // dimensions, parts and holes, every field type with empty and long values, and enough records to
 // pass many times through the streams' buffers. The digests were taken from the writer's output
 // when it was known good; a change in how the files are written (buffering, number formatting,
-// record assembly) must leave them as they are.
+// record assembly) must leave them as they are. (The XYZ polygons' digest was taken again when their
+// records' M section came to hold "no data" instead of zeros.)
 
 namespace {
 
@@ -139,7 +140,7 @@ const WrittenLayerCase writtenLayerCases[] = {
      "83fa708735bb447c97e9888b49ce71a88a47bc8664bec7afaf4e9f295b426c97",
      "26d7b17279c5960a574cacc2ed10aabc082d7fff4417c86a81739d13c0ec7411"},
     {"polygonsz", gisShapeTypePolygon, gisDimensionXYZ, 700,
-     "f92ee824e22a44248736fed1fb09892afa896573ebf0dcfe7b126b215013697b",
+     "ee698f04cea6d89e03a72cac59ea0993b97cea9c1a722db2fdae1aabf7bb254f",
      "3cbbfa60de892abc71b0723bf12a72fc9fb68f2a3fd4a17e11e3379e907b9b70",
      "8eead6834b6e39aab1f73e4e6cfd56f784c7af4a6d057e7f9c0f51eb97876df0"},
     {"arcsm", gisShapeTypeArc, gisDimensionXYM, 900,
