@@ -9,13 +9,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// A name operation as the fault seam lets it run: a struck call fails, after it was carried out
+// when the seam says so.
+template <typename TOperation> bool nameOperation(TOperation operation)
+{
+  if (!FaultStrikes(TFaultKind::Rename))
+    return operation();
+  if (StruckCallIsDone())
+    operation();
+  errno = EIO;
+  return false;
+}
+
+} // namespace
+
 bool RenameFileOver(const QByteArray &from, const QByteArray &to)
 {
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::rename(from.constData(), to.constData()) == 0;
+  return nameOperation([&] { return ::rename(from.constData(), to.constData()) == 0; });
 }
 
 bool RenameFileOver(const QString &from, const QString &to)
@@ -25,11 +37,8 @@ bool RenameFileOver(const QString &from, const QString &to)
 
 bool LinkFileAs(const QString &name, const QString &link)
 {
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::link(QFile::encodeName(name).constData(), QFile::encodeName(link).constData()) == 0;
+  const QByteArray linked = QFile::encodeName(name), linking = QFile::encodeName(link);
+  return nameOperation([&] { return ::link(linked.constData(), linking.constData()) == 0; });
 }
 
 bool SyncFileDescriptor(int fd)
