@@ -62,30 +62,6 @@ bool isTemporaryOf(const QString &_name, const QString &_target)
          !_name.mid(_target.size() + 1).contains(u'/');
 }
 
-// A name operation that answered an error may have been carried out all the same (a network file
-// system retrying a rename its server had done): the disk, not the answer, says what was done.
-bool renameOrFindDone(const QString &_from, const QString &_to)
-{
-  if (RenameFileOver(_from, _to))
-    return true;
-  const int error = errno;
-  if (!exists(_from) && exists(_to))
-    return true;
-  errno = error;
-  return false;
-}
-
-bool linkOrFindDone(const QString &_name, const QString &_link)
-{
-  if (LinkFileAs(_name, _link))
-    return true;
-  const int error = errno;
-  if (IsSameFile(_name, _link))
-    return true;
-  errno = error;
-  return false;
-}
-
 } // namespace
 
 QString GisReplacedFileName(const QString &_target) { return _target + QStringLiteral("~old"); }
@@ -97,7 +73,7 @@ namespace {
 bool putOldFileBack(const QString &_target)
 {
   const QString aside = GisReplacedFileName(_target);
-  return IsSameFile(aside, _target) ? QFile::remove(aside) : renameOrFindDone(aside, _target);
+  return IsSameFile(aside, _target) ? QFile::remove(aside) : RenameFileOverOrFindDone(aside, _target);
 }
 
 QString swapMarkerName(const QString &_anchor) { return _anchor + QStringLiteral("~swap"); }
@@ -339,10 +315,10 @@ void TGIS_FileReplacement::setOldAside(TEntry &_entry)
   const QString aside = GisReplacedFileName(_entry.Target);
   // A file being replaced keeps its name until the new one is renamed over it: readers never
   // find it missing. Where the file system has no links, the old file is renamed aside.
-  bool setAside = !_entry.Temporary.isEmpty() && linkOrFindDone(_entry.Target, aside);
+  bool setAside = !_entry.Temporary.isEmpty() && LinkFileAsOrFindDone(_entry.Target, aside);
   if (!setAside && (_entry.Temporary.isEmpty() || errno == EPERM || errno == EXDEV || errno == EMLINK ||
                     errno == ENOTSUP || errno == ENOSYS))
-    setAside = renameOrFindDone(_entry.Target, aside);
+    setAside = RenameFileOverOrFindDone(_entry.Target, aside);
   if (!setAside) {
     const int error = errno;
     undoSwitch();
@@ -422,7 +398,7 @@ void TGIS_FileReplacement::Commit()
     }
     if (entry.Temporary.isEmpty())
       continue;
-    if (!renameOrFindDone(entry.Temporary, entry.Target)) {
+    if (!RenameFileOverOrFindDone(entry.Temporary, entry.Target)) {
       const int error = errno;
       undoSwitch();
       GisRaiseFileWriteError(entry.Target, error);

@@ -59,19 +59,6 @@ int CreateTemporaryBeside(const QString &target, mode_t mode, QByteArray &tempor
 // reads as the file system gives every file, which is no reason to fail the write.
 bool FileSystemKeepsItsOwnModes(int error) { return error == EPERM || error == ENOTSUP || error == ENOSYS; }
 
-// Whether a rename that answered an error was carried out all the same (a network file system
-// retrying a rename its server had done): the temporary name, which no one else uses, is gone and
-// the file stands under its name. errno is kept for the failure otherwise.
-bool RenameWasDone(const QByteArray &temporaryName, const QByteArray &targetName)
-{
-  const int error = errno;
-  struct stat info;
-  const bool done = ::lstat(temporaryName.constData(), &info) != 0 && errno == ENOENT &&
-                    ::stat(targetName.constData(), &info) == 0;
-  errno = error;
-  return done;
-}
-
 bool WriteAll(int fd, const QByteArray &bytes)
 {
   if (FaultStrikes(TFaultKind::Write)) {
@@ -130,7 +117,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
     error = errno;
     kind = QFileDevice::WriteError;
   }
-  if (error == 0 && !RenameFileOver(temporaryName, targetName) && !RenameWasDone(temporaryName, targetName)) {
+  if (error == 0 && !RenameFileOverOrFindDone(temporaryName, targetName)) {
     error = errno;
     kind = QFileDevice::RenameError;
   }

@@ -1,12 +1,14 @@
 #include "platform/system/FileSwitch.h"
 
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileIdentity.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,42 @@ bool LinkFileAs(const QString &name, const QString &link)
 {
   const QByteArray linked = QFile::encodeName(name), linking = QFile::encodeName(link);
   return nameOperation([&] { return ::link(linked.constData(), linking.constData()) == 0; });
+}
+
+namespace {
+
+bool nameExists(const QByteArray &name)
+{
+  struct stat info;
+  return ::lstat(name.constData(), &info) == 0;
+}
+
+// True when the call answered success, else whether the disk shows it done; errno kept.
+template <typename TDoneOnDisk> bool answeredOrDoneOnDisk(bool answered, TDoneOnDisk doneOnDisk)
+{
+  if (answered)
+    return true;
+  const int error = errno;
+  const bool done = doneOnDisk();
+  errno = error;
+  return done;
+}
+
+} // namespace
+
+bool RenameFileOverOrFindDone(const QByteArray &from, const QByteArray &to)
+{
+  return answeredOrDoneOnDisk(RenameFileOver(from, to), [&] { return !nameExists(from) && nameExists(to); });
+}
+
+bool RenameFileOverOrFindDone(const QString &from, const QString &to)
+{
+  return RenameFileOverOrFindDone(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool LinkFileAsOrFindDone(const QString &name, const QString &link)
+{
+  return answeredOrDoneOnDisk(LinkFileAs(name, link), [&] { return IsSameFile(name, link); });
 }
 
 bool SyncFileDescriptor(int fd)
