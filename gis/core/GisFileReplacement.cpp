@@ -439,8 +439,9 @@ void TGIS_FileReplacement::undoSwitch() noexcept
   }
   const bool marked = exists(markerName()) || bool(WriteFileAtomically(markerName(), switchList));
   if (!putBackSwitch(switchList))
-    qCWarning(GisLog).noquote() << QStringLiteral("The old files of %1 are not all back; its next opening tries again")
-                                       .arg(GisPathForDisplay(anchorName()));
+    qCWarning(GisLog).noquote()
+        << QStringLiteral("The old files of %1 are not all back; its next opening tries again")
+               .arg(GisPathForDisplay(anchorName()));
   else if (marked && !QFile::remove(markerName()))
     logFailure("Could not remove the marker", markerName());
   for (TEntry &entry : entries)

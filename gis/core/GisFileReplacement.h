@@ -18,8 +18,9 @@ class TListingFileLock;
 //
 // While the switch runs, a marker beside the set's anchor ("<anchor>~swap": the main file that its
 // next writer and its readers know, else the first target given a temporary) lists the set; its
-// removal is the commit point. A process stopped dead before it leaves the marker, and GisRecoverReplacedFiles
-// (run by the file's next writer and by its next opening) puts the old set back. Old files left
+// removal is the commit point. A process stopped dead before it leaves the marker, and
+// GisRecoverReplacedFiles (run by the file's next writer and by its next opening) puts the old
+// set back. Old files left
 // aside by a committed switch whose process was stopped before freeing it are removed before the
 // next switch of the set begins, so that no later recovery can take them for the old set.
 //
@@ -64,8 +65,9 @@ public:
   // is still there.
   // Once switched, nothing raises: a folder sync that fails is logged.
   void Commit();
-  // Before Commit: removes the new files and lets the set's lock go. After it: puts the old files back and removes the new
-  // ones that replaced nothing. Never raises; what fails is logged.
+  // Before Commit: removes the new files and lets the set's lock go. After it: puts the old files
+  // back and removes the new ones that replaced nothing, as a recovery does, the marker written
+  // again for the while. Never raises; what fails is logged.
   void Discard() noexcept;
 
   bool IsCommitted() const { return state == TState::Committed; }

@@ -459,15 +459,16 @@ TEST_F(LayerExport, ARasterCopyOnACaseFoldingDriveReplacesTheOlderCopyWhole)
 // nor an old side file left aside, nor a stray new file.
 TEST_F(LayerExport, ARasterCopyWhoseRenamesAnswerFalselyLeavesTheOlderCopyOrTheNew)
 {
-  TGIS_LayerAbstract *source =
-      AddSource(CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
+  TGIS_LayerAbstract *source = AddSource(
+      CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
   const QDir out(Folder.filePath(QStringLiteral("out")));
   const QString target = out.filePath(QStringLiteral("copy.png"));
   const QMap<QString, QByteArray> older{{QStringLiteral("copy.pgw"), "former world"},
                                         {QStringLiteral("copy.png"), "former image"},
                                         {QStringLiteral("copy.png.prj"), "former system"}};
-  const QMap<QString, QByteArray> newer{{QStringLiteral("copy.pgw"), FileBytes(ExportFixture(QStringLiteral("blocks.pgw")))},
-                                        {QStringLiteral("copy.png"), FileBytes(ExportFixture(QStringLiteral("blocks.png")))}};
+  const QMap<QString, QByteArray> newer{
+      {QStringLiteral("copy.pgw"), FileBytes(ExportFixture(QStringLiteral("blocks.pgw")))},
+      {QStringLiteral("copy.png"), FileBytes(ExportFixture(QStringLiteral("blocks.png")))}};
   const auto contents = [&] {
     QMap<QString, QByteArray> found;
     for (const QString &name : FilesIn(out.path()))

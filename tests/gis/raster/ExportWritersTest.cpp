@@ -406,7 +406,8 @@ TEST(GisExportWriters, FloatGridsWriteTheHeaderAndTheValuesWhereGdalReadsThem)
     const QStringList temporaries =
         QDir(QFileInfo(path).path()).entryList({QStringLiteral("cells.flt~*~tmp")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(temporaries.size(), 1) << temporaries.join(u' ').toStdString();
-    EXPECT_EQ(ReadWrittenFile(folder.Path(temporaries.front())).size(), 24) << "sized in full at once, beside the target";
+    EXPECT_EQ(ReadWrittenFile(folder.Path(temporaries.front())).size(), 24)
+        << "sized in full at once, beside the target";
     EXPECT_FALSE(QFile::exists(path)) << "the target appears when the write completes";
     writer.WriteGrid(0, 0, {{1.5f, 2.5f, 3.5f, 99}, {-4, GIS_GRID_NOVALUE, 6.25f, 99}, {99, 99, 99, 99}});
     writer.FinalizeWrite();

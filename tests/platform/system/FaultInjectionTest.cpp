@@ -62,7 +62,8 @@ TEST(FaultInjection, AStruckNameOperationIsDoneOrNotAsArmed)
     for (const TFaultOutcome outcome : {TFaultOutcome::NotDone, TFaultOutcome::Done})
       for (const bool findingDone : {false, true}) {
         const bool done = outcome == TFaultOutcome::Done;
-        SCOPED_TRACE(std::string(c.Name) + (done ? " done" : " not done") + (findingDone ? ", read from the disk" : ""));
+        SCOPED_TRACE(std::string(c.Name) + (done ? " done" : " not done") +
+                     (findingDone ? ", read from the disk" : ""));
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("from")), to = dir.filePath(QStringLiteral("to"));
         QFile file(from);
