@@ -290,7 +290,8 @@ QString TGIS_FileReplacement::TemporaryFor(const QString &_target)
   if (anchor.isEmpty() && !lock)
     anchor = _target;
   holdSet();
-  TEntry entry{known ? known->Target : _target, ownTemporaryName(_target)};
+  const QString target = known ? known->Target : _target;
+  TEntry entry{target, ownTemporaryName(target)};
   listEntry(entry);
   if (known)
     *known = entry;
