@@ -304,6 +304,23 @@ TEST(FileReplacement, OnACaseFoldingDriveWithoutLinksTwoSpellingsAreOneTarget)
   EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.png"))), QByteArray("new picture"));
 }
 
+// On a drive that folds case, a target named to go and then given a new file in another spelling
+// is one target: its temporary is named after the spelling the lock lists, where a recovery after
+// a stop finds it.
+TEST(FileReplacement, ATemporaryIsNamedAfterTheTargetAsTheLockListsIt)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  const QDir folder(drive.Path());
+  WriteOldRasterSet(folder);
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(folder.filePath(QStringLiteral("copy.png")));
+  replacement.RemoveAtSwitch(folder.filePath(QStringLiteral("copy.PGW")));
+  const QString temporary = replacement.TemporaryFor(folder.filePath(QStringLiteral("copy.pgw")));
+  EXPECT_TRUE(temporary.startsWith(folder.filePath(QStringLiteral("copy.PGW~")))) << temporary.toStdString();
+  replacement.Discard();
+}
+
 // A writer stopped dead before its marker leaves its temporaries and its lock file; the next
 // opening of the set, or its next writer, removes them and leaves the old set as it was.
 TEST(FileReplacement, AWriterStoppedBeforeItsMarkerLeavesNothingForLong)
