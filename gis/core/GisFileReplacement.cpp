@@ -16,7 +16,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +44,23 @@ constexpr int WriterWaitMs = 3000;
 constexpr int SwitchWaitMs = 10000;
 constexpr int SwitchPollMs = 10;
 
-QString temporaryName(const QString &_target) { return _target + QStringLiteral("~tmp"); }
+// The temporary that writers of older runs shared: one per target.
+QString sharedTemporaryName(const QString &_target) { return _target + QStringLiteral("~tmp"); }
+
+// A temporary of this writer's own (the process and a count): no other writer, in this program or
+// another, uses its name, so none can take it for its own and remove it.
+QString ownTemporaryName(const QString &_target)
+{
+  static std::atomic<quint64> made{0};
+  return QStringLiteral("%1~%2.%3~tmp").arg(_target).arg(qint64(::getpid())).arg(++made);
+}
+
+// Whether _name can be a temporary of _target: a list read from the disk names nothing else.
+bool isTemporaryOf(const QString &_name, const QString &_target)
+{
+  return _name.startsWith(_target + u'~') && _name.endsWith(QStringLiteral("~tmp")) &&
+         !_name.mid(_target.size() + 1).contains(u'/');
+}
 
 } // namespace
 
@@ -54,13 +73,47 @@ namespace {
 bool putOldFileBack(const QString &_target)
 {
   const QString aside = GisReplacedFileName(_target);
-  return IsSameFile(aside, _target) ? QFile::remove(aside) : RenameFileOver(aside, _target);
+  return IsSameFile(aside, _target) ? QFile::remove(aside) : RenameFileOverOrFindDone(aside, _target);
 }
 
 QString swapMarkerName(const QString &_anchor) { return _anchor + QStringLiteral("~swap"); }
 
 constexpr char MarkerOld[] = "old";
 constexpr char MarkerNew[] = "new";
+
+struct TMarkedFile
+{
+  QByteArray Kind;  // MarkerOld: the target had a file before the switch; MarkerNew: it had none
+  QString Target;
+};
+
+std::vector<TMarkedFile> markedFiles(const QByteArray &_list)
+{
+  std::vector<TMarkedFile> files;
+  for (const QByteArray &line : _list.split('\n'))
+    if (const qsizetype tab = line.indexOf('\t'); tab >= 0)
+      files.push_back({line.left(tab), QString::fromUtf8(line.mid(tab + 1))});
+  return files;
+}
+
+// Puts back, from what the disk holds, the files of the switch _list lists (a marker's text): an
+// old file still aside takes its name back over whatever new file stands there, one never set
+// aside is where it was, and a file that replaced nothing goes. Whether the old set is whole.
+bool putBackSwitch(const QByteArray &_list)
+{
+  const std::vector<TMarkedFile> files = markedFiles(_list);
+  bool restored = true;
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if (file->Kind == MarkerOld && exists(GisReplacedFileName(file->Target)) && !putOldFileBack(file->Target)) {
+      logFailure("Could not put back the old file", file->Target);
+      restored = false;
+    } else if (file->Kind == MarkerNew && exists(file->Target) && !QFile::remove(file->Target)) {
+      logFailure("Could not remove the unfinished file", file->Target);
+      restored = false;
+    }
+  }
+  return restored;
+}
 
 // Puts back the switch the marker beside _anchor lists; whether no marker is left.
 bool recoverMarkedSwitch(const QString &_anchor)
@@ -69,30 +122,41 @@ bool recoverMarkedSwitch(const QString &_anchor)
   QFile file(marker);
   if (!file.open(QIODevice::ReadOnly))
     return !exists(marker);
-  const QList<QByteArray> lines = file.readAll().split('\n');
+  const QByteArray list = file.readAll();
   file.close();
-  bool restored = true;
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const qsizetype tab = line->indexOf('\t');
-    if (tab < 0)
-      continue;
-    const QString target = QString::fromUtf8(line->mid(tab + 1));
-    const QByteArray kind = line->left(tab);
-    // An old file still aside takes its name back over whatever new file stands there; one never
-    // set aside is where it was. A file that replaced nothing goes.
-    if (kind == MarkerOld && exists(GisReplacedFileName(target)) && !putOldFileBack(target)) {
-      logFailure("Could not put back the old file", target);
-      restored = false;
-    } else if (kind == MarkerNew && exists(target) && !QFile::remove(target)) {
-      logFailure("Could not remove the unfinished file", target);
-      restored = false;
-    }
-    if (exists(temporaryName(target)))
-      QFile::remove(temporaryName(target));
-  }
+  const bool restored = putBackSwitch(list);
+  // The temporaries of a writer of an older run, which its lock did not name.
+  for (const TMarkedFile &marked : markedFiles(list))
+    if (exists(sharedTemporaryName(marked.Target)))
+      QFile::remove(sharedTemporaryName(marked.Target));
   if (restored && !QFile::remove(marker))
     logFailure("Could not remove the marker", marker);
   return !exists(marker);
+}
+
+// A line of a set's lock: a target, and the temporary its writer made for it (none for a file
+// that goes without a successor). A writer of an older run listed the target alone: its
+// temporary had the one name every writer shared.
+QByteArray lockLine(const QString &_target, const QString &_temporary)
+{
+  return _target.toUtf8() + '\t' + _temporary.toUtf8();
+}
+
+struct TListedFile
+{
+  QString Target;
+  QString Temporary;
+};
+
+TListedFile listedFile(const QByteArray &_line)
+{
+  const qsizetype tab = _line.indexOf('\t');
+  if (tab < 0)
+    return {QString::fromUtf8(_line), sharedTemporaryName(QString::fromUtf8(_line))};
+  TListedFile listed{QString::fromUtf8(_line.left(tab)), QString::fromUtf8(_line.mid(tab + 1))};
+  if (!isTemporaryOf(listed.Temporary, listed.Target))
+    listed.Temporary.clear();
+  return listed;
 }
 
 // With the set's lock held, what a writer stopped dead left of it: a switch it left unfinished is
@@ -103,8 +167,8 @@ bool clearUpAfterStoppedWriter(const QString &_anchor, const TListingFileLock &_
 {
   const bool markerGone = recoverMarkedSwitch(_anchor);
   for (const QByteArray &line : _lock.Lines()) {
-    const QString target = QString::fromUtf8(line);
-    for (const QString &left : {temporaryName(target), markerGone ? GisReplacedFileName(target) : QString()})
+    const TListedFile listed = listedFile(line);
+    for (const QString &left : {listed.Temporary, markerGone ? GisReplacedFileName(listed.Target) : QString()})
       if (!left.isEmpty() && exists(left) && !QFile::remove(left))
         logFailure("Could not remove the file left by a stopped writer", left);
   }
@@ -158,11 +222,20 @@ void TGIS_FileReplacement::holdSet()
     if (clearUpAfterStoppedWriter(anchorName(), *taken) && !taken->Clear())
       GisRaiseFileWriteError(anchorName(), errno);
     lock = std::move(taken);
+    // The set is the one locked: its marker lies beside the same file.
+    anchor = anchorName();
   }
-  // A target is listed before its temporary is made.
-  for (; listed < entries.size(); ++listed)
-    if (!lock->AppendLine(entries[listed].Target.toUtf8()))
-      GisRaiseFileWriteError(anchorName(), errno);
+  for (TEntry &entry : entries)
+    if (!entry.Listed)
+      listEntry(entry);
+}
+
+void TGIS_FileReplacement::listEntry(TEntry &_entry)
+{
+  // A target and its temporary are listed before the temporary is made.
+  if (!lock->AppendLine(lockLine(_entry.Target, _entry.Temporary)))
+    GisRaiseFileWriteError(anchorName(), errno);
+  _entry.Listed = true;
 }
 
 void TGIS_FileReplacement::releaseSet() noexcept
@@ -208,14 +281,23 @@ TGIS_FileReplacement::~TGIS_FileReplacement()
 
 QString TGIS_FileReplacement::TemporaryFor(const QString &_target)
 {
-  if (TEntry *known = findEntry(_target)) {
-    known->Temporary = temporaryName(known->Target);
+  TEntry *known = findEntry(_target);
+  if (known && !known->Temporary.isEmpty())
     return known->Temporary;
-  }
   checkNoFolderAt(_target);
-  entries.push_back(TEntry{_target, temporaryName(_target)});
+  // The set's lock comes before anything of this writer's is recorded: a writer refused it keeps
+  // nothing that its clean-up could take for its own.
+  if (anchor.isEmpty() && !lock)
+    anchor = _target;
   holdSet();
-  return entries.back().Temporary;
+  const QString target = known ? known->Target : _target;
+  TEntry entry{target, ownTemporaryName(target)};
+  listEntry(entry);
+  if (known)
+    *known = entry;
+  else
+    entries.push_back(entry);
+  return entry.Temporary;
 }
 
 void TGIS_FileReplacement::RemoveAtSwitch(const QString &_target)
@@ -234,10 +316,10 @@ void TGIS_FileReplacement::setOldAside(TEntry &_entry)
   const QString aside = GisReplacedFileName(_entry.Target);
   // A file being replaced keeps its name until the new one is renamed over it: readers never
   // find it missing. Where the file system has no links, the old file is renamed aside.
-  bool setAside = !_entry.Temporary.isEmpty() && LinkFileAs(_entry.Target, aside);
+  bool setAside = !_entry.Temporary.isEmpty() && LinkFileAsOrFindDone(_entry.Target, aside);
   if (!setAside && (_entry.Temporary.isEmpty() || errno == EPERM || errno == EXDEV || errno == EMLINK ||
                     errno == ENOTSUP || errno == ENOSYS))
-    setAside = RenameFileOver(_entry.Target, aside);
+    setAside = RenameFileOverOrFindDone(_entry.Target, aside);
   if (!setAside) {
     const int error = errno;
     undoSwitch();
@@ -250,6 +332,13 @@ void TGIS_FileReplacement::Commit()
 {
   if (state != TState::Open)
     return;
+  // A temporary that is not there was lost (or never written): switching the rest in would mix
+  // the new files with the old one.
+  for (const TEntry &entry : entries)
+    if (!entry.Temporary.isEmpty() && !exists(entry.Temporary)) {
+      removeTemporaries();
+      GisRaiseFileWriteError(entry.Target, ENOENT);
+    }
   // A writer whose data lives elsewhere (an SQL store) has no files to switch, and no marker.
   if (std::none_of(entries.begin(), entries.end(), [this](const TEntry &entry) { return switches(entry); })) {
     state = TState::Committed;
@@ -289,13 +378,13 @@ void TGIS_FileReplacement::Commit()
   }
   // The marker lists the set before anything is renamed: a process stopped during the switch
   // leaves it, and the next writer or opening puts the old files back.
-  QByteArray marker;
+  switchList.clear();
   for (const TEntry &entry : entries)
     if (switches(entry))
-      marker += QByteArray(exists(entry.Target) ? MarkerOld : MarkerNew) + '\t' + entry.Target.toUtf8() + '\n';
+      switchList += QByteArray(exists(entry.Target) ? MarkerOld : MarkerNew) + '\t' + entry.Target.toUtf8() + '\n';
   // The marker is the switch's own: a failure to write or remove it is told as the failure of the
   // file the user knows.
-  if (const TAtomicFileWrite written = WriteFileAtomically(markerName(), marker); !written) {
+  if (const TAtomicFileWrite written = WriteFileAtomically(markerName(), switchList); !written) {
     removeTemporaries();
     GisRaiseFileWriteError(anchorName(), written.ErrorText, int32_t(written.Error));
   }
@@ -310,7 +399,7 @@ void TGIS_FileReplacement::Commit()
     }
     if (entry.Temporary.isEmpty())
       continue;
-    if (!RenameFileOver(entry.Temporary, entry.Target)) {
+    if (!RenameFileOverOrFindDone(entry.Temporary, entry.Target)) {
       const int error = errno;
       undoSwitch();
       GisRaiseFileWriteError(entry.Target, error);
@@ -341,15 +430,23 @@ void TGIS_FileReplacement::Discard() noexcept
 
 void TGIS_FileReplacement::undoSwitch() noexcept
 {
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    if (entry->Placed && !RenameFileOver(entry->Target, entry->Temporary))
-      logFailure("Could not take back the new file", entry->Target);
-    entry->Placed = false;
-    if (entry->HadOld && !putOldFileBack(entry->Target))
-      logFailure("Could not put back the old file", entry->Target);
-    entry->HadOld = false;
+  // What each call answered is not what the disk holds (a rename may be done and answer an
+  // error): the old set is put back as a recovery puts it back, from the marker's list and the
+  // disk, and the marker stays until the disk says the old set is whole. A switch already
+  // committed is marked again first, so that a stop during its undo is recovered too.
+  if (switchList.isEmpty()) {
+    removeTemporaries();
+    return;
   }
-  QFile::remove(markerName());
+  const bool marked = exists(markerName()) || bool(WriteFileAtomically(markerName(), switchList));
+  if (!putBackSwitch(switchList))
+    qCWarning(GisLog).noquote()
+        << QStringLiteral("The old files of %1 are not all back; its next opening tries again")
+               .arg(GisPathForDisplay(anchorName()));
+  else if (marked && !QFile::remove(markerName()))
+    logFailure("Could not remove the marker", markerName());
+  for (TEntry &entry : entries)
+    entry.Placed = entry.HadOld = false;
   removeTemporaries();
 }
 

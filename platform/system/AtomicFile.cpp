@@ -54,6 +54,11 @@ int CreateTemporaryBeside(const QString &target, mode_t mode, QByteArray &tempor
   return -1;
 }
 
+// A file system without Unix modes refuses to change them (FAT and exFAT drives and many SMB
+// mounts with EPERM or ENOTSUP, a user-space drive without the call with ENOSYS): the file then
+// reads as the file system gives every file, which is no reason to fail the write.
+bool FileSystemKeepsItsOwnModes(int error) { return error == EPERM || error == ENOTSUP || error == ENOSYS; }
+
 bool WriteAll(int fd, const QByteArray &bytes)
 {
   if (FaultStrikes(TFaultKind::Write)) {
@@ -85,7 +90,8 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
   const QByteArray targetName = QFile::encodeName(target);
 
   // A new file gets the usual permissions (the umask applies when the file is made), an existing
-  // one keeps its own, an owner-only one never has more than read and write for the owner.
+  // one keeps its own where the file system has them, an owner-only one never has more than read
+  // and write for the owner.
   struct stat existing;
   const bool exists = ::stat(targetName.constData(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode))
@@ -100,7 +106,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
 
   int error = 0;
   QFileDevice::FileError kind = QFileDevice::NoError;
-  if (!ownerOnly && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+  if (!ownerOnly && exists && ::fchmod(fd, existing.st_mode & 07777) != 0 && !FileSystemKeepsItsOwnModes(errno)) {
     error = errno;
     kind = QFileDevice::PermissionsError;
   } else if (!WriteAll(fd, bytes) || !SyncFileDescriptor(fd)) {
@@ -111,7 +117,7 @@ TAtomicFileWrite WriteFileAtomically(const QString &fileName, const QByteArray &
     error = errno;
     kind = QFileDevice::WriteError;
   }
-  if (error == 0 && !RenameFileOver(temporaryName, targetName)) {
+  if (error == 0 && !RenameFileOverOrFindDone(temporaryName, targetName)) {
     error = errno;
     kind = QFileDevice::RenameError;
   }

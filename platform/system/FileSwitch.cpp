@@ -1,21 +1,35 @@
 #include "platform/system/FileSwitch.h"
 
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileIdentity.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A name operation as the fault seam lets it run: a struck call fails, after it was carried out
+// when the seam says so.
+template <typename TOperation> bool nameOperation(TOperation operation)
+{
+  if (!FaultStrikes(TFaultKind::Rename))
+    return operation();
+  if (StruckCallIsDone())
+    operation();
+  errno = EIO;
+  return false;
+}
+
+} // namespace
 
 bool RenameFileOver(const QByteArray &from, const QByteArray &to)
 {
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::rename(from.constData(), to.constData()) == 0;
+  return nameOperation([&] { return ::rename(from.constData(), to.constData()) == 0; });
 }
 
 bool RenameFileOver(const QString &from, const QString &to)
@@ -25,11 +39,44 @@ bool RenameFileOver(const QString &from, const QString &to)
 
 bool LinkFileAs(const QString &name, const QString &link)
 {
-  if (FaultStrikes(TFaultKind::Rename)) {
-    errno = EIO;
-    return false;
-  }
-  return ::link(QFile::encodeName(name).constData(), QFile::encodeName(link).constData()) == 0;
+  const QByteArray linked = QFile::encodeName(name), linking = QFile::encodeName(link);
+  return nameOperation([&] { return ::link(linked.constData(), linking.constData()) == 0; });
+}
+
+namespace {
+
+bool nameExists(const QByteArray &name)
+{
+  struct stat info;
+  return ::lstat(name.constData(), &info) == 0;
+}
+
+// True when the call answered success, else whether the disk shows it done; errno kept.
+template <typename TDoneOnDisk> bool answeredOrDoneOnDisk(bool answered, TDoneOnDisk doneOnDisk)
+{
+  if (answered)
+    return true;
+  const int error = errno;
+  const bool done = doneOnDisk();
+  errno = error;
+  return done;
+}
+
+} // namespace
+
+bool RenameFileOverOrFindDone(const QByteArray &from, const QByteArray &to)
+{
+  return answeredOrDoneOnDisk(RenameFileOver(from, to), [&] { return !nameExists(from) && nameExists(to); });
+}
+
+bool RenameFileOverOrFindDone(const QString &from, const QString &to)
+{
+  return RenameFileOverOrFindDone(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool LinkFileAsOrFindDone(const QString &name, const QString &link)
+{
+  return answeredOrDoneOnDisk(LinkFileAs(name, link), [&] { return IsSameFile(name, link); });
 }
 
 bool SyncFileDescriptor(int fd)

@@ -14,6 +14,13 @@ bool RenameFileOver(const QString &from, const QString &to);
 // the fault seam fails it as it fails a rename.
 bool LinkFileAs(const QString &name, const QString &link);
 
+// The same, where a call that answered an error counts as done when the disk shows it done, as a
+// network file system answers a rename its server had done when it retries it: from gone and to
+// there; for a link, both names reaching one file. errno keeps the failure's reason otherwise.
+bool RenameFileOverOrFindDone(const QByteArray &from, const QByteArray &to);
+bool RenameFileOverOrFindDone(const QString &from, const QString &to);
+bool LinkFileAsOrFindDone(const QString &name, const QString &link);
+
 // Writes an open file's data to the disk.
 bool SyncFileDescriptor(int fd);
 // Writes a named file's data (or a folder's entries) to the disk.

@@ -18,6 +18,8 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QMap>
+#include <QTemporaryFile>
 
 using namespace viewer_helper_test;
 
@@ -477,6 +479,53 @@ TEST_F(LayerExport, ARasterCopyOnACaseFoldingDriveReplacesTheOlderCopyWhole)
   EXPECT_EQ(FilesIn(out.path()).join(u' ').toLower(), QStringLiteral("copy.pgw copy.png"));
   EXPECT_EQ(FileBytes(out.filePath(QStringLiteral("copy.PGW"))), FileBytes(ExportFixture(QStringLiteral("blocks.pgw"))));
   EXPECT_EQ(FileBytes(target), FileBytes(ExportFixture(QStringLiteral("blocks.png"))));
+}
+
+// A copy over an older one whose every rename and link is refused, or carried out and answered as
+// failed (a network drive retrying what its server had done), reports failure with the older copy
+// whole, or success with the new one whole: never the new picture placed by the old world file,
+// nor an old side file left aside, nor a stray new file.
+TEST_F(LayerExport, ARasterCopyWhoseRenamesAnswerFalselyLeavesTheOlderCopyOrTheNew)
+{
+  TGIS_LayerAbstract *source = AddSource(
+      CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
+  const QDir out(Folder.filePath(QStringLiteral("out")));
+  const QString target = out.filePath(QStringLiteral("copy.png"));
+  const QMap<QString, QByteArray> older{{QStringLiteral("copy.pgw"), "former world"},
+                                        {QStringLiteral("copy.png"), "former image"},
+                                        {QStringLiteral("copy.png.prj"), "former system"}};
+  const QMap<QString, QByteArray> newer{
+      {QStringLiteral("copy.pgw"), FileBytes(ExportFixture(QStringLiteral("blocks.pgw")))},
+      {QStringLiteral("copy.png"), FileBytes(ExportFixture(QStringLiteral("blocks.png")))}};
+  const auto contents = [&] {
+    QMap<QString, QByteArray> found;
+    for (const QString &name : FilesIn(out.path()))
+      found.insert(name, FileBytes(out.filePath(name)));
+    return found;
+  };
+  for (const TFaultOutcome outcome : {TFaultOutcome::NotDone, TFaultOutcome::Done}) {
+    int nth = 1;
+    for (; nth < 30; ++nth) {
+      SCOPED_TRACE(std::to_string(nth) + (outcome == TFaultOutcome::Done ? " done" : " not done"));
+      QDir(out.path()).removeRecursively();
+      ASSERT_TRUE(QDir().mkpath(out.path()));
+      for (auto file = older.begin(); file != older.end(); ++file) {
+        QFile written(out.filePath(file.key()));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(file.value());
+      }
+      bool copied = false, struck = false;
+      {
+        TArmedFault fault(TFaultKind::Rename, nth, outcome);
+        copied = TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target);
+        struck = FaultStruck();
+      }
+      EXPECT_EQ(contents(), copied ? newer : older) << FilesIn(out.path()).join(u' ').toStdString();
+      if (!struck)
+        break;
+    }
+    EXPECT_LT(nth, 30);
+  }
 }
 
 // Copies are refused for the source's own file (in any letter case) and for a folder.

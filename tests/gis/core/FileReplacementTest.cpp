@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,29 @@ QByteArray ReadText(const QString &path)
 QStringList FilesIn(const QString &folder)
 {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> FolderContents(const QString &folder)
+{
+  QMap<QString, QByteArray> contents;
+  for (const QString &name : FilesIn(folder))
+    contents.insert(name, ReadText(QDir(folder).filePath(name)));
+  return contents;
+}
+
+// The temporaries that writers keep for _target.
+QStringList TemporariesOf(const QString &_target)
+{
+  const QFileInfo target(_target);
+  return QDir(target.path()).entryList({target.fileName() + QStringLiteral("~*~tmp")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray TemporaryText(const QString &_target)
+{
+  const QStringList temporaries = TemporariesOf(_target);
+  return temporaries.size() == 1 ? ReadText(QFileInfo(_target).dir().filePath(temporaries.front()))
+                                 : QByteArray("(not one temporary)");
 }
 
 // Runs _writer in a child process that says (one byte on a pipe) when it has done its first part,
@@ -279,6 +304,23 @@ TEST(FileReplacement, OnACaseFoldingDriveWithoutLinksTwoSpellingsAreOneTarget)
   EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.png"))), QByteArray("new picture"));
 }
 
+// On a drive that folds case, a target named to go and then given a new file in another spelling
+// is one target: its temporary is named after the spelling the lock lists, where a recovery after
+// a stop finds it.
+TEST(FileReplacement, ATemporaryIsNamedAfterTheTargetAsTheLockListsIt)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  const QDir folder(drive.Path());
+  WriteOldRasterSet(folder);
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(folder.filePath(QStringLiteral("copy.png")));
+  replacement.RemoveAtSwitch(folder.filePath(QStringLiteral("copy.PGW")));
+  const QString temporary = replacement.TemporaryFor(folder.filePath(QStringLiteral("copy.pgw")));
+  EXPECT_TRUE(temporary.startsWith(folder.filePath(QStringLiteral("copy.PGW~")))) << temporary.toStdString();
+  replacement.Discard();
+}
+
 // A writer stopped dead before its marker leaves its temporaries and its lock file; the next
 // opening of the set, or its next writer, removes them and leaves the old set as it was.
 TEST(FileReplacement, AWriterStoppedBeforeItsMarkerLeavesNothingForLong)
@@ -338,7 +380,7 @@ TEST(FileReplacement, AnOpeningLeavesALiveWritersFilesAlone)
       });
   ASSERT_TRUE(writer.WaitForWord());
   GisRecoverReplacedFiles(raster);
-  EXPECT_EQ(ReadText(raster + QStringLiteral("~tmp")), QByteArray("new picture"));
+  EXPECT_EQ(TemporaryText(raster), QByteArray("new picture"));
   EXPECT_EQ(ReadText(raster), QByteArray("old picture"));
   EXPECT_EQ(writer.Finish(), 0);
   EXPECT_EQ(FilesIn(dir.path()), (QStringList{QStringLiteral("copy.PGW"), QStringLiteral("copy.png"),
@@ -347,28 +389,182 @@ TEST(FileReplacement, AnOpeningLeavesALiveWritersFilesAlone)
   EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("copy.PGW"))), QByteArray("new world"));
 }
 
-// A second writer of a set that a live writer holds waits a while, then stops with the system's
-// reason naming the file asked for; it touches neither the old set nor the first writer's files.
-TEST(FileReplacement, ASecondWriterOfAHeldSetStopsWithTheReason)
+// A second writer of a set that a live writer holds, in this program or another, waits a while,
+// then stops with the system's reason naming the set, whatever file it asked for; it touches
+// neither the old set nor the first writer's files, which the first then switches in whole.
+TEST(FileReplacement, ASecondWriterOfAHeldSetStopsWithTheReasonAndTakesNothing)
+{
+  // The second writer's attempt: empty when it was refused as it should be, else what went wrong.
+  const auto secondWriter = [](const QString &_raster, const QString &_target) -> std::string {
+    TGIS_FileReplacement second;
+    second.AnchorMarkerAt(_raster);
+    try {
+      second.TemporaryFor(_target);
+      return "the second writer went on";
+    } catch (const Exception &e) {
+      if (!e.Message().contains(_raster) || !e.Message().contains(QString::number(EBUSY)))
+        return e.Message().toStdString();
+    }
+    second.Discard();
+    return {};
+  };
+  for (const bool inAnotherProcess : {false, true})
+    for (const char *asked : {"copy.png", "copy.PGW"}) {
+      SCOPED_TRACE(std::string(asked) + (inAnotherProcess ? " in another process" : " in this process"));
+      QTemporaryDir dir;
+      const QDir folder(dir.path());
+      const QString raster = folder.filePath(QStringLiteral("copy.png"));
+      WriteOldRasterSet(folder);
+      {
+        TGIS_FileReplacement first;
+        first.AnchorMarkerAt(raster);
+        WriteText(first.TemporaryFor(raster), "first picture");
+        WriteText(first.TemporaryFor(folder.filePath(QStringLiteral("copy.PGW"))), "first world");
+        const QString target = folder.filePath(QString::fromLatin1(asked));
+        if (inAnotherProcess) {
+          const TWriterProcess writer = StartWriter(
+              [&] {
+                if (!secondWriter(raster, target).empty())
+                  ::_exit(2);
+              },
+              [] {});
+          ASSERT_TRUE(writer.WaitForWord());
+          EXPECT_EQ(writer.Finish(), 0);
+        } else {
+          EXPECT_EQ(secondWriter(raster, target), std::string());
+        }
+        EXPECT_EQ(TemporaryText(raster), QByteArray("first picture"));
+        first.RemoveAtSwitch(folder.filePath(QStringLiteral("copy.png.prj")));
+        first.Commit();
+      }
+      EXPECT_EQ(FolderContents(dir.path()),
+                (QMap<QString, QByteArray>{{QStringLiteral("copy.PGW"), "first world"},
+                                           {QStringLiteral("copy.png"), "first picture"}}));
+    }
+}
+
+// Two sets that share a side file (a picture and another of the same name, each with its
+// "<name>.prj") are locked apart: each writer's temporary of the shared file is its own, and
+// one giving up leaves the other's.
+TEST(FileReplacement, WritersOfTwoSetsSharingASideFileKeepTheirOwnTemporaries)
+{
+  QTemporaryDir dir;
+  const QDir folder(dir.path());
+  const QString shared = folder.filePath(QStringLiteral("map.prj"));
+  WriteText(shared, "old system");
+  TGIS_FileReplacement png, jpg;
+  png.AnchorMarkerAt(folder.filePath(QStringLiteral("map.png")));
+  jpg.AnchorMarkerAt(folder.filePath(QStringLiteral("map.jpg")));
+  const QString pngTemporary = png.TemporaryFor(shared);
+  const QString jpgTemporary = jpg.TemporaryFor(shared);
+  EXPECT_NE(pngTemporary, jpgTemporary);
+  WriteText(pngTemporary, "the picture's system");
+  WriteText(jpgTemporary, "the other picture's system");
+  png.Discard();
+  EXPECT_EQ(ReadText(jpgTemporary), QByteArray("the other picture's system"));
+  jpg.Commit();
+  EXPECT_EQ(ReadText(shared), QByteArray("the other picture's system"));
+}
+
+// A temporary handed out that is not there at the switch was lost: the switch fails naming its
+// target, and the old set stays whole.
+TEST(FileReplacement, ATemporaryMissingAtTheSwitchFailsIt)
 {
   QTemporaryDir dir;
   const QDir folder(dir.path());
   const QString raster = folder.filePath(QStringLiteral("copy.png"));
   WriteOldRasterSet(folder);
-  TGIS_FileReplacement first;
-  first.AnchorMarkerAt(raster);
-  WriteText(first.TemporaryFor(raster), "first picture");
-  TGIS_FileReplacement second;
-  second.AnchorMarkerAt(raster);
+  const QMap<QString, QByteArray> old = FolderContents(dir.path());
+  TGIS_FileReplacement replacement;
+  replacement.AnchorMarkerAt(raster);
+  QFile::remove(replacement.TemporaryFor(raster));
+  WriteText(replacement.TemporaryFor(folder.filePath(QStringLiteral("copy.PGW"))), "new world");
   try {
-    second.TemporaryFor(folder.filePath(QStringLiteral("copy.pgw")));
-    ADD_FAILURE() << "the second writer went on";
+    replacement.Commit();
+    ADD_FAILURE() << "a switch without its picture went through";
   } catch (const Exception &e) {
-    EXPECT_TRUE(e.Message().contains(raster)) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QString::number(EBUSY))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("copy.png"))) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(u'~')) << e.Message().toStdString();
   }
-  second.Discard();
-  EXPECT_EQ(ReadText(raster + QStringLiteral("~tmp")), QByteArray("first picture"));
-  first.Commit();
-  EXPECT_EQ(ReadText(raster), QByteArray("first picture"));
+  EXPECT_EQ(FolderContents(dir.path()), old);
+}
+
+// What a writer of an older run left (its lock listing targets alone, its temporaries all named
+// "<target>~tmp") is cleared up as before; a line naming a file that is no temporary of its
+// target removes nothing.
+TEST(FileReplacement, ALockListOfAnOlderRunIsClearedUp)
+{
+  QTemporaryDir dir;
+  const QDir folder(dir.path());
+  const QString raster = folder.filePath(QStringLiteral("copy.png"));
+  WriteOldRasterSet(folder);
+  const QMap<QString, QByteArray> old = FolderContents(dir.path());
+  WriteText(raster + QStringLiteral("~tmp"), "an older run's picture");
+  WriteText(GisSwitchLockFileName(raster), raster.toUtf8() + "\n" + raster.toUtf8() + "\t" +
+                                               folder.filePath(QStringLiteral("copy.PGW")).toUtf8() + "\n");
+  GisRecoverReplacedFiles(raster);
+  EXPECT_EQ(FolderContents(dir.path()), old);
+}
+
+// Every rename and link of a raster's switch refused, or carried out and answered as failed, once
+// or with the undo's own rename after it: the switch fails with the old set whole, or goes
+// through with the new one whole. The marker stays while the disk holds no whole set, and the
+// next recovery then puts the old one back.
+TEST(FileReplacement, ANameOperationThatAnswersFalselyLeavesTheOldSetOrTheNew)
+{
+  struct TFaultCase
+  {
+    TFaultOutcome Outcome;
+    int Calls;
+  };
+  const TFaultCase faults[] = {{TFaultOutcome::NotDone, 1},
+                               {TFaultOutcome::Done, 1},
+                               {TFaultOutcome::NotDone, 2},
+                               {TFaultOutcome::Done, 2}};
+  for (const TFaultCase &fault : faults) {
+    int nth = 1;
+    for (; nth < 40; ++nth) {
+      SCOPED_TRACE(std::to_string(nth) + (fault.Outcome == TFaultOutcome::Done ? " done" : " not done") + " x" +
+                   std::to_string(fault.Calls));
+      QTemporaryDir dir;
+      const QDir folder(dir.path());
+      const QString raster = folder.filePath(QStringLiteral("copy.png"));
+      WriteOldRasterSet(folder);
+      const QMap<QString, QByteArray> old = FolderContents(dir.path());
+      bool failed = false, struck = false;
+      {
+        TArmedFault armed(TFaultKind::Rename, nth, fault.Outcome, fault.Calls);
+        try {
+          TGIS_FileReplacement replacement;
+          replacement.AnchorMarkerAt(raster);
+          WriteText(replacement.TemporaryFor(raster), "new picture");
+          WriteText(replacement.TemporaryFor(folder.filePath(QStringLiteral("copy.PGW"))), "new world");
+          WriteText(replacement.TemporaryFor(folder.filePath(QStringLiteral("copy.tab"))), "new table");
+          replacement.RemoveAtSwitch(folder.filePath(QStringLiteral("copy.png.prj")));
+          replacement.Commit();
+        } catch (const Exception &e) {
+          failed = true;
+          EXPECT_FALSE(e.Message().contains(u'~')) << e.Message().toStdString();
+        }
+        struck = FaultStruck();
+      }
+      if (!failed) {
+        EXPECT_EQ(FolderContents(dir.path()),
+                  (QMap<QString, QByteArray>{{QStringLiteral("copy.PGW"), "new world"},
+                                             {QStringLiteral("copy.png"), "new picture"},
+                                             {QStringLiteral("copy.tab"), "new table"}}));
+      } else {
+        const bool marked = QFile::exists(raster + QStringLiteral("~swap"));
+        QMap<QString, QByteArray> after = FolderContents(dir.path());
+        after.remove(QFileInfo(GisSwitchLockFileName(raster)).fileName());
+        EXPECT_TRUE(after == old || marked) << QStringList(after.keys()).join(u' ').toStdString();
+        if (marked)
+          GisRecoverReplacedFiles(raster);
+        EXPECT_EQ(FolderContents(dir.path()), old);
+      }
+      if (!struck)
+        break;
+    }
+    EXPECT_LT(nth, 40);
+  }
 }

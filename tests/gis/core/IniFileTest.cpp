@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "tests/gis/viewer/IniTestSupport.h"
+#include "tests/support/FatFolderMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,6 +275,21 @@ TEST_F(GisIniFileOnDisk, AReadOnlyFileIsNotReplaced)
   ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
   EXPECT_THROW(ini.UpdateFile(), EGIS_Exception);
   EXPECT_EQ(ReadBytes(path), QByteArray("[S]\r\nk=old\r\n"));
+}
+
+// A project saved over an existing one on a drive that refuses to change modes (FAT) is saved.
+TEST(GisIniFile, AProjectIsSavedOverAnotherOnADriveWithoutModes)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  const QString path = QDir(drive.Path()).filePath(QStringLiteral("p.dezed"));
+  for (const char *value : {"old", "new"}) {
+    TGIS_IniFile ini(path);
+    ini.WriteString(QStringLiteral("VarovEDE"), QStringLiteral("k"), QString::fromLatin1(value));
+    EXPECT_NO_THROW(ini.UpdateFile()) << value;
+  }
+  EXPECT_EQ(TGIS_IniFile(path).ReadString(QStringLiteral("VarovEDE"), QStringLiteral("k"), QString()),
+            QStringLiteral("new"));
 }
 
 // Letter case is ignored to find a file to read, never to choose the file to write: a project

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -402,7 +403,11 @@ TEST(GisExportWriters, FloatGridsWriteTheHeaderAndTheValuesWhereGdalReadsThem)
   const QString path = folder.Path(QStringLiteral("cells.flt"));
   {
     TGIS_FileFLT writer(path, GisMakeExtent(0, 0, 30, 20), 3, 2, 90, 5, 300, nullptr);
-    EXPECT_EQ(ReadWrittenFile(path + QStringLiteral("~tmp")).size(), 24) << "sized in full at once, beside the target";
+    const QStringList temporaries =
+        QDir(QFileInfo(path).path()).entryList({QStringLiteral("cells.flt~*~tmp")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(temporaries.size(), 1) << temporaries.join(u' ').toStdString();
+    EXPECT_EQ(ReadWrittenFile(folder.Path(temporaries.front())).size(), 24)
+        << "sized in full at once, beside the target";
     EXPECT_FALSE(QFile::exists(path)) << "the target appears when the write completes";
     writer.WriteGrid(0, 0, {{1.5f, 2.5f, 3.5f, 99}, {-4, GIS_GRID_NOVALUE, 6.25f, 99}, {99, 99, 99, 99}});
     writer.FinalizeWrite();
@@ -480,9 +485,10 @@ TEST(GisExportWriters, DiscardingAGridRemovesItsFiles)
   TGIS_CSCoordinateSystem *cs = TGIS_CSFactory::ByEPSG(4326);
   TGIS_FileFLT flt(folder.Path(QStringLiteral("gone.flt")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
   TGIS_FileGRD grd(folder.Path(QStringLiteral("gone.grd")), GisMakeExtent(0, 0, 3, 2), 3, 2, 90, 0, 300, cs);
-  // Each writer's data, header and "<path>.prj", the "gone.prj" the first one made, and the lock
-  // each holds on its set.
-  EXPECT_EQ(FilesIn(folder).size(), 8);
+  // Each writer's data, header, "<path>.prj", its own temporary of the "gone.prj" both write, and
+  // the lock each holds on its set.
+  EXPECT_EQ(FilesIn(folder).size(), 9) << FilesIn(folder).join(u' ').toStdString();
+  EXPECT_EQ(FilesIn(folder).filter(QRegularExpression(QStringLiteral("^gone\\.prj~.*~tmp$"))).size(), 2);
   EXPECT_EQ(FilesIn(folder).filter(QStringLiteral("~lock")),
             (QStringList{QStringLiteral("gone.flt~lock"), QStringLiteral("gone.grd~lock")}));
   flt.DiscardWrite();

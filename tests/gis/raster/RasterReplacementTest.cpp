@@ -42,12 +42,23 @@ TVersions VersionsOf(const TRasterWriterKind &_kind)
 
 } // namespace
 
+// Every write, sync, rename and link refused, and every rename and link carried out but answered
+// as failed (a network file system retrying what its server had done).
 TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
 {
+  struct TFault
+  {
+    TFaultKind Kind;
+    TFaultOutcome Outcome;
+  };
+  const TFault faults[] = {{TFaultKind::Write, TFaultOutcome::NotDone},
+                           {TFaultKind::Sync, TFaultOutcome::NotDone},
+                           {TFaultKind::Rename, TFaultOutcome::NotDone},
+                           {TFaultKind::Rename, TFaultOutcome::Done}};
   for (const TRasterWriterKind &kind : RasterWriterKinds()) {
     const TVersions versions = VersionsOf(kind);
     ASSERT_NE(versions.Old, versions.New) << kind.Name;
-    for (const TFaultKind fault : {TFaultKind::Write, TFaultKind::Sync, TFaultKind::Rename}) {
+    for (const TFault &fault : faults) {
       int nth = 1;
       for (; nth <= MaxFaultPoints; ++nth) {
         QTemporaryDir dir;
@@ -56,12 +67,13 @@ TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
         QString failure;
         bool struck = false;
         {
-          const TArmedFault armed(fault, nth);
+          const TArmedFault armed(fault.Kind, nth, fault.Outcome);
           failure = FailureMessageOf([&] { RunRasterExport(kind, path, 2); });
           struck = FaultStruck();
         }
         const QMap<QString, QByteArray> after = FolderSnapshot(dir.path());
-        const std::string where = std::string(kind.Name) + " fault " + std::to_string(int(fault)) + " at " +
+        const std::string where = std::string(kind.Name) + " fault " + std::to_string(int(fault.Kind)) +
+                                  (fault.Outcome == TFaultOutcome::Done ? " done" : "") + " at " +
                                   std::to_string(nth) + ": " + failure.toStdString();
         if (failure.isEmpty()) {
           EXPECT_EQ(after, versions.New) << where;

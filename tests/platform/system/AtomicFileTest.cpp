@@ -1,6 +1,7 @@
 #include "platform/system/AtomicFile.h"
 
 #include "platform/system/FaultInjection.h"
+#include "tests/support/FatFolderMount.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
@@ -108,4 +109,37 @@ TEST(AtomicFile, KeepsPermissionsOrMakesTheFileOwnerOnly)
   EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                         QFileDevice::WriteOther),
             QFileDevice::Permissions());
+}
+
+// A rename carried out but answered as failed (a network file system retrying what its server had
+// done) wrote the file: the write says so, and nothing is left beside.
+TEST(AtomicFile, ARenameDoneButAnsweredAsFailedIsAWrite)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("layer.cpg"));
+  ASSERT_TRUE(WriteFileAtomically(path, "UTF-8"));
+  TAtomicFileWrite written;
+  {
+    const TArmedFault fault(TFaultKind::Rename, 1, TFaultOutcome::Done);
+    written = WriteFileAtomically(path, "1252");
+    EXPECT_TRUE(FaultStruck());
+  }
+  EXPECT_TRUE(written) << written.ErrorText.toStdString();
+  EXPECT_EQ(ReadAll(path), QByteArray("1252"));
+  EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("layer.cpg")});
+}
+
+// A drive without Unix modes (FAT) refuses to give the new file the old one's modes: the file is
+// replaced all the same, the old one kept until the rename.
+TEST(AtomicFile, ReplacesAFileOnADriveWithoutModes)
+{
+  TFatFolderMount drive;
+  ASSERT_TRUE(drive.Error().isEmpty()) << drive.Error().toStdString();
+  const QString path = QDir(drive.Path()).filePath(QStringLiteral("project.dezed"));
+  ASSERT_TRUE(WriteFileAtomically(path, "old project"));
+  const TAtomicFileWrite written = WriteFileAtomically(path, "new project");
+  EXPECT_TRUE(written) << written.ErrorText.toStdString();
+  EXPECT_EQ(ReadAll(path), QByteArray("new project"));
+  EXPECT_EQ(QDir(drive.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("project.dezed")});
 }
