@@ -1,11 +1,13 @@
 #include "platform/rtl/FileStream.h"
 
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileSwitch.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +33,7 @@ TFileStream::TFileStream(const QString &AFileName, uint16_t Mode, uint32_t Right
     case fmOpenReadWrite: flags |= O_RDWR; break;
     default: flags |= O_RDONLY; break;
     }
+  FWritable = (flags & (O_WRONLY | O_RDWR)) != 0;
 
   const QByteArray name = QFile::encodeName(AFileName);
   int error = 0;
@@ -62,6 +65,25 @@ TFileStream::~TFileStream()
 {
   if (FHandle >= 0)
     ::close(FHandle);
+}
+
+void TFileStream::Finish()
+{
+  if (FHandle < 0)
+    return;
+  const int handle = std::exchange(FHandle, -1);
+  if (!FWritable) {
+    ::close(handle);
+    return;
+  }
+  const bool synced = SyncFileDescriptor(handle);
+  const int syncError = errno;
+  const bool closed = CloseWrittenFile(handle);
+  const int closeError = errno;
+  if (!synced)
+    throw EWriteError(SystemErrorText("write", syncError));
+  if (!closed)
+    throw EWriteError(SystemErrorText("write", closeError));
 }
 
 bool TFileStream::LockAgainstOtherWriters()

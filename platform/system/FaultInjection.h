@@ -8,6 +8,10 @@
 // A test walks every failure point of an operation by arming N = 1, 2, ... until the operation
 // completes without the fault striking (FaultStruck() stays false).
 //
+// A struck close (of a file written through a stream) fails as a network file system or a full
+// quota fails it: the file's cached bytes are lost (the file is left empty) and the close answers
+// EDQUOT, the only time the loss is told.
+//
 // A struck SQL statement fails as SQLite fails one on a full disk, in either of its two ways:
 // Statement ends the whole transaction the statement ran in, so that later statements run
 // outside it, one by one (a one-step statement, and any statement on an I/O error);
@@ -15,7 +19,7 @@
 // on (a statement of many steps, which keeps a statement journal). Over ODBC both lose the
 // link to the server.
 
-enum class TFaultKind { Write, Rename, Sync, Statement, StatementKeepingTransaction };
+enum class TFaultKind { Write, Rename, Sync, Close, Statement, StatementKeepingTransaction };
 
 // Arms kind to fail its nth call from now (1 = the very next call); disarms the other kinds.
 void ArmFault(TFaultKind kind, int nth);
