@@ -33,7 +33,6 @@ TFileStream::TFileStream(const QString &AFileName, uint16_t Mode, uint32_t Right
     case fmOpenReadWrite: flags |= O_RDWR; break;
     default: flags |= O_RDONLY; break;
     }
-  FWritable = (flags & (O_WRONLY | O_RDWR)) != 0;
 
   const QByteArray name = QFile::encodeName(AFileName);
   int error = 0;
@@ -63,7 +62,13 @@ TFileStream::TFileStream(const QString &AFileName, uint16_t Mode, uint32_t Right
 
 TFileStream::~TFileStream()
 {
-  if (FHandle >= 0)
+  if (FHandle < 0)
+    return;
+  // Unfinished, a written file is closed as Finish closes it, and what the close reports is lost:
+  // its writer did not ask.
+  if (FWritten)
+    (void)CloseWrittenFile(FHandle);
+  else
     ::close(FHandle);
 }
 
@@ -72,7 +77,7 @@ void TFileStream::Finish()
   if (FHandle < 0)
     return;
   const int handle = std::exchange(FHandle, -1);
-  if (!FWritable) {
+  if (!FWritten) {
     ::close(handle);
     return;
   }
@@ -119,6 +124,7 @@ int32_t TFileStream::Read(void *_buffer, int32_t _count)
 
 int32_t TFileStream::Write(const void *_buffer, int32_t _count)
 {
+  FWritten = true;
   if (FaultStrikes(TFaultKind::Write))
     throw EWriteError(SystemErrorText("write", ENOSPC));
   const auto *p = static_cast<const char *>(_buffer);
@@ -155,6 +161,7 @@ int64_t TFileStream::Size()
 void TFileStream::SetSize(int64_t value)
 {
   CheckedSeekTarget(value);
+  FWritten = true;
   int result;
   do
     result = ::ftruncate(FHandle, off_t(value));

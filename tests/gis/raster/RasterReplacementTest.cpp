@@ -47,7 +47,7 @@ TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
   for (const TRasterWriterKind &kind : RasterWriterKinds()) {
     const TVersions versions = VersionsOf(kind);
     ASSERT_NE(versions.Old, versions.New) << kind.Name;
-    for (const TFaultKind fault : {TFaultKind::Write, TFaultKind::Sync, TFaultKind::Rename}) {
+    for (const TFaultKind fault : {TFaultKind::Write, TFaultKind::Sync, TFaultKind::Close, TFaultKind::Rename}) {
       int nth = 1;
       for (; nth <= MaxFaultPoints; ++nth) {
         QTemporaryDir dir;
