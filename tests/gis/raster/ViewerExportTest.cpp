@@ -17,7 +17,9 @@
 #include <QJsonArray>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -334,5 +336,46 @@ TEST(GisViewerExport, ACancelledGridExportLeavesTheOldFiles)
     EXPECT_FALSE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -2000, 2000, 20), 600, 600, 90, 0));
     map.viewer.OnBusy = nullptr;
     EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+  }
+}
+
+// A read-only target, or a read-only side file of a writable one, is refused before anything is
+// written, naming that file: every file of the earlier export stays as it was, read-only too.
+TEST(GisViewerExport, ReadOnlyTargetsAndSideFilesAreRefusedNamingTheFile)
+{
+  const struct
+  {
+    const char *Target;
+    const char *ReadOnly;
+    bool Grid;
+  } cases[] = {
+      {"map.png", "map.png", false}, {"map.png", "map.PGW", false}, {"map.bmp", "map.tab", false},
+      {"out.grd", "out.grd", true},  {"out.flt", "out.HDR", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Target) + " with " + c.ReadOnly + " read-only");
+    PixelFolder folder;
+    TExportViewer map;
+    AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+    const QString path = folder.Path(QString::fromLatin1(c.Target));
+    const auto exportTo = [&](const TGIS_Extent &_extent) {
+      return c.Grid ? map.viewer.ExportToGrid(path, _extent, 6, 4, 90, 0)
+                    : map.viewer.ExportToImage(path, _extent, 60, 40, 90, 0, 300);
+    };
+    ASSERT_TRUE(exportTo(GisMakeExtent(0, -20, 60, 20)));
+    const QString readOnly = folder.Path(QString::fromLatin1(c.ReadOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+    QString failure;
+    try {
+      EXPECT_FALSE(exportTo(GisMakeExtent(0, -10, 30, 10)));
+      failure = map.Failures.join(u'\n');
+    } catch (const EGIS_Exception &e) {
+      failure = e.Message();
+    }
+    EXPECT_TRUE(failure.contains(QString::fromLatin1(c.ReadOnly))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << failure.toStdString();
+    EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+    EXPECT_EQ(QFile::permissions(readOnly) & QFileDevice::WriteOwner, QFileDevice::Permissions());
   }
 }
