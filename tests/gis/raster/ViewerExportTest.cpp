@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -377,5 +378,41 @@ TEST(GisViewerExport, ReadOnlyTargetsAndSideFilesAreRefusedNamingTheFile)
     EXPECT_TRUE(failure.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << failure.toStdString();
     EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
     EXPECT_EQ(QFile::permissions(readOnly) & QFileDevice::WriteOwner, QFileDevice::Permissions());
+  }
+}
+
+// What the grid export writes as a float grid (".flt" and its ".HDR") opens again as a grid
+// over the exported extent, with the values written: the cells of the grid layer, and no value
+// where it does not reach.
+TEST(GisViewerExport, AFloatGridExportOpensAgainAsAGrid)
+{
+  RegisterBuiltinLayerKinds();
+  PixelFolder folder;
+  TExportViewer map;
+  AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+  const QString flt = folder.Path(QStringLiteral("values.flt"));
+  ASSERT_TRUE(map.viewer.ExportToGrid(flt, GisMakeExtent(0, -20, 60, 20), 6, 4, 90, 0));
+  std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QStringLiteral("values"), flt);
+  auto *grid = dynamic_cast<TGIS_LayerGRD *>(layer.get());
+  ASSERT_TRUE(grid);
+  grid->Open();
+  EXPECT_TRUE(GisIsSameExtent(grid->Extent(), GisMakeExtent(0, -20, 60, 20)));
+  const struct
+  {
+    double X, Y;
+    std::optional<double> Value;
+  } cells[] = {{5, 15, 0}, {35, 15, 3}, {15, 5, 101}, {55, 15, std::nullopt}, {5, -15, std::nullopt}};
+  for (const auto &cell : cells) {
+    TGIS_PixelBGR color;
+    TGIS_DoubleArray values;
+    bool transparent = false;
+    const bool located = grid->Locate({cell.X, cell.Y}, color, values, transparent);
+    if (!cell.Value) {
+      EXPECT_TRUE(!located || transparent) << cell.X << " " << cell.Y;
+      continue;
+    }
+    ASSERT_TRUE(located) << cell.X << " " << cell.Y;
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], *cell.Value) << cell.X << " " << cell.Y;
   }
 }
