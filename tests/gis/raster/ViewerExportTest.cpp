@@ -11,6 +11,7 @@
 #include "gis/viewer/GisPaintException.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/system/FaultInjection.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <QDir>
@@ -414,5 +415,46 @@ TEST(GisViewerExport, AFloatGridExportOpensAgainAsAGrid)
     ASSERT_TRUE(located) << cell.X << " " << cell.Y;
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], *cell.Value) << cell.X << " " << cell.Y;
+  }
+}
+
+// A close that loses a file of the export (a network file system telling a refused cached write
+// only there) fails the export, whichever file of the set it strikes: the picture or grid and
+// every side file of the earlier export stay as they were.
+TEST(GisViewerExport, ACloseThatLosesAFileFailsTheExportAndKeepsTheOldFiles)
+{
+  for (const auto &[target, grid] : {std::pair{"map.png", false}, std::pair{"out.grd", true}}) {
+    SCOPED_TRACE(target);
+    int strikes = 0;
+    for (int nth = 1; nth < 20; ++nth) {
+      PixelFolder folder;
+      TExportViewer map;
+      AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+      const QString path = folder.Path(QString::fromLatin1(target));
+      const auto exportTo = [&](const TGIS_Extent &_extent) {
+        return grid ? map.viewer.ExportToGrid(path, _extent, 6, 4, 90, 0)
+                    : map.viewer.ExportToImage(path, _extent, 60, 40, 90, 0, 300);
+      };
+      ASSERT_TRUE(exportTo(GisMakeExtent(0, -20, 60, 20)));
+      const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+      bool finished = false;
+      bool struck = false;
+      {
+        const TArmedFault lostAtClose(TFaultKind::Close, nth);
+        try {
+          finished = exportTo(GisMakeExtent(0, -10, 30, 10));
+        } catch (const Exception &) {
+        }
+        struck = FaultStruck();
+      }
+      if (!struck) {
+        EXPECT_TRUE(finished);
+        break;
+      }
+      ++strikes;
+      EXPECT_FALSE(finished) << nth;
+      EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before) << nth;
+    }
+    EXPECT_GE(strikes, grid ? 1 : 3);
   }
 }
