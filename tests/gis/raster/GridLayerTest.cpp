@@ -425,18 +425,14 @@ TEST(GridLayer, FloatGridsOpenWithTheirHeaderInEitherByteOrder)
     EXPECT_TRUE(GisIsSameExtent(grid->Extent(), TGIS_Extent{10, 20, 25, 30}));
     for (int i = 0; i < int(values.size()); ++i) {
       const TGIS_Point centre{12.5 + 5 * (i % 3), 27.5 - 5 * (i / 3)};
-      TGIS_PixelBGR color;
-      TGIS_DoubleArray found;
-      bool transparent = false;
-      const bool located = grid->Locate(centre, color, found, transparent);
+      const std::optional<double> found = GridValueAt(*grid, centre);
       if (values[std::size_t(i)] == -9999) {
-        EXPECT_TRUE(!located || transparent) << i;
+        EXPECT_FALSE(found) << i;
         continue;
       }
-      ASSERT_TRUE(located) << i;
-      ASSERT_EQ(found.size(), 1u);
-      EXPECT_EQ(found[0], values[std::size_t(i)]) << i;
-      EXPECT_EQ(found[0], GdalValueAt(path, centre.X, centre.Y)) << i;
+      ASSERT_TRUE(found) << i;
+      EXPECT_EQ(*found, values[std::size_t(i)]) << i;
+      EXPECT_EQ(*found, GdalValueAt(path, centre.X, centre.Y)) << i;
     }
   }
 

@@ -135,6 +135,14 @@ void RegisterRecordingExportWriter()
   RecordedExport() = {};
 }
 
+// The map of the viewer exported to _path over the extent: a grid of 6 x 4 cells or a picture of
+// 60 x 40 pixels.
+bool ExportSmall(TGIS_Viewer &_viewer, const QString &_path, bool _grid, const TGIS_Extent &_extent)
+{
+  return _grid ? _viewer.ExportToGrid(_path, _extent, 6, 4, 90, 0)
+               : _viewer.ExportToImage(_path, _extent, 60, 40, 90, 0, 300);
+}
+
 std::vector<QString> WorldFileLines(const QString &_path)
 {
   std::vector<QString> lines;
@@ -360,17 +368,13 @@ TEST(GisViewerExport, ReadOnlyTargetsAndSideFilesAreRefusedNamingTheFile)
     TExportViewer map;
     AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
     const QString path = folder.Path(QString::fromLatin1(c.Target));
-    const auto exportTo = [&](const TGIS_Extent &_extent) {
-      return c.Grid ? map.viewer.ExportToGrid(path, _extent, 6, 4, 90, 0)
-                    : map.viewer.ExportToImage(path, _extent, 60, 40, 90, 0, 300);
-    };
-    ASSERT_TRUE(exportTo(GisMakeExtent(0, -20, 60, 20)));
+    ASSERT_TRUE(ExportSmall(map.viewer, path, c.Grid, GisMakeExtent(0, -20, 60, 20)));
     const QString readOnly = folder.Path(QString::fromLatin1(c.ReadOnly));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
     QString failure;
     try {
-      EXPECT_FALSE(exportTo(GisMakeExtent(0, -10, 30, 10)));
+      EXPECT_FALSE(ExportSmall(map.viewer, path, c.Grid, GisMakeExtent(0, -10, 30, 10)));
       failure = map.Failures.join(u'\n');
     } catch (const EGIS_Exception &e) {
       failure = e.Message();
@@ -403,19 +407,8 @@ TEST(GisViewerExport, AFloatGridExportOpensAgainAsAGrid)
     double X, Y;
     std::optional<double> Value;
   } cells[] = {{5, 15, 0}, {35, 15, 3}, {15, 5, 101}, {55, 15, std::nullopt}, {5, -15, std::nullopt}};
-  for (const auto &cell : cells) {
-    TGIS_PixelBGR color;
-    TGIS_DoubleArray values;
-    bool transparent = false;
-    const bool located = grid->Locate({cell.X, cell.Y}, color, values, transparent);
-    if (!cell.Value) {
-      EXPECT_TRUE(!located || transparent) << cell.X << " " << cell.Y;
-      continue;
-    }
-    ASSERT_TRUE(located) << cell.X << " " << cell.Y;
-    ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0], *cell.Value) << cell.X << " " << cell.Y;
-  }
+  for (const auto &cell : cells)
+    EXPECT_EQ(GridValueAt(*grid, {cell.X, cell.Y}), cell.Value) << cell.X << " " << cell.Y;
 }
 
 // A close that loses a file of the export (a network file system telling a refused cached write
@@ -431,18 +424,14 @@ TEST(GisViewerExport, ACloseThatLosesAFileFailsTheExportAndKeepsTheOldFiles)
       TExportViewer map;
       AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
       const QString path = folder.Path(QString::fromLatin1(target));
-      const auto exportTo = [&](const TGIS_Extent &_extent) {
-        return grid ? map.viewer.ExportToGrid(path, _extent, 6, 4, 90, 0)
-                    : map.viewer.ExportToImage(path, _extent, 60, 40, 90, 0, 300);
-      };
-      ASSERT_TRUE(exportTo(GisMakeExtent(0, -20, 60, 20)));
+      ASSERT_TRUE(ExportSmall(map.viewer, path, grid, GisMakeExtent(0, -20, 60, 20)));
       const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
       bool finished = false;
       bool struck = false;
       {
         const TArmedFault lostAtClose(TFaultKind::Close, nth);
         try {
-          finished = exportTo(GisMakeExtent(0, -10, 30, 10));
+          finished = ExportSmall(map.viewer, path, grid, GisMakeExtent(0, -10, 30, 10));
         } catch (const Exception &) {
         }
         struck = FaultStruck();
