@@ -128,6 +128,8 @@ int voxExportIntoSQLServer(TGIS_LayerAbstract &ALayer, TCustomConnection *ACusto
 // the typed name follows it.
 void ExportTypeChange(const TGIS_LayerAbstract &ALayer, TOpenDialog &ADialog);
 
+// "Can't export layer!", followed by the reason in parentheses when there is one.
+QString voxCantExportLayerText(const QString &AReason);
 // A raster source written into a raster target layer over the extent (in the viewer's system):
 // its files copied when both are files of one extension and the extent is the source's whole
 // projected extent, else rendered. The target is reopened (or opened) afterwards. A no-extent, a
@@ -139,8 +141,10 @@ void ExportPixelLayer(TGIS_LayerAbstract &ASource, TGIS_LayerAbstract *ATarget, 
 // names first and switched in together only when all succeeded; side files of the target that the
 // source has no counterpart of go with the switch. False for a grid, a source
 // that is not file-based, a target that is a folder or the source's own file, a folder that cannot
-// be made, a failed copy, and when nothing was copied.
-bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath);
+// be made, a failed copy, and when nothing was copied. A read-only file of the target's set is
+// refused before anything is written. AReason, when given, receives why a copy or the switch
+// failed (the file and the system's reason).
+bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath, QString *AReason = nullptr);
 // The source drawn into an image (or a grid for a grid layer) at ATargetPath over the extent:
 // through its own viewer when that holds it alone in its system, else an off-screen one. Sources
 // behind a web server are limited to 1,024 pixels on the longer side. "<#PASSWORD#>" and

@@ -3,18 +3,19 @@
 #include "services/GisLayerAbstractHelper.h"
 
 #include "app/voxFilesAndFolders.h"
+#include "gis/core/GisFileCopy.h"
 #include "gis/core/GisFileReplacement.h"
+#include "gis/core/GisFileWriteError.h"
+#include "gis/core/GisReadOnlyFile.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/raster/GisFileTAB.h"
 #include "gis/raster/GisRasterTableCopy.h"
 #include "gis/viewer/GisLayerAbstract.h"
-#include "platform/rtl/Exception.h"
 #include "platform/system/AtomicFile.h"
 #include "services/voxLayerKinds.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -126,48 +127,58 @@ bool mayGoWithCopy(const QString &APath, const TvoxSideFile &ASide, const QStrin
 // Copies one file of the raster to its temporary name. A raster table names the copy's picture:
 // its File entry would still name the source's, and a reader that matches a table by that entry
 // would leave the copy unplaced.
-bool copyRasterFile(const TvoxFileCopy &ACopy, const QString &ATemporary, const QString &ATargetPath)
+void copyRasterFile(const TvoxFileCopy &ACopy, const QString &ATemporary, const QString &ATargetPath)
 {
   if (GisExtractFileExt(ACopy.Target).compare(QLatin1String(".TAB"), Qt::CaseInsensitive) == 0)
-    if (const QByteArray table = GisRasterTableNaming(ACopy.Source, GisExtractFileName(ATargetPath)); !table.isEmpty())
-      return bool(WriteFileAtomically(ATemporary, table));
-  return QFile::copy(ACopy.Source, ATemporary);
+    if (const QByteArray table = GisRasterTableNaming(ACopy.Source, GisExtractFileName(ATargetPath)); !table.isEmpty()) {
+      if (const TAtomicFileWrite written = WriteFileAtomically(ATemporary, table); !written)
+        GisRaiseFileWriteError(ACopy.Target, written.ErrorText, int32_t(written.Error));
+      return;
+    }
+  GisCopyFileBytes(ACopy.Source, ATemporary, ACopy.Target);
 }
 
-// Copies every file beside its target under a temporary name; the target's own side files that
-// the copy does not have (a world file that would place the copy in the old place) are set to go,
-// and the whole set is switched in at once. False, with the target's files as they were, when a
-// copy or the switch fails.
-bool switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATargetPath)
+// The target's own side files that the copy does not have (a world file that would place the copy
+// in the old place): they go with the switch.
+QStringList targetFilesGoingWithCopy(const std::vector<TvoxFileCopy> &ACopies, const QString &ATargetPath)
 {
-  GisRecoverReplacedFiles(ATargetPath);
-  TGIS_FileReplacement replacement;
-  replacement.AnchorMarkerAt(ATargetPath);
-  try {
-    QStringList written;
-    for (const TvoxFileCopy &copy : ACopies) {
-      const QString temporary = replacement.TemporaryFor(copy.Target);
-      QFile::remove(temporary);
-      if (!copyRasterFile(copy, temporary, ATargetPath))
-        return false;
-      written << copy.Target;
-    }
-    for (const TvoxSideFile &side : rasterFilesInCopyOrder(ATargetPath)) {
-      const QString located = side.Suffix ? GisLocateFile(sideFilePath(ATargetPath, side)) : QString();
-      if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile() &&
-          mayGoWithCopy(located, side, ATargetPath))
-        replacement.RemoveAtSwitch(located);
-    }
-    replacement.Commit();
-  } catch (const Exception &) {
-    return false;
+  QStringList written;
+  for (const TvoxFileCopy &copy : ACopies)
+    written << copy.Target;
+  QStringList going;
+  for (const TvoxSideFile &side : rasterFilesInCopyOrder(ATargetPath)) {
+    const QString located = side.Suffix ? GisLocateFile(sideFilePath(ATargetPath, side)) : QString();
+    if (!located.isEmpty() && !written.contains(located) && QFileInfo(located).isFile() &&
+        mayGoWithCopy(located, side, ATargetPath))
+      going << located;
   }
-  return true;
+  return going;
+}
+
+// Copies every file beside its target under a temporary name, sets the target's other side files
+// to go, and switches the whole set in at once. A read-only file of the target's set is refused
+// before anything is written. The empty text when done, else the reason, with the target's files
+// as they were.
+QString switchInCopies(const std::vector<TvoxFileCopy> &ACopies, const QString &ATargetPath)
+{
+  return GisReplaceFileSet(ATargetPath, [&](TGIS_FileReplacement &AReplacement) {
+    const QStringList going = targetFilesGoingWithCopy(ACopies, ATargetPath);
+    for (const TvoxFileCopy &copy : ACopies)
+      GisRefuseReadOnlyFile(copy.Target);
+    for (const QString &name : going)
+      GisRefuseReadOnlyFile(name);
+    for (const TvoxFileCopy &copy : ACopies) {
+      const QString temporary = AReplacement.TemporaryFor(copy.Target);
+      copyRasterFile(copy, temporary, ATargetPath);
+    }
+    for (const QString &name : going)
+      AReplacement.RemoveAtSwitch(name);
+  });
 }
 
 } // namespace
 
-bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath)
+bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath, QString *AReason)
 {
   if (voxIsGridLayer(ASource) || !voxIsFileBased(ASource))
     return false;
@@ -189,7 +200,10 @@ bool CopyPixelLayerFiles(TGIS_LayerAbstract &ASource, const QString &ATargetPath
   const std::vector<TvoxFileCopy> copies = existingRasterFiles(sourcePath, target);
   if (copies.empty())
     return false;
-  return switchInCopies(copies, target);
+  const QString reason = switchInCopies(copies, target);
+  if (AReason)
+    *AReason = reason;
+  return reason.isEmpty();
 }
 
 } // namespace TGIS_LayerAbstractHelper

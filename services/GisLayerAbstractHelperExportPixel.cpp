@@ -288,6 +288,12 @@ void RenderPixelLayer(TGIS_LayerAbstract &ASource, const QString &ATargetName, c
     throw Exception(QStringLiteral("The layer could not be rendered"));
 }
 
+QString voxCantExportLayerText(const QString &AReason)
+{
+  const QString text = QStringLiteral("Can't export layer!");
+  return AReason.isEmpty() ? text : text + QStringLiteral(" (") + AReason + QLatin1Char(')');
+}
+
 void ExportPixelLayer(TGIS_LayerAbstract &ASource, TGIS_LayerAbstract *ATarget, const TGIS_Extent &AExtent,
                       int32_t ADpi)
 {
@@ -305,8 +311,9 @@ void ExportPixelLayer(TGIS_LayerAbstract &ASource, TGIS_LayerAbstract *ATarget, 
                                        Qt::CaseInsensitive) == 0 &&
                       GisIsSameExtent(voxProjectedExtent(ASource), AExtent);
     if (copy) {
-      if (!CopyPixelLayerFiles(ASource, ATarget->Path()))
-        throw Exception(QStringLiteral("Can't export layer!"));
+      QString reason;
+      if (!CopyPixelLayerFiles(ASource, ATarget->Path(), &reason))
+        throw Exception(voxCantExportLayerText(reason));
     } else {
       QString userName;
       QString password;

@@ -4,7 +4,10 @@
 
 #include "app/voxAppHelper.h"
 #include "app/voxFilesAndFolders.h"
+#include "gis/core/GisFileCopy.h"
+#include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisIniFile.h"
+#include "gis/core/GisReadOnlyFile.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/viewer/GisLayerProject.h"
@@ -100,7 +103,7 @@ void voxCopyLayerFormattingFrom(TGIS_LayerProject &ALayer, TGIS_Viewer *ASourceV
   TGIS_LayerAbstractHelper::voxReadConfigEx(ALayer, TGIS_ViewerHelper::voxSaveFormattingToString(*ASourceViewer));
 }
 
-bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath)
+bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath, QString *AReason)
 {
   if (!keptInProjectFile(ALayer))
     return false;
@@ -115,9 +118,14 @@ bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath)
   const QString source = ALayer.Path();
   if (!QFile::exists(source))
     return false;
-  if (QFile::exists(target) && !QFile::remove(target))
-    return false;
-  return QFile::copy(source, target);
+  // Written beside the old file and switched in over it: a failure leaves the old file whole.
+  const QString reason = GisReplaceFileSet(target, [&](TGIS_FileReplacement &AReplacement) {
+    GisRefuseReadOnlyFile(target);
+    GisCopyFileBytes(source, AReplacement.TemporaryFor(target), target);
+  });
+  if (AReason)
+    *AReason = reason;
+  return reason.isEmpty();
 }
 
 void voxDeleteAllFiles(TGIS_LayerProject &ALayer)
@@ -139,10 +147,11 @@ void voxExportLayer(TGIS_LayerProject &ALayer, TGIS_LayerProject *ATarget)
     const bool opened = ATarget->IsOpened();
     if (opened)
       ATarget->RevertAll();
+    QString reason;
     if (keptInProjectFile(ALayer) && keptInProjectFile(*ATarget) &&
         SameText(GisExtractFileExt(ALayer.Path()), GisExtractFileExt(ATarget->Path())) &&
-        !voxCopyAllFiles(ALayer, ATarget->Path()))
-      throw Exception(QStringLiteral("Can't export layer!"));
+        !voxCopyAllFiles(ALayer, ATarget->Path(), &reason))
+      throw Exception(TGIS_LayerAbstractHelper::voxCantExportLayerText(reason));
     if (ATarget->Viewer()) {
       if (opened)
         ATarget->ReOpen();

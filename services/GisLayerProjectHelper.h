@@ -26,8 +26,10 @@ void voxSaveProjectAsEx(TGIS_LayerProject &ALayer, TGIS_IniProject &ATarget, con
 void voxCopyLayerFormattingFrom(TGIS_LayerProject &ALayer, TGIS_Viewer *ASourceViewer);
 
 // File operations of a project layer kept in a project file. voxCopyAllFiles is false for any
-// other layer, for a bare folder and for the layer's own file.
-bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath);
+// other layer, for a bare folder and for the layer's own file; the copy is written beside the
+// target and switched in over it, so that a failure (a full disk, a refused file, a read-only
+// target) leaves the old file whole and puts the reason in AReason when given.
+bool voxCopyAllFiles(TGIS_LayerProject &ALayer, const QString &APath, QString *AReason = nullptr);
 void voxDeleteAllFiles(TGIS_LayerProject &ALayer);
 // Copies the source's project file over ALayer's and (re)opens ALayer; "Can't export layer!"
 // when the copy fails. Every failure is logged and raised again.

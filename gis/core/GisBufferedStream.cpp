@@ -37,6 +37,13 @@ void TGIS_BufferedStream::WritePending()
   FStream->WriteBuffer(arWriteBuffer.get(), count);
 }
 
+void TGIS_BufferedStream::Finish()
+{
+  WritePending();
+  if (FOwnedStream)
+    FOwnedStream->Finish();
+}
+
 bool TGIS_BufferedStream::Refill()
 {
   // Reading on from the last block's end, or a little past it, is a scan: the blocks grow.

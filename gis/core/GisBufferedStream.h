@@ -12,8 +12,8 @@
 // seek elsewhere goes back to 4,096-byte blocks, which suit reading one record at random.
 //
 // The underlying stream is not owned and must outlive this one; pending bytes are written to it when
-// this stream is destroyed (a failure there cannot be reported: Seek(0, soCurrent) writes them and
-// raises). Reading, seeking and FlushBuffer write pending bytes first. The position is logical: the
+// this stream is destroyed (a failure there cannot be reported: Finish writes them and raises).
+// Reading, seeking and FlushBuffer write pending bytes first. The position is logical: the
 // underlying stream's position after the last block read, less the bytes of the block not yet read.
 class TGIS_BufferedStream : public TGIS_Stream
 {
@@ -34,6 +34,9 @@ public:
 
   // Writes pending bytes and moves to the start.
   virtual void FlushBuffer();
+  // Writes pending bytes and ends the stream this one owns; a stream buffered for another owner
+  // is that owner's to end.
+  void Finish() override;
 
   static constexpr int32_t BufferSize = 4096;
   static constexpr int32_t ReadAheadLimit = 65536;

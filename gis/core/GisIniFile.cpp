@@ -2,6 +2,7 @@
 
 #include "gis/core/GisCodePages.h"
 #include "gis/core/GisException.h"
+#include "gis/core/GisReadOnlyFile.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsText.h"
@@ -345,7 +346,7 @@ void TGIS_IniFile::UpdateFile(const TGIS_IniFileValueFilter &fileValue)
 
   const QString path = GisFileNameToWrite(FileName());
   // A read-only file is not replaced, although its folder would allow that.
-  if (QFileInfo::exists(path) && !GisCanWriteFile(path))
+  if (GisIsReadOnlyFile(path))
     RaiseFileError(GIS_RS_ERR_FILEWRITE, FileName(), QStringLiteral("Permission denied"),
                    QFileDevice::PermissionsError);
   if (const TAtomicFileWrite written = WriteFileAtomically(path, bytes); !written)

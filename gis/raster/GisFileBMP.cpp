@@ -91,6 +91,7 @@ void TGIS_FileBMP::FinalizeWrite()
   fileStream->Seek(0, soEnd);
   fileStream->WriteBuffer(trailer.data(), BmpTrailerSize);
   finalized = true;
+  fileStream->Finish();
   fileStream.reset();
   CommitWrite();
 }

@@ -25,9 +25,7 @@ TGIS_FileFLT::TGIS_FileFLT(const QString &_path, const TGIS_Extent &_extent, int
   const QByteArray header = (GisGridFileHeader(_width, _height, _extent, GIS_GRID_NOVALUE) +
                              QStringLiteral("\r\nBYTEORDER LSBFIRST"))
                                 .toLatin1();
-  {
-    CreateWriteStream(headerPath)->WriteBuffer(header.constData(), header.size());
-  }
+  WriteWholeFile(headerPath, header);
   fileStream = CreateWriteStream(Path());
   fileStream->SetSize(4 * int64_t(_width) * _height);
 }
@@ -58,6 +56,7 @@ void TGIS_FileFLT::FinalizeWrite()
 {
   if (!fileStream)
     return;
+  fileStream->Finish();
   fileStream.reset();
   CommitWrite();
 }

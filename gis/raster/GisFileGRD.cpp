@@ -89,6 +89,7 @@ void TGIS_FileGRD::FinalizeWrite()
 {
   if (!fileStream)
     return;
+  fileStream->Finish();
   fileStream.reset();
   CommitWrite();
 }

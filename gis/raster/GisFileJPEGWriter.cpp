@@ -5,7 +5,6 @@
 #include "gis/core/GisResource.h"
 #include "gis/raster/GisJpegEncoder.h"
 
-#include <QFile>
 
 #include <algorithm>
 
@@ -56,15 +55,8 @@ void TGIS_FileJPEG::FinalizeWrite()
   // The export's resolution, as the bitmap writer records it too.
   const QByteArray bytes = GisEncodeJpeg(picture.Image(), {quality, grayScale, Dpi()}, &why);
   picture.Release();
-  bool written = !bytes.isEmpty();
-  if (written)
-  {
-    QFile file(WritePath(Path()));
-    written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-    if (!written)
-      why = file.errorString();
-  }
-  if (!written)
+  if (bytes.isEmpty())
     GisRaiseFileWriteError(Path(), why, 0);
+  WriteWholeFile(Path(), bytes);
   CommitWrite();
 }

@@ -150,6 +150,6 @@ void TGIS_FilePNG::FinalizeWrite()
   picture.Release();
   if (bytes.isEmpty())
     GisRaiseFileWriteError(Path(), why, 0);
-  CreateWriteStream(Path())->WriteBuffer(bytes.constData(), bytes.size());
+  WriteWholeFile(Path(), bytes);
   CommitWrite();
 }

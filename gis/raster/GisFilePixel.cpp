@@ -5,6 +5,7 @@
 #include "gis/core/GisFileReplacement.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
+#include "gis/core/GisReadOnlyFile.h"
 #include "gis/core/GisResource.h"
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsNumbers.h"
@@ -37,12 +38,6 @@ bool SameFileBytes(const QString &_first, const QString &_second)
       first.size() > LargestPrjFile)
     return false;
   return first.readAll() == second.readAll();
-}
-
-void writeSideFile(TFileStream &_stream, const QString &_text)
-{
-  const QByteArray bytes = GisWideToCodePage(_text, SideFileCodePage);
-  _stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 } // namespace
@@ -126,6 +121,9 @@ void TGIS_FilePixel::construct(const TCapabilitiesFiller &_capabilities, const Q
   FCapability = chosen->get();
   FCS = _cs;
   if (!GisIsSqlLayerConfig(FPath)) {
+    // A read-only picture is refused before any of its set is written; its side files are
+    // refused as their turn comes, before the switch.
+    GisRefuseReadOnlyFile(FPath);
     // A switch of this file that a stopped process left half done is undone before anything new.
     FReplacement->AnchorMarkerAt(FPath);
     GisRecoverReplacedFiles(FPath);
@@ -144,9 +142,9 @@ void TGIS_FilePixel::writeCoordinateSystemFiles()
   // The viewer's unknown system (code 0) is a system all the same, but no file describes it: the
   // files that described the old raster's system go with it, so that none places the new one.
   if (!FCS || FCS->EPSG() == 0) {
-    FReplacement->RemoveAtSwitch(own);
+    RemoveAtSwitch(own);
     if (sharedIsOurs && QFile::exists(own))
-      FReplacement->RemoveAtSwitch(shared);
+      RemoveAtSwitch(shared);
     return;
   }
   FCS->SaveAsWKTFile(WritePath(own), own);
@@ -154,13 +152,35 @@ void TGIS_FilePixel::writeCoordinateSystemFiles()
     FCS->SaveAsWKTFile(WritePath(shared), shared);
 }
 
-QString TGIS_FilePixel::WritePath(const QString &_target) { return FReplacement->TemporaryFor(_target); }
+QString TGIS_FilePixel::WritePath(const QString &_target)
+{
+  GisRefuseReadOnlyFile(_target);
+  return FReplacement->TemporaryFor(_target);
+}
+
+void TGIS_FilePixel::RemoveAtSwitch(const QString &_target)
+{
+  GisRefuseReadOnlyFile(_target);
+  FReplacement->RemoveAtSwitch(_target);
+}
 
 std::unique_ptr<TFileStream> TGIS_FilePixel::CreateWriteStream(const QString &_target)
 {
   auto stream = std::make_unique<TFileStream>(WritePath(_target), fmCreate);
   stream->NameInErrors(_target);
   return stream;
+}
+
+void TGIS_FilePixel::WriteWholeFile(const QString &_target, const QByteArray &_bytes)
+{
+  const std::unique_ptr<TFileStream> stream = CreateWriteStream(_target);
+  stream->WriteBuffer(_bytes.constData(), _bytes.size());
+  stream->Finish();
+}
+
+void TGIS_FilePixel::writeSideFile(const QString &_target, const QString &_text)
+{
+  WriteWholeFile(_target, GisWideToCodePage(_text, SideFileCodePage));
 }
 
 void TGIS_FilePixel::CommitWrite() { FReplacement->Commit(); }
@@ -201,7 +221,7 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                           GisFloatToStrDot(-py),
                           GisFloatToStrDot(_extent.XMin + px / 2),
                           GisFloatToStrDot(_extent.YMax - py / 2)};
-  writeSideFile(*CreateWriteStream(ChangeFileExt(FPath, _worldExt)), world.join(crlf) + crlf);
+  writeSideFile(ChangeFileExt(FPath, _worldExt), world.join(crlf) + crlf);
 
   // A "<name>.tab" that is no raster table of this picture belongs to someone else (a vector
   // table of the same name) and stays as it is.
@@ -227,5 +247,5 @@ void TGIS_FilePixel::WriteGeoreferenceFiles(const TGIS_Extent &_extent, const QS
                  .arg(i + 1)
                  .arg(i + 1 < points.size() ? QStringLiteral(",") : QString());
   table += QStringLiteral("  %1 ").arg(coordsys);
-  writeSideFile(*CreateWriteStream(tablePath), table);
+  writeSideFile(tablePath, table);
 }

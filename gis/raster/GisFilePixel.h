@@ -108,10 +108,17 @@ protected:
   // The pixel format of the chosen capability, for writers whose formats are not all 24 bits.
   void SetPixelFormat(TPixelFormat _value) { FPixelFormat = _value; }
   // The name under which the new content of _target (the raster or a side file) is written; it
-  // replaces _target at CommitWrite. GIS_RS_ERR_FILEWRITE when a folder stands at _target.
+  // replaces _target at CommitWrite. GIS_RS_ERR_FILEWRITE naming _target when a folder or a
+  // read-only file stands there (GisReadOnlyFile.h), before anything is written for it.
   QString WritePath(const QString &_target);
+  // The old file at _target goes at the switch, nothing in its place; refused as WritePath for a
+  // read-only file.
+  void RemoveAtSwitch(const QString &_target);
   // A stream created at WritePath(_target) whose errors name _target, the file the user asked for.
+  // Writers end it with Finish before CommitWrite, so that a write only the close reports fails.
   std::unique_ptr<TFileStream> CreateWriteStream(const QString &_target);
+  // The whole new content of _target, written, synced and closed with every failure raised.
+  void WriteWholeFile(const QString &_target, const QByteArray &_bytes);
   // Switches every file written through WritePath in at once (kinds call it last in FinalizeWrite,
   // with their files closed); a failure leaves the old files and raises GIS_RS_ERR_FILEWRITE
   // naming the file.
@@ -124,6 +131,8 @@ private:
   // "<path>.prj", and "<name>.prj" where it is free or ours; without a system, those of an
   // earlier export set to go at the switch.
   void writeCoordinateSystemFiles();
+  // A text side file in the code page every reader of it assumes.
+  void writeSideFile(const QString &_target, const QString &_text);
 
   QString FPath;
   int32_t FWidth = 0;

@@ -42,15 +42,18 @@ bool TGIS_LayerGRD::PreRecognize(const QString &_path, QString &_replacement)
 {
   bool accepted = true;
   if (GisFileExists(_path)) {
-    // An Arc/Info grid may begin with blanks before its first keyword.
-    const bool ascExtension = QFileInfo(_path).suffix().compare(QStringLiteral("asc"), Qt::CaseInsensitive) == 0;
-    QFile file(_path);
+    // An Arc/Info grid or header may begin with blanks before its first keyword.
+    const bool floatGrid = GisIsFloatGridPath(_path);
+    const bool blanksFirst =
+        floatGrid || QFileInfo(_path).suffix().compare(QStringLiteral("asc"), Qt::CaseInsensitive) == 0;
+    QFile file(floatGrid ? GisFloatGridHeaderPath(_path) : _path);
     QByteArray start;
     if (file.open(QIODevice::ReadOnly))
-      start = file.read(ascExtension ? 10 : 4);
+      start = file.read(blanksFirst ? 10 : 4);
     const QString head = QString::fromLatin1(start).trimmed().toUpper();
-    accepted = head == QStringLiteral("DSBB") || head == QStringLiteral("DSRB") || head == QStringLiteral("DSAA") ||
-               head.contains(QStringLiteral("NCOL"));
+    accepted = head.contains(QStringLiteral("NCOL")) ||
+               (!floatGrid && (head == QStringLiteral("DSBB") || head == QStringLiteral("DSRB") ||
+                               head == QStringLiteral("DSAA")));
   }
   return TGIS_LayerPixel::PreRecognize(_path, _replacement) && accepted;
 }
@@ -68,7 +71,7 @@ void TGIS_LayerGRD::StampAndReadConfig()
   try {
     const QString extension = QFileInfo(Path()).suffix().toUpper();
     fileName = (extension == QStringLiteral("GRD") || extension == QStringLiteral("AGR") ||
-                extension == QStringLiteral("ASC"))
+                extension == QStringLiteral("ASC") || extension == QStringLiteral("FLT"))
                    ? Path()
                    : QString();
     if (fileName.isEmpty())
@@ -120,7 +123,9 @@ void TGIS_LayerGRD::StampAndReadConfig()
     if (GisFileExists(fileName))
       FAge = QFileInfo(fileName).lastModified();
 
-    if (isBinary)
+    if (form == TGridForm::ArcInfoFloat)
+      FFileInfo = QStringLiteral("Arc/Info Binary Float Grid Format (FLT)\r\n%1 x %2").arg(FBitWidth).arg(FBitHeight);
+    else if (isBinary)
       FFileInfo = QStringLiteral("Golden Software %1 Binary Grid Format (GRD)\r\n%2 x %3")
                       .arg(surferVersion)
                       .arg(FBitWidth)
@@ -169,7 +174,7 @@ void TGIS_LayerGRD::placeGrid(const THeader &_header)
     extent.YMin = _header.hasCentreY ? _header.yCentre - std::abs(yScale) / 2 : _header.yLow;
     extent.XMax = extent.XMin + width;
     extent.YMax = extent.YMin + height;
-  } else if (form != TGridForm::ArcInfoAscii) {
+  } else if (form != TGridForm::ArcInfoAscii && form != TGridForm::ArcInfoFloat) {
     // Node positions: the outer cells reach half a spacing past the outer nodes.
     extent.XMin = _header.xLow - xScale / 2;
     extent.XMax = _header.xHigh + xScale / 2;

@@ -7,9 +7,12 @@
 #include <vector>
 
 class TGIS_BufferedFileStream;
+class TGIS_BufferedStream;
 
-// Elevation-type grids: the three Surfer forms (binary 6 "DSBB", binary 7 "DSRB", ASCII "DSAA")
-// and Arc/Info ASCII grids (a header of keywords such as NCOLS). The header gives the size, the
+// Elevation-type grids: the three Surfer forms (binary 6 "DSBB", binary 7 "DSRB", ASCII "DSAA"),
+// Arc/Info ASCII grids (a header of keywords such as NCOLS) and binary float grids (".flt": rows of
+// 32-bit floats from the north, the same keywords in a ".hdr" beside it, BYTEORDER telling the
+// byte order), which the viewer's grid export writes. The header gives the size, the
 // extent and the value range; the values are loaded into rows of floats (row 0 the northernmost),
 // or, for ASCII grids above RowOffsetThreshold cells, only where each row starts in the file is
 // kept and rows are parsed again when asked for. Rows are served as values and, through the pixel
@@ -23,7 +26,8 @@ public:
   TGIS_LayerGRD();
   ~TGIS_LayerGRD() override;
 
-  // The file exists and starts as a grid of one of the four forms, or does not exist yet.
+  // The file exists and starts as a grid of one of the Surfer or Arc/Info ASCII forms, or is a
+  // ".flt" whose ".hdr" starts with the keywords; or it does not exist yet.
   bool PreRecognize(const QString &_path, QString &_replacement) override;
   bool ReadPixelValue(const TPoint &_cell, TGIS_DoubleArray &_values) override;
   int32_t ReadGridLineInternal(float *_buffer, int32_t _line, int32_t _left, int32_t _count) override;
@@ -40,7 +44,7 @@ protected:
   int32_t ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes) override;
 
 private:
-  enum class TGridForm { ArcInfoAscii, SurferAscii, Surfer6, Surfer7 };
+  enum class TGridForm { ArcInfoAscii, ArcInfoFloat, SurferAscii, Surfer6, Surfer7 };
   // What the header said, before it is placed on the layer.
   struct THeader
   {
@@ -60,7 +64,10 @@ private:
   bool readSurfer6Header(THeader &_header);
   bool readSurfer7Header(THeader &_header);
   bool readSurferAsciiHeader(THeader &_header);
-  bool readArcInfoHeader(THeader &_header);
+  // The keywords from _tokens; in a grid the first value ends them, in a header file of its own
+  // (_headerFile) the end of the file does.
+  bool readArcInfoHeader(THeader &_header, TGIS_BufferedStream &_tokens, bool _headerFile);
+  bool readFloatGridHeader(THeader &_header);
   // Size, scales and extent from the header.
   void placeGrid(const THeader &_header);
   void readGridData();
@@ -92,3 +99,8 @@ private:
   int64_t dataPosition = 0;
   bool rowOffsetMode = false;
 };
+
+// Whether the path names a binary float grid (".flt"), and the header file that places it: the
+// ".hdr" beside it, found in any letter case.
+bool GisIsFloatGridPath(const QString &_path);
+QString GisFloatGridHeaderPath(const QString &_path);

@@ -5,8 +5,13 @@
 #include "gis/raster/GisLayerGRD.h"
 
 #include "gis/core/GisBufferedFileStream.h"
+#include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisUtilsNumbers.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
@@ -72,8 +77,20 @@ bool GrdCountsUsable(int64_t _columns, int64_t _rows)
 
 } // namespace
 
+QString GisFloatGridHeaderPath(const QString &_path)
+{
+  return GisLocateFile(ChangeFileExt(_path, QStringLiteral(".hdr")));
+}
+
+bool GisIsFloatGridPath(const QString &_path)
+{
+  return QFileInfo(_path).suffix().compare(QStringLiteral("flt"), Qt::CaseInsensitive) == 0;
+}
+
 bool TGIS_LayerGRD::readHeader(THeader &_header)
 {
+  if (GisIsFloatGridPath(fileName))
+    return readFloatGridHeader(_header);
   char magic[4] = {};
   const int32_t got = gridStream->Read(magic, 4);
   const QString start = QString::fromLatin1(magic, got).toUpper();
@@ -91,7 +108,21 @@ bool TGIS_LayerGRD::readHeader(THeader &_header)
     return readSurfer7Header(_header);
   }
   form = TGridForm::ArcInfoAscii;
-  return readArcInfoHeader(_header);
+  return readArcInfoHeader(_header, *gridStream, false);
+}
+
+bool TGIS_LayerGRD::readFloatGridHeader(THeader &_header)
+{
+  form = TGridForm::ArcInfoFloat;
+  isBinary = true;
+  dataPosition = 0;
+  std::unique_ptr<TGIS_BufferedFileStream> tokens;
+  try {
+    tokens = std::make_unique<TGIS_BufferedFileStream>(GisFloatGridHeaderPath(fileName), gisStreamRead);
+  } catch (const Exception &) {
+    raiseReadError();
+  }
+  return readArcInfoHeader(_header, *tokens, true);
 }
 
 bool TGIS_LayerGRD::readSurfer6Header(THeader &_header)
@@ -221,13 +252,15 @@ bool TGIS_LayerGRD::readSurferAsciiHeader(THeader &_header)
   return true;
 }
 
-bool TGIS_LayerGRD::readArcInfoHeader(THeader &_header)
+bool TGIS_LayerGRD::readArcInfoHeader(THeader &_header, TGIS_BufferedStream &_tokens, bool _headerFile)
 {
   std::optional<int64_t> columns, rows;
   double yCellSize = 0;
   for (;;) {
-    const QString token = gridStream->ReadToken();
-    if (token.isEmpty())
+    const QString token = _tokens.ReadToken();
+    if (token.isEmpty() && _headerFile)
+      break;
+    if (token.isEmpty() || (_headerFile && !GrdStartsWithLetter(token)))
       return false;
     if (!GrdStartsWithLetter(token) || isNotANumberToken(token)) {
       // The first value ends the header.
@@ -236,16 +269,20 @@ bool TGIS_LayerGRD::readArcInfoHeader(THeader &_header)
     }
     const QString key = token.toUpper();
     if (key == QStringLiteral("DSAA"))
-      return readSurferAsciiHeader(_header);
+      return !_headerFile && readSurferAsciiHeader(_header);
     static const QStringList known = {
         QStringLiteral("NCOLS"),    QStringLiteral("NROWS"),     QStringLiteral("XLLCORNER"),
         QStringLiteral("YLLCORNER"), QStringLiteral("XLLCENTER"), QStringLiteral("YLLCENTER"),
         QStringLiteral("CELLSIZE"), QStringLiteral("XDIM"),      QStringLiteral("DX"),
         QStringLiteral("YDIM"),     QStringLiteral("DY"),        QStringLiteral("NODATA_VALUE"),
         QStringLiteral("BYTEORDER")};
-    if (!known.contains(key))
+    if (!known.contains(key)) {
+      // A header file of its own gives every keyword a value, also those not needed here.
+      if (_headerFile)
+        _tokens.ReadToken();
       continue;
-    const QString value = gridStream->ReadToken();
+    }
+    const QString value = _tokens.ReadToken();
     if (key == QStringLiteral("BYTEORDER")) {
       bigEndian = value.toUpper() == QStringLiteral("MSBFIRST");
       continue;

@@ -11,6 +11,8 @@
 #include "gis/viewer/GisViewer.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -84,7 +86,8 @@ void TGIS_LayerGRD::readBinaryRows()
         std::memcpy(&wide, raw.data() + std::size_t(c) * 8, 8);
         value = float(wide);
       } else {
-        std::memcpy(&value, raw.data() + std::size_t(c) * 4, 4);
+        const uint8_t *bytes = raw.data() + std::size_t(c) * 4;
+        value = bigEndian ? qFromBigEndian<float>(bytes) : qFromLittleEndian<float>(bytes);
       }
       if (std::isnan(value) || (FNoDataValue > 1e38f && value >= FNoDataValue))
         value = FNoDataValue;

@@ -93,6 +93,10 @@ void RegisterBuiltinLayerKindsList()
   RegisterLayerClass(QStringLiteral("DK-GRD_GSS"), QStringLiteral("Golden Software Surfer Grid"),
                      GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".grd"), gisRegisteredLayerTypeGrid,
                      gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
+  // The binary float grid the viewer's grid export writes (".flt" with its ".hdr") opens again.
+  RegisterLayerClass(QStringLiteral("DK-GRD_FLT"), QStringLiteral("Arcinfo Binary Float Grid"),
+                     GisLayerClass<TGIS_LayerGRD>(), QStringLiteral(".flt"), gisRegisteredLayerTypeGrid,
+                     gisRegisteredFormatTypeLocal, TGIS_RegisteredOperations::fromInt(GridOpenOperations), true);
   // The web kinds share the driver and extension; each one's PreRecognize takes its Storage or
   // service. The registry hands a web address no kind recognizes to the first of them: the WMS
   // layer, registered first.

@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 // Writing shapefiles: an empty one (Build), a whole layer (ImportLayer, SaveData), a layer added to
 // the shapes there (MergeLayer) and shapes streamed one by one (direct write). New files are always
 // written completely under temporary names and swapped in (GisShapefileSwap.h), so the old files
@@ -101,10 +103,12 @@ public:
   ShpTemporaryRTree &operator=(const ShpTemporaryRTree &) = delete;
 
   void Insert(const TGIS_Extent &box, std::int32_t recordNumber) { FIndex->Insert(box, recordNumber); }
-  // Commits and closes the index, which the swap then puts in place.
+  // Commits and closes the index, which the swap then puts in place; a failure, also one only the
+  // close reports, raises and the index goes.
   void Keep()
   {
     FIndex->Commit(true);
+    FIndex->Finish();
     FIndex.reset();
     FKept = true;
   }
@@ -352,14 +356,20 @@ void TGIS_LayerSHP::finishRewrite(const TGIS_CSCoordinateSystem *shapesSystem, b
   RevertAll();
   IsModified = false;
   FIsOpened = false;
+  // New files that cannot be read back are no successful save: the failure is raised once the
+  // viewer knows the layer changed.
+  std::exception_ptr reopenFailure;
   try {
     Open();
   } catch (const Exception &e) {
     qCWarning(GisLog).noquote() << QStringLiteral("\"%1\": saved, but the new files could not be opened again: %2")
                                        .arg(Path(), e.Message());
+    reopenFailure = std::current_exception();
   }
   if (TGIS_Viewer *viewer = Viewer())
     viewer->InvalidateExtent(ProjectedExtent());
+  if (reopenFailure)
+    std::rethrow_exception(reopenFailure);
 }
 
 void TGIS_LayerSHP::SaveData()

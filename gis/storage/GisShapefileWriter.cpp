@@ -208,11 +208,13 @@ void TGIS_ShapefileWriter::Finish(const TGIS_Extent3D &_emptyBox)
   shp->WriteHeader();
   shx->WriteHeader();
   dbf->WriteHeader();
-  // Every byte is written here, where a failure can still be raised: the streams' destructors
-  // would swallow it and a table without its last records would be swapped in.
+  // Every byte is written, synced and closed here, where a failure can still be raised: the
+  // streams' destructors would swallow it, and a file that only its close reports lost would be
+  // swapped in empty.
   dbf->WriteEndMarker();
-  shp->Seek(0, soCurrent);
-  shx->Seek(0, soCurrent);
+  shp->Finish();
+  shx->Finish();
+  dbf->Finish();
   dbf.reset();
   shx.reset();
   shp.reset();

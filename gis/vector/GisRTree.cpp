@@ -588,6 +588,18 @@ void TGIS_RTree::Commit(bool _state)
   writeHeader();
 }
 
+void TGIS_RTree::Finish()
+{
+  try {
+    writeHeader();
+    if (streamObj)
+      streamObj->Finish();
+  } catch (const EStreamError &error) {
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEWRITE), error, DisplayName(), 0);
+  }
+  closeStream();
+}
+
 void TGIS_RTree::Clear()
 {
   if (IsEmpty() || FIsReadOnly)

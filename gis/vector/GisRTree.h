@@ -62,6 +62,9 @@ public:
   int32_t FindFirst(int32_t _cursor, const TGIS_Extent &_ext, int32_t _uid) override;
   int32_t FindNext(int32_t _cursor) override;
   void Commit(bool _state) override;
+  // Writes the header and ends the file (TStream::Finish): a failure, also one that only the close
+  // reports, raises the write error naming the index. Only destruction may follow.
+  void Finish();
   // Empties a non-empty writable index: deletes its file and starts a new empty one (in memory when
   // the file cannot be deleted).
   void Clear() override;

@@ -7,6 +7,7 @@
 #include "gis/core/GisUtilsFileNames.h"
 #include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisParamsCodecs.h"
+#include "gis/core/GisReadOnlyFile.h"
 #include "gis/viewer/GisIniFamilyIndex.h"
 #include "gis/viewer/GisLayerAbstract.h"
 #include "platform/rtl/StringList.h"
@@ -132,6 +133,8 @@ void TGIS_Ini::Save()
   if (!FMustSave || FIniObj->FileName().isEmpty())
     return;
   const QString file = GisFileNameToWrite(FIniObj->FileName());
+  // A file that will not be replaced gets no backup: the refusal comes first.
+  GisRefuseReadOnlyFile(file);
   const QString backup = GisBackupFileName(file);
   // A backup that cannot be replaced stays as it is; the file is saved all the same.
   QFile::remove(backup);

@@ -1,11 +1,13 @@
 #include "platform/rtl/FileStream.h"
 
 #include "platform/system/FaultInjection.h"
+#include "platform/system/FileSwitch.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -60,8 +62,33 @@ TFileStream::TFileStream(const QString &AFileName, uint16_t Mode, uint32_t Right
 
 TFileStream::~TFileStream()
 {
-  if (FHandle >= 0)
+  if (FHandle < 0)
+    return;
+  // Unfinished, a written file is closed as Finish closes it, and what the close reports is lost:
+  // its writer did not ask.
+  if (FWritten)
+    (void)CloseWrittenFile(FHandle);
+  else
     ::close(FHandle);
+}
+
+void TFileStream::Finish()
+{
+  if (FHandle < 0)
+    return;
+  const int handle = std::exchange(FHandle, -1);
+  if (!FWritten) {
+    ::close(handle);
+    return;
+  }
+  const bool synced = SyncFileDescriptor(handle);
+  const int syncError = errno;
+  const bool closed = CloseWrittenFile(handle);
+  const int closeError = errno;
+  if (!synced)
+    throw EWriteError(SystemErrorText("write", syncError));
+  if (!closed)
+    throw EWriteError(SystemErrorText("write", closeError));
 }
 
 bool TFileStream::LockAgainstOtherWriters()
@@ -97,6 +124,7 @@ int32_t TFileStream::Read(void *_buffer, int32_t _count)
 
 int32_t TFileStream::Write(const void *_buffer, int32_t _count)
 {
+  FWritten = true;
   if (FaultStrikes(TFaultKind::Write))
     throw EWriteError(SystemErrorText("write", ENOSPC));
   const auto *p = static_cast<const char *>(_buffer);
@@ -133,6 +161,7 @@ int64_t TFileStream::Size()
 void TFileStream::SetSize(int64_t value)
 {
   CheckedSeekTarget(value);
+  FWritten = true;
   int result;
   do
     result = ::ftruncate(FHandle, off_t(value));

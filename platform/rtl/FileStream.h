@@ -33,6 +33,11 @@ public:
   int64_t Seek(int64_t _offset, TSeekOrigin _origin) override;
   int64_t Size() override;
   void SetSize(int64_t value) override;
+  // A stream that wrote (or resized its file) syncs the data through its own descriptor and checks
+  // the close: a network file system does not report a refused cached write to a later
+  // descriptor. The destructor closes a stream not finished without a word about what the close
+  // reports.
+  void Finish() override;
 
   const QString &FileName() const { return FFileName; }
   // The name that errors after opening give: a stream on a temporary file that will replace a
@@ -50,6 +55,7 @@ private:
   QString FFileName;
   QString FNameInErrors;
   int FHandle = -1;
+  bool FWritten = false;
 };
 
 // The system's text for an errno value.

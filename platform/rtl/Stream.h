@@ -67,6 +67,13 @@ public:
   // Streams that cannot change their size raise EStreamError.
   virtual void SetSize(int64_t value);
 
+  // Ends the writing: what the stream still holds goes out, a file's data to the disk, and the
+  // file is closed, so that a failure only these steps report (a full quota, a network file
+  // system refusing a cached write) raises EWriteError naming the file, where a destructor would
+  // have to swallow it. Writers call it before a written file is switched in; nothing but
+  // destruction may follow. A stream with nothing to end does nothing.
+  virtual void Finish() {}
+
   // Exactly count bytes, or EReadError / EWriteError.
   void ReadBuffer(void *_buffer, int64_t _count);
   void WriteBuffer(const void *_buffer, int64_t _count);

@@ -13,6 +13,10 @@
 // rename its server had already done, or times out waiting for the answer. Every other kind
 // fails without acting, however it is armed.
 //
+// A struck close (of a file written through a stream) fails as a network file system or a full
+// quota fails it: the file's cached bytes are lost (the file is left empty) and the close answers
+// EDQUOT, the only time the loss is told.
+//
 // A struck SQL statement fails as SQLite fails one on a full disk, in either of its two ways:
 // Statement ends the whole transaction the statement ran in, so that later statements run
 // outside it, one by one (a one-step statement, and any statement on an I/O error);
@@ -20,7 +24,7 @@
 // on (a statement of many steps, which keeps a statement journal). Over ODBC both lose the
 // link to the server.
 
-enum class TFaultKind { Write, Rename, Sync, Statement, StatementKeepingTransaction };
+enum class TFaultKind { Write, Rename, Sync, Close, Statement, StatementKeepingTransaction };
 
 // What a struck call did before it answered its error.
 enum class TFaultOutcome {

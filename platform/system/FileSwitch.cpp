@@ -88,6 +88,19 @@ bool SyncFileDescriptor(int fd)
   return ::fsync(fd) == 0;
 }
 
+bool CloseWrittenFile(int fd)
+{
+  if (FaultStrikes(TFaultKind::Close)) {
+    // As the file system does it: the bytes it kept in its cache never reach the file.
+    (void)::ftruncate(fd, 0);
+    ::close(fd);
+    errno = EDQUOT;
+    return false;
+  }
+  // Linux frees the descriptor even when close fails, also on EINTR: never closed twice.
+  return ::close(fd) == 0;
+}
+
 bool SyncFileNamed(const QString &path)
 {
   int fd;

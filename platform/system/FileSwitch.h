@@ -23,5 +23,9 @@ bool LinkFileAsOrFindDone(const QString &name, const QString &link);
 
 // Writes an open file's data to the disk.
 bool SyncFileDescriptor(int fd);
+// Closes a written file's descriptor, which is gone afterwards whatever the answer; false when
+// the system reports there a write it could not keep (a full quota, a network file system that
+// refused a cached write: nothing else tells it).
+bool CloseWrittenFile(int fd);
 // Writes a named file's data (or a folder's entries) to the disk.
 bool SyncFileNamed(const QString &path);

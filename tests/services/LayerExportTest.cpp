@@ -4,6 +4,7 @@
 #include "tests/support/HandMadeShapefile.h"
 #include "tests/support/OgrInfoNow.h"
 #include "tests/support/ReferenceTools.h"
+#include "tests/support/WithoutPermissionOverride.h"
 
 #include "app/voxOpenDialog.h"
 #include "gis/core/GisUtilsFileNames.h"
@@ -20,6 +21,9 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace viewer_helper_test;
 
@@ -387,6 +391,48 @@ TEST_F(LayerExport, ARasterCopyTakesTheTargetsOtherSideFilesAlong)
             (QStringList{QStringLiteral("copy.pgw"), QStringLiteral("copy.png"), QStringLiteral("copy.tab"),
                          QStringLiteral("copy.txt")}));
   EXPECT_EQ(FileBytes(target), FileBytes(ExportFixture(QStringLiteral("blocks.png"))));
+}
+
+// A raster copy refuses a read-only file of the target's set (its world file, although the
+// picture may be written) before it writes anything, and a copy into a folder that takes no new
+// file says why: the reason, naming the file, reaches the export's message.
+TEST_F(LayerExport, ARasterCopyRefusesReadOnlyFilesAndSaysWhy)
+{
+  TGIS_LayerAbstract *source =
+      AddSource(CopyExportFixture(QStringLiteral("src"), QStringLiteral("blocks"), {QStringLiteral(".png"), QStringLiteral(".pgw")}));
+  const QString out = Folder.filePath(QStringLiteral("out"));
+  QDir(Folder.path()).mkpath(QStringLiteral("out"));
+  const QString target = out + QStringLiteral("/copy.png");
+  const QString world = out + QStringLiteral("/copy.pgw");
+  for (const auto &[path, bytes] : {std::pair{target, "former image"}, std::pair{world, "former world"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+  ASSERT_TRUE(QFile::setPermissions(world, QFileDevice::ReadOwner));
+  QString reason;
+  EXPECT_FALSE(TGIS_LayerAbstractHelper::CopyPixelLayerFiles(*source, target, &reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("copy.pgw")) && reason.contains(denied)) << reason.toStdString();
+  EXPECT_EQ(FilesIn(out), (QStringList{QStringLiteral("copy.pgw"), QStringLiteral("copy.png")}));
+  EXPECT_EQ(FileBytes(target), QByteArray("former image"));
+  EXPECT_EQ(FileBytes(world), QByteArray("former world"));
+
+  ASSERT_TRUE(QFile::setPermissions(world, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  {
+    const TWithoutPermissionOverride asAnyUser;
+    ASSERT_TRUE(asAnyUser.Dropped());
+    Boxes.Answers = {mrYes};
+    EXPECT_EQ(ExportAsFileInto(*source, target), mrNo);
+  }
+  ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QString log = LogTexts().join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("Can't export layer! (")) && log.contains(QStringLiteral("copy.")) &&
+              log.contains(denied))
+      << log.toStdString();
+  EXPECT_EQ(FileBytes(target), QByteArray("former image"));
+  EXPECT_EQ(FileBytes(world), QByteArray("former world"));
 }
 
 // The corners GDAL reads from a raster: upper left, lower right.

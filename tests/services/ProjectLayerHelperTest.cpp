@@ -13,10 +13,16 @@
 #include "gis/cs/GisCsCoordinateSystem.h"
 #include "platform/rtl/MemIniFile.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Exception.h"
+#include "tests/support/SmallTmpfs.h"
+#include "tests/support/WithoutPermissionOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -178,7 +184,23 @@ TEST_F(ProjectLayerHelper, CopyingTheFileRefusesItsOwnNameAndABareFolder)
   QFile original(projectPath), copied(copy);
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-  EXPECT_EQ(copied.readAll(), original.readAll());
+  const QByteArray originalBytes = original.readAll();
+  EXPECT_EQ(copied.readAll(), originalBytes);
+  copied.close();
+
+  // Over an existing project the copy takes its place whole, and nothing else stays beside it.
+  {
+    QFile older(copy);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    older.write("[VarovEDE]\r\nName=older\r\n");
+  }
+  QString reason;
+  EXPECT_TRUE(TGIS_LayerProjectHelper::voxCopyAllFiles(layer, copy, &reason)) << reason.toStdString();
+  EXPECT_TRUE(reason.isEmpty());
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), originalBytes);
+  EXPECT_EQ(QDir(folder.filePath(QStringLiteral("sub/dir"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("copy.dezed")});
 }
 
 TEST(ProjectLayerParameters, CodePagesDefaultTo1250AndStyleSectionsTakeTheirRanges)
@@ -241,4 +263,71 @@ TEST(ProjectLayerFormatting, AViewersFormattingReachesTheProjectLayer)
   EXPECT_EQ(layer.CS()->EPSG(), 4326);
   // Read as a configuration: keys the viewer leaves out take the defaults.
   EXPECT_TRUE(layer.Caption().isEmpty());
+}
+
+// A copy over an existing project that the file system refuses (a full disk, a folder that takes
+// no new file, a read-only project) leaves the old project byte for byte, and the reason, naming
+// the project, reaches the caller and the message of the export.
+TEST_F(ProjectLayerHelper, AFailedCopyOverAProjectLeavesItWholeAndSaysWhy)
+{
+  // Larger than the small disk below holds.
+  {
+    QFile source(projectPath);
+    ASSERT_TRUE(source.open(QIODevice::Append));
+    source.write("[Notes]\r\n" + QByteArray(128 * 1024, ';') + "\r\n");
+  }
+  const QByteArray old = "[VarovEDE]\r\nName=old\r\n";
+  const struct
+  {
+    const char *Name;
+    bool OnSmallDisk;
+    QFileDevice::Permissions FolderRights;
+    QFileDevice::Permissions ProjectRights;
+    int Error;
+  } cases[] = {
+      {"full disk", true, QFileDevice::Permissions(0x7700), QFileDevice::Permissions(0x6600), ENOSPC},
+      {"folder refusing new files", false, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+       QFileDevice::Permissions(0x6600), EACCES},
+      {"read-only project", false, QFileDevice::Permissions(0x7700), QFileDevice::ReadOwner | QFileDevice::ReadUser,
+       EACCES},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSmallTmpfs disk(64 * 1024);
+    ASSERT_TRUE(disk.Error().isEmpty()) << disk.Error().toStdString();
+    QTemporaryDir plain;
+    const QString folder = c.OnSmallDisk ? disk.Path() : plain.path();
+    const QString target = folder + QStringLiteral("/q.dezed");
+    {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old);
+    }
+    QFile::setPermissions(target, c.ProjectRights);
+    QFile::setPermissions(folder, c.FolderRights);
+    QString reason;
+    {
+      const TWithoutPermissionOverride asAnyUser;
+      ASSERT_TRUE(asAnyUser.Dropped());
+      EXPECT_FALSE(TGIS_LayerProjectHelper::voxCopyAllFiles(layer, target, &reason));
+
+      TGIS_LayerProject copy;
+      copy.SetPath(target);
+      try {
+        TGIS_LayerProjectHelper::voxExportLayer(layer, &copy);
+        ADD_FAILURE() << "exported";
+      } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Can't export layer! ("))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("q.dezed"))) << e.Message().toStdString();
+      }
+    }
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
+    EXPECT_TRUE(reason.contains(QStringLiteral("q.dezed"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(c.Error)))) << reason.toStdString();
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("q.dezed")});
+  }
 }

@@ -80,6 +80,8 @@ void TGIS_GridClass::SaveToFile(const QString &_path) const
 {
   TGIS_FileStream file(_path, fmCreate);
   SaveToStream(file);
+  // A grid its close reports lost is no saved grid.
+  file.Finish();
 }
 
 void TGIS_GridClass::CopyRect(const TRect &_dest, const TGIS_GridArray &_source, const TRect &_sourceRect)

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 using namespace IniTestSupport;
 
@@ -264,10 +263,9 @@ TEST_F(GisIniFileOnDisk, AFailedWriteKeepsTheContentAndTheOldFile)
   EXPECT_EQ(IniFileContent(ini), (QStringList{"[S]", "k=v", ""}));
 }
 
+// Refused also to the superuser: no write permission for anyone is the file's owner's word.
 TEST_F(GisIniFileOnDisk, AReadOnlyFileIsNotReplaced)
 {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind the superuser";
   const QString path = PathOf(QStringLiteral("ro.ini"));
   WriteBytes(path, "[S]\r\nk=old\r\n");
   QFile::setPermissions(path, QFileDevice::ReadOwner);

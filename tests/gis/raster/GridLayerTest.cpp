@@ -3,6 +3,7 @@
 // damaged files that must open empty or fail with the read error, never crash.
 
 #include "tests/gis/raster/PixelTestSupport.h"
+#include "tests/support/ReferenceTools.h"
 
 #include "gis/core/GisException.h"
 #include "gis/core/GisPointsAndExtents.h"
@@ -16,6 +17,7 @@
 #include <QDataStream>
 #include <QImage>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -381,4 +383,64 @@ TEST(GridLayer, ZoneColoursMatchGdaldemColorRelief)
       if ((drawn.pixel(x, y) & 0xFFFFFF) != (relief.pixel(x, y) & 0xFFFFFF) && ++differing <= 5)
         ADD_FAILURE() << x << " " << y << ": " << std::hex << drawn.pixel(x, y) << " " << relief.pixel(x, y);
   EXPECT_EQ(differing, 0);
+}
+
+// A binary float grid (".flt", its header in a ".hdr" beside it in either letter case, keywords
+// the layer does not need skipped with their values) opens in either byte order as GDAL reads it;
+// a ".flt" without its header is no grid.
+TEST(GridLayer, FloatGridsOpenWithTheirHeaderInEitherByteOrder)
+{
+  RegisterBuiltinLayerKinds();
+  const std::vector<float> values{1.5f, 2, 3, -4, -9999, 6};
+  const struct
+  {
+    const char *Order;
+    const char *HeaderName;
+    bool BigEndian;
+  } cases[] = {{"LSBFIRST", "g.hdr", false}, {"MSBFIRST", "g.HDR", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Order);
+    PixelFolder folder;
+    QByteArray data;
+    for (const float value : values) {
+      char bytes[4];
+      if (c.BigEndian)
+        qToBigEndian(value, bytes);
+      else
+        qToLittleEndian(value, bytes);
+      data.append(bytes, 4);
+    }
+    const QString path = folder.Path(QStringLiteral("g.flt"));
+    WriteGridFile(path, data);
+    WriteGridFile(folder.Path(QString::fromLatin1(c.HeaderName)),
+                  QByteArray("NCOLS 3\r\nNROWS 2\r\nXLLCORNER 10\r\nYLLCORNER 20\r\nCELLSIZE 5\r\nNBITS 32\r\n"
+                             "NODATA_VALUE -9999\r\nBYTEORDER ") +
+                      c.Order);
+    std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QStringLiteral("g"), path);
+    auto *grid = dynamic_cast<TGIS_LayerGRD *>(layer.get());
+    ASSERT_TRUE(grid);
+    grid->Open();
+    EXPECT_EQ(grid->BitWidth(), 3);
+    EXPECT_EQ(grid->BitHeight(), 2);
+    EXPECT_TRUE(GisIsSameExtent(grid->Extent(), TGIS_Extent{10, 20, 25, 30}));
+    for (int i = 0; i < int(values.size()); ++i) {
+      const TGIS_Point centre{12.5 + 5 * (i % 3), 27.5 - 5 * (i / 3)};
+      const std::optional<double> found = GridValueAt(*grid, centre);
+      if (values[std::size_t(i)] == -9999) {
+        EXPECT_FALSE(found) << i;
+        continue;
+      }
+      ASSERT_TRUE(found) << i;
+      EXPECT_EQ(*found, values[std::size_t(i)]) << i;
+      EXPECT_EQ(*found, GdalValueAt(path, centre.X, centre.Y)) << i;
+    }
+  }
+
+  PixelFolder folder;
+  const QString lone = folder.Path(QStringLiteral("lone.flt"));
+  WriteGridFile(lone, QByteArray(24, '\0'));
+  TGIS_LayerGRD probe;
+  QString replacement;
+  EXPECT_FALSE(probe.PreRecognize(lone, replacement));
+  EXPECT_FALSE(dynamic_cast<TGIS_LayerGRD *>(CreateLayerForPath(QStringLiteral("lone"), lone).get()));
 }

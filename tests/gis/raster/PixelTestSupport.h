@@ -2,10 +2,14 @@
 
 #include "tests/support/RasterTestKinds.h"
 
+#include "gis/raster/GisLayerPixel.h"
+
 #include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,18 @@ inline void WritePixelSideFile(const QString &_path, const QByteArray &_text)
   QFile file(_path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << _path.toStdString();
   file.write(_text);
+}
+
+// The value of a grid layer's cell under a map point; none where the grid does not reach or the
+// cell holds no value.
+inline std::optional<double> GridValueAt(TGIS_LayerPixel &_grid, const TGIS_Point &_point)
+{
+  TGIS_PixelBGR color;
+  TGIS_DoubleArray values;
+  bool transparent = false;
+  if (!_grid.Locate(_point, color, values, transparent) || transparent || values.size() != 1)
+    return std::nullopt;
+  return values[0];
 }
 
 // A 24-bit picture of the size, every pixel a different colour.

@@ -42,7 +42,7 @@ TVersions VersionsOf(const TRasterWriterKind &_kind)
 
 } // namespace
 
-// Every write, sync, rename and link refused, and every rename and link carried out but answered
+// Every write, sync, close, rename and link refused, and every rename and link carried out but answered
 // as failed (a network file system retrying what its server had done).
 TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
 {
@@ -53,6 +53,7 @@ TEST(RasterReplacement, EveryInjectedFailureLeavesTheOldFilesOrTheNewOnes)
   };
   const TFault faults[] = {{TFaultKind::Write, TFaultOutcome::NotDone},
                            {TFaultKind::Sync, TFaultOutcome::NotDone},
+                           {TFaultKind::Close, TFaultOutcome::NotDone},
                            {TFaultKind::Rename, TFaultOutcome::NotDone},
                            {TFaultKind::Rename, TFaultOutcome::Done}};
   for (const TRasterWriterKind &kind : RasterWriterKinds()) {

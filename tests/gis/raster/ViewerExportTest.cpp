@@ -11,13 +11,17 @@
 #include "gis/viewer/GisPaintException.h"
 #include "gis/viewer/GisViewerBmp.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/system/FaultInjection.h"
 #include "platform/vcl/Bitmap.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -129,6 +133,14 @@ void RegisterRecordingExportWriter()
   };
   RegisterExportWriterClass(c);
   RecordedExport() = {};
+}
+
+// The map of the viewer exported to _path over the extent: a grid of 6 x 4 cells or a picture of
+// 60 x 40 pixels.
+bool ExportSmall(TGIS_Viewer &_viewer, const QString &_path, bool _grid, const TGIS_Extent &_extent)
+{
+  return _grid ? _viewer.ExportToGrid(_path, _extent, 6, 4, 90, 0)
+               : _viewer.ExportToImage(_path, _extent, 60, 40, 90, 0, 300);
 }
 
 std::vector<QString> WorldFileLines(const QString &_path)
@@ -334,5 +346,104 @@ TEST(GisViewerExport, ACancelledGridExportLeavesTheOldFiles)
     EXPECT_FALSE(map.viewer.ExportToGrid(path, GisMakeExtent(0, -2000, 2000, 20), 600, 600, 90, 0));
     map.viewer.OnBusy = nullptr;
     EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+  }
+}
+
+// A read-only target, or a read-only side file of a writable one, is refused before anything is
+// written, naming that file: every file of the earlier export stays as it was, read-only too.
+TEST(GisViewerExport, ReadOnlyTargetsAndSideFilesAreRefusedNamingTheFile)
+{
+  const struct
+  {
+    const char *Target;
+    const char *ReadOnly;
+    bool Grid;
+  } cases[] = {
+      {"map.png", "map.png", false}, {"map.png", "map.PGW", false}, {"map.bmp", "map.tab", false},
+      {"out.grd", "out.grd", true},  {"out.flt", "out.HDR", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Target) + " with " + c.ReadOnly + " read-only");
+    PixelFolder folder;
+    TExportViewer map;
+    AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+    const QString path = folder.Path(QString::fromLatin1(c.Target));
+    ASSERT_TRUE(ExportSmall(map.viewer, path, c.Grid, GisMakeExtent(0, -20, 60, 20)));
+    const QString readOnly = folder.Path(QString::fromLatin1(c.ReadOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+    QString failure;
+    try {
+      EXPECT_FALSE(ExportSmall(map.viewer, path, c.Grid, GisMakeExtent(0, -10, 30, 10)));
+      failure = map.Failures.join(u'\n');
+    } catch (const EGIS_Exception &e) {
+      failure = e.Message();
+    }
+    EXPECT_TRUE(failure.contains(QString::fromLatin1(c.ReadOnly))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << failure.toStdString();
+    EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before);
+    EXPECT_EQ(QFile::permissions(readOnly) & QFileDevice::WriteOwner, QFileDevice::Permissions());
+  }
+}
+
+// What the grid export writes as a float grid (".flt" and its ".HDR") opens again as a grid
+// over the exported extent, with the values written: the cells of the grid layer, and no value
+// where it does not reach.
+TEST(GisViewerExport, AFloatGridExportOpensAgainAsAGrid)
+{
+  RegisterBuiltinLayerKinds();
+  PixelFolder folder;
+  TExportViewer map;
+  AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+  const QString flt = folder.Path(QStringLiteral("values.flt"));
+  ASSERT_TRUE(map.viewer.ExportToGrid(flt, GisMakeExtent(0, -20, 60, 20), 6, 4, 90, 0));
+  std::unique_ptr<TGIS_LayerAbstract> layer = CreateLayerForPath(QStringLiteral("values"), flt);
+  auto *grid = dynamic_cast<TGIS_LayerGRD *>(layer.get());
+  ASSERT_TRUE(grid);
+  grid->Open();
+  EXPECT_TRUE(GisIsSameExtent(grid->Extent(), GisMakeExtent(0, -20, 60, 20)));
+  const struct
+  {
+    double X, Y;
+    std::optional<double> Value;
+  } cells[] = {{5, 15, 0}, {35, 15, 3}, {15, 5, 101}, {55, 15, std::nullopt}, {5, -15, std::nullopt}};
+  for (const auto &cell : cells)
+    EXPECT_EQ(GridValueAt(*grid, {cell.X, cell.Y}), cell.Value) << cell.X << " " << cell.Y;
+}
+
+// A close that loses a file of the export (a network file system telling a refused cached write
+// only there) fails the export, whichever file of the set it strikes: the picture or grid and
+// every side file of the earlier export stay as they were.
+TEST(GisViewerExport, ACloseThatLosesAFileFailsTheExportAndKeepsTheOldFiles)
+{
+  for (const auto &[target, grid] : {std::pair{"map.png", false}, std::pair{"out.grd", true}}) {
+    SCOPED_TRACE(target);
+    int strikes = 0;
+    for (int nth = 1; nth < 20; ++nth) {
+      PixelFolder folder;
+      TExportViewer map;
+      AddExportGrid(map.viewer, folder, QStringLiteral("cells"), 0, 0, 4, 2);
+      const QString path = folder.Path(QString::fromLatin1(target));
+      ASSERT_TRUE(ExportSmall(map.viewer, path, grid, GisMakeExtent(0, -20, 60, 20)));
+      const QMap<QString, QByteArray> before = FolderSnapshot(folder.Path(QString()));
+      bool finished = false;
+      bool struck = false;
+      {
+        const TArmedFault lostAtClose(TFaultKind::Close, nth);
+        try {
+          finished = ExportSmall(map.viewer, path, grid, GisMakeExtent(0, -10, 30, 10));
+        } catch (const Exception &) {
+        }
+        struck = FaultStruck();
+      }
+      if (!struck) {
+        EXPECT_TRUE(finished);
+        break;
+      }
+      ++strikes;
+      EXPECT_FALSE(finished) << nth;
+      EXPECT_EQ(FolderSnapshot(folder.Path(QString())), before) << nth;
+    }
+    EXPECT_GE(strikes, grid ? 1 : 3);
   }
 }

@@ -136,7 +136,8 @@ struct SaveFaultKind
 };
 
 const SaveFaultKind saveFaultKinds[] = {
-    {"write", TFaultKind::Write}, {"rename", TFaultKind::Rename}, {"sync", TFaultKind::Sync}};
+    {"write", TFaultKind::Write}, {"rename", TFaultKind::Rename}, {"sync", TFaultKind::Sync},
+    {"close", TFaultKind::Close}};
 
 // Saves and tells the error, empty when the save succeeded.
 QString saveReportingError(TGIS_LayerSHP &layer)
@@ -464,4 +465,82 @@ TEST(ShapefileSaveFaults, BadInputFailsTheSaveNamingTheFileAndLeavesTheOldData)
     for (const QString &left : saveFaultsLeftovers(path))
       EXPECT_TRUE(QFileInfo(dir.filePath(left)).isDir()) << left.toStdString();
   }
+}
+
+// A save searched through an R-tree writes four files through streams; a close that loses the
+// bytes of any of them (a network file system refusing a cached write tells it only there) fails
+// the save, naming the layer's file, and the old files and index stay.
+TEST(ShapefileSaveFaults, ACloseThatLosesAFileOfAnIndexedSaveLeavesTheOldFilesAndIndex)
+{
+  int strikes = 0;
+  for (int nth = 1; nth < 50; ++nth) {
+    SCOPED_TRACE(testing::Message() << "close " << nth);
+    QTemporaryDir dir;
+    const QString path = copyBordersForFaults(dir);
+    QString indexPath;
+    {
+      auto layer = openBordersForFaults(path);
+      layer->SetUseRTree(true);
+      indexPath = GisExpandFileName(layer->GetPathRTree());
+      saveFaultEdits[0].Apply(*layer);
+      ASSERT_TRUE(saveReportingError(*layer).isEmpty());
+    }
+    auto oldFiles = bordersFileSet(path);
+    oldFiles[QStringLiteral("rtree")] = saveFaultsBytes(indexPath);
+    ASSERT_NE(oldFiles[QStringLiteral("rtree")], QByteArray("(missing)"));
+    auto layer = openBordersForFaults(path);
+    ASSERT_TRUE(layer->UseRTree());
+    saveFaultEdits[2].Apply(*layer);
+    QString error;
+    bool struck = false;
+    {
+      TArmedFault fault(TFaultKind::Close, nth);
+      error = saveReportingError(*layer);
+      struck = FaultStruck();
+    }
+    if (!struck) {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      break;
+    }
+    ++strikes;
+    auto files = bordersFileSet(path);
+    files[QStringLiteral("rtree")] = saveFaultsBytes(indexPath);
+    EXPECT_TRUE(error.contains(QStringLiteral("disputed_borders"))) << error.toStdString();
+    EXPECT_TRUE(files == oldFiles) << error.toStdString();
+    EXPECT_TRUE(layer->MustSave());
+    if (HasFailure())
+      return;
+  }
+  EXPECT_GE(strikes, 4);
+}
+
+namespace {
+
+// Spoils the main file once the swap has renamed the table over its name, as a file system that
+// lost the new file's bytes after the switch would: the new files are in place but unreadable.
+QString spoiledMainFile;
+
+void SpoilMainFileAfterTheTable(TGIS_ShapefileSwapStep step, const QString &name)
+{
+  if (step != TGIS_ShapefileSwapStep::Renamed || !name.endsWith(QStringLiteral(".dbf")))
+    return;
+  QFile file(spoiledMainFile);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    file.write("not a shapefile");
+}
+
+} // namespace
+
+// New files the layer cannot open again are no successful save: the save raises, naming the file.
+TEST(ShapefileSaveFaults, NewFilesThatCannotBeOpenedAgainFailTheSave)
+{
+  QTemporaryDir dir;
+  const QString path = copyBordersForFaults(dir);
+  auto layer = openBordersForFaults(path);
+  saveFaultEdits[0].Apply(*layer);
+  spoiledMainFile = path;
+  GisSetShapefileSwapObserver(SpoilMainFileAfterTheTable);
+  const QString error = saveReportingError(*layer);
+  GisSetShapefileSwapObserver(nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("disputed_borders.shp"))) << error.toStdString();
 }

@@ -1,3 +1,4 @@
+#include "gis/core/GisException.h"
 #include "gis/core/GisIniFile.h"
 #include "gis/viewer/GisIniProject.h"
 #include "gis/viewer/GisLayerAbstract.h"
@@ -169,6 +170,37 @@ TEST_F(GisIniProjectFile, SavesByteForByte)
   TStringList lines;
   project.IniObj()->GetStrings(lines);
   EXPECT_EQ(QStringList{QString()} + lines.Lines(), kProject);
+}
+
+// A read-only project is not replaced, and a save it refuses makes no backup of it: the backup
+// of an earlier save stays, and none appears where there was none.
+TEST_F(GisIniProjectFile, ARefusedSaveOfAReadOnlyProjectMakesNoBackup)
+{
+  for (const bool earlierBackup : {false, true}) {
+    SCOPED_TRACE(earlierBackup ? "an earlier backup" : "no backup");
+    const QString backup = dir.filePath(QStringLiteral("city.~dezed"));
+    QFile::remove(backup);
+    if (earlierBackup) {
+      QFile file(backup);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("earlier");
+    }
+    const QByteArray before = ReadBytes(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    TGIS_IniProject project(nullptr, path);
+    project.WriteString(QStringLiteral("voxProjectTitle"), QStringLiteral("Refused"), QString());
+    try {
+      project.Save();
+      ADD_FAILURE() << "saved over a read-only project";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("city.dezed"))) << e.Message().toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(QFile::exists(backup), earlierBackup);
+    if (earlierBackup)
+      EXPECT_EQ(ReadBytes(backup), QByteArray("earlier"));
+  }
 }
 
 TEST(GisIniProject, CountsLayersUpToTheFirstWithoutPath)

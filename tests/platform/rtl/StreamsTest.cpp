@@ -1,5 +1,8 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/system/FaultInjection.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -147,4 +150,74 @@ TEST(FileStream, OneWriterLockAtATimeAndReadersUnhindered)
   // Closing released the lock.
   TFileStream next(path, fmOpenReadWrite | fmShareDenyWrite);
   EXPECT_TRUE(next.LockAgainstOtherWriters());
+}
+
+// What only the sync or the close of a written file tells (a full quota, a network file system
+// that refused a cached write) is raised by Finish with the file's name and the system's reason;
+// the close that loses the bytes leaves the file as the system left it: empty.
+TEST(FileStream, FinishRaisesWhatOnlyTheSyncAndTheCloseTell)
+{
+  const struct
+  {
+    const char *Name;
+    TFaultKind Kind;
+    int Error;
+    QByteArray Left;
+  } cases[] = {
+      {"sync", TFaultKind::Sync, EIO, "abc"},
+      {"close", TFaultKind::Close, EDQUOT, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("written.bin");
+    TFileStream stream(path, fmCreate);
+    stream.WriteBuffer("abc", 3);
+    {
+      const TArmedFault fault(c.Kind, 1);
+      try {
+        stream.Finish();
+        ADD_FAILURE() << "finished without a word";
+      } catch (const EWriteError &e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.what();
+        EXPECT_TRUE(e.Message().contains(SysErrorMessage(c.Error))) << e.what();
+      }
+      EXPECT_TRUE(FaultStruck());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.Left);
+  }
+}
+
+TEST(FileStream, FinishClosesOnceAndOnlyWrittenFilesAnswerTheCloseFault)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.bin");
+  {
+    TFileStream stream(path, fmCreate);
+    stream.WriteBuffer("abc", 3);
+    stream.Finish();
+    const TArmedFault fault(TFaultKind::Close, 1);
+    stream.Finish();  // closed already: nothing more to do
+    EXPECT_FALSE(FaultStruck());
+    EXPECT_THROW(stream.WriteBuffer("d", 1), EWriteError);
+  }
+  {
+    // A file only read, or opened for writing and never written, loses nothing at its close.
+    const TArmedFault fault(TFaultKind::Close, 1);
+    TFileStream(path, fmOpenRead).Finish();
+    {
+      const TFileStream untouched(path, fmOpenReadWrite);
+    }
+    EXPECT_FALSE(FaultStruck());
+  }
+  {
+    // A written stream destroyed unfinished is closed as Finish closes it, and what the close
+    // reports is lost with its bytes: nothing is raised from the destructor.
+    const TArmedFault fault(TFaultKind::Close, 1);
+    TFileStream(path, fmOpenReadWrite).WriteBuffer("x", 1);
+    EXPECT_TRUE(FaultStruck());
+  }
+  EXPECT_EQ(TFileStream(path, fmOpenRead).Size(), 0);
 }

@@ -6,6 +6,8 @@
 #include "tests/support/CapturedMessages.h"
 #include "gis/core/GisException.h"
 #include "gis/sources/pixelstore/GisPixelStoreTiles.h"
+#include "platform/rtl/Stream.h"
+#include "platform/system/FaultInjection.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -193,6 +195,11 @@ TEST(PixelStoreTileCodecTest, GridRecordsRoundTripThroughStreamsAndFiles)
   QFile file(dir.filePath(QStringLiteral("grid.bin")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.size(), TGIS_GridClass::RecordSize(4, 4));
+  file.close();
+  // A save whose close loses the bytes says so.
+  const TArmedFault lostAtClose(TFaultKind::Close, 1);
+  EXPECT_THROW(grid.SaveToFile(dir.filePath(QStringLiteral("grid.bin"))), EWriteError);
+  EXPECT_TRUE(FaultStruck());
 }
 
 TEST(PixelStoreTileCodecTest, ImageTilesDeclaringHugePicturesAreNotDecoded)
