@@ -40,8 +40,8 @@ struct T_stDecoder
   int arHorzSampling[4] = {};
   int arVertSampling[4] = {};
   uint8_t nQuantTableSel[4] = {};
-  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2; 3 all 1x1; 4 four
-  // components, stored whole.
+  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2 (the others 1x1 in
+  // both); 3 all 1x1; 4 any other sampling, four components among them: stored spread.
   int imageFormat = 0;
   int nHorzMcu = 0;
   int nVertMcu = 0;
@@ -152,12 +152,20 @@ public:
   int64_t StripDecodes = 0; // strips transformed into a slot, for the tests' counting
   int64_t StripReads = 0;   // strip rows entropy-decoded, passed through or not
   uint16_t lastParseResult = 0; // where the parse resumed for the first line ended
+  // The first problem met once the frame header was read (0 none; bytes passed over before a
+  // marker only until a worse one): the decoding went on and shows what it reached.
+  uint16_t damageCode = 0;
+  int64_t skippedBytes = 0; // bytes passed over before markers
+  int scansRead = 0;        // scans whose data were decoded or reached since the frame header
+  void NoteDamage(uint16_t code);
 
   T_jpegPiece piece;
   T_jpegBitReader reader;
 
 private:
   uint16_t ReadFrameHeader(int marker);
+  // The layout of a frame of several components from their factors (imageFormat), or 14.
+  uint16_t ChooseSampledLayout();
   uint16_t ReadHuffmanTables();
   uint16_t ReadQuantizationTables();
   uint16_t ReadRestartInterval();
