@@ -2,6 +2,8 @@
 
 #include "tests/gis/raster/JpegTestSupport.h"
 
+#include "gis/raster/GisJpegResultCodes.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,7 @@ TEST(JpegResultCodes, PatchedCopiesGiveTheirCodes)
     SCOPED_TRACE(c.What);
     auto decoder = JpegDecoderOver(PatchedJpeg(c.Fixture, c.Patch));
     EXPECT_EQ(decoder->Initialize(gisLayerDormantOff), c.Initialize);
+    EXPECT_EQ(JpegResultSentence(c.Initialize).isEmpty(), c.Initialize == 0) << "every refusal is said in words";
     if (c.Resumed >= 0) {
       uint8_t line[70 * 3];
       decoder->DecodeLine(line, 0, 0, 70);
@@ -132,4 +135,29 @@ TEST(JpegResultCodes, AZeroRestartIntervalTurnsRestartsOff)
   const QImage decoded = JpegDecodeBytes(withDri);
   ASSERT_FALSE(decoded.isNull());
   EXPECT_EQ(decoded, JpegDecodeBytes(original));
+}
+
+TEST(JpegResultCodes, CodesSayTheirCauseInWords)
+{
+  const struct
+  {
+    uint16_t Code;
+    const char *Sentence;
+  } cases[] = {
+      {0, ""},
+      {5, ""}, // no code of the decoder
+      {14, "a component's sampling factors do not divide the largest ones"},
+      {27, "lossless JPEG is not supported"},
+      {29, "differential (hierarchical) JPEG is not supported"},
+      {32, "arithmetic coding is not supported"},
+      {34, "arithmetic coding is not supported"},
+      {44, "a reserved JPG extension marker"},
+      {77, "a restart marker where a segment was expected"},
+      {83, "the data are damaged or end where a marker was expected"},
+      {jpegResultScanCut, "the compressed data end before the scan does"},
+      {jpegResultBeyondTheFile, "the progressive image would need more memory for its coefficients than its file can fill"},
+      {93, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(JpegResultSentence(c.Code), QString::fromLatin1(c.Sentence)) << c.Code;
 }

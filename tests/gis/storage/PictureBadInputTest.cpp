@@ -4,6 +4,7 @@
 #include "tests/gis/storage/PictureLayerTestSupport.h"
 
 #include "gis/core/GisException.h"
+#include "tests/support/CapturedMessages.h"
 
 #include <QDir>
 
@@ -148,4 +149,69 @@ TEST(PictureBadInput, JpegCutAfterItsHeaderDrawsGreyWhereDataIsMissing)
   EXPECT_NEAR(qRed(bottom), 128, 2) << "grey below the data";
   const QRgb top = drawn.pixel(128, 4);
   EXPECT_NE(top & 0xFFFFFF, bottom & 0xFFFFFF) << "the data that arrived is drawn";
+}
+
+TEST(PictureBadInput, JpegRefusalsGiveTheCodeAndTheCauseInWords)
+{
+  const QByteArray jpeg = PictureBytes(EarthPicturePath());
+  struct TCase
+  {
+    const char *name;
+    QByteArray bytes;
+    int32_t code;
+    const char *cause;
+  };
+  const TCase cases[] = {
+    {"arithmetic.jpg", PictureBytes(QStringLiteral(CARTEVA_TEST_FIXTURES "/jpeg/rose_arithmetic.jpg")), 32,
+     "arithmetic coding is not supported"},
+    {"header.jpg", jpeg.left(20), 83, "the data are damaged or end where a marker was expected"},
+    {"random.jpg", RandomPictureBytes(), 68, "the data do not begin with a JPEG start-of-image marker"},
+  };
+  PictureFolder folder;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.Write(QString::fromLatin1(c.name), c.bytes);
+    TGIS_LayerJPG layer;
+    layer.SetPath(path);
+    try {
+      layer.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_EQ(e.RefCode, c.code);
+      // The message as before, the cause on its next line.
+      const QStringList lines = e.Message().split(QStringLiteral("\r\n"));
+      ASSERT_EQ(lines.size(), 2) << e.Message().toStdString();
+      EXPECT_TRUE(lines[0].contains(path)) << e.Message().toStdString();
+      EXPECT_TRUE(lines[0].contains(QStringLiteral("(code %1)").arg(c.code))) << e.Message().toStdString();
+      EXPECT_EQ(lines[1], QString::fromLatin1(c.cause));
+    }
+  }
+}
+
+TEST(PictureBadInput, AJpegDamagedAfterItsHeaderIsToldOnceNamingTheFile)
+{
+  const QByteArray jpeg = PictureBytes(EarthPicturePath());
+  PictureFolder folder;
+  const QString sound = folder.Write(QStringLiteral("sound.jpg"), jpeg);
+  const QString cut = folder.Write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 3));
+  for (const QString &path : {sound, cut}) {
+    SCOPED_TRACE(path.toStdString());
+    const bool damaged = path == cut;
+    CapturedMessages log("carteva.gis");
+    auto viewer = PictureViewer(256, 128);
+    auto *layer = static_cast<TGIS_LayerJPG *>(viewer->Add(OpenPictureLayer<TGIS_LayerJPG>(path)));
+    EXPECT_TRUE(layer->DamageNote().isEmpty()) << "nothing is known before the picture is drawn";
+    for (int draw = 0; draw < 2; ++draw) {
+      viewer->SetVisibleExtent(draw ? TGIS_Extent{0, -1024, 1024, -512} : layer->Extent());
+      viewer->Draw();
+    }
+    if (!damaged) {
+      EXPECT_TRUE(layer->DamageNote().isEmpty()) << layer->DamageNote().toStdString();
+      EXPECT_TRUE(log.Messages().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(layer->DamageNote(), QStringLiteral("\"cut.jpg\" is damaged: the compressed data end before the scan does"));
+    ASSERT_EQ(log.Messages().size(), 1) << log.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.Messages()[0].contains(layer->DamageNote()));
+  }
 }
