@@ -96,6 +96,10 @@ class T_jpegDecoder
 public:
   static constexpr int MaxBlocksInMcu = 10;
   static constexpr int64_t MaxBufferBytes = int64_t(1) << 30;
+  // What a frame read whole (coefficients and picture) may take: this much whatever the file, and
+  // beyond it this much per byte of the file.
+  static constexpr int64_t WholeFrameFloorBytes = int64_t(512) << 20;
+  static constexpr int64_t WholeFrameBytesPerFileByte = 64;
 
   T_jpegDecoder();
   ~T_jpegDecoder();

@@ -304,7 +304,12 @@ uint16_t T_jpegDecoder::SetUpStrips()
   if (coefficientPath) {
     stripHeight = d.iHeight;
     stripNo = 1;
+    // A frame read whole holds its coefficients and its picture at once: a few bytes of file may
+    // declare gigabytes of them, so what it may take is bounded by the file's size.
     const int64_t coefficientBytes = int64_t(d.nVertMcu) * d.nHorzMcu * d.nMcuSize * 2;
+    const int64_t pictureBytes = int64_t(d.nVertMcu) * d.arRows * bytesPerLine;
+    if (coefficientBytes + pictureBytes > std::max(WholeFrameFloorBytes, WholeFrameBytesPerFileByte * oStream->Size()))
+      return jpegResultBeyondTheFile;
     if (coefficientBytes > MaxBufferBytes)
       return jpegResultNoMemory;
   } else {
@@ -319,6 +324,7 @@ uint16_t T_jpegDecoder::SetUpStrips()
   arImagePartSize = int64_t(d.arRows) * ((stripHeight + d.arRows - 1) / d.arRows) * bytesPerLine;
   if (arImagePartSize > MaxBufferBytes)
     return jpegResultNoMemory;
+
   arImageSize = bufferedPartsNo * arImagePartSize;
   if (arImageSize > MaxBufferBytes || arImageSize <= 0) {
     bufferedPartsNo = 1;

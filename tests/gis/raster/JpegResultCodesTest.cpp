@@ -161,3 +161,32 @@ TEST(JpegResultCodes, CodesSayTheirCauseInWords)
   for (const auto &c : cases)
     EXPECT_EQ(JpegResultSentence(c.Code), QString::fromLatin1(c.Sentence)) << c.Code;
 }
+
+TEST(JpegResultCodes, FramesReadWholeAreBoundedByTheirFile)
+{
+  // A few kilobytes declaring 20000 x 20000 samples: 800 MB of coefficients and as much picture.
+  const auto resized = [](const char *fixture, uchar marker, int side) {
+    return PatchedJpeg(fixture, [&](QByteArray &b) {
+      for (int at : {1, 3}) {
+        SetSegmentByte(b, marker, at, uchar(side >> 8));
+        SetSegmentByte(b, marker, at + 1, uchar(side & 0xFF));
+      }
+    });
+  };
+  const struct
+  {
+    const char *What;
+    QByteArray Bytes;
+    uint16_t Code;
+  } cases[] = {
+      {"progressive grey, 20000 x 20000", resized("earth_coast_grey.jpg", 0xC2, 20000), jpegResultBeyondTheFile},
+      {"progressive colour, 12000 x 12000", resized("rose_progressive.jpg", 0xC2, 12000), jpegResultBeyondTheFile},
+      {"baseline, 20000 x 20000: read in strips", resized("rose_420.jpg", 0xC0, 20000), 0},
+      {"progressive grey, 4000 x 4000: within the bound", resized("earth_coast_grey.jpg", 0xC2, 4000), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    auto decoder = JpegDecoderOver(c.Bytes);
+    EXPECT_EQ(decoder->Initialize(gisLayerDormantAgressive), c.Code);
+  }
+}
