@@ -168,7 +168,7 @@ public:
 
 private:
   uint16_t ReadFrameHeader(int marker);
-  // The layout of a frame of several components from their factors (imageFormat), or 14.
+  // The frame's layout (imageFormat) and MCU size from its components' factors, or 14.
   uint16_t ChooseSampledLayout();
   uint16_t ReadHuffmanTables();
   uint16_t ReadQuantizationTables();

@@ -223,17 +223,12 @@ uint16_t T_jpegDecoder::ReadFrameHeader(int marker)
     // A lone component is coded block by block whatever its factors say.
     d.arHorzSampling[0] = d.arVertSampling[0] = 1;
     blocks = 1;
-    d.imageFormat = 0;
-  } else if (const uint16_t refused = ChooseSampledLayout()) {
-    return refused;
   }
-  const int h = *std::max_element(d.arHorzSampling, d.arHorzSampling + count);
-  const int v = *std::max_element(d.arVertSampling, d.arVertSampling + count);
+  if (const uint16_t refused = ChooseSampledLayout())
+    return refused;
   if (blocks > MaxBlocksInMcu)
     return jpegResultTooManyBlocks;
   d.nBlocksInMcu = blocks;
-  d.arCols = 8 * h;
-  d.arRows = 8 * v;
   d.iWidthR = (width + d.arCols - 1) / d.arCols * d.arCols;
   d.nHorzMcu = d.iWidthR / d.arCols;
   d.nVertMcu = (height + d.arRows - 1) / d.arRows;
@@ -254,12 +249,16 @@ uint16_t T_jpegDecoder::ChooseSampledLayout()
   for (int c = 0; c < count; ++c)
     if (h % d.arHorzSampling[c] != 0 || v % d.arVertSampling[c] != 0)
       return 14;
+  d.arCols = 8 * h;
+  d.arRows = 8 * v;
   const int h0 = d.arHorzSampling[0];
   const int v0 = d.arVertSampling[0];
   const bool chromaWhole = count == 3 && h == h0 && v == v0 && d.arHorzSampling[1] == 1 && d.arVertSampling[1] == 1 &&
                            d.arHorzSampling[2] == 1 && d.arVertSampling[2] == 1;
   // The layouts with a writer of their own; any other is stored spread.
-  if (chromaWhole && h0 == 1 && v0 == 1)
+  if (count == 1)
+    d.imageFormat = 0;
+  else if (chromaWhole && h0 == 1 && v0 == 1)
     d.imageFormat = 3;
   else if (chromaWhole && h0 == 2 && v0 == 2)
     d.imageFormat = 1;
