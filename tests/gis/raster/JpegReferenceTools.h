@@ -18,15 +18,15 @@ public:
   JpegReferenceTools()
   {
     EXPECT_TRUE(FFolder.isValid());
-    EXPECT_TRUE(QImage(JpegFixturePath(QStringLiteral("rose_444.png"))).convertToFormat(QImage::Format_RGB888).save(Source(), "PPM"));
+    const QImage picture(JpegFixturePath(QStringLiteral("rose_444.png")));
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB888).save(Source(), "PPM"));
   }
 
   // cjpeg's file for the options; a scan script, when given, is written beside and passed with -scans.
   QByteArray Cjpeg(QStringList options, const QByteArray &scans = {}) const
   {
-    if (!scans.isEmpty()) {
+    if (!scans.isEmpty())
       options << QStringLiteral("-scans") << Write(QStringLiteral("scans.txt"), scans);
-    }
     return RunReferenceTool(QStringLiteral("cjpeg"), options << Source());
   }
 
@@ -34,13 +34,15 @@ public:
   QImage Djpeg(const QByteArray &jpeg) const
   {
     const QString path = Write(QStringLiteral("case.jpg"), jpeg);
-    return QImage::fromData(RunReferenceTool(QStringLiteral("djpeg"), {QStringLiteral("-dct"), QStringLiteral("int"),
-                                                                       QStringLiteral("-nosmooth"), QStringLiteral("-pnm"), path}),
-                            "PPM");
+    const QStringList options{QStringLiteral("-dct"), QStringLiteral("int"), QStringLiteral("-nosmooth"),
+                              QStringLiteral("-pnm"), path};
+    return QImage::fromData(RunReferenceTool(QStringLiteral("djpeg"), options), "PPM");
   }
 
-private:
+  // The picture's PPM file.
   QString Source() const { return FFolder.filePath(QStringLiteral("source.ppm")); }
+
+private:
   QString Write(const QString &name, const QByteArray &bytes) const
   {
     const QString path = FFolder.filePath(name);
