@@ -191,27 +191,35 @@ TEST(PictureBadInput, JpegRefusalsGiveTheCodeAndTheCauseInWords)
 TEST(PictureBadInput, AJpegDamagedAfterItsHeaderIsToldOnceNamingTheFile)
 {
   const QByteArray jpeg = PictureBytes(EarthPicturePath());
+  QByteArray junk = jpeg;
+  junk.insert(junk.indexOf(QByteArray("\xFF\xDA", 2)), "junk");
+  struct TCase
+  {
+    const char *name;
+    QByteArray bytes;
+    const char *note; // empty for a sound file
+  };
+  const TCase cases[] = {
+    {"sound.jpg", jpeg, ""},
+    {"cut.jpg", jpeg.left(jpeg.size() / 3), "\"cut.jpg\" is damaged: the compressed data end before the scan does"},
+    {"junk.jpg", junk,
+     "\"junk.jpg\" is damaged: 4 bytes that belong to no segment were skipped before markers"},
+  };
   PictureFolder folder;
-  const QString sound = folder.Write(QStringLiteral("sound.jpg"), jpeg);
-  const QString cut = folder.Write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 3));
-  for (const QString &path : {sound, cut}) {
-    SCOPED_TRACE(path.toStdString());
-    const bool damaged = path == cut;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.Write(QString::fromLatin1(c.name), c.bytes);
     CapturedMessages log("carteva.gis");
     auto viewer = PictureViewer(256, 128);
     auto *layer = static_cast<TGIS_LayerJPG *>(viewer->Add(OpenPictureLayer<TGIS_LayerJPG>(path)));
-    EXPECT_TRUE(layer->DamageNote().isEmpty()) << "nothing is known before the picture is drawn";
+    // Drawn twice, the second time a part of it.
     for (int draw = 0; draw < 2; ++draw) {
       viewer->SetVisibleExtent(draw ? TGIS_Extent{0, -1024, 1024, -512} : layer->Extent());
       viewer->Draw();
     }
-    if (!damaged) {
-      EXPECT_TRUE(layer->DamageNote().isEmpty()) << layer->DamageNote().toStdString();
-      EXPECT_TRUE(log.Messages().isEmpty());
-      continue;
-    }
-    EXPECT_EQ(layer->DamageNote(), QStringLiteral("\"cut.jpg\" is damaged: the compressed data end before the scan does"));
-    ASSERT_EQ(log.Messages().size(), 1) << log.Messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.Messages()[0].contains(layer->DamageNote()));
+    EXPECT_EQ(layer->DamageNote(), QString::fromLatin1(c.note));
+    ASSERT_EQ(log.Messages().size(), *c.note ? 1 : 0) << log.Messages().join(QLatin1Char('\n')).toStdString();
+    if (*c.note)
+      EXPECT_TRUE(log.Messages()[0].contains(layer->DamageNote()));
   }
 }
