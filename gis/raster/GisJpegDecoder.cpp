@@ -65,6 +65,9 @@ uint16_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode mode)
   std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   std::memset(d.arLdc, 0, sizeof(d.arLdc));
   d.nRestartNext = 0;
+  // The damage seen was the other stream's.
+  damageCode = 0;
+  skippedBytes = 0;
   nPart = arImage.empty() ? nPart : -1;
   oStream->Seek(0, soBeginning);
   return 0;

@@ -143,3 +143,20 @@ TEST(JpegDamageTold, AWorseProblemAfterSkippedBytesIsToldWithThem)
   EXPECT_EQ(decoder->DamageNote(), JpegResultSentence(jpegResultScanCut) +
                                        QStringLiteral("; 3 bytes that belong to no segment were skipped before markers"));
 }
+
+TEST(JpegDamageTold, AnotherStreamOfTheSameHeadersStartsSound)
+{
+  const QByteArray whole = JpegFixture(QStringLiteral("rose_420.jpg"));
+  const QByteArray cut = whole.left(whole.size() - 300);
+  auto decoder = JpegDecoderOver(cut);
+  ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
+  ReadWholeJpeg(*decoder);
+  ASSERT_EQ(decoder->DamageCode(), jpegResultScanCut);
+  TGIS_MemoryStream sound;
+  sound.Write(whole.constData(), int32_t(whole.size()));
+  sound.Seek(0, soBeginning);
+  decoder->LoadFromStream(sound);
+  ASSERT_EQ(decoder->Reinitialize(gisLayerDormantOff), 0);
+  EXPECT_EQ(ReadWholeJpeg(*decoder), JpegDecodeBytes(whole));
+  EXPECT_EQ(decoder->DamageCode(), 0);
+}
