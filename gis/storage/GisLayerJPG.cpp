@@ -52,6 +52,7 @@ void TGIS_LayerJPG::openPicture()
   if (code != 0)
     GisRaisePictureReadError(*this, code, JpegResultSentence(code));
   damageNote.clear();
+  notedDamage = 0;
   noteDamage();
 
   realBitCount = 24;
@@ -182,8 +183,11 @@ int32_t TGIS_LayerJPG::ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t
 
 void TGIS_LayerJPG::noteDamage()
 {
-  if (!damageNote.isEmpty() || jpegDecoder->DamageCode() == 0)
+  // Bytes skipped between segments are met first and told; a worse damage met later is told too.
+  const uint16_t code = jpegDecoder->DamageCode();
+  if (code == notedDamage)
     return;
+  notedDamage = code;
   const QString file = Path().isEmpty() ? Name() : QFileInfo(Path()).fileName();
   damageNote = QStringLiteral("\"%1\" is damaged: %2").arg(file, jpegDecoder->DamageNote());
   qCWarning(GisLog).noquote() << damageNote;

@@ -52,7 +52,7 @@ private:
   // How many bytes of decoded rows the layer keeps for the next drawing: none while the decoder
   // keeps the whole picture itself or the layer is to save memory, else MemoryThreshold megapixels.
   int64_t rowCacheLimit() const;
-  // Takes the decoder's damage into the note (and the log) the first time it is met.
+  // Takes the decoder's damage into the note (and the log) when it is first met.
   void noteDamage();
 
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
@@ -63,4 +63,5 @@ private:
   int32_t scaledWidth = 0;
   int32_t scaledHeight = 0;
   QString damageNote;
+  uint16_t notedDamage = 0; // the decoder's damage code the note tells
 };

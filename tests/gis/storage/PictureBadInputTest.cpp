@@ -198,12 +198,16 @@ TEST(PictureBadInput, AJpegDamagedAfterItsHeaderIsToldOnceNamingTheFile)
     const char *name;
     QByteArray bytes;
     const char *note; // empty for a sound file
+    int logged;       // each damage once: bytes skipped, met first, and then a worse one
   };
   const TCase cases[] = {
-    {"sound.jpg", jpeg, ""},
-    {"cut.jpg", jpeg.left(jpeg.size() / 3), "\"cut.jpg\" is damaged: the compressed data end before the scan does"},
-    {"junk.jpg", junk,
-     "\"junk.jpg\" is damaged: 4 bytes that belong to no segment were skipped before markers"},
+    {"sound.jpg", jpeg, "", 0},
+    {"cut.jpg", jpeg.left(jpeg.size() / 3), "\"cut.jpg\" is damaged: the compressed data end before the scan does", 1},
+    {"junk.jpg", junk, "\"junk.jpg\" is damaged: 4 bytes that belong to no segment were skipped before markers", 1},
+    {"junk-cut.jpg", junk.left(junk.size() / 3),
+     "\"junk-cut.jpg\" is damaged: the compressed data end before the scan does; 4 bytes that belong to no segment "
+     "were skipped before markers",
+     2},
   };
   PictureFolder folder;
   for (const TCase &c : cases) {
@@ -218,8 +222,8 @@ TEST(PictureBadInput, AJpegDamagedAfterItsHeaderIsToldOnceNamingTheFile)
       viewer->Draw();
     }
     EXPECT_EQ(layer->DamageNote(), QString::fromLatin1(c.note));
-    ASSERT_EQ(log.Messages().size(), *c.note ? 1 : 0) << log.Messages().join(QLatin1Char('\n')).toStdString();
-    if (*c.note)
-      EXPECT_TRUE(log.Messages()[0].contains(layer->DamageNote()));
+    ASSERT_EQ(log.Messages().size(), c.logged) << log.Messages().join(QLatin1Char('\n')).toStdString();
+    if (c.logged > 0)
+      EXPECT_TRUE(log.Messages().last().contains(layer->DamageNote()));
   }
 }
