@@ -156,15 +156,16 @@ public:
   int64_t StripDecodes = 0; // strips transformed into a slot, for the tests' counting
   int64_t StripReads = 0;   // strip rows entropy-decoded, passed through or not
   uint16_t lastParseResult = 0; // where the parse resumed for the first line ended
+
+  T_jpegPiece piece;
+  T_jpegBitReader reader;
+
   // The first problem met once the frame header was read (0 none; bytes passed over before a
   // marker only until a worse one): the decoding went on and shows what it reached.
   uint16_t damageCode = 0;
   int64_t skippedBytes = 0; // bytes passed over before markers
   int scansRead = 0;        // scans whose data were decoded or reached since the frame header
   void NoteDamage(uint16_t code);
-
-  T_jpegPiece piece;
-  T_jpegBitReader reader;
 
 private:
   uint16_t ReadFrameHeader(int marker);
