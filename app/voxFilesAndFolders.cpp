@@ -475,7 +475,7 @@ TFileKind LoadPictureFromStream(QImage &picture, TMemoryStream &stream, qint64 m
     uint16_t code = 0;
     QImage image = GisDecodeJpegPicture(bytes, &code);
     if (image.isNull())
-      throw EInvalidGraphic(QStringLiteral("JPEG error #%1").arg(code));
+      throw EInvalidGraphic(QStringLiteral("JPEG error #%1: %2").arg(code).arg(GisJpegResultSentence(code)));
     stream.Seek(stream.Size(), soBeginning);
     picture = std::move(image);
     return kind;

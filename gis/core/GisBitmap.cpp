@@ -47,7 +47,8 @@ void TGIS_Bitmap::LoadPicture(QIODevice &device, const QString &reference)
     uint16_t code = 0;
     const QImage picture = GisDecodeJpegPicture(bytes, &code);
     if (picture.isNull())
-      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), reference, int32_t(code));
+      throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT), Exception(GisJpegResultSentence(code)), reference,
+                           int32_t(code));
     QImage::operator=(picture);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -16,5 +17,9 @@ inline bool GisIsJpegData(const QByteArray &bytes)
 }
 
 // The whole picture as 24-bit BGR, read line by line; a null image when the decoder refuses the
-// data, with its result code in code when given.
+// data, with its result code in code when given. Damaged data the decoder reads in part give the
+// picture as far as it was decoded (grey for the rest) and the code of the damage.
 QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code = nullptr);
+
+// What the decoder's result code means, in words (empty for 0).
+QString GisJpegResultSentence(uint16_t code);

@@ -2,13 +2,17 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 
 namespace {
 
 constexpr int32_t kBmpFileHeaderSize = 14;
-constexpr int32_t kBmpInfoHeaderSize = 40;
+constexpr int32_t kBmpInfoHeaderSize = 40; // the Windows header this writer writes
+constexpr int32_t kBmpCoreHeaderSize = 12; // OS/2 1.x
+constexpr int32_t kBmpOs2HeaderSize = 16;  // the shortest OS/2 2.x header
 
 int64_t BmpRowStride(int64_t width, int32_t bits)
 {
@@ -68,19 +72,63 @@ QByteArray GisEncodeBitmapFile(const QImage &image)
   return bytes;
 }
 
+namespace {
+
+// What the information header says, whichever of its kinds the file has.
+struct TBmpInformation
+{
+  int64_t Width = 0;
+  int64_t SignedHeight = 0;
+  int32_t Bits = 0;
+  uint32_t Compression = 0;
+  int64_t ColorsUsed = 0;   // 0: as many as the depth allows
+  int32_t EntryBytes = 4;   // a palette entry: blue, green, red and a spare byte, or without it
+  bool PaletteMayBeShort = false; // OS/2 writers store only the entries the rows use
+};
+
+// The kinds by size: the OS/2 1.x header (12 bytes, 16-bit sides, 3-byte palette entries), the
+// OS/2 2.x header (16 to 64 bytes, as long as it says; the fields it leaves out are 0) and the
+// Windows headers (40 bytes and longer). Empty when the size is of none of them.
+std::optional<TBmpInformation> BmpInformationOf(const char *data, int64_t headerSize)
+{
+  TBmpInformation info;
+  if (headerSize == kBmpCoreHeaderSize) {
+    info.Width = BmpLe16(data + 18);
+    info.SignedHeight = BmpLe16(data + 20);
+    info.Bits = BmpLe16(data + 24);
+    info.EntryBytes = 3;
+    info.PaletteMayBeShort = true;
+    return info;
+  }
+  if (headerSize < kBmpOs2HeaderSize)
+    return std::nullopt;
+  info.Width = int32_t(BmpLe32(data + 18));
+  info.SignedHeight = int32_t(BmpLe32(data + 22));
+  info.Bits = BmpLe16(data + 28);
+  info.Compression = headerSize >= 20 ? BmpLe32(data + 30) : 0;
+  info.ColorsUsed = headerSize >= 36 ? BmpLe32(data + 46) : 0;
+  info.PaletteMayBeShort = headerSize < kBmpInfoHeaderSize;
+  return info;
+}
+
+} // namespace
+
 QImage GisDecodeBitmapFile(const char *data, int64_t size, int32_t maxSide, QString *why)
 {
-  if (!data || size < kBmpFileHeaderSize + kBmpInfoHeaderSize || data[0] != 'B' || data[1] != 'M')
+  if (!data || size < kBmpFileHeaderSize + kBmpCoreHeaderSize || data[0] != 'B' || data[1] != 'M')
     return RefuseBitmapFile(why, QStringLiteral("no bitmap file header"));
   const int64_t dataOffset = BmpLe32(data + 10);
   const int64_t headerSize = BmpLe32(data + 14);
-  if (headerSize < kBmpInfoHeaderSize || kBmpFileHeaderSize + headerSize > size)
+  if (kBmpFileHeaderSize + headerSize > size)
     return RefuseBitmapFile(why, QStringLiteral("information header beyond the data"));
-  const int64_t width = int32_t(BmpLe32(data + 18));
-  const int64_t signedHeight = int32_t(BmpLe32(data + 22));
-  const int32_t bits = BmpLe16(data + 28);
-  const uint32_t compression = BmpLe32(data + 30);
-  const int64_t colorsUsed = BmpLe32(data + 46);
+  const std::optional<TBmpInformation> info = BmpInformationOf(data, headerSize);
+  if (!info)
+    return RefuseBitmapFile(why, QStringLiteral("information header of %1 bytes, of no known kind").arg(headerSize));
+  const int64_t width = info->Width;
+  const int64_t signedHeight = info->SignedHeight;
+  const int32_t bits = info->Bits;
+  const uint32_t compression = info->Compression;
+  const int64_t colorsUsed = info->ColorsUsed;
   const bool topDown = signedHeight < 0;
   const int64_t height = topDown ? -signedHeight : signedHeight;
   if (width < 1 || height < 1 || width > maxSide || height > maxSide)
@@ -95,10 +143,13 @@ QImage GisDecodeBitmapFile(const char *data, int64_t size, int32_t maxSide, QStr
     paletteCount = colorsUsed == 0 ? (int64_t(1) << bits) : colorsUsed;
     if (paletteCount > (int64_t(1) << bits))
       return RefuseBitmapFile(why, QStringLiteral("palette of %1 colours for %2 bits").arg(paletteCount).arg(bits));
-    if (paletteStart + paletteCount * 4 > std::min(size, dataOffset))
+    const int64_t room = (std::min(size, dataOffset) - paletteStart) / info->EntryBytes;
+    if (info->PaletteMayBeShort && room > 0)
+      paletteCount = std::min(paletteCount, room);
+    if (paletteCount > room)
       return RefuseBitmapFile(why, QStringLiteral("palette beyond the data"));
     for (int64_t i = 0; i < paletteCount; ++i) {
-      const auto *entry = reinterpret_cast<const uint8_t *>(data + paletteStart + i * 4);
+      const auto *entry = reinterpret_cast<const uint8_t *>(data + paletteStart + i * info->EntryBytes);
       palette[size_t(i)] = qRgb(entry[2], entry[1], entry[0]);
     }
   }

@@ -1,6 +1,7 @@
 #include "gis/raster/GisFileJPEG.h"
 
 #include "gis/raster/GisJpegCodec.h"
+#include "gis/raster/GisJpegResultCodes.h"
 #include "gis/core/GisBufferedFileStream.h"
 #include "gis/core/GisMemoryStream.h"
 
@@ -171,4 +172,19 @@ uint16_t TGIS_JPEGDecoder::LastParseResult() const
 int64_t TGIS_JPEGDecoder::StripReads() const
 {
   return oDecoder->StripReads;
+}
+
+uint16_t TGIS_JPEGDecoder::DamageCode() const
+{
+  return oDecoder->damageCode;
+}
+
+int64_t TGIS_JPEGDecoder::SkippedBytes() const
+{
+  return oDecoder->skippedBytes;
+}
+
+QString TGIS_JPEGDecoder::DamageNote() const
+{
+  return JpegDamageNote(oDecoder->damageCode, oDecoder->skippedBytes);
 }

@@ -69,6 +69,13 @@ public:
   // The result code at which the parse resumed for the first line ended (not reported by
   // DecodeLine, which reads whatever was decoded).
   uint16_t LastParseResult() const;
+  // The first problem met after the frame header, by the decoding so far (0 for none): the lines
+  // then show what was decoded, grey for the rest. JpegResultSentence says it in words.
+  uint16_t DamageCode() const;
+  // The bytes passed over before markers (junk, FF 00 pairs between segments).
+  int64_t SkippedBytes() const;
+  // Both in words; empty while the data are sound.
+  QString DamageNote() const;
   // How many times a strip (or a whole-image frame) was decoded into a slot.
   int64_t StripDecodes() const;
   // How many strip rows of a baseline image were read from the stream, passed through or not.

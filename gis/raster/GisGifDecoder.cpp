@@ -24,6 +24,10 @@ constexpr int GifSmallestCodeSize = 1;
 constexpr int GifLargestCodeSize = 8;
 // No LZW code stands for more indices than the table has entries.
 constexpr qint64 GifLongestString = 4096;
+// A screen larger than its image is drawn whole up to this many pixels, and beyond them up to
+// this many times the image.
+constexpr qint64 GifScreenFloorPixels = 4096 * 4096;
+constexpr qint64 GifScreenPerImagePixel = 16;
 // Indices beyond the colour table, and the clear pixels' colour where no table gives one.
 constexpr QRgb GifClearWhite = 0x00FFFFFF;
 
@@ -191,6 +195,13 @@ bool TGifParser::Parse(TGifImage &_image, QString &_why)
   return true;
 }
 
+// The logical screen, or the image's own extent when the screen declares no size.
+QSize GifScreenSize(const TGifImage &_image)
+{
+  return {_image.ScreenWidth > 0 ? _image.ScreenWidth : _image.Left + _image.Width,
+          _image.ScreenHeight > 0 ? _image.ScreenHeight : _image.Top + _image.Height};
+}
+
 // Why the image cannot be decoded before anything of its size is allocated; empty when it can.
 QString GifImageRefusal(const TGifImage &_image)
 {
@@ -210,14 +221,24 @@ QString GifImageRefusal(const TGifImage &_image)
         .arg(_image.Width)
         .arg(_image.Height)
         .arg(_image.Data.size());
+  // The screen beyond the image is one colour the file never fills: a few bytes may declare
+  // gigabytes of it.
+  const QSize screen = GifScreenSize(_image);
+  if (qint64(screen.width()) * screen.height() > std::max(GifScreenFloorPixels, GifScreenPerImagePixel * pixels))
+    return QStringLiteral("the GIF's logical screen of %1 x %2 pixels is far larger than its image of %3 x %4 pixels")
+        .arg(screen.width())
+        .arg(screen.height())
+        .arg(_image.Width)
+        .arg(_image.Height);
   return QString();
 }
 
 // The canvas the image is drawn on: the logical screen, cleared as the platform's reader clears it.
 QImage GifCanvas(const TGifImage &_image)
 {
-  const int width = _image.ScreenWidth > 0 ? _image.ScreenWidth : _image.Left + _image.Width;
-  const int height = _image.ScreenHeight > 0 ? _image.ScreenHeight : _image.Top + _image.Height;
+  const QSize screen = GifScreenSize(_image);
+  const int width = screen.width();
+  const int height = screen.height();
   const bool clear = _image.Transparent >= 0;
   QImage canvas(width, height, clear ? QImage::Format_ARGB32 : QImage::Format_BGR888);
   if (canvas.isNull())

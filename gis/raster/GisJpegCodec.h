@@ -40,8 +40,8 @@ struct T_stDecoder
   int arHorzSampling[4] = {};
   int arVertSampling[4] = {};
   uint8_t nQuantTableSel[4] = {};
-  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2; 3 all 1x1; 4 four
-  // components, stored whole.
+  // 0 one component; 1 first component 2x2; 2 first component 2x1 or 1x2 (the others 1x1 in
+  // both); 3 all 1x1; 4 any other sampling, four components among them: stored spread.
   int imageFormat = 0;
   int nHorzMcu = 0;
   int nVertMcu = 0;
@@ -96,6 +96,10 @@ class T_jpegDecoder
 public:
   static constexpr int MaxBlocksInMcu = 10;
   static constexpr int64_t MaxBufferBytes = int64_t(1) << 30;
+  // What a frame read whole (coefficients and picture) may take: this much whatever the file, and
+  // beyond it this much per byte of the file.
+  static constexpr int64_t WholeFrameFloorBytes = int64_t(512) << 20;
+  static constexpr int64_t WholeFrameBytesPerFileByte = 64;
 
   T_jpegDecoder();
   ~T_jpegDecoder();
@@ -156,8 +160,17 @@ public:
   T_jpegPiece piece;
   T_jpegBitReader reader;
 
+  // The first problem met once the frame header was read (0 none; bytes passed over before a
+  // marker only until a worse one): the decoding went on and shows what it reached.
+  uint16_t damageCode = 0;
+  int64_t skippedBytes = 0; // bytes passed over before markers
+  int scansRead = 0;        // scans whose data were decoded or reached since the frame header
+  void NoteDamage(uint16_t code);
+
 private:
   uint16_t ReadFrameHeader(int marker);
+  // The frame's layout (imageFormat) and MCU size from its components' factors, or 14.
+  uint16_t ChooseSampledLayout();
   uint16_t ReadHuffmanTables();
   uint16_t ReadQuantizationTables();
   uint16_t ReadRestartInterval();

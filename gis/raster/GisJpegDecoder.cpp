@@ -3,6 +3,7 @@
 #include "gis/raster/GisJpegCodec.h"
 
 #include "gis/raster/GisJpegPixels.h"
+#include "gis/raster/GisJpegResultCodes.h"
 #include "platform/rtl/Stream.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ uint16_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode mode)
     scanStart = 0;
     resumeStart = 0;
     lastParseResult = 0;
+    damageCode = 0;
+    skippedBytes = 0;
+    scansRead = 0;
     nPart = -1;
     stripNo = 0;
     arCheckpoints.clear();
@@ -38,7 +42,7 @@ uint16_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode mode)
     return result;
   } catch (const std::bad_alloc &) {
     ReleaseBuffers();
-    return 88;
+    return jpegResultNoMemory;
   }
 }
 
@@ -61,6 +65,9 @@ uint16_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode mode)
   std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
   std::memset(d.arLdc, 0, sizeof(d.arLdc));
   d.nRestartNext = 0;
+  // The damage seen was the other stream's.
+  damageCode = 0;
+  skippedBytes = 0;
   nPart = arImage.empty() ? nPart : -1;
   oStream->Seek(0, soBeginning);
   return 0;
@@ -134,15 +141,24 @@ void T_jpegDecoder::Dormant()
   ReleaseBuffers();
 }
 
+void T_jpegDecoder::NoteDamage(uint16_t code)
+{
+  if (damageCode == 0 || damageCode == jpegResultBytesSkipped)
+    damageCode = code;
+}
+
 void T_jpegDecoder::ResumeParse()
 {
   oStream->Seek(resumeStart, soBeginning);
-  if (!coefficientPath) {
-    lastParseResult = ParseHeaders(false);
-    return;
-  }
+  scansRead = 0;
   // The coefficient buffer is fresh here: made when the buffers are, released with them.
   lastParseResult = ParseHeaders(false);
+  if (lastParseResult != 0)
+    NoteDamage(lastParseResult);
+  else if (scansRead == 0)
+    NoteDamage(jpegResultNoScan);
+  if (!coefficientPath)
+    return;
   ++StripDecodes;
   RenderCoefficients();
 }

@@ -1,5 +1,6 @@
 #include "gis/raster/GisJpegCodec.h"
 
+#include "gis/raster/GisJpegResultCodes.h"
 #include "gis/raster/GisJpegTables.h"
 #include "platform/rtl/Stream.h"
 
@@ -62,10 +63,26 @@ bool T_jpegDecoder::ReadBytes(void *buffer, int count)
 
 int T_jpegDecoder::ReadMarkerCode()
 {
-  if (ReadByte() != 0xFF)
-    return -1;
+  // Bytes before the FF, and FF 00 pairs, belong to no segment: passed over and counted, as the
+  // writers' own readers pass them over.
+  int64_t skipped = 0;
   int code;
-  while ((code = ReadByte()) == 0xFF) {
+  for (;;) {
+    int byte;
+    while ((byte = ReadByte()) != 0xFF) {
+      if (byte < 0)
+        return -1;
+      ++skipped;
+    }
+    while ((code = ReadByte()) == 0xFF) {
+    }
+    if (code != 0)
+      break;
+    skipped += 2;
+  }
+  if (skipped > 0) {
+    skippedBytes += skipped;
+    NoteDamage(jpegResultBytesSkipped);
   }
   return code;
 }
@@ -132,6 +149,7 @@ uint16_t T_jpegDecoder::ParseHeaders(bool checkSOI)
       result = ReadScanHeader();
       if (result)
         return result;
+      ++scansRead;
       if (!coefficientPath) {
         scanStart = oStream->Position();
         return 0;
@@ -201,41 +219,16 @@ uint16_t T_jpegDecoder::ReadFrameHeader(int marker)
   d.iHeight = height;
   d.iWidth = width;
   d.nComponentsFrame = count;
-  int h = d.arHorzSampling[0];
-  int v = d.arVertSampling[0];
   if (count == 1) {
-    if (h != 1 || v != 1)
-      return 14;
-    d.imageFormat = 0;
-  } else if (count == 4) {
-    // Four components are stored whole, each sample with its four values: any layout whose
-    // factors divide the largest ones (each component then covers whole samples) will do.
-    for (int c = 1; c < count; ++c) {
-      h = std::max(h, d.arHorzSampling[c]);
-      v = std::max(v, d.arVertSampling[c]);
-    }
-    for (int c = 0; c < count; ++c)
-      if (h % d.arHorzSampling[c] != 0 || v % d.arVertSampling[c] != 0)
-        return 14;
-    d.imageFormat = 4;
-  } else {
-    for (int c = 1; c < 3; ++c)
-      if (d.arHorzSampling[c] != 1 || d.arVertSampling[c] != 1)
-        return 14;
-    if (h == 1 && v == 1)
-      d.imageFormat = 3;
-    else if (h == 2 && v == 2)
-      d.imageFormat = 1;
-    else if ((h == 2 && v == 1) || (h == 1 && v == 2))
-      d.imageFormat = 2;
-    else
-      return 14;
+    // A lone component is coded block by block whatever its factors say.
+    d.arHorzSampling[0] = d.arVertSampling[0] = 1;
+    blocks = 1;
   }
+  if (const uint16_t refused = ChooseSampledLayout())
+    return refused;
   if (blocks > MaxBlocksInMcu)
-    return 87;
+    return jpegResultTooManyBlocks;
   d.nBlocksInMcu = blocks;
-  d.arCols = 8 * h;
-  d.arRows = 8 * v;
   d.iWidthR = (width + d.arCols - 1) / d.arCols * d.arCols;
   d.nHorzMcu = d.iWidthR / d.arCols;
   d.nVertMcu = (height + d.arRows - 1) / d.arRows;
@@ -246,11 +239,44 @@ uint16_t T_jpegDecoder::ReadFrameHeader(int marker)
   return SetUpStrips();
 }
 
+uint16_t T_jpegDecoder::ChooseSampledLayout()
+{
+  T_stDecoder &d = stDecoder;
+  const int count = d.nComponentsFrame;
+  const int h = *std::max_element(d.arHorzSampling, d.arHorzSampling + count);
+  const int v = *std::max_element(d.arVertSampling, d.arVertSampling + count);
+  // Every component's samples are upsampled by a whole ratio to the largest factors.
+  for (int c = 0; c < count; ++c)
+    if (h % d.arHorzSampling[c] != 0 || v % d.arVertSampling[c] != 0)
+      return 14;
+  d.arCols = 8 * h;
+  d.arRows = 8 * v;
+  const int h0 = d.arHorzSampling[0];
+  const int v0 = d.arVertSampling[0];
+  const bool chromaWhole = count == 3 && h == h0 && v == v0 && d.arHorzSampling[1] == 1 && d.arVertSampling[1] == 1 &&
+                           d.arHorzSampling[2] == 1 && d.arVertSampling[2] == 1;
+  // The layouts with a writer of their own; any other is stored spread.
+  if (count == 1)
+    d.imageFormat = 0;
+  else if (chromaWhole && h0 == 1 && v0 == 1)
+    d.imageFormat = 3;
+  else if (chromaWhole && h0 == 2 && v0 == 2)
+    d.imageFormat = 1;
+  else if (chromaWhole && h0 * v0 == 2)
+    d.imageFormat = 2;
+  else
+    d.imageFormat = 4;
+  return 0;
+}
+
 void T_jpegDecoder::PeekFirstScan()
 {
   // A sequential frame whose first scan holds fewer components than the frame has its
   // components in separate scans: it is read whole, through the coefficient buffer.
   const int64_t start = oStream->Position();
+  // What the look ahead passes over is counted when the parse reads it.
+  const int64_t skipped = skippedBytes;
+  const uint16_t damage = damageCode;
   for (int guard = 0; guard < 1000; ++guard) {
     const int marker = ReadMarkerCode();
     if (marker < 0 || marker == 0xD9 || (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xCC))
@@ -264,6 +290,8 @@ void T_jpegDecoder::PeekFirstScan()
     if (SkipSegment())
       break;
   }
+  skippedBytes = skipped;
+  damageCode = damage;
   oStream->Seek(start, soBeginning);
 }
 
@@ -275,9 +303,14 @@ uint16_t T_jpegDecoder::SetUpStrips()
   if (coefficientPath) {
     stripHeight = d.iHeight;
     stripNo = 1;
+    // A frame read whole holds its coefficients and its picture at once: a few bytes of file may
+    // declare gigabytes of them, so what it may take is bounded by the file's size.
     const int64_t coefficientBytes = int64_t(d.nVertMcu) * d.nHorzMcu * d.nMcuSize * 2;
+    const int64_t pictureBytes = int64_t(d.nVertMcu) * d.arRows * bytesPerLine;
+    if (coefficientBytes + pictureBytes > std::max(WholeFrameFloorBytes, WholeFrameBytesPerFileByte * oStream->Size()))
+      return jpegResultBeyondTheFile;
     if (coefficientBytes > MaxBufferBytes)
-      return 88;
+      return jpegResultNoMemory;
   } else {
     stripHeight = d.arRows;
     stripNo = (d.iHeight + d.arRows - 1) / d.arRows;
@@ -289,7 +322,8 @@ uint16_t T_jpegDecoder::SetUpStrips()
                         : 1;
   arImagePartSize = int64_t(d.arRows) * ((stripHeight + d.arRows - 1) / d.arRows) * bytesPerLine;
   if (arImagePartSize > MaxBufferBytes)
-    return 88;
+    return jpegResultNoMemory;
+
   arImageSize = bufferedPartsNo * arImagePartSize;
   if (arImageSize > MaxBufferBytes || arImageSize <= 0) {
     bufferedPartsNo = 1;
@@ -298,7 +332,7 @@ uint16_t T_jpegDecoder::SetUpStrips()
   // The buffer is tried once, untouched, so that a size the system cannot give is known now.
   std::unique_ptr<uint8_t[]> trial(new (std::nothrow) uint8_t[size_t(arImageSize)]);
   if (!trial)
-    return 88;
+    return jpegResultNoMemory;
   arCheckpoints.assign(size_t(stripNo), T_jpegCheckpoint());
   return 0;
 }
@@ -386,7 +420,8 @@ uint16_t T_jpegDecoder::ReadScanHeader()
   T_stDecoder &d = stDecoder;
   const int length = ReadWord();
   const int count = ReadByte();
-  if (count != 1 && count != d.nComponentsFrame)
+  // Any of the frame's components may share a scan (Y alone, then Cb and Cr together).
+  if (count < 1 || count > d.nComponentsFrame)
     return 16;
   if (length != 6 + 2 * count)
     return 17;

@@ -1,6 +1,7 @@
 #include "gis/core/GisJpegPicture.h"
 
 #include "gis/raster/GisFileJPEG.h"
+#include "gis/raster/GisJpegResultCodes.h"
 
 bool GisIsJpegData(const char *data, int64_t size)
 {
@@ -35,5 +36,12 @@ QImage GisDecodeJpegPicture(const QByteArray &bytes, uint16_t *code)
   }
   for (int line = 0; line < image.height(); ++line)
     decoder.DecodeLine(image.scanLine(line), line, 0, image.width());
+  if (code)
+    *code = decoder.DamageCode();
   return image;
+}
+
+QString GisJpegResultSentence(uint16_t code)
+{
+  return JpegResultSentence(code);
 }

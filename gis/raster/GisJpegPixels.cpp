@@ -781,7 +781,7 @@ void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst
   case jpegLayout422: Write422(blocks, dst, stride); break;
   case jpegLayout440: Write440(blocks, dst, stride); break;
   case jpegLayout420: Write420(blocks, dst, stride); break;
-  case jpegLayoutFour: break; // its components' own factors decide: JpegWriteFourComponentMcu
+  case jpegLayoutSpread: break; // its components' own factors decide: JpegWriteSpreadMcu
   }
 }
 
@@ -819,7 +819,7 @@ template <int Step> void WriteMcuAtStepOf(T_jpegLayout layout, const uint8_t (*b
   case jpegLayout422: WriteMcuAtStep<jpegLayout422, Step>(blocks, dst, stride); break;
   case jpegLayout440: WriteMcuAtStep<jpegLayout440, Step>(blocks, dst, stride); break;
   case jpegLayout420: WriteMcuAtStep<jpegLayout420, Step>(blocks, dst, stride); break;
-  case jpegLayoutFour: break; // its components' own factors decide: JpegWriteFourComponentMcu
+  case jpegLayoutSpread: break; // its components' own factors decide: JpegWriteSpreadMcu
   }
 }
 
@@ -842,11 +842,11 @@ StoredSample StoredSampleAt(const T_jpegLineFormat &format, const uint8_t *row, 
     return {pair[(x & 1) * 2], pair[1], pair[3], 255};
   }
   const uint8_t *sample = row + JpegBytesPerSample(format.Layout) * step * x;
-  return {sample[0], sample[1], sample[2], format.Layout == jpegLayoutFour ? sample[3] : 255};
+  return {sample[0], sample[1], sample[2], format.Layout == jpegLayoutSpread ? sample[3] : 255};
 }
 
-// Frames that are not YCbCr (RGB, CMYK, YCCK), and four-component frames stored as they are, one
-// pixel at a time.
+// Frames that are not YCbCr (RGB, CMYK, YCCK), and spread frames stored as they are, one pixel at
+// a time.
 int ConvertStoredComponents(const T_jpegLineFormat &format, const uint8_t *row, int skip, int count, uint8_t *out)
 {
   const bool copy = format.ComponentsJpeg == 1 || format.ComponentsJpeg == 2;
@@ -898,7 +898,7 @@ int JpegConvertRow(const T_jpegLineFormat &format, const uint8_t *row, int skip,
 {
   if (count <= 0)
     return 0;
-  if (format.Layout == jpegLayoutFour || format.ColorSpace == jpegColorRGB)
+  if (format.Layout == jpegLayoutSpread || format.ColorSpace == jpegColorRGB)
     return ConvertStoredComponents(format, row, skip, count, out);
   if (JpegThreeBytesPerSample(format.Layout))
     return ConvertSamples(format, row, skip, count, out);
@@ -920,7 +920,7 @@ void JpegConvertYcck(int y, int cb, int cr, int k, uint8_t *bgr)
   JpegConvertCmyk(255 - rgb[2], 255 - rgb[1], 255 - rgb[0], k, bgr);
 }
 
-void JpegWriteFourComponentMcu(const T_jpegSampling &sampling, const uint8_t (*blocks)[64], uint8_t *dst,
+void JpegWriteSpreadMcu(const T_jpegSampling &sampling, const uint8_t (*blocks)[64], uint8_t *dst,
                                int64_t stride, int step)
 {
   step = std::max(step, 1);
@@ -929,7 +929,7 @@ void JpegWriteFourComponentMcu(const T_jpegSampling &sampling, const uint8_t (*b
   for (int row = 0; row < rows; row += step) {
     uint8_t *sample = dst + row * stride;
     for (int column = 0; column < columns; column += step, sample += 4 * step)
-      for (int c = 0; c < 4; ++c) {
+      for (int c = 0; c < sampling.Components; ++c) {
         const int y = row * sampling.V[c] / sampling.VMax;
         const int x = column * sampling.H[c] / sampling.HMax;
         sample[c] = blocks[sampling.First[c] + (y / 8) * sampling.H[c] + x / 8][(y % 8) * 8 + x % 8];

@@ -11,13 +11,13 @@ enum T_jpegLayout : uint8_t {
   jpegLayout422,   // first component 2x1: 16x8 MCU, packed pairs
   jpegLayout440,   // first component 1x2: 8x16 MCU, 3 bytes per sample (its chroma is full width)
   jpegLayout420,   // first component 2x2: 16x16 MCU, packed pairs
-  jpegLayoutFour,  // four components, 4 bytes per sample, each component spread over the samples
-                   // its own factors cover (JpegWriteFourComponentMcu)
+  jpegLayoutSpread, // any other sampling (four components always): 4 bytes per sample, each
+                    // component spread over the samples its own factors cover (JpegWriteSpreadMcu)
 };
 
 // Stores a decoded MCU (its blocks in frame order, 64 samples each) at full size into a slot:
 // dst is the slot's first row at the MCU's first column, stride the bytes of a slot row. The
-// four-component layout is written by JpegWriteFourComponentMcu, which needs the sampling factors.
+// spread layout is written by JpegWriteSpreadMcu, which needs the sampling factors.
 void JpegWriteMcu(T_jpegLayout layout, const uint8_t (*blocks)[64], uint8_t *dst, int64_t stride);
 
 // The scaled writers: only the samples whose row and column within the MCU are multiples of step
@@ -40,13 +40,14 @@ constexpr bool JpegPackedPairs(T_jpegLayout layout)
 // The bytes a sample takes in a slot row (a packed pair's two samples take 4).
 constexpr int JpegBytesPerSample(T_jpegLayout layout)
 {
-  return layout == jpegLayoutFour ? 4 : JpegThreeBytesPerSample(layout) ? 3 : 2;
+  return layout == jpegLayoutSpread ? 4 : JpegThreeBytesPerSample(layout) ? 3 : 2;
 }
 
-// The sampling of a four-component frame: each component's factors and first block in the MCU,
+// The sampling of a spread frame: its components, each one's factors and first block in the MCU,
 // and the largest factors (the MCU is 8 HMax by 8 VMax samples).
 struct T_jpegSampling
 {
+  int Components = 4;
   int H[4] = {1, 1, 1, 1};
   int V[4] = {1, 1, 1, 1};
   int First[4] = {0, 1, 2, 3};
@@ -54,10 +55,10 @@ struct T_jpegSampling
   int VMax = 1;
 };
 
-// Stores a decoded four-component MCU into a slot (4 bytes a sample, components in frame order),
+// Stores a decoded spread MCU into a slot (4 bytes a sample, components in frame order),
 // the samples whose row and column within the MCU are multiples of step (1 for all); a component
 // of smaller factors gives each sample the value of the position it covers.
-void JpegWriteFourComponentMcu(const T_jpegSampling &sampling, const uint8_t (*blocks)[64], uint8_t *dst,
+void JpegWriteSpreadMcu(const T_jpegSampling &sampling, const uint8_t (*blocks)[64], uint8_t *dst,
                                int64_t stride, int step);
 
 // How a slot row becomes pixels.

@@ -7,6 +7,7 @@
 #include "gis/raster/GisJpegEntropy.h"
 #include "gis/raster/GisJpegIdct.h"
 #include "gis/raster/GisJpegPixels.h"
+#include "gis/raster/GisJpegResultCodes.h"
 #include "platform/rtl/Stream.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ T_jpegLayout JpegLayoutOf(const T_stDecoder &d)
   case 0: return jpegLayoutGrey;
   case 1: return jpegLayout420;
   case 2: return d.arHorzSampling[0] == 2 ? jpegLayout422 : jpegLayout440;
-  case 4: return jpegLayoutFour;
+  case 4: return jpegLayoutSpread;
   default: return jpegLayout444;
   }
 }
@@ -123,8 +124,10 @@ uint16_t T_jpegDecoder::DecodeCoefficientScan()
   };
   // After each unit of the restart interval; false ends the scan.
   auto afterUnit = [&](bool last) -> bool {
-    if (reader.RanDry())
+    if (reader.RanDry()) {
+      NoteDamage(jpegResultScanCut);
       return false;
+    }
     if (--d.nRestartPending == 0 && !last && !Restart()) {
       result = 83;
       return false;

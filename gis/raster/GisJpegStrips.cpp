@@ -7,6 +7,7 @@
 #include "gis/raster/GisJpegIdct.h"
 #include "gis/raster/GisJpegIdctFirstSample.h"
 #include "gis/raster/GisJpegPixels.h"
+#include "gis/raster/GisJpegResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,19 +28,20 @@ void T_jpegDecoder::WriteMcu(uint8_t *dst, int step)
 {
   const T_stDecoder &d = stDecoder;
   const T_jpegLayout layout = JpegLayoutOf(d);
-  if (layout != jpegLayoutFour) {
+  if (layout != jpegLayoutSpread) {
     JpegWriteMcuAtStep(layout, arMcuPixels, dst, bytesPerLine, step);
     return;
   }
   T_jpegSampling sampling;
-  for (int c = 0; c < 4; ++c) {
+  sampling.Components = d.nComponentsFrame;
+  for (int c = 0; c < d.nComponentsFrame; ++c) {
     sampling.H[c] = d.arHorzSampling[c];
     sampling.V[c] = d.arVertSampling[c];
     sampling.First[c] = d.arBlockFirst[c];
   }
   sampling.HMax = d.arCols / 8;
   sampling.VMax = d.arRows / 8;
-  JpegWriteFourComponentMcu(sampling, arMcuPixels, dst, bytesPerLine, step);
+  JpegWriteSpreadMcu(sampling, arMcuPixels, dst, bytesPerLine, step);
 }
 
 bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
@@ -59,14 +61,17 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
   }
   // The transform keeps the samples the writer stores: the first component's every scale-th,
   // and so the others' in the 1x1 layout; in the others their chroma covers two columns or rows,
-  // and half the step keeps what the writer takes of it. A four-component frame's component
-  // covers the largest factors over its own, and its step shrinks by the larger ratio.
+  // and half the step keeps what the writer takes of it. A spread frame's component covers the
+  // largest factors over its own, and its step shrinks by the larger ratio; a ratio that does not
+  // divide the scale (3) needs every sample.
   const int scale = CurrentScale();
   int steps[4];
   for (int c = 0; c < components; ++c) {
     if (d.imageFormat == 4) {
-      const int ratio = std::max(d.arCols / 8 / d.arHorzSampling[c], d.arRows / 8 / d.arVertSampling[c]);
-      steps[c] = std::max(scale / ratio, 1);
+      const int across = d.arCols / 8 / d.arHorzSampling[c];
+      const int down = d.arRows / 8 / d.arVertSampling[c];
+      const bool divides = scale % across == 0 && scale % down == 0;
+      steps[c] = divides ? std::max(scale / std::max(across, down), 1) : 1;
     } else {
       steps[c] = c == 0 || d.imageFormat == 3 ? scale : std::max(scale / 2, 1);
     }
@@ -103,11 +108,13 @@ bool T_jpegDecoder::DecodeStripRow(int strip, bool render)
     if (render)
       WriteMcu(slot + int64_t(m) * d.arCols * bytesPerPixel, scale);
     if (reader.RanDry()) {
+      NoteDamage(jpegResultScanCut);
       if (render)
         GreyRest(m);
       return false;
     }
     if (--d.nRestartPending == 0 && !(lastStrip && m == d.nHorzMcu - 1) && !Restart()) {
+      NoteDamage(83);
       if (render)
         GreyRest(m + 1);
       return false;

@@ -57,7 +57,8 @@ QImage DecodeJpegSymbol(const QByteArray &bytes)
   uint16_t code = 0;
   QImage image = GisDecodeJpegPicture(bytes, &code);
   if (image.isNull())
-    throw Exception(QStringLiteral("The picture cannot be read: JPEG error %1").arg(code));
+    throw Exception(
+        QStringLiteral("The picture cannot be read: JPEG error %1: %2").arg(code).arg(GisJpegResultSentence(code)));
   return image;
 }
 

@@ -1,7 +1,9 @@
 #include "gis/storage/GisLayerJPG.h"
 
 #include "gis/core/GisUtilsFiles.h"
+#include "gis/core/GisLogging.h"
 #include "gis/raster/GisFileJPEG.h"
+#include "gis/raster/GisJpegResultCodes.h"
 #include "gis/storage/GisPictureOpenError.h"
 #include "gis/storage/GisPictureZoom.h"
 #include "platform/rtl/Exception.h"
@@ -9,6 +11,7 @@
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Bitmap.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -47,7 +50,10 @@ void TGIS_LayerJPG::openPicture()
     GisRaisePictureReadError(*this, 0);
   }
   if (code != 0)
-    GisRaisePictureReadError(*this, code);
+    GisRaisePictureReadError(*this, code, JpegResultSentence(code));
+  damageNote.clear();
+  notedDamage = 0;
+  noteDamage();
 
   realBitCount = 24;
   FBitWidth = jpegDecoder->Width();
@@ -169,9 +175,22 @@ int32_t TGIS_LayerJPG::ReadBitmapLine(uint8_t *_buffer, int32_t _linenr, int32_t
       return kept;
   }
   const int32_t pixels = jpegDecoder->DecodeLine(_buffer, _linenr * scale, _start / 3, _bytes / 3);
+  noteDamage();
   if (cached)
     rowCache.Keep(_linenr, scale, _start, _bytes, _buffer, pixels);
   return std::max(pixels, 0);
+}
+
+void TGIS_LayerJPG::noteDamage()
+{
+  // Bytes skipped between segments are met first and told; a worse damage met later is told too.
+  const uint16_t code = jpegDecoder->DamageCode();
+  if (code == notedDamage)
+    return;
+  notedDamage = code;
+  const QString file = Path().isEmpty() ? Name() : QFileInfo(Path()).fileName();
+  damageNote = QStringLiteral("\"%1\" is damaged: %2").arg(file, jpegDecoder->DamageNote());
+  qCWarning(GisLog).noquote() << damageNote;
 }
 
 int32_t TGIS_LayerJPG::readScaledLine(uint8_t *_buffer, int32_t _linenr, int32_t _start, int32_t _bytes)

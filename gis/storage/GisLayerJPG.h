@@ -30,6 +30,10 @@ public:
 
   // The reduction the decoder works at now (1, 2, 4 or 8).
   int32_t DecoderScale() const;
+  // What of the picture could not be decoded although it opened (the data cut inside a scan, a
+  // scan missing, bytes between segments), naming the file; empty while nothing of the kind was
+  // met. What was decoded is shown, grey for the rest; the log tells the damage once.
+  const QString &DamageNote() const { return damageNote; }
   // The size of the smoothed picture, 0 until a zoom set it.
   int32_t ScaledWidth() const { return scaledWidth; }
   int32_t ScaledHeight() const { return scaledHeight; }
@@ -48,6 +52,8 @@ private:
   // How many bytes of decoded rows the layer keeps for the next drawing: none while the decoder
   // keeps the whole picture itself or the layer is to save memory, else MemoryThreshold megapixels.
   int64_t rowCacheLimit() const;
+  // Takes the decoder's damage into the note (and the log) when it is first met.
+  void noteDamage();
 
   std::unique_ptr<TGIS_JPEGDecoder> jpegDecoder;
   // A picture above MemoryThreshold is held by the decoder one strip at a time, and every drawing
@@ -56,4 +62,6 @@ private:
   std::unique_ptr<QImage> scaledBmp;
   int32_t scaledWidth = 0;
   int32_t scaledHeight = 0;
+  QString damageNote;
+  uint16_t notedDamage = 0; // the decoder's damage code the note tells
 };

@@ -24,9 +24,16 @@ void GisRaisePictureReadError(const TGIS_LayerAbstract &_layer, int32_t _code)
   throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), PictureReference(_layer), _code);
 }
 
+void GisRaisePictureReadError(const TGIS_LayerAbstract &_layer, int32_t _code, const QString &_reason)
+{
+  if (_reason.isEmpty())
+    GisRaisePictureReadError(_layer, _code);
+  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), Exception(_reason), PictureReference(_layer), _code);
+}
+
 void GisRaisePictureRefusal(const TGIS_LayerAbstract &_layer, const QString &_reason)
 {
-  throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEREAD), Exception(_reason), PictureReference(_layer), 0);
+  GisRaisePictureReadError(_layer, 0, _reason);
 }
 
 void GisStampPictureAge(const QString &_path, QDateTime &_age)

@@ -59,7 +59,7 @@ QImage DecodeJpegTile(const QByteArray &blob, QString &why)
   uint16_t code = 0;
   QImage image = GisDecodeJpegPicture(blob, &code);
   if (image.isNull())
-    why = QStringLiteral("JPEG decoder code %1").arg(code);
+    why = QStringLiteral("JPEG decoder code %1: %2").arg(code).arg(GisJpegResultSentence(code));
   return image;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -73,6 +74,79 @@ TEST(BitmapFileTest, PalettesTopDownRowsAndOtherDepthsAreRead)
   QString why;
   EXPECT_TRUE(GisDecodeBitmapFile(bytes.constData(), bytes.size(), 4096, &why).isNull());
   EXPECT_TRUE(why.contains(QStringLiteral("beyond a palette")));
+}
+
+// A 4-bit file of 3 x 2 pixels (rows bottom-up: red blue red, then blue red green) with an OS/2
+// information header of the size and a palette of the colours given, entries of entryBytes.
+QByteArray Os2BitmapFile(int headerSize, int entryBytes, int colours)
+{
+  const int paletteStart = 14 + headerSize;
+  const int dataOffset = paletteStart + colours * entryBytes;
+  QByteArray bytes(dataOffset + 2 * 4, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PatchBitmapFile32(bytes, 10, uint32_t(dataOffset));
+  PatchBitmapFile32(bytes, 14, uint32_t(headerSize));
+  if (headerSize == 12) {
+    qToLittleEndian<uint16_t>(3, bytes.data() + 18);
+    qToLittleEndian<uint16_t>(2, bytes.data() + 20);
+    qToLittleEndian<uint16_t>(1, bytes.data() + 22);
+    qToLittleEndian<uint16_t>(4, bytes.data() + 24);
+  } else {
+    PatchBitmapFile32(bytes, 18, 3);
+    PatchBitmapFile32(bytes, 22, 2);
+    qToLittleEndian<uint16_t>(1, bytes.data() + 26);
+    qToLittleEndian<uint16_t>(4, bytes.data() + 28);
+  }
+  const uint8_t palette[3][3] = {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}}; // blue, green, red: red, blue, green
+  for (int i = 0; i < std::min(colours, 3); ++i)
+    for (int k = 0; k < 3; ++k)
+      bytes[paletteStart + i * entryBytes + k] = char(palette[i][k]);
+  bytes[dataOffset] = char(0x01);     // bottom row: red, blue
+  bytes[dataOffset + 1] = char(0x00); // red
+  bytes[dataOffset + 4] = char(0x10); // top row: blue, red
+  bytes[dataOffset + 5] = char(0x20);
+  return bytes;
+}
+
+TEST(BitmapFileTest, Os2HeadersAreRead)
+{
+  const struct
+  {
+    const char *what;
+    int headerSize, entryBytes, colours;
+  } cases[] = {
+      {"OS/2 1.x, 12 bytes, 3-byte entries", 12, 3, 16},
+      {"OS/2 1.x with the three colours it uses", 12, 3, 3},
+      {"OS/2 2.x, 16 bytes", 16, 4, 16},
+      {"OS/2 2.x, 16 bytes, the three colours it uses", 16, 4, 3},
+      {"OS/2 2.x, 64 bytes", 64, 4, 16},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes = Os2BitmapFile(c.headerSize, c.entryBytes, c.colours);
+    QString why;
+    const QImage read = GisDecodeBitmapFile(bytes.constData(), bytes.size(), 4096, &why);
+    ASSERT_FALSE(read.isNull()) << why.toStdString();
+    ASSERT_EQ(read.size(), QSize(3, 2));
+    EXPECT_EQ(read.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(read.pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(read.pixel(2, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(read.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(read.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(read.pixel(2, 1), qRgb(255, 0, 0));
+  }
+}
+
+TEST(BitmapFileTest, HeadersOfNoKnownSizeAreRefusedNamingTheHeader)
+{
+  for (int size : {0, 8, 13, 15}) {
+    QByteArray bytes = Os2BitmapFile(16, 4, 16);
+    PatchBitmapFile32(bytes, 14, uint32_t(size));
+    QString why;
+    EXPECT_TRUE(GisDecodeBitmapFile(bytes.constData(), bytes.size(), 4096, &why).isNull()) << size;
+    EXPECT_EQ(why, QStringLiteral("information header of %1 bytes, of no known kind").arg(size));
+  }
 }
 
 TEST(BitmapFileTest, HeadersThatReachBeyondTheDataAreRefused)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 
 namespace {
@@ -163,6 +165,17 @@ QByteArray GifWithCodes(std::initializer_list<int> _codes)
   return gif;
 }
 
+// The picture of GifWithCodes on a logical screen of the size.
+QByteArray GifOnScreen(const QByteArray &_gif, int _width, int _height)
+{
+  QByteArray gif = _gif;
+  for (const auto &[at, value] : {std::pair{6, _width}, std::pair{8, _height}}) {
+    gif[at] = char(value & 0xFF);
+    gif[at + 1] = char(value >> 8);
+  }
+  return gif;
+}
+
 } // namespace
 
 TEST(GifDecoder, EveryKindDecodesAsThePlatformsReaderDecodesIt)
@@ -243,6 +256,8 @@ TEST(GifDecoder, DamagedPicturesAreRefusedWithTheirReason)
       {"a colour table longer than the file", large.left(GifHeaderBytes + 30), "ends inside a colour table"},
       {"a minimum code size of 11", GifWithCodes({4, 0, 5}).replace(35, 1, "\x0B", 1), "minimum code size 11"},
       {"an unknown block", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00\x99", 14), "unknown block 0x99"},
+      {"a 4 x 1 image on a 15000 x 15000 screen", GifOnScreen(GifWithCodes({4, 0, 1, 2, 3, 5}), 15000, 15000),
+       "logical screen of 15000 x 15000 pixels is far larger than its image of 4 x 1 pixels"},
   };
   for (const TCase &c : cases) {
     QString why;
@@ -258,4 +273,8 @@ TEST(GifDecoder, DamagedPicturesAreRefusedWithTheirReason)
   ASSERT_FALSE(endedImage.isNull()) << why.toStdString();
   EXPECT_EQ(endedImage.pixel(1, 0), qRgb(255, 0, 0));
   EXPECT_EQ(endedImage.pixel(3, 0), qRgb(0, 0, 255));
+  // A screen within the bound is drawn whole around the image.
+  const QImage onScreen = GisDecodeGif(GifOnScreen(GifWithCodes({4, 0, 1, 2, 3, 5}), 2000, 1500), &why);
+  ASSERT_EQ(onScreen.size(), QSize(2000, 1500)) << why.toStdString();
+  EXPECT_EQ(onScreen.pixel(1, 0), qRgb(255, 0, 0));
 }

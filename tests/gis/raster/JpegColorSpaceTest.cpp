@@ -1,5 +1,4 @@
-#include "tests/gis/raster/JpegTestSupport.h"
-#include "tests/support/ReferenceTools.h"
+#include "tests/gis/raster/JpegReferenceTools.h"
 
 #include "gis/raster/GisJpegColorSpace.h"
 
@@ -110,18 +109,17 @@ QByteArray WithComponentIds(const QByteArray &bytes, const char *ids)
 
 TEST(JpegColorSpace, PicturesMatchLibjpegTurbo)
 {
+  const JpegReferenceTools tools;
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString source = folder.filePath(QStringLiteral("source.ppm"));
-  RunReferenceTool(QStringLiteral("convert"), {JpegFixturePath(QStringLiteral("rose_444.png")), source});
   auto cjpeg = [&](const QStringList &options) {
-    return RunReferenceTool(QStringLiteral("cjpeg"), options + QStringList{QStringLiteral("-quality"),
-                                                                           QStringLiteral("95"), source});
+    return tools.Cjpeg(options + QStringList{QStringLiteral("-quality"), QStringLiteral("95")});
   };
   auto magick = [&](const QStringList &options) {
     const QString out = folder.filePath(QStringLiteral("magick.jpg"));
-    RunReferenceTool(QStringLiteral("convert"), QStringList{source, QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
-                                                            QStringLiteral("-quality"), QStringLiteral("95")} +
+    RunReferenceTool(QStringLiteral("convert"), QStringList{tools.Source(), QStringLiteral("-colorspace"),
+                                                            QStringLiteral("CMYK"), QStringLiteral("-quality"),
+                                                            QStringLiteral("95")} +
                                                     options + QStringList{out});
     return ReadAll(out);
   };
@@ -147,13 +145,7 @@ TEST(JpegColorSpace, PicturesMatchLibjpegTurbo)
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
-    const QString path = folder.filePath(QStringLiteral("case.jpg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(c.Jpeg);
-    file.close();
-    const QImage expected = QImage::fromData(
-        RunReferenceTool(QStringLiteral("djpeg"), {QStringLiteral("-nosmooth"), QStringLiteral("-pnm"), path}), "PPM");
+    const QImage expected = tools.Djpeg(c.Jpeg);
     ASSERT_FALSE(expected.isNull());
     uint16_t code = 0;
     const QImage actual = JpegDecodeBytes(c.Jpeg, &code);

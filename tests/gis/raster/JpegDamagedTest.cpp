@@ -3,6 +3,8 @@
 
 #include "tests/gis/raster/JpegTestSupport.h"
 
+#include "gis/raster/GisJpegResultCodes.h"
+
 #include <QDir>
 
 #include <random>
@@ -184,9 +186,10 @@ TEST(JpegDamaged, HugeFramesAreSizedInSixtyFourBits)
       bytes[at + i] = char(0xFF);
     return bytes;
   };
-  // Progressive: the coefficient buffer would pass 1 GiB.
-  EXPECT_EQ(JpegDecoderOver(huge("rose_progressive.jpg", 0xC2))->Initialize(gisLayerDormantOff), 88);
-  EXPECT_EQ(JpegDecoderOver(huge("earth_desert.jpg", 0xC2))->Initialize(gisLayerDormantOff), 88);
+  // Progressive: the coefficient buffer would pass 1 GiB, far more than the file can fill.
+  EXPECT_EQ(JpegDecoderOver(huge("rose_progressive.jpg", 0xC2))->Initialize(gisLayerDormantOff),
+            jpegResultBeyondTheFile);
+  EXPECT_EQ(JpegDecoderOver(huge("earth_desert.jpg", 0xC2))->Initialize(gisLayerDormantOff), jpegResultBeyondTheFile);
   // Baseline: one slot of 16 lines, lines read from what data there is.
   for (const char *fixture : {"rose_420.jpg", "rose_444.jpg"}) {
     auto decoder = JpegDecoderOver(huge(fixture, 0xC0));

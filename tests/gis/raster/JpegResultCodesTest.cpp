@@ -2,6 +2,8 @@
 
 #include "tests/gis/raster/JpegTestSupport.h"
 
+#include "gis/raster/GisJpegResultCodes.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -91,8 +93,12 @@ TEST(JpegResultCodes, PatchedCopiesGiveTheirCodes)
        [](QByteArray &b) { b[b.indexOf(QByteArray("\xFF\xDA", 2)) + 6] = char(0x20); }, 0, 60},
       {"DC table 2 in SOF2", "rose_progressive.jpg",
        [](QByteArray &b) { b[b.indexOf(QByteArray("\xFF\xDA", 2)) + 6] = char(0x20); }, 0, 60, true},
-      {"greyscale 2x2", "rose_grey.jpg", [](QByteArray &b) { SetSegmentByte(b, 0xC0, 7, 0x22); }, 14, -1},
-      {"second component 2x2", "rose_420.jpg", [](QByteArray &b) { SetSegmentByte(b, 0xC0, 10, 0x22); }, 14, -1},
+      {"greyscale 2x2: a lone component's factors change nothing", "rose_grey.jpg",
+       [](QByteArray &b) { SetSegmentByte(b, 0xC0, 7, 0x22); }, 0, 0},
+      {"second component 3x1 under a 2x2 first: no whole ratio", "rose_420.jpg",
+       [](QByteArray &b) { SetSegmentByte(b, 0xC0, 10, 0x31); }, 14, -1},
+      {"second component 2x2 as the first", "rose_420.jpg", [](QByteArray &b) { SetSegmentByte(b, 0xC0, 10, 0x22); },
+       0, -1},
       {"SOS before SOF", "rose_420.jpg", ScanBeforeFrame, 15, -1},
       {"DRI length 5", "rose_420.jpg",
        [](QByteArray &b) { InsertBeforeFrame(b, QByteArray("\xFF\xDD\x00\x05\x00\x01\x00", 7)); }, 26, -1},
@@ -109,6 +115,7 @@ TEST(JpegResultCodes, PatchedCopiesGiveTheirCodes)
     SCOPED_TRACE(c.What);
     auto decoder = JpegDecoderOver(PatchedJpeg(c.Fixture, c.Patch));
     EXPECT_EQ(decoder->Initialize(gisLayerDormantOff), c.Initialize);
+    EXPECT_EQ(JpegResultSentence(c.Initialize).isEmpty(), c.Initialize == 0) << "every refusal is said in words";
     if (c.Resumed >= 0) {
       uint8_t line[70 * 3];
       decoder->DecodeLine(line, 0, 0, 70);
@@ -128,4 +135,58 @@ TEST(JpegResultCodes, AZeroRestartIntervalTurnsRestartsOff)
   const QImage decoded = JpegDecodeBytes(withDri);
   ASSERT_FALSE(decoded.isNull());
   EXPECT_EQ(decoded, JpegDecodeBytes(original));
+}
+
+TEST(JpegResultCodes, CodesSayTheirCauseInWords)
+{
+  const struct
+  {
+    uint16_t Code;
+    const char *Sentence;
+  } cases[] = {
+      {0, ""},
+      {5, ""}, // no code of the decoder
+      {14, "a component's sampling factors do not divide the largest ones"},
+      {27, "lossless JPEG is not supported"},
+      {29, "differential (hierarchical) JPEG is not supported"},
+      {32, "arithmetic coding is not supported"},
+      {34, "arithmetic coding is not supported"},
+      {44, "a reserved JPG extension marker"},
+      {77, "a restart marker where a segment was expected"},
+      {83, "the data are damaged or end where a marker was expected"},
+      {jpegResultScanCut, "the compressed data end before the scan does"},
+      {jpegResultBeyondTheFile, "the progressive image would need more memory for its coefficients than its file can fill"},
+      {93, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(JpegResultSentence(c.Code), QString::fromLatin1(c.Sentence)) << c.Code;
+}
+
+TEST(JpegResultCodes, FramesReadWholeAreBoundedByTheirFile)
+{
+  // A few kilobytes declaring 20000 x 20000 samples: 800 MB of coefficients and as much picture.
+  const auto resized = [](const char *fixture, uchar marker, int side) {
+    return PatchedJpeg(fixture, [&](QByteArray &b) {
+      for (int at : {1, 3}) {
+        SetSegmentByte(b, marker, at, uchar(side >> 8));
+        SetSegmentByte(b, marker, at + 1, uchar(side & 0xFF));
+      }
+    });
+  };
+  const struct
+  {
+    const char *What;
+    QByteArray Bytes;
+    uint16_t Code;
+  } cases[] = {
+      {"progressive grey, 20000 x 20000", resized("earth_coast_grey.jpg", 0xC2, 20000), jpegResultBeyondTheFile},
+      {"progressive colour, 12000 x 12000", resized("rose_progressive.jpg", 0xC2, 12000), jpegResultBeyondTheFile},
+      {"baseline, 20000 x 20000: read in strips", resized("rose_420.jpg", 0xC0, 20000), 0},
+      {"progressive grey, 4000 x 4000: within the bound", resized("earth_coast_grey.jpg", 0xC2, 4000), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    auto decoder = JpegDecoderOver(c.Bytes);
+    EXPECT_EQ(decoder->Initialize(gisLayerDormantAgressive), c.Code);
+  }
 }

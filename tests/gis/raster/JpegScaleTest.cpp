@@ -2,7 +2,7 @@
 // decoding for every layout, the last sampled row, the reuse of strips across scales, and the
 // distance to libjpeg-turbo's scaled output (which averages where ours samples).
 
-#include "tests/gis/raster/JpegTestSupport.h"
+#include "tests/gis/raster/JpegReferenceTools.h"
 
 #include <algorithm>
 
@@ -79,45 +79,62 @@ TEST(JpegScale, ValuesAreMappedToOneTwoFourOrEight)
   EXPECT_EQ(sof1->Scale(), 1);
 }
 
-TEST(JpegScale, ScaledPixelsAreExactlyTheFullSizePixelsAtTheirPlaces)
+namespace {
+
+// Every scale's pixels of the bytes are the full-size pixels at their places, and skip and count
+// cut the scaled row.
+void ExpectScaledPixelsArePointSamples(const std::string &name, const QByteArray &bytes)
 {
-  for (const char *name : ScaledLayoutFixtures) {
-    const QByteArray bytes = JpegFixture(QString::fromLatin1(name));
-    const QImage full = JpegDecodeBytes(bytes);
-    ASSERT_FALSE(full.isNull()) << name;
-    for (int components : {0, 1}) {
-      for (int scale : {2, 4, 8}) {
-        SCOPED_TRACE(std::string(name) + " at 1/" + std::to_string(scale) + " components " +
-                     std::to_string(components));
-        auto decoder = JpegDecoderOver(bytes);
-        ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
-        auto reference = JpegDecoderOver(bytes);
-        ASSERT_EQ(reference->Initialize(gisLayerDormantOff), 0);
-        decoder->SetComponentsJpeg(components);
-        reference->SetComponentsJpeg(components);
-        const QImage scaled = ScaledJpegPicture(*decoder, scale);
-        ASSERT_EQ(scaled.width(), (full.width() + scale - 1) / scale);
-        ASSERT_EQ(scaled.height(), (full.height() + scale - 1) / scale);
-        for (int line = 0; line < scaled.height(); ++line) {
-          const std::vector<uint8_t> wide = ScaledJpegLine(*reference, line * scale);
-          const uchar *narrow = scaled.constScanLine(line);
-          for (int k = 0; k < scaled.width(); ++k)
-            ASSERT_TRUE(std::equal(narrow + 3 * k, narrow + 3 * k + 3, wide.begin() + 3 * k * scale))
-                << "line " << line << " pixel " << k;
-        }
-        // Skip and count are output pixels.
-        const int line = scaled.height() / 2;
-        const std::vector<uint8_t> part = ScaledJpegLine(*decoder, line * scale, 3, 4);
-        ASSERT_EQ(part.size(), size_t(std::min(4, scaled.width() - 3)) * 3);
-        EXPECT_TRUE(std::equal(part.begin(), part.end(), scaled.constScanLine(line) + 9));
-        // Cut to the row: skip x scale + count x scale past the samples.
-        const std::vector<uint8_t> rest = ScaledJpegLine(*decoder, line * scale, 2, scaled.width() + 50);
-        ASSERT_EQ(rest.size(), size_t(scaled.width() - 2) * 3);
-        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), scaled.constScanLine(line) + 6));
-        EXPECT_TRUE(ScaledJpegLine(*decoder, line * scale, scaled.width(), 5).empty());
+  const QImage full = JpegDecodeBytes(bytes);
+  ASSERT_FALSE(full.isNull()) << name;
+  for (int components : {0, 1}) {
+    for (int scale : {2, 4, 8}) {
+      SCOPED_TRACE(name + " at 1/" + std::to_string(scale) + " components " +
+                   std::to_string(components));
+      auto decoder = JpegDecoderOver(bytes);
+      ASSERT_EQ(decoder->Initialize(gisLayerDormantOff), 0);
+      auto reference = JpegDecoderOver(bytes);
+      ASSERT_EQ(reference->Initialize(gisLayerDormantOff), 0);
+      decoder->SetComponentsJpeg(components);
+      reference->SetComponentsJpeg(components);
+      const QImage scaled = ScaledJpegPicture(*decoder, scale);
+      ASSERT_EQ(scaled.width(), (full.width() + scale - 1) / scale);
+      ASSERT_EQ(scaled.height(), (full.height() + scale - 1) / scale);
+      for (int line = 0; line < scaled.height(); ++line) {
+        const std::vector<uint8_t> wide = ScaledJpegLine(*reference, line * scale);
+        const uchar *narrow = scaled.constScanLine(line);
+        for (int k = 0; k < scaled.width(); ++k)
+          ASSERT_TRUE(std::equal(narrow + 3 * k, narrow + 3 * k + 3, wide.begin() + 3 * k * scale))
+              << "line " << line << " pixel " << k;
       }
+      // Skip and count are output pixels.
+      const int line = scaled.height() / 2;
+      const std::vector<uint8_t> part = ScaledJpegLine(*decoder, line * scale, 3, 4);
+      ASSERT_EQ(part.size(), size_t(std::min(4, scaled.width() - 3)) * 3);
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), scaled.constScanLine(line) + 9));
+      // Cut to the row: skip x scale + count x scale past the samples.
+      const std::vector<uint8_t> rest = ScaledJpegLine(*decoder, line * scale, 2, scaled.width() + 50);
+      ASSERT_EQ(rest.size(), size_t(scaled.width() - 2) * 3);
+      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), scaled.constScanLine(line) + 6));
+      EXPECT_TRUE(ScaledJpegLine(*decoder, line * scale, scaled.width(), 5).empty());
     }
   }
+}
+
+} // namespace
+
+TEST(JpegScale, ScaledPixelsAreExactlyTheFullSizePixelsAtTheirPlaces)
+{
+  for (const char *name : ScaledLayoutFixtures)
+    ExpectScaledPixelsArePointSamples(name, JpegFixture(QString::fromLatin1(name)));
+}
+
+TEST(JpegScale, SpreadSamplingsScaleAsTheOthersDo)
+{
+  // Ratios of 3 divide no scale: their chroma is transformed whole.
+  const JpegReferenceTools tools;
+  for (const char *sampling : {"4x1", "3x1", "3x2", "2x4", "1x4", "2x2,1x2,1x1"})
+    ExpectScaledPixelsArePointSamples(sampling, tools.Cjpeg({QStringLiteral("-sample"), QString::fromLatin1(sampling)}));
 }
 
 TEST(JpegScale, DecodeModeThreeAtAScaleGivesTheSampledLuminance)

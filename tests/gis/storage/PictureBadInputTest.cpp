@@ -4,6 +4,7 @@
 #include "tests/gis/storage/PictureLayerTestSupport.h"
 
 #include "gis/core/GisException.h"
+#include "tests/support/CapturedMessages.h"
 
 #include <QDir>
 
@@ -148,4 +149,81 @@ TEST(PictureBadInput, JpegCutAfterItsHeaderDrawsGreyWhereDataIsMissing)
   EXPECT_NEAR(qRed(bottom), 128, 2) << "grey below the data";
   const QRgb top = drawn.pixel(128, 4);
   EXPECT_NE(top & 0xFFFFFF, bottom & 0xFFFFFF) << "the data that arrived is drawn";
+}
+
+TEST(PictureBadInput, JpegRefusalsGiveTheCodeAndTheCauseInWords)
+{
+  const QByteArray jpeg = PictureBytes(EarthPicturePath());
+  struct TCase
+  {
+    const char *name;
+    QByteArray bytes;
+    int32_t code;
+    const char *cause;
+  };
+  const TCase cases[] = {
+    {"arithmetic.jpg", PictureBytes(QStringLiteral(CARTEVA_TEST_FIXTURES "/jpeg/rose_arithmetic.jpg")), 32,
+     "arithmetic coding is not supported"},
+    {"header.jpg", jpeg.left(20), 83, "the data are damaged or end where a marker was expected"},
+    {"random.jpg", RandomPictureBytes(), 68, "the data do not begin with a JPEG start-of-image marker"},
+  };
+  PictureFolder folder;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.Write(QString::fromLatin1(c.name), c.bytes);
+    TGIS_LayerJPG layer;
+    layer.SetPath(path);
+    try {
+      layer.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EGIS_Exception &e) {
+      EXPECT_EQ(e.RefCode, c.code);
+      // The message as before, the cause on its next line.
+      const QStringList lines = e.Message().split(QStringLiteral("\r\n"));
+      ASSERT_EQ(lines.size(), 2) << e.Message().toStdString();
+      EXPECT_TRUE(lines[0].contains(path)) << e.Message().toStdString();
+      EXPECT_TRUE(lines[0].contains(QStringLiteral("(code %1)").arg(c.code))) << e.Message().toStdString();
+      EXPECT_EQ(lines[1], QString::fromLatin1(c.cause));
+    }
+  }
+}
+
+TEST(PictureBadInput, AJpegDamagedAfterItsHeaderIsToldOnceNamingTheFile)
+{
+  const QByteArray jpeg = PictureBytes(EarthPicturePath());
+  QByteArray junk = jpeg;
+  junk.insert(junk.indexOf(QByteArray("\xFF\xDA", 2)), "junk");
+  struct TCase
+  {
+    const char *name;
+    QByteArray bytes;
+    const char *note; // empty for a sound file
+    int logged;       // each damage once: bytes skipped, met first, and then a worse one
+  };
+  const TCase cases[] = {
+    {"sound.jpg", jpeg, "", 0},
+    {"cut.jpg", jpeg.left(jpeg.size() / 3), "\"cut.jpg\" is damaged: the compressed data end before the scan does", 1},
+    {"junk.jpg", junk, "\"junk.jpg\" is damaged: 4 bytes that belong to no segment were skipped before markers", 1},
+    {"junk-cut.jpg", junk.left(junk.size() / 3),
+     "\"junk-cut.jpg\" is damaged: the compressed data end before the scan does; 4 bytes that belong to no segment "
+     "were skipped before markers",
+     2},
+  };
+  PictureFolder folder;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.Write(QString::fromLatin1(c.name), c.bytes);
+    CapturedMessages log("carteva.gis");
+    auto viewer = PictureViewer(256, 128);
+    auto *layer = static_cast<TGIS_LayerJPG *>(viewer->Add(OpenPictureLayer<TGIS_LayerJPG>(path)));
+    // Drawn twice, the second time a part of it.
+    for (int draw = 0; draw < 2; ++draw) {
+      viewer->SetVisibleExtent(draw ? TGIS_Extent{0, -1024, 1024, -512} : layer->Extent());
+      viewer->Draw();
+    }
+    EXPECT_EQ(layer->DamageNote(), QString::fromLatin1(c.note));
+    ASSERT_EQ(log.Messages().size(), c.logged) << log.Messages().join(QLatin1Char('\n')).toStdString();
+    if (c.logged > 0)
+      EXPECT_TRUE(log.Messages().last().contains(layer->DamageNote()));
+  }
 }
