@@ -8,6 +8,7 @@
 #include "gis/cs/GisCsProjList.h"
 #include "gis/cs/GisCsProjectedSteps.h"
 #include "gis/cs/GisCsUnits.h"
+#include "gis/cs/projections/GisCsProjLambertConformalConic.h"
 
 #include "platform/rtl/Math.h"
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -48,10 +50,21 @@ TGIS_CSProjParameters FalseOriginInMetres(const TGIS_CSProjParameters &_paramete
   return result;
 }
 
+// Whether the projection's two standard parallels may be given in either order: Lambert's
+// conformal cone through two parallels is the same cone whichever is named first (ESRI's .prj of
+// EPSG 31287 gives 46, 49 for the catalogue's 49, 46).
+bool ParallelsAreASet(const TGIS_CSProjAbstract &_class)
+{
+  return dynamic_cast<const TGIS_CSProjLambertConformalConic *>(&_class) &&
+         _class.ParametersSet().Contains(gppStandardParallel_1) &&
+         _class.ParametersSet().Contains(gppStandardParallel_2);
+}
+
 // Whether the system holds the definition: see Prepare. _class is the projection class of the
-// normalised projection code.
+// normalised projection code. With _parallelsAsSet, the standard parallels of a cone whose
+// parallels are a set (ParallelsAreASet) may be given the other way round.
 bool Matches(const TGIS_CSProjectedCoordinateSystem &_cs, int32_t _geogcs, int32_t _units, int32_t _projection,
-             const TGIS_CSProjAbstract &_class, const TGIS_CSProjParameters &_parameters)
+             const TGIS_CSProjAbstract &_class, const TGIS_CSProjParameters &_parameters, bool _parallelsAsSet)
 {
   const TGIS_CSGeographicCoordinateSystem *geocs = _cs.Geocs();
   const TGIS_CSUnits *units = _cs.Units();
@@ -63,23 +76,33 @@ bool Matches(const TGIS_CSProjectedCoordinateSystem &_cs, int32_t _geogcs, int32
 
   const double meridian = geocs->PrimeMeridian() ? geocs->PrimeMeridian()->Longitude() : 0;
   const TGIS_CSProjParametersInternal &stored = _cs.ProjectionParams();
+  const auto close = [](double _value, double _given) { return std::fabs(_value - _given) < ValueTolerance; };
+  // The standard parallels of a cone given the other way round are compared crosswise.
+  TGIS_CSProjParameters given = _parameters;
+  if (_parallelsAsSet && ParallelsAreASet(_class)) {
+    const double stored1 = stored.Get(gppStandardParallel_1);
+    const double stored2 = stored.Get(gppStandardParallel_2);
+    if (!(close(stored1, given.StandardParallel_1) && close(stored2, given.StandardParallel_2)) &&
+        close(stored1, given.StandardParallel_2) && close(stored2, given.StandardParallel_1))
+      std::swap(given.StandardParallel_1, given.StandardParallel_2);
+  }
   for (int i = 0; i < GIS_CS_PROJ_PARAMETER_COUNT; ++i) {
     const auto param = TGIS_CSProjParameter(i);
     if (!_cs.ProjectionParamsSet().Contains(param))
       continue;
     if (param == gppZone) {
-      if (stored.GetZone() != _parameters.Zone)
+      if (stored.GetZone() != given.Zone)
         return false;
       continue;
     }
-    const double given = _parameters.*GisCSProjParameterField(param);
-    if (std::isnan(given))
+    const double givenValue = given.*GisCSProjParameterField(param);
+    if (std::isnan(givenValue))
       return false;
     double value = stored.Get(param);
     if (GisCSProjParameterIsLongitude(param))
       value -= meridian;
     const bool falseOrigin = param == gppFalseEasting || param == gppFalseNorthing;
-    if (!(std::fabs(value - given) < (falseOrigin ? FalseOriginTolerance : ValueTolerance)))
+    if (!(std::fabs(value - givenValue) < (falseOrigin ? FalseOriginTolerance : ValueTolerance)))
       return false;
   }
   return true;
@@ -242,16 +265,21 @@ TGIS_CSProjectedCoordinateSystem *TGIS_CSProjectedCoordinateSystemList::Prepare(
   const int32_t units = ComponentCode(GisCSUnitsListInstance()->ByEPSG(_units), _units);
   const QString name = GisCSNormalizeName(_wkt);
 
-  const auto matches = [&](const TGIS_CSProjectedCoordinateSystem &_cs) {
-    return projectionClass && Matches(_cs, geogcs, units, projection, *projectionClass, _parameters);
-  };
-
   // An empty normalised name, not only an empty text, skips the lookups by name.
   TGIS_CSProjectedCoordinateSystem *candidate = ByCodeOrName(_epsg, name, name, ESRIPrefix, MaxNameLength);
-  if (candidate && matches(*candidate))
-    return candidate;
-  if (TGIS_CSProjectedCoordinateSystem *cs = FirstByValue<TGIS_CSProjectedCoordinateSystem>(matches, 0))
-    return cs;
+  // The definition as given first; only where no system holds it so, a cone's two standard
+  // parallels in the other order (a system matched in order before stays the one found).
+  for (const bool parallelsAsSet : {false, true}) {
+    if (parallelsAsSet && !(projectionClass && ParallelsAreASet(*projectionClass)))
+      break;
+    const auto matches = [&](const TGIS_CSProjectedCoordinateSystem &_cs) {
+      return projectionClass && Matches(_cs, geogcs, units, projection, *projectionClass, _parameters, parallelsAsSet);
+    };
+    if (candidate && matches(*candidate))
+      return candidate;
+    if (TGIS_CSProjectedCoordinateSystem *cs = FirstByValue<TGIS_CSProjectedCoordinateSystem>(matches, 0))
+      return cs;
+  }
   if (TGIS_CSProjectedCoordinateSystem *byCode = ByEPSG(_epsg))
     return byCode;
   return AddInMetres(-1, name.isEmpty() ? QStringLiteral("Custom_PCS") : name, geogcs, units, projection,

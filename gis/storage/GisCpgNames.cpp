@@ -49,11 +49,12 @@ bool findTableName(const QString &_name, int32_t &_codePage)
   return findName(_name, std::begin(cpgNames), std::end(cpgNames), _codePage);
 }
 
-// A code page by its number behind a prefix ("CP1251", "ANSI 1251", "windows-1251", "IBM866"):
-// only the code pages the table holds, so that a number means what the table's name would.
+// A code page by its number, bare or behind a prefix ("65001", "CP1251", "ANSI 1251",
+// "windows-1251", "IBM866"): only the code pages the table holds, so that a number means what the
+// table's name would. Some writers give UTF-8 as a bare 65001, which GDAL reads as UTF-8.
 bool findNumberedName(const QString &_name, int32_t &_codePage)
 {
-  static const QRegularExpression numbered(QStringLiteral("^(?:CP|ANSI|WINDOWS|IBM)[-_ ]?(\\d{3,5})$"),
+  static const QRegularExpression numbered(QStringLiteral("^(?:(?:CP|ANSI|WINDOWS|IBM)[-_ ]?)?(\\d{3,5})$"),
                                            QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = numbered.match(_name);
   if (!match.hasMatch())

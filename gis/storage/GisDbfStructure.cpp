@@ -180,6 +180,73 @@ void T_FieldDescriptor::SetNameText(const QString &name)
   std::memcpy(Name.data(), ascii.constData(), std::min<std::size_t>(std::size_t(ascii.size()), Name.size()));
 }
 
+namespace {
+
+struct DbfLevel
+{
+  std::uint8_t VersionByte;
+  const char *Name;
+};
+
+// The version bytes of the published table levels (dBASE, FoxBASE, FoxPro, Visual FoxPro, the
+// Clipper drivers), as the DBF libraries list them.
+constexpr DbfLevel dbfLevels[] = {
+    {0x02, "FoxBASE"},
+    {0x03, "dBASE III"},
+    {0x04, "dBASE 7"},
+    {0x05, "dBASE 5"},
+    {0x30, "Visual FoxPro"},
+    {0x31, "Visual FoxPro"},
+    {0x32, "Visual FoxPro"},
+    {0x43, "dBASE IV SQL table"},
+    {0x63, "dBASE IV SQL system table"},
+    {0x7B, "dBASE IV"},
+    {0x83, "dBASE III"},
+    {0x8B, "dBASE IV"},
+    {0x8C, "dBASE 7"},
+    {0xB3, "FlagShip"},
+    {0xCB, "dBASE IV SQL table"},
+    {0xE5, "HiPer-Six"},
+    {0xF5, "FoxPro 2"},
+    {0xFB, "FoxBASE"},
+};
+
+const DbfLevel *levelOf(std::uint8_t versionByte)
+{
+  for (const DbfLevel &level : dbfLevels)
+    if (level.VersionByte == versionByte)
+      return &level;
+  return nullptr;
+}
+
+} // namespace
+
+bool GisDbfIsKnownLevel(std::uint8_t versionByte) { return levelOf(versionByte) != nullptr; }
+
+bool GisDbfIsLevel7(std::uint8_t versionByte) { return versionByte == 0x04 || versionByte == 0x8C; }
+
+T_DbfFieldRead T_DbfFieldRead::Decode(const std::uint8_t *bytes, bool level7)
+{
+  T_DbfFieldRead field;
+  // dBASE 7: name 32, type, width, decimals; the others: name 11, type, displacement 4, width,
+  // decimals.
+  const std::int32_t nameSize = level7 ? 32 : 11;
+  field.Name = QByteArray(reinterpret_cast<const char *>(bytes), nameSize);
+  field.FieldType = char(bytes[nameSize]);
+  field.Width = level7 ? bytes[33] : bytes[16];
+  field.Decimal = level7 ? bytes[34] : bytes[17];
+  return field;
+}
+
+QString T_DbfFieldRead::NameText(std::int32_t codePage) const
+{
+  try {
+    return GisBytesToStringCP(Name, std::int32_t(Name.size()), codePage).trimmed();
+  } catch (const Exception &) {
+    return GisBytesToStringMax(Name, std::int32_t(Name.size())).trimmed();
+  }
+}
+
 std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter)
 {
   for (const FieldLetter &entry : fieldLetters)

@@ -68,6 +68,37 @@ struct T_FieldDescriptor
   void SetNameText(const QString &name, std::int32_t codePage);
 };
 
+// The levels of the table format, told by a table's first byte (its version byte).
+// dBASE III and IV (also with memo or as SQL tables), FoxBASE, FoxPro, Visual FoxPro, Clipper's
+// HiPer-Six and dBASE 7 (0x04, 0x8C). Any other byte is no table of this format: an HTML page named
+// .dbf begins with a line break (0x0A) or "<" (0x3C).
+bool GisDbfIsKnownLevel(std::uint8_t versionByte);
+// dBASE 7 tables keep a 32-byte language-driver name after the 32-byte header (their descriptors
+// start at 68) and describe each field in 48 bytes, its name in the first 32.
+bool GisDbfIsLevel7(std::uint8_t versionByte);
+
+// A field descriptor as read from a table of any level: the name's bytes (all of them, zero bytes
+// after the name), the type letter, and the width and decimals bytes.
+struct T_DbfFieldRead
+{
+  static constexpr std::int32_t Level7HeaderSize = 68;
+  static constexpr std::int32_t Level7Size = 48;
+
+  QByteArray Name;
+  char FieldType = 'C';
+  std::uint8_t Width = 0;
+  std::uint8_t Decimal = 0;
+
+  // A descriptor of T_FieldDescriptor::Size bytes, or of Level7Size for dBASE 7.
+  static T_DbfFieldRead Decode(const std::uint8_t *bytes, bool level7);
+  // The name bytes up to the first zero byte, decoded in the table's code page and trimmed (in the
+  // system's ANSI code page for a code page without a table).
+  QString NameText(std::int32_t codePage) const;
+  // The width a character field has when the decimals byte holds its high byte (Clipper and FoxPro
+  // write fields wider than 255 so): Width + 256 x Decimal; other fields' Width.
+  std::int32_t WideWidth() const { return FieldType == 'C' ? Width + 256 * Decimal : Width; }
+};
+
 // The field type of a descriptor letter; none for a letter this system does not read.
 std::optional<TGIS_FieldType> GisDbfFieldTypeOfLetter(char letter);
 

@@ -1,6 +1,7 @@
 #include "gis/storage/GisFileDBF.h"
 
 #include "gis/core/GisException.h"
+#include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisResource.h"
 #include "gis/storage/GisDbfLanguageDriver.h"
@@ -9,6 +10,7 @@
 #include "gis/vector/GisShape.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -80,6 +82,14 @@ void TGIS_FileDBF::ReadHeader(bool _clearLayerFields)
   if (Read(bytes, T_FileHeader::Size) != T_FileHeader::Size)
     raiseBadFormat();
   const T_FileHeader header = T_FileHeader::Decode(bytes);
+  // A file whose first byte names no level of the format is no table (an HTML page saved as .dbf
+  // would otherwise give hundreds of invented fields). The reason on the message's own line: the
+  // program's log takes messages of one line.
+  if (!GisDbfIsKnownLevel(header.FileCode))
+    throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_FILEBADFORMAT) +
+                             QStringLiteral(": its first byte, 0x%1, names no level of the dBASE table format")
+                                 .arg(QString::number(header.FileCode, 16).toUpper().rightJustified(2, QLatin1Char('0'))),
+                         Path(), 0);
   if (header.HeaderSize < T_FileHeader::MinHeaderSize || header.HeaderSize > Size() || header.RecordsCount < 0)
     raiseBadFormat();
   fileHeader = header;
@@ -104,24 +114,78 @@ void TGIS_FileDBF::WriteHeader()
 void TGIS_FileDBF::ReadStructure()
 {
   offsetFields.clear();
-  std::int32_t offset = 0;
-  while (Position() + T_FieldDescriptor::Size <= fileHeader.HeaderSize) {
-    std::uint8_t bytes[T_FieldDescriptor::Size];
-    if (Read(bytes, T_FieldDescriptor::Size) != T_FieldDescriptor::Size)
+  damageNote.clear();
+  const bool level7 = GisDbfIsLevel7(fileHeader.FileCode);
+  const std::int32_t descriptorSize = level7 ? T_DbfFieldRead::Level7Size : T_FieldDescriptor::Size;
+  // A dBASE 7 header too short for its driver's name holds no descriptor.
+  if (level7 && fileHeader.HeaderSize >= T_DbfFieldRead::Level7HeaderSize)
+    Seek(T_DbfFieldRead::Level7HeaderSize, soBeginning);
+  const std::int32_t codePage = FLayer ? FLayer->CodePage() : 0;
+
+  std::vector<T_DbfFieldRead> descriptors;
+  std::vector<QString> names;
+  std::uint8_t bytes[T_DbfFieldRead::Level7Size];
+  while (Position() + descriptorSize <= fileHeader.HeaderSize) {
+    // The terminator ends the descriptors: what lies after it up to the records (a Visual FoxPro
+    // table's 263-byte database-container path) is no field.
+    if (Read(bytes, 1) != 1 || bytes[0] == Terminator)
       break;
-    const T_FieldDescriptor descriptor = T_FieldDescriptor::Decode(bytes);
-    const QString name = FLayer ? descriptor.NameText(FLayer->CodePage()) : descriptor.NameText();
+    if (Read(bytes + 1, descriptorSize - 1) != descriptorSize - 1)
+      break;
+    const T_DbfFieldRead descriptor = T_DbfFieldRead::Decode(bytes, level7);
+    QString name = descriptor.NameText(codePage);
     if (name.isEmpty())
       break;
+    descriptors.push_back(descriptor);
+    names.push_back(std::move(name));
+  }
+
+  // Clipper and FoxPro keep the high byte of a character field's width in its decimals byte; the
+  // record size tells which reading the table was written with.
+  std::int64_t plainSize = 0;
+  std::int64_t wideSize = 0;
+  for (const T_DbfFieldRead &descriptor : descriptors) {
+    plainSize += descriptor.Width;
+    wideSize += descriptor.WideWidth();
+  }
+  const std::int64_t fieldsSize = std::int64_t(fileHeader.RecordSize) - 1;
+  const bool wide = wideSize != plainSize && wideSize == fieldsSize;
+  const std::int64_t takenSize = wide ? wideSize : plainSize;
+  // Only records can be misread: a table without any is sound whatever its record size says.
+  if (fileHeader.RecordsCount > 0) {
+    const QString file = QFileInfo(Path()).fileName();
+    if (wideSize != plainSize && !wide && plainSize != fieldsSize)
+      noteDamage(QStringLiteral("\"%1\" gives records of %2 bytes, but its fields take %3 bytes, or %4 with the "
+                                "high bytes of its widths")
+                     .arg(file)
+                     .arg(fileHeader.RecordSize)
+                     .arg(plainSize + 1)
+                     .arg(wideSize + 1));
+    else if (takenSize > fieldsSize)
+      noteDamage(QStringLiteral("\"%1\" gives records of %2 bytes, but its fields take %3 bytes")
+                     .arg(file)
+                     .arg(fileHeader.RecordSize)
+                     .arg(takenSize + 1));
+  }
+
+  std::int32_t offset = 0;
+  for (std::size_t at = 0; at < descriptors.size(); ++at) {
+    const T_DbfFieldRead &descriptor = descriptors[at];
+    const QString &name = names[at];
+    const std::int32_t width = wide ? descriptor.WideWidth() : descriptor.Width;
+    const std::int32_t decimal = wide && descriptor.FieldType == 'C' ? 0 : descriptor.Decimal;
+    // A field the records cannot hold (their size says less than the fields take) reads as no
+    // value; the damage was noted.
+    const bool inRecord = offset + width <= fieldsSize;
     std::optional<TGIS_FieldType> type = GisDbfFieldTypeOfLetter(descriptor.FieldType);
     // A field of another kind must not cost the reader the whole layer: one with a text form is
     // shown, read-only, as the text it stores; one without is left out. The file is only read, so
     // nothing of either is lost.
     const bool foreign = !type;
-    if (foreign && !GisDbfForeignFieldHasText(descriptor.FieldType, descriptor.Width)) {
+    if (foreign && !GisDbfForeignFieldHasText(descriptor.FieldType, width)) {
       qCWarning(GisLog).noquote() << QStringLiteral("Field \"%1\" of type %2 in \"%3\" has no text form and is not shown")
                                          .arg(name, QString(QLatin1Char(descriptor.FieldType)), Path());
-      offset += descriptor.Width;
+      offset += width;
       continue;
     }
     if (foreign)
@@ -135,21 +199,27 @@ void TGIS_FileDBF::ReadStructure()
             free = candidate;
       }
       if (!free.isEmpty()) {
-        FLayer->AddFieldInternal(free, *type, descriptor.Width, descriptor.Decimal);
+        FLayer->AddFieldInternal(free, *type, width, decimal);
         const std::size_t index = FLayer->Fields().size() - 1;
         if (foreign)
           FLayer->FieldInfo(std::int32_t(index))->SetReadOnly(true);
         offsetFields.resize(index + 1, -1);
-        offsetFields[index] = offset;
+        offsetFields[index] = inRecord ? offset : -1;
       }
     }
-    offset += descriptor.Width;
+    offset += width;
   }
   if (FLayer) {
     const std::int32_t dummy = FLayer->FindFieldInternal(DummyFieldName);
     if (dummy >= 0)
       FLayer->FieldInfo(dummy)->SetDeleted(true);
   }
+}
+
+void TGIS_FileDBF::noteDamage(const QString &_note)
+{
+  damageNote = damageNote.isEmpty() ? _note : damageNote + QStringLiteral("; ") + _note;
+  qCWarning(GisLog).noquote() << QStringLiteral("%1 (%2)").arg(_note, GisPathForDisplay(Path()));
 }
 
 void TGIS_FileDBF::WriteStructure()
@@ -224,6 +294,36 @@ const QByteArray &TGIS_FileDBF::recordBytes(std::int32_t _uid)
     raiseBadFormat();
   lastRecordRead = true;
   return lastRecord;
+}
+
+bool TGIS_FileDBF::IsRecordDeleted(std::int32_t _uid)
+{
+  if (_uid < 1 || _uid > fileHeader.RecordsCount || fileHeader.RecordSize == 0)
+    return false;
+  if (readableRecords < 0) {
+    // Records beyond the end of a table cut short have no flag to read.
+    const std::int64_t inFile = (Size() - std::int64_t(fileHeader.HeaderSize)) / fileHeader.RecordSize;
+    readableRecords = std::int32_t(std::clamp<std::int64_t>(inFile, 0, fileHeader.RecordsCount));
+    deletionBlocks.assign(std::size_t((readableRecords + DeletionBlockRecords - 1) / DeletionBlockRecords), {});
+  }
+  if (_uid > readableRecords)
+    return false;
+  const std::int32_t block = (_uid - 1) / DeletionBlockRecords;
+  std::vector<bool> &flags = deletionBlocks[std::size_t(block)];
+  if (flags.empty()) {
+    // The flags of a block of records at once, each the first byte of its record: a search reads
+    // them once per opening, not once per record it meets.
+    const std::int32_t first = block * DeletionBlockRecords + 1;
+    const std::int32_t last = std::min(first + DeletionBlockRecords - 1, readableRecords);
+    flags.assign(std::size_t(last - first + 1), false);
+    for (std::int32_t uid = first; uid <= last; ++uid) {
+      Seek(std::int64_t(fileHeader.HeaderSize) + std::int64_t(uid - 1) * fileHeader.RecordSize, soBeginning);
+      char flag = ' ';
+      if (Read(&flag, 1) == 1 && flag == DeletedFlag)
+        flags[std::size_t(uid - first)] = true;
+    }
+  }
+  return flags[std::size_t((_uid - 1) % DeletionBlockRecords)];
 }
 
 Variant TGIS_FileDBF::readField(std::int32_t _uid, std::int32_t _index)
@@ -333,6 +433,9 @@ void TGIS_FileDBF::CopyRecords(TStream *_file, TGIS_LayerVector *_layer)
     return;
   _file->Seek(0, soEnd);
   for (std::int32_t uid = 1; uid <= fileHeader.RecordsCount; ++uid) {
+    // A deleted record is left behind, as dBASE's pack does.
+    if (IsRecordDeleted(uid))
+      continue;
     QByteArray record(1, ' ');
     appendRecordTexts(record, _layer, [this, uid](const TGIS_FieldInfo &field) { return GetField(uid, field.NewName(), 0); });
     _file->WriteBuffer(record.constData(), record.size());

@@ -25,6 +25,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream
 public:
   static constexpr std::uint8_t EndMarker = 26;
   static constexpr std::uint8_t Terminator = 13;
+  // The first byte of a record flagged deleted; a live record has a space there.
+  static constexpr char DeletedFlag = '*';
   // The filler descriptor of a table without fields.
   static inline const QString DummyFieldName = QStringLiteral("_DUMMY");
 
@@ -38,18 +40,24 @@ public:
   ~TGIS_FileDBF() override;
 
   // Reads the 32-byte header at the current position and sets the layer's code page from its
-  // language-driver byte (or to the named code page given at creation); the first form clears the layer's fields first. A header cut short, a
-  // header size below 33 or beyond the file, or a negative record count raise the wrong-format error.
+  // language-driver byte (or to the named code page given at creation); the first form clears the
+  // layer's fields first. A header cut short, a first byte that names no level of the format
+  // (GisDbfIsKnownLevel), a header size below 33 or beyond the file, or a negative record count
+  // raise the wrong-format error with the path.
   void ReadHeader();
   void ReadHeader(bool _clearLayerFields);
   // Writes the header at position 0: file code 3, today's date, the language-driver byte of the
   // layer's code page, the current counts and sizes.
   void WriteHeader();
-  // Reads the field descriptors and adds their fields to the layer, names decoded in the layer's
-  // code page (a name the layer already has
-  // gets its first 9 characters and a two-digit hexadecimal counter). A field of another type letter
-  // becomes a read-only text field of its stored value, or, stored in binary, is left out with a
-  // warning naming it.
+  // Reads the field descriptors up to their terminator (13) and adds their fields to the layer,
+  // names decoded in the layer's code page (a name the layer already has gets its first 9
+  // characters and a two-digit hexadecimal counter). dBASE 7 tables are read with their 48-byte
+  // descriptors. A field of another type letter becomes a read-only text field of its stored value,
+  // or, stored in binary, is left out with a warning naming it. A character field whose decimals
+  // byte holds the high byte of its width (Clipper, FoxPro) is read that wide where the record size
+  // agrees with that reading and not with the plain one; a record size agreeing with neither, or
+  // smaller than the fields, is noted in DamageNote (the fields outside the records read as no
+  // value).
   void ReadStructure();
   // Writes a descriptor for every field that is neither deleted nor temporary (a _DUMMY filler when
   // there is none) and the terminator. A header or record longer than 65,535 bytes is refused
@@ -70,10 +78,19 @@ public:
   // Writes one field value at the stream's current position, in the layer's code page.
   void WriteRecord(TGIS_Stream &_file, const Variant &_value, TGIS_FieldType _type, std::int32_t _size,
                    std::int32_t _decimal, std::int32_t _binary, const QString &_name = {});
-  // Appends every record of this file to the stream, in the structure of the layer's fields.
+  // Appends every record of this file that is not flagged deleted to the stream, in the structure
+  // of the layer's fields.
   void CopyRecords(TStream *_file, TGIS_LayerVector *_layer);
 
   std::int32_t RecordsCount() const { return fileHeader.RecordsCount; }
+  // Whether a record (from 1) is flagged deleted (its first byte "*"): such a record is no row of
+  // the table, as dBASE and GDAL read it. False outside 1 to RecordsCount and beyond the end of a
+  // table cut short. The flags are read a block of records at a time and kept.
+  bool IsRecordDeleted(std::int32_t _uid);
+  // What of the table's structure could not be read as it is written (its record size agreeing
+  // with no reading of its field widths), naming the file; empty for a sound table. Logged once
+  // when the structure is read.
+  const QString &DamageNote() const { return damageNote; }
   const T_FileHeader &FileHeader() const { return fileHeader; }
   // Appends the end marker now and writes every pending byte, raising the write error when the
   // disk refuses them; none is added when the file is destroyed.
@@ -83,6 +100,7 @@ public:
 
 private:
   [[noreturn]] void raiseBadFormat() const;
+  void noteDamage(const QString &_note);
   // The record's bytes, read once per record.
   const QByteArray &recordBytes(std::int32_t _uid);
   Variant readField(std::int32_t _uid, std::int32_t _index);
@@ -106,4 +124,10 @@ private:
   // The byte offset inside a record of each layer field that is in the file, -1 for the others;
   // taken from the file's own descriptors, so a descriptor the layer did not add moves nothing.
   std::vector<std::int32_t> offsetFields;
+  QString damageNote;
+  // The deletion flags, read on demand in blocks of DeletionBlockRecords records (an empty block is
+  // not read yet); readableRecords is the number of records the file holds, -1 until first asked.
+  static constexpr std::int32_t DeletionBlockRecords = 4096;
+  std::int32_t readableRecords = -1;
+  std::vector<std::vector<bool>> deletionBlocks;
 };

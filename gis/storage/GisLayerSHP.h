@@ -62,7 +62,8 @@ public:
   Variant ReadBoundFieldValue(TGIS_Shape *shape, std::int32_t binding, std::int32_t cursor) override;
   using TGIS_LayerVector::GetShape;
   TGIS_Shape *GetShape(std::int32_t uid, std::int32_t cursor) override;
-  // Records without geometry are found by searches over the whole layer, never while drawing.
+  // Records without geometry are found by searches over the whole layer, never while drawing; a
+  // record the table flags deleted by none.
   bool ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor) override;
   std::int32_t GetLastUid() override;
   std::int32_t GetNewUid() override;
@@ -140,6 +141,9 @@ private:
 
   T_cursorShp &shpCursor(std::int32_t cursor);
   void makeReusableShapes(T_cursorShp &state);
+  // Whether the table flags the uid's record deleted and no shape of it lives in memory: such a
+  // record is no shape of the layer (not found, not drawn, not exported, left out by a save).
+  bool recordDeleted(std::int32_t uid);
   // Reads the record of a uid on a cursor (through the index file, else sequentially from the
   // cursor's own place). False when there is no such record; otherwise the shape (nil for a null
   // record), the edited version of the uid taking its place.

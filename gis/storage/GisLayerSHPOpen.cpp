@@ -128,6 +128,9 @@ void TGIS_LayerSHP::StampAndReadConfig()
                                .arg(std::int64_t(table.HeaderSize) + std::int64_t(table.RecordsCount) * table.RecordSize);
       damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
     }
+    // A table whose record size contradicts its fields.
+    if (const QString &note = dataFile->DamageNote(); !note.isEmpty())
+      damageNote = damageNote.isEmpty() ? note : damageNote + QStringLiteral("; ") + note;
     // Also over a table that was open already.
     if (namedCodePage != 0)
       SetCodePage(namedCodePage);

@@ -169,6 +169,9 @@ bool TGIS_LayerSHP::readRecord(std::int32_t cursor, std::int32_t uid, TGIS_Shape
 
 bool TGIS_LayerSHP::ShapeMatchesCursor(TGIS_Shape *shape, std::int32_t cursor)
 {
+  // A record the table flags deleted is no shape of the layer, as dBASE and GDAL read the table.
+  if (shape && shape->Layer() == this && recordDeleted(shape->Uid()))
+    return false;
   if (!shape || !shape->IsEmpty() || shape->Layer() != this || !IsCursorValid(cursor))
     return TGIS_LayerVector::ShapeMatchesCursor(shape, cursor);
   // A record without geometry is found by every search over the whole layer (the attribute grid,

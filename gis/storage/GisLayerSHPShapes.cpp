@@ -15,7 +15,7 @@ TGIS_Shape *TGIS_LayerSHP::GetShape(std::int32_t uid, std::int32_t cursor)
   std::int32_t index = 0;
   if (FindItemByUid(uid, index))
     return Items()[std::size_t(index)].get();
-  if (!shapeFile)
+  if (!shapeFile || recordDeleted(uid))
     return nullptr;
 
   const T_cursorShp &state = shpCursor(cursor);
@@ -29,6 +29,14 @@ TGIS_Shape *TGIS_LayerSHP::GetShape(std::int32_t uid, std::int32_t cursor)
   TGIS_Shape *shape = nullptr;
   readRecord(cursor, uid, shape);
   return shape;
+}
+
+bool TGIS_LayerSHP::recordDeleted(std::int32_t uid)
+{
+  if (!dataFile || !dataFile->IsRecordDeleted(uid))
+    return false;
+  std::int32_t index = 0;
+  return !FindItemByUid(uid, index);
 }
 
 std::int32_t TGIS_LayerSHP::countRecords()

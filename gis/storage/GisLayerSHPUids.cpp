@@ -61,6 +61,9 @@ bool TGIS_LayerSHP::ListUidsByBoxes(const TGIS_Extent &AExtent, bool ASkipDelete
     const TGIS_RecordSHX entry = indexFile->ReadRecord(uid, cursor);
     while (item < items.size() && items[item]->Uid() < uid)
       ++item;
+    // A record the table flags deleted is no shape of the layer (a shape of its uid in memory is).
+    if (recordDeleted(uid))
+      continue;
     if (item < items.size() && items[item]->Uid() == uid) {
       if (ShpItemFoundBySearch(*items[item], search, ASkipDeleted, wholeLayer))
         found.push_back(uid);

@@ -188,3 +188,28 @@ TEST(CsFactory, PrjFiles)
   // A file that exists but cannot be read raises.
   EXPECT_THROW(TGIS_CSFactory::ByWKTFile(QStringLiteral("/proc/self/mem")), EGIS_Exception);
 }
+
+// Lambert's conformal cone through two parallels is the same cone whichever parallel is named first:
+// ESRI's .prj of EPSG 31287 (MGI / Austria Lambert) names 46 and 49, the EPSG dataset 49 and 46. The
+// text is identified with its code in either order, by its name or by its definition alone; other
+// parallels stay a system of their own.
+TEST(CsFactory, LambertParallelsAreComparedAsASet)
+{
+  ASSERT_NE(GisCSProjectedCoordinateSystemListInstance()->ByEPSG(31287), nullptr);
+  const QString austria = QStringLiteral(
+      R"(PROJCS["%1",GEOGCS["GCS_MGI",DATUM["D_MGI",SPHEROID["Bessel_1841",6377397.155,299.1528128]],)"
+      R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic"],)"
+      R"(PARAMETER["False_Easting",400000.0],PARAMETER["False_Northing",400000.0],)"
+      R"(PARAMETER["Central_Meridian",13.33333333333333],PARAMETER["Standard_Parallel_1",%2],)"
+      R"(PARAMETER["Standard_Parallel_2",%3],PARAMETER["Latitude_Of_Origin",47.5],UNIT["Meter",1.0]])");
+  for (const QString &name : {QStringLiteral("MGI_Austria_Lambert"), QStringLiteral("Austria_Lambert_Of_A_Prj")}) {
+    SCOPED_TRACE(name.toStdString());
+    ExpectResolves(austria.arg(name, QStringLiteral("49.0"), QStringLiteral("46.0")), 31287,
+                   QStringLiteral("EPSG:31287"));
+    ExpectResolves(austria.arg(name, QStringLiteral("46.0"), QStringLiteral("49.0")), 31287,
+                   QStringLiteral("EPSG:31287"));
+    // One parallel moved: no system of the catalogue.
+    EXPECT_GE(TGIS_CSFactory::ByWKT(austria.arg(name, QStringLiteral("46.0"), QStringLiteral("48.0")))->EPSG(),
+              GIS_CS_AUTO_EPSG_BASE);
+  }
+}

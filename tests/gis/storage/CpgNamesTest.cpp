@@ -26,8 +26,8 @@ TEST(CpgNames, ReadingComparesTheTrimmedLineWithoutRegardToCase)
 }
 
 // The names other writers give the code pages the table holds: GDAL's "CP1251" and "ISO-8859-2",
-// "ANSI 1251", "windows-1251", "8859-5", and the pages' other names; a number or part the table does
-// not hold stays unknown.
+// "ANSI 1251", "windows-1251", "8859-5", a bare number ("65001" for UTF-8, as GDAL reads it), and the
+// pages' other names; a number or part the table does not hold stays unknown.
 TEST(CpgNames, ReadingTakesTheNamesOtherWritersGiveTheTablesCodePages)
 {
   const struct
@@ -45,6 +45,8 @@ TEST(CpgNames, ReadingTakesTheNamesOtherWritersGiveTheTablesCodePages)
       {"CP1259", 0},           {"CP0", 0},             {"windows-", 0},       {"ANSI", 0},
       {"CP 1251 x", 0},        {"ISO-8859-12", 0},     {"8859-16", 0},        {"ISO-8859-", 0},
       {"KOI8-R", 0},           {"CP20866", 0},         {"ISO-2022-JP", 0},    {"LDID/201", 0},
+      {"65001", 65001},        {" 65001\r\n", 65001},  {"cp65001", 65001},    {"28592", 28592},
+      {"874", 874},            {"20866", 0},           {"65000", 0},          {"6500", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
