@@ -1,5 +1,6 @@
 #include "gis/core/GisException.h"
 #include "gis/core/GisUtilsFileNames.h"
+#include "gis/core/GisUtilsFiles.h"
 #include "gis/core/GisVariant.h"
 #include "gis/storage/GisLayerSHP.h"
 #include "gis/storage/GisShapefileSwap.h"
