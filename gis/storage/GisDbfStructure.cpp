@@ -46,6 +46,8 @@ constexpr int textBlockNumberWidth = 10;
 // integer digits would be lost.
 constexpr int NumberWidthLimit = 20;
 constexpr int DescriptorWidthLimit = 254;
+// The widest character field the width and decimals bytes together can give.
+constexpr int WideTextWidthLimit = 0xFFFF;
 
 void FitNumberWidth(TGIS_FieldInfo &field)
 {
@@ -280,10 +282,17 @@ T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field, std::int32_t c
   }
   descriptor.FieldType = letterOf(field.FieldType());
   switch (field.FieldType()) {
-  case gisFieldTypeString:
-    field.SetNewWidth(std::clamp(field.NewWidth(), 0, 254));
-    descriptor.Width = std::uint8_t(field.NewWidth());
+  case gisFieldTypeString: {
+    // Clipper and FoxPro keep a character field wider than 254 with its width's high byte in the
+    // decimals byte. A field read so keeps its width, so that saving such a table loses none of its
+    // text; every other field stays within the 254 that every reader takes.
+    const int limit = field.Width() > DescriptorWidthLimit ? std::min(field.Width(), WideTextWidthLimit)
+                                                           : DescriptorWidthLimit;
+    field.SetNewWidth(std::clamp(field.NewWidth(), 0, limit));
+    descriptor.Width = std::uint8_t(field.NewWidth() & 0xFF);
+    descriptor.Decimal = std::uint8_t(field.NewWidth() >> 8);
     break;
+  }
   case gisFieldTypeNumber:
     FitNumberWidth(field);
     if (field.NewWidth() - field.NewDecimal() < 2)

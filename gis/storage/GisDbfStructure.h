@@ -56,6 +56,10 @@ struct T_FieldDescriptor
   static T_FieldDescriptor Decode(const std::uint8_t *bytes);
   void Encode(std::uint8_t *bytes) const;
 
+  // The bytes the field takes in a record: a character field wider than 255 keeps the high byte of
+  // its width in the decimals byte.
+  std::int32_t RecordBytes() const { return FieldType == 'C' ? Width + 256 * Decimal : Width; }
+
   // The name bytes up to the first zero byte, decoded in the system's ANSI code page and trimmed.
   QString NameText() const;
   // The same, decoded in the table's code page (the system's ANSI one for a code page without a

@@ -241,7 +241,7 @@ void TGIS_FileDBF::WriteStructure()
       if (descriptor.FieldType == '\0')
         throw EGIS_Exception(GisLocalizedText(GIS_RS_ERR_WRONGFIELD), field.NewName(), 0);
       offsetFields[std::size_t(index)] = std::int32_t(recordSize - 1);
-      recordSize += descriptor.Width;
+      recordSize += descriptor.RecordBytes();
       descriptors.push_back(descriptor);
     }
   }

@@ -562,6 +562,42 @@ TEST(DbfOfOtherPrograms, CharacterFieldsWiderThan255AreReadAsTheRecordSizeConfir
   EXPECT_EQ(FolderOfOtherFiles(dir), before);
 }
 
+// A table with such a field is saved as it was read: the wide field keeps its width (the high byte
+// in the decimals byte again) and its text, and the fields after it their values.
+TEST(DbfOfOtherPrograms, ASaveKeepsACharacterFieldWiderThan255)
+{
+  QTemporaryDir dir;
+  const QByteArray longPath = "C:\\Folders\\" + QByteArray("deep\\").repeated(150) + "root";
+  OtherTable table;
+  table.Fields = {{"ROOT_ID", 'N', 4}, {"PATH", 'C', 16, 4, 1040}, {"VOL_NAME", 'C', 12}};
+  HandShapefile shapefile;
+  shapefile.Box = {0, 0, 2, 0, 0, 0, 0, 0};
+  for (int row = 1; row <= 3; ++row) {
+    table.Rows.push_back({QByteArray::number(row), longPath, "Volume " + QByteArray::number(row)});
+    shapefile.Records.push_back({1, HandPoint(row - 1, 0)});
+  }
+  shapefile.Write(dir.filePath(QStringLiteral("roots")));
+  WriteOtherFile(dir.filePath(QStringLiteral("roots.dbf")), table.Bytes());
+  const QString path = dir.filePath(QStringLiteral("roots.shp"));
+  {
+    auto layer = OpenOtherShapefile(path);
+    layer->GetShape(2)->MakeEditable()->SetField(QStringLiteral("VOL_NAME"), Variant(QStringLiteral("Renamed")));
+    layer->SaveData();
+  }
+  auto saved = OpenOtherShapefile(path);
+  ASSERT_NE(saved->FindField(QStringLiteral("PATH")), -1);
+  EXPECT_EQ(saved->FieldInfo(saved->FindField(QStringLiteral("PATH")))->Width(), 1040);
+  EXPECT_TRUE(saved->DamageNote().isEmpty()) << saved->DamageNote().toStdString();
+  for (int row = 1; row <= 3; ++row) {
+    TGIS_Shape *shape = saved->GetShape(row);
+    ASSERT_NE(shape, nullptr) << row;
+    EXPECT_EQ(shape->GetField(QStringLiteral("PATH")).AsString(), QString::fromLatin1(longPath)) << row;
+    EXPECT_EQ(shape->GetField(QStringLiteral("VOL_NAME")).AsString(),
+              row == 2 ? QStringLiteral("Renamed") : QStringLiteral("Volume %1").arg(row))
+        << row;
+  }
+}
+
 // A .cpg holding 65001 or CP65001 (as other writers give UTF-8) reads the table as UTF-8, whatever its
 // language-driver byte says, as GDAL reads it.
 TEST(DbfOfOtherPrograms, ACpgOf65001ReadsTheTableAsUtf8)
