@@ -170,20 +170,9 @@ TEST_F(LayerExport, VectorLayersWrittenIntoShapefilesReadBackByGdalAsTheSources)
 // writers leave it) is exported whole: GDAL reads every record of the copy.
 TEST_F(LayerExport, RecordsOutsideTheHeaderBoxAreExported)
 {
-  const struct
-  {
-    const char *name;
-    std::array<double, 8> box;
-  } cases[] = {
-      {"box lowered by 1e-6", {-1e-6, -1e-6, 5 - 1e-6, 5 - 1e-6, 0, 0, 0, 0}},
-      {"box of zeros", {0, 0, 0, 0, 0, 0, 0, 0}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    HandShapefile grid;
-    grid.Box = c.box;
-    for (int index = 0; index < 36; ++index)
-      grid.Records.push_back({1, HandPoint(index % 6, index / 6)});
+  for (const HandHeaderBox &c : HandBoxesShortOfTheGrid) {
+    SCOPED_TRACE(c.Name);
+    const HandShapefile grid = HandGridOfPoints(c.Box);
     const QString base = Folder.filePath(QStringLiteral("grid"));
     grid.Write(base);
     const OgrInfoLayer expected = OgrInfoOf(base + QStringLiteral(".shp"));

@@ -158,3 +158,29 @@ private:
       file.write(ABytes);
   }
 };
+
+// 36 points on a 6 x 6 grid from (0, 0) to (5, 5), each with its number and a name, under the
+// header box given.
+inline HandShapefile HandGridOfPoints(const std::array<double, 8> &ABox)
+{
+  HandShapefile file;
+  file.Box = ABox;
+  file.Fields = {{"ID", 'N', 5, 0}, {"NAME", 'C', 10, 0}};
+  for (int index = 0; index < 36; ++index) {
+    file.Records.push_back({1, HandPoint(index % 6, index / 6)});
+    file.Values.push_back({QByteArray::number(index + 1), "point " + QByteArray::number(index + 1)});
+  }
+  return file;
+}
+
+// Header boxes that leave records of that grid out, as some writers leave them: drawn a little
+// short, or left at zeros.
+struct HandHeaderBox
+{
+  const char *Name;
+  std::array<double, 8> Box;
+};
+inline const HandHeaderBox HandBoxesShortOfTheGrid[] = {
+    {"box lowered by 1e-6", {-1e-6, -1e-6, 5 - 1e-6, 5 - 1e-6, 0, 0, 0, 0}},
+    {"box of zeros", {0, 0, 0, 0, 0, 0, 0, 0}},
+};

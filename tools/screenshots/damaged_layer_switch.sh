@@ -5,15 +5,11 @@
 # settle, xdo, fill_screen, click_on and the checks.
 
 source "$root/tools/screenshots/lib/program.sh"
-damaged="$work/tmp/damaged"
-mkdir -p "$damaged"
-cp "$work/data/naturalearth/disputed_borders."* "$damaged/"
-size="$(stat -c %s "$damaged/disputed_borders.shp")"
-truncate -s $((size * 6 / 10)) "$damaged/disputed_borders.shp"
+damaged_shp="$(damaged_borders_copy)"
 
 program_fill_screen
 choose_chapter "Europe"
-add_layer_file "$damaged/disputed_borders.shp"
+add_layer_file "$damaged_shp"
 place_of find lblLayerOpenNotice >/dev/null
 shot added
 choose_chapter "Earth from space"

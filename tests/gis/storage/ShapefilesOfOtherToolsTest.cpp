@@ -39,20 +39,6 @@ std::unique_ptr<TGIS_LayerSHP> OpenShapefile(const QString &APath)
   return layer;
 }
 
-// 36 points on a 6 x 6 grid from (0, 0) to (5, 5), each with its number and a name, under the
-// header box given.
-HandShapefile GridOfPoints(const std::array<double, 8> &ABox)
-{
-  HandShapefile file;
-  file.Box = ABox;
-  file.Fields = {{"ID", 'N', 5, 0}, {"NAME", 'C', 10, 0}};
-  for (int index = 0; index < 36; ++index) {
-    file.Records.push_back({1, HandPoint(index % 6, index / 6)});
-    file.Values.push_back({QByteArray::number(index + 1), "point " + QByteArray::number(index + 1)});
-  }
-  return file;
-}
-
 // The uid, X, Y and values of every shape a search of the whole layer finds (X and Y NaN for a
 // record without geometry).
 struct ReadRecord
@@ -172,7 +158,7 @@ TEST(ShapefilesOfOtherTools, ASetNamedInAnyLetterCaseReadsAndSavesUnderItsOwnNam
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
-    GridOfPoints({0, 0, 5, 5, 0, 0, 0, 0}).Write(dir.filePath(QStringLiteral("made")));
+    HandGridOfPoints({0, 0, 5, 5, 0, 0, 0, 0}).Write(dir.filePath(QStringLiteral("made")));
     for (const auto &[made, named] : {std::pair{".shp", c.shp}, std::pair{".shx", c.shx}, std::pair{".dbf", c.dbf}})
       ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("made") + QLatin1String(made)), dir.filePath(QLatin1String(named))));
     const QString shp = dir.filePath(QLatin1String(c.shp));
@@ -200,18 +186,10 @@ TEST(ShapefilesOfOtherTools, ASetNamedInAnyLetterCaseReadsAndSavesUnderItsOwnNam
 // over the whole world, into a shapefile or into a layer in memory.
 TEST(ShapefilesOfOtherTools, AnExportKeepsTheRecordsOutsideTheHeaderBox)
 {
-  const struct
-  {
-    const char *name;
-    std::array<double, 8> box;
-  } cases[] = {
-      {"box lowered by 1e-6", {-1e-6, -1e-6, 5 - 1e-6, 5 - 1e-6, 0, 0, 0, 0}},
-      {"box of zeros", {0, 0, 0, 0, 0, 0, 0, 0}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const HandHeaderBox &c : HandBoxesShortOfTheGrid) {
+    SCOPED_TRACE(c.Name);
     QTemporaryDir dir;
-    GridOfPoints(c.box).Write(dir.filePath(QStringLiteral("grid")));
+    HandGridOfPoints(c.Box).Write(dir.filePath(QStringLiteral("grid")));
     const QString shp = dir.filePath(QStringLiteral("grid.shp"));
     const OgrInfoLayer gdal = OgrInfoNow(shp);
     ASSERT_EQ(gdal.featureCount, 36);

@@ -86,3 +86,15 @@ add_layer_file() {
   xdotool key Return
   settle "${2:-6}"
 }
+
+# A copy of the sample's disputed borders whose .shp is cut to 60% of its length, in
+# $work/tmp/damaged; prints the .shp's path.
+damaged_borders_copy() {
+  local damaged="$work/tmp/damaged"
+  mkdir -p "$damaged"
+  cp "$work/data/naturalearth/disputed_borders."* "$damaged/"
+  local size
+  size="$(stat -c %s "$damaged/disputed_borders.shp")"
+  truncate -s $((size * 6 / 10)) "$damaged/disputed_borders.shp"
+  echo "$damaged/disputed_borders.shp"
+}
