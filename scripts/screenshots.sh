@@ -140,8 +140,14 @@ export QT_QPA_PLATFORM=xcb
 step_timeout="${STEP_TIMEOUT:-30}"
 # xdotool with a bound on its waiting; exits the run with the step named when it runs out of time or fails.
 xdo() {
-  local status=0
-  timeout "$step_timeout" xdotool "$@" || status=$?
+  local status=0 attempt
+  # A search walks every window, and one that closes during the walk (a completion list, a dialog
+  # going away) ends it with X's BadWindow: a search, which changes nothing, is tried again.
+  for attempt in 1 2 3; do
+    status=0
+    timeout "$step_timeout" xdotool "$@" || status=$?
+    [ "$1" = search ] && [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || break
+  done
   if [ "$status" -eq 124 ]; then
     echo "$0: step 'xdotool $*' did not finish within $step_timeout s" >&2
     exit 1
