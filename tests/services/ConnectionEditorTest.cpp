@@ -198,6 +198,9 @@ TEST_F(ConnectionEditor, BuildTakesThePasswordIntoTheCacheAndShowsTheStringWitho
 {
   TPostgresServerEnvironment &server = TPostgresServerEnvironment::Get();
   ASSERT_TRUE(server.Start().isEmpty());
+  // The server is shared by the program's tests: the store's dialog below is to meet no table that
+  // an earlier test left.
+  server.Psql(QStringLiteral("DROP TABLE IF EXISTS zazGISProject"));
   const QString password = QLatin1String(kTestPgPassword);
   QString text = QStringLiteral("Driver={PostgreSQL Unicode};Servername=") + server.SocketFolder() +
                  QStringLiteral(";Database=carteva;UID=ada");
