@@ -193,11 +193,15 @@ QString GisPictureRefusal(const QByteArray &_bytes, qint64 _maxDecodedBytes)
     damage = PictureHeaderPngDataShortfall(_bytes);
   if (!damage.isEmpty())
     return damage;
-  const QSize declared = GisPictureDeclaredSize(_bytes);
-  if (declared.isValid() && GisPictureDecodedBytes(declared) > _maxDecodedBytes)
-    return QStringLiteral("The picture declares %1 x %2 pixels, more than the %3 MB it may take decoded here")
-        .arg(declared.width())
-        .arg(declared.height())
-        .arg(_maxDecodedBytes / PictureHeaderMegabyte);
-  return QString();
+  return GisPictureSizeRefusal(GisPictureDeclaredSize(_bytes), _maxDecodedBytes);
+}
+
+QString GisPictureSizeRefusal(const QSize &_declared, qint64 _maxDecodedBytes)
+{
+  if (!_declared.isValid() || GisPictureDecodedBytes(_declared) <= _maxDecodedBytes)
+    return QString();
+  return QStringLiteral("The picture declares %1 x %2 pixels, more than the %3 MB it may take decoded here")
+      .arg(_declared.width())
+      .arg(_declared.height())
+      .arg(_maxDecodedBytes / PictureHeaderMegabyte);
 }

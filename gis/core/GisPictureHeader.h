@@ -33,3 +33,5 @@ qint64 GisPictureDecodedBytes(const QSize &_size);
 // (the message gives the declared size). Empty when the decoder may run; a header nothing can
 // read is left to the decoder, which refuses it.
 QString GisPictureRefusal(const QByteArray &_bytes, qint64 _maxDecodedBytes);
+// The same for a size the caller knows a decoder allocates (invalid: empty, left to the decoder).
+QString GisPictureSizeRefusal(const QSize &_declared, qint64 _maxDecodedBytes);

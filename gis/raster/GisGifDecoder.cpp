@@ -3,6 +3,7 @@
 #include "gis/raster/GisGifLzw.h"
 
 #include <QColor>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -221,54 +222,67 @@ QString GifImageRefusal(const TGifImage &_image)
         .arg(_image.Width)
         .arg(_image.Height)
         .arg(_image.Data.size());
-  // The screen beyond the image is one colour the file never fills: a few bytes may declare
-  // gigabytes of it.
-  const QSize screen = GifScreenSize(_image);
-  if (qint64(screen.width()) * screen.height() > std::max(GifScreenFloorPixels, GifScreenPerImagePixel * pixels))
-    return QStringLiteral("the GIF's logical screen of %1 x %2 pixels is far larger than its image of %3 x %4 pixels")
-        .arg(screen.width())
-        .arg(screen.height())
-        .arg(_image.Width)
-        .arg(_image.Height);
   return QString();
 }
 
-// The canvas the image is drawn on: the logical screen, cleared as the platform's reader clears it.
-QImage GifCanvas(const TGifImage &_image)
+// The part of the screen the decoder draws: the whole screen up to GifScreenFloorPixels, or up to
+// GifScreenPerImagePixel times the image; beyond, only the image's rectangle on it. The screen
+// beyond the image is one colour the file never fills: a few bytes may declare gigabytes of it.
+QRect GifDrawnArea(const TGifImage &_image)
 {
-  const QSize screen = GifScreenSize(_image);
-  const int width = screen.width();
-  const int height = screen.height();
-  const bool clear = _image.Transparent >= 0;
-  QImage canvas(width, height, clear ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+  const QRect screen(QPoint(0, 0), GifScreenSize(_image));
+  const qint64 pixels = qint64(_image.Width) * _image.Height;
+  if (qint64(screen.width()) * screen.height() <= std::max(GifScreenFloorPixels, GifScreenPerImagePixel * pixels))
+    return screen;
+  const QRect image = QRect(_image.Left, _image.Top, _image.Width, _image.Height) & screen;
+  // An image wholly off the screen leaves it clear: one pixel of the clear colour stands for it.
+  return image.isEmpty() ? QRect(0, 0, 1, 1) : image;
+}
+
+// Where the image does not lie, the screen is cleared as the platform's reader clears it: to the
+// transparent index's colour made clear, else to the background colour, else to black.
+QRgb GifClearColour(const TGifImage &_image)
+{
+  if (_image.Transparent >= 0)
+    return _image.Colours[std::size_t(_image.Transparent)] & GifClearWhite;
+  if (_image.Background >= 0)
+    return _image.GlobalColours[std::size_t(_image.Background)];
+  return qRgb(0, 0, 0);
+}
+
+// The canvas of the drawn area, cleared; an image covering the whole screen leaves its transparent
+// pixels clear black, as the platform's reader does.
+QImage GifCanvas(const TGifImage &_image, const QRect &_area)
+{
+  QImage canvas(_area.size(), _image.Transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_BGR888);
   if (canvas.isNull())
     return canvas;
-  const bool covered = _image.Left == 0 && _image.Top == 0 && _image.Width >= width && _image.Height >= height;
-  QRgb ground = 0;
-  if (!covered && clear)
-    ground = _image.Colours[std::size_t(_image.Transparent)] & GifClearWhite;
-  else if (!covered && _image.Background >= 0)
-    ground = _image.GlobalColours[std::size_t(_image.Background)];
-  canvas.fill(QColor::fromRgba(ground));
+  const QSize screen = GifScreenSize(_image);
+  const bool covered = _image.Left == 0 && _image.Top == 0 && _image.Width >= screen.width() &&
+                       _image.Height >= screen.height();
+  canvas.fill(QColor::fromRgba(covered ? 0 : GifClearColour(_image)));
   return canvas;
 }
 
-// Writes one row of indices onto the canvas at its place; the transparent index leaves the canvas.
-void GifPaintRow(QImage &_canvas, const TGifImage &_image, int _row, const uint8_t *_indices, int _count)
+// Writes one row of indices onto the canvas of the area at its place; the transparent index leaves
+// the canvas. The area begins at or before the image on both axes.
+void GifPaintRow(QImage &_canvas, const QPoint &_origin, const TGifImage &_image, int _row, const uint8_t *_indices,
+                 int _count)
 {
-  const int y = _image.Top + _row;
-  if (y >= _canvas.height() || _image.Left >= _canvas.width())
+  const int y = _image.Top + _row - _origin.y();
+  const int left = _image.Left - _origin.x();
+  if (y >= _canvas.height() || left >= _canvas.width())
     return;
-  const int count = std::min(_count, _canvas.width() - _image.Left);
+  const int count = std::min(_count, _canvas.width() - left);
   uchar *line = _canvas.scanLine(y);
   if (_canvas.format() == QImage::Format_ARGB32) {
-    auto *pixels = reinterpret_cast<QRgb *>(line) + _image.Left;
+    auto *pixels = reinterpret_cast<QRgb *>(line) + left;
     for (int i = 0; i < count; ++i)
       if (_indices[i] != _image.Transparent)
         pixels[i] = _image.Colours[_indices[i]];
     return;
   }
-  uchar *pixels = line + 3 * std::size_t(_image.Left);
+  uchar *pixels = line + 3 * std::size_t(left);
   for (int i = 0; i < count; ++i, pixels += 3) {
     const QRgb colour = _image.Colours[_indices[i]];
     pixels[0] = uchar(qBlue(colour));
@@ -293,41 +307,79 @@ std::vector<int> GifRowOrder(const TGifImage &_image)
   return rows;
 }
 
-} // namespace
+// Why the whole screen is not drawn for a caller that needs it whole; empty when it is.
+QString GifScreenRefusal(const TGifImage &_image)
+{
+  const QSize screen = GifScreenSize(_image);
+  if (GifDrawnArea(_image).size() == screen)
+    return QString();
+  return QStringLiteral("the GIF's logical screen of %1 x %2 pixels is far larger than its image of %3 x %4 pixels")
+      .arg(screen.width())
+      .arg(screen.height())
+      .arg(_image.Width)
+      .arg(_image.Height);
+}
 
-QImage GisDecodeGif(const QByteArray &bytes, QString *why)
+// Draws the parsed image onto the canvas of its drawn area; the reason when its data is damaged.
+QString GifDraw(const TGifImage &_image, TGIS_GifScreen &_drawn)
+{
+  const QRect area = GifDrawnArea(_image);
+  QImage canvas = GifCanvas(_image, area);
+  if (canvas.isNull())
+    return QStringLiteral("not enough memory for the picture");
+  TGIS_GifLzwReader lzw(_image.Data.data(), _image.Data.size(), _image.MinimumCodeSize);
+  std::vector<uint8_t> indices(std::size_t(_image.Width));
+  bool complete = true;
+  for (const int row : GifRowOrder(_image)) {
+    const int count = lzw.Read(indices.data(), _image.Width);
+    GifPaintRow(canvas, area.topLeft(), _image, row, indices.data(), count);
+    if (count < _image.Width) {
+      complete = false;
+      break;
+    }
+  }
+  if (!lzw.Damage().isEmpty())
+    return QStringLiteral("the GIF's image data is damaged: ") + lzw.Damage();
+  if (_image.Truncated && !complete && !lzw.Ended())
+    return QStringLiteral("the GIF ends inside its image data");
+  _drawn.Drawn = std::move(canvas);
+  _drawn.Screen = GifScreenSize(_image);
+  _drawn.DrawnAt = area.topLeft();
+  _drawn.Clear = GifClearColour(_image);
+  return QString();
+}
+
+// The picture drawn, or nothing with the reason in _why; a caller needing the whole screen has a
+// screen far larger than its image refused before anything is drawn.
+TGIS_GifScreen GifDecode(const QByteArray &_bytes, bool _wholeScreen, QString *_why)
 {
   QString reason;
   TGifImage image;
-  TGifParser parser(bytes);
+  TGifParser parser(_bytes);
   if (parser.Parse(image, reason))
     reason = GifImageRefusal(image);
-  QImage canvas;
-  if (reason.isEmpty()) {
-    canvas = GifCanvas(image);
-    if (canvas.isNull())
-      reason = QStringLiteral("not enough memory for the picture");
-  }
-  if (reason.isEmpty()) {
-    TGIS_GifLzwReader lzw(image.Data.data(), image.Data.size(), image.MinimumCodeSize);
-    std::vector<uint8_t> indices(std::size_t(image.Width));
-    bool complete = true;
-    for (const int row : GifRowOrder(image)) {
-      const int count = lzw.Read(indices.data(), image.Width);
-      GifPaintRow(canvas, image, row, indices.data(), count);
-      if (count < image.Width) {
-        complete = false;
-        break;
-      }
-    }
-    if (!lzw.Damage().isEmpty())
-      reason = QStringLiteral("the GIF's image data is damaged: ") + lzw.Damage();
-    else if (image.Truncated && !complete && !lzw.Ended())
-      reason = QStringLiteral("the GIF ends inside its image data");
-  }
+  if (reason.isEmpty() && _wholeScreen)
+    reason = GifScreenRefusal(image);
+  TGIS_GifScreen drawn;
   if (reason.isEmpty())
-    return canvas;
-  if (why)
-    *why = reason;
-  return QImage();
+    reason = GifDraw(image, drawn);
+  if (!reason.isEmpty() && _why)
+    *_why = reason;
+  return drawn;
+}
+
+} // namespace
+
+TGIS_GifScreen GisDecodeGifOnScreen(const QByteArray &bytes, QString *why) { return GifDecode(bytes, false, why); }
+
+QImage GisDecodeGif(const QByteArray &bytes, QString *why) { return GifDecode(bytes, true, why).Drawn; }
+
+QSize GisGifDrawnSize(const QByteArray &bytes)
+{
+  TGifImage image;
+  QString reason;
+  TGifParser parser(bytes);
+  if (!parser.Parse(image, reason))
+    return QSize();
+  return GifDrawnArea(image).size();
 }

@@ -54,32 +54,42 @@ bool FindFreePictureColour(const QImage &_argb, uint32_t _wanted, uint32_t &_fou
   return false;
 }
 
-} // namespace
-
-TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
+// The rows and transparency of _drawn, lying at _at on a picture of _size whose other pixels are
+// _clear.
+TGIS_DecodedPicture DecodedPictureOf(QImage _drawn, const QSize &_size, const QPoint &_at, QRgb _clear)
 {
   TGIS_DecodedPicture result;
-  if (_image.isNull() || _image.width() <= 0 || _image.height() <= 0)
+  if (_drawn.isNull() || _drawn.width() <= 0 || _drawn.height() <= 0)
     return result;
-  if (!_image.hasAlphaChannel()) {
-    result.Rows = _image.convertToFormat(QImage::Format_BGR888);
+  result.Size = _size;
+  result.RowsAt = _at;
+  result.ClearColor = _clear & 0xFFFFFF;
+  if (!_drawn.hasAlphaChannel()) {
+    // Converted where it lies: a second picture's memory would cost more than the conversion.
+    _drawn.convertTo(QImage::Format_BGR888);
+    result.Rows = std::move(_drawn);
     return result;
   }
-  const QImage argb = _image.convertToFormat(QImage::Format_ARGB32);
+  _drawn.convertTo(QImage::Format_ARGB32);
+  const QImage &argb = _drawn;
   bool anyClear = false;
   bool anyPartial = false;
   QRgb firstClear = 0;
+  const auto notePixel = [&](QRgb _pixel) {
+    const int a = qAlpha(_pixel);
+    if (a == 0 && !anyClear) {
+      anyClear = true;
+      firstClear = _pixel;
+    } else if (a != 0 && a != 255) {
+      anyPartial = true;
+    }
+  };
+  if (_drawn.size() != _size)
+    notePixel(_clear);
   for (int y = 0; y < argb.height(); ++y) {
     const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) {
-      const int a = qAlpha(line[x]);
-      if (a == 0 && !anyClear) {
-        anyClear = true;
-        firstClear = line[x];
-      } else if (a != 0 && a != 255) {
-        anyPartial = true;
-      }
-    }
+    for (int x = 0; x < argb.width(); ++x)
+      notePixel(line[x]);
   }
   result.Rows = QImage(argb.width(), argb.height(), QImage::Format_BGR888);
   uint32_t key = 0;
@@ -105,7 +115,17 @@ TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
   }
   result.HasTransparentColor = keyed;
   result.TransparentColor = key;
+  if (keyed && qAlpha(_clear) == 0)
+    result.ClearColor = key;
+  result.ClearAlpha = uint8_t(qAlpha(_clear));
   return result;
+}
+
+} // namespace
+
+TGIS_DecodedPicture GisDecodedPictureOf(const QImage &_image)
+{
+  return DecodedPictureOf(_image, _image.size(), QPoint(), qRgb(0, 0, 0));
 }
 
 TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes, QString *_why)
@@ -116,13 +136,16 @@ TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes, QString *_why)
       *_why = damage;
     return {};
   }
-  QImage image;
   // PNG and GIF decode without the platform reader's process-wide allocation limit: PNG through
-  // libpng (right for every kind, a 16-bit transparent colour among them), GIF with our own decoder.
+  // libpng (right for every kind, a 16-bit transparent colour among them), GIF with our own decoder,
+  // which leaves undrawn the part of a far larger screen its image does not cover.
+  if (GisIsGifData(_bytes)) {
+    TGIS_GifScreen gif = GisDecodeGifOnScreen(_bytes, _why);
+    return DecodedPictureOf(std::move(gif.Drawn), gif.Screen, gif.DrawnAt, gif.Clear);
+  }
+  QImage image;
   if (GisIsPngData(_bytes)) {
     image = GisDecodePng(_bytes, _why);
-  } else if (GisIsGifData(_bytes)) {
-    image = GisDecodeGif(_bytes, _why);
   } else {
     QBuffer buffer;
     buffer.setData(_bytes);
@@ -133,12 +156,6 @@ TGIS_DecodedPicture GisDecodePicture(const QByteArray &_bytes, QString *_why)
     if (!reader.read(&image))
       return {};
   }
-  if (!image.isNull() && !image.hasAlphaChannel()) {
-    // Converted where it lies: a second picture's memory would cost more than the conversion.
-    TGIS_DecodedPicture result;
-    image.convertTo(QImage::Format_BGR888);
-    result.Rows = std::move(image);
-    return result;
-  }
-  return GisDecodedPictureOf(image);
+  const QSize size = image.size();
+  return DecodedPictureOf(std::move(image), size, QPoint(), qRgb(0, 0, 0));
 }

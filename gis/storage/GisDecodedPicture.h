@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 
 #include <cstdint>
 #include <vector>
@@ -13,11 +15,18 @@ struct TGIS_DecodedPicture
 {
   // 24-bit rows (blue, green, red); null when the picture could not be read.
   QImage Rows;
+  // The picture's size, and where Rows lie on it: they cover it all but for a GIF whose logical
+  // screen is far larger than its image, whose other pixels are ClearColor (0x00RRGGBB, the
+  // transparent colour when the picture has one and they are clear) with ClearAlpha.
+  QSize Size;
+  QPoint RowsAt;
+  uint32_t ClearColor = 0;
+  uint8_t ClearAlpha = 255;
   // Bit transparency: the pixels of TransparentColor (0x00RRGGBB, no channel below 2, a colour
   // no opaque pixel has once zero channels are raised to 1) are the transparent ones.
   bool HasTransparentColor = false;
   uint32_t TransparentColor = 0;
-  // Partial transparency: one alpha byte a pixel, rows first (empty when the picture has none).
+  // Partial transparency: one alpha byte a pixel of Rows, rows first (empty when the picture has none).
   std::vector<uint8_t> Alpha;
 };
 

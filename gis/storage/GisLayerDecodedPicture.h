@@ -45,6 +45,10 @@ private:
   bool readSourceBytes(QByteArray &_bytes) const;
   // Reads and decodes the picture; raises GIS_RS_ERR_FILEREAD when that fails.
   void loadPicture();
+  // Writes the clear colour's bytes of the line from byte _first up to _end at _buffer.
+  void fillClear(uint8_t *_buffer, int32_t _first, int32_t _end) const;
+  // The alpha of the picture's pixel (Alpha within Rows, ClearAlpha around them).
+  uint8_t alphaAt(int32_t _x, int32_t _y) const;
 
   std::function<bool(const QByteArray &_bytes)> acceptsBytes;
 };

@@ -198,6 +198,8 @@ TEST(PictureDecodePaths, HostileHeadersAreRefusedOnEveryPathUnderAMemoryCeiling)
       {"a GIF declaring 9000 x 9000 over 2 bytes of image data", pkGif, GifDeclaringSize(9000, 9000), "9000 x 9000"},
       {"a real PNG of 5000 x 5000", pkPng, LargeBlankPng(), "5000 x 5000", true},
       {"a real GIF of 5000 x 5000", pkGif, LargeBlankGif(), "5000 x 5000", true},
+      {"a 1 x 1 GIF on a 60000 x 60000 screen", pkGif, GifPixelOnScreen(60000, 60000, 7, 5, true), "60000 x 60000",
+       true},
   };
   for (const TDecodePath &path : DecodePaths)
     for (const TPictureCase &c : cases) {

@@ -86,17 +86,38 @@ inline QByteArray JpegDeclaringSize(uint16_t _width, uint16_t _height)
   return jpeg;
 }
 
+inline QByteArray HostileLittle16(uint16_t _value) { return QByteArray(1, char(_value & 0xFF)) + char(_value >> 8); }
+
 // A one-pixel GIF whose logical screen and image both declare _width x _height: its few bytes
 // of pixel data stay, so only the header tells the size.
 inline QByteArray GifDeclaringSize(uint16_t _width, uint16_t _height)
 {
-  const auto little16 = [](uint16_t _value) { return QByteArray(1, char(_value & 0xFF)) + char(_value >> 8); };
   QByteArray gif("GIF89a");
-  gif += little16(_width) + little16(_height);
+  gif += HostileLittle16(_width) + HostileLittle16(_height);
   gif += QByteArray("\x80\x00\x00", 3);                 // a global table of two colours
   gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);     // black, white
-  gif += QByteArray("\x2C\x00\x00\x00\x00", 5) + little16(_width) + little16(_height) + QByteArray(1, '\0');
+  gif += QByteArray("\x2C\x00\x00\x00\x00", 5) + HostileLittle16(_width) + HostileLittle16(_height) + '\0';
   gif += QByteArray("\x02\x02\x44\x01\x00", 5);         // LZW minimum code size, one block, its end
+  gif += ';';
+  return gif;
+}
+
+// A GIF of one pixel of _colour (red, 200, 30, 40, unless given) at (_left, _top) on a logical
+// screen of _width x _height whose background is green (40, 180, 60); a graphic control extension
+// makes green's index transparent when _clear (the picture then takes 43 bytes).
+inline QByteArray GifPixelOnScreen(uint16_t _width, uint16_t _height, uint16_t _left, uint16_t _top, bool _clear,
+                                   QRgb _colour = qRgb(200, 30, 40))
+{
+  QByteArray gif("GIF89a");
+  gif += HostileLittle16(_width) + HostileLittle16(_height);
+  gif += QByteArray("\x80\x01\x00", 3);  // a global table of two colours, background 1
+  for (const int channel : {qRed(_colour), qGreen(_colour), qBlue(_colour)})
+    gif += char(channel);
+  gif += QByteArray("\x28\xB4\x3C", 3);  // green
+  if (_clear)
+    gif += QByteArray("\x21\xF9\x04\x01\x00\x00\x01\x00", 8);  // index 1 transparent
+  gif += '\x2C' + HostileLittle16(_left) + HostileLittle16(_top) + HostileLittle16(1) + HostileLittle16(1) + '\0';
+  gif += QByteArray("\x02\x02\x44\x01\x00", 5);  // LZW minimum code size, codes clear, 0, end
   gif += ';';
   return gif;
 }

@@ -278,3 +278,43 @@ TEST(GifDecoder, DamagedPicturesAreRefusedWithTheirReason)
   ASSERT_EQ(onScreen.size(), QSize(2000, 1500)) << why.toStdString();
   EXPECT_EQ(onScreen.pixel(1, 0), qRgb(255, 0, 0));
 }
+
+TEST(GifDecoder, OnAFarLargerScreenOnlyTheImageIsDrawn)
+{
+  struct TCase
+  {
+    const char *Name;
+    QByteArray Bytes;
+    QSize Screen;
+    QRect Drawn;  // on the screen
+    QRgb Clear;
+    QPoint At;  // on the drawn part
+    QRgb Pixel;
+  };
+  const QRgb red = qRgb(200, 30, 40);  // GifPixelOnScreen's colours
+  const QRgb green = qRgb(40, 180, 60);
+  const TCase cases[] = {
+      {"a 4 x 1 image on a 15000 x 15000 screen", GifOnScreen(GifWithCodes({4, 0, 1, 2, 3, 5}), 15000, 15000),
+       QSize(15000, 15000), QRect(0, 0, 4, 1), qRgb(0, 0, 0), QPoint(1, 0), qRgb(255, 0, 0)},
+      {"a 4 x 1 image on a 2000 x 1500 screen, drawn whole",
+       GifOnScreen(GifWithCodes({4, 0, 1, 2, 3, 5}), 2000, 1500), QSize(2000, 1500), QRect(0, 0, 2000, 1500),
+       qRgb(0, 0, 0), QPoint(1, 0), qRgb(255, 0, 0)},
+      {"a clear 1 x 1 image at (7, 5) on a 15000 x 15000 screen", GifPixelOnScreen(15000, 15000, 7, 5, true),
+       QSize(15000, 15000), QRect(7, 5, 1, 1), qRgba(40, 180, 60, 0), QPoint(0, 0), red},
+      {"a 1 x 1 image at (7, 5) on a 15000 x 15000 screen", GifPixelOnScreen(15000, 15000, 7, 5, false),
+       QSize(15000, 15000), QRect(7, 5, 1, 1), green, QPoint(0, 0), red},
+      {"a 1 x 1 image off its 15000 x 15000 screen", GifPixelOnScreen(15000, 15000, 15000, 5, false),
+       QSize(15000, 15000), QRect(0, 0, 1, 1), green, QPoint(0, 0), green},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString why;
+    const TGIS_GifScreen drawn = GisDecodeGifOnScreen(c.Bytes, &why);
+    ASSERT_FALSE(drawn.Drawn.isNull()) << why.toStdString();
+    EXPECT_EQ(drawn.Screen, c.Screen);
+    EXPECT_EQ(QRect(drawn.DrawnAt, drawn.Drawn.size()), c.Drawn);
+    EXPECT_EQ(drawn.Clear, c.Clear);
+    EXPECT_EQ(drawn.Drawn.pixel(c.At), c.Pixel);
+    EXPECT_EQ(GisGifDrawnSize(c.Bytes), c.Drawn.size());
+  }
+}
