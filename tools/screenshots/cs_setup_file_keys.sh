@@ -8,12 +8,7 @@
 source "$root/tools/screenshots/lib/program.sh"
 program_fill_screen
 choose_chapter "World"
-click_on "Coordinate system..."
-await_window '^Coordinate System$' >/dev/null
-click_on btnGEOGCS
-await_window '^Coordinate System Setup$' >/dev/null
-click_on "WKT"
-settle 1
+open_cs_setup_wkt_page
 shot setup
 
 click_on "Export..."

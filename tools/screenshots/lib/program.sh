@@ -98,3 +98,14 @@ damaged_borders_copy() {
   truncate -s $((size * 6 / 10)) "$damaged/disputed_borders.shp"
   echo "$damaged/disputed_borders.shp"
 }
+
+# The WKT page of "Coordinate System Setup", opened from the shown map's "Coordinate system..."
+# chooser through its geographic system's "..." button.
+open_cs_setup_wkt_page() {
+  click_on "Coordinate system..."
+  await_window '^Coordinate System$' >/dev/null
+  click_on btnGEOGCS
+  await_window '^Coordinate System Setup$' >/dev/null
+  click_on "WKT"
+  settle 1
+}
