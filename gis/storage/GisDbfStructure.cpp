@@ -45,13 +45,12 @@ constexpr int textBlockNumberWidth = 10;
 // up decimals before integer digits: a value that loses decimals is rounded, one that loses
 // integer digits would be lost.
 constexpr int NumberWidthLimit = 20;
-constexpr int DescriptorWidthLimit = 254;
 // The widest character field the width and decimals bytes together can give.
 constexpr int WideTextWidthLimit = 0xFFFF;
 
 void FitNumberWidth(TGIS_FieldInfo &field)
 {
-  const int limit = std::max(NumberWidthLimit, std::min(field.Width(), DescriptorWidthLimit));
+  const int limit = std::max(NumberWidthLimit, std::min(field.Width(), GisDbfFieldWidthLimit));
   const int width = std::max(field.NewWidth(), 0);
   if (width <= limit) {
     field.SetNewWidth(width);
@@ -286,8 +285,8 @@ T_FieldDescriptor GisDbfDescriptorForField(TGIS_FieldInfo &field, std::int32_t c
     // Clipper and FoxPro keep a character field wider than 254 with its width's high byte in the
     // decimals byte. A field read so keeps its width, so that saving such a table loses none of its
     // text; every other field stays within the 254 that every reader takes.
-    const int limit = field.Width() > DescriptorWidthLimit ? std::min(field.Width(), WideTextWidthLimit)
-                                                           : DescriptorWidthLimit;
+    const int limit = field.Width() > GisDbfFieldWidthLimit ? std::min(field.Width(), WideTextWidthLimit)
+                                                            : GisDbfFieldWidthLimit;
     field.SetNewWidth(std::clamp(field.NewWidth(), 0, limit));
     descriptor.Width = std::uint8_t(field.NewWidth() & 0xFF);
     descriptor.Decimal = std::uint8_t(field.NewWidth() >> 8);

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+// The widest a field is written in the descriptor's width byte alone (a text field read wider keeps
+// its width, the high byte in the decimals byte).
+constexpr std::int32_t GisDbfFieldWidthLimit = 254;
+
 // The 32-byte header and the 32-byte field descriptors of a table file (all integers
 // little-endian), copied field by field through memcpy.
 

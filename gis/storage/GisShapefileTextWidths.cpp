@@ -3,6 +3,7 @@
 #include "gis/core/GisLogging.h"
 #include "gis/core/GisLayerPaths.h"
 #include "gis/core/GisVariant.h"
+#include "gis/storage/GisDbfStructure.h"
 #include "gis/vector/GisFieldInfo.h"
 #include "gis/vector/GisLayerVector.h"
 #include "gis/vector/GisShape.h"
@@ -33,12 +34,12 @@ void GisWidenTextFieldsForUtf8(TGIS_LayerVector &ATarget, TGIS_LayerVector &ASou
     TGIS_FieldInfo &field = *texts[index];
     if (longest[index] <= field.NewWidth())
       continue;
-    field.SetNewWidth(std::int32_t(std::min<qsizetype>(longest[index], GisDbfTextWidthLimit)));
-    if (longest[index] > GisDbfTextWidthLimit)
+    field.SetNewWidth(std::int32_t(std::min<qsizetype>(longest[index], GisDbfFieldWidthLimit)));
+    if (longest[index] > GisDbfFieldWidthLimit)
       qCWarning(GisLog).noquote() << QStringLiteral("\"%1\": field \"%2\" holds a text of %3 bytes in UTF-8; the table "
                                                     "keeps the first %4 bytes of it")
                                          .arg(GisPathForDisplay(ATarget.Path()), field.NewName())
                                          .arg(longest[index])
-                                         .arg(GisDbfTextWidthLimit);
+                                         .arg(GisDbfFieldWidthLimit);
   }
 }

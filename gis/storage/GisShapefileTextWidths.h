@@ -11,9 +11,6 @@ class TGIS_LayerVector;
 // The code page number of UTF-8.
 constexpr std::int32_t GisUtf8CodePage = 65001;
 
-// The widest a DBF text field is written.
-constexpr std::int32_t GisDbfTextWidthLimit = 254;
-
 // Widens the text fields of an export's table, which holds its texts in UTF-8, so that each holds
 // the UTF-8 bytes of the longest value the export writes into it: a field's width counts bytes, and
 // a text that filled its field in a single-byte code page takes more of them in UTF-8. A field is
